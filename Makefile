@@ -1,0 +1,36 @@
+# Two commands for a new machine: `make run` and `make test`.
+SHELL := /bin/bash
+ROOT := $(abspath $(dir $(lastword $(MAKEFILE_LIST))))
+JOBS ?= $(shell nproc)
+export CCACHE_BASEDIR := $(ROOT)
+export CCACHE_NOHASHDIR := true
+export CCACHE_COMPILERCHECK := content
+
+SAMPLES ?= $(HOME)/.local/share/Quorvane/Quorvane2003/Samples
+
+.PHONY: deps build run test test-asan bench clean
+
+deps:
+	@$(ROOT)/scripts/install-deps
+
+build: deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+
+run: build
+	@$(ROOT)/scripts/run-samples "$(ROOT)/build/bin" "$(SAMPLES)"
+
+test: build
+	ctest --preset default -j $(JOBS)
+	$(MAKE) test-asan
+
+test-asan: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS) --target sanitize_tests
+	ctest --preset asan -j $(JOBS)
+
+bench: build
+	@for b in $(ROOT)/build/bin/bench_*; do echo "== $$(basename $$b)"; $$b --benchmark_min_time=0.2; done
+
+clean:
+	rm -rf $(ROOT)/build $(ROOT)/build-asan

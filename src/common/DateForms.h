@@ -1,0 +1,36 @@
+#pragma once
+// Calendar helpers and the "short date" / "short time" forms.
+
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+struct CivilDate {
+  int year = 1899;
+  int month = 12;
+  int day = 30;
+};
+
+// Builds a date from year, month and day the way the classic DateSerial does:
+// a month or day outside its range rolls over into the neighbouring months
+// and years (month 13 is January of the next year, day 0 the last day of the
+// previous month).
+CivilDate DateSerial(int year, int month, int day);
+
+bool IsValidDate(int year, int month, int day);
+
+// Formats a date with a pattern of d, dd, M, MM, yy, yyyy and literal
+// characters, such as "M/d/yyyy" (the en_US short date) or "dd/MM/yyyy".
+std::string FormatDate(const CivilDate& date, std::string_view pattern);
+
+struct DateLocale {
+  std::string shortDatePattern = "M/d/yyyy";
+};
+
+std::string ShortDate(const CivilDate& date, const DateLocale& locale = {});
+
+// "Short time": 24-hour HH:mm.
+std::string ShortTime(int hour, int minute);
+
+}  // namespace quorvane

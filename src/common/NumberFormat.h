@@ -1,0 +1,38 @@
+#pragma once
+// The number forms used on screen, on pages and in text files.
+//
+// Patterns: "0", "000" (minimum integer digits), "0.0" .. "0.0000" (fixed
+// decimals), "0.00#" / "0.00##" (optional trailing decimals), "#" (no digits
+// at all for zero), "Scientific" and "percent". Displayed values round halves
+// away from zero, on the shortest decimal form of the value, so 2.675 shows
+// as 2.68. RoundL and RoundI round halves to the even neighbour.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+struct NumberLocale {
+  char decimalSeparator = '.';
+};
+
+// Formats `value` with `pattern`. Throws RuntimeError(5) for an unknown pattern.
+std::string FormatNumber(double value, std::string_view pattern, const NumberLocale& locale = {});
+
+// A bare number as the classic Str() writes it: a leading blank for values
+// that are not negative, a minus sign otherwise, and '.' as the separator.
+std::string Str(double value);
+
+// Nearest 32-bit whole number, halves to even. Throws RuntimeError(6) when the
+// result does not fit.
+int32_t RoundL(double value);
+
+// Nearest 16-bit whole number, halves to even. Throws RuntimeError(6) when the
+// result lies outside -32768..32767.
+int16_t RoundI(double value);
+
+// Stores a whole number in a 16-bit field; throws RuntimeError(6) on overflow.
+int16_t ToInt16(long long value);
+
+}  // namespace quorvane

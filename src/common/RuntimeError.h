@@ -1,0 +1,35 @@
+#pragma once
+// Run-time failures carry the classic error numbers that messages, status
+// words and stored logs show (5 invalid argument, 6 overflow, 9 subscript out
+// of range, 11 division by zero, 13 type mismatch, 53 file not found,
+// 62 input past end of file, 321 invalid file format).
+
+#include <stdexcept>
+#include <string>
+
+namespace quorvane {
+
+enum ErrorNumber : int {
+  kErrInvalidArgument = 5,
+  kErrOverflow = 6,
+  kErrSubscript = 9,
+  kErrDivisionByZero = 11,
+  kErrTypeMismatch = 13,
+  kErrFileNotFound = 53,
+  kErrInputPastEnd = 62,
+  kErrBadFileFormat = 321,
+};
+
+std::string ErrorDescription(int number);
+
+class RuntimeError : public std::runtime_error {
+ public:
+  explicit RuntimeError(int number) : std::runtime_error(ErrorDescription(number)), number_(number) {}
+  RuntimeError(int number, const std::string& what) : std::runtime_error(what), number_(number) {}
+  int Number() const { return number_; }
+
+ private:
+  int number_;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,140 @@
+#include "common/TextUtil.h"
+
+#include <cstdio>
+
+#include "common/RuntimeError.h"
+
+namespace quorvane {
+
+std::string ErrorDescription(int number) {
+  switch (number) {
+    case kErrInvalidArgument: return "Invalid procedure call or argument";
+    case kErrOverflow: return "Overflow";
+    case kErrSubscript: return "Subscript out of range";
+    case kErrDivisionByZero: return "Division by zero";
+    case kErrTypeMismatch: return "Type mismatch";
+    case kErrFileNotFound: return "File not found";
+    case kErrInputPastEnd: return "Input past end of file";
+    case kErrBadFileFormat: return "Invalid file format";
+    default: return "Application-defined or object-defined error";
+  }
+}
+
+std::string Latin1ToUtf8(std::string_view latin1) {
+  std::string out;
+  out.reserve(latin1.size());
+  for (unsigned char c : latin1) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+namespace {
+// Decodes one UTF-8 sequence at s[i]; returns the code point and advances i.
+// A malformed byte decodes as itself.
+unsigned NextCodePoint(std::string_view s, size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  if (extra == 0 || i + static_cast<size_t>(extra) >= s.size()) {
+    ++i;
+    return c;
+  }
+  unsigned cp = c & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    unsigned char cc = static_cast<unsigned char>(s[i + k]);
+    if ((cc & 0xC0) != 0x80) {
+      ++i;
+      return c;
+    }
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  i += static_cast<size_t>(extra) + 1;
+  return cp;
+}
+}  // namespace
+
+std::string Utf8ToLatin1(std::string_view utf8) {
+  std::string out;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    unsigned cp = NextCodePoint(utf8, i);
+    out.push_back(cp < 256 ? static_cast<char>(cp) : '?');
+  }
+  return out;
+}
+
+size_t Utf8Length(std::string_view utf8) {
+  size_t n = 0, i = 0;
+  while (i < utf8.size()) {
+    NextCodePoint(utf8, i);
+    ++n;
+  }
+  return n;
+}
+
+std::string FixedText(std::string_view utf8, size_t width) {
+  size_t i = 0, n = 0;
+  while (i < utf8.size() && n < width) {
+    NextCodePoint(utf8, i);
+    ++n;
+  }
+  std::string out(utf8.substr(0, i));
+  out.append(width - n, ' ');
+  return out;
+}
+
+std::string TrimRight(std::string_view s) {
+  size_t end = s.size();
+  while (end > 0 && s[end - 1] == ' ') --end;
+  return std::string(s.substr(0, end));
+}
+
+std::string Trim(std::string_view s) {
+  size_t b = 0;
+  while (b < s.size() && s[b] == ' ') ++b;
+  return TrimRight(s.substr(b));
+}
+
+std::string ToUpperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::string Mid(std::string_view s, long long start, long long length) {
+  if (start < 1) throw RuntimeError(kErrInvalidArgument);
+  if (length < 0) throw RuntimeError(kErrInvalidArgument);
+  if (start > static_cast<long long>(s.size())) return {};
+  return std::string(s.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length)));
+}
+
+std::string JsonString(std::string_view utf8) {
+  std::string out = "\"";
+  for (unsigned char c : utf8) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out.push_back(static_cast<char>(c));
+        }
+    }
+  }
+  out += "\"";
+  return out;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,496 @@
+#include "eventfile/EventReader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <optional>
+
+#include "common/RuntimeError.h"
+#include "common/TextUtil.h"
+#include "eventfile/CharStream.h"
+#include "eventfile/FreeField.h"
+#include "eventfile/WaveDecoder.h"
+
+namespace quorvane::eventfile {
+namespace {
+
+std::string Txt(const ReaderEnvironment& env, int number) { return env.strings ? env.strings->Text(number) : std::string(); }
+
+int ParseWhole(std::string_view text) {
+  std::string t = Trim(text);
+  if (t.empty()) throw RuntimeError(kErrTypeMismatch);
+  size_t i = 0;
+  bool neg = false;
+  if (t[0] == '-' || t[0] == '+') {
+    neg = t[0] == '-';
+    i = 1;
+  }
+  if (i == t.size()) throw RuntimeError(kErrTypeMismatch);
+  long long v = 0;
+  for (; i < t.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(t[i]))) throw RuntimeError(kErrTypeMismatch);
+    v = v * 10 + (t[i] - '0');
+    if (v > 1000000) throw RuntimeError(kErrOverflow);
+  }
+  return static_cast<int>(neg ? -v : v);
+}
+
+std::string TwoDigits(int v) {
+  std::string s = std::to_string(v);
+  return s.size() < 2 ? "0" + s : s;
+}
+
+void WriteLog(EventWorkspace& ws, const ReaderEnvironment& env, int textNumber, bool eventColumns) {
+  if (ws.FileIndex < 0 || ws.FileIndex >= kBatchLogSize) throw RuntimeError(kErrSubscript);
+  BatchLogLine& line = ws.BatchLog[static_cast<size_t>(ws.FileIndex)];
+  line.BatchLogFile = FixedText(ws.Current.CurrentFileName, 8);
+  line.BatchLogComment = FixedText(Txt(env, textNumber), 40);
+  if (eventColumns) {
+    const CurrentEvent& ev = ws.Current;
+    line.BatchLogNumber = FixedText(Latin1ToUtf8(ev.EventNumber), 3);
+    line.BatchLogDate = ShortDate(EventDate(ev), env.dateLocale);
+    line.BatchLogTime = FixedText(Latin1ToUtf8(ev.EventHour + ":" + ev.EventMinute), 5);
+  }
+}
+
+// ---- layout "B" -------------------------------------------------------------
+
+enum class BinaryOutcome { Decode, Finished };
+
+BinaryOutcome ReadBinaryLayout(EventWorkspace& ws, const ReaderEnvironment& env, CharStream& in, std::string& tail) {
+  CurrentEvent& ev = ws.Current;
+  StatusWords& st = ws.Status;
+  // The marker must stand among the first 101 bytes.
+  int count = 0;
+  for (;;) {
+    if (in.AtEnd()) {
+      st.TextBuffer = "F";
+      return BinaryOutcome::Finished;
+    }
+    unsigned char c = in.Get();
+    ++count;
+    if (c == '#') break;
+    if (count > 100) {
+      st.TextBuffer = "F";
+      return BinaryOutcome::Finished;
+    }
+  }
+  ev.EventNumber = in.Take(3);
+  in.Skip(2);
+  std::string header = in.Take(48);
+  st.TextBuffer.clear();
+  DecodeHeader(ev, st, header, env.gains);
+  in.Skip(2);
+
+  tail = std::string(in.Rest());
+  st.TextBuffer = tail;
+  if (tail.find("OVERWRITTEN") != std::string::npos) {
+    st.TextBuffer = Txt(env, kTextDataOverwritten);
+    return BinaryOutcome::Finished;
+  }
+  if (st.ModeFlag == kModeInformation) return BinaryOutcome::Finished;
+
+  size_t cal = tail.find("#CalDate");
+  ev.CalibrationDate = (cal != std::string::npos && cal + 8 + 10 <= tail.size()) ? tail.substr(cal + 8, 10) : std::string();
+
+  size_t comments = tail.find("#Comments");
+  if (comments != std::string::npos) {
+    const long long p = static_cast<long long>(comments) + 1;
+    for (int k = 0; k < 6; ++k) ev.EventComments[static_cast<size_t>(k)] = Trim(Mid(tail, p + 9 + 40LL * k, 40));
+  } else if (ev.HasComments == 1) {
+    for (auto& line : ev.EventComments) line.clear();
+    size_t run = 0;
+    for (size_t i = 0; i < tail.size(); ++i) {
+      unsigned char c = static_cast<unsigned char>(tail[i]);
+      run = (c >= 32 && c <= 121) ? run + 1 : 0;
+      if (run == 240) {
+        size_t start = i + 1 - 240;
+        for (size_t k = 0; k < 6; ++k) ev.EventComments[k] = TrimRight(std::string_view(tail).substr(start + 40 * k, 40));
+        break;
+      }
+    }
+  }
+  st.TextBuffer.clear();
+  return BinaryOutcome::Decode;
+}
+
+// ---- layouts "A" and "E" ----------------------------------------------------
+
+std::string FormatEventNumber(const std::string& text) {
+  bool numeric = !text.empty();
+  for (char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c))) numeric = false;
+  std::string formatted = text;
+  if (numeric) {
+    size_t nz = formatted.find_first_not_of('0');
+    formatted = nz == std::string::npos ? std::string() : formatted.substr(nz);
+    while (formatted.size() < 3) formatted.insert(formatted.begin(), '0');
+  }
+  formatted = formatted.substr(0, 3);
+  formatted.resize(3, ' ');
+  return formatted;
+}
+
+void ReadHexLayout(EventWorkspace& ws, const ReaderEnvironment& env, CharStream& in, bool layoutA) {
+  CurrentEvent& ev = ws.Current;
+  if (layoutA) {
+    FreeFieldReader fields(in);
+    fields.Skip(2);
+    for (size_t k = 0; k < 3; ++k) {
+      std::string line = fields.Text();
+      if (!line.empty()) ev.EventComments[k] = line;
+    }
+  }
+  while (in.Get() != '#') {
+  }
+  std::string number;
+  for (;;) {
+    unsigned char c = in.Get();
+    if (c <= 47) break;
+    number.push_back(static_cast<char>(c));
+  }
+  ev.EventNumber = FormatEventNumber(number);
+  unsigned char c = in.Get();
+  while (c <= 47) c = in.Get();
+  std::string header;
+  while (c != '\r') {
+    header.push_back(static_cast<char>(c));
+    c = in.Get();
+  }
+  ws.Status.TextBuffer.clear();
+  DecodeHexHeader(ev, ws.Status, header, env.gains);
+}
+
+// ---- layout "C" -------------------------------------------------------------
+
+void ReadDateTimeFields(CurrentEvent& ev, FreeFieldReader& f) {
+  ev.EventMonth = f.Text();
+  ev.EventDay = f.Text();
+  ev.EventYear = f.Text();
+  ev.EventHour = f.Text();
+  ev.EventMinute = f.Text();
+  ev.SerialNumber = f.Text();
+}
+
+float VectorSumOfSamples(const CurrentEvent& ev) {
+  double peak = 0;
+  const auto& d = ev.EventData;
+  for (int i = 0; i <= d.Bound(); ++i) {
+    double r = d(kRadial, i), v = d(kVertical, i), t = d(kTransverse, i);
+    peak = std::max(peak, std::sqrt(r * r + v * v + t * t));
+  }
+  return static_cast<float>(peak);
+}
+
+void ReadCLayout(EventWorkspace& ws, CharStream& in) {
+  CurrentEvent& ev = ws.Current;
+  const bool info = ws.Status.ModeFlag == kModeInformation;
+  FreeFieldReader f(in);
+  f.Text();
+  std::string marker = f.Text();
+  if (marker == "uc") {
+    f.Skip(3);
+    ReadDateTimeFields(ev, f);
+    ev.SeismicTrigger = f.Int16();
+    ev.AcousticTrigger = f.Int16();
+    ev.SampleRate = f.Int16();
+    ev.RecordLength = f.Int16();
+    ev.SampleBound = f.Int16();
+    for (auto& p : ev.PeakCounts) p = f.Int16();
+    ev.PeakFreqA = f.Int16();
+    ev.PeakFreqR = f.Int16();
+    ev.PeakFreqV = f.Int16();
+    ev.PeakFreqT = f.Int16();
+    ev.SeismicScale = static_cast<float>(f.Number());
+    ev.EventData.Reset(4, ev.SampleBound);
+    ev.VectorSumPeak = 0;
+    if (info) return;
+    for (int i = 1; i <= ev.SampleBound; ++i) {
+      for (int c = 0; c < 4; ++c) ev.EventData(c, i) = f.Int32();
+      double r = ev.EventData(kRadial, i), v = ev.EventData(kVertical, i), t = ev.EventData(kTransverse, i);
+      double vs = std::sqrt(r * r + v * v + t * t);
+      if (vs > ev.VectorSumPeak) ev.VectorSumPeak = static_cast<float>(vs);
+    }
+    if (!f.Ended()) {
+      for (size_t k = 0; k < 3; ++k) ev.EventComments[k] = f.Text();
+    }
+  } else if (marker == "uncompressed") {
+    f.Skip(3);
+    ReadDateTimeFields(ev, f);
+    ev.SeismicTrigger = f.Int16();
+    ev.AcousticTrigger = f.Int16();
+    ev.SampleRate = f.Int16();
+    ev.RecordLength = f.Int16();
+    f.Skip(1);
+    ev.SampleBound = f.Int16();
+    for (auto& p : ev.PeakCounts) p = f.Int16();
+    f.Skip(1);
+    ev.PeakFreqA = f.Int16();
+    ev.PeakFreqR = f.Int16();
+    ev.PeakFreqV = f.Int16();
+    ev.PeakFreqT = f.Int16();
+    f.Skip(4);
+    if (info) {
+      ev.VectorSumPeak = 0;
+      return;
+    }
+    f.Skip(2);
+    int32_t bounds[8];
+    for (auto& b : bounds) b = f.Int32();
+    ev.EventData.Reset(4, ev.SampleBound);
+    for (int c = 0; c < 4; ++c)
+      for (int32_t i = bounds[2 * c]; i <= bounds[2 * c + 1]; ++i) {
+        int32_t& slot = ev.EventData.At(c, i);
+        slot = f.Int32();
+      }
+    // The file states no vector sum; it is the largest one of the samples.
+    ev.VectorSumPeak = VectorSumOfSamples(ev);
+    ev.SeismicScale = 1.0f;
+  } else {
+    throw RuntimeError(kErrBadFileFormat);
+  }
+}
+
+// ---- layout "S" -------------------------------------------------------------
+
+struct DateParts {
+  int year = 0, month = 0, day = 0;
+};
+
+// Accepts M/D/YYYY, M/D/YY, YYYY-MM-DD and D.M.YYYY.
+DateParts ParseDateField(const std::string& text) {
+  std::string t = Trim(text);
+  auto split = [&](char sep) {
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    for (;;) {
+      size_t next = t.find(sep, pos);
+      parts.push_back(t.substr(pos, next == std::string::npos ? std::string::npos : next - pos));
+      if (next == std::string::npos) break;
+      pos = next + 1;
+    }
+    return parts;
+  };
+  DateParts d;
+  if (t.find('/') != std::string::npos) {
+    auto p = split('/');
+    if (p.size() != 3) throw RuntimeError(kErrTypeMismatch);
+    d = {ParseWhole(p[2]), ParseWhole(p[0]), ParseWhole(p[1])};
+    if (Trim(p[2]).size() <= 2) d.year += d.year < 30 ? 2000 : 1900;
+  } else if (t.find('-') != std::string::npos) {
+    auto p = split('-');
+    if (p.size() != 3) throw RuntimeError(kErrTypeMismatch);
+    d = {ParseWhole(p[0]), ParseWhole(p[1]), ParseWhole(p[2])};
+  } else if (t.find('.') != std::string::npos) {
+    auto p = split('.');
+    if (p.size() != 3) throw RuntimeError(kErrTypeMismatch);
+    d = {ParseWhole(p[2]), ParseWhole(p[1]), ParseWhole(p[0])};
+  } else {
+    throw RuntimeError(kErrTypeMismatch);
+  }
+  if (!IsValidDate(d.year, d.month, d.day)) throw RuntimeError(kErrTypeMismatch);
+  return d;
+}
+
+// Accepts H:MM, H:MM:SS, with an optional AM or PM.
+std::pair<int, int> ParseTimeField(const std::string& text) {
+  std::string t = ToUpperAscii(Trim(text));
+  int add = 0;
+  bool twelve = false;
+  if (t.size() > 2 && (t.ends_with("AM") || t.ends_with("PM"))) {
+    twelve = true;
+    add = t.ends_with("PM") ? 12 : 0;
+    t = Trim(t.substr(0, t.size() - 2));
+  }
+  size_t c1 = t.find(':');
+  if (c1 == std::string::npos) throw RuntimeError(kErrTypeMismatch);
+  size_t c2 = t.find(':', c1 + 1);
+  int h = ParseWhole(t.substr(0, c1));
+  int m = ParseWhole(t.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1));
+  if (c2 != std::string::npos) ParseWhole(t.substr(c2 + 1));
+  if (twelve) {
+    if (h < 1 || h > 12) throw RuntimeError(kErrTypeMismatch);
+    h = h % 12 + add;
+  }
+  if (h < 0 || h > 23 || m < 0 || m > 59) throw RuntimeError(kErrTypeMismatch);
+  return {h, m};
+}
+
+void ReadSLayout(EventWorkspace& ws, CharStream& in) {
+  CurrentEvent& ev = ws.Current;
+  FreeFieldReader f(in);
+  for (auto& line : ev.EventComments) line = f.Text();
+  std::string number = f.Text().substr(0, 3);
+  number.resize(3, ' ');
+  ev.EventNumber = number;
+  DateParts date = ParseDateField(f.Text());
+  ev.EventMonth = TwoDigits(date.month);
+  ev.EventDay = TwoDigits(date.day);
+  ev.EventYear = std::to_string(date.year);
+  auto [hour, minute] = ParseTimeField(f.Text());
+  ev.EventHour = TwoDigits(hour);
+  ev.EventMinute = TwoDigits(minute);
+  ev.PeakCounts[0] = 0;
+  ev.PeakFreqA = 0;
+  ev.PeakCounts[1] = f.Int16();
+  ev.PeakFreqR = f.Int16();
+  ev.PeakCounts[2] = f.Int16();
+  ev.PeakFreqV = f.Int16();
+  ev.PeakCounts[3] = f.Int16();
+  ev.PeakFreqT = f.Int16();
+  ev.VectorSumPeak = static_cast<float>(f.Number());
+  ev.SeismicScale = static_cast<float>(f.Number());
+  const int16_t n = f.Int16();
+  ev.RecordLength = n;
+  ev.SampleBound = ToInt16(n + 50LL);
+  ev.AcousticTrigger = f.Int16();
+  ev.SeismicTrigger = f.Int16();
+  ev.BatteryLevel = f.Int16();
+  ev.SerialNumber = f.Text();
+  ev.SampleRate = 1000;
+  if (ws.Status.ModeFlag == kModeInformation) return;
+  ev.EventData.Reset(4, ev.SampleBound);
+  for (int i = 1; i <= n; ++i) {
+    ev.EventData(kAcoustic, i) = 0;
+    for (int c = kRadial; c <= kTransverse; ++c) ev.EventData(c, i) = f.Int32();
+  }
+  for (int i = n; i <= n + 50; ++i)
+    for (int c = kAcoustic; c <= kTransverse; ++c) {
+      int32_t& slot = ev.EventData.At(c, i);
+      slot = f.Int32();
+    }
+}
+
+}  // namespace
+
+CivilDate EventDate(const CurrentEvent& ev) {
+  return DateSerial(ParseWhole(ev.EventYear), ParseWhole(ev.EventMonth), ParseWhole(ev.EventDay));
+}
+
+void PrintInformationLines(const CurrentEvent& ev, int selectedCount, int fileIndex, const ReaderEnvironment& env,
+                           InformationSink& sink) {
+  const NumberLocale& nl = env.numberLocale;
+  auto fmt = [&](double v, const char* pattern) { return FormatNumber(v, pattern, nl); };
+  sink.Clear();
+  sink.PrintLine(Txt(env, kTextFilesToProcess) + " " + fmt(selectedCount, "0"));
+  sink.PrintLine(Txt(env, kTextCurrentFile) + ToUpperAscii(ev.CurrentFileName));
+  sink.PrintLine(Txt(env, kTextFilesRemaining) + " " + fmt(selectedCount - fileIndex, "0"));
+  sink.PrintLine(Txt(env, kTextDate) + ": " + ShortDate(EventDate(ev), env.dateLocale));
+  sink.PrintLine(Txt(env, kTextTime) + ": " + Latin1ToUtf8(ev.EventHour + ":" + ev.EventMinute));
+  sink.PrintLine(Txt(env, kTextEvent) + ": " + Latin1ToUtf8(ev.EventNumber));
+
+  const double p = ev.PeakCounts[0] / 100.0;
+  const double level = ev.PeakCounts[0] > 0 ? 20.0 * std::log10(p / 0.0000002) : 0.0;
+  const double psi = 0.0145 * ev.PeakCounts[0] / 100.0;
+  sink.PrintLine("A: " + fmt(level, "0") + "dB  " + fmt(p, "0.00") + "Mb  " + fmt(psi, "0.00##") + "psi @ " +
+                 fmt(ev.PeakFreqA / 10.0, "0.0") + " Hz");
+  const char* names[] = {"R: ", "V: ", "T: "};
+  const int16_t freqs[] = {ev.PeakFreqR, ev.PeakFreqV, ev.PeakFreqT};
+  for (int c = 1; c <= 3; ++c) {
+    const double counts = ev.PeakCounts[static_cast<size_t>(c)];
+    sink.PrintLine(std::string(names[c - 1]) + fmt(counts * ev.SeismicScale / 100.0, "0.0000") + "in/s " +
+                   fmt(counts * 25.4 * ev.SeismicScale / 100.0, "0.000") + "mm/s @ " + fmt(freqs[c - 1] / 10.0, "0.0") +
+                   " Hz");
+  }
+  sink.PrintLine(Txt(env, kTextSeismicTrigger) + ": " + fmt(ev.SeismicTrigger / 100.0 * ev.SeismicScale, "0.00#") +
+                 " in/s   " + fmt(ev.SeismicTrigger * 25.4 / 100.0 * ev.SeismicScale, "0.00") + " mm/s");
+  sink.PrintLine(Txt(env, kTextAcousticTrigger) + ": " + fmt(ev.AcousticTrigger, "#") + " dB");
+  sink.PrintLine(Txt(env, kTextSampleRate) + ": " + fmt(ev.SampleRate, "#"));
+  sink.PrintLine("S/N: " + Latin1ToUtf8(ev.SerialNumber));
+  if (ev.SampleRate == 0) throw RuntimeError(kErrDivisionByZero);
+  sink.PrintLine(Txt(env, kTextDuration) + ": " + fmt(static_cast<double>(ev.RecordLength) / ev.SampleRate, "0.0") + "s");
+}
+
+void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env) {
+  CurrentEvent& ev = ws.Current;
+  StatusWords& st = ws.Status;
+  const bool autoRead = st.ModeFlag == kModeAuto;
+  try {
+    if (ws.FileIndex < 0 || ws.FileIndex >= kBatchLogSize) throw RuntimeError(kErrSubscript);
+    const std::string file = ReadWholeFile(ev.EventFileName);
+    CharStream in(file);
+    const std::string name = ToUpperAscii(ev.CurrentFileName);
+    const char variant = name.empty() ? '\0' : name.back();
+
+    std::string tail;
+    switch (variant) {
+      case 'B':
+        if (ReadBinaryLayout(ws, env, in, tail) == BinaryOutcome::Finished) return;
+        break;
+      case 'S': ReadSLayout(ws, in); break;
+      case 'C': ReadCLayout(ws, in); break;
+      case 'A':
+      case 'E': ReadHexLayout(ws, env, in, variant == 'A'); break;
+      default: throw RuntimeError(kErrBadFileFormat);
+    }
+
+    if (autoRead && env.batchWindow) {
+      const int selected = env.SelectedFiles ? static_cast<int>(env.SelectedFiles->size()) : 0;
+      PrintInformationLines(ev, selected, ws.FileIndex, env, *env.batchWindow);
+    }
+    if (st.ModeFlag == kModeInformation) return;
+
+    const bool compressed = variant == 'B' || variant == 'A' || variant == 'E';
+    if (compressed) {
+      WaveDecodeContext ctx;
+      ctx.gains = env.gains;
+      ctx.ModeFlag = st.ModeFlag;
+      ctx.ReportName = env.ReportName;
+      ctx.progress = env.progressFor ? env.progressFor(st.CallerTag) : nullptr;
+      ctx.binaryVariant = variant == 'B';
+      WaveOutcome outcome;
+      if (variant == 'B') {
+        ev.LeftSample = 0;
+        ev.RightSample = 0;
+        const std::string hex = HexOfBytes(tail);
+        CharStream hexStream(hex);
+        outcome = DecompressWave(ev, st, hexStream, ctx);
+      } else {
+        outcome = DecompressWave(ev, st, in, ctx);
+      }
+      if (st.TextBuffer == "F") {
+        if (outcome == WaveOutcome::NoWaveData) {
+          // Keep the samples consistent with the bound that views use for an
+          // event without wave data.
+          ev.SampleBound = 158;
+          ev.EventData.Reset(5, ev.SampleBound);
+          WriteLog(ws, env, kTextNoWaveFormData, true);
+        } else {
+          WriteLog(ws, env, kTextErrorDecompressing, true);
+        }
+        return;
+      }
+    }
+
+    if (ev.SampleBound < 100) {
+      // A calibration record keeps the previous analysis window, but never
+      // one that reaches past its own samples.
+      ev.LeftSample = std::clamp<int32_t>(ev.LeftSample, 0, ev.SampleBound);
+      ev.RightSample = std::clamp<int32_t>(ev.RightSample, ev.LeftSample, ev.SampleBound);
+      if (ws.ErrorMode == 0) {
+        st.TextBuffer.clear();
+      } else {
+        WriteLog(ws, env, kTextCalibrationEvent, true);
+      }
+      return;
+    }
+    ev.LeftSample = 0;
+    ev.RightSample = ev.SampleBound > 50 ? ev.SampleBound - 50 : ev.SampleBound;
+    WriteLog(ws, env, kTextProcessingOkay, true);
+  } catch (const RuntimeError& e) {
+    st.LoadError = e.Number();
+    st.TextBuffer = "F";
+    if (autoRead && ws.FileIndex >= 0 && ws.FileIndex < kBatchLogSize) {
+      try {
+        WriteLog(ws, env, kTextCouldNotBeAnalyzed, false);
+      } catch (const RuntimeError&) {
+      }
+    }
+  }
+}
+
+void ClearBatchLog(BatchLogEntry& log) {
+  for (auto& line : log) line = BatchLogLine{};
+}
+
+}  // namespace quorvane::eventfile

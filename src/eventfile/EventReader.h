@@ -1,0 +1,77 @@
+#pragma once
+// The event file reader: reads the file that CurrentEvent.EventFileName names,
+// in the layout its last letter selects ("B", "A", "E", "C", "S"), into the
+// current event; judges it and writes the batch log.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/DateForms.h"
+#include "common/NumberFormat.h"
+#include "common/Progress.h"
+#include "common/StringTable.h"
+#include "eventfile/EventRecords.h"
+#include "eventfile/HeaderDecoder.h"
+
+namespace quorvane::eventfile {
+
+// The batch window's picture box, where a batch read prints its lines.
+class InformationSink {
+ public:
+  virtual ~InformationSink() = default;
+  virtual void Clear() = 0;
+  virtual void PrintLine(const std::string& utf8) = 0;
+};
+
+// What the reader uses of the rest of the program.
+struct ReaderEnvironment {
+  GainSettings gains;
+  const StringTable* strings = nullptr;  // with the current LanguageOffset
+  // The selected files of the main window; its size is the number selected.
+  const std::vector<std::string>* SelectedFiles = nullptr;
+  std::string ReportName;
+  // The progress bar of the window a CallerTag names ("Main", "Transfer"), or none.
+  std::function<Progress*(std::string_view callerTag)> progressFor;
+  InformationSink* batchWindow = nullptr;
+  NumberLocale numberLocale;
+  DateLocale dateLocale;
+};
+
+// Text numbers the reader uses.
+enum ReaderText : int {
+  kTextFilesToProcess = 253,
+  kTextCurrentFile = 254,
+  kTextFilesRemaining = 255,
+  kTextDataOverwritten = 1178,
+  kTextEvent = 1228,
+  kTextDate = 1229,
+  kTextTime = 1230,
+  kTextAcousticTrigger = 1288,
+  kTextSeismicTrigger = 1289,
+  kTextSampleRate = 1290,
+  kTextDuration = 1291,
+  kTextNoWaveFormData = 4319,
+  kTextErrorDecompressing = 4320,
+  kTextCalibrationEvent = 4321,
+  kTextProcessingOkay = 4322,
+  kTextCouldNotBeAnalyzed = 4323,
+};
+
+// Reads the event. Inputs: Current.EventFileName and CurrentFileName,
+// Status.ModeFlag (and TextBuffer emptied), ErrorMode and FileIndex. The
+// outcome is in Status.TextBuffer ("F": failed; text 1178: overwritten),
+// Status.LoadError and the batch-log entry FileIndex.
+void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env);
+
+// The fifteen lines a batch read prints, given the number of selected files
+// and the 1-based index of this one. Prints them one by one; a sample rate of
+// 0 fails on the last line (RuntimeError 11) after the others are printed.
+void PrintInformationLines(const CurrentEvent& ev, int selectedCount, int fileIndex, const ReaderEnvironment& env,
+                           InformationSink& sink);
+
+// The event's date, as the batch log and the information lines show it.
+CivilDate EventDate(const CurrentEvent& ev);
+
+}  // namespace quorvane::eventfile

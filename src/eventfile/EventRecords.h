@@ -1,0 +1,94 @@
+#pragma once
+// The current event, the readers' status words and the batch log.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "eventfile/SampleArray.h"
+
+namespace quorvane::eventfile {
+
+// Channel indexes of the sample rows. Row 4 holds per-sample status bits.
+enum Channel : int { kAcoustic = 0, kRadial = 1, kVertical = 2, kTransverse = 3, kStatus = 4 };
+
+// The event being worked on. Texts taken from event files are Latin-1 bytes,
+// as stored. A read overwrites field by field: a field that the file layout
+// does not carry keeps the previous event's value.
+struct CurrentEvent {
+  std::string EventFileName;    // full path of the file to read
+  std::string CurrentFileName;  // name only; its last letter selects the layout
+
+  std::string EventNumber;  // fixed 3 characters, "007"
+  std::string EventMonth;   // " 5" from a decoded header, "05" from an S file
+  std::string EventDay;
+  std::string EventYear;    // "2003"
+  std::string EventHour;    // "09" (binary header, S file) or "9" (hexadecimal header)
+  std::string EventMinute;  // "05"
+  std::string SerialNumber;
+
+  int16_t SeismicTrigger = 0;   // counts; in/s = counts * SeismicScale / 100
+  int16_t AcousticTrigger = 0;  // dB
+  int16_t SampleRate = 0;       // samples per second
+  int16_t RecordLength = 0;     // samples, as the unit reports it
+  int16_t SampleBound = 0;      // upper sample index of EventData
+  int16_t HasComments = 0;      // 1: a 240-character heading block follows the wave data
+  int16_t AcousticRange = 1;    // 1, 2, 4 or 8
+  int16_t AcousticDivisor = 1;  // 4 under the extended acoustic range, else 1
+  float SeismicScale = 1.0f;    // in/s per 100 counts
+  std::array<int16_t, 4> PeakCounts{};  // by Channel 0..3; acoustic already times AcousticRange
+  float VectorSumPeak = 0.0f;   // counts
+  int16_t PeakFreqA = 0;        // tenths of a hertz
+  int16_t PeakFreqR = 0;
+  int16_t PeakFreqV = 0;
+  int16_t PeakFreqT = 0;
+  int16_t BatteryLevel = 0;     // tenths of a volt
+
+  std::string CalibrationDate;  // exactly 10 characters, or empty
+  std::array<std::string, 6> EventComments;
+
+  SampleArray<int32_t> EventData;  // (channel, sample) in counts
+  int32_t LeftSample = 0;
+  int32_t RightSample = 0;
+};
+
+// The status words through which readers and their callers talk.
+struct StatusWords {
+  std::string TextBuffer;  // "F" after a failed read; other texts as each reader says
+  std::string ModeFlag;    // read mode ("Information", "AUTO", "No Progress", "Comm", ...)
+  std::string CallerTag;   // window that shows progress ("Main", "Transfer", "Standard")
+  int LoadError = 0;       // number of the last trapped read failure; never cleared by the reader
+};
+
+// Read modes of ModeFlag.
+inline constexpr const char* kModeInformation = "Information";
+inline constexpr const char* kModeAuto = "AUTO";
+inline constexpr const char* kModeNoProgress = "No Progress";
+inline constexpr const char* kModeComm = "Comm";
+
+// One line of the batch log; the columns keep their fixed widths.
+struct BatchLogLine {
+  std::string BatchLogFile;     // 8 characters
+  std::string BatchLogNumber;   // 3 characters
+  std::string BatchLogDate;     // short date
+  std::string BatchLogTime;     // 5 characters
+  std::string BatchLogComment;  // 40 characters
+};
+
+inline constexpr int kBatchLogSize = 342;  // entries 0..341
+using BatchLogEntry = std::array<BatchLogLine, kBatchLogSize>;
+
+void ClearBatchLog(BatchLogEntry& log);
+
+// Everything subsystem 1 shares with the rest of the program.
+struct EventWorkspace {
+  CurrentEvent Current;
+  StatusWords Status;
+  // Owned by batch processing; the readers only read the first two and write
+  // entry FileIndex of the log.
+  int16_t ErrorMode = 0;  // 0 interactive, 1 batch
+  int16_t FileIndex = 0;  // 0..341
+  BatchLogEntry BatchLog;
+};
+
+}  // namespace quorvane::eventfile

@@ -1,0 +1,26 @@
+#pragma once
+// The 48-byte event header, in its binary and its hexadecimal text form.
+
+#include <string_view>
+
+#include "eventfile/EventRecords.h"
+
+namespace quorvane::eventfile {
+
+// The special gains of the program settings that the decoders apply.
+struct GainSettings {
+  int16_t Is40IPS = 0;        // non-zero: 40 in/s units, seismic values doubled
+  float GainOverride = 0.0f;  // above 0: SeismicScale = 1 / GainOverride
+};
+
+// Decodes the binary header (exactly 48 bytes). A step whose value does not
+// fit its field is skipped and the field keeps its previous value; the
+// decoder as a whole never fails. Empties TextBuffer.
+void DecodeHeader(CurrentEvent& ev, StatusWords& status, std::string_view header, const GainSettings& gains);
+
+// Decodes the text form: characters 1..96 are hexadecimal digits; a missing
+// or non-hexadecimal character counts 0. Throws RuntimeError(6) on overflow.
+// Does not write AcousticDivisor. Empties TextBuffer.
+void DecodeHexHeader(CurrentEvent& ev, StatusWords& status, std::string_view header, const GainSettings& gains);
+
+}  // namespace quorvane::eventfile

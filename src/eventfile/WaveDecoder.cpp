@@ -1,0 +1,169 @@
+#include "eventfile/WaveDecoder.h"
+
+#include <array>
+
+#include "common/RuntimeError.h"
+#include "common/TextUtil.h"
+
+namespace quorvane::eventfile {
+namespace {
+
+int NibbleValue(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return 0;
+}
+
+// Reads values of 2..8 bits, most significant bit first, from a stream of
+// characters that carry four bits each. As soon as the last bit of a
+// character is used, the next character is read.
+class BitReader {
+ public:
+  explicit BitReader(CharStream& in) : in_(in) {}
+
+  // Skips what cannot start the stream and takes the first character.
+  void Start() {
+    for (;;) {
+      unsigned char c = in_.Get();
+      if (c >= 48 && c <= 122) {
+        nibble_ = NibbleValue(c);
+        pos_ = 3;
+        return;
+      }
+    }
+  }
+
+  int Read(int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+      v = (v << 1) | ((nibble_ >> pos_) & 1);
+      if (pos_ == 0) {
+        nibble_ = NibbleValue(in_.Get());
+        pos_ = 3;
+      } else {
+        --pos_;
+      }
+    }
+    return v;
+  }
+
+ private:
+  CharStream& in_;
+  int nibble_ = 0;
+  int pos_ = 3;
+};
+
+int32_t Delta(int v, int width, int sampleIndex) {
+  if (sampleIndex == 1 && v >= 1) v -= 128;
+  if (v > (1 << (width - 1))) v -= 1 << width;
+  return v;
+}
+
+void Scale(CurrentEvent& ev, const GainSettings& gains) {
+  auto& data = ev.EventData;
+  const int bound = data.Bound();
+  int32_t status1 = bound >= 1 ? data(kStatus, 1) : 0;
+  int32_t k = (status1 & 2) ? 2 : (status1 & 4) ? 4 : 1;
+  const int32_t acoustic = 2 * ev.AcousticRange;
+  for (int i = 1; i <= bound; ++i) {
+    data(kAcoustic, i) *= acoustic;
+    int32_t f = (data(kStatus, i) & 1) ? 4 * k : k;
+    for (int c = kRadial; c <= kTransverse; ++c) data(c, i) *= f;
+  }
+  if (gains.Is40IPS != 0) {
+    for (int i = 1; i <= bound; ++i)
+      for (int c = kRadial; c <= kTransverse; ++c) data(c, i) *= 2;
+  }
+}
+
+}  // namespace
+
+std::string HexOfBytes(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  out.resize(bytes.size() * 2);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    out[2 * i] = kDigits[c >> 4];
+    out[2 * i + 1] = kDigits[c & 15];
+  }
+  return out;
+}
+
+WaveOutcome DecompressWave(CurrentEvent& ev, StatusWords& status, CharStream& in, const WaveDecodeContext& ctx) {
+  bool started = false;
+  try {
+    ev.EventData.Reset(5, ev.SampleBound);
+    auto& data = ev.EventData;
+    std::array<int, 5> width;
+    std::array<int, 5> repeat{};
+    width.fill(8);
+
+    const bool showProgress = ctx.ModeFlag != kModeComm;
+    const bool mayYield = ctx.ReportName.find("Word") == std::string_view::npos;
+    if (ctx.progress) {
+      ctx.progress->SetRange(1, ev.SampleBound);
+      ctx.progress->SetValue(1);
+    }
+
+    BitReader bits(in);
+    bits.Start();
+    started = true;
+
+    int j = 1;
+    do {
+      for (int ch = 0; ch < 5; ++ch) {
+        if (j % 100 == 0 && showProgress) {
+          if (ctx.progress) ctx.progress->SetValue(j);
+          if (mayYield && ctx.progress) ctx.progress->Yield();
+        }
+        int32_t& cur = data.At(ch, j);
+        const int32_t prev = data(ch, j - 1);
+        if (repeat[static_cast<size_t>(ch)] > 0) {
+          --repeat[static_cast<size_t>(ch)];
+          cur = prev;
+          continue;
+        }
+        int& w = width[static_cast<size_t>(ch)];
+        int v = bits.Read(w);
+        if (v != (1 << (w - 1))) {
+          cur = prev + Delta(v, w, j);
+          continue;
+        }
+        int code = bits.Read(4);
+        if (code == 15) {
+          cur = bits.Read(8) - 128;
+        } else if (code >= 8) {
+          w = code - 6;
+          cur = prev + Delta(bits.Read(w), w, j);
+        } else {
+          repeat[static_cast<size_t>(ch)] = 16 * code + bits.Read(4);
+          cur = prev;
+        }
+      }
+      ++j;
+    } while (j < ev.SampleBound);
+
+    if (ev.HasComments == 1 && !ctx.binaryVariant) {
+      std::string text;
+      while (!in.AtEnd() && text.size() <= 500) text.push_back(static_cast<char>(in.Get()));
+      while (!text.empty() && static_cast<unsigned char>(text.back()) < 32) text.pop_back();
+      if (text.empty()) throw RuntimeError(kErrInvalidArgument);
+      const long long length = static_cast<long long>(text.size());
+      for (int k = 0; k < 6; ++k) {
+        long long start = length - 239 + 40LL * k;
+        if (start >= 1) ev.EventComments[static_cast<size_t>(k)] = TrimRight(Mid(text, start, 40));
+      }
+    }
+
+    Scale(ev, ctx.gains);
+    status.TextBuffer.clear();
+    return WaveOutcome::Decoded;
+  } catch (const RuntimeError&) {
+    status.TextBuffer = "F";
+    return started ? WaveOutcome::Damaged : WaveOutcome::NoWaveData;
+  }
+}
+
+}  // namespace quorvane::eventfile

@@ -1,0 +1,67 @@
+#include "common/NumberFormat.h"
+
+#include <gtest/gtest.h>
+
+#include "common/RuntimeError.h"
+
+namespace quorvane {
+namespace {
+
+struct FormatCase {
+  double value;
+  const char* pattern;
+  const char* expected;
+};
+
+TEST(NumberFormat, PatternsRoundHalvesAwayFromZero) {
+  const FormatCase cases[] = {
+      {0, "0", "0"},           {156.55, "0", "157"},       {-2.5, "0", "-3"},         {2.5, "0", "3"},
+      {7, "000", "007"},       {1234, "000", "1234"},      {1.5, "0.0000", "1.5000"}, {38.1, "0.000", "38.100"},
+      {12.3, "0.0", "12.3"},   {0.05, "0.0", "0.1"},       {2.675, "0.00", "2.68"},   {0.19488, "0.00##", "0.1949"},
+      {0.1, "0.00#", "0.10"},  {0.125, "0.00#", "0.125"},  {0.1234, "0.00#", "0.123"}, {0.5, "0.00##", "0.50"},
+      {0, "#", ""},            {126, "#", "126"},          {0.4, "#", ""},            {-0.004, "0.00", "0.00"},
+      {9.995, "0.00", "10.00"}, {99.96, "0.0", "100.0"},    {1e-7, "0.0000", "0.0000"}, {123456789, "0", "123456789"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.value, c.pattern), c.expected) << c.value << " " << c.pattern;
+}
+
+TEST(NumberFormat, ScientificPercentAndLocaleSeparator) {
+  EXPECT_EQ(FormatNumber(1234.5, "Scientific"), "1.23E+03");
+  EXPECT_EQ(FormatNumber(0.000123, "Scientific"), "1.23E-04");
+  EXPECT_EQ(FormatNumber(9.999, "Scientific"), "1.00E+01");
+  EXPECT_EQ(FormatNumber(0, "Scientific"), "0.00E+00");
+  EXPECT_EQ(FormatNumber(0.1234, "percent"), "12.34%");
+  EXPECT_EQ(FormatNumber(1.5, "0.00", NumberLocale{','}), "1,50");
+  EXPECT_THROW(FormatNumber(1, "0x0"), RuntimeError);
+}
+
+TEST(NumberFormat, StrHasLeadingBlankForNonNegative) {
+  EXPECT_EQ(Str(5), " 5");
+  EXPECT_EQ(Str(-5), "-5");
+  EXPECT_EQ(Str(0.5), " .5");
+  EXPECT_EQ(Str(1.25), " 1.25");
+  EXPECT_EQ(Str(1e20), " 1E+20");
+}
+
+TEST(NumberFormat, RoundingToWholeNumbersIsBankers) {
+  EXPECT_EQ(RoundL(2.5), 2);
+  EXPECT_EQ(RoundL(3.5), 4);
+  EXPECT_EQ(RoundL(-2.5), -2);
+  EXPECT_EQ(RoundI(48.25), 48);
+  EXPECT_EQ(RoundI(32767.4), 32767);
+  EXPECT_EQ(RoundI(-32768.0), -32768);
+  for (double bad : {32767.5, 40000.0, -32769.0}) {
+    try {
+      RoundI(bad);
+      ADD_FAILURE() << bad;
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.Number(), kErrOverflow);
+    }
+  }
+  EXPECT_THROW(RoundL(3e9), RuntimeError);
+  EXPECT_THROW(ToInt16(32768), RuntimeError);
+  EXPECT_EQ(ToInt16(-32768), -32768);
+}
+
+}  // namespace
+}  // namespace quorvane

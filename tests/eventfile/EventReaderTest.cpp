@@ -1,0 +1,312 @@
+// The reader on the compressed layouts "B", "A" and "E".
+#include <gtest/gtest.h>
+
+#include "eventfile/ReaderFixture.h"
+
+namespace quorvane::eventfile {
+namespace {
+
+const char kExampleHex[] =
+    "00123456140A02112150012C00C80064123400000000000000000000007B0100005000967C051C038907800013880400";
+
+std::string HeaderWithLength(unsigned length, bool headingBlock = true) {
+  std::string hex = kExampleHex;
+  char buf[5];
+  std::snprintf(buf, sizeof buf, "%04X", length);
+  hex.replace(92, 4, buf);
+  if (!headingBlock) hex[14] = '0';
+  return hex;
+}
+
+// Wave data in which every value is 0: 8 bits per channel and sample, plus the
+// character the decoder reads ahead.
+std::string ZeroWaveBytes(int bound) { return std::string(static_cast<size_t>((bound - 1) * 5 + 1), '\0'); }
+
+std::string Padded(std::string s, size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+
+std::string SixLines() {
+  std::string block;
+  for (int k = 0; k < 6; ++k) block += Padded("  Heading " + std::to_string(k), 40);
+  return block;
+}
+
+std::string Binary(const std::string& headerHex, const std::string& tail, const std::string& prefix = "",
+                   const std::string& number = "007") {
+  return prefix + "#" + number + "\r\n" + BytesOfHex(headerHex) + "\r\n" + tail;
+}
+
+std::string Trailers() { return "\r\n#CalDate01/15/2003\r\n#Comments" + SixLines(); }
+
+using BinaryReader = ReaderTest;
+
+TEST_F(BinaryReader, FullReadOfATypicalFile) {
+  Read(Write("EV007.DTB", Binary(kExampleHex, ZeroWaveBytes(1586) + Trailers())));
+  const CurrentEvent& e = ws.Current;
+  EXPECT_EQ(ws.Status.TextBuffer, "");
+  EXPECT_EQ(e.EventNumber, "007");
+  EXPECT_EQ(e.SampleBound, 1586);
+  EXPECT_EQ(e.EventData.Channels(), 5);
+  EXPECT_EQ(e.EventData.Bound(), 1586);
+  EXPECT_EQ(e.CalibrationDate, "01/15/2003");
+  EXPECT_EQ(e.EventComments[0], "Heading 0") << "trimmed on both sides";
+  EXPECT_EQ(e.EventComments[5], "Heading 5");
+  EXPECT_EQ(e.LeftSample, 0);
+  EXPECT_EQ(e.RightSample, 1536);
+  const BatchLogLine& log = ws.BatchLog[0];
+  EXPECT_EQ(log.BatchLogFile, "EV007.DT");
+  EXPECT_EQ(log.BatchLogNumber, "007");
+  EXPECT_EQ(log.BatchLogDate, "5/28/2003");
+  EXPECT_EQ(log.BatchLogTime, "09:07");
+  EXPECT_EQ(log.BatchLogComment, FixedText("Processing okay.", 40));
+  EXPECT_TRUE(sink.lines.empty()) << "only batch reads print information lines";
+}
+
+TEST_F(BinaryReader, InformationLinesOfABatchRead) {
+  selected.assign(12, "x");
+  ws.FileIndex = 3;
+  ws.ErrorMode = 1;
+  Read(Write("ev007.dtb", Binary(kExampleHex, ZeroWaveBytes(1586) + Trailers())), kModeAuto);
+  const std::vector<std::string> expected = {
+      "Files to Process: 12",
+      "Current File:EV007.DTB",
+      "Files Remaining: 9",
+      "Date: 5/28/2003",
+      "Time: 09:07",
+      "Event: 007",
+      "A: 157dB  13.44Mb  0.1949psi @ 12.3 Hz",
+      "R: 1.5000in/s 38.100mm/s @ 25.6 Hz",
+      "V: 1.0000in/s 25.400mm/s @ 8.0 Hz",
+      "T: 0.5000in/s 12.700mm/s @ 15.0 Hz",
+      "Seismic Trigger: 0.10 in/s   2.54 mm/s",
+      "Acoustic Trigger: 126 dB",
+      "Sample Rate: 1024",
+      "S/N: 5000",
+      "Duration: 1.0s",
+  };
+  EXPECT_EQ(sink.lines, expected);
+  EXPECT_EQ(ws.BatchLog[3].BatchLogComment, FixedText("Processing okay.", 40));
+  EXPECT_EQ(ws.BatchLog[0].BatchLogComment, "") << "an AUTO read of the 3rd file writes entry 3 only";
+
+  // The same in French, with a day-first date.
+  strings.SetLanguageOffset(5000);
+  env.dateLocale.shortDatePattern = "dd/MM/yyyy";
+  env.numberLocale.decimalSeparator = ',';
+  Read("ev007.dtb", kModeAuto);
+  EXPECT_EQ(sink.lines[0], "Fichiers à traiter : 12");
+  EXPECT_EQ(sink.lines[3], "Date: 28/05/2003");
+  EXPECT_EQ(sink.lines[14], "Durée: 1,0s");
+  EXPECT_EQ(ws.BatchLog[3].BatchLogComment, FixedText("Traitement réussi.", 40));
+}
+
+TEST_F(BinaryReader, SampleRateZeroFailsTheLastInformationLine) {
+  std::string hex = HeaderWithLength(1024);
+  hex.replace(12, 2, "00");  // no divisor: the rate stays at the previous value
+  ws.Current.SampleRate = 0;
+  std::string noDoubling = hex;
+  noDoubling.replace(84, 4, "0000");
+  ws.FileIndex = 1;
+  Read(Write("Z.DTB", Binary(noDoubling, ZeroWaveBytes(1586) + Trailers())), kModeAuto);
+  EXPECT_EQ(sink.lines.size(), 14u);
+  EXPECT_EQ(sink.lines[12], "Sample Rate: ");
+  EXPECT_EQ(ws.Status.TextBuffer, "F");
+  EXPECT_EQ(ws.Status.LoadError, 11);
+  EXPECT_EQ(ws.BatchLog[1].BatchLogComment, FixedText("File could not be analyzed.", 40));
+  EXPECT_EQ(ws.BatchLog[1].BatchLogNumber, "") << "a trapped failure fills only the file and comment columns";
+}
+
+TEST_F(BinaryReader, InformationReadKeepsTheTailAndTheOldHeadings) {
+  ws.Current.EventComments[0] = "previous";
+  ws.Current.CalibrationDate = "old date..";
+  const std::string tail = ZeroWaveBytes(1586) + Trailers();
+  Read(Write("EV007.DTB", Binary(kExampleHex, tail)), kModeInformation);
+  EXPECT_EQ(ws.Status.TextBuffer, tail);
+  EXPECT_EQ(ws.Current.EventComments[0], "previous");
+  EXPECT_EQ(ws.Current.CalibrationDate, "old date..");
+  EXPECT_EQ(ws.Current.PeakCounts[1], 300);
+  EXPECT_TRUE(ws.Current.EventData.Empty());
+  EXPECT_EQ(ws.BatchLog[0].BatchLogComment, "");
+}
+
+TEST_F(BinaryReader, OverwrittenDataEvenInAnInformationRead) {
+  for (const char* mode : {"", kModeInformation}) {
+    // The word anywhere in the tail, even inside the wave bytes.
+    Read(Write("OV.DTB", Binary(kExampleHex, std::string(40, '\0') + "OVERWRITTEN" + ZeroWaveBytes(1586))), mode);
+    EXPECT_EQ(ws.Status.TextBuffer, "Data Overwritten") << mode;
+    EXPECT_EQ(ws.Current.PeakCounts[0], 1344);
+  }
+}
+
+TEST_F(BinaryReader, MarkerMustStandAmongTheFirst101Bytes) {
+  const std::string tail = ZeroWaveBytes(1586) + Trailers();
+  Read(Write("A.DTB", Binary(kExampleHex, tail, std::string(100, 'x'))));
+  EXPECT_EQ(ws.Status.TextBuffer, "");
+  EXPECT_EQ(ws.Current.SampleBound, 1586);
+  ws.Status.LoadError = 0;
+  Read(Write("B.DTB", Binary(kExampleHex, tail, std::string(101, 'x'))));
+  EXPECT_EQ(ws.Status.TextBuffer, "F");
+  EXPECT_EQ(ws.Status.LoadError, 0) << "not a trapped failure";
+  Read(Write("C.DTB", std::string(50, 'x')));
+  EXPECT_EQ(ws.Status.TextBuffer, "F");
+}
+
+TEST_F(BinaryReader, CalibrationDateNeedsTenCharacters) {
+  Read(Write("A.DTB", Binary(kExampleHex, ZeroWaveBytes(1586) + "\r\n#CalDate01/15/200")));
+  EXPECT_EQ(ws.Current.CalibrationDate, "");
+  Read(Write("A.DTB", Binary(kExampleHex, ZeroWaveBytes(1586) + "\r\n#CalDate01/15/2003")));
+  EXPECT_EQ(ws.Current.CalibrationDate, "01/15/2003");
+}
+
+TEST_F(BinaryReader, HeadingBlockInsideTheTail) {
+  // Found directly before the end of the file.
+  std::string block;
+  for (int k = 0; k < 6; ++k) block += Padded("Line " + std::to_string(k), 40);
+  Read(Write("H.DTB", Binary(kExampleHex, ZeroWaveBytes(1586) + block)));
+  EXPECT_EQ(ws.Current.EventComments[0], "Line 0");
+  EXPECT_EQ(ws.Current.EventComments[5], "Line 5");
+  // A "z" breaks the run: no block, six empty lines.
+  std::string broken = block;
+  broken[100] = 'z';
+  Read(Write("H.DTB", Binary(kExampleHex, ZeroWaveBytes(1586) + broken)));
+  for (const auto& line : ws.Current.EventComments) EXPECT_EQ(line, "");
+  // Without the header flag the lines stay as they were.
+  ws.Current.EventComments[1] = "kept";
+  Read(Write("H.DTB", Binary(HeaderWithLength(1024, false), ZeroWaveBytes(1586) + broken)));
+  EXPECT_EQ(ws.Current.EventComments[1], "kept");
+}
+
+TEST_F(BinaryReader, CalibrationLengthsAndTheirJudgement) {
+  Read(Write("C69.DTB", Binary(HeaderWithLength(69), ZeroWaveBytes(69) + Trailers())));
+  EXPECT_EQ(ws.Current.SampleBound, 69);
+  EXPECT_EQ(ws.Status.TextBuffer, "");
+  EXPECT_EQ(ws.Current.LeftSample, 0);
+  EXPECT_EQ(ws.Current.RightSample, 0);
+  EXPECT_EQ(ws.BatchLog[0].BatchLogComment, "") << "interactive calibration reads log nothing";
+
+  ws.ErrorMode = 1;
+  ws.FileIndex = 5;
+  Read(Write("C69.DTB", Binary(HeaderWithLength(69), ZeroWaveBytes(69) + Trailers())));
+  EXPECT_EQ(ws.BatchLog[5].BatchLogComment, FixedText("Calibration event.", 40));
+
+  Read(Write("C70.DTB", Binary(HeaderWithLength(70), ZeroWaveBytes(632) + Trailers())));
+  EXPECT_EQ(ws.Current.SampleBound, 632);
+  EXPECT_EQ(ws.Current.RightSample, 582);
+}
+
+TEST_F(BinaryReader, DamagedFilesFailCleanly) {
+  const std::string good = Binary(kExampleHex, ZeroWaveBytes(1586) + Trailers());
+  struct Case {
+    std::string name;
+    std::string bytes;
+    int loadError;  // 0: not trapped
+    const char* log;
+  };
+  const Case cases[] = {
+      {"EMPTY.DTB", "", 0, ""},
+      {"HDR.DTB", good.substr(0, 30), 62, ""},
+      {"WAVE.DTB", Binary(kExampleHex, ZeroWaveBytes(1586).substr(0, 500)), 0, "Error decompressing data."},
+      {"NONE.DTB", Binary(kExampleHex, ""), 0, "No wave form data."},
+      {"GARBAGE.DTB", std::string(300, '\xff'), 0, ""},
+      {"NAME.DTX", good, 321, ""},
+      {"NOTANEVENT", good, 321, ""},
+  };
+  for (const auto& c : cases) {
+    ws.Status.LoadError = 0;
+    ClearBatchLog(ws.BatchLog);
+    Read(Write(c.name, c.bytes));
+    EXPECT_EQ(ws.Status.TextBuffer, "F") << c.name;
+    EXPECT_EQ(ws.Status.LoadError, c.loadError) << c.name;
+    EXPECT_EQ(TrimRight(ws.BatchLog[0].BatchLogComment), c.log) << c.name;
+  }
+  // An event without wave data gets an empty record of 158 samples.
+  Read(Write("NONE.DTB", Binary(kExampleHex, "")));
+  EXPECT_EQ(ws.Current.SampleBound, 158);
+  EXPECT_EQ(ws.Current.EventData.Bound(), 158);
+  // A missing file.
+  ws.Current.EventFileName = (dir_ / "missing.dtb").string();
+  ws.Current.CurrentFileName = "missing.dtb";
+  ReadEvent(ws, env);
+  EXPECT_EQ(ws.Status.TextBuffer, "F");
+  EXPECT_EQ(ws.Status.LoadError, 53);
+  // A trapped failure in an information read still sets LoadError.
+  ws.Status.LoadError = 0;
+  Read("HDR.DTB", kModeInformation);
+  EXPECT_EQ(ws.Status.LoadError, 62);
+}
+
+TEST_F(BinaryReader, BatchIndexOutsideTheLogIsRefused) {
+  ws.FileIndex = 342;
+  Read(Write("EV007.DTB", Binary(kExampleHex, ZeroWaveBytes(1586) + Trailers())), kModeAuto);
+  EXPECT_EQ(ws.Status.TextBuffer, "F");
+  EXPECT_EQ(ws.Status.LoadError, 9);
+}
+
+// ---- hexadecimal layouts -----------------------------------------------------
+
+std::string ZeroWaveHex(int bound) { return std::string(static_cast<size_t>((bound - 1) * 10 + 1), '0'); }
+
+using HexReader = ReaderTest;
+
+TEST_F(HexReader, ALayoutWithHeadingFieldsAndCommentBlock) {
+  ws.Current.EventComments[0] = "previous first";
+  ws.Current.AcousticDivisor = 4;
+  std::string file = "\"a\",\"b\",\"\",\"Second\",\"Third\"\r\nanything#12\r\n" + std::string(kExampleHex) + "\r\n" +
+                     ZeroWaveHex(1586) + SixLines() + "\r\n";
+  Read(Write("EV012.DTA", file));
+  const CurrentEvent& e = ws.Current;
+  EXPECT_EQ(ws.Status.TextBuffer, "");
+  EXPECT_EQ(e.EventNumber, "012");
+  EXPECT_EQ(e.EventHour, "9");
+  EXPECT_EQ(e.SerialNumber, "904");
+  EXPECT_EQ(e.AcousticDivisor, 4);
+  // The comment block replaces all six lines.
+  EXPECT_EQ(e.EventComments[0], "  Heading 0");
+  EXPECT_EQ(e.RightSample, 1536);
+
+  // An empty first field keeps the previous line when no block follows.
+  ws.Current.EventComments[0] = "previous first";
+  std::string noBlock = "\"a\",\"b\",\"\",\"Second\",\"Third\"\r\n#12\r\n" + HeaderWithLength(1024, false) + "\r\n" +
+                        ZeroWaveHex(1586);
+  Read(Write("EV012.DTA", noBlock));
+  EXPECT_EQ(ws.Status.TextBuffer, "");
+  EXPECT_EQ(e.EventComments[0], "previous first");
+  EXPECT_EQ(e.EventComments[1], "Second");
+  EXPECT_EQ(e.EventComments[2], "Third");
+}
+
+TEST_F(HexReader, ELayoutNumbersAndFailures) {
+  std::string body = std::string(kExampleHex) + "\r\n" + ZeroWaveHex(1586) + SixLines();
+  Read(Write("X.DTE", "#12\r\n" + body));
+  EXPECT_EQ(ws.Current.EventNumber, "012");
+  EXPECT_EQ(ws.Status.TextBuffer, "");
+  Read(Write("X.DTE", "#1234\r\n" + body));
+  EXPECT_EQ(ws.Current.EventNumber, "123");
+  Read(Write("X.DTE", "#A7\r\n" + body));
+  EXPECT_EQ(ws.Current.EventNumber, "A7 ");
+
+  // No "#": reading runs past the end.
+  Read(Write("X.DTE", body));
+  EXPECT_EQ(ws.Status.TextBuffer, "F");
+  EXPECT_EQ(ws.Status.LoadError, 62);
+  // A header that overflows a field.
+  std::string overflow = HeaderWithLength(0x9000);
+  ws.Status.LoadError = 0;
+  Read(Write("X.DTE", "#12\r\n" + overflow + "\r\n" + ZeroWaveHex(100)));
+  EXPECT_EQ(ws.Status.TextBuffer, "F");
+  EXPECT_EQ(ws.Status.LoadError, 6);
+  // The comment block is missing.
+  Read(Write("X.DTE", "#12\r\n" + std::string(kExampleHex) + "\r\n" + ZeroWaveHex(1586)));
+  EXPECT_EQ(ws.Status.TextBuffer, "F");
+  EXPECT_EQ(TrimRight(ws.BatchLog[0].BatchLogComment), "Error decompressing data.");
+  // Truncated at any point: "F", never a crash.
+  std::string whole = "#12\r\n" + body;
+  for (size_t cut = 0; cut < whole.size(); cut += 997) {
+    Read(Write("X.DTE", whole.substr(0, cut)));
+    EXPECT_EQ(ws.Status.TextBuffer, "F") << cut;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane::eventfile

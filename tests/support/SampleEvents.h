@@ -1,0 +1,76 @@
+#pragma once
+// Synthetic but realistic events: blast records with decaying ground
+// vibration, an air pulse and the unit's closing calibration pulse, short
+// calibration records, and a folder of sample files in the binary and
+// hexadecimal layouts. Deterministic for a given seed on every platform.
+//
+// Standard library only.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/EventWriter.h"
+
+namespace quorvane::testsupport {
+
+struct SynthOptions {
+  int rateDivisor = 2;      // header byte 7: rate = 1024 / divisor
+  bool doubleRate = true;   // bit 15 of bytes 43-44: the rate doubled
+  int recordLength = 1024;  // samples; below 70 makes a calibration record
+  int gainCode = 0;         // 0..3: seismic scale 1, 0.5, 0.25, 0.125 in/s per 100 counts
+  int statusK = 1;          // 1, 2 or 4: gain factor that the status row announces
+  uint16_t serial = 5000;
+  int eventNo = 1;
+  unsigned seed = 1;
+  double seismicAmp = 120;  // peak ground vibration in (scaled) counts, roughly
+  double freqHz = 12;       // dominant frequency of the vibration
+  double decay = 3;         // decay rate of the vibration, 1/s
+  double airAmp = 60;       // peak air overpressure in (scaled) counts, roughly
+  bool headingBlock = true; // six heading lines and the header flag announcing them
+  int year = 26, month = 11, day = 3, hour = 9, minute = 7;
+};
+
+// Samples per second that a header announces.
+int SampleRateOf(const RawHeader& header);
+// The acoustic range factor a reader derives from the header; the extended
+// range of bytes 43-44 counts only for the binary header.
+int AcousticRangeOf(const RawHeader& header, bool binaryHeader = true);
+// The gain factor k that the status value of sample 1 announces: 2 for bit
+// value 2, else 4 for bit value 4, else 1.
+int StatusGainOf(int32_t statusOfSample1);
+
+// Rows 0..3 scaled as a reader scales them (no 40 in/s option): acoustic x 2
+// x acousticRange; seismic x k, or x 4k for a sample whose status has bit
+// value 1. Indexes 0..sampleBound; entries 0 and sampleBound are 0.
+std::array<std::vector<int64_t>, 4> ScaledRows(const RawWave& wave, int acousticRange);
+
+// Sets the header's peaks, peak frequencies, vector sum and the acoustic part
+// of bytes 9-10 (keeping the gain code) from the samples first..last of the
+// wave: seismic peaks are the largest scaled magnitudes, the acoustic field
+// the largest raw acoustic magnitude (half the scaled peak over the range),
+// frequencies (tenths of a hertz) from the zero crossings around each peak,
+// the vector sum from the largest sqrt(R^2 + V^2 + T^2).
+void FillPeaks(RawHeader& header, const RawWave& wave, int first, int last);
+
+// A blast event: decaying oscillations of a few to 50 Hz plus noise on
+// channels 1-3 after a pre-trigger stretch, an air pulse on channel 0, and a
+// short calibration pulse on every channel in the last 50 samples; header
+// peaks, frequencies and vector sum agree with the samples 1..bound-50. Raw
+// steps are kept codable. A record length below 70 gives
+// MakeCalibrationRecord(options).
+EventFileSpec MakeBlastEvent(const SynthOptions& options);
+
+// A calibration record (record length below 70: options.recordLength when it
+// is 1..69, else 64): a pulse on every channel; peaks over the whole record.
+EventFileSpec MakeCalibrationRecord(const SynthOptions& options);
+
+// Writes a folder of about 20 sample events: binary (.DTB) and hexadecimal
+// (.DTA, .DTE) files named EV001.DTB and so on, sample rates 512, 1024 and
+// 2048, mixed gains and lengths, a few calibration records and one truncated
+// binary file. Creates the folder when needed. Returns the names written
+// (without folder), in order.
+std::vector<std::string> WriteSampleFolder(const std::string& dir);
+
+}  // namespace quorvane::testsupport
