@@ -9,6 +9,7 @@
 #include "common/TextUtil.h"
 #include "eventfile/CharStream.h"
 #include "eventfile/FreeField.h"
+#include "eventfile/ReaderParts.h"
 #include "eventfile/WaveDecoder.h"
 
 namespace quorvane::eventfile {
@@ -40,17 +41,73 @@ std::string TwoDigits(int v) {
   return s.size() < 2 ? "0" + s : s;
 }
 
-void WriteLog(EventWorkspace& ws, const ReaderEnvironment& env, int textNumber, bool eventColumns) {
+}  // namespace
+
+void WriteBatchLog(EventWorkspace& ws, const ReaderEnvironment& env, int textNumber, const BatchLogColumns* columns) {
   if (ws.FileIndex < 0 || ws.FileIndex >= kBatchLogSize) throw RuntimeError(kErrSubscript);
   BatchLogLine& line = ws.BatchLog[static_cast<size_t>(ws.FileIndex)];
   line.BatchLogFile = FixedText(ws.Current.CurrentFileName, 8);
   line.BatchLogComment = FixedText(Txt(env, textNumber), 40);
-  if (eventColumns) {
-    const CurrentEvent& ev = ws.Current;
-    line.BatchLogNumber = FixedText(Latin1ToUtf8(ev.EventNumber), 3);
-    line.BatchLogDate = ShortDate(EventDate(ev), env.dateLocale);
-    line.BatchLogTime = FixedText(Latin1ToUtf8(ev.EventHour + ":" + ev.EventMinute), 5);
+  if (columns) {
+    line.BatchLogNumber = FixedText(Latin1ToUtf8(columns->number), 3);
+    line.BatchLogDate = ShortDate(DateSerial(ParseWhole(columns->year), ParseWhole(columns->month), ParseWhole(columns->day)),
+                                  env.dateLocale);
+    line.BatchLogTime = FixedText(Latin1ToUtf8(columns->hour + ":" + columns->minute), 5);
   }
+}
+
+std::string FormatEventNumber(const std::string& text) {
+  bool numeric = !text.empty();
+  for (char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c))) numeric = false;
+  std::string formatted = text;
+  if (numeric) {
+    size_t nz = formatted.find_first_not_of('0');
+    formatted = nz == std::string::npos ? std::string() : formatted.substr(nz);
+    while (formatted.size() < 3) formatted.insert(formatted.begin(), '0');
+  }
+  formatted = formatted.substr(0, 3);
+  formatted.resize(3, ' ');
+  return formatted;
+}
+
+HexPreamble ReadHexPreamble(CharStream& in, CurrentEvent& ev, bool layoutA) {
+  if (layoutA) {
+    FreeFieldReader fields(in);
+    fields.Skip(2);
+    for (size_t k = 0; k < 3; ++k) {
+      std::string line = fields.Text();
+      if (!line.empty()) ev.EventComments[k] = line;
+    }
+  }
+  while (in.Get() != '#') {
+  }
+  std::string number;
+  for (;;) {
+    unsigned char c = in.Get();
+    if (c <= 47) break;
+    number.push_back(static_cast<char>(c));
+  }
+  HexPreamble out;
+  out.eventNumber = FormatEventNumber(number);
+  unsigned char c = in.Get();
+  while (c <= 47) c = in.Get();
+  while (c != '\r') {
+    out.header.push_back(static_cast<char>(c));
+    c = in.Get();
+  }
+  return out;
+}
+
+namespace {
+
+BatchLogColumns ColumnsOf(const CurrentEvent& ev) {
+  return {ev.EventNumber, ev.EventYear, ev.EventMonth, ev.EventDay, ev.EventHour, ev.EventMinute};
+}
+
+void WriteLog(EventWorkspace& ws, const ReaderEnvironment& env, int textNumber, bool eventColumns) {
+  const BatchLogColumns cols = ColumnsOf(ws.Current);
+  WriteBatchLog(ws, env, textNumber, eventColumns ? &cols : nullptr);
 }
 
 // ---- layout "B" -------------------------------------------------------------
@@ -116,49 +173,11 @@ BinaryOutcome ReadBinaryLayout(EventWorkspace& ws, const ReaderEnvironment& env,
 
 // ---- layouts "A" and "E" ----------------------------------------------------
 
-std::string FormatEventNumber(const std::string& text) {
-  bool numeric = !text.empty();
-  for (char c : text)
-    if (!std::isdigit(static_cast<unsigned char>(c))) numeric = false;
-  std::string formatted = text;
-  if (numeric) {
-    size_t nz = formatted.find_first_not_of('0');
-    formatted = nz == std::string::npos ? std::string() : formatted.substr(nz);
-    while (formatted.size() < 3) formatted.insert(formatted.begin(), '0');
-  }
-  formatted = formatted.substr(0, 3);
-  formatted.resize(3, ' ');
-  return formatted;
-}
-
 void ReadHexLayout(EventWorkspace& ws, const ReaderEnvironment& env, CharStream& in, bool layoutA) {
-  CurrentEvent& ev = ws.Current;
-  if (layoutA) {
-    FreeFieldReader fields(in);
-    fields.Skip(2);
-    for (size_t k = 0; k < 3; ++k) {
-      std::string line = fields.Text();
-      if (!line.empty()) ev.EventComments[k] = line;
-    }
-  }
-  while (in.Get() != '#') {
-  }
-  std::string number;
-  for (;;) {
-    unsigned char c = in.Get();
-    if (c <= 47) break;
-    number.push_back(static_cast<char>(c));
-  }
-  ev.EventNumber = FormatEventNumber(number);
-  unsigned char c = in.Get();
-  while (c <= 47) c = in.Get();
-  std::string header;
-  while (c != '\r') {
-    header.push_back(static_cast<char>(c));
-    c = in.Get();
-  }
+  HexPreamble pre = ReadHexPreamble(in, ws.Current, layoutA);
+  ws.Current.EventNumber = pre.eventNumber;
   ws.Status.TextBuffer.clear();
-  DecodeHexHeader(ev, ws.Status, header, env.gains);
+  DecodeHexHeader(ws.Current, ws.Status, pre.header, env.gains);
 }
 
 // ---- layout "C" -------------------------------------------------------------

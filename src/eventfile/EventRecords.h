@@ -52,6 +52,49 @@ struct CurrentEvent {
   int32_t RightSample = 0;
 };
 
+// The second event of a comparison. It has no seismic trigger, battery level,
+// acoustic range, acoustic trigger, heading lines or calibration date of its
+// own: its reader writes those into the current event's fields.
+struct CompareEvent {
+  std::string EventNumber2;  // fixed 3 characters
+  int16_t SampleRate2 = 0;
+  float SeismicScale2 = 1.0f;
+  std::array<int16_t, 4> PeakCounts2{};
+  int32_t VectorSumPeak2 = 0;  // a whole number
+  int16_t PeakFreqA2 = 0;
+  int16_t PeakFreqR2 = 0;
+  int16_t PeakFreqV2 = 0;
+  int16_t PeakFreqT2 = 0;
+  std::string EventMonth2;
+  std::string EventDay2;
+  std::string EventYear2;  // four digits from a binary header; as written ("3") from a hexadecimal one
+  std::string EventHour2;
+  std::string EventMinute2;
+  std::string SerialNumber2;
+  int16_t RecordLength2 = 0;
+  int16_t SampleBound2 = 0;
+  SampleArray<int16_t> EventData2;  // (channel 0..4, sample 0..SampleBound2) in counts
+};
+
+// A long-term bar-graph record. Its start date and time, serial number and
+// seismic scale live in the current event's fields.
+struct BarEvent {
+  std::string BarEventNumber = "0  ";  // fixed 3 characters
+  std::string BarEndMonth;
+  std::string BarEndDay;
+  std::string BarEndYear;
+  std::string BarEndHour;
+  std::string BarEndMinute;
+  float BarStartVoltage = 0.0f;  // volts
+  float BarEndVoltage = 0.0f;
+  int16_t BarAcousticPeak = 0;   // dB
+  int16_t BarSeismicPeak = 0;    // counts, range factor applied
+  int16_t BarVectorSumPeak = 0;  // counts, range factor applied
+  int16_t BarInterval = 0;       // units of 6 seconds
+  int32_t BarCount = 0;
+  SampleArray<int16_t> BarData;  // rows 0 acoustic byte, 1 seismic, 2 vector sum; columns 0..BarCount
+};
+
 // The status words through which readers and their callers talk.
 struct StatusWords {
   std::string TextBuffer;  // "F" after a failed read; other texts as each reader says
@@ -65,6 +108,7 @@ inline constexpr const char* kModeInformation = "Information";
 inline constexpr const char* kModeAuto = "AUTO";
 inline constexpr const char* kModeNoProgress = "No Progress";
 inline constexpr const char* kModeComm = "Comm";
+inline constexpr const char* kModeFailed = "Failed";  // the second event was refused
 
 // One line of the batch log; the columns keep their fixed widths.
 struct BatchLogLine {
@@ -83,6 +127,8 @@ void ClearBatchLog(BatchLogEntry& log);
 // Everything subsystem 1 shares with the rest of the program.
 struct EventWorkspace {
   CurrentEvent Current;
+  CompareEvent Compare;
+  BarEvent Bar;
   StatusWords Status;
   // Owned by batch processing; the readers only read the first two and write
   // entry FileIndex of the log.

@@ -9,114 +9,71 @@
 namespace quorvane::eventfile {
 namespace {
 
-std::string PadSpace(unsigned v) {
-  std::string s = std::to_string(v);
-  return s.size() == 1 ? " " + s : s;
-}
-std::string PadZero(unsigned v) {
-  std::string s = std::to_string(v);
-  return s.size() == 1 ? "0" + s : s;
-}
-std::string Year(unsigned v) { return std::to_string(v < 80 ? 2000 + v : 1900 + v); }
+// What a header says, taken from its binary or its text form, before the
+// values are stored in the event's 16-bit fields.
+struct HeaderValues {
+  bool textForm = false;
+  unsigned seismicTrigger = 0;
+  unsigned acousticTriggerByte = 0;
+  unsigned rateDivisor = 0;
+  bool headingBlock = false;
+  bool range2 = false;
+  bool extendedRange = false;  // binary form only
+  float gainScale = 1.0f;
+  unsigned rawAcoustic = 0;
+  unsigned peaks[3] = {0, 0, 0};  // radial, vertical, transverse
+  unsigned vsMantissa = 0;
+  int vsExponent = -1;
+  unsigned freqs[4] = {0, 0, 0, 0};  // A, R, V, T
+  unsigned battery = 0, month = 0, day = 0, year = 0, hour = 0, minute = 0;
+  bool rateDoubled = false;
+  unsigned serial = 0;
+  unsigned recordLength = 0;
+};
 
-int16_t AcousticTriggerDb(unsigned byte6) {
-  // Units of 0.02 mb, as dB re 2e-7 mb: 100 + 20 log10(byte 6).
-  double x = byte6 * 2.0 / 100.0 / 0.0000002;
-  return RoundI(20.0 * std::log(x) / std::log(10.0));
-}
-
-float VectorSum(unsigned mantissa, int exponent) {
-  return static_cast<float>(std::nearbyint(std::sqrt(mantissa * std::pow(2.0, exponent))));
-}
-
-// Runs one decoding step; a step whose value does not fit its field is
-// skipped and the field keeps what it held.
-template <typename F>
-void Step(F&& f) {
-  try {
-    f();
-  } catch (const RuntimeError&) {
-  }
-}
-
-}  // namespace
-
-void DecodeHeader(CurrentEvent& ev, StatusWords& status, std::string_view h, const GainSettings& gains) {
+HeaderValues FromBytes(std::string_view h) {
   auto b = [&](int n) -> unsigned {
     return n >= 1 && static_cast<size_t>(n) <= h.size() ? static_cast<unsigned char>(h[static_cast<size_t>(n - 1)]) : 0u;
   };
   auto w = [&](int n) -> unsigned { return 256u * b(n) + b(n + 1); };
-
-  ev.HasComments = 0;
-  status.TextBuffer.clear();
-  ev.SeismicScale = 1.0f;
-  ev.SeismicTrigger = static_cast<int16_t>(b(5));
-  if (b(6) > 0) Step([&] { ev.AcousticTrigger = AcousticTriggerDb(b(6)); });
-  if (b(7) > 0) Step([&] { ev.SampleRate = RoundI(1024.0 / b(7)); });
-  ev.HasComments = b(8) >= 16 ? 1 : 0;
-  if (b(8) & 1) {
-    ev.AcousticRange = 2;
-    Step([&] { ev.AcousticTrigger = ToInt16(ev.AcousticTrigger + 6LL); });
-  } else {
-    ev.AcousticRange = 1;
+  HeaderValues v;
+  v.seismicTrigger = b(5);
+  v.acousticTriggerByte = b(6);
+  v.rateDivisor = b(7);
+  v.headingBlock = b(8) >= 16;
+  v.range2 = (b(8) & 1) != 0;
+  v.extendedRange = (w(43) & 0x100) != 0;
+  unsigned gain = w(9);
+  if ((gain & 0x6000) == 0x6000) {
+    gain -= 0x6000;
+    v.gainScale = 0.125f;
+  } else if ((gain & 0x4000) == 0x4000) {
+    gain -= 0x4000;
+    v.gainScale = 0.25f;
+  } else if ((gain & 0x2000) == 0x2000) {
+    gain -= 0x2000;
+    v.gainScale = 0.5f;
   }
-  if (w(43) & 0x100) {
-    ev.AcousticRange = static_cast<int16_t>(ev.AcousticRange * 4);
-    Step([&] { ev.AcousticTrigger = ToInt16(ev.AcousticTrigger + 12LL); });
-    ev.AcousticDivisor = 4;
-  } else {
-    ev.AcousticDivisor = 1;
-  }
-
-  unsigned v = w(9);
-  ev.SeismicScale = 1.0f;
-  if ((v & 0x6000) == 0x6000) {
-    v -= 0x6000;
-    ev.SeismicScale = 0.125f;
-  } else if ((v & 0x4000) == 0x4000) {
-    v -= 0x4000;
-    ev.SeismicScale = 0.25f;
-  } else if ((v & 0x2000) == 0x2000) {
-    v -= 0x2000;
-    ev.SeismicScale = 0.5f;
-  }
-  if (gains.GainOverride > 0) ev.SeismicScale = 1.0f / gains.GainOverride;
-
-  Step([&] { ev.PeakCounts[0] = RoundI(static_cast<double>(v) * 2 * ev.AcousticRange); });
-  Step([&] { ev.PeakCounts[1] = ToInt16(w(11)); });
-  Step([&] { ev.PeakCounts[2] = ToInt16(w(13)); });
-  Step([&] { ev.PeakCounts[3] = ToInt16(w(15)); });
-
-  unsigned m = 16u * b(17) + (b(18) >> 4);
-  int e = static_cast<int>(b(18) & 15u) - 1;
-  ev.VectorSumPeak = VectorSum(m, e);
-
-  if (gains.Is40IPS != 0) {
-    for (int c = 1; c <= 3; ++c) Step([&] { ev.PeakCounts[static_cast<size_t>(c)] = ToInt16(2LL * ev.PeakCounts[static_cast<size_t>(c)]); });
-    ev.VectorSumPeak *= 2.0f;
-  }
-
-  Step([&] { ev.PeakFreqA = ToInt16(w(29)); });
-  Step([&] { ev.PeakFreqR = ToInt16(w(31)); });
-  Step([&] { ev.PeakFreqV = ToInt16(w(33)); });
-  Step([&] { ev.PeakFreqT = ToInt16(w(35)); });
-
-  ev.BatteryLevel = static_cast<int16_t>(b(37));
-  ev.EventMonth = PadSpace(b(38));
-  ev.EventDay = PadSpace(b(39));
-  ev.EventYear = Year(b(40));
-  unsigned hour = b(41);
-  if (hour >= 128) hour -= 128;
-  ev.EventHour = PadZero(hour);
-  ev.EventMinute = PadZero(b(42));
-
-  if (w(43) >= 32768) Step([&] { ev.SampleRate = ToInt16(2LL * ev.SampleRate); });
-  ev.SerialNumber = std::to_string(w(45));
-  Step([&] { ev.RecordLength = ToInt16(w(47)); });
-  Step([&] { ev.SampleBound = ev.RecordLength < 70 ? ev.RecordLength : ToInt16(ev.RecordLength + 562LL); });
+  v.rawAcoustic = gain;
+  v.peaks[0] = w(11);
+  v.peaks[1] = w(13);
+  v.peaks[2] = w(15);
+  v.vsMantissa = 16u * b(17) + (b(18) >> 4);
+  v.vsExponent = static_cast<int>(b(18) & 15u) - 1;
+  for (int i = 0; i < 4; ++i) v.freqs[i] = w(29 + 2 * i);
+  v.battery = b(37);
+  v.month = b(38);
+  v.day = b(39);
+  v.year = b(40);
+  v.hour = b(41) >= 128 ? b(41) - 128 : b(41);
+  v.minute = b(42);
+  v.rateDoubled = w(43) >= 32768;
+  v.serial = w(45);
+  v.recordLength = w(47);
+  return v;
 }
 
-void DecodeHexHeader(CurrentEvent& ev, StatusWords& status, std::string_view h, const GainSettings& gains) {
+HeaderValues FromHex(std::string_view h) {
   auto d = [&](int k) -> unsigned {
     if (k < 1 || static_cast<size_t>(k) > h.size()) return 0;
     char c = h[static_cast<size_t>(k - 1)];
@@ -127,62 +84,190 @@ void DecodeHexHeader(CurrentEvent& ev, StatusWords& status, std::string_view h, 
   };
   auto b = [&](int n) -> unsigned { return 16u * d(2 * n - 1) + d(2 * n); };
   auto low12 = [&](int k) -> unsigned { return 256u * d(k) + 16u * d(k + 1) + d(k + 2); };
+  HeaderValues v;
+  v.textForm = true;
+  v.seismicTrigger = b(5);
+  v.acousticTriggerByte = b(6);
+  v.rateDivisor = b(7);
+  v.headingBlock = d(15) == 1;
+  v.range2 = d(16) == 1;
+  switch (d(17)) {
+    case 2: v.gainScale = 0.5f; break;
+    case 4: v.gainScale = 0.25f; break;
+    case 6: v.gainScale = 0.125f; break;
+    default: v.gainScale = 1.0f; break;
+  }
+  v.rawAcoustic = low12(18);
+  v.peaks[0] = low12(22);
+  v.peaks[1] = low12(26);
+  v.peaks[2] = low12(30);
+  v.vsMantissa = 16u * b(17) + d(35);
+  v.vsExponent = static_cast<int>(d(36)) - 1;
+  for (int i = 0; i < 4; ++i) v.freqs[i] = low12(58 + 4 * i);
+  v.battery = b(37);
+  v.month = d(76);
+  v.day = b(39);
+  v.year = b(40);
+  v.hour = b(41) >= 128 ? b(41) - 128 : b(41);
+  v.minute = b(42);
+  v.rateDoubled = 4096u * d(85) + 256u * d(86) + 16u * d(87) + d(88) >= 32768;
+  v.serial = low12(90);
+  v.recordLength = 4096u * d(93) + 256u * d(94) + 16u * d(95) + d(96);
+  return v;
+}
 
-  ev.HasComments = 0;
-  status.TextBuffer.clear();
-  ev.SeismicScale = 1.0f;
-  ev.SeismicTrigger = static_cast<int16_t>(b(5));
-  if (b(6) > 0) ev.AcousticTrigger = AcousticTriggerDb(b(6));
-  if (b(7) > 0) ev.SampleRate = RoundI(1024.0 / b(7));
-  ev.HasComments = d(15) == 1 ? 1 : 0;
-  if (d(16) == 1) {
+std::string PadSpace(unsigned v) {
+  std::string s = std::to_string(v);
+  return s.size() == 1 ? " " + s : s;
+}
+std::string PadZero(unsigned v) {
+  std::string s = std::to_string(v);
+  return s.size() == 1 ? "0" + s : s;
+}
+std::string FourDigitYear(unsigned v) { return std::to_string(v < 80 ? 2000 + v : 1900 + v); }
+
+int16_t AcousticTriggerDb(unsigned byte6) {
+  // Units of 0.02 mb as dB re 2e-7 mb: 100 + 20 log10(byte 6).
+  double x = byte6 * 2.0 / 100.0 / 0.0000002;
+  return RoundI(20.0 * std::log(x) / std::log(10.0));
+}
+
+double VectorSum(const HeaderValues& v) { return std::sqrt(v.vsMantissa * std::pow(2.0, v.vsExponent)); }
+
+// Runs one decoding step. With `trap` a step whose value does not fit its
+// field is skipped and the field keeps what it held; without it the failure
+// passes to the caller.
+class Steps {
+ public:
+  explicit Steps(bool trap) : trap_(trap) {}
+  template <typename F>
+  void operator()(F&& f) const {
+    if (!trap_) {
+      f();
+      return;
+    }
+    try {
+      f();
+    } catch (const RuntimeError&) {
+    }
+  }
+
+ private:
+  bool trap_;
+};
+
+// The fields both events share: the acoustic trigger, range and heading flag
+// live in the current event.
+void DecodeShared(const HeaderValues& v, CurrentEvent& ev, const Steps& step, bool setDivisor) {
+  if (v.acousticTriggerByte > 0) step([&] { ev.AcousticTrigger = AcousticTriggerDb(v.acousticTriggerByte); });
+  ev.HasComments = v.headingBlock ? 1 : 0;
+  if (v.range2) {
     ev.AcousticRange = 2;
-    ev.AcousticTrigger = ToInt16(ev.AcousticTrigger + 6LL);
+    step([&] { ev.AcousticTrigger = ToInt16(ev.AcousticTrigger + 6LL); });
   } else {
     ev.AcousticRange = 1;
   }
-
-  switch (d(17)) {
-    case 2: ev.SeismicScale = 0.5f; break;
-    case 4: ev.SeismicScale = 0.25f; break;
-    case 6: ev.SeismicScale = 0.125f; break;
-    default: ev.SeismicScale = 1.0f; break;
+  if (v.extendedRange) {
+    ev.AcousticRange = static_cast<int16_t>(ev.AcousticRange * 4);
+    step([&] { ev.AcousticTrigger = ToInt16(ev.AcousticTrigger + 12LL); });
   }
-  if (gains.GainOverride > 0) ev.SeismicScale = 1.0f / gains.GainOverride;
+  if (setDivisor) ev.AcousticDivisor = v.extendedRange ? 4 : 1;
+}
 
-  ev.PeakCounts[0] = RoundI(static_cast<double>(low12(18)) * 2 * ev.AcousticRange);
-  ev.PeakCounts[1] = ToInt16(low12(22));
-  ev.PeakCounts[2] = ToInt16(low12(26));
-  ev.PeakCounts[3] = ToInt16(low12(30));
+void Decode(const HeaderValues& v, CurrentEvent& ev, StatusWords& status, const GainSettings& gains, bool trap) {
+  const Steps step(trap);
+  ev.HasComments = 0;
+  status.TextBuffer.clear();
+  ev.SeismicScale = 1.0f;
+  ev.SeismicTrigger = static_cast<int16_t>(v.seismicTrigger);
+  DecodeShared(v, ev, step, !v.textForm);
+  if (v.rateDivisor > 0) step([&] { ev.SampleRate = RoundI(1024.0 / v.rateDivisor); });
 
-  unsigned m = 16u * b(17) + d(35);
-  int e = static_cast<int>(d(36)) - 1;
-  ev.VectorSumPeak = VectorSum(m, e);
-
+  ev.SeismicScale = gains.GainOverride > 0 ? 1.0f / gains.GainOverride : v.gainScale;
+  step([&] { ev.PeakCounts[0] = RoundI(static_cast<double>(v.rawAcoustic) * 2 * ev.AcousticRange); });
+  for (size_t c = 1; c <= 3; ++c) step([&] { ev.PeakCounts[c] = ToInt16(v.peaks[c - 1]); });
+  ev.VectorSumPeak = static_cast<float>(std::nearbyint(VectorSum(v)));
   if (gains.Is40IPS != 0) {
-    for (size_t c = 1; c <= 3; ++c) ev.PeakCounts[c] = ToInt16(2LL * ev.PeakCounts[c]);
+    for (size_t c = 1; c <= 3; ++c) step([&] { ev.PeakCounts[c] = ToInt16(2LL * ev.PeakCounts[c]); });
     ev.VectorSumPeak *= 2.0f;
   }
 
-  ev.PeakFreqA = ToInt16(low12(58));
-  ev.PeakFreqR = ToInt16(low12(62));
-  ev.PeakFreqV = ToInt16(low12(66));
-  ev.PeakFreqT = ToInt16(low12(70));
+  step([&] { ev.PeakFreqA = ToInt16(v.freqs[0]); });
+  step([&] { ev.PeakFreqR = ToInt16(v.freqs[1]); });
+  step([&] { ev.PeakFreqV = ToInt16(v.freqs[2]); });
+  step([&] { ev.PeakFreqT = ToInt16(v.freqs[3]); });
 
-  ev.BatteryLevel = static_cast<int16_t>(b(37));
-  ev.EventMonth = PadSpace(d(76));
-  ev.EventDay = PadSpace(b(39));
-  ev.EventYear = Year(b(40));
-  unsigned hour = b(41);
-  if (hour >= 128) hour -= 128;
-  ev.EventHour = std::to_string(hour);
-  ev.EventMinute = PadZero(b(42));
+  ev.BatteryLevel = static_cast<int16_t>(v.battery);
+  ev.EventMonth = PadSpace(v.month);
+  ev.EventDay = PadSpace(v.day);
+  ev.EventYear = FourDigitYear(v.year);
+  ev.EventHour = v.textForm ? std::to_string(v.hour) : PadZero(v.hour);
+  ev.EventMinute = PadZero(v.minute);
 
-  unsigned word43 = 4096u * d(85) + 256u * d(86) + 16u * d(87) + d(88);
-  if (word43 >= 32768) ev.SampleRate = ToInt16(2LL * ev.SampleRate);
-  ev.SerialNumber = std::to_string(low12(90));
-  ev.RecordLength = ToInt16(4096LL * d(93) + 256LL * d(94) + 16LL * d(95) + d(96));
-  ev.SampleBound = ev.RecordLength < 70 ? ev.RecordLength : ToInt16(ev.RecordLength + 562LL);
+  if (v.rateDoubled) step([&] { ev.SampleRate = ToInt16(2LL * ev.SampleRate); });
+  ev.SerialNumber = std::to_string(v.serial);
+  step([&] { ev.RecordLength = ToInt16(v.recordLength); });
+  step([&] { ev.SampleBound = ev.RecordLength < 70 ? ev.RecordLength : ToInt16(ev.RecordLength + 562LL); });
+}
+
+void Decode2(const HeaderValues& v, CompareEvent& second, CurrentEvent& shared, StatusWords& status,
+             const GainSettings& gains) {
+  const Steps step(false);
+  shared.HasComments = 0;
+  status.TextBuffer.clear();
+  DecodeShared(v, shared, step, false);
+  if (v.rateDivisor > 0) second.SampleRate2 = RoundI(1024.0 / v.rateDivisor);
+  second.SeismicScale2 = gains.GainOverride > 0 ? 1.0f / gains.GainOverride : v.gainScale;
+  second.PeakCounts2[0] = RoundI(static_cast<double>(v.rawAcoustic) * 2 * shared.AcousticRange);
+  for (size_t c = 1; c <= 3; ++c) second.PeakCounts2[c] = ToInt16(v.peaks[c - 1]);
+  second.VectorSumPeak2 = RoundI(VectorSum(v));
+  if (gains.Is40IPS != 0) {
+    for (size_t c = 1; c <= 3; ++c) second.PeakCounts2[c] = ToInt16(2LL * second.PeakCounts2[c]);
+    second.VectorSumPeak2 *= 2;
+  }
+  second.PeakFreqA2 = ToInt16(v.freqs[0]);
+  second.PeakFreqR2 = ToInt16(v.freqs[1]);
+  second.PeakFreqV2 = ToInt16(v.freqs[2]);
+  second.PeakFreqT2 = ToInt16(v.freqs[3]);
+  second.EventMonth2 = PadSpace(v.month);
+  second.EventDay2 = PadSpace(v.day);
+  // The text form gives the year as written, without a century.
+  second.EventYear2 = v.textForm ? std::to_string(v.year) : FourDigitYear(v.year);
+  second.EventHour2 = v.textForm ? std::to_string(v.hour) : PadZero(v.hour);
+  second.EventMinute2 = PadZero(v.minute);
+  if (v.rateDoubled) second.SampleRate2 = ToInt16(2LL * second.SampleRate2);
+  second.SerialNumber2 = std::to_string(v.serial);
+  second.RecordLength2 = ToInt16(v.recordLength);
+  if (v.textForm) {
+    if (second.RecordLength2 > 50) {
+      second.SampleBound2 = ToInt16(second.RecordLength2 + 562LL);
+    } else {
+      second.RecordLength2 = 40;
+      second.SampleBound2 = 40;
+    }
+  } else {
+    second.SampleBound2 = second.RecordLength2 < 70 ? second.RecordLength2 : ToInt16(second.RecordLength2 + 562LL);
+  }
+}
+
+}  // namespace
+
+void DecodeHeader(CurrentEvent& ev, StatusWords& status, std::string_view header, const GainSettings& gains) {
+  Decode(FromBytes(header), ev, status, gains, true);
+}
+
+void DecodeHexHeader(CurrentEvent& ev, StatusWords& status, std::string_view header, const GainSettings& gains) {
+  Decode(FromHex(header), ev, status, gains, false);
+}
+
+void DecodeHeader2(CompareEvent& second, CurrentEvent& shared, StatusWords& status, std::string_view header,
+                   const GainSettings& gains) {
+  Decode2(FromBytes(header), second, shared, status, gains);
+}
+
+void DecodeHexHeader2(CompareEvent& second, CurrentEvent& shared, StatusWords& status, std::string_view header,
+                      const GainSettings& gains) {
+  Decode2(FromHex(header), second, shared, status, gains);
 }
 
 }  // namespace quorvane::eventfile

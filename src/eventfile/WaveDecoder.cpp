@@ -60,20 +60,115 @@ int32_t Delta(int v, int width, int sampleIndex) {
   return v;
 }
 
-void Scale(CurrentEvent& ev, const GainSettings& gains) {
-  auto& data = ev.EventData;
+// Stores a value in a sample of type T; a 16-bit array cannot hold every sum
+// or product and fails with an overflow.
+template <typename T>
+T Fit(int64_t v) {
+  if constexpr (sizeof(T) == 2) {
+    if (v < -32768 || v > 32767) throw RuntimeError(kErrOverflow);
+  }
+  return static_cast<T>(v);
+}
+
+template <typename T>
+void Scale(SampleArray<T>& data, int16_t acousticRange, const GainSettings& gains) {
   const int bound = data.Bound();
   int32_t status1 = bound >= 1 ? data(kStatus, 1) : 0;
   int32_t k = (status1 & 2) ? 2 : (status1 & 4) ? 4 : 1;
-  const int32_t acoustic = 2 * ev.AcousticRange;
+  const int64_t acoustic = 2 * acousticRange;
   for (int i = 1; i <= bound; ++i) {
-    data(kAcoustic, i) *= acoustic;
-    int32_t f = (data(kStatus, i) & 1) ? 4 * k : k;
-    for (int c = kRadial; c <= kTransverse; ++c) data(c, i) *= f;
+    data(kAcoustic, i) = Fit<T>(acoustic * data(kAcoustic, i));
+    int64_t f = (data(kStatus, i) & 1) ? 4 * k : k;
+    for (int c = kRadial; c <= kTransverse; ++c) data(c, i) = Fit<T>(f * data(c, i));
   }
   if (gains.Is40IPS != 0) {
     for (int i = 1; i <= bound; ++i)
-      for (int c = kRadial; c <= kTransverse; ++c) data(c, i) *= 2;
+      for (int c = kRadial; c <= kTransverse; ++c) data(c, i) = Fit<T>(2 * static_cast<int64_t>(data(c, i)));
+  }
+}
+
+// How the decoder shows progress: the event's decoder before each channel
+// step at multiples of 100, the second event's once per multiple of 100.
+enum class ProgressStyle { EveryChannel, EverySample };
+
+template <typename T>
+WaveOutcome Decode(SampleArray<T>& data, int16_t bound, int16_t hasComments, int16_t acousticRange,
+                   std::array<std::string, 6>* comments, StatusWords& status, CharStream& in,
+                   const WaveDecodeContext& ctx, ProgressStyle style) {
+  bool started = false;
+  try {
+    data.Reset(5, bound);
+    std::array<int, 5> width;
+    std::array<int, 5> repeat{};
+    width.fill(8);
+
+    const bool showProgress = style == ProgressStyle::EverySample || ctx.ModeFlag != kModeComm;
+    const bool mayYield = ctx.ReportName.find("Word") == std::string_view::npos;
+    if (ctx.progress) {
+      ctx.progress->SetRange(1, bound);
+      ctx.progress->SetValue(1);
+    }
+
+    BitReader bits(in);
+    bits.Start();
+    started = true;
+
+    int j = 1;
+    do {
+      if (style == ProgressStyle::EverySample && j % 100 == 0 && ctx.progress) {
+        ctx.progress->SetValue(j);
+        if (mayYield) ctx.progress->Yield();
+      }
+      for (int ch = 0; ch < 5; ++ch) {
+        if (style == ProgressStyle::EveryChannel && j % 100 == 0 && showProgress && ctx.progress) {
+          ctx.progress->SetValue(j);
+          if (mayYield) ctx.progress->Yield();
+        }
+        T& cur = data.At(ch, j);
+        const int64_t prev = data(ch, j - 1);
+        if (repeat[static_cast<size_t>(ch)] > 0) {
+          --repeat[static_cast<size_t>(ch)];
+          cur = static_cast<T>(prev);
+          continue;
+        }
+        int& w = width[static_cast<size_t>(ch)];
+        int v = bits.Read(w);
+        if (v != (1 << (w - 1))) {
+          cur = Fit<T>(prev + Delta(v, w, j));
+          continue;
+        }
+        int code = bits.Read(4);
+        if (code == 15) {
+          cur = static_cast<T>(bits.Read(8) - 128);
+        } else if (code >= 8) {
+          w = code - 6;
+          cur = Fit<T>(prev + Delta(bits.Read(w), w, j));
+        } else {
+          repeat[static_cast<size_t>(ch)] = 16 * code + bits.Read(4);
+          cur = static_cast<T>(prev);
+        }
+      }
+      ++j;
+    } while (j < bound);
+
+    if (comments && hasComments == 1 && !ctx.binaryVariant) {
+      std::string text;
+      while (!in.AtEnd() && text.size() <= 500) text.push_back(static_cast<char>(in.Get()));
+      while (!text.empty() && static_cast<unsigned char>(text.back()) < 32) text.pop_back();
+      if (text.empty()) throw RuntimeError(kErrInvalidArgument);
+      const long long length = static_cast<long long>(text.size());
+      for (int k = 0; k < 6; ++k) {
+        long long start = length - 239 + 40LL * k;
+        if (start >= 1) (*comments)[static_cast<size_t>(k)] = TrimRight(Mid(text, start, 40));
+      }
+    }
+
+    Scale(data, acousticRange, ctx.gains);
+    status.TextBuffer.clear();
+    return WaveOutcome::Decoded;
+  } catch (const RuntimeError&) {
+    status.TextBuffer = "F";
+    return started ? WaveOutcome::Damaged : WaveOutcome::NoWaveData;
   }
 }
 
@@ -92,78 +187,14 @@ std::string HexOfBytes(std::string_view bytes) {
 }
 
 WaveOutcome DecompressWave(CurrentEvent& ev, StatusWords& status, CharStream& in, const WaveDecodeContext& ctx) {
-  bool started = false;
-  try {
-    ev.EventData.Reset(5, ev.SampleBound);
-    auto& data = ev.EventData;
-    std::array<int, 5> width;
-    std::array<int, 5> repeat{};
-    width.fill(8);
+  return Decode(ev.EventData, ev.SampleBound, ev.HasComments, ev.AcousticRange, &ev.EventComments, status, in, ctx,
+                ProgressStyle::EveryChannel);
+}
 
-    const bool showProgress = ctx.ModeFlag != kModeComm;
-    const bool mayYield = ctx.ReportName.find("Word") == std::string_view::npos;
-    if (ctx.progress) {
-      ctx.progress->SetRange(1, ev.SampleBound);
-      ctx.progress->SetValue(1);
-    }
-
-    BitReader bits(in);
-    bits.Start();
-    started = true;
-
-    int j = 1;
-    do {
-      for (int ch = 0; ch < 5; ++ch) {
-        if (j % 100 == 0 && showProgress) {
-          if (ctx.progress) ctx.progress->SetValue(j);
-          if (mayYield && ctx.progress) ctx.progress->Yield();
-        }
-        int32_t& cur = data.At(ch, j);
-        const int32_t prev = data(ch, j - 1);
-        if (repeat[static_cast<size_t>(ch)] > 0) {
-          --repeat[static_cast<size_t>(ch)];
-          cur = prev;
-          continue;
-        }
-        int& w = width[static_cast<size_t>(ch)];
-        int v = bits.Read(w);
-        if (v != (1 << (w - 1))) {
-          cur = prev + Delta(v, w, j);
-          continue;
-        }
-        int code = bits.Read(4);
-        if (code == 15) {
-          cur = bits.Read(8) - 128;
-        } else if (code >= 8) {
-          w = code - 6;
-          cur = prev + Delta(bits.Read(w), w, j);
-        } else {
-          repeat[static_cast<size_t>(ch)] = 16 * code + bits.Read(4);
-          cur = prev;
-        }
-      }
-      ++j;
-    } while (j < ev.SampleBound);
-
-    if (ev.HasComments == 1 && !ctx.binaryVariant) {
-      std::string text;
-      while (!in.AtEnd() && text.size() <= 500) text.push_back(static_cast<char>(in.Get()));
-      while (!text.empty() && static_cast<unsigned char>(text.back()) < 32) text.pop_back();
-      if (text.empty()) throw RuntimeError(kErrInvalidArgument);
-      const long long length = static_cast<long long>(text.size());
-      for (int k = 0; k < 6; ++k) {
-        long long start = length - 239 + 40LL * k;
-        if (start >= 1) ev.EventComments[static_cast<size_t>(k)] = TrimRight(Mid(text, start, 40));
-      }
-    }
-
-    Scale(ev, ctx.gains);
-    status.TextBuffer.clear();
-    return WaveOutcome::Decoded;
-  } catch (const RuntimeError&) {
-    status.TextBuffer = "F";
-    return started ? WaveOutcome::Damaged : WaveOutcome::NoWaveData;
-  }
+WaveOutcome DecompressWave2(CompareEvent& second, const CurrentEvent& shared, StatusWords& status, CharStream& in,
+                            const WaveDecodeContext& ctx) {
+  return Decode(second.EventData2, second.SampleBound2, shared.HasComments, shared.AcousticRange, nullptr, status, in,
+                ctx, ProgressStyle::EverySample);
 }
 
 }  // namespace quorvane::eventfile

@@ -144,7 +144,9 @@ RawWave ZeroWave(int bound) {
   return w;
 }
 
-RawHeader WorkedExampleHeader() {
+// An event of 28 May 2003, 09:07 (hour byte with bit 7 set), unit 5000,
+// 1024 samples per second, gain 0.5, acoustic range x2, heading block.
+RawHeader ReferenceHeader() {
   RawHeader h;
   h.address = 0x00123456;
   h.seismicTrigger = 20;
@@ -173,22 +175,22 @@ RawHeader WorkedExampleHeader() {
   return h;
 }
 
-constexpr const char* kWorkedHeaderHex =
+constexpr const char* kReferenceHeaderHex =
     "00123456140A02112150012C00C80064123400000000000000000000007B0100005000967C051C038907800013880400";
 
 // ---------------------------------------------------------------------------
 // Header
 // ---------------------------------------------------------------------------
 
-TEST(EventWriterHeader, WorkedExampleHex) {
-  EXPECT_EQ(HeaderHex(WorkedExampleHeader()), kWorkedHeaderHex);
+TEST(EventWriterHeader, ReferenceHeaderHex) {
+  EXPECT_EQ(HeaderHex(ReferenceHeader()), kReferenceHeaderHex);
 }
 
 TEST(EventWriterHeader, BytesAgreeWithHex) {
-  const std::string bytes = HeaderBytes(WorkedExampleHeader());
+  const std::string bytes = HeaderBytes(ReferenceHeader());
   ASSERT_EQ(bytes.size(), 48u);
-  EXPECT_EQ(bytes, PackHex(kWorkedHeaderHex));
-  EXPECT_EQ(UnpackHex(bytes), kWorkedHeaderHex);
+  EXPECT_EQ(bytes, PackHex(kReferenceHeaderHex));
+  EXPECT_EQ(UnpackHex(bytes), kReferenceHeaderHex);
   EXPECT_EQ(static_cast<unsigned char>(bytes[40]), 0x89);  // hour byte 41
   EXPECT_EQ(static_cast<unsigned char>(bytes[46]), 0x04);  // record length, high byte first
 }
@@ -225,7 +227,7 @@ TEST(EventWriterHeader, EveryFieldLandsOnItsBytes) {
   for (size_t i = 0; i < 48; ++i) EXPECT_EQ(static_cast<unsigned char>(b[i]), i + 1) << "byte " << i + 1;
 }
 
-TEST(EventWriterHeader, VectorSumOfWorkedExample) {
+TEST(EventWriterHeader, VectorSumOfReferenceHeader) {
   EXPECT_EQ(VectorSumValue(0x12, 0x34), 48.0);
   const auto [b17, b18] = VectorSumBytes(48.25);
   EXPECT_EQ(VectorSumValue(b17, b18), 48.0);
@@ -265,7 +267,7 @@ TEST(EventWriterHeader, SampleBound) {
 // Wave stream
 // ---------------------------------------------------------------------------
 
-TEST(EventWriterWave, ReferenceDecoderReadsWorkedExample) {
+TEST(EventWriterWave, ReferenceDecoderReadsKnownStream) {
   const RefDecode d = RefDecodeStream("8580F7E837F008097FD0042020180A03E4000", 4);
   ASSERT_TRUE(d.ok);
   const std::array<std::array<int32_t, 3>, 5> want{{{5, 8, 6}, {-2, -4, -2}, {3, 3, 3}, {-1, 0, 16}, {0, 0, 0}}};
@@ -275,7 +277,7 @@ TEST(EventWriterWave, ReferenceDecoderReadsWorkedExample) {
   EXPECT_EQ(d.nextChar, 37u);  // 146 bits end inside the 37th character
 }
 
-TEST(EventWriterWave, WorkedExampleSamplesRoundTrip) {
+TEST(EventWriterWave, KnownStreamSamplesRoundTrip) {
   RawWave w = ZeroWave(4);
   const std::array<std::array<int32_t, 3>, 5> v{{{5, 8, 6}, {-2, -4, -2}, {3, 3, 3}, {-1, 0, 16}, {0, 0, 0}}};
   for (size_t c = 0; c < 5; ++c) {
@@ -438,7 +440,7 @@ TEST(EventWriterWave, PackHex) {
 EventFileSpec SmallSpec() {
   EventFileSpec s;
   s.eventNumber = "7";
-  s.header = WorkedExampleHeader();
+  s.header = ReferenceHeader();
   s.header.recordLength = 40;
   s.wave = ZeroWave(40);
   for (int i = 1; i < 40; ++i) {

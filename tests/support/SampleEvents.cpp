@@ -51,7 +51,7 @@ RawWave EmptyWave(int sampleBound) {
 }
 
 // Frequency, in tenths of a hertz, of the half cycle that holds sample `peak`:
-// from the zero crossings on either side of it (interpolated).
+// from the zero crossings on either side of it (interpolated), 100 Hz at most.
 int HalfCycleFrequency(const std::vector<int64_t>& y, int first, int last, int peak, int rate) {
   if (peak < first || peak > last || y[static_cast<size_t>(peak)] == 0) return 0;
   const bool positive = y[static_cast<size_t>(peak)] > 0;
@@ -73,7 +73,7 @@ int HalfCycleFrequency(const std::vector<int64_t>& y, int first, int last, int p
   const double halfPeriod = crossing(b, b + 1) - crossing(a, a - 1);
   if (halfPeriod <= 0) return 0;
   const double hz = rate / (2.0 * halfPeriod);
-  return std::clamp(static_cast<int>(std::lround(hz * 10.0)), 0, 4095);
+  return std::clamp(static_cast<int>(std::lround(hz * 10.0)), 0, 1000);  // shown as 100 Hz at most
 }
 
 std::array<std::string, 6> HeadingLines(int eventNo, Rng& rng) {
@@ -248,7 +248,9 @@ EventFileSpec MakeBlastEvent(const SynthOptions& o) {
 
   // Air pulse: arrives later, a few to 15 Hz, overpressure first.
   {
-    const double delay = rng.Uniform(0.15, 0.5);
+    // Arrives well inside the record, however short it is.
+    const double latest = 0.5 * static_cast<double>(bound - 50 - onset) / rate;
+    const double delay = std::min(rng.Uniform(0.15, 0.5), latest);
     const double fa = rng.Uniform(4.0, 15.0);
     const double tau = rng.Uniform(0.08, 0.2);
     auto& row = wave.rows[0];
@@ -389,9 +391,10 @@ std::vector<std::string> WriteSampleFolder(const std::string& dir) {
       if (p.range2) spec.header.flags |= kFlagAcousticRange2;
       spec.commentsAsTrailer = !p.blockInTail;
       if (p.layout == 'B') {
-        if (attempt < 20 && !WaveBytesClean(PackHex(EncodeWave(spec.wave)))) continue;
+        const std::string waveBytes = PackHex(EncodeWave(spec.wave));
+        if (attempt < 20 && !WaveBytesClean(waveBytes)) continue;
         bytes = WriteBinaryEvent(spec);
-        if (truncated) bytes.resize(56 + (bytes.size() - 56) / 3);
+        if (truncated) bytes.resize(56 + waveBytes.size() / 2);  // cut inside the wave data
       } else {
         spec.eventNumber = std::to_string(eventNo);
         bytes = WriteHexEvent(spec, p.layout == 'A');

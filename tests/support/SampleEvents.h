@@ -50,7 +50,8 @@ std::array<std::vector<int64_t>, 4> ScaledRows(const RawWave& wave, int acoustic
 // of bytes 9-10 (keeping the gain code) from the samples first..last of the
 // wave: seismic peaks are the largest scaled magnitudes, the acoustic field
 // the largest raw acoustic magnitude (half the scaled peak over the range),
-// frequencies (tenths of a hertz) from the zero crossings around each peak,
+// frequencies (tenths of a hertz, 100 Hz at most) from the zero crossings
+// around each peak,
 // the vector sum from the largest sqrt(R^2 + V^2 + T^2).
 void FillPeaks(RawHeader& header, const RawWave& wave, int first, int last);
 

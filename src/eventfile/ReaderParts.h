@@ -1,0 +1,34 @@
+#pragma once
+// Pieces that the event reader and the second-event reader share.
+
+#include <string>
+
+#include "eventfile/CharStream.h"
+#include "eventfile/EventReader.h"
+
+namespace quorvane::eventfile {
+
+// The event columns of a batch-log entry, as stored in the event's fields.
+struct BatchLogColumns {
+  std::string number, year, month, day, hour, minute;
+};
+
+// Writes entry FileIndex of the batch log: the file name and the comment
+// (text `textNumber`), and with `columns` the event's number, date and time.
+void WriteBatchLog(EventWorkspace& ws, const ReaderEnvironment& env, int textNumber, const BatchLogColumns* columns);
+
+// An event number as the hexadecimal layouts give it, formatted "000" and
+// cut to three characters.
+std::string FormatEventNumber(const std::string& text);
+
+struct HexPreamble {
+  std::string eventNumber;
+  std::string header;  // the header text up to the CR that ends it
+};
+
+// Reads a hexadecimal layout up to the end of its header line: for layout
+// "A" the leading fields, whose three heading fields replace EventComments
+// 0..2 when not empty; then the event number and the header text.
+HexPreamble ReadHexPreamble(CharStream& in, CurrentEvent& ev, bool layoutA);
+
+}  // namespace quorvane::eventfile
