@@ -32,9 +32,12 @@ struct ReaderEnvironment {
   // The selected files of the main window; its size is the number selected.
   const std::vector<std::string>* SelectedFiles = nullptr;
   std::string ReportName;
-  // The progress bar of the window a CallerTag names ("Main", "Transfer"), or none.
+  // The progress bar of the window a CallerTag names ("Main", "Transfer"), or
+  // none; the second-event reader asks for "Compare", its picker's bar.
   std::function<Progress*(std::string_view callerTag)> progressFor;
   InformationSink* batchWindow = nullptr;
+  // A message box with an OK button; the second-event reader uses it.
+  std::function<void(const std::string& utf8)> showMessage;
   NumberLocale numberLocale;
   DateLocale dateLocale;
 };
@@ -57,6 +60,9 @@ enum ReaderText : int {
   kTextCalibrationEvent = 4321,
   kTextProcessingOkay = 4322,
   kTextCouldNotBeAnalyzed = 4323,
+  kTextNoWaveFormAvailable = 4317,
+  kTextWaveDecompressionFailed = 4318,
+  kTextDifferentSampleRates = 4324,
 };
 
 // Reads the event. Inputs: Current.EventFileName and CurrentFileName,
@@ -64,6 +70,19 @@ enum ReaderText : int {
 // outcome is in Status.TextBuffer ("F": failed; text 1178: overwritten),
 // Status.LoadError and the batch-log entry FileIndex.
 void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env);
+
+// Reads the second event of a comparison (layouts "B", "A", "E") into
+// ws.Compare. ModeFlag "Information" reads the header only. A second event
+// whose sample rate differs from the current event's is refused: a message,
+// ModeFlag "Failed" and CurrentFileName emptied. A failed read leaves "F" in
+// TextBuffer, as does a calibration-length record read in batch use.
+void ReadEvent2(EventWorkspace& ws, const ReaderEnvironment& env);
+
+// Reads the bar-graph file that Current.EventFileName names into ws.Bar (and
+// the start date, time, serial number and seismic scale of ws.Current).
+// ModeFlag "Information" reads the first 101 bytes only. Shows no message and
+// sets no status word: a read that fails early leaves BarCount 0.
+void ReadBarEvent(EventWorkspace& ws);
 
 // The fifteen lines a batch read prints, given the number of selected files
 // and the 1-based index of this one. Prints them one by one; a sample rate of

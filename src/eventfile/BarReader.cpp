@@ -1,0 +1,130 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/NumberFormat.h"
+#include "common/RuntimeError.h"
+#include "eventfile/CharStream.h"
+#include "eventfile/EventReader.h"
+
+namespace quorvane::eventfile {
+namespace {
+
+// The file's bytes by position 1..length; index 0 holds 0. Reading outside is
+// a subscript failure.
+class ByteBuffer {
+ public:
+  ByteBuffer(const std::string& file, bool headerOnly) : bytes_(file.size() + 1, 0) {
+    const size_t n = headerOnly ? std::min<size_t>(file.size(), 101) : file.size();
+    for (size_t i = 0; i < n; ++i) bytes_[i + 1] = static_cast<unsigned char>(file[i]);
+  }
+  unsigned operator()(long long position) const {
+    if (position < 0 || position >= static_cast<long long>(bytes_.size())) throw RuntimeError(kErrSubscript);
+    return bytes_[static_cast<size_t>(position)];
+  }
+  long long Length() const { return static_cast<long long>(bytes_.size()) - 1; }
+
+ private:
+  std::vector<unsigned char> bytes_;
+};
+
+// A word in signed 16-bit arithmetic: a high byte of 128 or more overflows.
+int16_t Word(unsigned high, unsigned low) { return ToInt16(256LL * high + low); }
+
+std::string YearOf(unsigned v) { return std::to_string(v < 80 ? 2000 + v : 1900 + v); }
+
+}  // namespace
+
+void ReadBarEvent(EventWorkspace& ws) {
+  BarEvent& bar = ws.Bar;
+  CurrentEvent& ev = ws.Current;
+  bar.BarEventNumber = "0  ";
+  ev.EventMonth.clear();
+  ev.EventDay.clear();
+  ev.EventYear.clear();
+  ev.EventHour.clear();
+  ev.EventMinute.clear();
+  bar.BarEndHour.clear();
+  bar.BarEndMinute.clear();
+  bar.BarEndMonth.clear();
+  bar.BarEndDay.clear();
+  bar.BarEndYear.clear();
+  bar.BarAcousticPeak = 0;
+  bar.BarStartVoltage = 0;
+  bar.BarEndVoltage = 0;
+  bar.BarSeismicPeak = 0;
+  bar.BarVectorSumPeak = 0;
+  bar.BarInterval = 0;
+  ev.SerialNumber = "0";
+  bar.BarCount = 0;
+
+  try {
+    const std::string file = ReadWholeFile(ev.EventFileName);
+    if (file.size() < 5) return;
+    const ByteBuffer b(file, ws.Status.ModeFlag == kModeInformation);
+
+    long long lf = -1;
+    for (long long i = 1; i <= b.Length(); ++i) {
+      if (b(i - 1) == 13 && b(i) == 10) {
+        lf = i;
+        break;
+      }
+    }
+    if (lf < 0) return;
+    auto digit = [&](long long pos) -> int {
+      unsigned c = b(pos);
+      return c >= '0' && c <= '9' ? static_cast<int>(c - '0') : 0;
+    };
+    const int number = 100 * digit(lf - 4) + 10 * digit(lf - 3) + digit(lf - 2);
+    bar.BarEventNumber = FormatNumber(number, "000");
+
+    const long long base = lf + 1;  // offset 0 of the record block
+    auto at = [&](long long offset) { return b(base + offset); };
+
+    ev.EventMonth = std::to_string(at(4));
+    ev.EventDay = std::to_string(at(5));
+    ev.EventYear = YearOf(at(6));
+    ev.EventHour = std::to_string(at(7));
+    ev.EventMinute = std::to_string(at(8));
+    bar.BarEndHour = std::to_string(at(9));
+    bar.BarEndMinute = std::to_string(at(10));
+    bar.BarStartVoltage = 75.0f / 255.0f * static_cast<float>(at(11)) / 10.0f;
+    bar.BarEndVoltage = 75.0f / 255.0f * static_cast<float>(at(12)) / 10.0f;
+
+    const int16_t acoustic = ToInt16(2LL * Word(at(17), at(18)));
+    bar.BarAcousticPeak = acoustic > 0 ? RoundI(20.0 * std::log10(acoustic / 100.0 / 2e-7)) : 0;
+
+    const unsigned range = at(35);
+    const int factor = (range & 1) ? 2 : (range & 2) ? 4 : 1;
+    switch (at(36)) {
+      case 0: ev.SeismicScale = 1.0f; break;
+      case 32: ev.SeismicScale = 0.5f; break;
+      case 64: ev.SeismicScale = 0.25f; break;
+      case 96: ev.SeismicScale = 0.125f; break;
+      case 128: ev.SeismicScale = 0.0625f; break;
+      default: break;  // an unknown gain keeps the previous scale
+    }
+    bar.BarSeismicPeak = ToInt16(static_cast<long long>(factor) * Word(at(23), at(24)));
+    bar.BarVectorSumPeak = ToInt16(static_cast<long long>(factor) * Word(at(29), at(30)));
+    bar.BarInterval = static_cast<int16_t>(10 * at(37));
+    if (bar.BarInterval == 0) bar.BarInterval = 1;
+
+    bar.BarEndMonth = at(41) == 0 ? ev.EventMonth : std::to_string(at(41));
+    bar.BarEndDay = at(42) == 0 ? ev.EventDay : std::to_string(at(42));
+    bar.BarEndYear = at(43) == 0 ? ev.EventYear : YearOf(at(43));
+    ev.SerialNumber = std::to_string(256u * at(44) + at(45));
+    bar.BarCount = Word(at(46), at(47));
+
+    bar.BarData.Reset(3, bar.BarCount);
+    for (int32_t j = 1; j <= bar.BarCount; ++j) {
+      const long long k = 50 + 5LL * (j - 1);
+      bar.BarData(0, j) = static_cast<int16_t>(at(k));
+      bar.BarData(1, j) = ToInt16(static_cast<long long>(factor) * Word(at(k + 1), at(k + 2)));
+      bar.BarData(2, j) = ToInt16(static_cast<long long>(factor) * Word(at(k + 3), at(k + 4)));
+    }
+  } catch (const RuntimeError&) {
+    // A damaged record ends the read silently; the fields read so far stay.
+  }
+}
+
+}  // namespace quorvane::eventfile

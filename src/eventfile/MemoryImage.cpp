@@ -1,0 +1,207 @@
+#include "eventfile/MemoryImage.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "common/RuntimeError.h"
+#include "common/TextUtil.h"
+#include "eventfile/CharStream.h"
+
+namespace fs = std::filesystem;
+
+namespace quorvane::eventfile {
+namespace {
+
+constexpr int kErrPathAccess = 75;
+
+// Bytes of an image by position 1..length.
+class Image {
+ public:
+  explicit Image(std::string bytes) : bytes_(std::move(bytes)) {}
+  long long Length() const { return static_cast<long long>(bytes_.size()); }
+  bool Inside(long long pos) const { return pos >= 1 && pos <= Length(); }
+  unsigned At(long long pos) const { return static_cast<unsigned char>(bytes_[static_cast<size_t>(pos - 1)]); }
+  std::string Range(long long pos, long long count) const {
+    return bytes_.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(count));
+  }
+  const std::string& Bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// Removes the 4 bytes in front of every data page and marks the image as
+// compacted (byte 16 = 255).
+std::string Compacted(const std::string& fresh) {
+  const long long n = static_cast<long long>(fresh.size());
+  std::string result = fresh.substr(0, static_cast<size_t>(kImageFirstBlock));
+  result[15] = static_cast<char>(255);
+  long long pos = kImageFirstBlock + 4;  // 0-based index of the next byte
+  long long removed = 0;
+  for (;;) {
+    std::string chunk(static_cast<size_t>(kImagePageSize), '\0');
+    const long long got = std::clamp<long long>(n - pos, 0, kImagePageSize);
+    if (got > 0) chunk.replace(0, static_cast<size_t>(got), fresh, static_cast<size_t>(pos), static_cast<size_t>(got));
+    result += chunk;
+    pos += kImagePageSize;
+    if (got < kImagePageSize) break;
+    pos += 4;
+    removed += 4;
+  }
+  result.resize(static_cast<size_t>(std::max<long long>(n - removed, 0)));
+  return result;
+}
+
+int HexValue(unsigned c) {
+  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+  return -1;
+}
+
+// The record data of one directory entry, or a reason why there is none.
+struct Record {
+  bool found = false;
+  std::string data;
+  std::string problem;
+};
+
+Record TakeRecord(const Image& img, const std::string& entry, long long pageX) {
+  const unsigned b1 = static_cast<unsigned char>(entry[0]);
+  const unsigned b2 = static_cast<unsigned char>(entry[1]);
+  const unsigned b4 = static_cast<unsigned char>(entry[3]);
+  const unsigned flags = static_cast<unsigned char>(entry[7]);
+  const long long w = 256LL * b1 + b2;
+  const long long p = w + 12 + (static_cast<long long>(b4) - pageX - 1) * kImagePageSize;
+  const long long len = img.Length();
+
+  Record r;
+  long long pos = p - 10 >= kImageFirstBlock ? p - 10 : len - (kImageFirstBlock - (p - 10));
+  auto next = [&](long long previous) { return previous >= len ? kImageFirstBlock - 4 : previous + 1; };
+  unsigned head[4];
+  for (int k = 0; k < 4; ++k) {
+    if (k > 0) pos = next(pos);
+    if (!img.Inside(pos)) {
+      r.problem = "its record lies outside the image";
+      return r;
+    }
+    head[k] = img.At(pos);
+    if (k == 1 && !(head[0] == 0xA5 && head[1] == 0x5A)) return r;  // no record mark
+  }
+  long long length = 256LL * head[2] + head[3];
+  if (flags >= 16) length += 240;
+  const long long count = length + 1;
+  const long long start = p + 5;
+  if (start + length <= len) {
+    if (!img.Inside(start)) {
+      r.problem = "its record lies outside the image";
+      return r;
+    }
+    r.data = img.Range(start, count);
+  } else {
+    // The data area is circular: the rest continues at its start.
+    const long long first = len - start;
+    const long long rest = count - first;
+    if (first < 0 || (first > 0 && !img.Inside(start)) || kImageFirstBlock + rest - 1 > len) {
+      r.problem = "its record runs past the end of the image";
+      return r;
+    }
+    r.data = (first > 0 ? img.Range(start, first) : std::string()) + img.Range(kImageFirstBlock, rest);
+  }
+  r.found = true;
+  return r;
+}
+
+std::string ThreeDigits(int i) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%03d", i);
+  return buf;
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, const std::string& bytes) {
+  const fs::path target(path);
+  std::random_device rd;
+  const fs::path temp = target.parent_path() / (target.filename().string() + ".part" + std::to_string(rd() % 100000));
+  auto fail = [&](const std::string& what) {
+    std::error_code ec;
+    fs::remove(temp, ec);
+    throw RuntimeError(kErrPathAccess, "Cannot write " + path + ": " + what);
+  };
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) fail(std::strerror(errno));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) fail(std::strerror(errno));
+  }
+  std::error_code ec;
+  fs::rename(temp, target, ec);
+  if (ec) fail(ec.message());
+}
+
+std::string MemoryImagePath(const std::string& pathWithoutExtension) {
+  const fs::path base(pathWithoutExtension);
+  const fs::path folder = base.parent_path().empty() ? fs::path(".") : base.parent_path();
+  const std::string wanted = ToUpperAscii(base.filename().string() + ".dum");
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    if (ToUpperAscii(entry.path().filename().string()) == wanted) return entry.path().string();
+  return pathWithoutExtension + ".dum";
+}
+
+SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::string& calibrationDate, Progress* progress) {
+  SplitResult result;
+  if (progress) {
+    progress->SetRange(0, kImageDirectoryEntries - 1);
+    progress->SetValue(0);
+    progress->Yield();
+  }
+  try {
+    const std::string imagePath = MemoryImagePath(pathWithoutExtension);
+    std::string bytes = ReadWholeFile(imagePath);
+    if (static_cast<long long>(bytes.size()) < kImageFirstBlock)
+      throw RuntimeError(kErrBadFileFormat, "The memory image " + imagePath + " is damaged: it ends inside its directory.");
+    if (static_cast<unsigned char>(bytes[15]) != 255) {
+      bytes = Compacted(bytes);
+      WriteFileAtomically(imagePath, bytes);
+    }
+    const Image img(std::move(bytes));
+
+    long long pageX = 0;
+    for (long long pos = 6; pos <= 9; ++pos) {
+      int v = HexValue(img.At(pos));
+      if (v < 0) throw RuntimeError(kErrBadFileFormat, "The memory image " + imagePath + " is damaged: its page number is not readable.");
+      pageX = pageX * 16 + v;
+    }
+
+    for (int i = 0; i < kImageDirectoryEntries; ++i) {
+      if (progress) progress->SetValue(i);
+      const std::string entry = img.Range(48LL * i + 24, 48);
+      if (entry.compare(0, 5, std::string(5, '\0')) == 0) continue;
+      const std::string name = pathWithoutExtension + ThreeDigits(i) + ".dtb";
+      std::string file = "#" + ThreeDigits(i) + "\r\n" + entry + "\r\n";
+      if (entry[0] != '\0') {
+        Record rec = TakeRecord(img, entry, pageX);
+        if (rec.found) file += rec.data;
+        if (!rec.problem.empty()) result.warnings.push_back("Entry " + ThreeDigits(i) + ": " + rec.problem + ".");
+        file += "\r\n#CalDate" + calibrationDate;
+      }
+      WriteFileAtomically(name, file);
+      result.files.push_back(name);
+    }
+    result.ok = true;
+  } catch (const RuntimeError& e) {
+    result.error = e.what();
+  }
+  if (progress) progress->SetValue(0);
+  return result;
+}
+
+}  // namespace quorvane::eventfile

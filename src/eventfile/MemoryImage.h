@@ -1,0 +1,39 @@
+#pragma once
+// Cuts a unit's memory image (".dum") into one binary event file per stored
+// event, named after the image with the entry number: MEMORY000.dtb, ...
+
+#include <string>
+#include <vector>
+
+#include "common/Progress.h"
+
+namespace quorvane::eventfile {
+
+inline constexpr int kImageDirectoryEntries = 341;  // entries 0..340
+inline constexpr long long kImageFirstBlock = 16399;  // bytes before the first data page
+inline constexpr long long kImagePageSize = 16380;    // data bytes of a page
+
+struct SplitResult {
+  bool ok = false;
+  std::string error;                  // what went wrong when !ok
+  std::vector<std::string> files;     // paths of the event files written, in entry order
+  std::vector<std::string> warnings;  // entries whose record could not be taken from the image
+};
+
+// The image file for a path without its extension: the existing file whose
+// extension is ".dum" in any letter case, or the path with ".dum".
+std::string MemoryImagePath(const std::string& pathWithoutExtension);
+
+// Compacts the image once (a new file replaces it only when complete), then
+// writes the event file of every non-empty directory entry, each with the
+// "#CalDate" trailer holding `calibrationDate`. Progress runs over the
+// directory entries 0..340. Event files written before a failure stay.
+SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::string& calibrationDate,
+                          Progress* progress = nullptr);
+
+// Writes bytes to a file through a temporary file in the same folder and a
+// rename, so the file is either complete or untouched. Throws
+// RuntimeError(75) with a description on failure.
+void WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+}  // namespace quorvane::eventfile

@@ -1,0 +1,160 @@
+#include <algorithm>
+
+#include "common/RuntimeError.h"
+#include "common/TextUtil.h"
+#include "eventfile/CharStream.h"
+#include "eventfile/EventReader.h"
+#include "eventfile/FreeField.h"
+#include "eventfile/ReaderParts.h"
+#include "eventfile/WaveDecoder.h"
+
+namespace quorvane::eventfile {
+namespace {
+
+std::string Txt(const ReaderEnvironment& env, int number) { return env.strings ? env.strings->Text(number) : std::string(); }
+
+void Show(const ReaderEnvironment& env, const std::string& text) {
+  if (env.showMessage) env.showMessage(text);
+}
+
+BatchLogColumns ColumnsOf(const CompareEvent& e) {
+  // A year without a century (hexadecimal headers) takes the headers' pivot.
+  std::string year = e.EventYear2;
+  if (year.size() <= 2 && !year.empty() && std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    int y = std::stoi(year);
+    year = std::to_string(y < 80 ? 2000 + y : 1900 + y);
+  }
+  return {e.EventNumber2, year, e.EventMonth2, e.EventDay2, e.EventHour2, e.EventMinute2};
+}
+
+// The binary layout of a second event. Returns the tail behind the header
+// (empty for a header-only read) and leaves the header in `header`.
+std::string ReadBinaryPart(EventWorkspace& ws, CharStream& in, std::string& header) {
+  CurrentEvent& ev = ws.Current;
+  // The search for the marker ends at the end of the file at the latest.
+  while (in.Get() != '#') {
+  }
+  ws.Compare.EventNumber2 = in.Take(3);
+  in.Skip(2);
+  header = in.Take(48);
+  if (ws.Status.ModeFlag == kModeInformation) return {};
+  in.Skip(2);
+  std::string tail(in.Rest());
+
+  size_t cal = tail.find("#CalDate");
+  ev.CalibrationDate = (cal != std::string::npos && cal + 8 + 10 <= tail.size()) ? tail.substr(cal + 8, 10) : std::string();
+
+  size_t comments = tail.find("#Comments");
+  if (comments != std::string::npos) {
+    const long long p = static_cast<long long>(comments) + 1;
+    for (int k = 0; k < 6; ++k) ev.EventComments[static_cast<size_t>(k)] = Trim(Mid(tail, p + 9 + 40LL * k, 40));
+  } else {
+    ev.HasComments = static_cast<unsigned char>(header[7]) >= 16 ? 1 : 0;
+    const long long length = static_cast<long long>(tail.size());
+    if (length > 250 && ev.HasComments == 1) {
+      for (auto& line : ev.EventComments) line.clear();
+      // The heading block ends just before an "OK" near the end of the file.
+      long long end = length;
+      for (long long p = length - 1; p >= length - 20; --p) {
+        if (Mid(tail, p, 2) == "OK") {
+          end = p;
+          break;
+        }
+      }
+      for (int k = 0; k < 6; ++k)
+        ev.EventComments[static_cast<size_t>(k)] = TrimRight(Mid(tail, end - 240 + 40LL * k, 40));
+    }
+  }
+  return tail;
+}
+
+}  // namespace
+
+void ReadEvent2(EventWorkspace& ws, const ReaderEnvironment& env) {
+  CurrentEvent& ev = ws.Current;
+  CompareEvent& second = ws.Compare;
+  StatusWords& st = ws.Status;
+  const bool info = st.ModeFlag == kModeInformation;
+  try {
+    if (ws.FileIndex < 0 || ws.FileIndex >= kBatchLogSize) throw RuntimeError(kErrSubscript);
+    const std::string file = ReadWholeFile(ev.EventFileName);
+    CharStream in(file);
+    const std::string name = ToUpperAscii(ev.CurrentFileName);
+    const char variant = name.empty() ? '\0' : name.back();
+
+    std::string tail;
+    if (variant == 'B') {
+      std::string header;
+      tail = ReadBinaryPart(ws, in, header);
+      st.TextBuffer.clear();
+      DecodeHeader2(second, ev, st, header, env.gains);
+    } else if (variant == 'A' || variant == 'E') {
+      HexPreamble pre = ReadHexPreamble(in, ev, variant == 'A');
+      second.EventNumber2 = pre.eventNumber;
+      st.TextBuffer.clear();
+      DecodeHexHeader2(second, ev, st, pre.header, env.gains);
+    } else {
+      // The plain-text layouts cannot be compared.
+      throw RuntimeError(kErrBadFileFormat);
+    }
+    if (info) return;
+
+    if (second.SampleRate2 != ev.SampleRate) {
+      Show(env, Txt(env, kTextDifferentSampleRates));
+      ev.CurrentFileName.clear();
+      st.ModeFlag = kModeFailed;
+      return;
+    }
+
+    WaveDecodeContext ctx;
+    ctx.gains = env.gains;
+    ctx.ReportName = env.ReportName;
+    ctx.progress = env.progressFor ? env.progressFor("Compare") : nullptr;
+    ctx.binaryVariant = variant == 'B';
+    WaveOutcome outcome;
+    if (variant == 'B') {
+      const std::string hex = HexOfBytes(tail);
+      CharStream hexStream(hex);
+      outcome = DecompressWave2(second, ev, st, hexStream, ctx);
+    } else {
+      outcome = DecompressWave2(second, ev, st, in, ctx);
+    }
+
+    if (st.TextBuffer == "F") {
+      const bool noData = outcome == WaveOutcome::NoWaveData;
+      if (ws.ErrorMode == 0) {
+        Show(env, Txt(env, noData ? kTextNoWaveFormAvailable : kTextWaveDecompressionFailed));
+        ev.CurrentFileName.clear();
+      }
+      const BatchLogColumns cols = ColumnsOf(second);
+      WriteBatchLog(ws, env, noData ? kTextNoWaveFormData : kTextErrorDecompressing, &cols);
+      if (noData) {
+        second.SampleBound2 = 158;
+        second.EventData2.Reset(5, second.SampleBound2);
+      }
+      st.TextBuffer = "F";
+      return;
+    }
+
+    if (second.SampleBound2 < 100) {
+      if (ws.ErrorMode == 0) {
+        st.TextBuffer.clear();
+      } else {
+        const BatchLogColumns cols = ColumnsOf(second);
+        WriteBatchLog(ws, env, kTextCalibrationEvent, &cols);
+        st.TextBuffer = "F";
+      }
+      return;
+    }
+    ev.LeftSample = 0;
+    ev.RightSample = ev.SampleBound > 50 ? ev.SampleBound - 50 : ev.SampleBound;
+    const BatchLogColumns cols = ColumnsOf(second);
+    WriteBatchLog(ws, env, kTextProcessingOkay, &cols);
+  } catch (const RuntimeError& e) {
+    if (info || ws.ErrorMode == 0) Show(env, e.what());
+    if (!info) st.LoadError = e.Number();
+    st.TextBuffer = "F";
+  }
+}
+
+}  // namespace quorvane::eventfile

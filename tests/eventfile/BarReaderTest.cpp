@@ -1,0 +1,193 @@
+// Long-term bar-graph records.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "eventfile/ReaderFixture.h"
+
+namespace quorvane::eventfile {
+namespace {
+
+// A record block with the given bytes at their offsets, behind a header line.
+struct BarFile {
+  std::string header = "BAR 042";
+  std::vector<unsigned char> block = std::vector<unsigned char>(50, 0);
+  void Set(size_t offset, unsigned v) {
+    if (block.size() <= offset) block.resize(offset + 1, 0);
+    block[offset] = static_cast<unsigned char>(v);
+  }
+  void Word(size_t offset, unsigned v) {
+    Set(offset, v >> 8);
+    Set(offset + 1, v & 255);
+  }
+  void Bars(int n, unsigned acoustic, unsigned seismic, unsigned vsum) {
+    Word(46, static_cast<unsigned>(n));
+    for (int j = 1; j <= n; ++j) {
+      size_t k = 50 + 5 * static_cast<size_t>(j - 1);
+      Set(k, acoustic);
+      Word(k + 1, seismic + static_cast<unsigned>(j));
+      Word(k + 3, vsum);
+    }
+  }
+  std::string Bytes() const { return header + "\r\n" + std::string(block.begin(), block.end()); }
+};
+
+BarFile Typical() {
+  BarFile f;
+  f.Set(4, 11);
+  f.Set(5, 3);
+  f.Set(6, 26);
+  f.Set(7, 8);
+  f.Set(8, 5);
+  f.Set(9, 17);
+  f.Set(10, 45);
+  f.Set(11, 255);
+  f.Set(12, 204);
+  f.Word(17, 50);
+  f.Word(23, 300);
+  f.Word(29, 400);
+  f.Set(35, 1);
+  f.Set(36, 32);
+  f.Set(37, 6);
+  f.Word(44, 5000);
+  f.Bars(4, 9, 100, 200);
+  return f;
+}
+
+class BarReader : public ReaderTest {
+ protected:
+  void ReadBar(const std::string& name, const std::string& mode = "") {
+    ws.Current.EventFileName = (dir_ / name).string();
+    ws.Status.ModeFlag = mode;
+    ReadBarEvent(ws);
+  }
+};
+
+TEST_F(BarReader, TypicalRecord) {
+  ReadBar(Write("BG.BAR", Typical().Bytes()));
+  const BarEvent& b = ws.Bar;
+  EXPECT_EQ(b.BarEventNumber, "042");
+  EXPECT_EQ(ws.Current.EventMonth, "11");
+  EXPECT_EQ(ws.Current.EventDay, "3");
+  EXPECT_EQ(ws.Current.EventYear, "2026");
+  EXPECT_EQ(ws.Current.EventHour, "8");
+  EXPECT_EQ(ws.Current.EventMinute, "5");
+  EXPECT_EQ(b.BarEndHour, "17");
+  EXPECT_EQ(b.BarEndMinute, "45");
+  EXPECT_NEAR(b.BarStartVoltage, 7.5f, 1e-5);
+  EXPECT_NEAR(b.BarEndVoltage, 6.0f, 1e-5);
+  EXPECT_EQ(b.BarAcousticPeak, 134) << "word 50: 1 millibar";
+  EXPECT_EQ(b.BarSeismicPeak, 600);
+  EXPECT_EQ(b.BarVectorSumPeak, 800);
+  EXPECT_FLOAT_EQ(ws.Current.SeismicScale, 0.5f);
+  EXPECT_EQ(b.BarInterval, 60);
+  EXPECT_EQ(b.BarEndMonth, "11") << "0 means the start month";
+  EXPECT_EQ(b.BarEndDay, "3");
+  EXPECT_EQ(b.BarEndYear, "2026");
+  EXPECT_EQ(ws.Current.SerialNumber, "5000");
+  ASSERT_EQ(b.BarCount, 4);
+  ASSERT_EQ(b.BarData.Channels(), 3);
+  ASSERT_EQ(b.BarData.Bound(), 4);
+  EXPECT_EQ(b.BarData(0, 0), 0);
+  EXPECT_EQ(b.BarData(0, 2), 9);
+  EXPECT_EQ(b.BarData(1, 2), 2 * 102);
+  EXPECT_EQ(b.BarData(2, 4), 400);
+}
+
+TEST_F(BarReader, FieldTables) {
+  struct Case {
+    size_t offset;
+    unsigned value;
+    std::function<void(const EventWorkspace&)> check;
+  } cases[] = {
+      {6, 79, [](const EventWorkspace& w) { EXPECT_EQ(w.Current.EventYear, "2079"); }},
+      {6, 80, [](const EventWorkspace& w) { EXPECT_EQ(w.Current.EventYear, "1980"); }},
+      {6, 0, [](const EventWorkspace& w) { EXPECT_EQ(w.Current.EventYear, "2000"); }},
+      {43, 99, [](const EventWorkspace& w) { EXPECT_EQ(w.Bar.BarEndYear, "1999"); }},
+      {41, 12, [](const EventWorkspace& w) { EXPECT_EQ(w.Bar.BarEndMonth, "12"); }},
+      {35, 3, [](const EventWorkspace& w) { EXPECT_EQ(w.Bar.BarSeismicPeak, 600); }},
+      {35, 2, [](const EventWorkspace& w) { EXPECT_EQ(w.Bar.BarSeismicPeak, 1200); }},
+      {35, 0, [](const EventWorkspace& w) { EXPECT_EQ(w.Bar.BarSeismicPeak, 300); }},
+      {36, 128, [](const EventWorkspace& w) { EXPECT_FLOAT_EQ(w.Current.SeismicScale, 0.0625f); }},
+      {36, 0, [](const EventWorkspace& w) { EXPECT_FLOAT_EQ(w.Current.SeismicScale, 1.0f); }},
+      {36, 17, [](const EventWorkspace& w) { EXPECT_FLOAT_EQ(w.Current.SeismicScale, 3.0f) << "unknown gain keeps it"; }},
+      {37, 0, [](const EventWorkspace& w) { EXPECT_EQ(w.Bar.BarInterval, 1); }},
+      {18, 0, [](const EventWorkspace& w) { EXPECT_EQ(w.Bar.BarAcousticPeak, 0); }},
+  };
+  for (const auto& c : cases) {
+    BarFile f = Typical();
+    f.Set(c.offset, c.value);
+    ws.Current.SeismicScale = 3.0f;
+    ReadBar(Write("T.BAR", f.Bytes()));
+    SCOPED_TRACE(c.offset);
+    c.check(ws);
+  }
+  BarFile digits = Typical();
+  digits.header = "BAR 0x2";
+  ReadBar(Write("D.BAR", digits.Bytes()));
+  EXPECT_EQ(ws.Bar.BarEventNumber, "002");
+}
+
+TEST_F(BarReader, InformationReadStopsAfter101Bytes) {
+  BarFile f = Typical();
+  f.Bars(30, 1, 10, 20);
+  ReadBar(Write("L.BAR", f.Bytes()), kModeInformation);
+  ASSERT_EQ(ws.Bar.BarCount, 30);
+  // The block starts at byte 10; bars past byte 101 read as 0.
+  EXPECT_EQ(ws.Bar.BarData(1, 1), 2 * 11);
+  EXPECT_EQ(ws.Bar.BarData(1, 30), 0);
+  ReadBar("L.BAR");
+  EXPECT_EQ(ws.Bar.BarData(1, 30), 2 * 40);
+}
+
+TEST_F(BarReader, DamagedFilesEndSilently) {
+  ws.Bar.BarData.Reset(3, 7);
+  ReadBar(Write("FOUR.BAR", "BAR\r"));
+  EXPECT_EQ(ws.Bar.BarCount, 0);
+  EXPECT_EQ(ws.Bar.BarEventNumber, "0  ");
+  EXPECT_EQ(ws.Current.SerialNumber, "0");
+  EXPECT_EQ(ws.Bar.BarData.Bound(), 7) << "bars are not reset";
+
+  ReadBar(Write("NOCRLF.BAR", std::string(200, 'x')));
+  EXPECT_EQ(ws.Bar.BarCount, 0);
+  EXPECT_EQ(ws.Current.EventMonth, "");
+
+  ReadBar(Write("LF2.BAR", "B\r\n" + std::string(60, '\x01')));
+  EXPECT_EQ(ws.Bar.BarCount, 0) << "a line end at position 2 leaves the digits outside the file";
+
+  // A block that ends inside the fields.
+  std::string cut = Typical().Bytes();
+  ReadBar(Write("CUT.BAR", cut.substr(0, 9 + 15)));
+  EXPECT_EQ(ws.Current.EventYear, "2026");
+  EXPECT_NEAR(ws.Bar.BarEndVoltage, 6.0f, 1e-5);
+  EXPECT_EQ(ws.Bar.BarAcousticPeak, 0);
+  EXPECT_EQ(ws.Bar.BarCount, 0);
+
+  // A word with a high byte of 128 or more ends the read there.
+  BarFile high = Typical();
+  high.Word(23, 0x8001);
+  ReadBar(Write("HIGH.BAR", high.Bytes()));
+  EXPECT_EQ(ws.Bar.BarAcousticPeak, 134);
+  EXPECT_EQ(ws.Bar.BarSeismicPeak, 0);
+  EXPECT_EQ(ws.Bar.BarCount, 0);
+
+  // A file that ends before its last bar.
+  BarFile early = Typical();
+  std::string bytes = early.Bytes();
+  ReadBar(Write("EARLY.BAR", bytes.substr(0, bytes.size() - 2)));
+  EXPECT_EQ(ws.Bar.BarCount, 4);
+  EXPECT_EQ(ws.Bar.BarData(1, 3), 2 * 103);
+  EXPECT_EQ(ws.Bar.BarData(1, 4), 2 * 104) << "the last bar's seismic word is complete";
+  EXPECT_EQ(ws.Bar.BarData(2, 4), 0);
+
+  ReadBar("missing.bar");
+  EXPECT_EQ(ws.Bar.BarCount, 0);
+
+  BarFile zero = Typical();
+  zero.Word(46, 0);
+  ReadBar(Write("ZERO.BAR", zero.Bytes()));
+  EXPECT_EQ(ws.Bar.BarData.Bound(), 0);
+}
+
+}  // namespace
+}  // namespace quorvane::eventfile

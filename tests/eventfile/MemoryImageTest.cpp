@@ -1,0 +1,223 @@
+// Cutting a memory image into event files.
+#include <gtest/gtest.h>
+
+#include "eventfile/CharStream.h"
+#include "eventfile/MemoryImage.h"
+#include "eventfile/ReaderFixture.h"
+
+namespace quorvane::eventfile {
+namespace {
+
+const char kExampleHex[] =
+    "00123456140A02112150012C00C80064123400000000000000000000007B0100005000967C051C038907800013880400";
+
+constexpr long long kBlock = 16399;
+constexpr long long kPage = 16380;
+
+// A compacted image, built byte by byte (positions from 1).
+struct ImageBuilder {
+  explicit ImageBuilder(long long pages, unsigned pageX = 5) : bytes(static_cast<size_t>(kBlock + pages * kPage), '\0') {
+    bytes[15] = static_cast<char>(255);
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04X", pageX);
+    bytes.replace(5, 4, buf);
+  }
+  void Put(long long pos, const std::string& data) { bytes.replace(static_cast<size_t>(pos - 1), data.size(), data); }
+  void Entry(int i, const std::string& entry) { Put(48LL * i + 24, entry); }
+  // The record mark, length and data around reference position p.
+  void Record(long long p, const std::string& data, bool headingFlag = false) {
+    const size_t l = data.size() - 1 - (headingFlag ? 240 : 0);
+    Put(p - 10, "\xA5\x5A");
+    Put(p - 8, std::string{static_cast<char>(l >> 8), static_cast<char>(l & 255)});
+    Put(p + 5, data);
+  }
+  // The same image as it arrives from the unit: 4 bytes before every page.
+  std::string Fresh() const {
+    std::string out = bytes.substr(0, static_cast<size_t>(kBlock));
+    out[15] = 0;
+    for (size_t pos = static_cast<size_t>(kBlock); pos < bytes.size(); pos += static_cast<size_t>(kPage))
+      out += std::string("\x01\x02\x03\x04", 4) + bytes.substr(pos, static_cast<size_t>(kPage));
+    return out;
+  }
+  std::string bytes;
+};
+
+// A directory entry: the example header with its locating bytes and length.
+std::string EntryBytes(unsigned w, unsigned b4, unsigned recordLength, unsigned flags = 0x11) {
+  std::string e = BytesOfHex(kExampleHex);
+  e[0] = static_cast<char>(w >> 8);
+  e[1] = static_cast<char>(w & 255);
+  e[2] = 0;
+  e[3] = static_cast<char>(b4);
+  e[7] = static_cast<char>(flags);
+  e[46] = static_cast<char>(recordLength >> 8);
+  e[47] = static_cast<char>(recordLength & 255);
+  return e;
+}
+
+// Wave data of zeros for a record length of 100, with the read-ahead byte.
+std::string Wave() { return std::string((100 + 562 - 1) * 5 + 1, '\0'); }
+
+std::string Lines() {
+  std::string s;
+  for (int k = 0; k < 6; ++k) s += ("Heading " + std::to_string(k) + std::string(40, ' ')).substr(0, 40);
+  return s;
+}
+
+using MemoryImage = ReaderTest;
+
+TEST_F(MemoryImage, FreshImageIsCompactedOnceAndSplit) {
+  ImageBuilder img(3);
+  const std::string wave = Wave() + Lines();
+  // X = 5; entry 0 at compacted position 16600 (page 0); entry 3 on page 1.
+  img.Entry(0, EntryBytes(16600 - 12, 6, 100));
+  img.Record(16600, wave, true);
+  img.Entry(3, EntryBytes(400, 8, 100, 0x01));
+  img.Record(400 + 12 + 2 * kPage, Wave());
+  std::string e7 = EntryBytes(500, 6, 100);
+  e7.replace(0, 5, std::string(5, '\0'));
+  img.Entry(7, e7);
+  std::string e12 = EntryBytes(3, 6, 100);
+  img.Entry(12, e12);
+  Write("DUMP.dum", img.Fresh());
+  const std::string base = (dir_ / "DUMP").string();
+
+  SplitResult r = GenerateFiles(base, "01/02/2003");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.warnings.empty());
+  ASSERT_EQ(r.files.size(), 3u);
+  EXPECT_EQ(r.files[0], base + "000.dtb");
+  EXPECT_EQ(r.files[1], base + "003.dtb");
+  EXPECT_EQ(r.files[2], base + "012.dtb");
+  EXPECT_EQ(ReadWholeFile(base + ".dum"), img.bytes) << "compacted in place";
+  EXPECT_EQ(ReadWholeFile(r.files[0]), "#000\r\n" + EntryBytes(16600 - 12, 6, 100) + "\r\n" + wave + "\r\n#CalDate01/02/2003");
+  EXPECT_EQ(ReadWholeFile(r.files[2]), "#012\r\n" + e12 + "\r\n");
+
+  // The files read as events.
+  Read("DUMP000.dtb");
+  EXPECT_EQ(ws.Status.TextBuffer, "");
+  EXPECT_EQ(ws.Current.EventNumber, "000");
+  EXPECT_EQ(ws.Current.SampleBound, 662);
+  EXPECT_EQ(ws.Current.CalibrationDate, "01/02/2003");
+  EXPECT_EQ(ws.Current.EventComments[5], "Heading 5");
+  Read("DUMP003.dtb");
+  EXPECT_EQ(ws.Status.TextBuffer, "");
+  EXPECT_EQ(ws.Current.RightSample, 612);
+
+  // A second run does not compact again and writes the same files.
+  SplitResult again = GenerateFiles(base, "01/02/2003");
+  ASSERT_TRUE(again.ok);
+  EXPECT_EQ(again.files, r.files);
+  EXPECT_EQ(ReadWholeFile(base + ".dum"), img.bytes);
+}
+
+TEST_F(MemoryImage, ReferencePositionsAndLengths) {
+  // X = 5, b4 = 7, w = 356: P = 16748; mark at 16738, length at 16740, data from 16753.
+  ImageBuilder img(2);
+  img.Entry(0, EntryBytes(356, 7, 100, 0x10));
+  const std::string data = std::string(300, 'd') + std::string(241, 'h');
+  img.Put(16738, "\xA5\x5A");
+  img.Put(16740, std::string{1, 44});  // L = 300
+  img.Put(16753, data);
+  // Flag 15: L + 1 bytes only.
+  img.Entry(1, EntryBytes(356 + 2000, 7, 100, 0x0F));
+  img.Record(16748 + 2000, std::string(301, 'e'));
+  Write("P.DUM", img.bytes);
+  SplitResult r = GenerateFiles((dir_ / "P").string(), "");
+  ASSERT_TRUE(r.ok) << r.error;
+  const std::string f0 = ReadWholeFile((dir_ / "P000.dtb").string());
+  ASSERT_EQ(f0.size(), 56u + 541 + 10) << r.warnings.size();
+  EXPECT_EQ(f0.substr(56, 541), data) << "L + 241 bytes with the heading flag";
+  EXPECT_EQ(f0.substr(56 + 541), "\r\n#CalDate");
+  const std::string f1 = ReadWholeFile((dir_ / "P001.dtb").string());
+  EXPECT_EQ(f1.size(), 56u + 301 + 10);
+}
+
+TEST_F(MemoryImage, CircularDataArea) {
+  ImageBuilder img(2);
+  const long long len = static_cast<long long>(img.bytes.size());
+  // b4 = X + 1, w = 356: P = 368, the mark is read at len - 16041.
+  img.Entry(0, EntryBytes(356, 6, 100, 0));
+  img.Put(len - 16041, "\xA5\x5A");
+  img.Put(len - 16039, std::string{0, 9});
+  // A record that runs past the end continues at the start of the area.
+  const long long p = len - 20;
+  img.Entry(1, EntryBytes(static_cast<unsigned>(p - 12 - kPage), 7, 100, 0));
+  img.Put(p - 10, "\xA5\x5A");
+  img.Put(p - 8, std::string{0, 49});  // L = 49: 50 bytes
+  std::string tailPart(static_cast<size_t>(len - (p + 5)), 't');
+  img.Put(p + 5, tailPart);
+  img.Put(kBlock, std::string(50 - tailPart.size(), 's'));
+  Write("C.dum", img.bytes);
+  SplitResult r = GenerateFiles((dir_ / "C").string(), "x");
+  ASSERT_TRUE(r.ok) << r.error;
+  const std::string f0 = ReadWholeFile((dir_ / "C000.dtb").string());
+  EXPECT_EQ(f0.substr(56, 10), img.bytes.substr(372, 10)) << "data from P + 5";
+  const std::string f1 = ReadWholeFile((dir_ / "C001.dtb").string());
+  EXPECT_EQ(f1.substr(56, 50), tailPart + std::string(50 - tailPart.size(), 's'));
+}
+
+TEST_F(MemoryImage, DamagedImagesFailClearly) {
+  // Shorter than its directory: nothing is written and the image stays.
+  const std::string shortImage = ImageBuilder(1).Fresh().substr(0, 9000);
+  Write("S.DUM", shortImage);
+  SplitResult s = GenerateFiles((dir_ / "S").string(), "");
+  EXPECT_FALSE(s.ok);
+  EXPECT_NE(s.error.find("damaged"), std::string::npos);
+  EXPECT_TRUE(s.files.empty());
+  EXPECT_EQ(ReadWholeFile((dir_ / "S.DUM").string()), shortImage);
+
+  // An unreadable page number.
+  ImageBuilder bad(1);
+  bad.Put(6, "ZZZZ");
+  Write("X.dum", bad.bytes);
+  EXPECT_FALSE(GenerateFiles((dir_ / "X").string(), "").ok);
+
+  // Entries that point outside the image, or run past it, give a file with
+  // the header only and a warning; the others are split normally.
+  ImageBuilder img(1);
+  img.Entry(0, EntryBytes(60000, 200, 100));
+  img.Entry(1, EntryBytes(16600 - 12, 6, 100, 0));
+  img.Record(16600, Wave());
+  img.Entry(2, EntryBytes(16700 - 12, 6, 100, 0));
+  img.Put(16690, "\xA5\x5A\xFF\xFF");
+  Write("O.dum", img.bytes);
+  SplitResult o = GenerateFiles((dir_ / "O").string(), "d");
+  ASSERT_TRUE(o.ok) << o.error;
+  ASSERT_EQ(o.warnings.size(), 2u);
+  EXPECT_NE(o.warnings[0].find("Entry 000"), std::string::npos);
+  EXPECT_NE(o.warnings[1].find("Entry 002"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile((dir_ / "O000.dtb").string()).size(), 56u + 10 + 1);
+  Read("O001.dtb");
+  EXPECT_EQ(ws.Status.TextBuffer, "");
+
+  // A failed write stops the run; files written before stay.
+  std::filesystem::remove(dir_ / "O002.dtb");
+  std::filesystem::create_directory(dir_ / "O002.dtb");
+  SplitResult w = GenerateFiles((dir_ / "O").string(), "d");
+  EXPECT_FALSE(w.ok);
+  EXPECT_NE(w.error.find("O002.dtb"), std::string::npos);
+  EXPECT_EQ(w.files.size(), 2u);
+
+  // A missing image.
+  EXPECT_FALSE(GenerateFiles((dir_ / "none").string(), "").ok);
+}
+
+TEST_F(MemoryImage, ShortLastPageIsKept) {
+  ImageBuilder img(2);
+  img.Entry(0, EntryBytes(16600 - 12, 6, 100, 0));
+  img.Record(16600, Wave());
+  std::string fresh = img.Fresh();
+  fresh.resize(fresh.size() - 1000);
+  Write("T.dum", fresh);
+  SplitResult r = GenerateFiles((dir_ / "T").string(), "");
+  ASSERT_TRUE(r.ok) << r.error;
+  Read("T000.dtb");
+  EXPECT_EQ(ws.Status.TextBuffer, "");
+  const std::string compacted = ReadWholeFile((dir_ / "T.dum").string());
+  EXPECT_EQ(static_cast<unsigned char>(compacted[15]), 255);
+  EXPECT_EQ(compacted.substr(0, 16600), img.bytes.substr(0, 16600));
+}
+
+}  // namespace
+}  // namespace quorvane::eventfile

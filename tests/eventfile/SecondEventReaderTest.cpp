@@ -1,0 +1,209 @@
+// The second event of a comparison.
+#include <gtest/gtest.h>
+
+#include "eventfile/ReaderFixture.h"
+
+namespace quorvane::eventfile {
+namespace {
+
+const char kExampleHex[] =
+    "00123456140A02112150012C00C80064123400000000000000000000007B0100005000967C051C038907800013880400";
+
+std::string Hex(std::string hex, int byte, unsigned value) {
+  char buf[3];
+  std::snprintf(buf, sizeof buf, "%02X", value);
+  hex.replace(static_cast<size_t>(2 * byte - 2), 2, buf);
+  return hex;
+}
+
+std::string WithLength(unsigned length, std::string hex = kExampleHex) {
+  return Hex(Hex(hex, 47, length >> 8), 48, length & 255);
+}
+
+std::string ZeroWave(int bound) { return std::string(static_cast<size_t>((bound - 1) * 5 + 1), '\0'); }
+
+std::string Binary(const std::string& headerHex, const std::string& tail) {
+  return "#042\r\n" + BytesOfHex(headerHex) + "\r\n" + tail;
+}
+
+class SecondEvent : public ReaderTest {
+ protected:
+  void SetUp() override {
+    ReaderTest::SetUp();
+    env.showMessage = [this](const std::string& m) { messages.push_back(m); };
+    // A loaded current event at 1024 samples per second.
+    ws.Current.SampleRate = 1024;
+    ws.Current.RecordLength = 1024;
+    ws.Current.SampleBound = 1586;
+    ws.Current.EventData.Reset(5, 1586);
+    ws.Current.EventData(1, 10) = 77;
+  }
+  void Read2(const std::string& name, const std::string& mode = "") {
+    ws.Current.EventFileName = (dir_ / name).string();
+    ws.Current.CurrentFileName = name;
+    ws.Status.ModeFlag = mode;
+    ReadEvent2(ws, env);
+  }
+  std::vector<std::string> messages;
+};
+
+std::string Block(const std::string& prefix) {
+  std::string s;
+  for (int k = 0; k < 6; ++k) {
+    std::string line = "  " + prefix + std::to_string(k);
+    line.resize(40, ' ');
+    s += line;
+  }
+  return s;
+}
+
+TEST_F(SecondEvent, FullBinaryReadLeavesTheCurrentEventAlone) {
+  Read2(Write("CMP.DTB", Binary(kExampleHex, ZeroWave(1586) + "\r\n#CalDate02/02/2002\r\n#Comments" + Block("T"))));
+  const CompareEvent& c = ws.Compare;
+  EXPECT_EQ(ws.Status.TextBuffer, "");
+  EXPECT_EQ(c.EventNumber2, "042");
+  EXPECT_EQ(c.SampleRate2, 1024);
+  EXPECT_EQ(c.PeakCounts2[1], 300);
+  EXPECT_EQ(c.VectorSumPeak2, 48);
+  EXPECT_EQ(c.EventYear2, "2003");
+  EXPECT_EQ(c.EventHour2, "09");
+  EXPECT_EQ(c.SerialNumber2, "5000");
+  EXPECT_EQ(c.SampleBound2, 1586);
+  EXPECT_EQ(c.EventData2.Bound(), 1586);
+  // Shared fields.
+  EXPECT_EQ(ws.Current.AcousticTrigger, 126);
+  EXPECT_EQ(ws.Current.AcousticRange, 2);
+  EXPECT_EQ(ws.Current.HasComments, 1);
+  EXPECT_EQ(ws.Current.EventComments[0], "T0");
+  EXPECT_EQ(ws.Current.CalibrationDate, "02/02/2002");
+  EXPECT_EQ(ws.Current.LeftSample, 0);
+  EXPECT_EQ(ws.Current.RightSample, 1536);
+  // What the second event must not touch.
+  EXPECT_EQ(ws.Current.SampleBound, 1586);
+  EXPECT_EQ(ws.Current.EventData(1, 10), 77);
+  EXPECT_EQ(ws.Current.SeismicTrigger, 0);
+  EXPECT_EQ(ws.BatchLog[0].BatchLogComment, FixedText("Processing okay.", 40));
+  EXPECT_EQ(ws.BatchLog[0].BatchLogNumber, "042");
+  EXPECT_TRUE(messages.empty());
+
+  // A header-only read of the same file leaves the heading lines unchanged.
+  ws.Current.EventComments[0] = "mine";
+  Read2("CMP.DTB", kModeInformation);
+  EXPECT_EQ(ws.Current.EventComments[0], "mine");
+}
+
+TEST_F(SecondEvent, HeadingBlockEndsBeforeOkNearTheEnd) {
+  const std::string wave = ZeroWave(1586);
+  // "OK" at L-3 and L-2 (1-based), another at L-10: the one nearest the end wins.
+  std::string tail = wave + "xxxx" + Block("A") + "OK" + "zz";
+  Read2(Write("OK.DTB", Binary(kExampleHex, tail)));
+  EXPECT_EQ(ws.Current.EventComments[0], "  A0");
+  EXPECT_EQ(ws.Current.EventComments[5], "  A5");
+  const std::string x = Block("B").substr(0, 233);
+  std::string two = wave + "xxxx" + x + "OK" + "12345" + "OK" + "zz";
+  Read2(Write("OK2.DTB", Binary(kExampleHex, two)));
+  EXPECT_EQ(ws.Current.EventComments[0], "  B0");
+  EXPECT_EQ(ws.Current.EventComments[5], x.substr(200) + "OK12345");
+  // Without "OK" in the last 20 characters: the 240 before the last one.
+  std::string none = wave + Block("C") + "z";
+  Read2(Write("NOOK.DTB", Binary(kExampleHex, none)));
+  EXPECT_EQ(ws.Current.EventComments[3], "  C3");
+  // A file part of 250 characters or less keeps the lines.
+  ws.Current.EventComments[1] = "kept";
+  Read2(Write("SHORT.DTB", Binary(WithLength(20), ZeroWave(20).substr(0, 40) + std::string(200, 'a'))));
+  EXPECT_EQ(ws.Current.EventComments[1], "kept");
+}
+
+TEST_F(SecondEvent, DifferentSampleRateIsRefused) {
+  ws.Compare.EventData2.Reset(5, 3);
+  Read2(Write("HALF.DTB", Binary(Hex(kExampleHex, 7, 4), ZeroWave(1586))));
+  EXPECT_EQ(ws.Compare.SampleRate2, 512);
+  EXPECT_EQ(ws.Status.ModeFlag, "Failed");
+  EXPECT_EQ(ws.Current.CurrentFileName, "");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "You cannot compare two events with different sample rates.");
+  EXPECT_EQ(ws.Compare.EventData2.Bound(), 3) << "no wave decoding";
+}
+
+TEST_F(SecondEvent, CalibrationLengthInBatchUseFails) {
+  ws.ErrorMode = 1;
+  ws.FileIndex = 4;
+  Read2(Write("CAL.DTB", Binary(WithLength(69), ZeroWave(69))));
+  EXPECT_EQ(ws.Status.TextBuffer, "F");
+  EXPECT_EQ(ws.BatchLog[4].BatchLogComment, FixedText("Calibration event.", 40));
+  ws.ErrorMode = 0;
+  Read2("CAL.DTB");
+  EXPECT_EQ(ws.Status.TextBuffer, "");
+}
+
+TEST_F(SecondEvent, HexadecimalHeaderDifferences) {
+  Read2(Write("H.DTE", "#5\r\n" + std::string(kExampleHex) + "\r\n" + std::string(15851, '0') + Block("E")), kModeInformation);
+  EXPECT_EQ(ws.Compare.EventNumber2, "005");
+  EXPECT_EQ(ws.Compare.EventYear2, "3");
+  EXPECT_EQ(ws.Compare.EventHour2, "9");
+  EXPECT_EQ(ws.Compare.SerialNumber2, "904");
+  Read2(Write("H50.DTE", "#5\r\n" + WithLength(50) + "\r\n"), kModeInformation);
+  EXPECT_EQ(ws.Compare.RecordLength2, 40);
+  EXPECT_EQ(ws.Compare.SampleBound2, 40);
+  Read2(Write("H51.DTE", "#5\r\n" + WithLength(51) + "\r\n"), kModeInformation);
+  EXPECT_EQ(ws.Compare.SampleBound2, 613);
+
+  // A full read of an "A" file, heading fields into the current event.
+  Read2(Write("F.DTA", "\"x\",\"y\",\"One\",\"\",\"Three\"\r\n#5\r\n" + std::string(kExampleHex) + "\r\n" +
+                           std::string(15851, '0') + Block("E")));
+  EXPECT_EQ(ws.Status.TextBuffer, "");
+  EXPECT_EQ(ws.Current.EventComments[0], "One");
+  EXPECT_EQ(ws.Current.EventComments[2], "Three");
+  EXPECT_EQ(ws.Compare.EventData2.Bound(), 1586);
+  EXPECT_EQ(ws.BatchLog[0].BatchLogDate, "5/28/2003");
+}
+
+TEST_F(SecondEvent, OverflowsFail) {
+  // A radial peak of 20000 doubled for 40 in/s units does not fit.
+  std::string hex = Hex(Hex(kExampleHex, 11, 20000 >> 8), 12, 20000 & 255);
+  env.gains.Is40IPS = 1;
+  Read2(Write("BIG.DTB", Binary(hex, ZeroWave(1586))));
+  EXPECT_EQ(ws.Status.TextBuffer, "F");
+  EXPECT_EQ(ws.Status.LoadError, 6);
+  EXPECT_EQ(messages.size(), 1u);
+  env.gains.Is40IPS = 0;
+
+  // Samples whose scaled value leaves 16 bits: every first sample 127, then
+  // deltas of +127 on the acoustic channel, scaled by 2 x range 2.
+  std::string stream;
+  stream += "FF";  // acoustic first sample 127
+  stream += "00000000";  // the other channels 0
+  for (int i = 2; i < 1586; ++i) stream += "7F00000000";
+  stream += "0";
+  ws.Status.LoadError = 0;
+  Read2(Write("SUM.DTE", "#5\r\n" + std::string(kExampleHex) + "\r\n" + stream + Block("E")));
+  EXPECT_EQ(ws.Status.TextBuffer, "F");
+  EXPECT_EQ(TrimRight(ws.BatchLog[0].BatchLogComment), "Error decompressing data.");
+}
+
+TEST_F(SecondEvent, FailuresAndOtherLayouts) {
+  // A missing file in a listing: a message, "F", no LoadError.
+  Read2("missing.dtb", kModeInformation);
+  EXPECT_EQ(ws.Status.TextBuffer, "F");
+  EXPECT_EQ(ws.Status.LoadError, 0);
+  EXPECT_EQ(messages.size(), 1u);
+  // In a full read it sets LoadError.
+  Read2("missing.dtb");
+  EXPECT_EQ(ws.Status.LoadError, 53);
+  // No "#" at all fails.
+  Read2(Write("NOHASH.DTB", std::string(500, 'x')));
+  EXPECT_EQ(ws.Status.TextBuffer, "F");
+  // The text layouts cannot be compared.
+  Read2(Write("OLD.S", "\"a\"\r\n"));
+  EXPECT_EQ(ws.Status.TextBuffer, "F");
+  // An event without wave data.
+  Read2(Write("NONE.DTB", Binary(kExampleHex, "")));
+  EXPECT_EQ(ws.Status.TextBuffer, "F");
+  EXPECT_EQ(messages.back(), "This is an event for which no wave form data is available.  It cannot be analyzed.");
+  EXPECT_EQ(ws.Compare.SampleBound2, 158);
+  EXPECT_EQ(ws.Compare.EventData2.Bound(), 158);
+  EXPECT_EQ(TrimRight(ws.BatchLog[0].BatchLogComment), "No wave form data.");
+}
+
+}  // namespace
+}  // namespace quorvane::eventfile
