@@ -8,7 +8,9 @@
 
 #include "common/StringTable.h"
 #include "eventfile/EventReader.h"
+#include "eventfile/MemoryImage.h"
 #include "support/EventWriter.h"
+#include "support/MemoryImageWriter.h"
 #include "support/SampleEvents.h"
 
 namespace fs = std::filesystem;
@@ -81,6 +83,39 @@ void BM_HeaderOnlyReadsOfAFolder(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(BM_HeaderOnlyReadsOfAFolder)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Cutting a full memory image: every one of the 341 directory entries holds
+// an event. Each iteration starts from the fresh image, so it includes the
+// compaction.
+void BM_SplitMemoryImageOf341Records(benchmark::State& state) {
+  fs::path dir = ScratchDir("split");
+  testsupport::MemoryImageSpec spec;
+  for (int i = 0; i < 341; ++i) {
+    testsupport::SynthOptions o;
+    o.recordLength = 200 + (i % 7) * 50;
+    o.eventNo = i + 1;
+    o.seed = static_cast<unsigned>(i + 1);
+    testsupport::ImageRecord rec;
+    rec.event = testsupport::MakeBlastEvent(o);
+    spec.entries.emplace_back(i, rec);
+  }
+  const std::string fresh = testsupport::WriteMemoryImage(spec).bytes;
+  const std::string base = (dir / "FULL").string();
+  size_t files = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    testsupport::WriteFile(base + ".dum", fresh);
+    state.ResumeTiming();
+    SplitResult r = GenerateFiles(base, "01/01/2026");
+    if (!r.ok) state.SkipWithError(r.error.c_str());
+    files = r.files.size();
+  }
+  state.counters["image_bytes"] = static_cast<double>(fresh.size());
+  state.counters["files"] = static_cast<double>(files);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 341);
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_SplitMemoryImageOf341Records)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

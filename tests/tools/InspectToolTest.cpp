@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
+#include <sstream>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -37,30 +39,67 @@ class InspectTool : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
 TEST_F(InspectTool, SampleFolderReadsBackAndTheDamagedFileFails) {
   Result made = RunInspect("make-samples " + dir_.string());
   ASSERT_EQ(made.status, 0);
-  int readable = 0, failed = 0;
-  std::string line;
-  for (char c : made.out) {
-    if (c != '\n') {
-      line += c;
-      continue;
+  int events = 0, failed = 0, bars = 0, images = 0;
+  std::istringstream names(made.out);
+  std::string name;
+  while (std::getline(names, name)) {
+    const std::string path = (dir_ / name).string();
+    const std::string ext = Upper(std::filesystem::path(name).extension().string());
+    if (ext == ".BAR") {
+      Result bar = RunInspect("bar " + path);
+      EXPECT_EQ(bar.status, 0) << name;
+      EXPECT_NE(bar.out.find("\"BarData\":[[0,"), std::string::npos) << name;
+      ++bars;
+    } else if (ext == ".DUM") {
+      Result split = RunInspect("split " + path + " --cal-date 01/02/2026");
+      ASSERT_EQ(split.status, 0) << name;
+      std::istringstream parts(split.out);
+      std::string part;
+      int n = 0;
+      while (std::getline(parts, part)) {
+        EXPECT_EQ(RunInspect("event " + (dir_ / part).string()).status, 0) << part;
+        ++n;
+      }
+      EXPECT_GE(n, 5);
+      ++images;
+    } else {
+      Result ev = RunInspect("event " + path);
+      ASSERT_TRUE(ev.status == 0 || ev.status == 1) << name;
+      EXPECT_EQ(ev.out.front(), '{') << name;
+      EXPECT_NE(ev.out.find("\"EventData\":[["), std::string::npos) << name;
+      (ev.status == 0 ? events : failed)++;
     }
-    Result ev = RunInspect("event " + (dir_ / line).string());
-    ASSERT_TRUE(ev.status == 0 || ev.status == 1) << line;
-    EXPECT_EQ(ev.out.front(), '{') << line;
-    EXPECT_NE(ev.out.find("\"EventData\":[["), std::string::npos) << line;
-    (ev.status == 0 ? readable : failed)++;
-    line.clear();
   }
-  EXPECT_GE(readable, 15);
+  EXPECT_GE(events, 15);
   EXPECT_EQ(failed, 1) << "one damaged file";
+  EXPECT_EQ(bars, 2);
+  EXPECT_EQ(images, 1);
 
   Result list = RunInspect("list " + dir_.string());
   EXPECT_EQ(list.status, 0);
   EXPECT_NE(list.out.find("unreadable"), std::string::npos);
   EXPECT_NE(list.out.find("calibration"), std::string::npos);
+  EXPECT_NE(list.out.find("bar graph"), std::string::npos);
+}
+
+TEST_F(InspectTool, SecondEvent) {
+  ASSERT_EQ(RunInspect("make-samples " + dir_.string()).status, 0);
+  Result alone = RunInspect("event2 " + (dir_ / "EV003.DTA").string());
+  EXPECT_EQ(alone.status, 0);
+  EXPECT_NE(alone.out.find("\"EventNumber2\":\"003\""), std::string::npos);
+  EXPECT_NE(alone.out.find("\"EventData2\":[["), std::string::npos);
+  // EV002 records at another sample rate.
+  Result refused = RunInspect("event2 " + (dir_ / "EV003.DTA").string() + " --current " + (dir_ / "EV002.DTB").string());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.out.find("\"ModeFlag\":\"Failed\""), std::string::npos);
 }
 
 TEST_F(InspectTool, OptionsAndArguments) {

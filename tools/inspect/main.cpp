@@ -2,6 +2,9 @@
 // prints what they found, and writes folders of synthetic sample events.
 //
 //   quorvane-inspect event FILE [--info] [--is40ips] [--gain-override X]
+//   quorvane-inspect event2 FILE [--info] [--current FILE] [--is40ips] [--gain-override X]
+//   quorvane-inspect bar FILE [--info]
+//   quorvane-inspect split IMAGE [--cal-date TEXT]
 //   quorvane-inspect list DIR
 //   quorvane-inspect make-samples DIR
 //
@@ -19,6 +22,7 @@
 #include "common/StringTable.h"
 #include "common/TextUtil.h"
 #include "eventfile/EventReader.h"
+#include "eventfile/MemoryImage.h"
 #include "inspect/Json.h"
 #include "support/SampleEvents.h"
 
@@ -31,6 +35,9 @@ namespace {
 int Usage() {
   std::cerr << "usage:\n"
                "  quorvane-inspect event FILE [--info] [--is40ips] [--gain-override X]\n"
+               "  quorvane-inspect event2 FILE [--info] [--current FILE] [--is40ips] [--gain-override X]\n"
+               "  quorvane-inspect bar FILE [--info]\n"
+               "  quorvane-inspect split IMAGE [--cal-date TEXT]\n"
                "  quorvane-inspect list DIR\n"
                "  quorvane-inspect make-samples DIR\n";
   return 2;
@@ -110,43 +117,15 @@ std::string EventJson(const EventWorkspace& ws) {
   return o.Str();
 }
 
-int EventCommand(const std::vector<std::string>& args) {
-  if (args.empty()) return Usage();
-  Reader r;
-  bool info = false;
-  std::string file;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--info") {
-      info = true;
-    } else if (a == "--is40ips") {
-      r.env.gains.Is40IPS = 1;
-    } else if (a == "--gain-override") {
-      if (++i >= args.size()) return Usage();
-      char* end = nullptr;
-      double v = std::strtod(args[i].c_str(), &end);
-      if (*end != '\0' || v < 0) return Usage();
-      r.env.gains.GainOverride = static_cast<float>(v);
-    } else if (!a.empty() && a[0] == '-') {
-      return Usage();
-    } else if (file.empty()) {
-      file = a;
-    } else {
-      return Usage();
-    }
-  }
-  if (file.empty()) return Usage();
-  r.Read(file, info);
-  std::cout << EventJson(r.ws) << "\n";
-  return r.ws.Status.TextBuffer == "F" ? 1 : 0;
+std::string ExtensionOf(const std::string& name) {
+  std::string upper = ToUpperAscii(name);
+  auto dot = upper.rfind('.');
+  return dot == std::string::npos ? std::string() : upper.substr(dot);
 }
 
 bool IsEventFileName(const std::string& name) {
-  std::string upper = ToUpperAscii(name);
-  auto dot = upper.rfind('.');
-  if (dot == std::string::npos) return false;
-  std::string ext = upper.substr(dot);
-  return ext.size() == 4 && ext.compare(0, 3, ".DT") == 0;
+  std::string ext = ExtensionOf(name);
+  return (ext.size() == 4 && ext.compare(0, 3, ".DT") == 0) || ext == ".BAR";
 }
 
 // One line per event file of a folder.
@@ -163,10 +142,25 @@ int ListCommand(const std::vector<std::string>& args) {
   std::sort(files.begin(), files.end());
   Reader r;
   for (const auto& path : files) {
-    r.Read(path, false);
-    const CurrentEvent& e = r.ws.Current;
     std::string name = path.filename().string();
     name.resize(std::max<size_t>(name.size(), 12), ' ');
+    if (ExtensionOf(path.filename().string()) == ".BAR") {
+      r.ws.Current.EventFileName = path.string();
+      r.ws.Status.ModeFlag = kModeInformation;
+      ReadBarEvent(r.ws);
+      const BarEvent& b = r.ws.Bar;
+      if (b.BarCount == 0) {
+        std::cout << name << "  unreadable bar graph\n";
+        continue;
+      }
+      std::cout << name << "  #" << b.BarEventNumber << "  " << r.ws.Current.EventMonth << "/" << r.ws.Current.EventDay
+                << "/" << r.ws.Current.EventYear << " " << r.ws.Current.EventHour << ":" << r.ws.Current.EventMinute
+                << "  S/N " << r.ws.Current.SerialNumber << "  bar graph, " << b.BarCount << " bars of "
+                << FormatNumber(b.BarInterval * 6, "0") << " s\n";
+      continue;
+    }
+    r.Read(path, false);
+    const CurrentEvent& e = r.ws.Current;
     if (r.ws.Status.TextBuffer == "F") {
       std::string why = Trim(r.ws.BatchLog[0].BatchLogComment);
       if (why.empty()) why = r.ws.Status.LoadError ? ErrorDescription(r.ws.Status.LoadError) : "not an event file";
@@ -185,6 +179,191 @@ int ListCommand(const std::vector<std::string>& args) {
                 << FormatNumber(e.PeakCounts[3] * e.SeismicScale / 100.0, "0.000") << " in/s";
     }
     std::cout << "\n";
+  }
+  return 0;
+}
+
+// Options shared by the reading commands.
+struct ReadOptions {
+  bool info = false;
+  std::string file;
+  std::string current;
+  std::string calDate;
+};
+
+// Parses FILE and the options a command allows; false on a bad argument.
+bool ParseReadOptions(const std::vector<std::string>& args, Reader* r, ReadOptions& o, bool allowCurrent,
+                      bool allowGains, bool allowCalDate) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--info") {
+      o.info = true;
+    } else if (a == "--is40ips" && allowGains) {
+      r->env.gains.Is40IPS = 1;
+    } else if (a == "--gain-override" && allowGains) {
+      if (++i >= args.size()) return false;
+      char* end = nullptr;
+      double v = std::strtod(args[i].c_str(), &end);
+      if (*end != '\0' || v < 0) return false;
+      r->env.gains.GainOverride = static_cast<float>(v);
+    } else if (a == "--current" && allowCurrent) {
+      if (++i >= args.size()) return false;
+      o.current = args[i];
+    } else if (a == "--cal-date" && allowCalDate) {
+      if (++i >= args.size()) return false;
+      o.calDate = args[i];
+    } else if (!a.empty() && a[0] == '-') {
+      return false;
+    } else if (o.file.empty()) {
+      o.file = a;
+    } else {
+      return false;
+    }
+  }
+  return !o.file.empty();
+}
+
+std::string Latin(const std::string& s) { return Latin1ToUtf8(s); }
+
+int EventCommand(const std::vector<std::string>& args) {
+  Reader r;
+  ReadOptions o;
+  if (!ParseReadOptions(args, &r, o, false, true, false)) return Usage();
+  r.Read(o.file, o.info);
+  std::cout << EventJson(r.ws) << "\n";
+  return r.ws.Status.TextBuffer == "F" ? 1 : 0;
+}
+
+int Event2Command(const std::vector<std::string>& args) {
+  Reader r;
+  ReadOptions o;
+  if (!ParseReadOptions(args, &r, o, true, true, false)) return Usage();
+  std::vector<std::string> messages;
+  r.env.showMessage = [&](const std::string& m) { messages.push_back(m); };
+  if (!o.current.empty()) {
+    r.Read(o.current, false);
+    if (r.ws.Status.TextBuffer == "F") {
+      std::cerr << "cannot read the current event " << o.current << "\n";
+      return 1;
+    }
+  }
+  auto read2 = [&](bool info) {
+    r.ws.Current.EventFileName = fs::path(o.file).string();
+    r.ws.Current.CurrentFileName = fs::path(o.file).filename().string();
+    r.ws.Status.TextBuffer.clear();
+    r.ws.Status.ModeFlag = info ? kModeInformation : "";
+    ClearBatchLog(r.ws.BatchLog);
+    ReadEvent2(r.ws, r.env);
+  };
+  if (o.current.empty() && !o.info) {
+    // Without a current event, compare the file with one of its own rate.
+    read2(true);
+    r.ws.Current.SampleRate = r.ws.Compare.SampleRate2;
+    r.ws.Current.SampleBound = r.ws.Compare.SampleBound2;
+  }
+  messages.clear();
+  read2(o.info);
+  const CompareEvent& c = r.ws.Compare;
+  const CurrentEvent& e = r.ws.Current;
+  tools::JsonObject out;
+  out.Text("EventNumber2", Latin(c.EventNumber2))
+      .Integer("SampleRate2", c.SampleRate2)
+      .Number("SeismicScale2", c.SeismicScale2)
+      .Raw("PeakCounts2", tools::JsonIntArray(c.PeakCounts2))
+      .Integer("VectorSumPeak2", c.VectorSumPeak2)
+      .Integer("PeakFreqA2", c.PeakFreqA2)
+      .Integer("PeakFreqR2", c.PeakFreqR2)
+      .Integer("PeakFreqV2", c.PeakFreqV2)
+      .Integer("PeakFreqT2", c.PeakFreqT2)
+      .Text("EventMonth2", Latin(c.EventMonth2))
+      .Text("EventDay2", Latin(c.EventDay2))
+      .Text("EventYear2", Latin(c.EventYear2))
+      .Text("EventHour2", Latin(c.EventHour2))
+      .Text("EventMinute2", Latin(c.EventMinute2))
+      .Text("SerialNumber2", Latin(c.SerialNumber2))
+      .Integer("RecordLength2", c.RecordLength2)
+      .Integer("SampleBound2", c.SampleBound2);
+  std::string rows = "[";
+  for (int ch = 0; ch < c.EventData2.Channels(); ++ch) {
+    if (ch) rows += ",";
+    const int16_t* row = c.EventData2.Row(ch);
+    rows += tools::JsonIntArray(std::vector<int16_t>(row, row + c.EventData2.Bound() + 1));
+  }
+  out.Raw("EventData2", rows + "]");
+  std::vector<std::string> comments;
+  for (const auto& line : e.EventComments) comments.push_back(Latin(line));
+  out.Raw("CurrentEvent", tools::JsonObject()
+                              .Integer("AcousticTrigger", e.AcousticTrigger)
+                              .Integer("AcousticRange", e.AcousticRange)
+                              .Integer("HasComments", e.HasComments)
+                              .Raw("EventComments", tools::JsonTextArray(comments))
+                              .Text("CalibrationDate", Latin(e.CalibrationDate))
+                              .Integer("LeftSample", e.LeftSample)
+                              .Integer("RightSample", e.RightSample)
+                              .Text("CurrentFileName", e.CurrentFileName)
+                              .Str());
+  out.Text("TextBuffer", Latin(r.ws.Status.TextBuffer))
+      .Text("ModeFlag", r.ws.Status.ModeFlag)
+      .Integer("LoadError", r.ws.Status.LoadError)
+      .Text("BatchLogComment", Trim(r.ws.BatchLog[0].BatchLogComment))
+      .Raw("Messages", tools::JsonTextArray(messages));
+  std::cout << out.Str() << "\n";
+  return r.ws.Status.TextBuffer == "F" || r.ws.Status.ModeFlag == kModeFailed ? 1 : 0;
+}
+
+int BarCommand(const std::vector<std::string>& args) {
+  Reader r;
+  ReadOptions o;
+  if (!ParseReadOptions(args, &r, o, false, false, false)) return Usage();
+  r.ws.Current.EventFileName = o.file;
+  r.ws.Status.ModeFlag = o.info ? kModeInformation : "";
+  ReadBarEvent(r.ws);
+  const BarEvent& b = r.ws.Bar;
+  const CurrentEvent& e = r.ws.Current;
+  tools::JsonObject out;
+  out.Text("BarEventNumber", Latin(b.BarEventNumber))
+      .Text("EventMonth", e.EventMonth)
+      .Text("EventDay", e.EventDay)
+      .Text("EventYear", e.EventYear)
+      .Text("EventHour", e.EventHour)
+      .Text("EventMinute", e.EventMinute)
+      .Text("BarEndMonth", b.BarEndMonth)
+      .Text("BarEndDay", b.BarEndDay)
+      .Text("BarEndYear", b.BarEndYear)
+      .Text("BarEndHour", b.BarEndHour)
+      .Text("BarEndMinute", b.BarEndMinute)
+      .Number("BarStartVoltage", b.BarStartVoltage)
+      .Number("BarEndVoltage", b.BarEndVoltage)
+      .Integer("BarAcousticPeak", b.BarAcousticPeak)
+      .Integer("BarSeismicPeak", b.BarSeismicPeak)
+      .Integer("BarVectorSumPeak", b.BarVectorSumPeak)
+      .Number("SeismicScale", e.SeismicScale)
+      .Integer("BarInterval", b.BarInterval)
+      .Text("SerialNumber", e.SerialNumber)
+      .Integer("BarCount", b.BarCount);
+  std::string rows = "[";
+  for (int row = 0; row < b.BarData.Channels(); ++row) {
+    if (row) rows += ",";
+    const int16_t* data = b.BarData.Row(row);
+    rows += tools::JsonIntArray(std::vector<int16_t>(data, data + b.BarData.Bound() + 1));
+  }
+  out.Raw("BarData", rows + "]");
+  std::cout << out.Str() << "\n";
+  return b.BarCount == 0 ? 1 : 0;
+}
+
+int SplitCommand(const std::vector<std::string>& args) {
+  Reader r;
+  ReadOptions o;
+  if (!ParseReadOptions(args, &r, o, false, false, true) || o.info) return Usage();
+  std::string base = o.file;
+  if (base.size() > 4 && ToUpperAscii(base.substr(base.size() - 4)) == ".DUM") base.resize(base.size() - 4);
+  SplitResult result = GenerateFiles(base, o.calDate);
+  for (const auto& w : result.warnings) std::cerr << w << "\n";
+  for (const auto& f : result.files) std::cout << fs::path(f).filename().string() << "\n";
+  if (!result.ok) {
+    std::cerr << result.error << "\n";
+    return 1;
   }
   return 0;
 }
@@ -208,6 +387,9 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   const std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "event") return EventCommand(args);
+  if (command == "event2") return Event2Command(args);
+  if (command == "bar") return BarCommand(args);
+  if (command == "split") return SplitCommand(args);
   if (command == "list") return ListCommand(args);
   if (command == "make-samples") return MakeSamplesCommand(args);
   return Usage();

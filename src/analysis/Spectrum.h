@@ -1,0 +1,31 @@
+#pragma once
+// Amplitude spectra of the loaded event's four channels over the analysis
+// window, and the search of their peaks within a band.
+
+#include "analysis/AnalysisEnvironment.h"
+#include "analysis/AnalysisResult.h"
+#include "analysis/AnalysisStatus.h"
+#include "analysis/FFT.h"
+#include "eventfile/EventRecords.h"
+
+namespace quorvane::analysis {
+
+// Transforms samples LeftSample+1..RightSample of channels 0..3 (counts/100,
+// Hanning-weighted when the setting says so). Rebuilds FFTSize,
+// AnalysisData (0..3, 0..N/2), AnalysisPeaks and AnalysisPeakFreqs. A channel
+// whose header peak is 0 or less gets no spectrum. A failure (a window of no
+// samples, of more than 16384 samples, reaching past the samples, a sample
+// rate of 0) comes back as the status; FFTSize may then already be new while
+// the other fields keep the previous analysis.
+AnalysisStatus ComputeFFT(const eventfile::CurrentEvent& ev, AnalysisResult& res, const AnalysisEnvironment& env);
+
+// Searches AnalysisData again within FFTLowFreq..FFTHighFreq. A failure (a
+// band beyond the computed bins, say) comes back with the title "FFT Error"
+// and leaves AnalysisPeaks as they were.
+AnalysisStatus FindFFTPeaks(const eventfile::CurrentEvent& ev, AnalysisResult& res, const AnalysisEnvironment& env);
+
+// The stage hook that shows a transform's progress on `progress` (if any) and
+// yields once per stage unless a word-processor export runs.
+struct StageHook MakeProgressHook(Progress* progress, const AnalysisEnvironment& env);
+
+}  // namespace quorvane::analysis
