@@ -4,14 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "support/BarWriter.h"
 #include "support/EventWriter.h"
+#include "support/MemoryImageWriter.h"
 #include "support/SampleEvents.h"
 
 namespace quorvane::testsupport {
@@ -675,11 +682,16 @@ TEST(SampleEventsTest, CalibrationRecord) {
   EXPECT_EQ(MakeBlastEvent(o).header.recordLength, 32);
 }
 
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 TEST(SampleEventsTest, SampleFolder) {
   const auto dir = std::filesystem::temp_directory_path() /
                    ("quorvane_samples_" + std::to_string(std::random_device{}()));
   const auto names = WriteSampleFolder(dir.string());
-  ASSERT_EQ(names.size(), 20u);
+  ASSERT_EQ(names.size(), 23u);
   int b = 0, a = 0, e = 0;
   for (const auto& name : names) {
     EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
@@ -690,7 +702,548 @@ TEST(SampleEventsTest, SampleFolder) {
   EXPECT_GE(b, 5);
   EXPECT_GE(a, 3);
   EXPECT_GE(e, 3);
+  EXPECT_EQ(names[20], "BG001.BAR");
+  EXPECT_EQ(names[21], "BG002.BAR");
+  EXPECT_EQ(names[22], "MEMORY.DUM");
+  EXPECT_EQ(ReadWholeFile(dir / "MEMORY.DUM"), SampleMemoryImage().bytes);
+  const std::string bar1 = ReadWholeFile(dir / "BG001.BAR");
+  const std::string bar2 = ReadWholeFile(dir / "BG002.BAR");
+  EXPECT_EQ(bar1.substr(0, 8), "BAR001\r\n");
+  EXPECT_EQ(bar2.substr(0, 8), "BAR002\r\n");
+  EXPECT_NE(bar1[8 + 37], bar2[8 + 37]);  // interval codes
+  EXPECT_NE(bar1[8 + 36], bar2[8 + 36]);  // gain bytes
   std::filesystem::remove_all(dir);
+}
+
+// ---------------------------------------------------------------------------
+// Bar-graph files
+// ---------------------------------------------------------------------------
+
+unsigned ByteAt(const std::string& s, size_t offset) { return static_cast<unsigned char>(s.at(offset)); }
+unsigned WordAt(const std::string& s, size_t offset) { return 256 * ByteAt(s, offset) + ByteAt(s, offset + 1); }
+
+TEST(BarWriterTest, RecordBlockOffsets) {
+  BarRecordSpec s;
+  s.headerLine = "Unit 5000 bar graph 042";
+  s.startMonth = 12;
+  s.startDay = 31;
+  s.startYear = 79;
+  s.startHour = 23;
+  s.startMinute = 45;
+  s.endHour = 1;
+  s.endMinute = 5;
+  s.startBattery = 221;
+  s.endBattery = 219;
+  s.acousticWord = 0x0123;
+  s.seismicWord = 0x0456;
+  s.vectorSumWord = 0x0789;
+  s.rangeByte = 3;
+  s.gainByte = 128;
+  s.intervalCode = 6;
+  s.endMonth = 1;
+  s.endDay = 2;
+  s.endYear = 80;
+  s.serial = 0xABCD;
+  s.bars = {{7, 0x0102, 0x0304}, {255, 0x7FFF, 0x8001}, {0, 0, 0}};
+  const std::string f = WriteBarFile(s);
+
+  ASSERT_EQ(f.substr(0, s.headerLine.size() + 2), s.headerLine + "\r\n");
+  EXPECT_EQ(f.find("\r\n"), s.headerLine.size());
+  EXPECT_EQ(f.substr(s.headerLine.size() - 3, 3), "042");
+  const std::string block = f.substr(s.headerLine.size() + 2);
+  ASSERT_EQ(block.size(), 50u + 3 * 5);
+
+  const std::map<size_t, unsigned> want = {
+      {4, 12},    {5, 31},    {6, 79},    {7, 23},    {8, 45},    {9, 1},     {10, 5},    {11, 221},
+      {12, 219},  {17, 0x01}, {18, 0x23}, {23, 0x04}, {24, 0x56}, {29, 0x07}, {30, 0x89}, {35, 3},
+      {36, 128},  {37, 6},    {41, 1},    {42, 2},    {43, 80},   {44, 0xAB}, {45, 0xCD}, {46, 0},
+      {47, 3}};
+  for (size_t i = 0; i < 50; ++i) {
+    const auto it = want.find(i);
+    EXPECT_EQ(ByteAt(block, i), it == want.end() ? 0u : it->second) << "offset " << i;
+  }
+  for (size_t j = 1; j <= 3; ++j) {
+    const size_t k = 50 + 5 * (j - 1);
+    const auto& bar = s.bars[j - 1];
+    EXPECT_EQ(ByteAt(block, k), bar.acoustic) << "bar " << j;
+    EXPECT_EQ(WordAt(block, k + 1), bar.seismic) << "bar " << j;
+    EXPECT_EQ(WordAt(block, k + 3), bar.vectorSum) << "bar " << j;
+  }
+}
+
+TEST(BarWriterTest, CountFieldAndEmptyRecord) {
+  BarRecordSpec s;
+  // Offsets 4-12 from the defaults, 37 the interval code 1, 44-45 serial 5000.
+  const std::string defaults = std::string(4, '\0') + std::string("\x0B\x03\x1A\x08\x00\x11\x00\xDC\xD2", 9) +
+                               std::string(24, '\0') + "\x01" + std::string(6, '\0') + "\x13\x88" + std::string(4, '\0');
+  ASSERT_EQ(defaults.size(), 50u);
+  EXPECT_EQ(WriteBarFile(s), "BAR001\r\n" + defaults);
+  s.bars = {{1, 2, 3}, {4, 5, 6}};
+  s.barCountField = 1000;  // a file that ends before its last bar
+  const std::string f = WriteBarFile(s);
+  EXPECT_EQ(f.size(), 8u + 50 + 10);
+  EXPECT_EQ(WordAt(f, 8 + 46), 1000u);
+  s.barCountField.reset();
+  s.bars.assign(65536, {0, 0, 0});
+  EXPECT_THROW(WriteBarFile(s), std::invalid_argument);
+  s.barCountField = 0;
+  EXPECT_EQ(WordAt(WriteBarFile(s), 8 + 46), 0u);
+}
+
+TEST(BarWriterTest, Conversions) {
+  EXPECT_EQ(BarRangeFactor(0), 1);
+  EXPECT_EQ(BarRangeFactor(1), 2);
+  EXPECT_EQ(BarRangeFactor(2), 4);
+  EXPECT_EQ(BarRangeFactor(3), 2);
+  EXPECT_EQ(BarSeismicScale(0), 1.0);
+  EXPECT_EQ(BarSeismicScale(32), 0.5);
+  EXPECT_EQ(BarSeismicScale(64), 0.25);
+  EXPECT_EQ(BarSeismicScale(96), 0.125);
+  EXPECT_EQ(BarSeismicScale(128), 0.0625);
+  EXPECT_EQ(BarSeismicScale(16), 0.0);
+  EXPECT_EQ(BarIntervalSeconds(0), 6);
+  EXPECT_EQ(BarIntervalSeconds(1), 60);
+  EXPECT_EQ(BarIntervalSeconds(6), 360);
+}
+
+// The end a reader should show: the start plus bars x interval, from the calendar of the standard library.
+void ExpectEndConsistent(const BarRecordSpec& r) {
+  using namespace std::chrono;
+  const int startYear = r.startYear < 80 ? 2000 + r.startYear : 1900 + r.startYear;
+  const sys_days startDay = year_month_day{year{startYear}, month{r.startMonth}, day{r.startDay}};
+  const auto start = startDay + hours{r.startHour} + minutes{r.startMinute};
+  const auto end = floor<minutes>(start + seconds{static_cast<long long>(r.bars.size()) * BarIntervalSeconds(r.intervalCode)});
+  const sys_days endDay = floor<days>(end);
+  const year_month_day ymd{endDay};
+  const hh_mm_ss hms{end - endDay};
+  EXPECT_EQ(r.endHour, hms.hours().count());
+  EXPECT_EQ(r.endMinute, hms.minutes().count());
+  if (endDay == startDay) {
+    EXPECT_EQ(r.endMonth, 0);
+    EXPECT_EQ(r.endDay, 0);
+    EXPECT_EQ(r.endYear, 0);
+  } else {
+    EXPECT_EQ(r.endMonth, static_cast<unsigned>(ymd.month()));
+    EXPECT_EQ(r.endDay, static_cast<unsigned>(ymd.day()));
+    EXPECT_EQ(r.endYear, static_cast<int>(ymd.year()) % 100);
+  }
+}
+
+TEST(BarWriterTest, SyntheticRecordsAreConsistent) {
+  std::vector<BarSynthOptions> cases(4);
+  cases[1].eventNo = 2;
+  cases[1].seed = 12;
+  cases[1].bars = 400;
+  cases[1].intervalCode = 5;
+  cases[1].gainByte = 64;
+  cases[1].rangeByte = 1;
+  cases[2].eventNo = 17;
+  cases[2].bars = 3000;
+  cases[2].intervalCode = 0;
+  cases[2].gainByte = 128;
+  cases[2].rangeByte = 2;
+  cases[3].eventNo = 3;
+  cases[3].bars = 0;
+  for (const auto& o : cases) {
+    SCOPED_TRACE("event " + std::to_string(o.eventNo));
+    const BarRecordSpec r = MakeBarRecord(o);
+    ASSERT_EQ(r.bars.size(), static_cast<size_t>(o.bars));
+    char line[16];
+    std::snprintf(line, sizeof line, "BAR%03d", o.eventNo);
+    EXPECT_EQ(r.headerLine, line);
+    EXPECT_EQ(r.intervalCode, o.intervalCode);
+    EXPECT_EQ(r.gainByte, o.gainByte);
+    EXPECT_EQ(r.rangeByte, o.rangeByte);
+    EXPECT_EQ(r.serial, o.serial);
+    EXPECT_FALSE(r.barCountField.has_value());
+    EXPECT_LE(r.endBattery, r.startBattery);
+    EXPECT_GT(r.endBattery, 150);
+    ExpectEndConsistent(r);
+
+    const int f = BarRangeFactor(r.rangeByte);
+    uint16_t acoustic = 0, seismic = 0, vsum = 0;
+    std::vector<uint16_t> seismicValues;
+    for (const auto& bar : r.bars) {
+      acoustic = std::max<uint16_t>(acoustic, bar.acoustic);
+      seismic = std::max(seismic, bar.seismic);
+      vsum = std::max(vsum, bar.vectorSum);
+      EXPECT_GE(bar.vectorSum, bar.seismic);
+      EXPECT_LE(bar.vectorSum, std::sqrt(3.0) * bar.seismic + 1.0);
+      EXPECT_LE(bar.vectorSum * f, 32767);
+      seismicValues.push_back(bar.seismic);
+    }
+    EXPECT_EQ(r.acousticWord, acoustic);
+    EXPECT_EQ(r.seismicWord, seismic);
+    EXPECT_EQ(r.vectorSumWord, vsum);
+    if (r.bars.empty()) continue;
+
+    // A blast stands far above the background, with a loud air blast.
+    std::sort(seismicValues.begin(), seismicValues.end());
+    const double median = seismicValues[seismicValues.size() / 2];
+    EXPECT_GT(r.seismicWord, 10 * median + 5);
+    const double ppv = r.seismicWord * f * BarSeismicScale(r.gainByte) / 100.0;
+    EXPECT_GE(ppv, 0.14);
+    EXPECT_LE(ppv, 1.25);
+    const double dB = 20.0 * std::log10(2.0 * r.acousticWord / 100.0 / 2e-7);
+    EXPECT_GE(dB, 117.0);
+    EXPECT_LE(dB, 133.0);
+    // The header fields, CR LF included, lie in the first 53 bytes.
+    EXPECT_LE(r.headerLine.size() + 2, 53u);
+  }
+  EXPECT_NE(MakeBarRecord(cases[1]).endDay, 0) << "five-minute bars run over midnight";
+}
+
+TEST(BarWriterTest, SyntheticRecordsAreDeterministic) {
+  BarSynthOptions o;
+  const std::string a = WriteBarFile(MakeBarRecord(o));
+  EXPECT_EQ(WriteBarFile(MakeBarRecord(o)), a);
+  o.seed = 2;
+  EXPECT_NE(WriteBarFile(MakeBarRecord(o)), a);
+}
+
+// ---------------------------------------------------------------------------
+// Memory images
+// ---------------------------------------------------------------------------
+
+// The splitter's compaction, as it reads: the first 16399 bytes, byte 16 set
+// to 255; 4 bytes skipped; then 16380-byte reads, each followed by 4 dropped
+// (and counted) bytes, until a read comes up short; cut to the file length
+// less the counted bytes.
+std::string RefCompact(const std::string& image) {
+  if (image.size() >= 16 && ByteAt(image, 15) == 255) return image;
+  std::string result = image.substr(0, 16399);
+  result.resize(16399, '\0');
+  result[15] = static_cast<char>(255);
+  size_t pos = 16399 + 4;
+  size_t counted = 0;
+  for (;;) {
+    const std::string chunk = pos < image.size() ? image.substr(pos, 16380) : std::string();
+    result += chunk;
+    result.append(16380 - chunk.size(), '\0');
+    pos += 16380;
+    if (chunk.size() < 16380) break;
+    pos += 4;
+    counted += 4;
+  }
+  result.resize(image.size() - counted);
+  return result;
+}
+
+// The splitter's reads of a compacted image: the event file of every
+// non-empty directory entry.
+std::map<int, std::string> RefSplit(const std::string& img, const std::string& calDate) {
+  const auto len = static_cast<int64_t>(img.size());
+  auto at = [&](int64_t pos) -> unsigned { return pos >= 1 && pos <= len ? ByteAt(img, static_cast<size_t>(pos - 1)) : 0u; };
+  auto bytes = [&](int64_t pos, int64_t count) {
+    std::string out;
+    for (int64_t q = pos; q < pos + count; ++q) out.push_back(static_cast<char>(at(q)));
+    return out;
+  };
+  const int64_t x = std::stoll(img.substr(5, 4), nullptr, 16);
+  std::map<int, std::string> files;
+  for (int i = 0; i <= 340; ++i) {
+    const std::string entry = img.substr(static_cast<size_t>(48 * i + 23), 48);
+    if (entry.substr(0, 5) == std::string(5, '\0')) continue;
+    char number[8];
+    std::snprintf(number, sizeof number, "#%03d", i);
+    std::string file = std::string(number) + "\r\n" + entry + "\r\n";
+    if (entry[0] == '\0') {
+      files[i] = file;
+      continue;
+    }
+    const int64_t w = WordAt(entry, 0);
+    const int64_t b4 = ByteAt(entry, 3);
+    const int64_t p = w + 12 + (b4 - x - 1) * 16380;
+    auto next = [&](int64_t previous) { return previous >= len ? int64_t{16395} : previous + 1; };
+    const int64_t q1 = p - 10 < 16399 ? len - (16399 - (p - 10)) : p - 10;
+    const int64_t q2 = next(q1);
+    if (at(q1) == 0xA5 && at(q2) == 0x5A) {
+      const int64_t q3 = next(q2);
+      const int64_t q4 = next(q3);
+      int64_t l = 256 * at(q3) + at(q4);
+      if (ByteAt(entry, 7) >= 16) l += 240;
+      if (p + 5 + l <= len) {
+        file += bytes(p + 5, l + 1);
+      } else {
+        const int64_t first = len - (p + 5);
+        file += bytes(p + 5, first);
+        file += bytes(16399, l + 1 - first);
+      }
+    }
+    files[i] = file + "\r\n#CalDate" + calDate;
+  }
+  return files;
+}
+
+EventFileSpec ImageEvent(int eventNo, int recordLength, bool heading) {
+  SynthOptions o;
+  o.eventNo = eventNo;
+  o.seed = static_cast<unsigned>(eventNo);
+  o.recordLength = recordLength;
+  o.headingBlock = heading;
+  o.seismicAmp = 100 + 20 * eventNo;
+  return MakeBlastEvent(o);
+}
+
+MemoryImageSpec MixedImageSpec() {
+  MemoryImageSpec spec;
+  spec.pageX = 5;
+  spec.extraDataPages = 1;
+  ImageRecord r;
+  r.event = ImageEvent(1, 2048, true);
+  spec.entries.emplace_back(0, r);
+  r.event = ImageEvent(2, 2048, false);
+  spec.entries.emplace_back(3, r);
+  r.event = ImageEvent(3, 2048, false);
+  r.missingMark = true;
+  spec.entries.emplace_back(7, r);
+  r.missingMark = false;
+  r.event = ImageEvent(4, 2048, false);
+  r.event.header.address = 0x00030000;  // byte 2 = 3
+  r.noRecord = true;
+  spec.entries.emplace_back(12, r);
+  r.noRecord = false;
+  r.event = ImageEvent(5, 8192, true);
+  r.event.header.flags = 0x11;  // heading block and acoustic range x2
+  spec.entries.emplace_back(5, r);
+  r.event = ImageEvent(6, 32, false);
+  spec.entries.emplace_back(340, r);
+  return spec;
+}
+
+constexpr const char* kCalDate = "03/14/2026";
+
+TEST(MemoryImageTest, FreshImageLayout) {
+  const MemoryImageSpec spec = MixedImageSpec();
+  const MemoryImage fresh = WriteMemoryImage(spec);
+  const std::string& img = fresh.bytes;
+  ASSERT_GT(img.size(), 16399u);
+  ASSERT_EQ((img.size() - 16399) % 16384, 0u);
+  const size_t groups = (img.size() - 16399) / 16384;
+  EXPECT_GE(groups, 3u);
+  EXPECT_EQ(img.substr(5, 4), "0005");
+  EXPECT_NE(ByteAt(img, 15), 255u);
+  for (size_t k = 0; k < groups; ++k) {
+    const size_t at = 16399 + 16384 * k;  // position 16400 + 16384 k
+    const unsigned page = 5 + 1 + static_cast<unsigned>(k);
+    EXPECT_EQ(ByteAt(img, at), page >> 8) << "group " << k;
+    EXPECT_EQ(ByteAt(img, at + 1), page & 0xFF) << "group " << k;
+    EXPECT_EQ(ByteAt(img, at + 2), 0u) << "group " << k;
+    EXPECT_EQ(ByteAt(img, at + 3), 0u) << "group " << k;
+  }
+  // Directory: listed entries hold their header, the others 48 zero bytes.
+  EXPECT_EQ(fresh.nonEmpty, (std::vector<int>{0, 3, 5, 7, 12, 340}));
+  ASSERT_EQ(fresh.stored.size(), fresh.nonEmpty.size());
+  for (int i = 0; i <= 340; ++i) {
+    const std::string entry = img.substr(static_cast<size_t>(48 * i + 23), 48);
+    const auto it = std::find(fresh.nonEmpty.begin(), fresh.nonEmpty.end(), i);
+    if (it == fresh.nonEmpty.end()) {
+      EXPECT_EQ(entry, std::string(48, '\0')) << "entry " << i;
+    } else {
+      EXPECT_EQ(entry, fresh.stored[static_cast<size_t>(it - fresh.nonEmpty.begin())].header) << "entry " << i;
+    }
+  }
+  for (const auto& [index, record] : spec.entries) {
+    const std::string entry = img.substr(static_cast<size_t>(48 * index + 23), 48);
+    EXPECT_EQ(entry.substr(4), HeaderBytes(record.event.header).substr(4)) << "entry " << index;
+  }
+  EXPECT_EQ(img.substr(16391, 8), std::string(8, '\0'));  // 16392..16399
+  const std::string entry12 = img.substr(48 * 12 + 23, 48);
+  EXPECT_EQ(ByteAt(entry12, 0), 0u);
+  EXPECT_EQ(ByteAt(entry12, 1), 3u);
+}
+
+TEST(MemoryImageTest, CompactedImageLayout) {
+  MemoryImageSpec spec = MixedImageSpec();
+  spec.compacted = true;
+  const MemoryImage image = WriteMemoryImage(spec);
+  const std::string& img = image.bytes;
+  const auto len = static_cast<int64_t>(img.size());
+  ASSERT_EQ((img.size() - 16399) % 16380, 0u);
+  EXPECT_EQ(ByteAt(img, 15), 255u);
+  EXPECT_EQ(img.substr(5, 4), "0005");
+
+  int64_t expectMark = 16400;  // records follow one another from the start of the data area
+  bool crossesPage = false;
+  for (const auto& [index, record] : spec.entries) {
+    SCOPED_TRACE("entry " + std::to_string(index));
+    if (record.noRecord) continue;
+    const std::string entry = img.substr(static_cast<size_t>(48 * index + 23), 48);
+    const int64_t w = WordAt(entry, 0);
+    const int64_t b4 = ByteAt(entry, 3);
+    EXPECT_NE(ByteAt(entry, 0), 0u);
+    EXPECT_GE(w, 256);
+    EXPECT_EQ(ByteAt(entry, 2), 0u);
+    const int64_t p = w + 12 + (b4 - 5 - 1) * 16380;
+    EXPECT_EQ(p - 10, expectMark);
+    auto pos = [&](int64_t q) { return ByteAt(img, static_cast<size_t>(q - 1)); };
+    EXPECT_EQ(pos(p - 10), record.missingMark ? 0u : 0xA5u);
+    EXPECT_EQ(pos(p - 9), record.missingMark ? 0u : 0x5Au);
+    const int64_t l = 256 * pos(p - 8) + pos(p - 7);
+    const bool heading = record.event.header.flags >= 16;
+    std::string data = PackHex(EncodeWave(record.event.wave));
+    if (heading) data += HeadingBlock(*record.event.comments);
+    EXPECT_EQ(l + (heading ? 241 : 1), static_cast<int64_t>(data.size()));
+    EXPECT_EQ(img.substr(static_cast<size_t>(p + 4), data.size()), data);
+    EXPECT_EQ(img.substr(static_cast<size_t>(p - 7), 11), std::string(11, '\0'));
+    EXPECT_LE(p + 5 + static_cast<int64_t>(data.size()) - 1, len);
+    if ((p - 10 - 16400) / 16380 != (p + 4 + static_cast<int64_t>(data.size()) - 16400) / 16380) crossesPage = true;
+    expectMark = p + 5 + static_cast<int64_t>(data.size());
+  }
+  EXPECT_TRUE(crossesPage) << "a record runs over a page boundary";
+  // Erased memory behind the last record; one extra page.
+  EXPECT_GE(len - (expectMark - 1), 16380);
+  EXPECT_EQ(img.substr(static_cast<size_t>(expectMark - 1)), std::string(static_cast<size_t>(len - expectMark + 1), '\xFF'));
+
+  // The first record: mark at 16400, so P = 16410 = w + 12 with b4 = X + 1.
+  const std::string entry0 = img.substr(23, 48);
+  EXPECT_EQ(WordAt(entry0, 0), 16398u);
+  EXPECT_EQ(ByteAt(entry0, 3), 6u);
+}
+
+TEST(MemoryImageTest, CompactingFreshImageGivesCompacted) {
+  MemoryImageSpec spec = MixedImageSpec();
+  const std::string fresh = WriteMemoryImage(spec).bytes;
+  spec.compacted = true;
+  const std::string compacted = WriteMemoryImage(spec).bytes;
+  EXPECT_EQ(RefCompact(fresh), compacted);
+  EXPECT_EQ(RefCompact(compacted), compacted);  // byte 16 = 255: left as it is
+  EXPECT_EQ(ExpandImage(compacted, 5), fresh);
+  EXPECT_EQ(fresh.size() - compacted.size(), 4 * ((compacted.size() - 16399) / 16380));
+  EXPECT_THROW(ExpandImage(compacted.substr(0, compacted.size() - 1), 5), std::invalid_argument);
+
+  spec.entries.clear();
+  spec.compacted = false;
+  spec.extraDataPages = 0;
+  const std::string empty = WriteMemoryImage(spec).bytes;
+  EXPECT_EQ(empty.size(), 16399u);
+  spec.compacted = true;
+  EXPECT_EQ(RefCompact(empty), WriteMemoryImage(spec).bytes);
+}
+
+TEST(MemoryImageTest, SplitFilesFollowTheReadRules) {
+  const MemoryImageSpec spec = MixedImageSpec();
+  const MemoryImage fresh = WriteMemoryImage(spec);
+  const auto files = RefSplit(RefCompact(fresh.bytes), kCalDate);
+  ASSERT_EQ(files.size(), fresh.nonEmpty.size());
+  for (int i : fresh.nonEmpty) {
+    ASSERT_EQ(files.count(i), 1u) << "entry " << i;
+    EXPECT_EQ(files.at(i), ExpectedSplitFile(spec, i, kCalDate)) << "entry " << i;
+    EXPECT_EQ(files.at(i), ExpectedSplitFile(fresh, i, kCalDate)) << "entry " << i;
+  }
+  EXPECT_EQ(ExpectedSplitFile(spec, 1, kCalDate), "");
+  EXPECT_EQ(ExpectedSplitFile(fresh, 341, kCalDate), "");
+
+  const std::string header12 = fresh.bytes.substr(48 * 12 + 23, 48);
+  EXPECT_EQ(files.at(12), "#012\r\n" + header12 + "\r\n");
+  const std::string header7 = fresh.bytes.substr(48 * 7 + 23, 48);
+  EXPECT_EQ(files.at(7), "#007\r\n" + header7 + "\r\n\r\n#CalDate03/14/2026");
+  const std::string header0 = fresh.bytes.substr(23, 48);
+  const EventFileSpec& event0 = spec.entries[0].second.event;
+  EXPECT_EQ(files.at(0), "#000\r\n" + header0 + "\r\n" + PackHex(EncodeWave(event0.wave)) +
+                             HeadingBlock(*event0.comments) + "\r\n#CalDate03/14/2026");
+  EXPECT_EQ(header0.substr(4), HeaderBytes(event0.header).substr(4));
+}
+
+TEST(MemoryImageTest, WrappedRecords) {
+  ImageRecord record;
+  record.event = ImageEvent(9, 1024, true);
+  const std::string block = HeadingBlock(*record.event.comments);
+  const std::string data = PackHex(EncodeWave(record.event.wave)) + block;
+  const auto size = static_cast<int64_t>(data.size());
+  for (ImageWrap where : {ImageWrap::DataCrossesEnd, ImageWrap::MarkBeforeArea, ImageWrap::MarkAtFileEnd}) {
+    SCOPED_TRACE("wrap " + std::to_string(static_cast<int>(where)));
+    const MemoryImage image = WriteWrappedImage(record, 5, where, true);
+    const std::string& img = image.bytes;
+    const auto len = static_cast<int64_t>(img.size());
+    ASSERT_EQ(image.nonEmpty, std::vector<int>{0});
+    const std::string entry = img.substr(23, 48);
+    const int64_t p = WordAt(entry, 0) + 12 + (ByteAt(entry, 3) - 5 - 1) * 16380;
+    EXPECT_EQ(p, image.stored[0].referencePosition);
+    EXPECT_GE(WordAt(entry, 0), 256u);
+    auto pos = [&](int64_t q) { return ByteAt(img, static_cast<size_t>(q - 1)); };
+    const int64_t l = size - 241;
+    switch (where) {
+      case ImageWrap::DataCrossesEnd: {
+        EXPECT_GE(p - 10, 16399);
+        EXPECT_EQ(pos(p - 10), 0xA5u);
+        EXPECT_EQ(pos(p - 9), 0x5Au);
+        EXPECT_EQ(256 * pos(p - 8) + pos(p - 7), l);
+        EXPECT_GT(p + 5 + l + 240, len);
+        const int64_t first = len - (p + 5);
+        EXPECT_EQ(img.substr(static_cast<size_t>(p + 4), static_cast<size_t>(first)), data.substr(0, static_cast<size_t>(first)));
+        EXPECT_EQ(img.substr(16398, static_cast<size_t>(size - first)), data.substr(static_cast<size_t>(first)));
+        break;
+      }
+      case ImageWrap::MarkBeforeArea: {
+        EXPECT_LT(p - 10, 16399);
+        const int64_t q = len - (16399 - (p - 10));
+        EXPECT_LT(q + 3, len);
+        EXPECT_EQ(pos(q), 0xA5u);
+        EXPECT_EQ(pos(q + 1), 0x5Au);
+        EXPECT_EQ(256 * pos(q + 2) + pos(q + 3), l);
+        EXPECT_EQ(img.substr(static_cast<size_t>(p + 4), data.size()), data);
+        break;
+      }
+      case ImageWrap::MarkAtFileEnd:
+        EXPECT_EQ(len - (16399 - (p - 10)), len - 1);
+        EXPECT_EQ(pos(len - 1), 0xA5u);
+        EXPECT_EQ(pos(len), 0x5Au);
+        EXPECT_EQ(256 * pos(16395) + pos(16396), l);
+        EXPECT_EQ(img.substr(static_cast<size_t>(p + 4), data.size()), data);
+        break;
+    }
+    const auto files = RefSplit(img, kCalDate);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.at(0), ExpectedSplitFile(image, 0, kCalDate));
+    EXPECT_EQ(files.at(0), "#000\r\n" + entry + "\r\n" + data + "\r\n#CalDate" + kCalDate);
+
+    const MemoryImage fresh = WriteWrappedImage(record, 5, where);
+    EXPECT_NE(ByteAt(fresh.bytes, 15), 255u);
+    EXPECT_EQ(RefCompact(fresh.bytes), img);
+  }
+}
+
+TEST(MemoryImageTest, RefusesWhatItCannotWrite) {
+  MemoryImageSpec spec;
+  ImageRecord r;
+  r.event = ImageEvent(1, 1024, false);
+  spec.entries = {{341, r}};
+  EXPECT_THROW(WriteMemoryImage(spec), std::invalid_argument);
+  spec.entries = {{-1, r}};
+  EXPECT_THROW(WriteMemoryImage(spec), std::invalid_argument);
+  spec.entries = {{4, r}, {4, r}};
+  EXPECT_THROW(WriteMemoryImage(spec), std::invalid_argument);
+  spec.entries = {{4, r}};
+  spec.pageX = 0x1000;  // b4 cannot reach the data pages
+  EXPECT_THROW(WriteMemoryImage(spec), std::invalid_argument);
+  spec.pageX = 250;  // b4 = 251 still fits
+  EXPECT_NO_THROW(WriteMemoryImage(spec));
+  r.noRecord = true;
+  EXPECT_THROW(WriteWrappedImage(r, 5), std::invalid_argument);
+}
+
+TEST(MemoryImageTest, SampleImage) {
+  const MemoryImage image = SampleMemoryImage();
+  EXPECT_NE(ByteAt(image.bytes, 15), 255u);
+  EXPECT_EQ(image.bytes.substr(5, 4), "0012");
+  ASSERT_EQ(image.nonEmpty, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(image.bytes.size(), 16399u + 3 * 16384);
+  const auto files = RefSplit(RefCompact(image.bytes), kCalDate);
+  ASSERT_EQ(files.size(), 8u);
+  int headings = 0;
+  for (const auto& e : image.stored) {
+    EXPECT_EQ(files.at(e.index), ExpectedSplitFile(image, e.index, kCalDate));
+    ASSERT_TRUE(e.data.has_value());
+    EXPECT_EQ(WordAt(e.header, 44), 5000u);
+    if (ByteAt(e.header, 7) < 16) continue;
+    ++headings;
+    // The block directly behind the wave bytes starts a run of text of its own.
+    const size_t blockAt = e.data->size() - 240;
+    const unsigned before = ByteAt(*e.data, blockAt - 1);
+    EXPECT_TRUE(before < 32 || before > 121);
+  }
+  EXPECT_EQ(headings, 1);
 }
 
 }  // namespace

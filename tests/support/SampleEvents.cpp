@@ -1,5 +1,8 @@
 #include "support/SampleEvents.h"
 
+#include "support/BarWriter.h"
+#include "support/MemoryImageWriter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -407,7 +410,89 @@ std::vector<std::string> WriteSampleFolder(const std::string& dir) {
     WriteFile((fs::path(dir) / name).string(), bytes);
     names.emplace_back(name);
   }
+
+  // Two long-term records of unit 5000: a working day at one-minute bars, and
+  // a day and a half at five-minute bars with a higher gain and range.
+  {
+    BarSynthOptions o;
+    o.eventNo = 1;
+    o.seed = 11;
+    o.bars = 600;
+    o.intervalCode = 1;
+    WriteFile((fs::path(dir) / "BG001.BAR").string(), WriteBarFile(MakeBarRecord(o)));
+    names.emplace_back("BG001.BAR");
+    o.eventNo = 2;
+    o.seed = 12;
+    o.bars = 400;
+    o.intervalCode = 5;
+    o.gainByte = 64;
+    o.rangeByte = 1;
+    WriteFile((fs::path(dir) / "BG002.BAR").string(), WriteBarFile(MakeBarRecord(o)));
+    names.emplace_back("BG002.BAR");
+  }
+
+  WriteFile((fs::path(dir) / "MEMORY.DUM").string(), SampleMemoryImage().bytes);
+  names.emplace_back("MEMORY.DUM");
   return names;
+}
+
+MemoryImage SampleMemoryImage() {
+  struct Stored {
+    int divisor;
+    bool doubled;
+    int recordLength;
+    int gain;
+    int k;
+    double amp, freq, decay, air;
+    bool heading;
+  };
+  // Unit 5000, as it arrives: eight events in directory entries 0 to 7,
+  // the later ones running over into the second data page.
+  const std::vector<Stored> events = {
+      {2, true, 1024, 1, 1, 150, 12, 3.0, 60, false},  {1, true, 1024, 0, 2, 260, 24, 4.0, 90, true},
+      {2, true, 64, 1, 1, 0, 0, 0, 0, false},          {2, true, 2048, 1, 1, 90, 9, 2.0, 45, false},
+      {2, false, 512, 2, 1, 400, 6, 2.0, 120, false},  {2, true, 1024, 1, 4, 700, 17, 4.5, 150, false},
+      {2, true, 4096, 1, 1, 120, 8, 1.5, 70, false},   {1, true, 3072, 0, 1, 200, 30, 5.0, 80, false},
+  };
+  MemoryImageSpec spec;
+  spec.pageX = 0x0012;
+  spec.extraDataPages = 1;
+  for (size_t n = 0; n < events.size(); ++n) {
+    const Stored& e = events[n];
+    const int eventNo = 40 + static_cast<int>(n);
+    SynthOptions o;
+    o.rateDivisor = e.divisor;
+    o.doubleRate = e.doubled;
+    o.recordLength = e.recordLength;
+    o.gainCode = e.gain;
+    o.statusK = e.k;
+    o.serial = 5000;
+    o.eventNo = eventNo;
+    o.seismicAmp = e.amp;
+    o.freqHz = e.freq;
+    o.decay = e.decay;
+    o.airAmp = e.air;
+    o.headingBlock = e.heading;
+    // Two shots a day, in the order they were recorded.
+    o.day = 17 + static_cast<int>(n) / 2;
+    o.hour = (n % 2 == 0 ? 9 : 14) + static_cast<int>(n % 3);
+    o.minute = (11 + 17 * static_cast<int>(n)) % 60;
+
+    ImageRecord record;
+    for (unsigned attempt = 0;; ++attempt) {
+      o.seed = static_cast<unsigned>(eventNo) + 1000u * attempt;
+      record.event = e.recordLength < 70 ? MakeCalibrationRecord(o) : MakeBlastEvent(o);
+      const std::string waveBytes = PackHex(EncodeWave(record.event.wave));
+      // The heading block follows the wave bytes directly: a last byte a
+      // reader takes for text would join the block's run.
+      const auto last = static_cast<unsigned char>(waveBytes.back());
+      const bool joins = e.heading && last >= 32 && last <= 121;
+      if (attempt < 20 && (!WaveBytesClean(waveBytes) || joins)) continue;
+      break;
+    }
+    spec.entries.emplace_back(static_cast<int>(n), std::move(record));
+  }
+  return WriteMemoryImage(spec);
 }
 
 }  // namespace quorvane::testsupport

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/EventWriter.h"
+#include "support/MemoryImageWriter.h"
 
 namespace quorvane::testsupport {
 
@@ -67,11 +68,20 @@ EventFileSpec MakeBlastEvent(const SynthOptions& options);
 // is 1..69, else 64): a pulse on every channel; peaks over the whole record.
 EventFileSpec MakeCalibrationRecord(const SynthOptions& options);
 
-// Writes a folder of about 20 sample events: binary (.DTB) and hexadecimal
+// The fresh memory image of unit 5000 (page number 0x0012): eight events in
+// directory entries 0 to 7 over two data pages, sample rates 512, 1024 and
+// 2048, one calibration record, entry 1 with a heading block behind its wave
+// data; one empty page at the end.
+MemoryImage SampleMemoryImage();
+
+// Writes a folder of sample files: 20 events, binary (.DTB) and hexadecimal
 // (.DTA, .DTE) files named EV001.DTB and so on, sample rates 512, 1024 and
 // 2048, mixed gains and lengths, a few calibration records and one truncated
-// binary file. Creates the folder when needed. Returns the names written
-// (without folder), in order.
+// binary file; then two bar-graph files, BG001.BAR (one-minute bars, gain
+// byte 0) and BG002.BAR (five-minute bars over midnight, gain byte 64, range
+// factor 2); then the memory image MEMORY.DUM (SampleMemoryImage). Creates
+// the folder when needed. Returns the names written (without folder), in
+// order.
 std::vector<std::string> WriteSampleFolder(const std::string& dir);
 
 }  // namespace quorvane::testsupport
