@@ -1,13 +1,114 @@
 #include "analysis/Spectrum.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <functional>
 
 #include "analysis/FFT.h"
 #include "common/NumberFormat.h"
 #include "common/RuntimeError.h"
+#include "common/TextUtil.h"
 
 namespace quorvane::analysis {
+namespace {
+
+// Where a spectrum goes: `channels` rows of data and their peaks.
+struct SpectrumOutput {
+  int32_t& size;
+  Grid<float>& data;
+  Row<float>& peaks;
+  Row<float>& freqs;
+  int channels;
+};
+
+// The common path of every spectrum: size, fill, transform, separate, peaks.
+// `sample(i)` gives the four values of window position i (1..n), already
+// divided and weighted; `included(c)` says whether channel c gets a spectrum.
+void RunSpectrum(long long n, int32_t rate, const std::function<std::array<double, 4>(long long)>& sample,
+                 const std::function<bool(int)>& included, SpectrumOutput out, Progress* progress,
+                 const AnalysisEnvironment& env) {
+  const int32_t size = ChooseFFTSize(static_cast<int32_t>(std::min<long long>(n, INT32_MAX)), rate);
+  out.size = size;
+
+  FFTArrays a(size);
+  for (long long i = 1; i <= n; ++i) {
+    const auto x = sample(i);
+    a.FFTReal(0, i) = static_cast<float>(x[0]);
+    a.FFTImag(0, i) = static_cast<float>(x[1]);
+    a.FFTReal(1, i) = static_cast<float>(x[2]);
+    a.FFTImag(1, i) = static_cast<float>(x[3]);
+  }
+  ForwardFFT(a, MakeProgressHook(progress, env));
+
+  const double pointsPerHz = static_cast<double>(size) / rate;
+  const int32_t last = RoundL(size / 2.0);
+  const int32_t k0 = RoundL(pointsPerHz);
+  out.data.Reset(0, out.channels - 1, 0, last);
+  out.peaks.Reset(0, out.channels - 1);
+  out.freqs.Reset(0, out.channels - 1);
+  std::array<float, 4> maxima{};
+  for (int32_t k = k0; k <= last; ++k) {
+    const int32_t m = k - 1;
+    const auto mags = SeparateSpectra(a, k);
+    for (int c = 0; c < out.channels; ++c) {
+      if (!included(c)) continue;
+      const float v = static_cast<float>(mags[static_cast<size_t>(c)]);
+      out.data(c, m) = v;
+      if (v > maxima[static_cast<size_t>(c)]) {
+        maxima[static_cast<size_t>(c)] = v;
+        out.freqs[c] = static_cast<float>(m / pointsPerHz);
+      }
+    }
+  }
+  for (int c = 0; c < out.channels; ++c) out.peaks[c] = maxima[static_cast<size_t>(c)];
+}
+
+// The band search shared by the event spectrum and the converted wave.
+AnalysisStatus SearchBand(int32_t size, int32_t rate, const Grid<float>& data, int channels,
+                          const std::function<bool(int)>& included, Row<float>& peaks, Row<float>& freqs,
+                          const AnalysisSettings& settings) {
+  try {
+    const double r = static_cast<double>(size) / rate;
+    const int32_t hi = RoundL(r * settings.FFTHighFreq + 1);
+    const int32_t lo = RoundL(r * settings.FFTLowFreq + 1);
+    std::array<float, 4> maxima{};
+    for (int32_t k = lo; k <= hi; ++k) {
+      const int32_t m = k - 1;
+      for (int c = 0; c < channels; ++c) {
+        if (!included(c)) continue;
+        const float v = data(c, m);
+        if (v > maxima[static_cast<size_t>(c)]) {
+          maxima[static_cast<size_t>(c)] = v;
+          freqs[c] = static_cast<float>(m / r);
+        }
+      }
+    }
+    for (int c = 0; c < channels; ++c) peaks[c] = maxima[static_cast<size_t>(c)];
+  } catch (const RuntimeError& e) {
+    return AnalysisStatus::Failed(e, 0, "FFT Error");
+  }
+  return AnalysisStatus::Ok();
+}
+
+Progress* CallerBar(const AnalysisEnvironment& env) {
+  const std::string& tag = env.CallerTag;
+  return (tag == "Main" || tag == "Standard" || tag == "Transfer") ? env.CallerProgress() : nullptr;
+}
+
+// A trapped spectrum failure: "F" in TextBuffer and the batch-log entry
+// (file name and comment) when FileIndex lies inside the log.
+AnalysisStatus TrapSpectrumFailure(const RuntimeError& e, eventfile::EventWorkspace& ws, const AnalysisEnvironment& env) {
+  if (ws.FileIndex >= 0 && ws.FileIndex < eventfile::kBatchLogSize) {
+    auto& line = ws.BatchLog[static_cast<size_t>(ws.FileIndex)];
+    line.BatchLogFile = FixedText(ws.Current.CurrentFileName, 8);
+    line.BatchLogComment = FixedText(env.Text(kTextFFTAnalysisError), 40);
+  }
+  ws.Status.TextBuffer = "F";
+  return AnalysisStatus::Failed(e, kTextFFTAnalysisError);
+}
+
+}  // namespace
 
 StageHook MakeProgressHook(Progress* progress, const AnalysisEnvironment& env) {
   StageHook hook;
@@ -24,49 +125,20 @@ StageHook MakeProgressHook(Progress* progress, const AnalysisEnvironment& env) {
 AnalysisStatus ComputeFFT(const eventfile::CurrentEvent& ev, AnalysisResult& res, const AnalysisEnvironment& env) {
   try {
     const long long n = static_cast<long long>(ev.RightSample) - ev.LeftSample;
-    const int32_t size = ChooseFFTSize(static_cast<int32_t>(std::min<long long>(n, INT32_MAX)), ev.SampleRate);
-    res.FFTSize = size;
-
-    FFTArrays a(size);
     const bool hanning = env.settings.HanningWindow == 1;
-    for (long long i = 1; i <= n; ++i) {
-      const int s = static_cast<int>(ev.LeftSample + i);
-      double x[4];
-      for (int c = 0; c < 4; ++c) {
-        x[c] = ev.EventData.At(c, s) / 100.0;
-        if (hanning) x[c] *= HanningWeight(i, n);
-      }
-      a.FFTReal(0, i) = static_cast<float>(x[0]);
-      a.FFTImag(0, i) = static_cast<float>(x[1]);
-      a.FFTReal(1, i) = static_cast<float>(x[2]);
-      a.FFTImag(1, i) = static_cast<float>(x[3]);
-    }
-
-    const std::string& tag = env.CallerTag;
-    Progress* progress = (tag == "Main" || tag == "Standard" || tag == "Transfer") ? env.CallerProgress() : nullptr;
-    ForwardFFT(a, MakeProgressHook(progress, env));
-
-    const double pointsPerHz = static_cast<double>(size) / ev.SampleRate;
-    const int32_t last = RoundL(size / 2.0);
-    const int32_t k0 = RoundL(pointsPerHz);
-    res.AnalysisData.Reset(0, 3, 0, last);
-    res.AnalysisPeaks.Reset(0, 3);
-    res.AnalysisPeakFreqs.Reset(0, 3);
-    float maxima[4] = {0, 0, 0, 0};
-    for (int32_t k = k0; k <= last; ++k) {
-      const int32_t m = k - 1;
-      const auto mags = SeparateSpectra(a, k);
-      for (int c = 0; c < 4; ++c) {
-        if (ev.PeakCounts[static_cast<size_t>(c)] <= 0) continue;
-        const float v = static_cast<float>(mags[static_cast<size_t>(c)]);
-        res.AnalysisData(c, m) = v;
-        if (v > maxima[c]) {
-          maxima[c] = v;
-          res.AnalysisPeakFreqs[c] = static_cast<float>(m / pointsPerHz);
-        }
-      }
-    }
-    for (int c = 0; c < 4; ++c) res.AnalysisPeaks[c] = maxima[c];
+    RunSpectrum(
+        n, ev.SampleRate,
+        [&](long long i) {
+          std::array<double, 4> x;
+          const int s = static_cast<int>(ev.LeftSample + i);
+          for (int c = 0; c < 4; ++c) {
+            x[static_cast<size_t>(c)] = ev.EventData.At(c, s) / 100.0;
+            if (hanning) x[static_cast<size_t>(c)] *= HanningWeight(i, n);
+          }
+          return x;
+        },
+        [&](int c) { return ev.PeakCounts[static_cast<size_t>(c)] > 0; },
+        {res.FFTSize, res.AnalysisData, res.AnalysisPeaks, res.AnalysisPeakFreqs, 4}, CallerBar(env), env);
   } catch (const RuntimeError& e) {
     return AnalysisStatus::Failed(e);
   }
@@ -74,27 +146,63 @@ AnalysisStatus ComputeFFT(const eventfile::CurrentEvent& ev, AnalysisResult& res
 }
 
 AnalysisStatus FindFFTPeaks(const eventfile::CurrentEvent& ev, AnalysisResult& res, const AnalysisEnvironment& env) {
+  return SearchBand(
+      res.FFTSize, ev.SampleRate, res.AnalysisData, 4, [&](int c) { return ev.PeakCounts[static_cast<size_t>(c)] > 0; },
+      res.AnalysisPeaks, res.AnalysisPeakFreqs, env.settings);
+}
+
+AnalysisStatus ComputeFFT2(eventfile::EventWorkspace& ws, AnalysisResult& res, const AnalysisEnvironment& env) {
+  const eventfile::CurrentEvent& ev = ws.Current;
+  const eventfile::CompareEvent& second = ws.Compare;
   try {
-    const double r = static_cast<double>(res.FFTSize) / ev.SampleRate;
-    const int32_t hi = RoundL(r * env.settings.FFTHighFreq + 1);
-    const int32_t lo = RoundL(r * env.settings.FFTLowFreq + 1);
-    float maxima[4] = {0, 0, 0, 0};
-    for (int32_t k = lo; k <= hi; ++k) {
-      const int32_t m = k - 1;
-      for (int c = 0; c < 4; ++c) {
-        if (ev.PeakCounts[static_cast<size_t>(c)] <= 0) continue;
-        const float v = res.AnalysisData(c, m);
-        if (v > maxima[c]) {
-          maxima[c] = v;
-          res.AnalysisPeakFreqs[c] = static_cast<float>(m / r);
-        }
-      }
-    }
-    for (int c = 0; c < 4; ++c) res.AnalysisPeaks[c] = maxima[c];
+    const long long n = static_cast<long long>(ev.RightSample) - ev.LeftSample;
+    const bool hanning = env.settings.HanningWindow == 1;
+    RunSpectrum(
+        n, second.SampleRate2,
+        [&](long long i) {
+          std::array<double, 4> x{};
+          // Positions past the second event's record stay 0.
+          if (i > second.SampleBound2 - 40) return x;
+          const int s = static_cast<int>(ev.LeftSample + i);
+          for (int c = 0; c < 4; ++c) {
+            x[static_cast<size_t>(c)] = second.EventData2.At(c, s) / 100.0;
+            if (hanning) x[static_cast<size_t>(c)] *= HanningWeight(i, n);
+          }
+          return x;
+        },
+        [&](int c) { return second.PeakCounts2[static_cast<size_t>(c)] > 0; },
+        {res.FFTSize2, res.CompareData, res.ComparePeaks, res.ComparePeakFreqs, 4}, CallerBar(env), env);
   } catch (const RuntimeError& e) {
-    return AnalysisStatus::Failed(e, 0, "FFT Error");
+    return TrapSpectrumFailure(e, ws, env);
   }
   return AnalysisStatus::Ok();
+}
+
+AnalysisStatus ComputeConvertFFT(eventfile::EventWorkspace& ws, AnalysisResult& res, const AnalysisEnvironment& env) {
+  const eventfile::CurrentEvent& ev = ws.Current;
+  try {
+    const long long n = static_cast<long long>(ev.RightSample) - ev.LeftSample;
+    const bool hanning = env.settings.HanningWindow == 1;
+    RunSpectrum(
+        n, ev.SampleRate,
+        [&](long long i) {
+          const long long s = ev.LeftSample + i;
+          const double w = hanning ? HanningWeight(i, n) : 1.0;
+          return std::array<double, 4>{w * res.AnalysisData(0, s), w * res.AnalysisData(1, s),
+                                       w * res.AnalysisData(2, s), 0.0};
+        },
+        [](int) { return true; },
+        {res.FFTSize, res.ConvertSpectrum, res.AnalysisPeaks, res.AnalysisPeakFreqs, 3}, CallerBar(env), env);
+  } catch (const RuntimeError& e) {
+    return TrapSpectrumFailure(e, ws, env);
+  }
+  return AnalysisStatus::Ok();
+}
+
+AnalysisStatus FindConvertFFTPeaks(const eventfile::CurrentEvent& ev, AnalysisResult& res,
+                                   const AnalysisEnvironment& env) {
+  return SearchBand(res.FFTSize, ev.SampleRate, res.ConvertSpectrum, 3, [](int) { return true; }, res.AnalysisPeaks,
+                    res.AnalysisPeakFreqs, env.settings);
 }
 
 }  // namespace quorvane::analysis

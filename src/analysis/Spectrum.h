@@ -24,6 +24,24 @@ AnalysisStatus ComputeFFT(const eventfile::CurrentEvent& ev, AnalysisResult& res
 // and leaves AnalysisPeaks as they were.
 AnalysisStatus FindFFTPeaks(const eventfile::CurrentEvent& ev, AnalysisResult& res, const AnalysisEnvironment& env);
 
+// The second event's spectrum over the current event's window: rebuilds
+// FFTSize2, CompareData, ComparePeaks and ComparePeakFreqs. Window positions
+// past SampleBound2 - 40 are zero. A failure leaves "F" in TextBuffer and the
+// batch-log entry FileIndex with text 4210 (when FileIndex lies inside the
+// log); the status carries the error's description, which an interactive
+// caller (ErrorMode 0) shows.
+AnalysisStatus ComputeFFT2(eventfile::EventWorkspace& ws, AnalysisResult& res, const AnalysisEnvironment& env);
+
+// The spectra of the converted wave (displacement or acceleration) that
+// AnalysisData holds, rows 0..2: rebuilds FFTSize, ConvertSpectrum and
+// AnalysisPeaks/AnalysisPeakFreqs (0..2); AnalysisData keeps the wave.
+// Failures as ComputeFFT2.
+AnalysisStatus ComputeConvertFFT(eventfile::EventWorkspace& ws, AnalysisResult& res, const AnalysisEnvironment& env);
+
+// The band search of ConvertSpectrum, as FindFFTPeaks.
+AnalysisStatus FindConvertFFTPeaks(const eventfile::CurrentEvent& ev, AnalysisResult& res,
+                                   const AnalysisEnvironment& env);
+
 // The stage hook that shows a transform's progress on `progress` (if any) and
 // yields once per stage unless a word-processor export runs.
 struct StageHook MakeProgressHook(Progress* progress, const AnalysisEnvironment& env);
