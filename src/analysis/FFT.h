@@ -13,13 +13,17 @@
 namespace quorvane::analysis {
 
 // The work arrays: sequence 0..1 by point 0..N+1. Point i holds sample or
-// bin i-1; points 0 and N+1 carry nothing.
-struct FFTArrays {
-  explicit FFTArrays(int n) : N(n), FFTReal(0, 1, 0, n + 1), FFTImag(0, 1, 0, n + 1) {}
+// bin i-1; points 0 and N+1 carry nothing. Single precision as a rule; the
+// weighting computation keeps them in double precision.
+template <typename T>
+struct BasicFFTArrays {
+  explicit BasicFFTArrays(int n) : N(n), FFTReal(0, 1, 0, n + 1), FFTImag(0, 1, 0, n + 1) {}
   int N;
-  Grid<float> FFTReal;
-  Grid<float> FFTImag;
+  Grid<T> FFTReal;
+  Grid<T> FFTImag;
 };
+using FFTArrays = BasicFFTArrays<float>;
+using FFTArraysDouble = BasicFFTArrays<double>;
 
 // Called with the number of stages S before the first stage, then with each
 // stage number 1..S at its start.
@@ -36,11 +40,15 @@ int32_t ChooseFFTSize(int32_t n, int32_t sampleRate);
 // The Hanning weight of the i-th sample (1..n) of a window of n samples.
 double HanningWeight(long long i, long long n);
 
+// Every stored value is rounded to the arrays' precision.
 void ForwardFFT(FFTArrays& a, const StageHook& hook = {});
 void InverseFFT(FFTArrays& a, const StageHook& hook = {});
+void ForwardFFT(FFTArraysDouble& a, const StageHook& hook = {});
+void InverseFFT(FFTArraysDouble& a, const StageHook& hook = {});
 
 // Twice the magnitudes, at bin k-1 (point k, 1..N/2), of the four real
 // channels held in the real and imaginary parts of sequences 0 and 1.
 std::array<double, 4> SeparateSpectra(const FFTArrays& a, long long k);
+std::array<double, 4> SeparateSpectra(const FFTArraysDouble& a, long long k);
 
 }  // namespace quorvane::analysis
