@@ -45,6 +45,17 @@ class Grid {
     return data_[Index(row, col)];
   }
 
+  // The row's storage, indexed from ColFirst(); for tight loops that have
+  // checked their range already.
+  T* RowData(long long row) {
+    if (row < rowFirst_ || row > rowLast_ || Empty()) throw RuntimeError(kErrSubscript);
+    return data_.data() + Index(row, colFirst_);
+  }
+  const T* RowData(long long row) const {
+    if (row < rowFirst_ || row > rowLast_ || Empty()) throw RuntimeError(kErrSubscript);
+    return data_.data() + Index(row, colFirst_);
+  }
+
  private:
   size_t Index(long long row, long long col) const {
     return static_cast<size_t>((row - rowFirst_) * (colLast_ - colFirst_ + 1) + (col - colFirst_));

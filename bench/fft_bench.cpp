@@ -1,0 +1,99 @@
+// The program's transform beside FFTW on the same input in the same run.
+// FFTW serves as the yardstick only; the program never links it.
+
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "analysis/FFT.h"
+#include "analysis/Spectrum.h"
+#include "support/SampleEvents.h"
+
+using namespace quorvane::analysis;
+
+namespace {
+
+std::vector<float> Input(int n) {
+  std::mt19937 rng(static_cast<unsigned>(n));
+  std::normal_distribution<float> d(0, 100);
+  std::vector<float> v(4 * static_cast<size_t>(n));
+  for (auto& x : v) x = d(rng);
+  return v;
+}
+
+// Two complex sequences of N points: what one call of ours transforms.
+void BM_OurTransform(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto in = Input(n);
+  FFTArrays a(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 1; i <= n; ++i)
+      for (int q = 0; q < 2; ++q) {
+        a.FFTReal(q, i) = in[static_cast<size_t>(4 * (i - 1) + 2 * q)];
+        a.FFTImag(q, i) = in[static_cast<size_t>(4 * (i - 1) + 2 * q + 1)];
+      }
+    state.ResumeTiming();
+    ForwardFFT(a);
+    benchmark::DoNotOptimize(a.FFTReal(0, 1));
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_OurTransform)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMicrosecond);
+
+// FFTW, single precision, estimate-mode plan, the same two sequences.
+void BM_FFTWEstimate(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto in = Input(n);
+  auto* buf = fftwf_alloc_complex(2 * static_cast<size_t>(n));
+  int size[] = {n};
+  fftwf_plan plan = fftwf_plan_many_dft(1, size, 2, buf, nullptr, 1, n, buf, nullptr, 1, n, FFTW_FORWARD, FFTW_ESTIMATE);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < n; ++i)
+      for (int q = 0; q < 2; ++q) {
+        buf[q * n + i][0] = in[static_cast<size_t>(4 * i + 2 * q)];
+        buf[q * n + i][1] = in[static_cast<size_t>(4 * i + 2 * q + 1)];
+      }
+    state.ResumeTiming();
+    fftwf_execute(plan);
+    benchmark::DoNotOptimize(buf[0][0]);
+  }
+  fftwf_destroy_plan(plan);
+  fftwf_free(buf);
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_FFTWEstimate)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMicrosecond);
+
+// The spectrum of the largest window a spectrum takes (16384 samples) of a
+// maximum-size event.
+void BM_SpectrumOfMaximumEvent(benchmark::State& state) {
+  quorvane::testsupport::SynthOptions o;
+  o.recordLength = 32767 - 562;
+  quorvane::eventfile::CurrentEvent ev;
+  ev.SampleRate = 1024;
+  ev.SampleBound = 32767;
+  ev.EventData.Reset(5, ev.SampleBound);
+  std::mt19937 rng(1);
+  std::normal_distribution<double> noise(0, 20);
+  for (int c = 0; c < 4; ++c)
+    for (int i = 0; i <= ev.SampleBound; ++i)
+      ev.EventData(c, i) = static_cast<int32_t>(400 * std::exp(-i / 4000.0) * std::sin(0.1 * (c + 1) * i) + noise(rng));
+  ev.PeakCounts = {100, 100, 100, 100};
+  ev.LeftSample = 0;
+  ev.RightSample = 16384;
+  AnalysisResult res;
+  AnalysisEnvironment env;
+  for (auto _ : state) {
+    if (!ComputeFFT(ev, res, env).ok) state.SkipWithError("spectrum failed");
+    benchmark::DoNotOptimize(res.AnalysisPeaks[0]);
+  }
+}
+BENCHMARK(BM_SpectrumOfMaximumEvent)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
