@@ -119,4 +119,33 @@ TEST_F(InspectTool, OptionsAndArguments) {
   EXPECT_EQ(RunInspect("event " + (dir_ / "missing.dtb").string()).status, 1);
 }
 
+TEST_F(InspectTool, AnalysesPrintTheirResultFields) {
+  ASSERT_EQ(RunInspect("make-samples " + dir_.string()).status, 0);
+  const std::string file = (dir_ / "EV001.DTB").string();
+  struct Case {
+    const char* args;
+    const char* keys[3];
+  } cases[] = {
+      {"--what spectrum --low 2 --high 80 --hanning 1", {"\"FFTSize\":", "\"AnalysisPeaks\":[", "\"AnalysisPeakFreqs\":["}},
+      {"--what displacement", {"\"AnalysisData\":[[", "\"AnalysisDataBounds\":[0,2,0,", "\"RightSample\":"}},
+      {"--what filter", {"\"PeakDisplacement\":", "\"ChannelMaxR\":", "\"DisplayScale\":"}},
+      {"--what acceleration", {"\"PeakAcceleration\":", "\"VectorSumMax\":", "\"AnalysisData\":[["}},
+      {"--what points", {"\"CurvePeaks\":[[", "\"AnalysisDataBounds\":[1,3,0,", "\"CurvePeaksBounds\":[1,3,0,"}},
+      {"--what response --damping 5", {"\"ResponseMax\":", "\"AnalysisDataBounds\":[0,2,0,50]", "\"AnalysisPeakFreqs\":["}},
+      {"--what response-wave --frequency 12", {"\"VectorSumMax\":", "\"AnalysisData\":[[", "\"DisplayScale\":"}},
+      {"--what ponderation", {"\"PonderationFreqR\":", "\"PonderationFreqT\":", "\"ChannelMaxV\":"}},
+      {"--what convert-spectrum --convert acceleration", {"\"ConvertSpectrum\":[[", "\"AnalysisPeaks\":[", "\"FFTSize\":"}},
+  };
+  for (const auto& c : cases) {
+    Result r = RunInspect("analyse " + file + " " + c.args);
+    EXPECT_EQ(r.status, 0) << c.args;
+    for (const char* key : c.keys) EXPECT_NE(r.out.find(key), std::string::npos) << c.args << " " << key;
+  }
+  Result refused = RunInspect("analyse " + file + " --what response --damping 100");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.out.find("\"Error\":{\"ErrorNumber\":5"), std::string::npos);
+  EXPECT_EQ(RunInspect("analyse " + file + " --what nothing").status, 2);
+  EXPECT_EQ(RunInspect("analyse " + file + " --what spectrum --low x").status, 2);
+}
+
 }  // namespace

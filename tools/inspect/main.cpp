@@ -5,6 +5,7 @@
 //   quorvane-inspect event2 FILE [--info] [--current FILE] [--is40ips] [--gain-override X]
 //   quorvane-inspect bar FILE [--info]
 //   quorvane-inspect split IMAGE [--cal-date TEXT]
+//   quorvane-inspect analyse FILE --what KIND [options]  (see its usage)
 //   quorvane-inspect list DIR
 //   quorvane-inspect make-samples DIR
 //
@@ -26,6 +27,10 @@
 #include "inspect/Json.h"
 #include "support/SampleEvents.h"
 
+namespace quorvane::tools {
+int AnalyseCommand(const std::vector<std::string>& args);
+}
+
 namespace fs = std::filesystem;
 using namespace quorvane;
 using namespace quorvane::eventfile;
@@ -38,6 +43,7 @@ int Usage() {
                "  quorvane-inspect event2 FILE [--info] [--current FILE] [--is40ips] [--gain-override X]\n"
                "  quorvane-inspect bar FILE [--info]\n"
                "  quorvane-inspect split IMAGE [--cal-date TEXT]\n"
+               "  quorvane-inspect analyse FILE --what KIND [options]\n"
                "  quorvane-inspect list DIR\n"
                "  quorvane-inspect make-samples DIR\n";
   return 2;
@@ -388,6 +394,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "event") return EventCommand(args);
   if (command == "event2") return Event2Command(args);
+  if (command == "analyse") return quorvane::tools::AnalyseCommand(args);
   if (command == "bar") return BarCommand(args);
   if (command == "split") return SplitCommand(args);
   if (command == "list") return ListCommand(args);

@@ -1,0 +1,215 @@
+// quorvane-inspect analyse: runs one analysis of an event and prints the
+// analysis result's arrays and peaks as JSON.
+
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "analysis/Conversion.h"
+#include "analysis/HalfCycle.h"
+#include "analysis/Ponderation.h"
+#include "analysis/Response.h"
+#include "analysis/Spectrum.h"
+#include "analysis/ZeroLineFilter.h"
+#include "common/StringTable.h"
+#include "eventfile/EventReader.h"
+#include "inspect/Json.h"
+
+namespace quorvane::tools {
+namespace {
+
+using analysis::AnalysisResult;
+using analysis::AnalysisStatus;
+
+std::string GridJson(const analysis::Grid<float>& g) {
+  std::string out = "[";
+  for (int r = g.RowFirst(); r <= g.RowLast(); ++r) {
+    if (r != g.RowFirst()) out += ",";
+    out += "[";
+    for (int c = g.ColFirst(); c <= g.ColLast(); ++c) {
+      if (c != g.ColFirst()) out += ",";
+      out += JsonNumber(g(r, c));
+    }
+    out += "]";
+  }
+  return out + "]";
+}
+
+std::string BoundsJson(const analysis::Grid<float>& g) {
+  return JsonIntArray(std::vector<int>{g.RowFirst(), g.RowLast(), g.ColFirst(), g.ColLast()});
+}
+
+std::string RowJson(const analysis::Row<float>& r) {
+  std::string out = "[";
+  for (int i = r.First(); i <= r.Last(); ++i) {
+    if (i != r.First()) out += ",";
+    out += JsonNumber(r[i]);
+  }
+  return out + "]";
+}
+
+void Grid(JsonObject& o, const char* name, const analysis::Grid<float>& g) {
+  o.Raw(name, GridJson(g)).Raw(std::string(name) + "Bounds", BoundsJson(g));
+}
+
+void Maxima(JsonObject& o, const AnalysisResult& r) {
+  o.Number("ChannelMaxR", r.ChannelMaxR)
+      .Number("ChannelMaxV", r.ChannelMaxV)
+      .Number("ChannelMaxT", r.ChannelMaxT)
+      .Number("VectorSumMax", r.VectorSumMax)
+      .Number("DisplayScale", r.DisplayScale);
+}
+
+void Peaks(JsonObject& o, const AnalysisResult& r) {
+  o.Raw("AnalysisPeaks", RowJson(r.AnalysisPeaks)).Raw("AnalysisPeakFreqs", RowJson(r.AnalysisPeakFreqs));
+}
+
+int Usage() {
+  std::cerr << "usage: quorvane-inspect analyse FILE --what "
+               "spectrum|displacement|acceleration|filter|points|response|response-wave|ponderation|convert-spectrum\n"
+               "       [--low HZ] [--high HZ] [--hanning 0|1] [--left SAMPLE] [--right SAMPLE]\n"
+               "       [--damping PERCENT] [--frequency HZ] [--convert displacement|acceleration]\n";
+  return 2;
+}
+
+bool Number(const std::string& text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return !text.empty() && *end == '\0';
+}
+
+}  // namespace
+
+int AnalyseCommand(const std::vector<std::string>& args) {
+  std::string file, what, convert = "displacement";
+  std::map<std::string, double> numbers;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--what" || a == "--convert") {
+      if (++i >= args.size()) return Usage();
+      (a == "--what" ? what : convert) = args[i];
+    } else if (a == "--low" || a == "--high" || a == "--hanning" || a == "--left" || a == "--right" ||
+               a == "--damping" || a == "--frequency") {
+      double v;
+      if (++i >= args.size() || !Number(args[i], v)) return Usage();
+      numbers[a] = v;
+    } else if (!a.empty() && a[0] == '-') {
+      return Usage();
+    } else if (file.empty()) {
+      file = a;
+    } else {
+      return Usage();
+    }
+  }
+  static const char* kWhats[] = {"spectrum", "displacement", "acceleration", "filter", "points",
+                                 "response", "response-wave", "ponderation", "convert-spectrum"};
+  bool known = false;
+  for (const char* w : kWhats) known = known || what == w;
+  if (file.empty() || !known || (convert != "displacement" && convert != "acceleration")) return Usage();
+
+  StringTable strings = StringTable::BuiltIn();
+  eventfile::ReaderEnvironment renv;
+  renv.strings = &strings;
+  eventfile::EventWorkspace ws;
+  ws.Current.EventFileName = file;
+  ws.Current.CurrentFileName = file.substr(file.find_last_of('/') + 1);
+  ReadEvent(ws, renv);
+  if (ws.Status.TextBuffer == "F") {
+    std::cerr << "cannot read " << file << "\n";
+    return 1;
+  }
+  eventfile::CurrentEvent& ev = ws.Current;
+  if (numbers.count("--left")) ev.LeftSample = static_cast<int32_t>(numbers["--left"]);
+  if (numbers.count("--right")) ev.RightSample = static_cast<int32_t>(numbers["--right"]);
+
+  analysis::AnalysisEnvironment env;
+  env.strings = &strings;
+  if (numbers.count("--low")) env.settings.FFTLowFreq = static_cast<int16_t>(numbers["--low"]);
+  if (numbers.count("--high")) env.settings.FFTHighFreq = static_cast<int16_t>(numbers["--high"]);
+  if (numbers.count("--hanning")) env.settings.HanningWindow = static_cast<int16_t>(numbers["--hanning"]);
+  if (numbers.count("--damping")) env.settings.Damping = static_cast<int16_t>(numbers["--damping"]);
+  if (numbers.count("--frequency")) env.settings.ResponseFrequency = static_cast<float>(numbers["--frequency"]);
+
+  AnalysisResult r;
+  JsonObject o;
+  o.Text("What", what).Integer("LeftSample", ev.LeftSample).Integer("RightSample", ev.RightSample);
+  std::vector<AnalysisStatus> steps;
+  auto run = [&](AnalysisStatus s) {
+    steps.push_back(s);
+    return s.ok;
+  };
+  auto convertWave = [&] {
+    if (convert == "acceleration") return run(analysis::ComputeAcceleration(ev, r, env));
+    return run(analysis::ComputeDisplacement(ev, r, env)) && run(analysis::FilterZeroLineShift(ev, r, env, ws.Status));
+  };
+
+  if (what == "spectrum") {
+    if (run(analysis::ComputeFFT(ev, r, env)) && run(analysis::FindFFTPeaks(ev, r, env))) {
+      o.Integer("FFTSize", r.FFTSize);
+      Grid(o, "AnalysisData", r.AnalysisData);
+      Peaks(o, r);
+    }
+  } else if (what == "displacement" || what == "filter") {
+    if (run(analysis::ComputeDisplacement(ev, r, env)) &&
+        (what == "displacement" || run(analysis::FilterZeroLineShift(ev, r, env, ws.Status)))) {
+      Grid(o, "AnalysisData", r.AnalysisData);
+      if (what == "filter") {
+        Maxima(o, r);
+        o.Number("PeakDisplacement", r.PeakDisplacement).Integer("FFTSize", r.FFTSize);
+      }
+    }
+  } else if (what == "acceleration") {
+    if (run(analysis::ComputeAcceleration(ev, r, env))) {
+      Grid(o, "AnalysisData", r.AnalysisData);
+      Maxima(o, r);
+      o.Number("PeakAcceleration", r.PeakAcceleration);
+    }
+  } else if (what == "points") {
+    if (run(analysis::LoadCurvePoints(ev, r, env))) {
+      Grid(o, "AnalysisData", r.AnalysisData);
+      Grid(o, "CurvePeaks", r.CurvePeaks);
+    }
+  } else if (what == "response") {
+    if (run(analysis::ComputeResponseSpectra(ev, r, env))) {
+      Grid(o, "AnalysisData", r.AnalysisData);
+      Peaks(o, r);
+      o.Number("ResponseMax", r.ResponseMax);
+    }
+  } else if (what == "response-wave") {
+    if (run(analysis::ComputeResponseWave(ev, r, env))) {
+      Grid(o, "AnalysisData", r.AnalysisData);
+      o.Number("VectorSumMax", r.VectorSumMax).Number("DisplayScale", r.DisplayScale);
+    }
+  } else if (what == "ponderation") {
+    if (run(analysis::ComputePonderation(ev, r, env))) {
+      Grid(o, "AnalysisData", r.AnalysisData);
+      Maxima(o, r);
+      o.Number("PonderationFreqR", r.PonderationFreqR)
+          .Number("PonderationFreqV", r.PonderationFreqV)
+          .Number("PonderationFreqT", r.PonderationFreqT)
+          .Integer("FFTSize", r.FFTSize);
+    }
+  } else if (what == "convert-spectrum") {
+    if (convertWave() && run(analysis::ComputeConvertFFT(ws, r, env)) &&
+        run(analysis::FindConvertFFTPeaks(ev, r, env))) {
+      o.Integer("FFTSize", r.FFTSize);
+      Grid(o, "ConvertSpectrum", r.ConvertSpectrum);
+      Peaks(o, r);
+    }
+  }
+  const AnalysisStatus& last = steps.back();
+  if (!last.ok) {
+    o.Raw("Error", JsonObject()
+                       .Integer("ErrorNumber", last.errorNumber)
+                       .Text("Description", last.description)
+                       .Integer("TextNumber", last.textNumber)
+                       .Text("Text", last.textNumber ? strings.Text(last.textNumber) : std::string())
+                       .Str());
+  }
+  std::cout << o.Str() << "\n";
+  return last.ok ? 0 : 1;
+}
+
+}  // namespace quorvane::tools
