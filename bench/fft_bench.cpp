@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "analysis/FFT.h"
+#include "analysis/Conversion.h"
 #include "analysis/Spectrum.h"
+#include "analysis/ZeroLineFilter.h"
 #include "support/SampleEvents.h"
 
 using namespace quorvane::analysis;
@@ -93,6 +95,32 @@ void BM_SpectrumOfMaximumEvent(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SpectrumOfMaximumEvent)->Unit(benchmark::kMillisecond);
+
+// Displacement and the zero-line-shift filter over the largest window the
+// filter takes (16384 samples) of a maximum-size event.
+void BM_DisplacementAndFilterOfMaximumEvent(benchmark::State& state) {
+  quorvane::eventfile::CurrentEvent ev;
+  ev.SampleRate = 1024;
+  ev.SampleBound = 32767;
+  ev.SeismicScale = 0.5f;
+  ev.EventData.Reset(5, ev.SampleBound);
+  std::mt19937 rng(2);
+  std::normal_distribution<double> noise(0, 20);
+  for (int c = 0; c < 4; ++c)
+    for (int i = 0; i <= ev.SampleBound; ++i)
+      ev.EventData(c, i) = static_cast<int32_t>(400 * std::exp(-i / 4000.0) * std::sin(0.1 * (c + 1) * i) + noise(rng));
+  ev.LeftSample = 0;
+  ev.RightSample = 16384;
+  AnalysisResult res;
+  AnalysisEnvironment env;
+  quorvane::eventfile::StatusWords status;
+  for (auto _ : state) {
+    if (!ComputeDisplacement(ev, res, env).ok || !FilterZeroLineShift(ev, res, env, status).ok)
+      state.SkipWithError("filter failed");
+    benchmark::DoNotOptimize(res.PeakDisplacement);
+  }
+}
+BENCHMARK(BM_DisplacementAndFilterOfMaximumEvent)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
