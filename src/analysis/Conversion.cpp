@@ -1,3 +1,4 @@
+#include "analysis/Maxima.h"
 #include "analysis/Conversion.h"
 
 #include <cmath>
@@ -146,12 +147,7 @@ AnalysisStatus ComputeAcceleration(const eventfile::CurrentEvent& ev, AnalysisRe
     }
 
     const float r0 = a(0, i), r1 = a(1, i), r2 = a(2, i);
-    if (std::fabs(r0) > res.ChannelMaxR) res.ChannelMaxR = std::fabs(r0);
-    if (std::fabs(r1) > res.ChannelMaxV) res.ChannelMaxV = std::fabs(r1);
-    if (std::fabs(r2) > res.ChannelMaxT) res.ChannelMaxT = std::fabs(r2);
-    const double v0 = r0, v1 = r1, v2 = r2;
-    const float v = static_cast<float>(std::sqrt(v1 * v1 + v0 * v0 + v2 * v2));
-    if (v > res.VectorSumMax) res.VectorSumMax = v;
+    TrackMaxima(res, r0, r1, r2);
   }
 
   env.Yield();

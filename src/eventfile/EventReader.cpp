@@ -71,6 +71,19 @@ std::string FormatEventNumber(const std::string& text) {
   return formatted;
 }
 
+void TakeCalibrationDate(CurrentEvent& ev, const std::string& tail) {
+  const size_t cal = tail.find("#CalDate");
+  ev.CalibrationDate = (cal != std::string::npos && cal + 8 + 10 <= tail.size()) ? tail.substr(cal + 8, 10) : std::string();
+}
+
+bool TakeCommentsTrailer(CurrentEvent& ev, const std::string& tail) {
+  const size_t comments = tail.find("#Comments");
+  if (comments == std::string::npos) return false;
+  const long long p = static_cast<long long>(comments) + 1;
+  for (int k = 0; k < 6; ++k) ev.EventComments[static_cast<size_t>(k)] = Trim(Mid(tail, p + 9 + 40LL * k, 40));
+  return true;
+}
+
 HexPreamble ReadHexPreamble(CharStream& in, CurrentEvent& ev, bool layoutA) {
   if (layoutA) {
     FreeFieldReader fields(in);
@@ -147,14 +160,8 @@ BinaryOutcome ReadBinaryLayout(EventWorkspace& ws, const ReaderEnvironment& env,
   }
   if (st.ModeFlag == kModeInformation) return BinaryOutcome::Finished;
 
-  size_t cal = tail.find("#CalDate");
-  ev.CalibrationDate = (cal != std::string::npos && cal + 8 + 10 <= tail.size()) ? tail.substr(cal + 8, 10) : std::string();
-
-  size_t comments = tail.find("#Comments");
-  if (comments != std::string::npos) {
-    const long long p = static_cast<long long>(comments) + 1;
-    for (int k = 0; k < 6; ++k) ev.EventComments[static_cast<size_t>(k)] = Trim(Mid(tail, p + 9 + 40LL * k, 40));
-  } else if (ev.HasComments == 1) {
+  TakeCalibrationDate(ev, tail);
+  if (!TakeCommentsTrailer(ev, tail) && ev.HasComments == 1) {
     for (auto& line : ev.EventComments) line.clear();
     size_t run = 0;
     for (size_t i = 0; i < tail.size(); ++i) {

@@ -31,4 +31,12 @@ struct HexPreamble {
 // 0..2 when not empty; then the event number and the header text.
 HexPreamble ReadHexPreamble(CharStream& in, CurrentEvent& ev, bool layoutA);
 
+// The "#CalDate" trailer of a binary file's tail: the 10 characters behind
+// the first marker, or the empty text.
+void TakeCalibrationDate(CurrentEvent& ev, const std::string& tail);
+
+// The "#Comments" trailer: six 40-character fields, trimmed on both sides.
+// False (and the lines untouched) when the tail has no such trailer.
+bool TakeCommentsTrailer(CurrentEvent& ev, const std::string& tail);
+
 }  // namespace quorvane::eventfile

@@ -41,14 +41,8 @@ std::string ReadBinaryPart(EventWorkspace& ws, CharStream& in, std::string& head
   in.Skip(2);
   std::string tail(in.Rest());
 
-  size_t cal = tail.find("#CalDate");
-  ev.CalibrationDate = (cal != std::string::npos && cal + 8 + 10 <= tail.size()) ? tail.substr(cal + 8, 10) : std::string();
-
-  size_t comments = tail.find("#Comments");
-  if (comments != std::string::npos) {
-    const long long p = static_cast<long long>(comments) + 1;
-    for (int k = 0; k < 6; ++k) ev.EventComments[static_cast<size_t>(k)] = Trim(Mid(tail, p + 9 + 40LL * k, 40));
-  } else {
+  TakeCalibrationDate(ev, tail);
+  if (!TakeCommentsTrailer(ev, tail)) {
     ev.HasComments = static_cast<unsigned char>(header[7]) >= 16 ? 1 : 0;
     const long long length = static_cast<long long>(tail.size());
     if (length > 250 && ev.HasComments == 1) {
