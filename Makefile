@@ -8,7 +8,8 @@ export CCACHE_COMPILERCHECK := content
 
 SAMPLES ?= $(HOME)/.local/share/Quorvane/Quorvane2003/Samples
 
-.PHONY: deps build run test test-asan bench clean
+.PHONY: deps build run test test-asan bench install clean
+PREFIX ?= $(HOME)/.local
 
 deps:
 	@$(ROOT)/scripts/install-deps
@@ -31,6 +32,9 @@ test-asan: deps
 
 bench: build
 	@for b in $(ROOT)/build/bin/bench_*; do echo "== $$(basename $$b)"; $$b --benchmark_min_time=0.2; done
+
+install: build
+	cmake --install build --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(ROOT)/build $(ROOT)/build-asan

@@ -1,0 +1,39 @@
+// Quorvane2003: the main program.
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+#include "mainwindow/MainForm.h"
+#include "shell/SettingsStore.h"
+#include "shell/Startup.h"
+#include "shell/Workspace.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName("Quorvane");
+  QApplication::setApplicationName("Quorvane2003");
+  const QString title = QStringLiteral("Quorvane 2003");
+
+  quorvane::shell::Workspace ws;
+  quorvane::shell::SettingsStore store(quorvane::shell::SettingsStore::DefaultPath("Quorvane2003"));
+
+  quorvane::shell::StartupEnvironment env;
+  env.programFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (runtime.isEmpty()) runtime = QDir::tempPath();
+  env.lockPath = QDir(runtime).filePath("Quorvane2003.lock");
+  env.message = [&](const QString& text) { QMessageBox::information(nullptr, title, text); };
+  env.askYesNo = [&](const QString& text) {
+    return QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  };
+
+  quorvane::shell::StartupSequence startup(ws, store, env);
+  if (startup.Form_Load() == quorvane::shell::StartupSequence::Outcome::Refused) return 0;
+  startup.Form_Activate();
+
+  quorvane::mainwindow::MainForm main(ws, store);
+  main.show();
+  return app.exec();
+}

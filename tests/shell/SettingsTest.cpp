@@ -1,0 +1,191 @@
+// The settings store, the start-up table and the exit set.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <functional>
+#include <vector>
+
+#include "shell/ProgramSettings.h"
+#include "shell/SettingsStore.h"
+
+namespace quorvane::shell {
+namespace {
+
+struct Fixture : ::testing::Test {
+  QTemporaryDir dir;
+  QString Path() const { return dir.filePath("Quorvane2003.ini"); }
+  ProgramSettings Load(SettingsStore& store) {
+    ProgramSettings s;
+    LoadProgramSettings(store, s, comments, "/prog");
+    return s;
+  }
+  std::array<std::string, 6> comments;
+};
+
+using Settings = Fixture;
+
+QString Str(double v) { return NumberText(v); }
+
+TEST_F(Settings, EveryKeyReadsItsDefaultFromAnEmptyStore) {
+  SettingsStore store(Path());
+  const ProgramSettings s = Load(store);
+  // Row, field as text, expected default (after the reading rules).
+  struct Case {
+    int row;
+    QString value;
+    QString expected;
+  };
+  const auto& st = s.Startup;
+  const auto& cm = s.Comm;
+  const auto& pg = s.Page;
+  const auto& ap = s.AutoProcess;
+  const auto& an = s.Analysis;
+  const auto& co = s.Colors;
+  const auto& lo = s.Logo;
+  const auto& ze = s.Zestrel;
+  const std::vector<Case> cases = {
+      {1, Str(st.Language), "0"}, {2, st.DataType, "Wave Form"}, {3, st.ViewType, "List"}, {4, st.DefaultPath, "/prog"},
+      {5, Str(st.VFIndex[0]), "0"},  // rule V
+      {6, Str(st.VFIndex[1]), "-1"}, {7, Str(st.VFIndex[2]), "-1"}, {8, st.ChannelOrder[0], "Acoustic"},
+      {9, st.ChannelOrder[1], "Radial"}, {10, st.ChannelOrder[2], "Vertical"}, {11, st.ChannelOrder[3], "Transverse"},
+      {12, Str(cm.TimeOut), "20"}, {13, Str(cm.ComDelay), "0.5"}, {14, BoolText(st.UseCalDate), "True"},
+      {15, BoolText(st.UseVS), "True"}, {16, Str(cm.ComPort), "1"}, {17, Str(cm.BaudRate), "9600"},
+      {18, Str(cm.InstType), "1"}, {19, Str(cm.IgnoreChecksum), "0"}, {20, BoolText(cm.UseHexDump), "False"},
+      {21, Str(cm.ContactChecks[0]), "1"}, {22, Str(cm.ContactChecks[1]), "1"}, {23, Str(cm.ContactChecks[2]), "1"},
+      {24, Str(cm.ContactChecks[3]), "1"}, {25, Str(cm.ContactChecks[4]), "1"}, {26, Str(st.VFGraph), "0"},
+      {33, Str(st.SeismicDefault), "0.2"}, {34, Str(st.AcousticDefault), "120"}, {35, BoolText(st.Is40IPS), "False"},
+      {36, BoolText(st.IncludeOtherPeaks), "False"}, {37, BoolText(st.UseCalValues), "True"},
+      {38, Str(st.SortOption), "0"}, {39, Str(st.SortDirection), "0"}, {40, Str(pg.MarginLeft), "720"},
+      {41, Str(pg.MarginRight), "720"}, {42, Str(pg.MarginTop), "1800"}, {43, Str(pg.MarginBottom), "720"},
+      {44, Str(pg.PageOrientation), "0"}, {45, Str(pg.PageHeight), "15840"}, {46, Str(pg.PageWidth), "12240"},
+      {47, ap.ScaleType, "Variable"}, {48, Str(ap.MinAirScale), "20"}, {49, Str(ap.MinSeisScale), "20"},
+      {50, Str(ap.ScaleFactor), "1"}, {51, Str(ap.SeismicFullScale), "100"}, {52, Str(ap.AcousticFullScale), "100"},
+      {53, Str(ap.FixedSeisScale), "1"}, {54, Str(ap.FixedAirScale), "120"}, {55, ap.HeadingsCode, ""},
+      {56, BoolText(an.VariableScale), "True"}, {57, BoolText(an.TranscribePrint), "False"},
+      {58, an.FFTType, "Amplitude"}, {59, an.FFTFrequencyAxis, "Logarithmic"}, {60, an.FFTAmplitudeAxis, "Scaled"},
+      {61, Str(an.HanningWindow), "0"}, {62, Str(an.FFTLowFreq), "1"}, {63, Str(an.FFTHighFreq), "100"},
+      {64, Str(an.CurvesLowFreq), "1"}, {65, Str(an.CurvesHighFreq), "100"}, {66, Str(an.VFUnits), "0"},
+      {67, Str(an.ResponseFrequency), "10"}, {68, Str(an.Damping), "5"}, {69, BoolText(an.SaveSummary), "False"},
+      {70, Str(co.ColorAcoustic), "0"}, {71, Str(co.ColorBad), "128"}, {72, Str(co.ColorCalibration), "32768"},
+      {73, Str(co.ColorHeadings), "0"}, {74, Str(co.ColorNormal), "0"}, {75, Str(co.ColorRadial), "0"},
+      {76, Str(co.ColorVertical), "0"}, {77, Str(co.ColorTransverse), "0"}, {78, Str(co.ColorVS), "0"},
+      {79, Str(ze.ZestrelCommPort), "0"}, {80, Str(ze.ZestrelBaudRate), "2"}, {81, ze.ZestrelFilePath, ""},
+      {82, ze.ZestrelFileName, "/prog"}, {83, Str(ze.ZestrelCommDelay), "0.5"},
+      {84, ze.ZestrelReceiveString, "ATS0=1 &B1"}, {85, Str(ze.ZestrelFormat), "0"}, {86, ze.ZestrelSMSPath, "/prog"},
+      {87, ze.ZestrelReport, "Email"}, {88, Str(lo.UseLogo), "0"}, {89, Str(lo.LogoPosition), "0"},
+      {90, lo.LogoPath, ""}, {91, lo.LogoFileName, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.value, c.expected) << "row " << c.row;
+  for (const auto& line : comments) EXPECT_EQ(line, "");
+}
+
+TEST_F(Settings, AfterReadingRules) {
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* stored;
+    std::function<QString(const ProgramSettings&)> field;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"Margins", "Top", "50", [](auto& s) { return Str(s.Page.MarginTop); }, "720"},
+      {"Margins", "Left", "100", [](auto& s) { return Str(s.Page.MarginLeft); }, "100"},
+      {"Margins", "Bottom", "99", [](auto& s) { return Str(s.Page.MarginBottom); }, "720"},
+      {"Response", "NaturalFrequency", "0.4", [](auto& s) { return Str(s.Analysis.ResponseFrequency); }, "10"},
+      {"Response", "NaturalFrequency", "0.6", [](auto& s) { return Str(s.Analysis.ResponseFrequency); }, "1"},
+      {"Response", "NaturalFrequency", "12.5", [](auto& s) { return Str(s.Analysis.ResponseFrequency); }, "13"},
+      {"Communications", "ComDelay", "0.456", [](auto& s) { return Str(s.Comm.ComDelay); }, "0.46"},
+      {"Communications", "ComDelay", "0,25", [](auto& s) { return Str(s.Comm.ComDelay); }, "0.25"},
+      {"Startup", "SeismicDefault", "0.1234", [](auto& s) { return Str(s.Startup.SeismicDefault); }, "0.123"},
+      {"AutoProcess", "AirScale", "99.5", [](auto& s) { return Str(s.AutoProcess.AcousticFullScale); }, "100"},
+      {"Colors", "Bad", "0", [](auto& s) { return Str(s.Colors.ColorBad); }, "128"},
+      {"Colors", "Bad", "255", [](auto& s) { return Str(s.Colors.ColorBad); }, "255"},
+      {"Communications", "ComPort", "2.5", [](auto& s) { return Str(s.Comm.ComPort); }, "2"},
+      {"Communications", "ComPort", "3.5", [](auto& s) { return Str(s.Comm.ComPort); }, "4"},
+      {"Communications", "ComPort", "x", [](auto& s) { return Str(s.Comm.ComPort); }, "1"},
+      {"Communications", "BaudRate", "99999999999", [](auto& s) { return Str(s.Comm.BaudRate); }, "9600"},
+      {"Startup", "UseVS", "0", [](auto& s) { return BoolText(s.Startup.UseVS); }, "False"},
+      {"Startup", "Is40IPS", "true", [](auto& s) { return BoolText(s.Startup.Is40IPS); }, "True"},
+      {"Startup", "Is40IPS", "-1", [](auto& s) { return BoolText(s.Startup.Is40IPS); }, "True"},
+  };
+  for (const auto& c : cases) {
+    QTemporaryDir d;
+    SettingsStore store(d.filePath("s.ini"));
+    store.SaveSetting(c.section, c.key, c.stored);
+    EXPECT_EQ(c.field(Load(store)), c.expected) << c.section << "/" << c.key << " = " << c.stored;
+  }
+}
+
+TEST_F(Settings, RuleVKeepsAChosenCriterionAndItsGraph) {
+  SettingsStore store(Path());
+  store.SaveSetting("Startup", "VF Index 2", "3");
+  store.SaveSetting("Startup", "VFGraph", "2");
+  ProgramSettings s = Load(store);
+  EXPECT_EQ(s.Startup.VFIndex, (std::array<int16_t, 3>{-1, 3, -1}));
+  EXPECT_EQ(s.Startup.VFGraph, 2);
+  SettingsStore other(dir.filePath("b.ini"));
+  other.SaveSetting("Startup", "VFGraph", "2");
+  s = Load(other);
+  EXPECT_EQ(s.Startup.VFIndex[0], 0);
+  EXPECT_EQ(s.Startup.VFGraph, 0) << "no criterion chosen overrides the stored graph";
+}
+
+TEST_F(Settings, HeadingsGoToTheCurrentEventAndValuesSurviveAReopen) {
+  {
+    SettingsStore store(Path());
+    store.SaveSetting("Startup", "Heading1", "Quarry Nord – Étage 2");
+    store.SaveSetting("Startup", "Language", "4");
+    ASSERT_TRUE(store.Flush());
+  }
+  SettingsStore store(Path());
+  ProgramSettings s = Load(store);
+  EXPECT_EQ(s.Startup.Language, 4);
+  EXPECT_EQ(comments[0], std::string("Quarry Nord ? \xC9tage 2")) << "Latin-1 in the event record";
+}
+
+TEST_F(Settings, ExitSetIsWrittenInItsOrder) {
+  SettingsStore store(Path());
+  ProgramSettings s = Load(store);
+  s.Comm.ComDelay = 0.46f;
+  s.Comm.ModemString = "AT&F";
+  s.Startup.UseVS = false;
+  std::vector<QString> writes;
+  store.onSave = [&](const QString& section, const QString& key, const QString& value) {
+    writes.push_back(section + "/" + key + "=" + value);
+  };
+  SaveExitSettings(store, s, true);
+  const std::vector<QString> expected = {
+      "Communications/ModemString=AT&F", "Communications/ComPort=1",     "Communications/BaudRate=9600",
+      "Communications/InstType=1",       "Startup/Order_0=Acoustic",     "Startup/Order_1=Radial",
+      "Startup/Order_2=Vertical",        "Startup/Order_3=Transverse",   "Communications/TimeOut=20",
+      "Communications/ComDelay=0.46",    "Startup/UseVS=False",          "Startup/VFGraph=0",
+      "AutoProcess/ScaleType=Variable",  "AutoProcess/MinAirScale=20",   "AutoProcess/MinSeisScale=20",
+      "AutoProcess/ScaleFactor=1",       "AutoProcess/SeisScale=100",    "AutoProcess/AirScale=100",
+      "AutoProcess/FixedSeisScale=1",    "AutoProcess/FixedAirScale=120", "Transcribe/VariableScale=True",
+      "Transcribe/Print=False",          "FFT/FFTType=Amplitude",        "FFT/FrequencyAxis=Logarithmic",
+      "FFT/AmplitudeAxis=Scaled",        "FFT/Hanning=0",
+  };
+  EXPECT_EQ(writes, expected);
+  writes.clear();
+  SaveExitSettings(store, s, false);
+  EXPECT_EQ(writes.size(), 25u);
+  EXPECT_EQ(writes.front(), "Communications/ComPort=1");
+  // What was written reads back.
+  SettingsStore again(Path());
+  EXPECT_EQ(again.GetSetting("Communications", "ComDelay", ""), "0.46");
+  EXPECT_EQ(Load(again).Comm.ComDelay, 0.46f);
+}
+
+TEST(SettingsText, NumbersAndBooleans) {
+  EXPECT_EQ(NumberText(0.5), "0.5");
+  EXPECT_EQ(NumberText(-1), "-1");
+  EXPECT_EQ(NumberText(0.46f), "0.46");
+  EXPECT_EQ(NumberText(15840), "15840");
+  EXPECT_EQ(BoolText(true), "True");
+  EXPECT_EQ(ParseNumber("1,5"), 1.5);
+  EXPECT_FALSE(ParseNumber("1.2.3").has_value());
+  EXPECT_FALSE(ParseBool("maybe").has_value());
+}
+
+}  // namespace
+}  // namespace quorvane::shell

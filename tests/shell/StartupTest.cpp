@@ -1,0 +1,143 @@
+// The start-up sequence, run headless with a short hold.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QLockFile>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include "shell/Startup.h"
+
+namespace quorvane::shell {
+namespace {
+
+class Startup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.lockPath = dir.filePath("run/Quorvane2003.lock");
+    QDir().mkpath(dir.filePath("run"));
+    env.programFolder = dir.filePath("data");
+    env.hold = std::chrono::milliseconds(0);
+    env.message = [this](const QString& m) { messages.push_back(m); };
+    env.askYesNo = [this](const QString& m) {
+      questions.push_back(m);
+      return answerYes;
+    };
+  }
+  QString Data(const QString& name) const { return QDir(env.programFolder).filePath(name); }
+  void Touch(const QString& name, const QByteArray& bytes = "x") {
+    QDir().mkpath(env.programFolder);
+    QFile f(Data(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+
+  QTemporaryDir dir;
+  StartupEnvironment env;
+  Workspace ws;
+  std::vector<QString> messages, questions;
+  bool answerYes = true;
+};
+
+TEST_F(Startup, FirstStartCreatesTheDatabasesAndReadsTheSettings) {
+  SettingsStore store(dir.filePath("Quorvane2003.ini"));
+  store.SaveSetting("Startup", "Heading3", "Site office");
+  store.SaveSetting("Startup", "Language", "1");
+  Touch("temp.EXE");
+  StartupSequence seq(ws, store, env);
+  ASSERT_EQ(seq.Form_Load(), StartupSequence::Outcome::Ready);
+  EXPECT_EQ(ws.Brand, "Karvel");
+  EXPECT_EQ(ws.strings.LanguageOffset(), 5000);
+  EXPECT_EQ(ws.events.Current.EventComments[2], "Site office");
+  EXPECT_EQ(ws.events.Current.AcousticDivisor, 1);
+  EXPECT_EQ(seq.Splash().Label1->text(), "Quorvane 2003");
+  EXPECT_TRUE(seq.Splash().Label2->text().startsWith("Version: ")) << "French text 1872";
+  EXPECT_EQ(seq.Splash().lblPlatform->text(), "Windows 32 bits");
+  seq.Form_Activate();
+  EXPECT_FALSE(QFile::exists(Data("temp.EXE"))) << "the leftover update backup goes";
+  for (const char* db : {"VFCurves.mdb", "Headings.mdb", "AutoCall.mdb"}) EXPECT_TRUE(QFile::exists(Data(db))) << db;
+  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(questions.empty());
+  EXPECT_FALSE(seq.Splash().isVisible());
+}
+
+TEST_F(Startup, ASecondCopyIsRefusedInTheStoredLanguageWithoutWriting) {
+  const QString ini = dir.filePath("Quorvane2003.ini");
+  {
+    SettingsStore store(ini);
+    store.SaveSetting("Startup", "Language", "4");
+    store.Flush();
+  }
+  const QByteArray before = [&] {
+    QFile f(ini);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  QLockFile running(env.lockPath);
+  ASSERT_TRUE(running.tryLock(0));
+  SettingsStore store(ini);
+  StartupSequence seq(ws, store, env);
+  EXPECT_EQ(seq.Form_Load(), StartupSequence::Outcome::Refused);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Questa applicazione è già in uso.");
+  EXPECT_FALSE(QDir(env.programFolder).exists()) << "no file written";
+  QFile f(ini);
+  f.open(QIODevice::ReadOnly);
+  EXPECT_EQ(f.readAll(), before);
+  // Once the first copy ends, a new start goes ahead.
+  running.unlock();
+  StartupSequence next(ws, store, env);
+  EXPECT_EQ(next.Form_Load(), StartupSequence::Outcome::Ready);
+}
+
+TEST_F(Startup, AnOlderHeadingsDatabaseIsAdoptedOnYes) {
+  SettingsStore store(dir.filePath("s.ini"));
+  Touch("Auto.mdb", "older headings");
+  answerYes = true;
+  StartupSequence seq(ws, store, env);
+  ASSERT_EQ(seq.Form_Load(), StartupSequence::Outcome::Ready);
+  seq.Form_Activate();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], "The program needs to convert your existing Headings database.  Is this okay?");
+  EXPECT_EQ(seq.MsgAnswer(), 6);
+  EXPECT_FALSE(QFile::exists(Data("Auto.mdb")));
+  QFile adopted(Data("Headings.mdb"));
+  ASSERT_TRUE(adopted.open(QIODevice::ReadOnly));
+  EXPECT_EQ(adopted.readAll(), "older headings");
+}
+
+TEST_F(Startup, NoKeepsTheOlderFileAndCreatesANewDatabase) {
+  SettingsStore store(dir.filePath("s.ini"));
+  Touch("Auto.mdb", "older headings");
+  answerYes = false;
+  {
+    StartupSequence seq(ws, store, env);
+    ASSERT_EQ(seq.Form_Load(), StartupSequence::Outcome::Ready);
+    seq.Form_Activate();
+    EXPECT_EQ(seq.MsgAnswer(), 7);
+  }
+  EXPECT_TRUE(QFile::exists(Data("Auto.mdb")));
+  QFile created(Data("Headings.mdb"));
+  ASSERT_TRUE(created.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(created.readAll().startsWith("SQLite format 3"));
+  // The next start asks nothing.
+  StartupSequence again(ws, store, env);
+  ASSERT_EQ(again.Form_Load(), StartupSequence::Outcome::Ready);
+  again.Form_Activate();
+  EXPECT_EQ(questions.size(), 1u);
+}
+
+TEST_F(Startup, TheSplashIsHeldForItsTime) {
+  SettingsStore store(dir.filePath("s.ini"));
+  env.hold = std::chrono::milliseconds(300);
+  StartupSequence seq(ws, store, env);
+  ASSERT_EQ(seq.Form_Load(), StartupSequence::Outcome::Ready);
+  QElapsedTimer t;
+  t.start();
+  seq.Form_Activate();
+  EXPECT_GE(t.elapsed(), 300);
+}
+
+}  // namespace
+}  // namespace quorvane::shell
