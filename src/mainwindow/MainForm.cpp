@@ -1,30 +1,207 @@
 #include "mainwindow/MainForm.h"
 
+#include <QAbstractTableModel>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QStorageInfo>
+#include <QTableView>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
 
 #include "common/DateForms.h"
 
 namespace quorvane::mainwindow {
+
 namespace {
-enum MainText : int { kTextMenuFile = 1112, kTextExitProgram = 1121 };
+
+enum MainText : int {
+  kTextCancel = 1168,
+  kTextSortingByFileName = 1176,
+  kTextCheckingFiles = 1187,
+  kTextNoFilesSelected = 1190,
+  kTextFilesSelected = 1191,
+  kTextDisplayWaveForm = 1138,
+  kTextDisplayWaveFormTip = 1107,
+  kTextDisplayBarGraph = 1185,
+  kTextDisplayWaveBar = 4175,
+  kTextSortBy = 1157,
+  kTextAccept = 1163,
+};
+
+QColor ColorOf(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+// The selection set and the list set of commands.
+const QStringList kSelectionSet = {
+    "Command_SaveList",        "Command_PrintList",         "Command_Excel",
+    "Command_DeleteFiles",     "Command_AutoProcessing",    "Command_TranscribeWaveForms",
+    "Command_CreateSummary",   "Menu_File_Save_List",       "Menu_File_Print_List",
+    "Menu_Analysis_AutoProcess", "Menu_Analysis_Transcribe", "Menu_Analysis_CreateSummary",
+    "Menu_Analysis_Headings",  "Menu_Analysis_Convert",     "Menu_Regression_Add",
+    "Menu_Edit_Copy",          "Menu_Edit_Move",            "Menu_Edit_Delete_Files",
+    "Menu_Edit_EmailSelected", "Menu_PopUpFileEmailSelected"};
+const QStringList kListSet = {
+    "Command_SaveList",          "Command_PrintList",         "Command_Excel",
+    "Command_SelectAll",         "Command_ClearAll",          "Command_SelectClear",
+    "Command_DeleteFiles",       "Command_CreateSummary",     "Command_DisplayWaveForm",
+    "Command_FFTAnalysis",       "Command_VFAnalysis",        "Command_AutoProcessing",
+    "Command_TranscribeWaveForms", "Menu_File_Save_List",     "Menu_File_Print_List",
+    "Menu_Edit",                 "Menu_Analysis_CreateSummary", "Menu_Analysis_Display",
+    "Menu_Analysis_FFT",         "Menu_Analysis_Curves",      "Menu_Analysis_AutoProcess",
+    "Menu_Analysis_Transcribe",  "Menu_Analysis_Headings",    "Menu_Analysis_Convert"};
+const QStringList kAnalysisPairs = {"Command_DisplayWaveForm", "Menu_Analysis_Display", "Command_FFTAnalysis",
+                                    "Menu_Analysis_FFT",       "Command_VFAnalysis",    "Menu_Analysis_Curves"};
+
+// The folder as status panel 5 shows it.
+QString ShortenedFolder(const QString& path) {
+  if (path.size() < 30) return path;
+  return path.left(15) + "... " + path.right(15);
 }
+
+// Shows a long operation's progress on the window's bar; the yield lets the
+// window repaint and take a click on Cancel, at most every 50 ms.
+class BarProgress : public Progress {
+ public:
+  explicit BarProgress(QProgressBar* bar) : bar_(bar) { clock_.start(); }
+  void SetRange(int lo, int hi) override { bar_->setRange(lo, std::max(lo, hi)); }
+  void SetValue(int v) override { bar_->setValue(v); }
+  void Yield() override {
+    if (clock_.elapsed() < 50) return;
+    clock_.restart();
+    QApplication::processEvents();
+  }
+
+ private:
+  QProgressBar* bar_;
+  QElapsedTimer clock_;
+};
+
+}  // namespace
+
+// The grid's view of the file review list.
+class FileReviewModel : public QAbstractTableModel {
+ public:
+  FileReviewModel(const FileReviewList& list, shell::Workspace& ws, QObject* parent)
+      : QAbstractTableModel(parent), list_(list), ws_(ws) {}
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : list_.Count(); }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kReviewColumns; }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= list_.Count()) return {};
+    const FileRow& row = list_.Rows()[static_cast<size_t>(index.row())];
+    switch (role) {
+      case Qt::DisplayRole:
+        if (index.column() == Col_Selected) return list_.IsMarked(index.row()) ? QStringLiteral("X") : QString();
+        return row.Col[static_cast<size_t>(index.column())];
+      case Qt::ForegroundRole:
+        return RowColor(row);
+      case Qt::TextAlignmentRole:
+        if (index.column() == Col_Selected) return int(Qt::AlignCenter);
+        if (index.column() == Col_FileName) return int(Qt::AlignLeft | Qt::AlignVCenter);
+        if (index.column() >= Col_Date && index.column() <= Col_Air) return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+      default:
+        return {};
+    }
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    static const int ids[kReviewColumns] = {4129, 1158, 4116, 4103, 4104, 4119, 4120, 1161, 1161, 921, 4131};
+    QString text = ws_.Text(ids[section]);
+    if (section == Col_PPVInch) text += " (in/s)";
+    if (section == Col_PPVMetric) text += " (mm/s)";
+    return text;
+  }
+  QColor RowColor(const FileRow& row) const {
+    const auto& c = ws_.settings.Colors;
+    switch (row.kind) {
+      case RowKind::Failed: return QColor(192, 192, 192);
+      case RowKind::Overwritten: return ColorOf(c.ColorBad);
+      case RowKind::Calibration: return ColorOf(c.ColorCalibration);
+      default: return ColorOf(c.ColorNormal);
+    }
+  }
+  void Reset() {
+    beginResetModel();
+    endResetModel();
+  }
+  void Refresh() {
+    if (list_.Count() > 0) emit dataChanged(index(0, 0), index(list_.Count() - 1, kReviewColumns - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, kReviewColumns - 1);
+  }
+
+ private:
+  const FileReviewList& list_;
+  shell::Workspace& ws_;
+};
 
 MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* parent)
     : QMainWindow(parent), ws_(ws), store_(store) {
   setObjectName("MainForm");
-  Menu_File = menuBar()->addMenu(QString());
-  Menu_File->setObjectName("Menu_File");
-  Menu_File_Exit_Program = Menu_File->addAction(QString());
-  Menu_File_Exit_Program->setObjectName("Menu_File_Exit_Program");
-  connect(Menu_File_Exit_Program, &QAction::triggered, this, &MainForm::Menu_File_Exit_Program_Click);
+  BuildMenus();
+  BuildButtons();
+
+  // Folder lists on the left, the grid on the right.
+  auto* central = new QWidget(this);
+  auto* layout = new QHBoxLayout(central);
+  auto* left = new QWidget(central);
+  auto* leftLayout = new QVBoxLayout(left);
+  leftLayout->setContentsMargins(0, 0, 0, 0);
+  Drive1 = new QComboBox(left);
+  Drive1->setObjectName("Drive1");
+  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+    if (volume.isValid() && volume.isReady()) Drive1->addItem(volume.rootPath());
+  Dir1 = new QTreeView(left);
+  Dir1->setObjectName("Dir1");
+  dirModel_ = new QFileSystemModel(this);
+  dirModel_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
+  dirModel_->setRootPath(QDir::rootPath());
+  Dir1->setModel(dirModel_);
+  for (int c = 1; c < dirModel_->columnCount(); ++c) Dir1->hideColumn(c);
+  Dir1->setHeaderHidden(true);
+  Dir1->setContextMenuPolicy(Qt::CustomContextMenu);
+  leftLayout->addWidget(Drive1);
+  leftLayout->addWidget(Dir1);
+
+  MSFlexGrid1 = new QTableView(central);
+  MSFlexGrid1->setObjectName("MSFlexGrid1");
+  model_ = new FileReviewModel(list_, ws_, this);
+  MSFlexGrid1->setModel(model_);
+  MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  MSFlexGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  MSFlexGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  MSFlexGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+  MSFlexGrid1->installEventFilter(this);
+
+  auto* splitter = new QSplitter(central);
+  splitter->addWidget(left);
+  splitter->addWidget(MSFlexGrid1);
+  splitter->setStretchFactor(1, 4);
+  layout->addWidget(splitter);
+  setCentralWidget(central);
+  BuildFrames();
 
   auto* bar = new QStatusBar(this);
   bar->setObjectName("StatusBar1");
@@ -41,16 +218,345 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
   connect(clock_, &QTimer::timeout, this, &MainForm::UpdateClock);
   clock_->start(1000);
 
-  resize(960, 640);
+  connect(Dir1, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+    Dir1_Change(dirModel_->filePath(index));
+  });
+  connect(Dir1, &QTreeView::customContextMenuRequested, this,
+          [this](const QPoint& p) { Menu_PopUpDirectory->popup(Dir1->viewport()->mapToGlobal(p)); });
+  connect(Drive1, &QComboBox::activated, this, [this](int) { Dir1_Change(Drive1->currentText()); });
+  connect(MSFlexGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex&) { MSFlexGrid1_DblClick(); });
+  connect(MSFlexGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            if (!current.isValid()) return;
+            highlightedRow_ = current.row() + 1;
+            ApplyRowCommands(current.row());
+          });
+  connect(MSFlexGrid1, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
+    if (list_.Count() == 0) return;
+    if (ws_.settings.Startup.DataType == "Bar Graph") {
+      actions_["Menu_PopUpFileSummary"]->setVisible(false);
+      actions_["Menu_PopUpFileTranscribe"]->setVisible(false);
+    }
+    const int row = MSFlexGrid1->currentIndex().row();
+    actions_["Menu_PopUpFileProperties"]->setEnabled(
+        row < 0 || list_.Rows()[static_cast<size_t>(row)].kind != RowKind::Failed);
+    if (ws_.settings.Startup.DataType != "Wave Bar") {
+      for (const char* name : {"Menu_PopUpFileClearAll", "Menu_PopUpFileCopy", "Menu_PopUpFileMove",
+                               "Menu_PopUpFileDelete", "Menu_PopUpFileSummary", "Menu_PopUpFileAutoProcess",
+                               "Menu_PopUpFileTranscribe", "Menu_PopUpFileEmailSelected", "Menu_Edit_EmailSelected"})
+        actions_[name]->setEnabled(ws_.FilesSelected);
+    }
+    Menu_PopUpFile->popup(MSFlexGrid1->viewport()->mapToGlobal(p));
+  });
+
+  // The saved sort choice.
+  const int option = std::clamp<int>(ws_.settings.Startup.SortOption, 0, 4);
+  const int direction = std::clamp<int>(ws_.settings.Startup.SortDirection, 0, 1);
+  Option1[static_cast<size_t>(option)]->setChecked(true);
+  Option2[static_cast<size_t>(direction)]->setChecked(true);
+
+  resize(1100, 700);
+  ResourceStrings();
   Caption();
+  ws_.MarkedFiles = QStringList{QString(), QString()};
+  DisableSelectedCommands();
+
+  // The saved folder, or the program's folder when it is gone.
+  QString folder = ws_.settings.Startup.DefaultPath;
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = ws_.ProgramFolder;
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+  Dir1_Change(folder);
+}
+
+MainForm::~MainForm() = default;
+
+QAction* MainForm::AddAction(QMenu* menu, const char* name, int textId, const char* fixed) {
+  QAction* a = menu->addAction(fixed ? QString::fromUtf8(fixed) : QString());
+  a->setObjectName(name);
+  actions_.insert(name, a);
+  if (textId) actionTexts_.insert(name, textId);
+  return a;
+}
+
+void MainForm::BuildMenus() {
+  auto top = [&](const char* name, int textId, const char* fixed = nullptr) {
+    QMenu* m = menuBar()->addMenu(fixed ? QString::fromUtf8(fixed) : QString());
+    m->setObjectName(name);
+    m->menuAction()->setObjectName(name);
+    menus_.insert(name, m);
+    if (textId) menuTexts_.insert(name, textId);
+    actions_.insert(name, m->menuAction());
+    return m;
+  };
+  Menu_File = top("Menu_File", 1112);
+  AddAction(Menu_File, "Menu_File_Preferences", 1113);
+  AddAction(Menu_File, "Menu_File_Printer", 1114);
+  Menu_File->addSeparator();
+  for (auto [name, id] : {std::pair{"Menu_File_WaveForm", 1115}, {"Menu_File_BarGraph", 1116}, {"Menu_File_WaveBar", 4177}})
+    AddAction(Menu_File, name, id)->setCheckable(true);
+  Menu_File->addSeparator();
+  AddAction(Menu_File, "Menu_File_Save_List", 1117);
+  AddAction(Menu_File, "Menu_File_Print_List", 1118);
+  Menu_File->addSeparator();
+  AddAction(Menu_File, "Menu_File_Contact_Instrument", 1119);
+  AddAction(Menu_File, "Menu_File_Contact_Instrument_Advanced", 4145);
+  AddAction(Menu_File, "Menu_File_Generate_Files", 1120);
+  Menu_File->addSeparator();
+  Menu_File_Exit_Program = AddAction(Menu_File, "Menu_File_Exit_Program", 1121);
+
+  QMenu* edit = top("Menu_Edit", 1122);
+  AddAction(edit, "Menu_Edit_Select_All", 1123);
+  AddAction(edit, "Menu_Edit_Clear_All", 1124);
+  AddAction(edit, "Menu_Edit_Select_Clear", 1125);
+  edit->addSeparator();
+  AddAction(edit, "Menu_Edit_Copy", 1126);
+  AddAction(edit, "Menu_Edit_Move", 1127);
+  AddAction(edit, "Menu_Edit_Delete_Files", 1128);
+  edit->addSeparator();
+  AddAction(edit, "Menu_Edit_New_Directory", 1129);
+  AddAction(edit, "Menu_Edit_Rename_Directory", 4166);
+  AddAction(edit, "Menu_Edit_Delete_Directory", 4171);
+  edit->addSeparator();
+  AddAction(edit, "Menu_Edit_Email", 0, "Email Current File");
+  AddAction(edit, "Menu_Edit_EmailSelected", 0, "Email Selected Files");
+  edit->addSeparator();
+  AddAction(edit, "Menu_Edit_Sort_Files", 1130);
+
+  QMenu* view = top("Menu_View", 1131);
+  for (auto [name, id] : {std::pair{"Menu_View_List", 1132}, {"Menu_View_ListGraph", 1133}, {"Menu_View_Thumbnails", 1134}})
+    AddAction(view, name, id)->setCheckable(true);
+
+  QMenu* analysis = top("Menu_Analysis", 1135);
+  AddAction(analysis, "Menu_Analysis_CreateSummary", 1136);
+  analysis->addSeparator();
+  AddAction(analysis, "Menu_Analysis_Display", 1138);
+  AddAction(analysis, "Menu_Analysis_FFT", 1139);
+  AddAction(analysis, "Menu_Analysis_Curves", 1140);
+  analysis->addSeparator();
+  AddAction(analysis, "Menu_Analysis_AutoProcess", 1141);
+  AddAction(analysis, "Menu_Analysis_Transcribe", 1142);
+  analysis->addSeparator();
+  AddAction(analysis, "Menu_Analysis_Headings", 1143);
+  AddAction(analysis, "Menu_Analysis_Transfer", 1144);
+  AddAction(analysis, "Menu_Analysis_Convert", 1145);
+  AddAction(analysis, "Menu_Analysis_VFCurves", 1146);
+
+  QMenu* regression = top("Menu_Regression", 1147);
+  AddAction(regression, "Menu_Regression_Create", 1148);
+  AddAction(regression, "Menu_Regression_Open", 1149);
+  AddAction(regression, "Menu_Regression_Delete", 1150);
+  AddAction(regression, "Menu_Regression_Merge", 1151);
+  regression->addSeparator();
+  AddAction(regression, "Menu_Regression_Add", 1152);
+
+  QAction* zestrel = menuBar()->addAction(QStringLiteral("Zestrel Module"));
+  zestrel->setObjectName("Menu_Zestrel");
+  actions_.insert("Menu_Zestrel", zestrel);
+
+  QMenu* help = top("Menu_Help", 1153);
+  AddAction(help, "Menu_Help_Contents", 1154);
+  AddAction(help, "Menu_Help_About", 1155);
+  AddAction(help, "Menu_Help_Support", 1156);
+  help->addSeparator();
+  AddAction(help, "Menu_Help_WebPage", 0, "Karvel Web Page");
+  QAction* hiddenSeparator = help->addSeparator();
+  hiddenSeparator->setVisible(false);
+  AddAction(help, "Menu_Help_Update", 0, "Download Current Version")->setVisible(false);
+  // Under the Karvel branding the support item is for the Italian start only.
+  actions_["Menu_Help_Support"]->setVisible(ws_.strings.LanguageOffset() == 20000);
+
+  Menu_PopUpDirectory = new QMenu(this);
+  Menu_PopUpDirectory->setObjectName("Menu_PopUpDirectory");
+  AddAction(Menu_PopUpDirectory, "Menu_PopUpDirectoryNew", 4167);
+  AddAction(Menu_PopUpDirectory, "Menu_PopUpDirectoryRename", 4168);
+  AddAction(Menu_PopUpDirectory, "Menu_PopUpDirectoryDelete", 4154);
+  Menu_PopUpDirectory->addSeparator();
+  AddAction(Menu_PopUpDirectory, "Menu_PopUpDirectoryWaveForm", 1115)->setCheckable(true);
+  AddAction(Menu_PopUpDirectory, "Menu_PopUpDirectoryBarGraph", 1116)->setCheckable(true);
+  AddAction(Menu_PopUpDirectory, "Menu_PopUpDirectoryWaveBar", 0, "Wave Form and Bar Graph")->setCheckable(true);
+  Menu_PopUpDirectory->addSeparator();
+  AddAction(Menu_PopUpDirectory, "Menu_PopUpDirectoryInformation", 4169);
+
+  Menu_PopUpFile = new QMenu(this);
+  Menu_PopUpFile->setObjectName("Menu_PopUpFile");
+  AddAction(Menu_PopUpFile, "Menu_PopUpFileListOnly", 1132);
+  AddAction(Menu_PopUpFile, "Menu_PopUpFileListGraph", 1133);
+  AddAction(Menu_PopUpFile, "Menu_PopUpFileThumbnails", 1134);
+  Menu_PopUpFile->addSeparator();
+  AddAction(Menu_PopUpFile, "Menu_PopUpFileSelectAll", 1123);
+  AddAction(Menu_PopUpFile, "Menu_PopUpFileClearAll", 1124);
+  AddAction(Menu_PopUpFile, "Menu_PopUpFileSelectClear", 1125);
+  Menu_PopUpFile->addSeparator();
+  AddAction(Menu_PopUpFile, "Menu_PopUpFileEmail", 0, "Email This File");
+  AddAction(Menu_PopUpFile, "Menu_PopUpFileEmailSelected", 0, "Email Selected Files");
+  Menu_PopUpFile->addSeparator();
+  AddAction(Menu_PopUpFile, "Menu_PopUpFileSummary", 1136);
+  AddAction(Menu_PopUpFile, "Menu_PopUpFileAutoProcess", 1141);
+  AddAction(Menu_PopUpFile, "Menu_PopUpFileTranscribe", 1142);
+  Menu_PopUpFile->addSeparator();
+  AddAction(Menu_PopUpFile, "Menu_PopUpFileCopy", 1126);
+  AddAction(Menu_PopUpFile, "Menu_PopUpFileMove", 1127);
+  AddAction(Menu_PopUpFile, "Menu_PopUpFileDelete", 1128);
+  Menu_PopUpFile->addSeparator();
+  AddAction(Menu_PopUpFile, "Menu_PopUpFileSort", 1130);
+  Menu_PopUpFile->addSeparator();
+  AddAction(Menu_PopUpFile, "Menu_PopUpFileProperties", 4170);
+
+  // The preview's pop-up comes with the preview.
+  auto on = [&](const char* name, auto slot) { connect(actions_[name], &QAction::triggered, this, slot); };
+  on("Menu_File_Exit_Program", &MainForm::Menu_File_Exit_Program_Click);
+  on("Menu_File_WaveForm", &MainForm::Menu_File_WaveForm_Click);
+  on("Menu_File_BarGraph", &MainForm::Menu_File_BarGraph_Click);
+  on("Menu_File_WaveBar", &MainForm::Menu_File_WaveBar_Click);
+  connect(actions_["Menu_PopUpDirectoryWaveForm"], &QAction::triggered, this, [this] { SetDataType("Wave Form", false); });
+  connect(actions_["Menu_PopUpDirectoryBarGraph"], &QAction::triggered, this, [this] { SetDataType("Bar Graph", false); });
+  connect(actions_["Menu_PopUpDirectoryWaveBar"], &QAction::triggered, this, [this] { SetDataType("Wave Bar", false); });
+  for (const char* name : {"Menu_Edit_Select_All", "Menu_PopUpFileSelectAll"}) on(name, &MainForm::SelectAllEvents);
+  for (const char* name : {"Menu_Edit_Clear_All", "Menu_PopUpFileClearAll"}) on(name, &MainForm::ClearAllEvents);
+  for (const char* name : {"Menu_Edit_Select_Clear", "Menu_PopUpFileSelectClear"}) on(name, &MainForm::SelectClearFiles);
+  for (const char* name : {"Menu_Edit_Sort_Files", "Menu_PopUpFileSort"})
+    connect(actions_[name], &QAction::triggered, this, [this] { Frame_Sort->show(); Frame_Sort->raise(); });
+}
+
+void MainForm::BuildButtons() {
+  auto* toolbar = addToolBar(QStringLiteral("Picture1"));
+  toolbar->setObjectName("Picture1");
+  toolbar->setMovable(false);
+  struct Def {
+    const char* name;
+    int textId;
+    const char* label;
+  };
+  const Def defs[] = {
+      {"Command_SaveList", 1100, "Save"},         {"Command_PrintList", 1101, "Print"},
+      {"Command_Excel", 0, "Excel"},              {"Command_CreateSummary", 1102, "Summary"},
+      {"Command_SelectAll", 1103, "All"},         {"Command_ClearAll", 1104, "None"},
+      {"Command_SelectClear", 1125, "Toggle"},    {"Command_DeleteFiles", 1105, "Delete"},
+      {"Command_CommunicationsSimple", 1119, "Simple"}, {"Command_ContactInstrument", 4145, "Advanced"},
+      {"Command_DisplayWaveForm", 1107, "Wave"},  {"Command_FFTAnalysis", 1108, "FFT"},
+      {"Command_VFAnalysis", 1109, "Curves"},     {"Command_AutoProcessing", 1110, "Batch"},
+      {"Command_TranscribeWaveForms", 1111, "Transcribe"},
+  };
+  for (const Def& d : defs) {
+    auto* b = new QToolButton(toolbar);
+    b->setObjectName(d.name);
+    b->setText(QString::fromUtf8(d.label));
+    if (!d.textId) b->setToolTip(QStringLiteral("Excel"));
+    toolbar->addWidget(b);
+    buttons_.insert(d.name, b);
+    if (d.textId) buttonTexts_.insert(d.name, d.textId);
+  }
+  toolbar->addSeparator();
+  const std::pair<int, const char*> languages[] = {{0, "EN"}, {1, "FR"}, {2, "ES"}, {4, "IT"}};
+  for (auto [code, label] : languages) {
+    auto* b = new QToolButton(toolbar);
+    const QString name = QStringLiteral("Command_Language_%1").arg(code);
+    b->setObjectName(name);
+    b->setText(QString::fromUtf8(label));
+    toolbar->addWidget(b);
+    buttons_.insert(name, b);
+    buttonTexts_.insert(name, code == 4 ? 1317 : 1314 + code);
+    connect(b, &QToolButton::clicked, this, [this, code = code] { Command_Language_Click(code); });
+  }
+  connect(buttons_["Command_SelectAll"], &QToolButton::clicked, this, [this] { SelectAllEvents(); FocusList(); });
+  connect(buttons_["Command_ClearAll"], &QToolButton::clicked, this, [this] { ClearAllEvents(); FocusList(); });
+  connect(buttons_["Command_SelectClear"], &QToolButton::clicked, this, [this] { SelectClearFiles(); FocusList(); });
+}
+
+void MainForm::BuildFrames() {
+  Frame_Analysis = new QFrame(this);
+  Frame_Analysis->setObjectName("Frame_Analysis");
+  Frame_Analysis->setFrameShape(QFrame::Box);
+  Frame_Analysis->setAutoFillBackground(true);
+  auto* fl = new QVBoxLayout(Frame_Analysis);
+  frameCaption_ = new QLabel(Frame_Analysis);
+  ProgressBar1 = new QProgressBar(Frame_Analysis);
+  ProgressBar1->setObjectName("ProgressBar1");
+  Command_CancelLoad = new QPushButton(Frame_Analysis);
+  Command_CancelLoad->setObjectName("Command_CancelLoad");
+  connect(Command_CancelLoad, &QPushButton::clicked, this, &MainForm::Command_CancelLoad_Click);
+  fl->addWidget(frameCaption_);
+  fl->addWidget(ProgressBar1);
+  fl->addWidget(Command_CancelLoad);
+  Frame_Analysis->resize(480, 110);
+  Frame_Analysis->hide();
+
+  Frame_Sort = new QGroupBox(this);
+  Frame_Sort->setObjectName("Frame_Sort");
+  Frame_Sort->setAutoFillBackground(true);
+  auto* sl = new QVBoxLayout(Frame_Sort);
+  auto* keys = new QWidget(Frame_Sort);
+  auto* kl = new QVBoxLayout(keys);
+  for (int i = 0; i < 5; ++i) {
+    Option1[static_cast<size_t>(i)] = new QRadioButton(keys);
+    Option1[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Option1_%1").arg(i));
+    kl->addWidget(Option1[static_cast<size_t>(i)]);
+    connect(Option1[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] {
+      ws_.settings.Startup.SortOption = static_cast<int16_t>(i);
+      store_.SaveSetting("Startup", "Sort Option", QString::number(i));
+    });
+  }
+  auto* Frame1 = new QFrame(Frame_Sort);
+  Frame1->setObjectName("Frame1");
+  auto* dl = new QVBoxLayout(Frame1);
+  for (int i = 0; i < 2; ++i) {
+    Option2[static_cast<size_t>(i)] = new QRadioButton(Frame1);
+    Option2[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Option2_%1").arg(i));
+    dl->addWidget(Option2[static_cast<size_t>(i)]);
+    connect(Option2[static_cast<size_t>(i)], &QRadioButton::clicked, this, [this, i] {
+      ws_.settings.Startup.SortDirection = static_cast<int16_t>(i);
+      store_.SaveSetting("Startup", "Sort Direction", QString::number(i));
+    });
+  }
+  Command_AcceptSort = new QPushButton(Frame_Sort);
+  Command_AcceptSort->setObjectName("Command_AcceptSort");
+  connect(Command_AcceptSort, &QPushButton::clicked, this, &MainForm::Command_AcceptSort_Click);
+  sl->addWidget(keys);
+  sl->addWidget(Frame1);
+  sl->addWidget(Command_AcceptSort);
+  Frame_Sort->resize(220, 280);
+  Frame_Sort->hide();
+}
+
+void MainForm::ResourceStrings() {
+  for (auto it = actionTexts_.begin(); it != actionTexts_.end(); ++it) actions_[it.key()]->setText(ws_.Text(it.value()));
+  for (auto it = menuTexts_.begin(); it != menuTexts_.end(); ++it) menus_[it.key()]->setTitle(ws_.Text(it.value()));
+  for (auto it = buttonTexts_.begin(); it != buttonTexts_.end(); ++it) buttons_[it.key()]->setToolTip(ws_.Text(it.value()));
+  Command_CancelLoad->setText(ws_.Text(kTextCancel));
+  Frame_Sort->setTitle(ws_.Text(kTextSortBy));
+  const int keyIds[5] = {1158, 4116, 1160, 1161, 1162};
+  for (int i = 0; i < 5; ++i) Option1[static_cast<size_t>(i)]->setText(ws_.Text(keyIds[i]));
+  Option2[0]->setText(ws_.Text(4178));
+  Option2[1]->setText(ws_.Text(4179));
+  Command_AcceptSort->setText(ws_.Text(kTextAccept));
+  ApplyDataTypeText();
+  model_->Refresh();
+}
+
+void MainForm::ApplyDataTypeText() {
+  const QString& type = ws_.settings.Startup.DataType;
+  int tip = kTextDisplayWaveFormTip, caption = kTextDisplayWaveForm;
+  if (type == "Wave Form") tip = caption = kTextDisplayWaveForm;
+  if (type == "Bar Graph") tip = caption = kTextDisplayBarGraph;
+  if (type == "Wave Bar") tip = caption = kTextDisplayWaveBar;
+  buttons_["Command_DisplayWaveForm"]->setToolTip(ws_.Text(tip));
+  actions_["Menu_Analysis_Display"]->setText(ws_.Text(caption));
+  const bool wave = type != "Bar Graph" && type != "Wave Bar";
+  actions_["Menu_File_WaveForm"]->setChecked(wave);
+  actions_["Menu_PopUpDirectoryWaveForm"]->setChecked(wave);
+  actions_["Menu_File_BarGraph"]->setChecked(type == "Bar Graph");
+  actions_["Menu_PopUpDirectoryBarGraph"]->setChecked(type == "Bar Graph");
+  actions_["Menu_File_WaveBar"]->setChecked(type == "Wave Bar");
+  actions_["Menu_PopUpDirectoryWaveBar"]->setChecked(type == "Wave Bar");
 }
 
 void MainForm::Caption() {
-  setWindowTitle(QStringLiteral("Quorvane 2003"));
-  Menu_File->setTitle(ws_.Text(kTextMenuFile));
-  Menu_File_Exit_Program->setText(ws_.Text(kTextExitProgram));
-  StatusPanels[0]->setText(ws_.Brand);
-  StatusPanels[4]->setText(ws_.settings.Startup.DefaultPath);
+  setWindowTitle(ws_.Brand == "Karvel" ? QStringLiteral("Quorvane 2003") : QStringLiteral("Ardell Quorvane 2003"));
+  StatusPanels[0]->setText(ws_.Brand == "Karvel" ? QStringLiteral("Karvel Seismographs") : QStringLiteral("Ardell, Inc."));
+  StatusPanels[0]->setToolTip(QStringLiteral("Ardell, Inc."));
+  actions_["Menu_Help_WebPage"]->setText(ws_.Brand == "Karvel" ? QStringLiteral("Karvel Web Page")
+                                                                : QStringLiteral("Ardell Web Page"));
+  ShowSelectionCount();
   UpdateClock();
 }
 
@@ -58,10 +564,252 @@ void MainForm::UpdateClock() {
   const QDateTime now = QDateTime::currentDateTime();
   const CivilDate date{now.date().year(), now.date().month(), now.date().day()};
   QString pattern = QLocale().dateFormat(QLocale::ShortFormat);
-  // The short date always shows four-digit years.
   if (!pattern.contains("yyyy")) pattern.replace("yy", "yyyy");
   StatusPanels[1]->setText(QString::fromStdString(FormatDate(date, pattern.toStdString())));
   StatusPanels[2]->setText(QString::fromStdString(ShortTime(now.time().hour(), now.time().minute())));
+}
+
+void MainForm::ShowSelectionCount() {
+  StatusPanels[3]->setText(ws_.FilesSelected
+                               ? QStringLiteral("%1 %2").arg(ws_.SelectedFiles.size()).arg(ws_.Text(kTextFilesSelected))
+                               : ws_.Text(kTextNoFilesSelected));
+}
+
+void MainForm::Dir1_Change(const QString& path) {
+  const QString folder = QDir(path).absolutePath();
+  const bool otherFolder = folder != list_.Folder();
+  ws_.settings.Startup.DefaultPath = folder;
+  store_.SaveSetting("Startup", "DefaultPath", folder);
+  // A listed file of no length holds nothing: it is removed.
+  const QStringList patterns = PatternsFor(ws_.settings.Startup.DataType);
+  for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files))
+    if (info.size() == 0 && MatchesPatterns(info.fileName(), patterns)) QFile::remove(info.absoluteFilePath());
+  if (otherFolder) highlightedRow_ = 1;
+  ws_.events.FileIndex = 0;
+  const QModelIndex index = dirModel_->index(folder);
+  if (index.isValid()) {
+    Dir1->setCurrentIndex(index);
+    Dir1->scrollTo(index);
+  }
+  GetRecords();
+}
+
+void MainForm::FileRefresh() {
+  highlightedRow_ = 1;
+  ws_.events.FileIndex = 0;
+  GetRecords();
+  FocusList();
+}
+
+void MainForm::GetRecords() {
+  if (Frame_Analysis->isVisible()) return;  // a load is running
+  const QString folder = ws_.settings.Startup.DefaultPath;
+  StatusPanels[4]->setText(ShortenedFolder(folder));
+  ws_.CurrentFolder = QDir(folder).absolutePath();
+  if (!ws_.CurrentFolder.endsWith('/')) ws_.CurrentFolder += '/';
+  StatusPanels[3]->setText(ws_.Text(kTextNoFilesSelected));
+
+  stopRequested_ = false;
+  Frame_Analysis->move((width() - Frame_Analysis->width()) / 2, (height() - Frame_Analysis->height()) / 2);
+  frameCaption_->setText(ws_.Text(kTextCheckingFiles));
+  Command_CancelLoad->show();
+  Frame_Analysis->show();
+  Frame_Analysis->raise();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  BarProgress progress(ProgressBar1);
+  model_->Reset();
+  list_.Load(folder, ws_.settings.Startup.DataType, ws_, &progress, [&] {
+    progress.Yield();
+    return stopRequested_;
+  });
+  frameCaption_->setText(ws_.Text(kTextSortingByFileName + (Option1[0]->isChecked() ? 0 : 0)));
+  int key = 0;
+  for (int i = 0; i < 5; ++i)
+    if (Option1[static_cast<size_t>(i)]->isChecked()) {
+      key = i;
+      break;
+    }
+  list_.Sort(key, Option2[0]->isChecked() ? 0 : 1);
+  QApplication::restoreOverrideCursor();
+  Frame_Analysis->hide();
+  stopRequested_ = false;
+  LoadGrid();
+  CollectSelectedFiles();
+}
+
+void MainForm::LoadGrid() {
+  model_->Reset();
+  if (list_.Count() == 0) {
+    DisableCommands();
+    ws_.events.Current.CurrentFileName.clear();
+    return;
+  }
+  SetEnabled({"Command_SelectAll", "Command_ClearAll", "Command_SelectClear", "Menu_Edit"}, true);
+  SetEnabled(kAnalysisPairs, true);
+  MSFlexGrid1->resizeColumnsToContents();
+  const int row = std::clamp(highlightedRow_ - 1, 0, list_.Count() - 1);
+  MSFlexGrid1->setCurrentIndex(model_->index(row, Col_FileName));
+  MSFlexGrid1->selectRow(row);
+  MSFlexGrid1->scrollTo(model_->index(row, 0));
+  ApplyRowCommands(row);
+}
+
+void MainForm::ApplyRowCommands(int row) {
+  if (row < 0 || row >= list_.Count()) return;
+  const FileRow& r = list_.Rows()[static_cast<size_t>(row)];
+  ws_.events.Current.CurrentFileName = r.Col[Col_FileName].toStdString();
+  // The kind is read from the row's colour, as the list shows it.
+  const QColor colour = model_->RowColor(r);
+  if (colour == ColorOf(ws_.settings.Colors.ColorBad)) {
+    SetEnabled(kAnalysisPairs, false);
+  } else if (colour == ColorOf(ws_.settings.Colors.ColorCalibration)) {
+    SetEnabled({"Command_DisplayWaveForm", "Menu_Analysis_Display"}, true);
+    SetEnabled({"Command_FFTAnalysis", "Menu_Analysis_FFT", "Command_VFAnalysis", "Menu_Analysis_Curves"}, false);
+  } else {
+    const bool bar = ws_.settings.Startup.DataType != "Wave Form" && r.Col[Col_FileName].endsWith("BAR");
+    const QString text = ws_.Text(bar ? kTextDisplayBarGraph : kTextDisplayWaveForm);
+    buttons_["Command_DisplayWaveForm"]->setToolTip(text);
+    actions_["Menu_Analysis_Display"]->setText(text);
+    SetEnabled({"Command_DisplayWaveForm", "Menu_Analysis_Display"}, true);
+    SetEnabled({"Command_FFTAnalysis", "Menu_Analysis_FFT", "Command_VFAnalysis", "Menu_Analysis_Curves"}, !bar);
+  }
+}
+
+void MainForm::SetEnabled(const QStringList& names, bool on) {
+  for (const QString& name : names) {
+    if (QToolButton* b = buttons_.value(name)) b->setEnabled(on);
+    if (QAction* a = actions_.value(name)) a->setEnabled(on);
+  }
+}
+
+void MainForm::EnableSelectedCommands() { SetEnabled(kSelectionSet, true); }
+void MainForm::DisableSelectedCommands() { SetEnabled(kSelectionSet, false); }
+void MainForm::DisableCommands() { SetEnabled(kListSet, false); }
+
+void MainForm::CollectSelectedFiles() {
+  ws_.events.Status.ModeFlag.clear();
+  const QStringList selected = list_.SelectedFiles();
+  if (list_.Count() >= 1) {
+    ws_.SelectedFiles = selected;
+    ws_.MarkedFiles = selected;
+  }
+  ws_.FilesSelected = !selected.isEmpty();
+  if (!ws_.FilesSelected) ws_.MarkedFiles = QStringList{QString(), QString()};
+  ShowSelectionCount();
+  if (ws_.FilesSelected)
+    EnableSelectedCommands();
+  else
+    DisableSelectedCommands();
+}
+
+void MainForm::UpdateGrid() { model_->Refresh(); }
+
+void MainForm::SelectAllEvents() {
+  list_.SelectAll();
+  UpdateGrid();
+  CollectSelectedFiles();
+}
+
+void MainForm::ClearAllEvents() {
+  if (list_.Count() == 0) return;
+  list_.ClearAll();
+  UpdateGrid();
+  DisableSelectedCommands();
+  ws_.MarkedFiles = QStringList{QString()};
+  ws_.FilesSelected = false;
+  ShowSelectionCount();
+}
+
+void MainForm::SelectClearFiles() {
+  if (list_.Count() == 0) return;
+  const QModelIndexList rows = MSFlexGrid1->selectionModel()->selectedRows();
+  if (!rows.isEmpty()) {
+    int first = rows.first().row(), last = rows.first().row();
+    for (const QModelIndex& i : rows) {
+      first = std::min(first, i.row());
+      last = std::max(last, i.row());
+    }
+    list_.Toggle(first, last);
+  } else if (MSFlexGrid1->currentIndex().isValid()) {
+    list_.Toggle(MSFlexGrid1->currentIndex().row(), MSFlexGrid1->currentIndex().row());
+  }
+  UpdateGrid();
+  CollectSelectedFiles();
+}
+
+void MainForm::MSFlexGrid1_DblClick() {
+  const QModelIndex current = MSFlexGrid1->currentIndex();
+  if (current.isValid() && !list_.DoubleClick(current.row())) return;
+  UpdateGrid();
+  CollectSelectedFiles();
+}
+
+void MainForm::Command_AcceptSort_Click() {
+  int key = 0;
+  for (int i = 0; i < 5; ++i)
+    if (Option1[static_cast<size_t>(i)]->isChecked()) {
+      key = i;
+      break;
+    }
+  // The highlighted file stays highlighted wherever the sort puts it.
+  const QString highlighted = list_.Count() ? list_.Rows()[static_cast<size_t>(std::clamp(highlightedRow_ - 1, 0, list_.Count() - 1))].Col[Col_FileName] : QString();
+  list_.Sort(key, Option2[0]->isChecked() ? 0 : 1);
+  for (int i = 0; i < list_.Count(); ++i)
+    if (list_.Rows()[static_cast<size_t>(i)].Col[Col_FileName] == highlighted) highlightedRow_ = i + 1;
+  LoadGrid();
+  CollectSelectedFiles();
+  Frame_Sort->hide();
+}
+
+void MainForm::SetDataType(const QString& dataType, bool fromFileMenu) {
+  ws_.settings.Startup.DataType = dataType;
+  store_.SaveSetting("Startup", "DataType", dataType);
+  ApplyDataTypeText();
+  GetRecords();
+  if (fromFileMenu) {
+    ClearAllEvents();
+    FocusList();
+  }
+}
+
+void MainForm::Menu_File_WaveForm_Click() { SetDataType("Wave Form", true); }
+void MainForm::Menu_File_BarGraph_Click() { SetDataType("Bar Graph", true); }
+void MainForm::Menu_File_WaveBar_Click() { SetDataType("Wave Bar", true); }
+
+void MainForm::Command_Language_Click(int code) {
+  store_.SaveSetting("Startup", "Language", QString::number(code));
+  ws_.settings.Startup.Language = static_cast<int16_t>(code);
+  ws_.strings.SetLanguageOffset(LanguageOffsetOf(LanguageFromCode(code)));
+  ResourceStrings();
+  ShowSelectionCount();
+  GetRecords();
+  FocusList();
+}
+
+void MainForm::Command_CancelLoad_Click() {
+  stopRequested_ = true;
+  Command_CancelLoad->hide();
+}
+
+void MainForm::FocusList() { MSFlexGrid1->setFocus(); }
+
+bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == MSFlexGrid1 && event->type() == QEvent::KeyRelease) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      MSFlexGrid1_DblClick();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F5) {
+    FileRefresh();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
 }
 
 void MainForm::Menu_File_Exit_Program_Click() {

@@ -1,45 +1,134 @@
 #pragma once
-// The main window. It owns the program once the start-up is over; closing it
-// or File > Exit Program ends the program and writes the exit settings.
+// The main window: lists the event and bar-graph files of one folder, marks
+// and sorts them, and opens the other windows. Closing it or File > Exit
+// Program ends the program and writes the exit settings.
 
+#include <QHash>
 #include <QMainWindow>
 #include <array>
 
+#include "mainwindow/FileReviewList.h"
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
 
+class QAction;
+class QComboBox;
+class QFileSystemModel;
+class QFrame;
+class QGroupBox;
 class QLabel;
 class QMenu;
-class QAction;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTableView;
 class QTimer;
+class QToolButton;
+class QTreeView;
 
 namespace quorvane::mainwindow {
+
+class FileReviewModel;
 
 class MainForm : public QMainWindow {
   Q_OBJECT
  public:
   MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* parent = nullptr);
+  ~MainForm() override;
 
-  // Captions, menus and the status bar in the current language.
+  // Every caption, menu text and tooltip in the current language.
+  void ResourceStrings();
+  // Kept for callers of the frame: the window title and status texts too.
   void Caption();
+
+  // The list of the folder: read, sorted, shown.
+  void GetRecords();
+  void FileRefresh();
+  void Dir1_Change(const QString& path);
+
+  // Data type commands.
+  void Menu_File_WaveForm_Click();
+  void Menu_File_BarGraph_Click();
+  void Menu_File_WaveBar_Click();
+  void SetDataType(const QString& dataType, bool fromFileMenu);
+
+  // Selection.
+  void SelectAllEvents();
+  void ClearAllEvents();
+  void SelectClearFiles();
+  void MSFlexGrid1_DblClick();
+
+  // Sorting.
+  void Command_AcceptSort_Click();
+
+  void Command_Language_Click(int code);
+  void Command_CancelLoad_Click();
+
+  // Command sets.
+  void EnableSelectedCommands();
+  void DisableSelectedCommands();
+  void DisableCommands();
+
+  const FileReviewList& ReviewList() const { return list_; }
+  QAction* Action(const QString& name) const { return actions_.value(name); }
+  QToolButton* Button(const QString& name) const { return buttons_.value(name); }
+  int HighlightedRow() const { return highlightedRow_; }
 
   QMenu* Menu_File = nullptr;
   QAction* Menu_File_Exit_Program = nullptr;
-  // StatusBar1's six panels: brand, date, time, status text, folder, spare.
   std::array<QLabel*, 6> StatusPanels{};
 
  public slots:
   void Menu_File_Exit_Program_Click();
 
  protected:
-  // The window closing: the modem string and the exit set are written.
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void BuildMenus();
+  void BuildButtons();
+  void BuildFrames();
+  void LoadGrid();
+  void CollectSelectedFiles();
+  void ShowSelectionCount();
+  void ApplyRowCommands(int row);
+  void SetEnabled(const QStringList& names, bool on);
+  void ApplyDataTypeText();
+  void FocusList();
   void UpdateClock();
+  QAction* AddAction(QMenu* menu, const char* name, int textId, const char* fixed = nullptr);
+  void UpdateGrid();
 
   shell::Workspace& ws_;
   shell::SettingsStore& store_;
+  FileReviewList list_;
+  FileReviewModel* model_ = nullptr;
+  bool stopRequested_ = false;
+  int highlightedRow_ = 1;
+
+  QHash<QString, QAction*> actions_;
+  QHash<QString, int> actionTexts_;
+  QHash<QString, QToolButton*> buttons_;
+  QHash<QString, int> buttonTexts_;
+  QHash<QString, QMenu*> menus_;
+  QHash<QString, int> menuTexts_;
+
+  QComboBox* Drive1 = nullptr;
+  QTreeView* Dir1 = nullptr;
+  QFileSystemModel* dirModel_ = nullptr;
+  QTableView* MSFlexGrid1 = nullptr;
+  QFrame* Frame_Analysis = nullptr;
+  QLabel* frameCaption_ = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+  QPushButton* Command_CancelLoad = nullptr;
+  QGroupBox* Frame_Sort = nullptr;
+  std::array<QRadioButton*, 5> Option1{};
+  std::array<QRadioButton*, 2> Option2{};
+  QPushButton* Command_AcceptSort = nullptr;
+  QMenu* Menu_PopUpFile = nullptr;
+  QMenu* Menu_PopUpDirectory = nullptr;
   QTimer* clock_ = nullptr;
 };
 

@@ -37,13 +37,14 @@ TEST_F(MainFormTest, CaptionsComeFromTheStringTable) {
   EXPECT_EQ(form.findChild<QMenu*>("Menu_File")->title(), "&File");
   EXPECT_EQ(form.findChild<QAction*>("Menu_File_Exit_Program")->text(), "Exit Program");
   ws.strings.SetLanguageOffset(10000);
-  form.Caption();
+  form.ResourceStrings();
   EXPECT_EQ(form.Menu_File_Exit_Program->text(), "Salir del programa");
-  EXPECT_EQ(form.StatusPanels[0]->text(), "Karvel");
+  EXPECT_EQ(form.StatusPanels[0]->text(), "Karvel Seismographs");
 }
 
 TEST_F(MainFormTest, ClosingTheWindowWritesTheModemStringAndTheExitSet) {
   MainForm form(ws, *store);
+  writes.clear();
   form.show();
   form.close();
   ASSERT_EQ(writes.size(), 26u);
@@ -54,6 +55,7 @@ TEST_F(MainFormTest, ClosingTheWindowWritesTheModemStringAndTheExitSet) {
 
 TEST_F(MainFormTest, ExitProgramWritesTheExitSetTwiceAndTheModemStringOnce) {
   MainForm form(ws, *store);
+  writes.clear();
   form.show();
   form.findChild<QAction*>("Menu_File_Exit_Program")->trigger();
   EXPECT_EQ(Count("Communications/ModemString"), 1);

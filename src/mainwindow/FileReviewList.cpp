@@ -1,0 +1,271 @@
+#include "mainwindow/FileReviewList.h"
+
+#include <QDate>
+#include <QDir>
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+#include "common/DateForms.h"
+#include "common/NumberFormat.h"
+#include "common/TextUtil.h"
+#include "eventfile/EventReader.h"
+
+namespace quorvane::mainwindow {
+namespace {
+
+enum ListText : int {
+  kTextOverwritten = 1178,
+  kTextCalibration = 1188,
+  kTextSummaryAccessFailed = 1189,
+};
+
+QString Latin(const std::string& s) { return QString::fromStdString(Latin1ToUtf8(s)); }
+
+int ToInt(const std::string& s, bool* ok) {
+  return QString::fromStdString(s).trimmed().toInt(ok);
+}
+
+// The locale's short date with a four-digit year.
+QString ShortDatePattern() {
+  QString pattern = QLocale().dateFormat(QLocale::ShortFormat);
+  if (!pattern.contains("yyyy")) pattern.replace("yy", "yyyy");
+  return pattern;
+}
+
+NumberLocale Numbers() {
+  const QString point = QLocale().decimalPoint();
+  return NumberLocale{point.isEmpty() ? '.' : point.at(0).toLatin1()};
+}
+
+struct Stamp {
+  QString date, time, key;
+};
+
+Stamp StampOf(const std::string& year, const std::string& month, const std::string& day, const std::string& hour,
+              const std::string& minute, const QString& datePattern) {
+  bool okY, okM, okD, okH, okN;
+  const int y = ToInt(year, &okY), m = ToInt(month, &okM), d = ToInt(day, &okD);
+  const int h = ToInt(hour, &okH), n = ToInt(minute, &okN);
+  Stamp s;
+  if (okY && okM && okD && IsValidDate(y, m, d)) {
+    const QDate date(y, m, d);
+    s.date = QLocale().toString(date, datePattern);
+    s.key = date.toString("yyyy/MM/dd");
+  }
+  if (okH && okN && h >= 0 && h < 24 && n >= 0 && n < 60) {
+    s.time = QString::fromStdString(ShortTime(h, n));
+    s.key += s.time;
+  }
+  return s;
+}
+
+}  // namespace
+
+QStringList PatternsFor(const QString& dataType) {
+  if (dataType == "Bar Graph") return {"*.bar"};
+  if (dataType == "Wave Bar") return {"*.dt?", "*.bar"};
+  return {"*.dt?"};
+}
+
+bool MatchesPatterns(const QString& fileName, const QStringList& patterns) {
+  for (const QString& p : patterns) {
+    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(p),
+                                QRegularExpression::CaseInsensitiveOption);
+    if (re.match(fileName).hasMatch()) return true;
+  }
+  return false;
+}
+
+int FileReviewList::Load(const QString& folder, const QString& dataType, shell::Workspace& ws, Progress* progress,
+                         const std::function<bool()>& yieldAndTestStop) {
+  const QString canonical = QDir(folder).absolutePath();
+  if (canonical != folder_) marks_.clear();
+  folder_ = canonical;
+  rows_.clear();
+
+  const QStringList patterns = PatternsFor(dataType);
+  QStringList names;
+  for (const QString& name : QDir(folder_).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+    if (MatchesPatterns(name, patterns)) names << name;
+  if (progress) {
+    progress->SetRange(0, static_cast<int>(names.size()));
+    progress->SetValue(1);
+  }
+
+  const QString dl = ShortDatePattern();
+  const NumberLocale nl = Numbers();
+  eventfile::ReaderEnvironment env;
+  env.strings = &ws.strings;
+  env.gains.Is40IPS = ws.settings.Startup.Is40IPS ? 1 : 0;
+  auto& ev = ws.events.Current;
+  auto& st = ws.events.Status;
+  const QString overwritten = ws.Text(kTextOverwritten);
+  int read = 0;
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    if (yieldAndTestStop && yieldAndTestStop()) break;
+    if (progress) progress->SetValue(static_cast<int>(i + 1));
+    FileRow row;
+    row.diskName = names[i];
+    const QString upper = names[i].toUpper();
+    ev.CurrentFileName = upper.toStdString();
+    ev.EventFileName = QDir(folder_).filePath(names[i]).toStdString();
+    st.ModeFlag = eventfile::kModeInformation;
+    st.TextBuffer.clear();
+    row.bar = upper.endsWith("BAR");
+    if (row.bar) {
+      eventfile::ReadBarEvent(ws.events);
+    } else {
+      eventfile::ReadEvent(ws.events, env);
+    }
+    st.ModeFlag.clear();
+    ev.CurrentFileName.clear();
+
+    QString status;
+    if (!row.bar && ev.RecordLength < 70) {
+      row.calibration = true;
+      status = ws.Text(kTextCalibration);
+    }
+    if (!row.bar && QString::fromStdString(st.TextBuffer) == overwritten)
+      status = status.isEmpty() ? overwritten : status + " - " + overwritten;
+    const bool failed = row.bar ? ws.events.Bar.BarCount == 0 : (st.TextBuffer == "F" || ev.SampleBound == 0);
+    if (failed) status = ws.Text(kTextSummaryAccessFailed);
+    row.kind = failed ? RowKind::Failed
+               : status.contains(overwritten) ? RowKind::Overwritten
+               : row.calibration ? RowKind::Calibration
+                                 : RowKind::Normal;
+
+    row.Col[Col_Comments] = status;
+    row.Col[Col_FileName] = upper;
+    const Stamp start = StampOf(ev.EventYear, ev.EventMonth, ev.EventDay, ev.EventHour, ev.EventMinute, dl);
+    row.Col[Col_Date] = start.date;
+    row.Col[Col_Time] = start.time;
+    row.dateTime = start.key;
+    double peakCounts;
+    if (row.bar) {
+      const auto& bar = ws.events.Bar;
+      row.Col[Col_Number] = Latin(bar.BarEventNumber);
+      const Stamp end = StampOf(bar.BarEndYear, bar.BarEndMonth, bar.BarEndDay, bar.BarEndHour, bar.BarEndMinute, dl);
+      row.Col[Col_EndDate] = end.date;
+      row.Col[Col_EndTime] = end.time;
+      peakCounts = bar.BarSeismicPeak;
+      row.air = bar.BarAcousticPeak;
+      row.Col[Col_Air] = QString::fromStdString(FormatNumber(row.air, "0", nl));
+    } else {
+      row.Col[Col_Number] = Latin(ev.EventNumber);
+      peakCounts = std::max({ev.PeakCounts[1], ev.PeakCounts[2], ev.PeakCounts[3]});
+      if (ev.PeakCounts[0] < 1) {
+        row.Col[Col_Air] = "<100";
+      } else {
+        const double p = ev.PeakCounts[0] / 100.0;
+        row.air = static_cast<int>(std::nearbyint(20.0 * std::log10(p / 2e-7)));
+        row.Col[Col_Air] = QString::fromStdString(FormatNumber(row.air, "0", nl));
+      }
+    }
+    row.ppv = peakCounts / 100.0 * ev.SeismicScale;
+    row.Col[Col_PPVInch] = QString::fromStdString(FormatNumber(row.ppv, "0.0000", nl));
+    row.Col[Col_PPVMetric] = QString::fromStdString(FormatNumber(25.4 * peakCounts / 100.0 * ev.SeismicScale, "0.000", nl));
+    rows_.push_back(std::move(row));
+    ++read;
+  }
+  // Marks of files no longer listed are dropped.
+  QHash<QString, QString> kept;
+  for (const FileRow& row : rows_)
+    if (marks_.contains(row.Col[Col_FileName])) kept.insert(row.Col[Col_FileName], marks_.value(row.Col[Col_FileName]));
+  marks_ = kept;
+  ApplyMarks();
+  return read;
+}
+
+void FileReviewList::Sort(int key, int direction) {
+  auto tie = [](const FileRow& a, const FileRow& b) {
+    if (a.dateTime != b.dateTime) return a.dateTime < b.dateTime;
+    if (a.Col[Col_Number] != b.Col[Col_Number]) return a.Col[Col_Number] < b.Col[Col_Number];
+    return a.Col[Col_FileName] < b.Col[Col_FileName];
+  };
+  auto less = [&](const FileRow& a, const FileRow& b) {
+    switch (key) {
+      case 1:
+        if (a.Col[Col_Number] != b.Col[Col_Number]) return a.Col[Col_Number] < b.Col[Col_Number];
+        return a.Col[Col_FileName] < b.Col[Col_FileName];
+      case 2:
+        return tie(a, b);
+      case 3:
+        if (a.ppv != b.ppv) return a.ppv < b.ppv;
+        return tie(a, b);
+      case 4:
+        if (a.air != b.air) return a.air < b.air;
+        return tie(a, b);
+      default:
+        return a.Col[Col_FileName] < b.Col[Col_FileName];
+    }
+  };
+  std::stable_sort(rows_.begin(), rows_.end(), less);
+  if (direction == 1) std::reverse(rows_.begin(), rows_.end());
+}
+
+bool FileReviewList::IsMarked(int row) const {
+  return row >= 0 && row < Count() && rows_[static_cast<size_t>(row)].Col[Col_Selected].contains('X');
+}
+
+void FileReviewList::SetMark(int row, const QString& mark) {
+  FileRow& r = rows_[static_cast<size_t>(row)];
+  if (mark.isEmpty()) {
+    marks_.remove(r.Col[Col_FileName]);
+    r.Col[Col_Selected].clear();
+  } else {
+    marks_.insert(r.Col[Col_FileName], mark);
+    r.Col[Col_Selected] = mark;
+  }
+}
+
+void FileReviewList::ApplyMarks() {
+  for (FileRow& r : rows_) {
+    const QString mark = marks_.value(r.Col[Col_FileName]);
+    if (r.calibration && !r.bar)
+      r.Col[Col_Selected] = mark.isEmpty() ? QStringLiteral("Cal") : (mark == "X" ? mark : QStringLiteral("Cal (X)"));
+    else
+      r.Col[Col_Selected] = mark;
+  }
+}
+
+void FileReviewList::SelectAll() {
+  for (int i = 0; i < Count(); ++i)
+    if (rows_[static_cast<size_t>(i)].kind != RowKind::Failed) SetMark(i, "X");
+}
+
+void FileReviewList::ClearAll() {
+  marks_.clear();
+  for (FileRow& r : rows_) r.Col[Col_Selected].clear();
+}
+
+void FileReviewList::Toggle(int first, int last) {
+  for (int i = std::max(first, 0); i <= last && i < Count(); ++i) {
+    const FileRow& r = rows_[static_cast<size_t>(i)];
+    if (IsMarked(i) && r.kind != RowKind::Failed)
+      SetMark(i, QString());
+    else
+      SetMark(i, r.Col[Col_Comments].contains("Cal") ? QStringLiteral("Cal (X)") : QStringLiteral("X"));
+  }
+}
+
+bool FileReviewList::DoubleClick(int row) {
+  if (row < 0 || row >= Count()) return false;
+  const FileRow& r = rows_[static_cast<size_t>(row)];
+  if (r.Col[Col_FileName].isEmpty() || r.kind == RowKind::Failed) return false;
+  if (r.Col[Col_Selected].contains('X'))
+    SetMark(row, QString());
+  else
+    SetMark(row, r.Col[Col_Comments].contains("Cal") ? QStringLiteral("Cal (X)") : QStringLiteral("X"));
+  return true;
+}
+
+QStringList FileReviewList::SelectedFiles() const {
+  QStringList out;
+  for (int i = 0; i < Count(); ++i)
+    if (IsMarked(i)) out << rows_[static_cast<size_t>(i)].Col[Col_FileName];
+  return out;
+}
+
+}  // namespace quorvane::mainwindow

@@ -1,0 +1,93 @@
+#pragma once
+// The file review list: one row per event or bar-graph file of the listed
+// folder, with the display values of its header, its selection mark and
+// the values it sorts by.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "common/Progress.h"
+#include "shell/Workspace.h"
+
+namespace quorvane::mainwindow {
+
+enum ReviewColumn : int {
+  Col_Selected = 0,
+  Col_FileName,
+  Col_Number,
+  Col_Date,
+  Col_Time,
+  Col_EndDate,
+  Col_EndTime,
+  Col_PPVInch,
+  Col_PPVMetric,
+  Col_Air,
+  Col_Comments,
+  kReviewColumns
+};
+
+// How a row is shown, from its status.
+enum class RowKind { Normal, Calibration, Overwritten, Failed };
+
+struct FileRow {
+  std::array<QString, kReviewColumns> Col;
+  QString diskName;  // the name on disk (the list shows it upper-cased)
+  RowKind kind = RowKind::Normal;
+  bool bar = false;
+  bool calibration = false;
+  // Sort values.
+  QString dateTime;   // "yyyy/MM/ddHH:mm", sorts as text
+  double ppv = 0;     // in/s
+  int air = -1;       // dB; -1 when the event has no acoustic peak ("<100")
+};
+
+// The file pattern of a data type: "*.dt?", "*.bar" or both.
+QStringList PatternsFor(const QString& dataType);
+// True when `fileName` matches one of the patterns, whatever its letter case.
+bool MatchesPatterns(const QString& fileName, const QStringList& patterns);
+
+class FileReviewList {
+ public:
+  // Reads the header of every file of `folder` that the data type lists, in
+  // name order. Marks belong to files: a reload of the same folder keeps the
+  // marks of the files still listed; another folder starts unmarked.
+  // `yield` runs once per file and returns true when the user asked to stop;
+  // the rows read so far are kept. Returns the number of files read.
+  int Load(const QString& folder, const QString& dataType, shell::Workspace& ws, Progress* progress,
+           const std::function<bool()>& yieldAndTestStop);
+
+  // Orders the rows: key 0 file name, 1 number, 2 date/time, 3 PPV, 4
+  // airblast; direction 0 ascending, 1 descending. Velocities and levels
+  // sort by value; ties go to date/time, then number, then file name.
+  void Sort(int key, int direction);
+
+  const std::vector<FileRow>& Rows() const { return rows_; }
+  int Count() const { return static_cast<int>(rows_.size()); }
+  const QString& Folder() const { return folder_; }
+
+  // Selection marks. Marked means the mark contains "X".
+  bool IsMarked(int row) const;
+  void SelectAll();                 // every row but the failed ones, mark "X"
+  void ClearAll();                  // every mark, calibration marks included
+  void Toggle(int first, int last);  // the highlighted rows
+  // A double-click or Enter on a row; false when nothing changed (an empty
+  // or failed row).
+  bool DoubleClick(int row);
+
+  // The names (upper-cased) of the marked rows, in list order.
+  QStringList SelectedFiles() const;
+
+ private:
+  void SetMark(int row, const QString& mark);
+  void ApplyMarks();
+
+  QString folder_;
+  std::vector<FileRow> rows_;
+  QHash<QString, QString> marks_;  // upper-cased file name -> "X" or "Cal (X)"
+};
+
+}  // namespace quorvane::mainwindow

@@ -1,0 +1,259 @@
+// The main window's file review list, driven by control names on a folder of
+// generated events.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <functional>
+
+#include "mainwindow/MainForm.h"
+#include "support/SampleEvents.h"
+
+namespace quorvane::mainwindow {
+namespace {
+
+class FileList : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    samples = new QTemporaryDir;
+    names = testsupport::WriteSampleFolder(samples->path().toStdString());
+    // A file whose header cannot be read at all.
+    testsupport::WriteFile(samples->filePath("ZZBROKEN.DTB").toStdString(), std::string(300, 'x'));
+  }
+  static void TearDownTestSuite() {
+    delete samples;
+    samples = nullptr;
+  }
+  void SetUp() override {
+    store = std::make_unique<shell::SettingsStore>(dir.filePath("s.ini"));
+    store->SaveSetting("Startup", "DefaultPath", samples->path());
+    std::array<std::string, 6> comments;
+    shell::LoadProgramSettings(*store, ws.settings, comments, dir.path());
+  }
+  std::unique_ptr<MainForm> Open() {
+    auto form = std::make_unique<MainForm>(ws, *store);
+    form->show();
+    return form;
+  }
+  QStringList Column(const MainForm& form, int column) const {
+    QStringList out;
+    for (const FileRow& r : form.ReviewList().Rows()) out << r.Col[static_cast<size_t>(column)];
+    return out;
+  }
+  const FileRow* RowOf(const MainForm& form, const QString& name) const {
+    for (const FileRow& r : form.ReviewList().Rows())
+      if (r.Col[Col_FileName] == name) return &r;
+    return nullptr;
+  }
+  void Click(MainForm& form, const char* name) { form.findChild<QToolButton*>(name)->click(); }
+  void Trigger(MainForm& form, const char* name) { form.findChild<QAction*>(name)->trigger(); }
+  QTableView* Grid(MainForm& form) { return form.findChild<QTableView*>("MSFlexGrid1"); }
+
+  static QTemporaryDir* samples;
+  static std::vector<std::string> names;
+  QTemporaryDir dir;
+  shell::Workspace ws;
+  std::unique_ptr<shell::SettingsStore> store;
+};
+QTemporaryDir* FileList::samples = nullptr;
+std::vector<std::string> FileList::names;
+
+TEST_F(FileList, AFolderOfEventsGivesItsRowsAndTexts) {
+  auto form = Open();
+  const auto& rows = form->ReviewList().Rows();
+  ASSERT_EQ(rows.size(), 21u) << "the event files of the folder, not the bar graphs or the image";
+  EXPECT_EQ(Grid(*form)->model()->rowCount(), 21);
+  EXPECT_EQ(Grid(*form)->model()->headerData(Col_PPVInch, Qt::Horizontal).toString(), "PPV (in/s)");
+  // The damaged file is listed in grey with its status.
+  const FileRow* damaged = RowOf(*form, "ZZBROKEN.DTB");
+  ASSERT_NE(damaged, nullptr);
+  EXPECT_EQ(damaged->kind, RowKind::Failed);
+  EXPECT_EQ(damaged->Col[Col_Comments], "Summary Access Failed");
+  EXPECT_EQ(Grid(*form)->model()->data(Grid(*form)->model()->index(20, 1), Qt::ForegroundRole).value<QColor>(),
+            QColor(192, 192, 192));
+  // Calibration records.
+  int calibrations = 0;
+  for (const FileRow& r : rows)
+    if (r.kind == RowKind::Calibration) {
+      ++calibrations;
+      EXPECT_EQ(r.Col[Col_Selected], "Cal");
+      EXPECT_EQ(r.Col[Col_Comments], "Calibration");
+    }
+  EXPECT_EQ(calibrations, 3);
+  // A normal event's values from its header.
+  const FileRow* first = RowOf(*form, "EV001.DTB");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Col[Col_Number], "001");
+  EXPECT_EQ(first->Col[Col_Date], "11/3/2026");
+  EXPECT_EQ(first->Col[Col_Time], "13:20");
+  EXPECT_EQ(first->Col[Col_PPVInch], "0.9500");
+  EXPECT_EQ(first->Col[Col_PPVMetric], "24.130");
+  EXPECT_EQ(form->StatusPanels[3]->text(), "No Files Selected");
+  EXPECT_EQ(form->StatusPanels[4]->text().right(15), samples->path().right(15));
+
+  // The other data types.
+  Trigger(*form, "Menu_File_WaveBar");
+  EXPECT_EQ(form->ReviewList().Count(), 23);
+  EXPECT_EQ(store->GetSetting("Startup", "DataType", ""), "Wave Bar");
+  Trigger(*form, "Menu_File_BarGraph");
+  ASSERT_EQ(form->ReviewList().Count(), 2);
+  const FileRow& bar = form->ReviewList().Rows()[0];
+  EXPECT_TRUE(bar.bar);
+  EXPECT_FALSE(bar.Col[Col_EndDate].isEmpty());
+  EXPECT_TRUE(form->findChild<QAction*>("Menu_File_BarGraph")->isChecked());
+  EXPECT_FALSE(form->findChild<QAction*>("Menu_File_WaveForm")->isChecked());
+  EXPECT_EQ(form->findChild<QAction*>("Menu_Analysis_Display")->text(), "Display Bar graph");
+}
+
+TEST_F(FileList, EachSortOrderAscendingAndDescending) {
+  auto form = Open();
+  struct Case {
+    int key;
+    std::function<bool(const FileRow&, const FileRow&)> inOrder;  // a may come before b
+  } cases[] = {
+      {0, [](auto& a, auto& b) { return a.Col[Col_FileName] <= b.Col[Col_FileName]; }},
+      {1, [](auto& a, auto& b) { return a.Col[Col_Number] <= b.Col[Col_Number]; }},
+      {2, [](auto& a, auto& b) { return a.dateTime <= b.dateTime; }},
+      {3, [](auto& a, auto& b) { return a.ppv <= b.ppv; }},
+      {4, [](auto& a, auto& b) { return a.air <= b.air; }},
+  };
+  for (const auto& c : cases) {
+    for (int direction : {0, 1}) {
+      form->findChild<QRadioButton*>(QStringLiteral("Option1_%1").arg(c.key))->click();
+      form->findChild<QRadioButton*>(QStringLiteral("Option2_%1").arg(direction))->click();
+      form->findChild<QPushButton*>("Command_AcceptSort")->click();
+      const auto& rows = form->ReviewList().Rows();
+      for (size_t i = 1; i < rows.size(); ++i) {
+        const bool ok = direction == 0 ? c.inOrder(rows[i - 1], rows[i]) : c.inOrder(rows[i], rows[i - 1]);
+        EXPECT_TRUE(ok) << "key " << c.key << " direction " << direction << " at " << i;
+      }
+      EXPECT_EQ(store->GetSetting("Startup", "Sort Option", ""), QString::number(c.key));
+      EXPECT_EQ(store->GetSetting("Startup", "Sort Direction", ""), QString::number(direction));
+    }
+  }
+  // PPV sorts by value: 10 in/s after 9.5 in/s would fail a text sort; check
+  // that the largest velocity ends the ascending list.
+  form->findChild<QRadioButton*>("Option1_3")->click();
+  form->findChild<QRadioButton*>("Option2_0")->click();
+  form->findChild<QPushButton*>("Command_AcceptSort")->click();
+  double largest = 0;
+  for (const FileRow& r : form->ReviewList().Rows()) largest = std::max(largest, r.ppv);
+  EXPECT_EQ(form->ReviewList().Rows().back().ppv, largest);
+}
+
+TEST_F(FileList, MarksBelongToFilesAndSurviveSortsAndReloads) {
+  auto form = Open();
+  QTableView* grid = Grid(*form);
+  // Double-click EV003 (Enter does the same).
+  int row = -1;
+  for (int i = 0; i < form->ReviewList().Count(); ++i)
+    if (form->ReviewList().Rows()[static_cast<size_t>(i)].Col[Col_FileName] == "EV003.DTA") row = i;
+  ASSERT_GE(row, 0);
+  grid->setCurrentIndex(grid->model()->index(row, 1));
+  form->MSFlexGrid1_DblClick();
+  EXPECT_EQ(ws.SelectedFiles, QStringList{"EV003.DTA"});
+  EXPECT_TRUE(ws.FilesSelected);
+  EXPECT_EQ(form->StatusPanels[3]->text(), "1 Files Selected");
+  EXPECT_EQ(grid->model()->data(grid->model()->index(row, 0)).toString(), "X");
+  // A re-sort moves the row and its mark.
+  form->findChild<QRadioButton*>("Option1_3")->click();
+  form->findChild<QRadioButton*>("Option2_1")->click();
+  form->findChild<QPushButton*>("Command_AcceptSort")->click();
+  EXPECT_EQ(form->ReviewList().SelectedFiles(), QStringList{"EV003.DTA"});
+  // A refresh keeps it; another folder clears it.
+  form->FileRefresh();
+  EXPECT_EQ(ws.SelectedFiles, QStringList{"EV003.DTA"});
+  QTemporaryDir other;
+  form->Dir1_Change(other.path());
+  EXPECT_EQ(form->ReviewList().Count(), 0);
+  form->Dir1_Change(samples->path());
+  EXPECT_TRUE(form->ReviewList().SelectedFiles().isEmpty()) << "a folder change clears the selection";
+}
+
+TEST_F(FileList, SelectAllClearAllAndToggle) {
+  auto form = Open();
+  Click(*form, "Command_SelectAll");
+  EXPECT_EQ(ws.SelectedFiles.size(), 20) << "every row but the damaged one";
+  EXPECT_EQ(form->StatusPanels[3]->text(), "20 Files Selected");
+  for (const FileRow& r : form->ReviewList().Rows())
+    if (r.calibration) EXPECT_EQ(r.Col[Col_Selected], "X");
+  Click(*form, "Command_ClearAll");
+  EXPECT_FALSE(ws.FilesSelected);
+  EXPECT_EQ(form->StatusPanels[3]->text(), "No Files Selected");
+  // Toggle a range of highlighted rows, calibration records included.
+  QTableView* grid = Grid(*form);
+  grid->setCurrentIndex(grid->model()->index(0, 1));
+  grid->selectionModel()->select(QItemSelection(grid->model()->index(0, 0), grid->model()->index(5, 10)),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  Click(*form, "Command_SelectClear");
+  EXPECT_EQ(ws.SelectedFiles.size(), 6);
+  for (int i = 0; i < 6; ++i) {
+    const FileRow& r = form->ReviewList().Rows()[static_cast<size_t>(i)];
+    EXPECT_EQ(r.Col[Col_Selected], r.calibration ? "Cal (X)" : "X");
+  }
+  Click(*form, "Command_SelectClear");
+  EXPECT_FALSE(ws.FilesSelected);
+}
+
+TEST_F(FileList, CommandEnablingFollowsTheSelectionAndTheList) {
+  auto form = Open();
+  const QStringList selectionSet = {"Command_SaveList", "Command_DeleteFiles", "Command_CreateSummary",
+                                    "Menu_File_Save_List", "Menu_Analysis_Headings", "Menu_Regression_Add",
+                                    "Menu_Edit_Copy", "Menu_Edit_EmailSelected", "Menu_PopUpFileEmailSelected"};
+  auto enabled = [&](const QString& name) {
+    if (auto* b = form->findChild<QToolButton*>(name)) return b->isEnabled();
+    return form->findChild<QAction*>(name)->isEnabled();
+  };
+  for (const QString& n : selectionSet) EXPECT_FALSE(enabled(n)) << n.toStdString();
+  Click(*form, "Command_SelectAll");
+  for (const QString& n : selectionSet) EXPECT_TRUE(enabled(n)) << n.toStdString();
+  Click(*form, "Command_ClearAll");
+  for (const QString& n : selectionSet) EXPECT_FALSE(enabled(n)) << n.toStdString();
+
+  // The highlighted row decides the analysis commands.
+  QTableView* grid = Grid(*form);
+  for (int i = 0; i < form->ReviewList().Count(); ++i) {
+    const FileRow& r = form->ReviewList().Rows()[static_cast<size_t>(i)];
+    grid->setCurrentIndex(grid->model()->index(i, 1));
+    if (r.kind == RowKind::Calibration) {
+      EXPECT_TRUE(enabled("Command_DisplayWaveForm"));
+      EXPECT_FALSE(enabled("Command_FFTAnalysis"));
+      EXPECT_FALSE(enabled("Menu_Analysis_Curves"));
+    } else {
+      EXPECT_TRUE(enabled("Command_FFTAnalysis")) << r.Col[Col_FileName].toStdString();
+    }
+  }
+  // An empty folder switches off the list commands, but not the regression add.
+  QTemporaryDir empty;
+  form->Dir1_Change(empty.path());
+  for (const char* n : {"Command_SelectAll", "Command_DisplayWaveForm", "Menu_Edit", "Menu_Analysis_FFT"})
+    EXPECT_FALSE(enabled(n)) << n;
+}
+
+TEST_F(FileList, LanguageButtonsRecaptionTheWindow) {
+  auto form = Open();
+  Click(*form, "Command_Language_1");
+  EXPECT_EQ(store->GetSetting("Startup", "Language", ""), "1");
+  EXPECT_EQ(ws.strings.LanguageOffset(), 5000);
+  EXPECT_EQ(form->findChild<QMenu*>("Menu_File")->title(), "&Fichier");
+  EXPECT_EQ(form->findChild<QAction*>("Menu_File_Exit_Program")->text(), "Quitter le programme");
+  EXPECT_EQ(form->findChild<QToolButton*>("Command_Language_0")->toolTip(), "Anglais");
+  EXPECT_EQ(form->findChild<QAction*>("Menu_Edit_Email")->text(), "Email Current File") << "fixed captions stay";
+  EXPECT_EQ(Grid(*form)->model()->headerData(Col_Selected, Qt::Horizontal).toString(), "sélectionné");
+  EXPECT_EQ(form->StatusPanels[3]->text(), ws.Text(1190));
+  const FileRow* cal = nullptr;
+  for (const FileRow& r : form->ReviewList().Rows())
+    if (r.calibration) cal = &r;
+  ASSERT_NE(cal, nullptr);
+  EXPECT_EQ(cal->Col[Col_Comments], "Calibrage") << "the list is reloaded in the new language";
+}
+
+}  // namespace
+}  // namespace quorvane::mainwindow
