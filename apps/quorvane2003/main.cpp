@@ -34,6 +34,6 @@ int main(int argc, char** argv) {
   startup.Form_Activate();
 
   quorvane::mainwindow::MainForm main(ws, store);
-  main.show();
+  main.showMaximized();
   return app.exec();
 }

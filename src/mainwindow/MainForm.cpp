@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,6 +51,7 @@ enum MainText : int {
   kTextDisplayWaveBar = 4175,
   kTextSortBy = 1157,
   kTextAccept = 1163,
+  kTextLogoError = 154,
 };
 
 QColor ColorOf(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
@@ -255,11 +258,18 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
   Option1[static_cast<size_t>(option)]->setChecked(true);
   Option2[static_cast<size_t>(direction)]->setChecked(true);
 
+  Picture_Logo = new QLabel(this);
+  Picture_Logo->setObjectName("Picture_Logo");
+  Picture_Logo->hide();
+  message = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
+
   resize(1100, 700);
   ResourceStrings();
   Caption();
   ws_.MarkedFiles = QStringList{QString(), QString()};
   DisableSelectedCommands();
+  // A scratch event file left by an earlier run goes.
+  if (!ws_.ProgramFolder.isEmpty()) QFile::remove(QDir(ws_.ProgramFolder).filePath("tempfile.dta"));
 
   // The saved folder, or the program's folder when it is gone.
   QString folder = ws_.settings.Startup.DefaultPath;
@@ -792,6 +802,27 @@ void MainForm::Command_CancelLoad_Click() {
 }
 
 void MainForm::FocusList() { MSFlexGrid1->setFocus(); }
+
+void MainForm::GetLogo() {
+  const auto& logo = ws_.settings.Logo;
+  if (logo.LogoFileName.isEmpty() || logo.UseLogo != 1) return;
+  QPixmap picture;
+  if (!picture.load(QDir(logo.LogoPath).filePath(logo.LogoFileName))) {
+    if (message) message(ws_.Text(kTextLogoError));
+    return;
+  }
+  Picture_Logo->setPixmap(picture);
+}
+
+QPixmap MainForm::Logo() const { return Picture_Logo->pixmap(); }
+
+void MainForm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    GetLogo();
+    ShowSelectionCount();
+  }
+  QMainWindow::changeEvent(event);
+}
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == MSFlexGrid1 && event->type() == QEvent::KeyRelease) {

@@ -6,12 +6,14 @@
 #include <QHash>
 #include <QMainWindow>
 #include <array>
+#include <functional>
 
 #include "mainwindow/FileReviewList.h"
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
 
 class QAction;
+class QPixmap;
 class QComboBox;
 class QFileSystemModel;
 class QFrame;
@@ -74,6 +76,12 @@ class MainForm : public QMainWindow {
   QToolButton* Button(const QString& name) const { return buttons_.value(name); }
   int HighlightedRow() const { return highlightedRow_; }
 
+  // Loads the report logo of the settings into Picture_Logo; a logo that
+  // cannot be loaded is reported through `message` (text 154).
+  void GetLogo();
+  QPixmap Logo() const;
+  std::function<void(const QString&)> message;
+
   QMenu* Menu_File = nullptr;
   QAction* Menu_File_Exit_Program = nullptr;
   std::array<QLabel*, 6> StatusPanels{};
@@ -85,6 +93,7 @@ class MainForm : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildMenus();
@@ -130,6 +139,7 @@ class MainForm : public QMainWindow {
   QMenu* Menu_PopUpFile = nullptr;
   QMenu* Menu_PopUpDirectory = nullptr;
   QTimer* clock_ = nullptr;
+  QLabel* Picture_Logo = nullptr;
 };
 
 }  // namespace quorvane::mainwindow

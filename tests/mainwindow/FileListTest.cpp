@@ -10,10 +10,14 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QImage>
+#include <QFile>
 #include <QToolButton>
 #include <functional>
 
 #include "mainwindow/MainForm.h"
+#include "support/EventWriter.h"
 #include "support/SampleEvents.h"
 
 namespace quorvane::mainwindow {
@@ -253,6 +257,59 @@ TEST_F(FileList, LanguageButtonsRecaptionTheWindow) {
     if (r.calibration) cal = &r;
   ASSERT_NE(cal, nullptr);
   EXPECT_EQ(cal->Col[Col_Comments], "Calibrage") << "the list is reloaded in the new language";
+}
+
+TEST_F(FileList, EnterTogglesTheRowAndF5Reloads) {
+  auto form = Open();
+  QTableView* grid = Grid(*form);
+  grid->setCurrentIndex(grid->model()->index(0, 1));
+  QTest::keyClick(grid, Qt::Key_Return);
+  EXPECT_EQ(ws.SelectedFiles.size(), 1);
+  // A new file appears after F5; the mark stays with its file.
+  testsupport::SynthOptions o;
+  o.eventNo = 99;
+  const std::string extra = samples->filePath("AA099.DTB").toStdString();
+  testsupport::WriteFile(extra, testsupport::WriteBinaryEvent(testsupport::MakeBlastEvent(o)));
+  const QString marked = ws.SelectedFiles.front();
+  QTest::keyClick(form.get(), Qt::Key_F5);
+  EXPECT_EQ(form->ReviewList().Count(), 22);
+  EXPECT_EQ(ws.SelectedFiles, QStringList{marked});
+  QFile::remove(QString::fromStdString(extra));
+}
+
+TEST_F(FileList, ABrokenLogoIsReportedAtActivation) {
+  ws.settings.Logo.UseLogo = 1;
+  ws.settings.Logo.LogoPath = dir.path();
+  ws.settings.Logo.LogoFileName = "missing.png";
+  auto form = Open();
+  std::vector<QString> messages;
+  form->message = [&](const QString& m) { messages.push_back(m); };
+  form->GetLogo();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], ws.Text(154));
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(dir.filePath("logo.png")));
+  ws.settings.Logo.LogoFileName = "logo.png";
+  form->GetLogo();
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(form->Logo().width(), 8);
+}
+
+TEST(FileReviewLoad, AStopKeepsTheRowsReadSoFar) {
+  QTemporaryDir folder;
+  for (int i = 1; i <= 6; ++i) {
+    testsupport::SynthOptions o;
+    o.eventNo = i;
+    testsupport::WriteFile(folder.filePath(QStringLiteral("EV%1.DTB").arg(i)).toStdString(),
+                           testsupport::WriteBinaryEvent(testsupport::MakeBlastEvent(o)));
+  }
+  shell::Workspace ws;
+  FileReviewList list;
+  int yields = 0;
+  const int read = list.Load(folder.path(), "Wave Form", ws, nullptr, [&] { return ++yields > 4; });
+  EXPECT_EQ(read, 4);
+  EXPECT_EQ(list.Count(), 4);
 }
 
 }  // namespace
