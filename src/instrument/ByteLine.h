@@ -1,0 +1,49 @@
+#pragma once
+// The serial line to a unit, as the protocol engine sees it, and the clock
+// its waits run on. The engine needs no window: a QSerialPort line drives a
+// real unit, and tests drive the same code over a pseudo-terminal or a
+// scripted line.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorvane::instrument {
+
+class ByteLine {
+ public:
+  virtual ~ByteLine() = default;
+  // Line settings: speed in bit/s, no parity, 8 data bits, 1 stop bit.
+  virtual bool SetSpeed(int32_t baud) = 0;
+  // A pseudo-terminal refuses DTR and RTS; that is not an error.
+  virtual void SetDtr(bool on) = 0;
+  virtual void SetRts(bool on) = 0;
+  // Bytes that have arrived and not been taken yet.
+  virtual int BytesWaiting() = 0;
+  // All waiting bytes, one character per byte.
+  virtual std::string TakeAll() = 0;
+  virtual void DiscardInput() = 0;
+  virtual bool Write(std::string_view bytes) = 0;
+  // Waits up to `ms` for bytes to arrive; true when some are waiting.
+  virtual bool WaitForData(int ms) = 0;
+  // The window's receive notification (on: arrived text goes to its terminal).
+  virtual void SetNotification(bool on) { notification_ = on; }
+  bool Notification() const { return notification_; }
+  // The system's text for the last failure.
+  virtual std::string ErrorText() const = 0;
+
+ private:
+  bool notification_ = false;
+};
+
+// Time for the engine's waits. Tests use a clock that does not sleep.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
+  // Waits without reading the line.
+  virtual void Sleep(std::chrono::milliseconds ms);
+};
+
+}  // namespace quorvane::instrument

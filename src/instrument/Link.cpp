@@ -1,0 +1,833 @@
+#include "instrument/Link.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "common/DateForms.h"
+#include "common/RuntimeError.h"
+#include "eventfile/MemoryImage.h"
+
+namespace quorvane::instrument {
+namespace {
+
+enum LinkText : int {
+  kTextCheckingAt = 607,
+  kTextContactMade = 608,
+  kTextNotFoundAnySpeed = 609,
+  kTextNotFoundAt = 610,
+  kTextWaveformMode = 611,
+  kTextBargraphMode = 612,
+  kTextSerialFailed = 616,
+  kTextCalDateFailed = 617,
+  kTextTransducerGain = 618,
+  kTextGainFailed = 619,
+  kTextEpromVersion = 620,
+  kTextDownloadOnOffLog = 622,
+  kTextLogStoredAs = 623,
+  kTextViewItNow = 624,
+  kTextTriggerOk = 625,
+  kTextTriggerFailed = 626,
+  kTextResetOk = 627,
+  kTextResetFailed = 628,
+  kTextDownloadingSummary = 629,
+  kTextSummaryStoredAs = 630,
+  kTextLogCleared = 644,
+  kTextClearLogFailed = 645,
+  kTextClearMemoryQuestion = 646,
+  kTextMemoryCleared = 647,
+  kTextClearMemoryFailed = 648,
+  kTextEnterSerial = 649,
+  kTextSerialEntered = 650,
+  kTextSerialFailedToEnter = 651,
+  kTextGainWarning = 653,
+  kTextGainSet = 654,
+  kTextGainSetFailed = 655,
+  kTextModeUnknown = 686,
+  kTextCalibrationDate = 1520,
+  kTextLastRecordNumber = 1524,
+  kTextViewerFailed = 1628,
+};
+
+// A failure of the port itself: the line cannot be set or written.
+struct PortFailure {
+  std::string text;
+};
+
+bool Contains(const std::string& text, std::string_view what) { return text.find(what) != std::string::npos; }
+
+std::string Trimmed(const std::string& s) {
+  size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+std::string Hex(uint32_t value) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%X", value);
+  return buf;
+}
+
+// A plain file name: no folder separators, no parent references.
+bool PlainName(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+         name != "." && name != "..";
+}
+
+}  // namespace
+
+void Clock::Sleep(std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); }
+
+std::string LinkUi::Today() const {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
+  return buf;
+}
+
+std::string LinkUi::ShortDate(int year, int month, int day) const {
+  return quorvane::ShortDate(CivilDate{year, month, day});
+}
+
+Link::Link(ByteLine& line, Clock& clock, LinkUi& ui, const StringTable& strings, LinkSettings s)
+    : settings(s), line_(line), clock_(clock), ui_(ui), strings_(strings) {}
+
+std::string Link::Text(int number) const { return strings_.Text(number); }
+
+void Link::Append(const std::string& text) { ui_.AppendLine(text); }
+
+bool Link::Elapsed(std::chrono::steady_clock::time_point since, std::chrono::duration<double> length) const {
+  return clock_.Now() - since > length;
+}
+
+void Link::WaitFor(std::chrono::milliseconds ms) {
+  const auto start = clock_.Now();
+  while (!Elapsed(start, ms)) clock_.Sleep(std::chrono::milliseconds(5));
+}
+
+// ---- primitives -------------------------------------------------------------
+
+void Link::SendText(std::string_view text) {
+  if (!line_.Write(text)) throw PortFailure{line_.ErrorText()};
+}
+
+void Link::SendLine(std::string_view text) { SendText(std::string(text) + "\r"); }
+
+void Link::IdleWait() {
+  const auto start = clock_.Now();
+  const std::chrono::duration<double> delay(settings.ComDelay);
+  while (!Elapsed(start, delay)) clock_.Sleep(std::chrono::milliseconds(5));
+}
+
+void Link::ReadUntilSilence() {
+  const auto start = clock_.Now();
+  auto last = start;
+  const std::chrono::duration<double> delay(settings.ComDelay);
+  for (;;) {
+    if (line_.BytesWaiting() > 0) {
+      session.ReplyText += line_.TakeAll();
+      last = clock_.Now();
+    }
+    if (Elapsed(last, delay) || Elapsed(start, settings.MaxRead)) break;
+    line_.WaitForData(5);
+  }
+}
+
+void Link::DrainUntilSilence() {
+  const auto start = clock_.Now();
+  auto last = start;
+  const std::chrono::duration<double> delay(settings.ComDelay);
+  for (;;) {
+    if (line_.BytesWaiting() > 0) {
+      session.ReplyText = line_.TakeAll();
+      last = clock_.Now();
+    }
+    if (Elapsed(last, delay) || Elapsed(start, settings.MaxRead)) break;
+    line_.WaitForData(5);
+  }
+}
+
+void Link::DoCapture() {
+  state.CaptureBuffer += session.ReplyText;
+  if (state.CaptureBuffer.size() > 64000) state.CaptureBuffer.erase(0, state.CaptureBuffer.size() - 64000);
+}
+
+void Link::SettoHex() {
+  SendText("^");
+  IdleWait();
+  SendLine("HEX");
+  IdleWait();
+  state.CaptureBuffer += "^";
+  state.CaptureBuffer += "HEX\r";
+}
+
+// ---- contact ----------------------------------------------------------------
+
+bool Link::SetLine(int32_t baud) {
+  if (!line_.SetSpeed(baud)) throw PortFailure{line_.ErrorText()};
+  session.CurrentBaud = baud;
+  return true;
+}
+
+std::optional<uint32_t> Link::WakeUpSerial(bool& valid) const {
+  valid = true;
+  size_t i = 0;
+  const std::string& box = window.SerialNumber;
+  while (i < box.size() && box[i] == ' ') ++i;
+  uint64_t value = 0;
+  size_t digits = 0;
+  while (i < box.size() && std::isdigit(static_cast<unsigned char>(box[i])) && digits < 12) {
+    value = value * 10 + static_cast<uint64_t>(box[i] - '0');
+    ++i;
+    ++digits;
+  }
+  if (value == 0) return std::nullopt;  // any unit
+  // Serial numbers are two bytes on the wire.
+  if (value > 65535) {
+    valid = false;
+    return std::nullopt;
+  }
+  return static_cast<uint32_t>(value);
+}
+
+std::string Link::ModelText() const {
+  const std::string& reply = session.ContactReply;
+  if (Brand == "Karvel") return " Tarnet ";
+  if (Contains(reply, kSignatureA5)) return " Coriel ";
+  if (Contains(reply, kSignatureA3)) return " Coriel II ";
+  return " Brisane ";
+}
+
+void Link::Contact() {
+  try {
+    SetLine(settings.BaudRate != 0 ? settings.BaudRate : 38400);
+    line_.SetDtr(settings.DTR);
+    line_.SetRts(true);
+    line_.SetNotification(false);
+    line_.DiscardInput();
+    bool valid = true;
+    const std::optional<uint32_t> serial = WakeUpSerial(valid);
+    if (!valid) throw PortFailure{"The serial number must be a whole number from 1 to 65535."};
+
+    session.ReplyText.clear();
+    ui_.ClearTerminal();
+    ui_.Yield();
+    ui_.Busy(true);
+    Append(Text(kTextCheckingAt) + " " + std::to_string(session.CurrentBaud) + " baud.");
+    session.ContactStopped = false;
+
+    if (settings.InstType != 1) {
+      line_.SetNotification(true);
+      if (state.OperatingMode == "Waveform") SendText("Y");
+      ui_.Busy(false);
+      return;
+    }
+
+    int tries = 0;
+    for (;;) {
+      if (serial) {
+        std::string wake = "\x03";
+        wake.push_back(static_cast<char>((*serial >> 8) & 0xFF));
+        wake.push_back(static_cast<char>(*serial & 0xFF));
+        SendText(wake);
+        ReadUntilSilence();
+      } else {
+        SendText("\x01");
+        ReadUntilSilence();
+        SendText("\x01");
+        ReadUntilSilence();
+      }
+      const std::string& r = session.ReplyText;
+      if (Contains(r, kSignatureA5) || Contains(r, kSignatureA3) || Contains(r, kSignatureA4)) break;
+      // A Stop from the window ends the search: nothing more is sent.
+      ui_.Yield();
+      if (TextBuffer == "Quit") {
+        session.ContactStopped = true;
+        ModeFlag = "Not Found";
+        ui_.Busy(false);
+        return;
+      }
+      ++tries;
+      if (settings.BaudRate == 0 && session.CurrentBaud > 1200 && tries == 3) {
+        // 38400, 19200, 9600, 4800, 2400, 1200.
+        SetLine(session.CurrentBaud / 2);
+        Append(Text(kTextCheckingAt) + " " + std::to_string(session.CurrentBaud) + " baud.");
+        tries = 0;
+      } else if (settings.BaudRate == 0 && tries == 3) {
+        Append(Text(kTextNotFoundAnySpeed));
+        ModeFlag = "Not Found";
+        ui_.Busy(false);
+        return;
+      } else if (tries == 3) {
+        Append(Text(kTextNotFoundAt) + " " + std::to_string(settings.BaudRate) + " baud rate.  Check settings.");
+        ModeFlag = "Not Found";
+        ui_.Busy(false);
+        return;
+      }
+    }
+
+    session.ContactReply = session.ReplyText;
+    line_.SetNotification(true);
+    const bool a4 = Contains(session.ContactReply, kSignatureA4);
+    if (!a4) SendLine("GO");
+    SettoHex();
+    if (settings.ContactChecks[0] == 1) {
+      GetSerialNumber();
+      if (session.ContactStopped) {
+        ui_.Busy(false);
+        return;
+      }
+    }
+    Append(Text(kTextContactMade) + ModelText() +
+           (session.ContactedSerial ? std::to_string(*session.ContactedSerial) : std::string()));
+
+    if (session.ContactedSerial != session.IdentitySerial) {
+      session.IdentitySerial = session.ContactedSerial;
+      if (settings.ContactChecks[1] == 1) {
+        GetCalibrationDate();
+        if (session.ContactStopped) {
+          ui_.Busy(false);
+          return;
+        }
+      }
+      if (settings.ContactChecks[2] == 1) {
+        GetTransducerGain();
+        if (session.ContactStopped) {
+          ui_.Busy(false);
+          return;
+        }
+      }
+      if (settings.ContactChecks[3] == 1) GetLastEvent();
+      if (settings.ContactChecks[4] == 1)
+        GetEpromVersion();
+      else
+        SendLine("GO");
+      GetOperatingMode();
+      if (session.ContactStopped) {
+        ui_.Busy(false);
+        return;
+      }
+    } else {
+      SendLine("GO");
+    }
+    SendText("\r");
+    ui_.Busy(false);
+  } catch (const PortFailure& f) {
+    ui_.Busy(false);
+    ui_.Message(f.text);
+    ModeFlag = "Not Found";
+  }
+}
+
+// ---- identity queries -------------------------------------------------------
+
+Link::QueryResult Link::MemoryQuery(const std::string& command, const std::string& address, std::array<int, 3>& bytes,
+                                    bool yieldFirst, int bytesWanted) {
+  if (yieldFirst) ui_.Yield();
+  for (int attempts = 0;;) {
+    SendLine(command);
+    session.ReplyText.clear();
+    ReadUntilSilence();
+    std::string text = session.ReplyText;
+    const size_t echo = text.find(command);
+    if (echo != std::string::npos) {
+      const size_t cut = echo + command.size() + 1;
+      if (cut > text.size()) return QueryResult::Error;
+      text = text.substr(cut);
+      session.ReplyText = text;
+    }
+    const size_t at = text.find(address);
+    if (at != std::string::npos && !Contains(text, "?")) {
+      for (int b = 0; b < bytesWanted; ++b) {
+        std::string field = at + 6 + 3 * b < text.size() ? text.substr(at + 6 + 3 * static_cast<size_t>(b), 2) : "";
+        field.erase(std::remove(field.begin(), field.end(), ' '), field.end());
+        bytes[static_cast<size_t>(b)] = -1;
+        if (!field.empty() && std::all_of(field.begin(), field.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+          bytes[static_cast<size_t>(b)] = std::stoi(field, nullptr, 16);
+      }
+      return QueryResult::Value;
+    }
+    ++attempts;
+    DrainUntilSilence();
+    if (attempts == 3) return QueryResult::Failed;
+  }
+}
+
+void Link::GetSerialNumber() {
+  session.ContactStopped = false;
+  std::array<int, 3> b{};
+  const QueryResult r = MemoryQuery("B604 1 DUMP", "B604", b, false, 2);
+  if (r == QueryResult::Error) {
+    session.ContactStopped = true;
+    return;
+  }
+  if (r == QueryResult::Failed) {
+    if (ui_.Ask(Text(kTextSerialFailed), false, false) == LinkUi::Answer::No) {
+      SendLine("GO");
+      session.ContactStopped = true;
+    } else {
+      session.ContactedSerial.reset();
+    }
+    return;
+  }
+  const uint32_t serial = static_cast<uint32_t>(std::max(b[0], 0) * 256 + std::max(b[1], 0));
+  if (session.IdentitySerial && serial == *session.IdentitySerial) {
+    if (!Contains(session.ContactReply, kSignatureA4)) SendLine("GO");
+  } else {
+    session.ContactedSerial = serial;
+  }
+}
+
+void Link::GetCalibrationDate() {
+  session.ContactStopped = false;
+  std::array<int, 3> b{};
+  const QueryResult r = MemoryQuery("B608 1 DUMP", "B608", b, true, 3);
+  if (r == QueryResult::Failed) {
+    if (ui_.Ask(Text(kTextCalDateFailed), false, false) == LinkUi::Answer::No) {
+      SendLine("GO");
+      session.ContactStopped = true;
+    } else {
+      CalibrationDate.clear();
+    }
+    return;
+  }
+  if (r == QueryResult::Error || b[0] < 0 || b[1] < 0 || b[2] < 0 || !IsValidDate(b[2] < 30 ? 2000 + b[2] : 1900 + b[2], b[0], b[1])) {
+    session.ContactStopped = true;
+    return;
+  }
+  const int year = b[2] < 30 ? 2000 + b[2] : 1900 + b[2];
+  CalibrationDate = ui_.ShortDate(year, b[0], b[1]);
+  Append(Text(kTextCalibrationDate) + " = " + CalibrationDate);
+}
+
+void Link::GetTransducerGain() {
+  session.ContactStopped = false;
+  std::array<int, 3> b{};
+  const QueryResult r = MemoryQuery("B60B 1 DUMP", "B60B", b, true, 1);
+  if (r == QueryResult::Failed) {
+    if (ui_.Ask(Text(kTextGainFailed), false, false) == LinkUi::Answer::No) {
+      SendLine("GO");
+      session.ContactStopped = true;
+    } else {
+      state.TransducerGain = 20;
+    }
+    return;
+  }
+  if (r == QueryResult::Error || b[0] < 0) {
+    session.ContactStopped = true;
+    return;
+  }
+  const char* suffix = nullptr;
+  switch (b[0]) {
+    case 0x00: state.TransducerGain = 0, suffix = " = X1"; break;
+    case 0x20: state.TransducerGain = 20, suffix = " = X2"; break;
+    case 0x40: state.TransducerGain = 40, suffix = " = X4"; break;
+    case 0x60: state.TransducerGain = 60, suffix = " = X8"; break;
+    default: break;
+  }
+  if (suffix) Append(Text(kTextTransducerGain) + suffix);
+}
+
+void Link::GetLastEvent() {
+  std::array<int, 3> b{};
+  const QueryResult r = MemoryQuery("4002 1 DUMP", "4002", b, true, 2);
+  if (r != QueryResult::Value) {
+    session.LastRecordNumber = -1;
+    return;
+  }
+  session.LastRecordNumber = std::max(b[0], 0) * 256 + std::max(b[1], 0);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%03d", session.LastRecordNumber);
+  Append(Text(kTextLastRecordNumber) + " = " + buf);
+  window.EventEnd = std::to_string(session.LastRecordNumber);
+}
+
+void Link::GetEpromVersion() {
+  ui_.Yield();
+  session.ContactStopped = false;
+  for (int attempts = 0;;) {
+    SendLine("V#");
+    session.ReplyText.clear();
+    ReadUntilSilence();
+    const std::string& text = session.ReplyText;
+    const size_t at = text.find("V#");
+    if (at != std::string::npos && !Contains(text, "?")) {
+      std::string version = at + 3 < text.size() ? text.substr(at + 3, 4) : std::string();
+      version.erase(std::remove(version.begin(), version.end(), ' '), version.end());
+      Append(Text(kTextEpromVersion) + " = " + version);
+      return;
+    }
+    ++attempts;
+    DrainUntilSilence();
+    if (attempts == 3) {
+      SendLine("GO");
+      return;
+    }
+  }
+}
+
+void Link::GetOperatingMode() {
+  SendLine("GO");
+  IdleWait();
+  for (int pass = 1;; ++pass) {
+    SendText("\r");
+    IdleWait();
+    session.ReplyText.clear();
+    const auto start = clock_.Now();
+    auto last = start;
+    const std::chrono::duration<double> delay(settings.ComDelay);
+    for (;;) {
+      ui_.Yield();
+      if (line_.BytesWaiting() > 0) {
+        session.ReplyText += line_.TakeAll();
+        last = clock_.Now();
+      }
+      if (Elapsed(last, delay) || Elapsed(start, settings.MaxRead)) break;
+      line_.WaitForData(5);
+    }
+    const bool quietTooLong = Elapsed(last, std::chrono::seconds(10));
+    const std::string& r = session.ReplyText;
+    if (!quietTooLong) {
+      if (Contains(r, "REC") || Contains(r, "WRAP") || Contains(r, "TRIG")) {
+        state.OperatingMode = "Waveform";
+        Append(Text(kTextWaveformMode));
+        return;
+      }
+      if (Contains(r, "INTERVAL")) {
+        state.OperatingMode = "Bargraph";
+        Append(Text(kTextBargraphMode));
+        return;
+      }
+    }
+    if (quietTooLong || pass >= 4) {
+      ui_.Busy(false);
+      switch (ui_.Ask(Text(kTextModeUnknown), true, false)) {
+        case LinkUi::Answer::Yes:
+          state.OperatingMode = "Waveform";
+          Append(Text(kTextWaveformMode));
+          return;
+        case LinkUi::Answer::No:
+          state.OperatingMode = "Bargraph";
+          Append(Text(kTextBargraphMode));
+          return;
+        case LinkUi::Answer::Cancel:
+          line_.DiscardInput();
+          session.ReplyText.clear();
+          session.ContactStopped = true;
+          return;
+      }
+    }
+    session.ReplyText.clear();
+    line_.DiscardInput();
+  }
+}
+
+// ---- unit commands ----------------------------------------------------------
+
+bool Link::ContactForCommand() {
+  ModeFlag.clear();
+  Contact();
+  if (ModeFlag == "Not Found") {
+    ModeFlag.clear();
+    return false;
+  }
+  // A contact the user stopped sends nothing further.
+  return !session.ContactStopped;
+}
+
+bool Link::Attention(bool wait) {
+  SendText("^");
+  state.CaptureBuffer += "^";
+  if (wait) IdleWait();
+  return true;
+}
+
+bool Link::UnitAction(const std::string& command, bool waitAfterAttention, const std::function<void()>& afterReply,
+                      int successText, int failureText) {
+  if (!ContactForCommand()) return false;
+  bool ok = false;
+  try {
+    Attention(waitAfterAttention);
+    // The "OK" test looks at this command's own reply only: what the unit
+    // said before (its status line after the contact) is dropped.
+    line_.DiscardInput();
+    session.ReplyText.clear();
+    SendLine(command);
+    state.CaptureBuffer += command + "\r";
+    ReadUntilSilence();
+    bool prompted = true;
+    if (afterReply) {
+      prompted = Contains(session.ReplyText, "USE SELECT FUNCTION");
+      if (prompted) afterReply();
+    }
+    DoCapture();
+    ok = prompted && Contains(session.ReplyText, "OK");
+    Append(Text(ok ? successText : failureText));
+    SendLine("GO");
+    state.CaptureBuffer += "GO\r";
+  } catch (const PortFailure& f) {
+    ui_.Message(f.text);
+  }
+  return ok;
+}
+
+void Link::ManualTrigger() {
+  TextBuffer.clear();
+  UnitAction("XZ", true, nullptr, kTextTriggerOk, kTextTriggerFailed);
+}
+
+void Link::ResetUnit() {
+  TextBuffer.clear();
+  UnitAction("COLD", false, nullptr, kTextResetOk, kTextResetFailed);
+}
+
+void Link::ClearOnOffLog() {
+  TextBuffer.clear();
+  session.ReplyText.clear();
+  UnitAction("XF", true, nullptr, kTextLogCleared, kTextClearLogFailed);
+}
+
+void Link::ClearMemory() {
+  TextBuffer.clear();
+  session.ReplyText.clear();
+  if (ui_.Ask(Text(kTextClearMemoryQuestion), false, false) != LinkUi::Answer::Yes) return;
+  UnitAction(
+      "XY", true,
+      [this] {
+        SendText("\t");
+        state.CaptureBuffer += "\t";
+        ReadUntilSilence();
+      },
+      kTextMemoryCleared, kTextClearMemoryFailed);
+}
+
+void Link::SetTransducerGain(int code) {
+  const char* suffix = code == 0x00 ? " X1." : code == 0x20 ? " X2." : code == 0x40 ? " X4." : " X8.";
+  const std::string lineText = Hex(static_cast<uint32_t>(code)) + " B60B EEC!";
+  TextBuffer.clear();
+  session.ReplyText.clear();
+  if (ui_.Ask(Text(kTextGainWarning), false, true) != LinkUi::Answer::Yes) return;
+  if (!ContactForCommand()) return;
+  try {
+    SettoHex();
+    session.ReplyText.clear();
+    SendLine(lineText);
+    state.CaptureBuffer += lineText + "\r";
+    ReadUntilSilence();
+    DoCapture();
+    Append(Contains(session.ReplyText, "OK") ? Text(kTextGainSet) + suffix : Text(kTextGainSetFailed));
+    SendLine("GO");
+    state.CaptureBuffer += "GO\r";
+  } catch (const PortFailure& f) {
+    ui_.Message(f.text);
+  }
+}
+
+void Link::UploadSerialNumber() {
+  if (Trimmed(window.SerialNumber).empty()) {
+    ui_.Message(Text(kTextEnterSerial));
+    return;
+  }
+  const std::string entry = Trimmed(window.SerialNumber);
+  const bool digits = std::all_of(entry.begin(), entry.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  if (!digits || entry.size() > 5 || std::stol(entry) > 65535) {
+    ui_.Message("The serial number must be a whole number from 0 to 65535.");
+    return;
+  }
+  const uint32_t serial = static_cast<uint32_t>(std::stol(entry));
+  TextBuffer.clear();
+  session.ReplyText.clear();
+  window.SerialNumber.clear();
+  if (!ContactForCommand()) return;
+  try {
+    const std::string hex = Hex(serial);
+    std::string high, low;
+    if (hex.size() <= 2) {
+      high = "0";
+      low = hex;
+    } else if (hex.size() == 3) {
+      high = hex.substr(0, 1);
+      low = hex.substr(1);
+    } else {
+      high = hex.substr(0, 2);
+      low = hex.substr(2);
+    }
+    SettoHex();
+    session.ReplyText.clear();
+    SendLine(high + " B604 EEC!");
+    IdleWait();
+    SendLine(low + " B605 EEC!");
+    state.CaptureBuffer += high + " B604 EEC!\r" + low + " B605 EEC!\r";
+    ReadUntilSilence();
+    DoCapture();
+    // Both bytes must have been stored.
+    const size_t first = session.ReplyText.find("OK");
+    const bool ok = first != std::string::npos && session.ReplyText.find("OK", first + 2) != std::string::npos;
+    Append(Text(ok ? kTextSerialEntered : kTextSerialFailedToEnter));
+    SendLine("GO");
+    state.CaptureBuffer += "GO\r";
+    line_.SetNotification(true);
+  } catch (const PortFailure& f) {
+    ui_.Message(f.text);
+  }
+}
+
+void Link::FillCode() {
+  if (!Trimmed(window.Code).empty()) return;
+  window.Code = "SN" + (session.ContactedSerial ? std::to_string(*session.ContactedSerial) : std::string()) + ui_.Today();
+}
+
+void Link::DownloadOnOffLog() {
+  FillCode();
+  if (!PlainName(window.Code)) {
+    ui_.Message("The file code must be a plain file name, without folders.");
+    return;
+  }
+  TextBuffer.clear();
+  if (!ContactForCommand()) return;
+  try {
+    ui_.Busy(true);
+    // The log file holds the log alone, not the status line after the contact.
+    line_.DiscardInput();
+    session.ReplyText.clear();
+    Append("");
+    SendText("F");
+    state.CaptureBuffer += "F";
+    Append(Text(kTextDownloadOnOffLog));
+    ReadUntilSilence();
+    DoCapture();
+    std::string content;
+    for (const std::string& heading : window.Headings)
+      if (!heading.empty()) content += heading + "\r\n";
+    content += session.ReplyText + "\r\n";
+    const std::string path = state.DownloadDirectory + window.Code + ".txt";
+    eventfile::WriteFileAtomically(path, content);
+    LastFileWritten = path;
+    ui_.Busy(false);
+    if (ui_.Ask(Text(kTextLogStoredAs) + " " + path + ".  " + Text(kTextViewItNow), false, false) ==
+        LinkUi::Answer::Yes) {
+      std::string error;
+      if (!ui_.View(path, error)) {
+        ModeFlag = Text(kTextViewerFailed) + error;
+        ui_.Message(ModeFlag);
+      }
+    }
+  } catch (const PortFailure& f) {
+    ui_.Busy(false);
+    ui_.Message(f.text);
+  } catch (const RuntimeError& e) {
+    ui_.Busy(false);
+    ui_.Message(e.what());
+  }
+}
+
+void Link::DownloadSummary() {
+  FillCode();
+  if (!PlainName(window.Code)) {
+    ui_.Message("The file code must be a plain file name, without folders.");
+    return;
+  }
+  TextBuffer.clear();
+  if (!ContactForCommand()) return;
+  bool inCommandMode = false;
+  try {
+    ui_.Busy(true);
+    session.ReplyText.clear();
+    Append("");
+    Append(Text(kTextDownloadingSummary));
+    Attention(false);
+    inCommandMode = true;
+    line_.DiscardInput();
+    session.ReplyText.clear();
+    SendLine("SD");
+    state.CaptureBuffer += "SD\r";
+    // The summary ends with 50 zero bytes; silence ends it too.
+    const std::string end(50, '\0');
+    const auto start = clock_.Now();
+    auto last = start;
+    const std::chrono::duration<double> delay(settings.ComDelay);
+    for (;;) {
+      if (line_.BytesWaiting() > 0) {
+        session.ReplyText += line_.TakeAll();
+        last = clock_.Now();
+        if (Contains(session.ReplyText, end)) break;
+      }
+      if (Elapsed(last, delay) || Elapsed(start, settings.MaxRead)) break;
+      line_.WaitForData(5);
+    }
+    const size_t sd = session.ReplyText.find("SD ");
+    if (sd != std::string::npos) {
+      session.ReplyText = session.ReplyText.substr(sd + 3);
+    } else if (session.ReplyText.size() >= 2) {
+      session.ReplyText = session.ReplyText.substr(2);
+    } else {
+      throw RuntimeError(kErrInvalidArgument, "The seismograph sent no summary.");
+    }
+    DoCapture();
+    std::string content;
+    for (const std::string& heading : window.Headings) content += (heading.empty() ? std::string(" ") : heading) + "\r\n";
+    content += session.ReplyText + "\r\n";
+    const std::string path = state.DownloadDirectory + window.Code + ".sum";
+    eventfile::WriteFileAtomically(path, content);
+    LastFileWritten = path;
+    SendLine("GO");
+    state.CaptureBuffer += "GO\r";
+    inCommandMode = false;
+    ui_.Busy(false);
+    Append(Text(kTextSummaryStoredAs) + " " + path + ".");
+  } catch (const PortFailure& f) {
+    ui_.Busy(false);
+    ui_.Message(f.text);
+  } catch (const RuntimeError& e) {
+    // Whatever failed, the unit goes back to run mode.
+    if (inCommandMode) {
+      try {
+        SendLine("GO");
+        state.CaptureBuffer += "GO\r";
+      } catch (const PortFailure&) {
+      }
+    }
+    ui_.Busy(false);
+    ui_.Message(e.what());
+  }
+}
+
+void Link::AutoCall(int command) {
+  if (!ContactForCommand()) return;
+  try {
+    line_.SetNotification(false);
+    SendText("*" + std::to_string(command));
+    line_.SetNotification(command == 0 || command == 1);
+    if (command == 1) session.AutoDownloadActive = true;
+    if (command == 0) session.AutoDownloadActive = false;
+  } catch (const PortFailure& f) {
+    ui_.Message(f.text);
+  }
+}
+
+void Link::Disconnect() {
+  try {
+    ui_.Busy(true);
+    line_.SetDtr(!settings.DTR);
+    line_.SetRts(false);
+    SendText("+++");
+    WaitFor(ModemGuard);
+    SendText("+++");
+    WaitFor(ModemGuard);
+    SendLine("ATH0");
+    line_.DiscardInput();
+    ui_.ClearTerminal();
+    ui_.Busy(false);
+  } catch (const PortFailure& f) {
+    ui_.Busy(false);
+    ui_.Message(f.text);
+  }
+}
+
+}  // namespace quorvane::instrument

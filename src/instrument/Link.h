@@ -1,0 +1,158 @@
+#pragma once
+// The unit protocol: the exchange primitives, Contact with the speed search
+// and the model's signature, the identity queries, the unit commands and the
+// summary download. One Link belongs to one communications window (or to a
+// command-line tool) and reports through its terminal and its prompts.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/StringTable.h"
+#include "instrument/ByteLine.h"
+
+namespace quorvane::instrument {
+
+// The communication settings the link reads.
+struct LinkSettings {
+  int32_t BaudRate = 9600;  // 0: search the speed at every contact
+  int16_t ComPort = 1;
+  float ComDelay = 0.5f;    // seconds of silence that end a reply
+  int16_t InstType = 1;     // 1 wake-up protocol; 0 the older keystroke protocol
+  std::array<int16_t, 5> ContactChecks{1, 1, 1, 1, 1};  // CheckSN, CheckCalDate, CheckGain, CheckRecord, CheckEprom
+  bool DTR = false;
+  // The longest any single read may run, whatever the unit keeps sending.
+  std::chrono::milliseconds MaxRead{std::chrono::minutes(5)};
+};
+
+// The window's own link state.
+struct LinkSession {
+  int32_t CurrentBaud = 0;
+  std::string ReplyText;
+  std::string ContactReply;
+  bool ContactStopped = false;
+  std::optional<uint32_t> ContactedSerial;
+  std::optional<uint32_t> IdentitySerial;
+  int32_t LastRecordNumber = 0;
+  bool AutoDownloadActive = false;
+};
+
+struct DownloadState {
+  std::string CaptureBuffer;     // at most 64000 characters after each logged reply
+  std::string DownloadDirectory;  // ends in a separator
+  std::string FileCode;
+  std::string OperatingMode;     // "Waveform", "Bargraph" or empty
+  int16_t TransducerGain = 0;    // 0, 20, 40 or 60
+};
+
+// The window's fields the link reads and writes.
+struct WindowFields {
+  std::string SerialNumber;              // the serial-number box
+  std::string Code;                      // the file-code box
+  std::array<std::string, 6> Headings;   // the heading boxes
+  std::string EventEnd;                  // the end-number box
+};
+
+// How the link talks to the person at the window.
+class LinkUi {
+ public:
+  enum class Answer { Yes, No, Cancel };
+  virtual ~LinkUi() = default;
+  virtual void AppendLine(const std::string& utf8) = 0;  // terminal line
+  virtual void ClearTerminal() = 0;
+  virtual void Message(const std::string& utf8) = 0;  // OK box
+  virtual Answer Ask(const std::string& utf8, bool withCancel, bool defaultNo) = 0;
+  virtual void Yield() {}  // lets the window's events run
+  virtual void Busy(bool on) {}
+  // Opens a text file in the desktop's viewer; false with `error` set when it cannot.
+  virtual bool View(const std::string& path, std::string& error) { return true; }
+  // Today's date as "YYYYMMDD", for file codes.
+  virtual std::string Today() const;
+  // The short date of the locale, for the calibration date.
+  virtual std::string ShortDate(int year, int month, int day) const;
+};
+
+// Contact signatures.
+inline constexpr std::string_view kSignatureA5 = "\xA5\x5A";
+inline constexpr std::string_view kSignatureA3 = "\xA3\x3A";
+inline constexpr std::string_view kSignatureA4 = "\xA4\x4A";
+
+class Link {
+ public:
+  Link(ByteLine& line, Clock& clock, LinkUi& ui, const StringTable& strings, LinkSettings settings);
+
+  // Shared status words: "Not Found" after a contact that found no unit.
+  std::string ModeFlag;
+  std::string TextBuffer;
+  std::string Brand = "Karvel";
+  std::string CalibrationDate;  // the current event's field the query fills
+  LinkSession session;
+  DownloadState state;
+  WindowFields window;
+  LinkSettings settings;
+
+  // Exchange primitives.
+  void SendText(std::string_view text);
+  void SendLine(std::string_view text);
+  void IdleWait();
+  void ReadUntilSilence();
+  void DrainUntilSilence();
+  void DoCapture();
+  void SettoHex();
+
+  // Contact (Options > Contact Instrument) and the identity queries.
+  void Contact();
+  void GetSerialNumber();
+  void GetCalibrationDate();
+  void GetTransducerGain();
+  void GetLastEvent();
+  void GetEpromVersion();
+  void GetOperatingMode();
+  // The model text of the last contact (" Tarnet " and so on).
+  std::string ModelText() const;
+
+  // Unit commands. Each leaves the unit in run mode.
+  void ManualTrigger();
+  void ResetUnit();
+  void ClearOnOffLog();
+  void ClearMemory();
+  void SetTransducerGain(int code);  // 0x00, 0x20, 0x40 or 0x60
+  void UploadSerialNumber();
+  void DownloadOnOffLog();
+  void DownloadSummary();
+  void AutoCall(int command);  // 0 off, 1 on, 2 increment, 3 reset the oldest-event counter
+  void Disconnect();
+  // The files the last log or summary download wrote.
+  std::string LastFileWritten;
+
+  // Waits used by Disconnect; tests shorten them.
+  std::chrono::milliseconds ModemGuard{2000};
+
+ private:
+  std::string Text(int number) const;
+  void Append(const std::string& line);
+  bool SetLine(int32_t baud);
+  std::optional<uint32_t> WakeUpSerial(bool& valid) const;
+  enum class QueryResult { Value, Failed, Error };
+  QueryResult MemoryQuery(const std::string& command, const std::string& address, std::array<int, 3>& bytes,
+                          bool yieldFirst, int bytesWanted);
+  bool Attention(bool wait);
+  // One unit action in the command frame; returns whether "OK" came back.
+  bool UnitAction(const std::string& command, bool waitAfterAttention, const std::function<void()>& afterReply,
+                  int successText, int failureText);
+  bool ContactForCommand();
+  void FillCode();
+  void WaitFor(std::chrono::milliseconds ms);
+  bool Elapsed(std::chrono::steady_clock::time_point since, std::chrono::duration<double> length) const;
+
+  ByteLine& line_;
+  Clock& clock_;
+  LinkUi& ui_;
+  const StringTable& strings_;
+  bool portFailed_ = false;
+};
+
+}  // namespace quorvane::instrument

@@ -1,0 +1,41 @@
+#pragma once
+// The byte line over a serial device: a serial port, a USB adapter or a
+// pseudo-terminal.
+
+#include <QSerialPort>
+#include <QString>
+
+#include "instrument/ByteLine.h"
+
+namespace quorvane::instrument {
+
+class SerialLine : public ByteLine {
+ public:
+  // `device` is a path ("/dev/ttyUSB0", "/dev/pts/4") or a port name.
+  explicit SerialLine(const QString& device);
+  ~SerialLine() override;
+
+  // The device of COM port N: the override when one is set, else the
+  // system's N-th serial port (/dev/ttyS<N-1>).
+  static QString DeviceForPort(int comPort, const QString& overridePath);
+
+  bool Open(int32_t baud);
+  void Close();
+  bool IsOpen() const { return port_.isOpen(); }
+
+  bool SetSpeed(int32_t baud) override;
+  void SetDtr(bool on) override;
+  void SetRts(bool on) override;
+  int BytesWaiting() override;
+  std::string TakeAll() override;
+  void DiscardInput() override;
+  bool Write(std::string_view bytes) override;
+  bool WaitForData(int ms) override;
+  std::string ErrorText() const override;
+
+ private:
+  QSerialPort port_;
+  std::string error_;
+};
+
+}  // namespace quorvane::instrument

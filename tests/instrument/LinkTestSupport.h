@@ -1,0 +1,78 @@
+#pragma once
+// A scripted line, a clock that does not sleep and a recording window for
+// the protocol engine's tests.
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "instrument/Link.h"
+
+namespace quorvane::instrument {
+
+class FakeClock : public Clock {
+ public:
+  std::chrono::steady_clock::time_point Now() const override { return now; }
+  void Sleep(std::chrono::milliseconds ms) override { now += ms; }
+  std::chrono::steady_clock::time_point now{};
+};
+
+// A line whose peer answers each write at once through `respond`.
+class ScriptedLine : public ByteLine {
+ public:
+  explicit ScriptedLine(FakeClock& clock) : clock_(clock) {}
+  bool SetSpeed(int32_t baud) override {
+    speeds.push_back(baud);
+    return true;
+  }
+  void SetDtr(bool on) override { dtr.push_back(on); }
+  void SetRts(bool) override {}
+  int BytesWaiting() override { return static_cast<int>(waiting.size()); }
+  std::string TakeAll() override { return std::exchange(waiting, {}); }
+  void DiscardInput() override { waiting.clear(); }
+  bool Write(std::string_view bytes) override {
+    if (failWrites) return false;
+    sent += bytes;
+    writes.emplace_back(bytes);
+    if (respond) waiting += respond(std::string(bytes));
+    return true;
+  }
+  bool WaitForData(int ms) override {
+    clock_.Sleep(std::chrono::milliseconds(ms));
+    return !waiting.empty();
+  }
+  std::string ErrorText() const override { return "The line failed."; }
+
+  std::function<std::string(const std::string&)> respond;
+  std::string sent, waiting;
+  std::vector<std::string> writes;
+  std::vector<int32_t> speeds;
+  std::vector<bool> dtr;
+  bool failWrites = false;
+
+ private:
+  FakeClock& clock_;
+};
+
+class RecordingUi : public LinkUi {
+ public:
+  void AppendLine(const std::string& s) override { lines.push_back(s); }
+  void ClearTerminal() override { lines.clear(); }
+  void Message(const std::string& s) override { messages.push_back(s); }
+  Answer Ask(const std::string& s, bool, bool) override {
+    questions.push_back(s);
+    if (answers.empty()) return Answer::Yes;
+    Answer a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  std::string Today() const override { return "20261214"; }
+  std::string ShortDate(int y, int m, int d) const override {
+    return std::to_string(m) + "/" + std::to_string(d) + "/" + std::to_string(y);
+  }
+  std::vector<std::string> lines, messages, questions;
+  std::deque<Answer> answers;
+};
+
+}  // namespace quorvane::instrument
