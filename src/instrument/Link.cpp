@@ -36,12 +36,14 @@ enum LinkText : int {
   kTextResetFailed = 628,
   kTextDownloadingSummary = 629,
   kTextSummaryStoredAs = 630,
+  kTextCaptureCleared = 643,
   kTextLogCleared = 644,
   kTextClearLogFailed = 645,
   kTextClearMemoryQuestion = 646,
   kTextMemoryCleared = 647,
   kTextClearMemoryFailed = 648,
   kTextEnterSerial = 649,
+  kTextCaptureEmpty = 652,
   kTextSerialEntered = 650,
   kTextSerialFailedToEnter = 651,
   kTextGainWarning = 653,
@@ -828,6 +830,30 @@ void Link::Disconnect() {
     ui_.Busy(false);
     ui_.Message(f.text);
   }
+}
+
+void Link::ViewCaptureBuffer() {
+  if (state.CaptureBuffer.empty()) {
+    ui_.Message(Text(kTextCaptureEmpty));
+    return;
+  }
+  const std::string path = ProgramFolder + "Capture.txt";
+  try {
+    eventfile::WriteFileAtomically(path, state.CaptureBuffer + "\r\n");
+  } catch (const RuntimeError& e) {
+    ui_.Message(e.what());
+    return;
+  }
+  std::string error;
+  if (!ui_.View(path, error)) {
+    ModeFlag = Text(kTextViewerFailed) + error;
+    ui_.Message(ModeFlag);
+  }
+}
+
+void Link::ClearCaptureBuffer() {
+  state.CaptureBuffer.clear();
+  Append(Text(kTextCaptureCleared));
 }
 
 }  // namespace quorvane::instrument

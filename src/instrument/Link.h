@@ -125,6 +125,11 @@ class Link {
   void DownloadSummary();
   void AutoCall(int command);  // 0 off, 1 on, 2 increment, 3 reset the oldest-event counter
   void Disconnect();
+  // The capture log: shown in the text viewer through "Capture.txt" in the
+  // program folder, or cleared.
+  void ViewCaptureBuffer();
+  void ClearCaptureBuffer();
+  std::string ProgramFolder;  // ends in a separator
   // The files the last log or summary download wrote.
   std::string LastFileWritten;
 

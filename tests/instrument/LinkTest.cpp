@@ -414,5 +414,24 @@ TEST_F(LinkFixture, AutoCallCommands) {
   EXPECT_TRUE(line.dtr.back()) << "DTR goes to the opposite of the setting";
 }
 
+TEST_F(LinkFixture, CaptureBufferViewAndClear) {
+  const auto dir = std::filesystem::temp_directory_path() / ("quorvane-capture-" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  Link link = Make();
+  link.ProgramFolder = dir.string() + "/";
+  link.ViewCaptureBuffer();
+  EXPECT_EQ(ui.messages.back(), "The capture buffer is empty.");
+  EXPECT_FALSE(std::filesystem::exists(dir / "Capture.txt"));
+  link.ManualTrigger();
+  link.ViewCaptureBuffer();
+  std::ifstream f(dir / "Capture.txt", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("^XZ\rXZ\r\nOK"), std::string::npos);
+  link.ClearCaptureBuffer();
+  EXPECT_TRUE(link.state.CaptureBuffer.empty());
+  EXPECT_EQ(ui.lines.back(), "Capture buffer is cleared.");
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace quorvane::instrument
