@@ -329,6 +329,13 @@ void Link::Contact() {
 
 // ---- identity queries -------------------------------------------------------
 
+// A query that failed on what the unit sent stops the contact; the unit is
+// in command mode then and goes back to run mode first.
+void Link::StopInRunMode() {
+  SendLine("GO");
+  session.ContactStopped = true;
+}
+
 Link::QueryResult Link::MemoryQuery(const std::string& command, const std::string& address, std::array<int, 3>& bytes,
                                     bool yieldFirst, int bytesWanted) {
   if (yieldFirst) ui_.Yield();
@@ -366,7 +373,7 @@ void Link::GetSerialNumber() {
   std::array<int, 3> b{};
   const QueryResult r = MemoryQuery("B604 1 DUMP", "B604", b, false, 2);
   if (r == QueryResult::Error) {
-    session.ContactStopped = true;
+    StopInRunMode();
     return;
   }
   if (r == QueryResult::Failed) {
@@ -400,7 +407,7 @@ void Link::GetCalibrationDate() {
     return;
   }
   if (r == QueryResult::Error || b[0] < 0 || b[1] < 0 || b[2] < 0 || !IsValidDate(b[2] < 30 ? 2000 + b[2] : 1900 + b[2], b[0], b[1])) {
-    session.ContactStopped = true;
+    StopInRunMode();
     return;
   }
   const int year = b[2] < 30 ? 2000 + b[2] : 1900 + b[2];
@@ -422,7 +429,7 @@ void Link::GetTransducerGain() {
     return;
   }
   if (r == QueryResult::Error || b[0] < 0) {
-    session.ContactStopped = true;
+    StopInRunMode();
     return;
   }
   const char* suffix = nullptr;

@@ -145,6 +145,7 @@ class Link {
   QueryResult MemoryQuery(const std::string& command, const std::string& address, std::array<int, 3>& bytes,
                           bool yieldFirst, int bytesWanted);
   bool Attention(bool wait);
+  void StopInRunMode();
   // One unit action in the command frame; returns whether "OK" came back.
   bool UnitAction(const std::string& command, bool waitAfterAttention, const std::function<void()>& afterReply,
                   int successText, int failureText);

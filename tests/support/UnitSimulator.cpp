@@ -1,0 +1,505 @@
+#include "support/UnitSimulator.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+
+namespace quorvane::testsupport {
+namespace {
+
+constexpr uint16_t kSerialHigh = 0xB604;
+constexpr uint16_t kSerialLow = 0xB605;
+constexpr uint16_t kCalibration = 0xB608;  // month, day, year at B608..B60A
+constexpr uint16_t kGain = 0xB60B;
+constexpr uint16_t kLastRecordHigh = 0x4002;
+constexpr uint16_t kLastRecordLow = 0x4003;
+
+constexpr int kDumpBytesPerLine = 8;
+constexpr unsigned kDumpLimit = 0x1000;  // a DUMP prints at most this many bytes
+constexpr size_t kSummaryEndMark = 50;   // zero bytes after the summary
+
+std::runtime_error SystemError(const std::string& what) {
+  return std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+std::string Hex(unsigned value, int digits) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%0*X", digits, value);
+  return buf;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  std::string word;
+  while (in >> word) words.push_back(word);
+  return words;
+}
+
+// Speed constants of termios and their rates. On C libraries whose
+// constants are the rates themselves the table maps them onto themselves.
+struct SpeedEntry {
+  speed_t constant;
+  int rate;
+};
+constexpr SpeedEntry kSpeeds[] = {
+    {B50, 50},         {B75, 75},         {B110, 110},       {B134, 134},       {B150, 150},
+    {B200, 200},       {B300, 300},       {B600, 600},       {B1200, 1200},     {B1800, 1800},
+    {B2400, 2400},     {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
+    {B57600, 57600},   {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
+};
+
+}  // namespace
+
+UnitSimulator::UnitSimulator(UnitConfig config)
+    : config_(std::move(config)), noise_(0x5EEDu ^ config_.serial) {
+  master_ = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master_ < 0) throw SystemError("posix_openpt");
+  if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
+    auto error = SystemError("grantpt/unlockpt");
+    close(master_);
+    throw error;
+  }
+  char name[128];
+  if (ptsname_r(master_, name, sizeof name) != 0) {
+    auto error = SystemError("ptsname_r");
+    close(master_);
+    throw error;
+  }
+  devicePath_ = name;
+
+  // Hold the slave open for the simulator's whole life: without it the master
+  // reports a hang-up whenever the program closes its port, and the speed
+  // that the program sets could not be read back between its opens.
+  slave_ = open(devicePath_.c_str(), O_RDWR | O_NOCTTY);
+  if (slave_ < 0) {
+    auto error = SystemError("open " + devicePath_);
+    close(master_);
+    throw error;
+  }
+  // A serial line carries bytes unchanged: raw mode, 8N1, 38400 bit/s until
+  // the program sets its own speed.
+  termios tio{};
+  if (tcgetattr(slave_, &tio) == 0) {
+    cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;
+    cfsetispeed(&tio, B38400);
+    cfsetospeed(&tio, B38400);
+    tcsetattr(slave_, TCSANOW, &tio);
+  }
+  int flags = fcntl(master_, F_GETFL);
+  fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+
+  if (pipe(wakePipe_) != 0) {
+    auto error = SystemError("pipe");
+    close(slave_);
+    close(master_);
+    throw error;
+  }
+
+  // The unit's memory as the identity queries read it.
+  memory_[kSerialHigh] = static_cast<uint8_t>(config_.serial >> 8);
+  memory_[kSerialLow] = static_cast<uint8_t>(config_.serial & 0xFF);
+  for (int i = 0; i < 3; ++i) memory_[static_cast<uint16_t>(kCalibration + i)] = config_.calibration[i];
+  memory_[kGain] = config_.gainCode;
+  memory_[kLastRecordHigh] = static_cast<uint8_t>(config_.lastRecord >> 8);
+  memory_[kLastRecordLow] = static_cast<uint8_t>(config_.lastRecord & 0xFF);
+  records_ = config_.records;
+  onOffLog_ = config_.onOffLog;
+}
+
+UnitSimulator::~UnitSimulator() {
+  Stop();
+  for (int fd : {wakePipe_[0], wakePipe_[1], slave_, master_})
+    if (fd >= 0) close(fd);
+}
+
+std::string UnitSimulator::DevicePath() const { return devicePath_; }
+
+void UnitSimulator::Start() {
+  if (running_.exchange(true)) return;
+  thread_ = std::thread([this] { Run(); });
+}
+
+void UnitSimulator::Stop() {
+  if (!running_.exchange(false)) return;
+  char byte = 0;
+  [[maybe_unused]] auto written = write(wakePipe_[1], &byte, 1);
+  if (thread_.joinable()) thread_.join();
+}
+
+std::string UnitSimulator::Received() const {
+  std::lock_guard lock(mutex_);
+  return received_;
+}
+
+bool UnitSimulator::InCommandMode() const {
+  std::lock_guard lock(mutex_);
+  return commandMode_;
+}
+
+std::vector<std::string> UnitSimulator::EepromWrites() const {
+  std::lock_guard lock(mutex_);
+  return eepromWrites_;
+}
+
+std::string UnitSimulator::Base() const {
+  std::lock_guard lock(mutex_);
+  return hexBase_ ? "HEX" : "DECIMAL";
+}
+
+int UnitSimulator::WakeUps() const {
+  std::lock_guard lock(mutex_);
+  return wakeUps_;
+}
+
+std::vector<std::string> UnitSimulator::Actions() const {
+  std::lock_guard lock(mutex_);
+  return actions_;
+}
+
+int UnitSimulator::LineSpeed() const {
+  termios tio{};
+  if (tcgetattr(slave_, &tio) != 0) return 0;
+  speed_t speed = cfgetospeed(&tio);
+  for (const auto& entry : kSpeeds)
+    if (entry.constant == speed) return entry.rate;
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The thread
+// ---------------------------------------------------------------------------
+
+void UnitSimulator::Run() {
+  uint8_t buffer[4096];
+  while (running_) {
+    bool haveOutput;
+    {
+      std::lock_guard lock(mutex_);
+      haveOutput = !output_.empty();
+    }
+    pollfd fds[2] = {{master_, static_cast<short>(POLLIN | (haveOutput ? POLLOUT : 0)), 0},
+                     {wakePipe_[0], POLLIN, 0}};
+    int ready = poll(fds, 2, 100);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (fds[1].revents & POLLIN) {
+      char drain[16];
+      [[maybe_unused]] auto got = read(wakePipe_[0], drain, sizeof drain);
+    }
+    if (fds[0].revents & POLLIN) {
+      ssize_t got = read(master_, buffer, sizeof buffer);
+      if (got > 0) {
+        // The speed is read once per arrival: the program sets it before it
+        // writes, and each of its writes comes whole at one speed.
+        int speed = config_.onlyAtBaud ? LineSpeed() : 0;
+        bool understood = !config_.onlyAtBaud || speed == *config_.onlyAtBaud;
+        std::lock_guard lock(mutex_);
+        received_.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(got));
+        // At a wrong speed the unit only hears framing noise: nothing is
+        // decoded and nothing is answered.
+        if (understood)
+          for (ssize_t i = 0; i < got; ++i) Feed(buffer[i]);
+      }
+    } else if (fds[0].revents & (POLLHUP | POLLERR)) {
+      // Not expected while the slave is held open; do not spin on it.
+      usleep(10000);
+    }
+    FlushOutput();
+  }
+}
+
+void UnitSimulator::FlushOutput() {
+  std::lock_guard lock(mutex_);
+  while (!output_.empty()) {
+    ssize_t written = write(master_, output_.data(), output_.size());
+    if (written <= 0) break;  // full for now (EAGAIN); poll says when to go on
+    output_.erase(0, static_cast<size_t>(written));
+  }
+}
+
+void UnitSimulator::Reply(std::string bytes) {
+  if (config_.silent || bytes.empty()) return;
+  if (config_.cutAfter != 0 && bytes.size() > config_.cutAfter) bytes.resize(config_.cutAfter);
+  if (config_.garbage) {
+    // Line noise from the upper half of the byte range, never A3, A4 or A5:
+    // it can hold no signature, no "OK", no "?" and no mode word, so a test
+    // sees a unit that talks but is never understood.
+    std::uniform_int_distribution<int> draw(0x80, 0xFC);
+    for (auto& ch : bytes) {
+      int value = draw(noise_);
+      if (value >= 0xA3) value += 3;
+      ch = static_cast<char>(value);
+    }
+  }
+  output_ += bytes;
+}
+
+uint8_t UnitSimulator::Peek(uint16_t address) const {
+  auto it = memory_.find(address);
+  return it == memory_.end() ? uint8_t{0} : it->second;
+}
+
+uint16_t UnitSimulator::Serial() const {
+  return static_cast<uint16_t>(Peek(kSerialHigh) << 8 | Peek(kSerialLow));
+}
+
+unsigned UnitSimulator::LastRecord() const {
+  return static_cast<unsigned>(Peek(kLastRecordHigh) << 8 | Peek(kLastRecordLow));
+}
+
+// ---------------------------------------------------------------------------
+// Received bytes
+// ---------------------------------------------------------------------------
+
+void UnitSimulator::Feed(uint8_t byte) {
+  // The two bytes after 0x03 are a serial number, whatever their values.
+  if (pendingAddressBytes_ > 0) {
+    pendingAddress_ = static_cast<uint16_t>(pendingAddress_ << 8 | byte);
+    if (--pendingAddressBytes_ == 0 && pendingAddress_ == Serial()) WakeUp();
+    return;
+  }
+  if (byte == 0x01) {
+    ++wakeUps_;
+    WakeUp();
+    return;
+  }
+  if (byte == 0x03) {
+    ++wakeUps_;
+    pendingAddressBytes_ = 2;
+    pendingAddress_ = 0;
+    return;
+  }
+  if (commandMode_)
+    CommandModeByte(byte);
+  else
+    RunModeByte(byte);
+}
+
+void UnitSimulator::WakeUp() {
+  std::string reply;
+  reply += static_cast<char>(config_.signature);
+  // The second byte of the pair is the first with its nibbles swapped (A5 5A).
+  reply += static_cast<char>(((config_.signature & 0x0F) << 4) | (config_.signature >> 4));
+  reply += " SN " + std::to_string(Serial()) + "\r\n";
+  Reply(reply);
+}
+
+void UnitSimulator::RunModeByte(uint8_t byte) {
+  if (pendingStar_) {
+    pendingStar_ = false;
+    if ((byte >= '0' && byte <= '4') || byte == 'H') {
+      actions_.push_back(std::string("*") + static_cast<char>(byte));
+      return;
+    }
+    // Not a call-in command: the byte counts on its own.
+  }
+  switch (byte) {
+    case '\r':
+      Reply(StatusLine());
+      break;
+    case 'F':
+      Reply(onOffLog_);
+      break;
+    case '*':
+      pendingStar_ = true;
+      break;
+    case '^':
+      commandMode_ = true;
+      line_.clear();
+      awaitingTab_ = false;
+      break;
+    default:
+      // Keys the recorder does not use ("G", "O", "Y", LF, ...) are ignored.
+      break;
+  }
+}
+
+std::string UnitSimulator::StatusLine() const {
+  std::string word = config_.mode == "Waveform" ? "REC" : config_.mode == "Bargraph" ? "INTERVAL" : config_.mode;
+  char number[8];
+  std::snprintf(number, sizeof number, "%03u", LastRecord());
+  return word + " SN " + std::to_string(Serial()) + " EV " + number + "\r\n";
+}
+
+void UnitSimulator::CommandModeByte(uint8_t byte) {
+  if (awaitingTab_) {
+    awaitingTab_ = false;
+    if (byte == '\t') {
+      // The clear is confirmed: every record and the last record number go.
+      actions_.push_back("XY");
+      records_.clear();
+      memory_[kLastRecordHigh] = 0;
+      memory_[kLastRecordLow] = 0;
+      Reply("OK\r\n");
+      return;
+    }
+    // Any other key abandons the clear; the key itself counts as usual.
+  }
+  switch (byte) {
+    case '\r': {
+      std::string line = std::move(line_);
+      line_.clear();
+      ExecuteLine(line);
+      break;
+    }
+    case '^':
+      // Attention while already listening starts a fresh line.
+      line_.clear();
+      break;
+    case 0x08:
+    case 0x7F:
+      if (!line_.empty()) line_.pop_back();
+      break;
+    default:
+      if (byte >= 0x20 && byte < 0x7F) line_ += static_cast<char>(byte);
+      // LF, TAB and other control bytes are dropped.
+      break;
+  }
+}
+
+void UnitSimulator::ExecuteLine(const std::string& line) {
+  // The interpreter echoes the line, then prints its answer on the same line.
+  Reply(line + Answer(line));
+}
+
+bool UnitSimulator::ParseNumber(const std::string& text, unsigned long& value) const {
+  if (text.empty() || text.size() > 8) return false;
+  value = 0;
+  for (char ch : text) {
+    int digit;
+    if (ch >= '0' && ch <= '9')
+      digit = ch - '0';
+    else if (hexBase_ && ch >= 'A' && ch <= 'F')
+      digit = ch - 'A' + 10;
+    else if (hexBase_ && ch >= 'a' && ch <= 'f')
+      digit = ch - 'a' + 10;
+    else
+      return false;
+    value = value * (hexBase_ ? 16 : 10) + static_cast<unsigned long>(digit);
+  }
+  return true;
+}
+
+std::string UnitSimulator::DumpLines(uint16_t address, unsigned count) const {
+  count = std::clamp(count, 1u, kDumpLimit);
+  std::string text = "\r\n";
+  unsigned done = 0;
+  while (done < count) {
+    auto start = static_cast<uint16_t>(address + done);
+    text += Hex(start, 4) + " ";
+    for (int i = 0; i < kDumpBytesPerLine; ++i) text += " " + Hex(Peek(static_cast<uint16_t>(start + i)), 2);
+    text += "\r\n";
+    done += kDumpBytesPerLine;
+  }
+  return text;
+}
+
+std::string UnitSimulator::Answer(const std::string& line) {
+  const std::string refused = " ?\r\n";
+  const std::string ok = " OK\r\n";
+  auto words = Words(line);
+  if (words.empty()) return "\r\n";
+
+  if (words.size() == 1) {
+    const std::string& w = words[0];
+    if (w == "HEX" || w == "DECIMAL") {
+      hexBase_ = w == "HEX";
+      return "\r\n";
+    }
+    if (w == "V#") {
+      if (!config_.supportsVersion) return refused;
+      std::string version = config_.version;
+      version.resize(4, ' ');
+      return " " + version + "\r\n";
+    }
+    if (w == "XZ" || w == "XF") {
+      actions_.push_back(w);
+      if (w == "XF") onOffLog_.clear();
+      return ok;
+    }
+    if (w == "COLD") {
+      // A cold start: the interpreter comes back in decimal and listening;
+      // the "GO" that follows resumes recording.
+      actions_.push_back(w);
+      hexBase_ = false;
+      return ok;
+    }
+    if (w == "XY") {
+      // Recorded in Actions() once the TAB confirms it.
+      awaitingTab_ = true;
+      return " USE SELECT FUNCTION\r\n";
+    }
+    if (w == "SD") {
+      return " " + config_.summary + std::string(kSummaryEndMark, '\0');
+    }
+    if (w == "SE") {
+      std::string reply = " #";
+      reply += static_cast<char>(Peek(kLastRecordHigh));
+      reply += static_cast<char>(Peek(kLastRecordLow));
+      return reply + "\r\n";
+    }
+    if (w == "GO") {
+      commandMode_ = false;
+      return "\r\n";
+    }
+    return refused;
+  }
+
+  if (words.size() == 2 && (words[1] == "YC" || words[1] == "YD")) {
+    // The record words take their three digits as a decimal record number,
+    // whatever the interpreter's base: the program counts records in decimal.
+    const std::string& digits = words[0];
+    if (digits.empty() || digits.size() > 3 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return refused;
+    int number = std::stoi(digits);
+    bool present = number >= 1 && static_cast<size_t>(number) <= records_.size();
+    if (words[1] == "YC") {
+      if (!present) return " 0000 0000\r\n";
+      // The length announced leaves out three bytes of the record as sent
+      // (the downloader's length test adds them back); the second field is
+      // the record number.
+      size_t size = records_[number - 1].size();
+      size_t announced = std::min<size_t>(size >= 3 ? size - 3 : 0, 0xFFFF);
+      return " " + Hex(static_cast<unsigned>(announced), 4) + " " + Hex(static_cast<unsigned>(number), 4) + "\r\n";
+    }
+    if (!present) return " NO EVENT\r\n";
+    // The record, then one closing CR that the downloader drops.
+    return " " + records_[number - 1] + "\r";
+  }
+
+  if (words.size() == 3 && words[2] == "DUMP") {
+    if (config_.refuseDumps) return refused;
+    unsigned long address = 0, count = 0;
+    if (!ParseNumber(words[0], address) || address > 0xFFFF || !ParseNumber(words[1], count)) return refused;
+    return DumpLines(static_cast<uint16_t>(address), static_cast<unsigned>(std::min<unsigned long>(count, kDumpLimit)));
+  }
+
+  if (words.size() == 3 && words[2] == "EEC!") {
+    unsigned long value = 0, address = 0;
+    if (!ParseNumber(words[0], value) || value > 0xFF || !ParseNumber(words[1], address) || address > 0xFFFF)
+      return refused;
+    // The serial number, calibration date and gain live in this memory, so a
+    // store to B604/B605 or B60B changes what the unit says from now on.
+    memory_[static_cast<uint16_t>(address)] = static_cast<uint8_t>(value);
+    eepromWrites_.push_back(words[0] + " " + words[1] + " EEC!");
+    return ok;
+  }
+
+  return refused;
+}
+
+}  // namespace quorvane::testsupport
