@@ -557,7 +557,7 @@ bool Link::Attention(bool wait) {
   return true;
 }
 
-bool Link::UnitAction(const std::string& command, bool waitAfterAttention, const std::function<void()>& afterReply,
+bool Link::CommandFrame(const std::string& command, bool waitAfterAttention, const std::function<void()>& afterReply,
                       int successText, int failureText) {
   if (!ContactForCommand()) return false;
   bool ok = false;
@@ -588,25 +588,25 @@ bool Link::UnitAction(const std::string& command, bool waitAfterAttention, const
 
 void Link::ManualTrigger() {
   TextBuffer.clear();
-  UnitAction("XZ", true, nullptr, kTextTriggerOk, kTextTriggerFailed);
+  CommandFrame("XZ", true, nullptr, kTextTriggerOk, kTextTriggerFailed);
 }
 
 void Link::ResetUnit() {
   TextBuffer.clear();
-  UnitAction("COLD", false, nullptr, kTextResetOk, kTextResetFailed);
+  CommandFrame("COLD", false, nullptr, kTextResetOk, kTextResetFailed);
 }
 
 void Link::ClearOnOffLog() {
   TextBuffer.clear();
   session.ReplyText.clear();
-  UnitAction("XF", true, nullptr, kTextLogCleared, kTextClearLogFailed);
+  CommandFrame("XF", true, nullptr, kTextLogCleared, kTextClearLogFailed);
 }
 
 void Link::ClearMemory() {
   TextBuffer.clear();
   session.ReplyText.clear();
   if (ui_.Ask(Text(kTextClearMemoryQuestion), false, false) != LinkUi::Answer::Yes) return;
-  UnitAction(
+  CommandFrame(
       "XY", true,
       [this] {
         SendText("\t");

@@ -146,8 +146,9 @@ class Link {
                           bool yieldFirst, int bytesWanted);
   bool Attention(bool wait);
   void StopInRunMode();
-  // One unit action in the command frame; returns whether "OK" came back.
-  bool UnitAction(const std::string& command, bool waitAfterAttention, const std::function<void()>& afterReply,
+  // The shape of a unit command: contact, attention, the command, its own
+  // reply, the OK test, GO. Returns whether "OK" came back.
+  bool CommandFrame(const std::string& command, bool waitAfterAttention, const std::function<void()>& afterReply,
                   int successText, int failureText);
   bool ContactForCommand();
   void FillCode();
