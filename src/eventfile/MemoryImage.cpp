@@ -156,7 +156,8 @@ std::string MemoryImagePath(const std::string& pathWithoutExtension) {
   return pathWithoutExtension + ".dum";
 }
 
-SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::string& calibrationDate, Progress* progress) {
+SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::string& calibrationDate, Progress* progress,
+                          const std::function<bool(const std::string& path)>& mayReplace) {
   SplitResult result;
   if (progress) {
     progress->SetRange(0, kImageDirectoryEntries - 1);
@@ -192,6 +193,23 @@ SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::st
         if (rec.found) file += rec.data;
         if (!rec.problem.empty()) result.warnings.push_back("Entry " + ThreeDigits(i) + ": " + rec.problem + ".");
         file += "\r\n#CalDate" + calibrationDate;
+      }
+      std::error_code ec;
+      if (fs::exists(name, ec)) {
+        std::string old;
+        try {
+          old = ReadWholeFile(name);
+        } catch (const RuntimeError&) {
+        }
+        if (old == file) {
+          result.files.push_back(name);
+          continue;
+        }
+        if (mayReplace && !mayReplace(name)) {
+          result.warnings.push_back("Entry " + ThreeDigits(i) + ": " + name +
+                                    " already holds a different event and was kept.");
+          continue;
+        }
       }
       WriteFileAtomically(name, file);
       result.files.push_back(name);

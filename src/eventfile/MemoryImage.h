@@ -2,6 +2,7 @@
 // Cuts a unit's memory image (".dum") into one binary event file per stored
 // event, named after the image with the entry number: MEMORY000.dtb, ...
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,12 @@ std::string MemoryImagePath(const std::string& pathWithoutExtension);
 // writes the event file of every non-empty directory entry, each with the
 // "#CalDate" trailer holding `calibrationDate`. Progress runs over the
 // directory entries 0..340. Event files written before a failure stay.
+// An existing event file that holds other bytes is replaced when there is
+// no `mayReplace`, or when it agrees; when it refuses, the file is kept and a
+// warning says so. One that holds the same bytes is left as it is.
 SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::string& calibrationDate,
-                          Progress* progress = nullptr);
+                          Progress* progress = nullptr,
+                          const std::function<bool(const std::string& path)>& mayReplace = {});
 
 // Writes bytes to a file through a temporary file in the same folder and a
 // rename, so the file is either complete or untouched. Throws

@@ -11,8 +11,10 @@
 #include "common/DateForms.h"
 #include "common/RuntimeError.h"
 #include "eventfile/MemoryImage.h"
+#include "instrument/LinkInternal.h"
 
 namespace quorvane::instrument {
+using namespace detail;
 namespace {
 
 enum LinkText : int {
@@ -54,31 +56,6 @@ enum LinkText : int {
   kTextLastRecordNumber = 1524,
   kTextViewerFailed = 1628,
 };
-
-// A failure of the port itself: the line cannot be set or written.
-struct PortFailure {
-  std::string text;
-};
-
-bool Contains(const std::string& text, std::string_view what) { return text.find(what) != std::string::npos; }
-
-std::string Trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-std::string Hex(uint32_t value) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%X", value);
-  return buf;
-}
-
-// A plain file name: no folder separators, no parent references.
-bool PlainName(const std::string& name) {
-  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-         name != "." && name != "..";
-}
 
 }  // namespace
 

@@ -5,12 +5,15 @@
 // command-line tool) and reports through its terminal and its prompts.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/Progress.h"
 #include "common/StringTable.h"
 #include "instrument/ByteLine.h"
 
@@ -24,6 +27,7 @@ struct LinkSettings {
   int16_t InstType = 1;     // 1 wake-up protocol; 0 the older keystroke protocol
   std::array<int16_t, 5> ContactChecks{1, 1, 1, 1, 1};  // CheckSN, CheckCalDate, CheckGain, CheckRecord, CheckEprom
   bool DTR = false;
+  bool UseHexDump = false;  // records come as the unit's printed hexadecimal dump (".dta")
   // The longest any single read may run, whatever the unit keeps sending.
   std::chrono::milliseconds MaxRead{std::chrono::minutes(5)};
 };
@@ -38,6 +42,10 @@ struct LinkSession {
   std::optional<uint32_t> IdentitySerial;
   int32_t LastRecordNumber = 0;
   bool AutoDownloadActive = false;
+  // The downloads.
+  int16_t RecordNumber = 0;  // record being checked or downloaded, 0..340
+  int16_t RecordCount = 0;   // records handled by the current run
+  std::string FileNumber;    // number of the record whose file is being written
 };
 
 struct DownloadState {
@@ -46,6 +54,8 @@ struct DownloadState {
   std::string FileCode;
   std::string OperatingMode;     // "Waveform", "Bargraph" or empty
   int16_t TransducerGain = 0;    // 0, 20, 40 or 60
+  int32_t RecordSize = 0;        // length announced by the last successful record check
+  std::chrono::steady_clock::time_point DownloadStartTime{};
 };
 
 // The window's fields the link reads and writes.
@@ -53,7 +63,10 @@ struct WindowFields {
   std::string SerialNumber;              // the serial-number box
   std::string Code;                      // the file-code box
   std::array<std::string, 6> Headings;   // the heading boxes
+  std::string EventStart;                // the start-number box
   std::string EventEnd;                  // the end-number box
+  bool IgnoreChecksum = false;           // "Ignore Checksum": no length test of records
+  bool SaveWithHeadings = false;         // "Save With These Headings"
 };
 
 // How the link talks to the person at the window.
@@ -69,6 +82,14 @@ class LinkUi {
   virtual void Busy(bool on) {}
   // Opens a text file in the desktop's viewer; false with `error` set when it cannot.
   virtual bool View(const std::string& path, std::string& error) { return true; }
+  // The download folder's file list is out of date.
+  virtual void RefreshFiles() {}
+  // Keeps only the last `keep` characters of the terminal once it holds `limit` or more.
+  virtual void TrimTerminal(size_t limit, size_t keep) {}
+  // Shows or hides the Stop Download button.
+  virtual void ShowStop(bool visible) {}
+  // The progress bar that cuts a memory image shows on, or none.
+  virtual Progress* FileProgress() { return nullptr; }
   // Today's date as "YYYYMMDD", for file codes.
   virtual std::string Today() const;
   // The short date of the locale, for the calibration date.
@@ -133,6 +154,30 @@ class Link {
   // The files the last log or summary download wrote.
   std::string LastFileWritten;
 
+  // Downloads of stored records. Each run ends with the unit in run mode.
+  void Check_Event();
+  void Get_Event_Number();
+  void Download_Event();
+  void DownLoadRange();
+  void DownLoadLast();
+  void DownloadAll();
+  void DumpYMemory();
+  // The older model's keystroke download and its per-record steps.
+  void DownloadHalvaneStream();
+  void Download_Halvane_Event();
+  void DecodeSavedHexEvent();
+  // The Stop Download button: the current run ends at its next step.
+  void RequestStop();
+  // What the last run did: the event files written and the records that
+  // could not be downloaded.
+  std::vector<std::string> FilesWritten;
+  std::vector<int> RecordsFailed;
+  int16_t KeystrokeRange = 0;
+  // The header fields the keystroke download judges, from the last decoded record.
+  int EventYear = 0, EventMonth = 0, EventDay = 0;
+  std::string EventNumber;
+  std::array<std::string, 6> EventComments;
+
   // Waits used by Disconnect; tests shorten them.
   std::chrono::milliseconds ModemGuard{2000};
 
@@ -154,6 +199,22 @@ class Link {
   void FillCode();
   void WaitFor(std::chrono::milliseconds ms);
   bool Elapsed(std::chrono::steady_clock::time_point since, std::chrono::duration<double> length) const;
+  // Downloads.
+  void YieldingRead(bool drain, bool honourStop = true);
+  bool StartRun();
+  void EndRun(int elapsedText);
+  void ResumeRun();
+  std::string RecordPath(const std::string& extension) const;
+  std::string Padded(const std::string& heading) const;
+  enum class Replace { Write, Keep, Cancel };
+  Replace AskReplace(const std::string& path, const std::string& content);
+  void ReportFailed(int record, const std::string& why);
+  std::string ElapsedText() const;
+  void SelectKeystrokeRecord();
+  void JudgeHalvaneHeader();
+  bool SetFileCode();
+  bool stopRequested_ = false;
+  bool inCommandMode_ = false;
 
   ByteLine& line_;
   Clock& clock_;

@@ -1,0 +1,910 @@
+// Downloads of stored records: the record check and record download, the
+// runs over a range, from the most recent record back, and over the whole
+// memory image, and the older model's keystroke-driven download.
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "common/RuntimeError.h"
+#include "eventfile/EventReader.h"
+#include "eventfile/HeaderDecoder.h"
+#include "eventfile/MemoryImage.h"
+#include "instrument/Link.h"
+#include "instrument/LinkInternal.h"
+
+namespace quorvane::instrument {
+using namespace detail;
+namespace fs = std::filesystem;
+constexpr int kErrFileAccess = 75;  // path/file access error
+
+namespace {
+
+enum DownloadText : int {
+  kTextDownloadingEvent = 468,
+  kTextDownloadFailed = 469,
+  kTextCannotVerify = 472,
+  kTextRangeLimit = 473,
+  kTextProcessFinished = 474,
+  kTextDownloadTime = 475,
+  kTextDumpUnsupported = 476,
+  kTextDumpFailed = 477,
+  kTextDownloadingMemory = 478,
+  kTextBytesDownloaded = 479,
+  kTextWrongBytes = 480,
+  kTextNoRecentNumber = 481,
+  kTextSkipped = 482,
+  kTextWalkLimit = 483,
+  kTextDownloadTimeLast = 484,
+  kTextStartingDownload = 485,
+  kTextDataOverwritten = 487,
+  kTextDownloadCanceled = 489,
+  kTextFileExists = 490,
+  kTextNotReplaced = 491,
+  kTextReplaced = 492,
+  kTextSavingWaveform = 493,
+  kTextSavingBargraph = 494,
+  kTextCheckingNumber = 495,
+  kTextRecordAvailable = 601,
+  kTextCheckFailed = 603,
+  kTextEventNumberFailed = 605,
+  kTextSavingEventAs = 666,
+  kTextDecompressing = 667,
+  kTextDecompressFailed = 668,
+  kTextDecompressPassed = 669,
+  kTextHeaderFailed = 670,
+  kTextEndOfMemory = 671,
+  kTextDeleteDump = 4314,
+};
+
+constexpr int kHighestRecord = 340;
+constexpr int kRecordsInMemory = 341;
+constexpr size_t kBlockSize = 16384;
+constexpr long long kImageHeaderBytes = 16399;
+const std::string kEndMark(50, '\0');
+const std::string kHexPreamble = "\"Compressed\",\"y\"\r\n\"\",\"\",\"\"\r\n";
+
+// A record number typed into a range box: blanks around it, digits only.
+int RecordBox(const std::string& text, const char* which, int highest) {
+  const std::string t = Trimmed(text);
+  if (t.empty() || t.size() > 5 || !std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    throw RuntimeError(kErrTypeMismatch, std::string("The ") + which + " number must be a record number from 0 to " +
+                                             std::to_string(highest) + ".");
+  const int value = std::stoi(t);
+  if (value > highest)
+    throw RuntimeError(kErrOverflow, std::string("The ") + which + " number must be a record number from 0 to " +
+                                         std::to_string(highest) + ".");
+  return value;
+}
+
+// The number a text starts with, as the older model's streams give it.
+long LeadingNumber(const std::string& text) {
+  long value = 0;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) break;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// A record number text in three digits; an empty text stays empty.
+std::string Format3(const std::string& text) {
+  const std::string t = Trimmed(text);
+  if (t.empty()) return {};
+  return ThreeDigits(LeadingNumber(t));
+}
+
+}  // namespace
+
+void Link::RequestStop() {
+  TextBuffer = "Quit";
+  stopRequested_ = true;
+}
+
+// A read that lets the window's events run after each arrival (and now and
+// then while the line is quiet), so that Stop Download is heard.
+void Link::YieldingRead(bool drain, bool honourStop) {
+  const auto start = clock_.Now();
+  auto last = start;
+  auto lastYield = start;
+  const std::chrono::duration<double> delay(settings.ComDelay);
+  for (;;) {
+    bool arrived = false;
+    if (line_.BytesWaiting() > 0) {
+      if (drain)
+        session.ReplyText = line_.TakeAll();
+      else
+        session.ReplyText += line_.TakeAll();
+      last = clock_.Now();
+      arrived = true;
+    }
+    if (arrived || clock_.Now() - lastYield > std::chrono::milliseconds(50)) {
+      ui_.Yield();
+      lastYield = clock_.Now();
+      if (honourStop && (TextBuffer == "Quit" || stopRequested_)) throw Stopped{};
+    }
+    if (Elapsed(last, delay) || Elapsed(start, settings.MaxRead)) break;
+    line_.WaitForData(5);
+  }
+}
+
+std::string Link::RecordPath(const std::string& extension) const {
+  return state.DownloadDirectory + state.FileCode + ThreeDigits(LeadingNumber(session.FileNumber)) + extension;
+}
+
+std::string Link::Padded(const std::string& heading) const {
+  if (heading.size() > 40) throw RuntimeError(kErrInvalidArgument, "A heading is longer than 40 characters: " + heading);
+  return heading + std::string(40 - heading.size(), ' ');
+}
+
+std::string Link::ElapsedText() const {
+  const double seconds = std::chrono::duration<double>(clock_.Now() - state.DownloadStartTime).count();
+  const long total = std::lround(std::max(0.0, seconds));
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
+  return buf;
+}
+
+Link::Replace Link::AskReplace(const std::string& path, const std::string& content) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return Replace::Write;
+  ui_.Busy(false);
+  const LinkUi::Answer answer = ui_.Ask(Text(kTextFileExists) + "\n" + path, true, false);
+  ui_.Busy(true);
+  switch (answer) {
+    case LinkUi::Answer::Cancel:
+      Append(Text(kTextDownloadCanceled));
+      TextBuffer = "Quit";
+      return Replace::Cancel;
+    case LinkUi::Answer::No:
+      Append(Text(kTextNotReplaced));
+      TextBuffer = "No";
+      ui_.Yield();
+      return Replace::Keep;
+    case LinkUi::Answer::Yes:
+      break;
+  }
+  Append(Text(kTextReplaced));
+  (void)content;
+  return Replace::Write;
+}
+
+void Link::ReportFailed(int record, const std::string& why) {
+  Append("Record " + ThreeDigits(record) + " was not saved: " + why);
+  RecordsFailed.push_back(record);
+}
+
+bool Link::SetFileCode() {
+  if (window.Code.empty()) return true;
+  if (!PlainName(window.Code)) {
+    ui_.Message("The file code must be a plain file name, without folders.");
+    return false;
+  }
+  std::string code = window.Code;
+  if (code.size() < 5) code.append(5 - code.size(), '@');
+  state.FileCode = code;
+  return true;
+}
+
+void Link::ResumeRun() {
+  if (!inCommandMode_) return;
+  inCommandMode_ = false;
+  try {
+    SendLine("GO");
+    state.CaptureBuffer += "GO\r";
+  } catch (const PortFailure&) {
+  }
+}
+
+// ---- one record -------------------------------------------------------------
+
+void Link::Check_Event() {
+  TextBuffer.clear();
+  try {
+    int attempts = 0;
+    ui_.Yield();
+    if (stopRequested_) throw Stopped{};
+    Append(Text(kTextCheckingNumber) + " " + ThreeDigits(session.RecordNumber));
+    line_.DiscardInput();
+    const std::string command = ThreeDigits(session.RecordNumber) + " YC\r";
+    for (;;) {
+      session.ReplyText.clear();
+      SendText(command);
+      state.CaptureBuffer += command;
+      YieldingRead(false);
+      DoCapture();
+      if (Contains(session.ReplyText, "YC")) break;
+      if (++attempts == 3) {
+        Append(Text(kTextCheckFailed));
+        TextBuffer = "Quit";
+        return;
+      }
+      YieldingRead(true);
+    }
+    const std::string& r = session.ReplyText;
+    const size_t p = r.find("YC");
+    if (r.compare(std::min(p + 3, r.size()), 9, "0000 0000") == 0) return;
+    if (r.size() >= 12) {
+      const std::string digits = r.substr(std::min(p + 3, r.size()), 4);
+      if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+        throw RuntimeError(kErrTypeMismatch, "The record check answer is not readable.");
+      Append(Text(kTextRecordAvailable));
+      state.RecordSize = static_cast<int32_t>(std::stoul(digits, nullptr, 16));
+    }
+  } catch (const Stopped&) {
+    TextBuffer = "Quit";
+  } catch (const PortFailure&) {
+    TextBuffer = "Failed";
+  } catch (const RuntimeError&) {
+    TextBuffer = "Failed";
+  }
+}
+
+void Link::Get_Event_Number() {
+  TextBuffer.clear();
+  try {
+    for (int attempts = 0;;) {
+      session.ReplyText.clear();
+      SendLine("SE");
+      state.CaptureBuffer += "SE\r";
+      ReadUntilSilence();
+      DoCapture();
+      if (Contains(session.ReplyText, "SE #")) break;
+      if (++attempts == 3) {
+        Append(Text(kTextEventNumberFailed));
+        TextBuffer = "Failed";
+        return;
+      }
+      DrainUntilSilence();
+    }
+    std::string& r = session.ReplyText;
+    r = r.substr(r.find("SE #"));
+    r.pop_back();
+    if (r.size() < 6) throw RuntimeError(kErrInvalidArgument, "The most recent record number did not arrive whole.");
+    const unsigned high = static_cast<unsigned char>(r[4]);
+    const unsigned low = static_cast<unsigned char>(r[5]);
+    if (high >= 0x80) throw RuntimeError(kErrOverflow, "The most recent record number is out of range.");
+    session.RecordNumber = static_cast<int16_t>(high * 256 + low);
+  } catch (const PortFailure& f) {
+    ui_.Message(f.text);
+    TextBuffer = "Failed";
+  } catch (const RuntimeError& e) {
+    ui_.Message(e.what());
+    TextBuffer = "Failed";
+  }
+}
+
+void Link::Download_Event() {
+  TextBuffer.clear();
+  ui_.Busy(true);
+  session.ReplyText.clear();
+  int attempts = 0;
+  try {
+    ui_.Yield();
+    if (stopRequested_) throw Stopped{};
+    Append(Text(kTextStartingDownload) + " " + ThreeDigits(session.RecordNumber));
+    std::string why;  // why the record did not pass its checks
+    bool noEvent = false;
+    if (!settings.UseHexDump) {
+      const std::string command = ThreeDigits(session.RecordNumber) + " YD\r";
+      int withoutRecord = 0;
+      for (;;) {
+        SendText(command);
+        state.CaptureBuffer += command;
+        session.FileNumber = std::to_string(session.RecordNumber);
+        YieldingRead(false);
+        DoCapture();
+        std::string& r = session.ReplyText;
+        if (!Contains(r, "YD")) {
+          ++attempts;
+          YieldingRead(true);
+          if (attempts >= 3) {
+            why = "the seismograph did not answer the download command.";
+            break;
+          }
+          continue;
+        }
+        if (Contains(r, "DATA OVERWRITTEN")) {
+          Append(Text(kTextDataOverwritten));
+          break;
+        }
+        if (Contains(r, "NO EVENT")) {
+          noEvent = true;
+          break;
+        }
+        if (!Contains(r, "#")) {
+          // The echo came but the record did not: ask again, a few times.
+          if (++withoutRecord == 3) {
+            attempts = 3;
+            why = "the seismograph stopped before sending the record.";
+            break;
+          }
+          continue;
+        }
+        const size_t bin = r.find("BIN");
+        state.OperatingMode = bin != std::string::npos && bin < 99 ? "Bargraph" : "Waveform";
+        r = r.substr(r.find('#'));
+        r.pop_back();
+        if (state.RecordSize >= 1 && !window.IgnoreChecksum && state.OperatingMode == "Waveform" &&
+            static_cast<long long>(r.size()) - 3 != state.RecordSize) {
+          if (attempts < 3) {
+            ++attempts;
+            r.clear();
+            continue;
+          }
+          why = "it arrived with the wrong length " + std::to_string(attempts + 1) + " times.";
+        }
+        break;
+      }
+    } else {
+      int tries = 0;
+      for (;;) {
+        SendLine("GO");
+        SendText(" ");
+        session.FileNumber = std::to_string(session.RecordNumber);
+        YieldingRead(false);
+        DoCapture();
+        std::string& r = session.ReplyText;
+        if (Contains(r, "DATA OVERWRITTEN")) {
+          Append(Text(kTextDataOverwritten));
+          break;
+        }
+        if (Contains(r, "NO EVENT")) {
+          noEvent = true;
+          break;
+        }
+        if (!Contains(r, "#")) {
+          if (++tries == 3) {
+            attempts = 3;
+            why = "the seismograph did not print the record.";
+            break;
+          }
+          continue;
+        }
+        state.OperatingMode = Contains(r, "BIN") ? "Bargraph" : "Waveform";
+        r = r.substr(r.find('#'));
+        r.pop_back();
+        break;
+      }
+      SendText("^");
+    }
+
+    if (attempts == 3) Append(Text(kTextDownloadFailed));
+    if (noEvent) {
+      TextBuffer = session.RecordNumber == 0 ? "" : "Quit";
+      return;
+    }
+    if (!why.empty()) {
+      // A record that never passed its checks is not saved.
+      ReportFailed(session.RecordNumber, why);
+      ui_.Busy(false);
+      return;
+    }
+    TextBuffer.clear();
+    const bool waveform = state.OperatingMode == "Waveform";
+    const std::string extension = waveform ? (settings.UseHexDump ? ".dta" : ".dtb") : ".bar";
+    const std::string path = RecordPath(extension);
+    std::string& r = session.ReplyText;
+    std::string trailers;
+    if (window.SaveWithHeadings) {
+      trailers += "\r\n#Comments";
+      for (const std::string& h : window.Headings) trailers += Padded(h);
+    }
+    trailers += "\r\n#CalDate" + CalibrationDate;
+    const std::string content = (extension == ".dta" ? kHexPreamble : std::string()) + r + trailers + "\r\n";
+    if (AskReplace(path, content) != Replace::Write) return;
+    r += trailers;
+    Append(Text(waveform ? kTextSavingWaveform : kTextSavingBargraph) + ": " + path);
+    DoCapture();
+    eventfile::WriteFileAtomically(path, content);
+    FilesWritten.push_back(path);
+    ui_.RefreshFiles();
+    ui_.Yield();
+  } catch (const Stopped&) {
+    TextBuffer = "Quit";
+  } catch (const PortFailure& f) {
+    ui_.Message(f.text);
+    TextBuffer = "Failed";
+  } catch (const RuntimeError& e) {
+    ui_.Message(e.what());
+    TextBuffer = "Failed";
+  }
+}
+
+// ---- the runs -----------------------------------------------------------------
+
+bool Link::StartRun() {
+  TextBuffer.clear();
+  stopRequested_ = false;
+  FilesWritten.clear();
+  RecordsFailed.clear();
+  FillCode();
+  if (!PlainName(window.Code)) {
+    ui_.Message("The file code must be a plain file name, without folders.");
+    return false;
+  }
+  ui_.Yield();
+  state.DownloadStartTime = clock_.Now();
+  ModeFlag.clear();
+  Contact();
+  if (ModeFlag == "Not Found") {
+    ModeFlag.clear();
+    return false;
+  }
+  if (session.ContactStopped) return false;
+  ui_.ShowStop(true);
+  Append("");
+  TextBuffer.clear();
+  SetFileCode();
+  session.ReplyText.clear();
+  return true;
+}
+
+void Link::EndRun(int elapsedText) {
+  TextBuffer.clear();
+  Append("");
+  Append(Text(kTextProcessFinished));
+  ui_.Busy(false);
+  ResumeRun();
+  Append(Text(elapsedText) + " " + ElapsedText());
+  if (!RecordsFailed.empty()) {
+    std::string list;
+    for (int n : RecordsFailed) list += (list.empty() ? "" : ", ") + ThreeDigits(n);
+    Append(std::to_string(RecordsFailed.size()) + (RecordsFailed.size() == 1 ? " record" : " records") +
+           " could not be downloaded: " + list + ".");
+  }
+  ui_.ShowStop(false);
+  ui_.RefreshFiles();
+  TextBuffer.clear();
+}
+
+void Link::DownLoadRange() {
+  if (settings.InstType == 0) {
+    DownloadHalvaneStream();
+    return;
+  }
+  if (!StartRun()) return;
+  try {
+    SendText("^");
+    state.CaptureBuffer += "^";
+    inCommandMode_ = true;
+    session.RecordNumber = static_cast<int16_t>(RecordBox(window.EventStart, "start", kHighestRecord));
+    session.RecordCount = 0;
+    for (;;) {
+      ++session.RecordCount;
+      if (state.OperatingMode == "Waveform") Check_Event();
+      if (stopRequested_) break;
+      if (TextBuffer == "Failed") {
+        Append(Text(kTextCannotVerify));
+        TextBuffer.clear();
+      }
+      Download_Event();
+      if (TextBuffer == "Quit") break;
+      Append("");
+      if (session.RecordNumber == RecordBox(window.EventEnd, "end", 32767)) break;
+      if (session.RecordCount == kRecordsInMemory) {
+        Append(Text(kTextRangeLimit));
+        break;
+      }
+      session.RecordNumber = static_cast<int16_t>(session.RecordNumber + 1 > kHighestRecord ? 0 : session.RecordNumber + 1);
+      if (TextBuffer == "Quit") break;
+    }
+    EndRun(kTextDownloadTime);
+  } catch (const PortFailure& f) {
+    ui_.Busy(false);
+    ui_.Message(f.text);
+    TextBuffer = "Failed";
+    ResumeRun();
+    ui_.ShowStop(false);
+  } catch (const RuntimeError& e) {
+    ui_.Busy(false);
+    ui_.Message(e.what());
+    TextBuffer = "Failed";
+    ResumeRun();
+    ui_.ShowStop(false);
+  }
+}
+
+void Link::DownLoadLast() {
+  if (settings.InstType == 0) {
+    window.EventStart.clear();
+    window.EventEnd.clear();
+    DownloadHalvaneStream();
+    return;
+  }
+  if (!StartRun()) return;
+  try {
+    if (state.OperatingMode == "Waveform") {
+      SendLine("Y");
+      state.CaptureBuffer += "Y\r";
+    }
+    IdleWait();
+    SendText("^");
+    state.CaptureBuffer += "^";
+    inCommandMode_ = true;
+    IdleWait();
+    Get_Event_Number();
+    if (TextBuffer == "Failed") {
+      Append(Text(kTextNoRecentNumber));
+      ui_.Busy(false);
+      ResumeRun();
+      ui_.ShowStop(false);
+      return;
+    }
+    session.RecordCount = 0;
+    for (;;) {
+      if (TextBuffer == "Quit" || stopRequested_) break;
+      TextBuffer.clear();
+      ++session.RecordCount;
+      if (state.OperatingMode == "Waveform") Check_Event();
+      if (stopRequested_) break;
+      if (TextBuffer != "Failed") {
+        Download_Event();
+        if (TextBuffer == "Quit") break;
+      } else {
+        Append(Text(kTextSkipped));
+        RecordsFailed.push_back(session.RecordNumber);
+      }
+      Append("");
+      if (session.RecordCount == kRecordsInMemory) {
+        Append(Text(kTextWalkLimit));
+        break;
+      }
+      session.RecordNumber = static_cast<int16_t>(session.RecordNumber - 1 < 0 ? kHighestRecord : session.RecordNumber - 1);
+      if (TextBuffer == "Quit") break;
+    }
+    EndRun(kTextDownloadTimeLast);
+  } catch (const PortFailure& f) {
+    ui_.Busy(false);
+    ui_.Message(f.text);
+    TextBuffer = "Failed";
+    ResumeRun();
+    ui_.ShowStop(false);
+  }
+}
+
+void Link::DownloadAll() {
+  if (!StartRun()) return;
+  try {
+    SendText("^");
+    state.CaptureBuffer += "^";
+    inCommandMode_ = true;
+    DumpYMemory();
+  } catch (const PortFailure& f) {
+    ui_.Message(f.text);
+    TextBuffer = "Failed";
+  }
+  // Whatever became of the image, the unit goes back to recording.
+  ResumeRun();
+  Append("");
+  Append(Text(kTextProcessFinished));
+  Append(Text(kTextDownloadTime) + " " + ElapsedText());
+  ui_.ShowStop(false);
+  ui_.RefreshFiles();
+  TextBuffer.clear();
+}
+
+void Link::DumpYMemory() {
+  TextBuffer.clear();
+  line_.SetNotification(false);
+  session.ReplyText.clear();
+  const std::string path = state.DownloadDirectory + state.FileCode + ".dum";
+  std::ofstream out;
+  long long received = 0;
+  // Ends an image that did not arrive whole: what arrived stays in the file.
+  auto keepPart = [&](int text) {
+    out.close();
+    Append(Text(text));
+    Append("The " + std::to_string(received) + " bytes that arrived are kept in " + path + ".");
+    TextBuffer = "Failed";
+  };
+  try {
+    SendLine("XD");
+    state.CaptureBuffer += "XD\r";
+    ReadUntilSilence();
+    DoCapture();
+    std::string& r = session.ReplyText;
+    if (Contains(r, "XD ?")) {
+      Append(Text(kTextDumpUnsupported));
+      TextBuffer = "Failed";
+      return;
+    }
+    if (!Contains(r, "XD ")) {
+      Append(Text(kTextDumpFailed));
+      TextBuffer = "Failed";
+      return;
+    }
+    r = r.substr(r.find("XD ") + 3);
+    long blocks = 0;
+    if (r.size() >= 15) {
+      const std::string a = r.substr(0, 4), b = r.substr(5, 4);
+      auto digits = [](const std::string& t) {
+        return std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+      };
+      if (!digits(a) || !digits(b)) throw RuntimeError(kErrTypeMismatch, "The memory image header is not readable.");
+      blocks = std::max(0L, std::stol(a) - std::stol(b) + 1);
+    }
+    Append(Text(kTextDownloadingMemory));
+    out.open(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw RuntimeError(kErrFileAccess, "Cannot create " + path + ".");
+    auto write = [&] {
+      out.write(r.data(), static_cast<std::streamsize>(r.size()));
+      out.flush();
+      if (!out) throw RuntimeError(kErrFileAccess, "Cannot write " + path + " (is the disk full?).");
+    };
+    for (long pass = 0; pass < blocks + 1; ++pass) {
+      received += static_cast<long long>(r.size());
+      Append(std::to_string(received) + " " + Text(kTextBytesDownloaded));
+      DoCapture();
+      write();
+      r.clear();
+      SendText("\r");
+      try {
+        YieldingRead(false);
+      } catch (const Stopped&) {
+        // What arrived of this block is kept with the rest.
+        received += static_cast<long long>(r.size());
+        write();
+        keepPart(kTextDownloadCanceled);
+        return;
+      }
+      if (Contains(r, kEndMark) && received > kImageHeaderBytes) {
+        received += static_cast<long long>(r.size());
+        Append(std::to_string(received) + " " + Text(kTextBytesDownloaded));
+        DoCapture();
+        write();
+        break;
+      }
+      if (r.size() != kBlockSize && received > 15) {
+        received += static_cast<long long>(r.size());
+        write();
+        keepPart(kTextWrongBytes);
+        return;
+      }
+    }
+    out.close();
+  } catch (const RuntimeError& e) {
+    if (out.is_open()) {
+      out.close();
+      Append("The " + std::to_string(received) + " bytes that arrived are kept in " + path + ".");
+    }
+    ui_.Message(e.what());
+    TextBuffer = "Failed";
+    return;
+  }
+
+  const eventfile::SplitResult split = eventfile::GenerateFiles(
+      state.DownloadDirectory + state.FileCode, CalibrationDate, ui_.FileProgress(), [this](const std::string& file) {
+        ui_.Busy(false);
+        const bool yes = ui_.Ask(Text(kTextFileExists) + "\n" + file, false, true) == LinkUi::Answer::Yes;
+        ui_.Busy(true);
+        return yes;
+      });
+  for (const std::string& w : split.warnings) Append(w);
+  FilesWritten = split.files;
+  if (!split.ok) {
+    ui_.Message(split.error);
+    TextBuffer = "Failed";
+    return;
+  }
+  if (ui_.Ask(Text(kTextDeleteDump), false, false) == LinkUi::Answer::Yes) {
+    std::error_code ec;
+    fs::remove(eventfile::MemoryImagePath(state.DownloadDirectory + state.FileCode), ec);
+  }
+}
+
+// ---- the older model --------------------------------------------------------
+
+void Link::SelectKeystrokeRecord() {
+  if (KeystrokeRange == 0) {
+    SendText("Y");
+  } else {
+    SendText("0");
+    IdleWait();
+    SendText("0");
+    IdleWait();
+    SendText("0");
+    IdleWait();
+    const std::string digits = Format3(session.FileNumber);
+    SendText(digits.substr(0, 1));
+    IdleWait();
+    SendText(digits.substr(1, 1));
+    IdleWait();
+    SendText(digits.substr(2, 1));
+  }
+  IdleWait();
+}
+
+void Link::Download_Halvane_Event() {
+  if (!window.Code.empty() && !SetFileCode()) {
+    TextBuffer = "Quit";
+    return;
+  }
+  ui_.Busy(true);
+  Append(Text(kTextDownloadingEvent));
+  ModeFlag.clear();
+  for (int attempts = 0;;) {
+    ui_.Yield();
+    line_.DiscardInput();
+    session.ReplyText.clear();
+    SendText(" ");
+    IdleWait();
+    try {
+      YieldingRead(false);
+    } catch (const Stopped&) {
+      TextBuffer = "Quit";
+      return;
+    }
+    if (TextBuffer == "Quit") return;
+    std::string& r = session.ReplyText;
+    const size_t hash = r.find('#');
+    if (hash != std::string::npos) {
+      r = r.substr(hash);
+      session.FileNumber = std::to_string(LeadingNumber(r.substr(1, 3)));
+      return;
+    }
+    r.clear();
+    if (attempts == 3) break;
+    ++attempts;
+  }
+  Append(Text(kTextDownloadFailed));
+  ModeFlag = "Failed";
+}
+
+void Link::JudgeHalvaneHeader() {
+  const std::string& r = session.ReplyText;
+  size_t pos = 1;
+  while (pos < r.size() && static_cast<unsigned char>(r[pos]) >= '0') ++pos;
+  while (pos < r.size() && static_cast<unsigned char>(r[pos]) < '0') ++pos;
+  const std::string header = pos < r.size() ? r.substr(pos, 100) : std::string();
+  TextBuffer.clear();
+  eventfile::CurrentEvent ev;
+  eventfile::StatusWords status;
+  bool decoded = true;
+  try {
+    eventfile::DecodeHexHeader(ev, status, header, eventfile::GainSettings{});
+  } catch (...) {
+    decoded = false;
+  }
+  if (!decoded || status.TextBuffer == "F") {
+    Append(Text(kTextHeaderFailed));
+    ev = eventfile::CurrentEvent{};
+  }
+  // The year counts by its two digits: a header with no date decodes to the
+  // year 2000 and month and day 0.
+  EventYear = static_cast<int>(LeadingNumber(Trimmed(ev.EventYear)) % 100);
+  EventMonth = static_cast<int>(LeadingNumber(Trimmed(ev.EventMonth)));
+  EventDay = static_cast<int>(LeadingNumber(Trimmed(ev.EventDay)));
+  if (EventYear > 0 || EventMonth > 0 || EventDay > 0) return;
+  ui_.Busy(false);
+  Append(Text(kTextEndOfMemory));
+  ui_.Yield();
+  TextBuffer = "Quit";
+}
+
+void Link::DecodeSavedHexEvent() {
+  TextBuffer.clear();
+  eventfile::EventWorkspace ws;
+  ws.Current.EventFileName = RecordPath(".dta");
+  ws.Current.CurrentFileName = fs::path(ws.Current.EventFileName).filename().string();
+  ws.Status.ModeFlag = eventfile::kModeNoProgress;
+  eventfile::ReaderEnvironment env;
+  env.strings = &strings_;
+  try {
+    eventfile::ReadEvent(ws, env);
+  } catch (...) {
+    ws.Status.TextBuffer = "F";
+  }
+  if (ws.Status.TextBuffer == "F") {
+    TextBuffer = "F";
+    return;
+  }
+  EventNumber = ws.Current.EventNumber;
+  EventComments = ws.Current.EventComments;
+}
+
+void Link::DownloadHalvaneStream() {
+  TextBuffer.clear();
+  stopRequested_ = false;
+  FilesWritten.clear();
+  RecordsFailed.clear();
+  state.DownloadStartTime = clock_.Now();
+  if (!window.Code.empty() && !PlainName(window.Code)) {
+    ui_.Message("The file code must be a plain file name, without folders.");
+    return;
+  }
+  try {
+    if (!Trimmed(window.EventStart).empty()) RecordBox(window.EventStart, "start", kHighestRecord);
+    if (!Trimmed(window.EventStart).empty()) RecordBox(window.EventEnd, "end", 32767);
+  } catch (const RuntimeError& e) {
+    ui_.Message(e.what());
+    return;
+  }
+  line_.SetNotification(false);
+  session.ReplyText.clear();
+  if (Trimmed(window.EventStart).empty()) {
+    KeystrokeRange = 0;
+    session.FileNumber.clear();
+  } else {
+    KeystrokeRange = 1;
+    session.FileNumber = Trimmed(window.EventStart);
+  }
+  ui_.Busy(true);
+  ui_.ShowStop(true);
+  try {
+    SelectKeystrokeRecord();
+    for (;;) {
+      ui_.TrimTerminal(5000, 200);
+      if (TextBuffer == "Quit" || stopRequested_) break;
+      ModeFlag.clear();
+      Download_Halvane_Event();
+      if (TextBuffer == "Quit" || stopRequested_) break;
+      if (ModeFlag != "Failed") {
+        JudgeHalvaneHeader();
+        if (TextBuffer == "Quit") break;
+        const std::string path = RecordPath(".dta");
+        Append(Text(kTextSavingEventAs) + ": " + path);
+        ui_.Yield();
+        std::string record = session.ReplyText;
+        std::string tail;
+        if (window.SaveWithHeadings) {
+          // The header's heading flag: the file carries the headings at its end.
+          size_t pos = 1;
+          while (pos < record.size() && static_cast<unsigned char>(record[pos]) >= '0') ++pos;
+          while (pos < record.size() && static_cast<unsigned char>(record[pos]) < '0') ++pos;
+          if (pos + 14 < record.size()) record[pos + 14] = '1';
+          tail = "\r\r\n";
+          for (const std::string& h : window.Headings) tail += Padded(h);
+        }
+        const std::string content = kHexPreamble + record + "\r\n" + tail;
+        const Replace decision = AskReplace(path, content);
+        if (decision == Replace::Cancel) break;
+        if (decision == Replace::Write) {
+          eventfile::WriteFileAtomically(path, content);
+          FilesWritten.push_back(path);
+          ui_.RefreshFiles();
+          ModeFlag.clear();
+          TextBuffer.clear();
+          Append(Text(kTextDecompressing) + " " + Format3(session.FileNumber));
+          ui_.Yield();
+          DecodeSavedHexEvent();
+          Append(Text(TextBuffer != "F" ? kTextDecompressPassed : kTextDecompressFailed));
+          Append("");
+        }
+        ModeFlag.clear();
+        TextBuffer.clear();
+      } else {
+        RecordsFailed.push_back(static_cast<int>(LeadingNumber(session.FileNumber)));
+      }
+      if (KeystrokeRange == 1) {
+        if (Format3(session.FileNumber) == Format3(window.EventEnd)) {
+          Append(Text(kTextProcessFinished));
+          Append(Text(kTextDownloadTime) + " " + ElapsedText());
+          break;
+        }
+        SendText("W");
+        IdleWait();
+      } else {
+        if (Format3(session.FileNumber) == Format3(window.EventStart)) {
+          Append(Text(kTextProcessFinished));
+          Append(Text(kTextDownloadTime) + " " + ElapsedText());
+          break;
+        }
+        SendText("V");
+        IdleWait();
+      }
+    }
+  } catch (const PortFailure& f) {
+    ui_.Message(f.text);
+  } catch (const RuntimeError& e) {
+    ui_.Message(e.what());
+  }
+  ui_.Busy(false);
+  line_.SetNotification(true);
+  ui_.ShowStop(false);
+  TextBuffer.clear();
+}
+
+}  // namespace quorvane::instrument

@@ -1,0 +1,612 @@
+// Record downloads on a scripted line: the record check, the record download
+// and its files byte for byte, the runs over a range, back from the most
+// recent record and over the memory image, and the older model's keystrokes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+
+#include "instrument/LinkTestSupport.h"
+#include "support/EventWriter.h"
+#include "support/SampleEvents.h"
+
+namespace quorvane::instrument {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ts = quorvane::testsupport;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Three(int n) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%03d", n);
+  return b;
+}
+
+// A unit that holds records and answers the download commands.
+struct RecordUnit {
+  std::map<int, std::string> records;  // record text from "#" on
+  std::string mode = "REC";
+  int mostRecent = 5;
+  bool commandMode = false;
+  // Replies to the n-th "YD" of any record (0-based), when given.
+  std::map<int, std::string> ydOverride;
+  int ydCount = 0;
+  std::optional<std::string> seReply;
+  std::string xdReply;
+  std::vector<std::string> blocks;  // answered one per CR after "XD"
+  size_t nextBlock = 0;
+  bool dumping = false;
+
+  std::string operator()(const std::string& w) {
+    if (w == "\x01") return std::string("\xA5\x5A", 2);
+    if (w == "^") {
+      commandMode = true;
+      return {};
+    }
+    if (w == "\r") {
+      if (dumping) return nextBlock < blocks.size() ? blocks[nextBlock++] : std::string();
+      return commandMode ? std::string() : mode + " 12";
+    }
+    if (!commandMode) return {};
+    const std::string line = w.substr(0, w.size() - 1);
+    if (line == "GO") {
+      commandMode = false;
+      return {};
+    }
+    if (line == "HEX") return {};
+    if (line == "B604 1 DUMP") return line + "\r\nB604  04 D2\r\n";
+    if (line == "SE") return seReply ? "SE" + *seReply : "SE #" + std::string(1, '\0') + char(mostRecent) + "\r";
+    if (line == "XD") {
+      dumping = true;
+      return xdReply;
+    }
+    if (line.size() == 6 && line.substr(3) == " YC") {
+      const int n = std::stoi(line.substr(0, 3));
+      auto it = records.find(n);
+      if (it == records.end()) return line + " 0000 0000\r\n";
+      char len[8];
+      std::snprintf(len, sizeof len, "%04X", static_cast<unsigned>(it->second.size() - 3));
+      return line + " " + len + " " + Three(n) + "\r\n";
+    }
+    if (line.size() == 6 && line.substr(3) == " YD") {
+      const int n = std::stoi(line.substr(0, 3));
+      auto o = ydOverride.find(ydCount++);
+      if (o != ydOverride.end()) return o->second;
+      auto it = records.find(n);
+      if (it == records.end()) return line + " NO EVENT\r\n";
+      return line + " " + it->second + "\r";
+    }
+    return line + " ?\r\n";
+  }
+};
+
+class DownloadFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("qv_download_" + std::to_string(::getpid()) + "_" +
+                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    line.respond = [this](const std::string& w) { return unit(w); };
+    settings.ComDelay = 0.5f;
+    settings.ContactChecks = {1, 0, 0, 0, 0};
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::unique_ptr<Link> Make() {
+    auto link = std::make_unique<Link>(line, clock, ui, strings, settings);
+    link->state.DownloadDirectory = dir.string() + "/";
+    link->state.OperatingMode = "Waveform";
+    link->state.FileCode = "SN1234";
+    link->CalibrationDate = "12/31/2005";
+    return link;
+  }
+  std::vector<std::string> Commands(std::string_view suffix) const {
+    std::vector<std::string> out;
+    for (const auto& w : line.writes)
+      if (w.size() >= suffix.size() && w.compare(w.size() - suffix.size(), suffix.size(), suffix) == 0) out.push_back(w);
+    return out;
+  }
+  bool Shown(const std::string& text) const {
+    return std::find(ui.lines.begin(), ui.lines.end(), text) != ui.lines.end();
+  }
+
+  fs::path dir;
+  FakeClock clock;
+  ScriptedLine line{clock};
+  RecordingUi ui;
+  StringTable strings = StringTable::BuiltIn();
+  LinkSettings settings;
+  RecordUnit unit;
+};
+
+// A waveform record as the unit keeps it (binary bytes, high values included).
+std::string Record(int n, size_t bodyBytes = 300) {
+  std::string r = "#" + Three(n) + "\r\n";
+  for (size_t i = 0; i < bodyBytes; ++i) r.push_back(static_cast<char>((i * 37 + n) & 0xFF));
+  return r;
+}
+
+TEST_F(DownloadFixture, RecordCheckReplies) {
+  auto link = Make();
+  link->session.RecordNumber = 7;
+  link->state.RecordSize = 99;
+  struct Case {
+    std::string reply;
+    int32_t size;
+    bool available;
+    std::string textBuffer;
+    int checks;
+  };
+  const Case cases[] = {
+      {"007 YC 0000 0000\r\n", 99, false, "", 1},
+      {"007 YC 0A3C 0001", 2620, true, "", 1},
+      {"", 99, false, "Quit", 3},
+  };
+  for (const Case& c : cases) {
+    line.writes.clear();
+    ui.lines.clear();
+    line.respond = [&](const std::string&) { return c.reply; };
+    link->Check_Event();
+    EXPECT_EQ(link->state.RecordSize, c.size) << c.reply;
+    EXPECT_EQ(Shown("Record available."), c.available) << c.reply;
+    EXPECT_EQ(link->TextBuffer, c.textBuffer) << c.reply;
+    EXPECT_EQ(static_cast<int>(Commands("007 YC\r").size()), c.checks) << c.reply;
+    EXPECT_EQ(Shown("Command to check record failed.  Quitting this record."), c.checks == 3);
+    link->state.RecordSize = 99;
+  }
+}
+
+TEST_F(DownloadFixture, MostRecentRecordNumber) {
+  auto link = Make();
+  struct Case {
+    std::string reply;
+    int record;
+    std::string textBuffer;
+    bool message;
+  };
+  const Case cases[] = {
+      {std::string("SE #\x01\x2C\r", 7), 300, "", false},
+      {std::string("SE #\x01\x2C", 6), -1, "Failed", true},
+      {std::string("SE #\x80\x01\r", 7), -1, "Failed", true},
+      {"SE ?\r\n", -1, "Failed", false},
+  };
+  for (const Case& c : cases) {
+    ui.messages.clear();
+    line.writes.clear();
+    link->session.RecordNumber = -1;
+    line.respond = [&](const std::string&) { return c.reply; };
+    link->Get_Event_Number();
+    EXPECT_EQ(link->session.RecordNumber, c.record);
+    EXPECT_EQ(link->TextBuffer, c.textBuffer);
+    EXPECT_EQ(!ui.messages.empty(), c.message);
+    if (c.reply == "SE ?\r\n") EXPECT_EQ(Commands("SE\r").size(), 3u);
+  }
+}
+
+TEST_F(DownloadFixture, EventFilesByteForByte) {
+  unit.commandMode = true;
+  unit.records[7] = Record(7);
+  auto link = Make();
+  link->session.RecordNumber = 7;
+  link->state.RecordSize = static_cast<int32_t>(unit.records[7].size() - 3);
+  link->window.SaveWithHeadings = true;
+  link->window.Headings = {"North", "", "Shot 12", "", "", ""};
+  link->Download_Event();
+  const std::string headings = "North" + std::string(35, ' ') + std::string(40, ' ') + "Shot 12" +
+                               std::string(33, ' ') + std::string(120, ' ');
+  EXPECT_EQ(ReadAll(dir / "SN1234007.dtb"), unit.records[7] + "\r\n#Comments" + headings + "\r\n#CalDate12/31/2005\r\n");
+  EXPECT_TRUE(Shown("Saving wave form event: " + (dir / "SN1234007.dtb").string()));
+  EXPECT_EQ(link->TextBuffer, "");
+  // The capture log holds the record with its trailers.
+  EXPECT_NE(link->state.CaptureBuffer.find(unit.records[7] + "\r\n#Comments"), std::string::npos);
+
+  // Without headings and without a calibration date; a bar-graph record; the
+  // printed hexadecimal dump.
+  link->window.SaveWithHeadings = false;
+  link->CalibrationDate.clear();
+  unit.records[8] = "#008 BIN" + std::string(200, 'b');  // "BIN" near the start: bar graph
+  unit.records[9] = "#009" + std::string(130, 'w') + "BIN";  // far in: still a waveform record
+  link->state.RecordSize = 0;
+  for (int n : {8, 9}) {
+    link->session.RecordNumber = static_cast<int16_t>(n);
+    link->Download_Event();
+  }
+  EXPECT_EQ(ReadAll(dir / "SN1234008.bar"), unit.records[8] + "\r\n#CalDate\r\n");
+  EXPECT_EQ(ReadAll(dir / "SN1234009.dtb"), unit.records[9] + "\r\n#CalDate\r\n");
+  EXPECT_TRUE(Shown("Saving bar graph job: " + (dir / "SN1234008.bar").string()));
+
+  settings.UseHexDump = true;
+  auto hex = Make();
+  hex->CalibrationDate.clear();
+  hex->session.RecordNumber = 3;
+  line.respond = [](const std::string& w) { return w == " " ? std::string("GO\r\n#003 0A1B2C\r\n") : std::string(); };
+  hex->Download_Event();
+  EXPECT_EQ(ReadAll(dir / "SN1234003.dta"), "\"Compressed\",\"y\"\r\n\"\",\"\",\"\"\r\n#003 0A1B2C\r\r\n#CalDate\r\n");
+  EXPECT_EQ(line.writes.back(), "^");
+}
+
+TEST_F(DownloadFixture, OverwrittenAndEmptyRecords) {
+  unit.commandMode = true;
+  auto link = Make();
+  link->session.RecordNumber = 4;
+  unit.ydOverride[0] = "004 YD DATA OVERWRITTEN\r\n";
+  link->Download_Event();
+  EXPECT_TRUE(Shown("Data overwritten"));
+  EXPECT_EQ(ReadAll(dir / "SN1234004.dtb"), "004 YD DATA OVERWRITTEN\r\n\r\n#CalDate12/31/2005\r\n");
+  for (int n : {0, 12}) {
+    link->session.RecordNumber = static_cast<int16_t>(n);
+    link->Download_Event();
+    EXPECT_FALSE(fs::exists(dir / ("SN1234" + Three(n) + ".dtb")));
+    EXPECT_EQ(link->TextBuffer, n == 0 ? "" : "Quit");
+  }
+}
+
+TEST_F(DownloadFixture, ShortRecordsAreFetchedAgainAndNeverSavedWrong) {
+  unit.commandMode = true;
+  unit.records[7] = Record(7);
+  auto link = Make();
+  link->session.RecordNumber = 7;
+  link->state.RecordSize = static_cast<int32_t>(unit.records[7].size() - 3);
+  // The first reply is cut short; the second is whole.
+  unit.ydOverride[0] = "007 YD " + unit.records[7].substr(0, 100) + "\r";
+  link->Download_Event();
+  EXPECT_EQ(Commands("007 YD\r").size(), 2u);
+  EXPECT_EQ(ReadAll(dir / "SN1234007.dtb"), unit.records[7] + "\r\n#CalDate12/31/2005\r\n");
+  EXPECT_FALSE(Shown("Download failed."));
+
+  // A record that never has the announced length: four requests, no file,
+  // and the record is reported as not downloaded.
+  line.writes.clear();
+  unit.records[8] = Record(8);
+  link->session.RecordNumber = 8;
+  link->state.RecordSize = 5;
+  link->Download_Event();
+  EXPECT_EQ(Commands("008 YD\r").size(), 4u);
+  EXPECT_TRUE(Shown("Download failed."));
+  EXPECT_FALSE(fs::exists(dir / "SN1234008.dtb"));
+  EXPECT_EQ(link->RecordsFailed, std::vector<int>{8});
+  // "Ignore Checksum" saves it as it comes.
+  link->window.IgnoreChecksum = true;
+  link->Download_Event();
+  EXPECT_TRUE(fs::exists(dir / "SN1234008.dtb"));
+
+  // A unit that stops after the echo leaves no file and says so.
+  line.writes.clear();
+  link->session.RecordNumber = 9;
+  line.respond = [](const std::string& w) { return w == "009 YD\r" ? std::string("009 YD ") : std::string(); };
+  link->Download_Event();
+  EXPECT_FALSE(fs::exists(dir / "SN1234009.dtb"));
+  EXPECT_TRUE(Shown("Download failed."));
+  EXPECT_EQ(link->RecordsFailed.back(), 9);
+}
+
+TEST_F(DownloadFixture, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
+  unit.commandMode = true;
+  unit.records[7] = Record(7);
+  auto link = Make();
+  link->session.RecordNumber = 7;
+  const fs::path file = dir / "SN1234007.dtb";
+  std::ofstream(file) << "older event";
+  struct Case {
+    LinkUi::Answer answer;
+    std::string textBuffer, shown;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {LinkUi::Answer::Cancel, "Quit", "Download canceled.", false},
+      {LinkUi::Answer::No, "No", "Existing file will not be replaced.", false},
+      {LinkUi::Answer::Yes, "", "Existing file will be replaced.", true},
+  };
+  for (const Case& c : cases) {
+    ui.answers = {c.answer};
+    link->Download_Event();
+    EXPECT_EQ(link->TextBuffer, c.textBuffer);
+    EXPECT_TRUE(Shown(c.shown));
+    EXPECT_EQ(ReadAll(file) == "older event", !c.replaced);
+  }
+  EXPECT_EQ(ui.questions.front().rfind("This file already exists.  Replace it?", 0), 0u);
+}
+
+TEST_F(DownloadFixture, RangeRunsWrapAndEndInRunMode) {
+  for (int n : {338, 339, 340, 0, 1, 2, 3}) unit.records[n] = Record(n, 40);
+  auto link = Make();
+  link->window.Code = "AB";
+  link->window.EventStart = "338";
+  link->window.EventEnd = "2";
+  link->DownLoadRange();
+  std::vector<std::string> expected;
+  for (int n : {338, 339, 340, 0, 1, 2}) expected.push_back(Three(n) + " YD\r");
+  EXPECT_EQ(Commands(" YD\r"), expected);
+  EXPECT_EQ(Commands(" YC\r").size(), 6u);
+  EXPECT_TRUE(fs::exists(dir / "AB@@@340.dtb"));
+  EXPECT_TRUE(fs::exists(dir / "AB@@@000.dtb"));  // record 0 exists here
+  EXPECT_EQ(line.writes.back(), "GO\r");
+  EXPECT_FALSE(unit.commandMode);
+  EXPECT_TRUE(Shown("Process Finished."));
+  const auto time = std::find_if(ui.lines.begin(), ui.lines.end(),
+                                 [](const std::string& s) { return s.rfind("Download time was ", 0) == 0; });
+  ASSERT_NE(time, ui.lines.end());
+  EXPECT_EQ(time->size(), std::string("Download time was 00:00:00").size());
+  EXPECT_EQ(link->FilesWritten.size(), 6u);
+
+  // Start equal to end: one record. An end that is never met: 341 records.
+  line.writes.clear();
+  link->window.EventStart = link->window.EventEnd = "339";
+  link->DownLoadRange();
+  EXPECT_EQ(Commands(" YD\r").size(), 1u);
+  line.writes.clear();
+  ui.answers.assign(400, LinkUi::Answer::Yes);
+  unit.records.clear();
+  for (int n = 0; n <= 340; ++n) unit.records[n] = Record(n, 8);
+  link->window.EventStart = "5";
+  link->window.EventEnd = "500";
+  link->DownLoadRange();
+  EXPECT_EQ(Commands(" YD\r").size(), 341u);
+  EXPECT_TRUE(Shown("341 events have been downloaded."));
+}
+
+TEST_F(DownloadFixture, RangeRunsRefuseBadInputBeforeTouchingTheUnit) {
+  auto link = Make();
+  for (const char* code : {"../up", "a/b"}) {
+    ui.messages.clear();
+    line.writes.clear();
+    link->window.Code = code;
+    link->window.EventStart = "1";
+    link->window.EventEnd = "2";
+    link->DownLoadRange();
+    EXPECT_TRUE(line.writes.empty()) << code;
+    EXPECT_EQ(ui.messages.size(), 1u) << code;
+  }
+  // A start box without a number: a message, and the unit is back in run mode.
+  ui.messages.clear();
+  link->window.Code = "AB";
+  link->window.EventStart = "x";
+  link->DownLoadRange();
+  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(line.writes.back(), "GO\r");
+  EXPECT_FALSE(unit.commandMode);
+}
+
+TEST_F(DownloadFixture, LatestFirstWalksBackUntilAnEmptyRecord) {
+  for (int n : {5, 4, 3, 2, 1, 340, 339}) unit.records[n] = Record(n, 20);
+  unit.mostRecent = 5;
+  auto link = Make();
+  link->DownLoadLast();
+  std::vector<std::string> expected;
+  for (int n : {5, 4, 3, 2, 1, 0, 340, 339, 338}) expected.push_back(Three(n) + " YD\r");
+  EXPECT_EQ(Commands(" YD\r"), expected);
+  EXPECT_EQ(link->FilesWritten.size(), 7u);
+  EXPECT_TRUE(Shown("Process Finished."));
+  EXPECT_FALSE(unit.commandMode);
+
+  // No number from "SE": nothing is checked and the unit goes back to run mode.
+  line.writes.clear();
+  unit.seReply = "?\r\n";
+  link->DownLoadLast();
+  EXPECT_TRUE(Shown("Can't get most recent event number.  Process finished."));
+  EXPECT_TRUE(Commands(" YC\r").empty());
+  EXPECT_EQ(line.writes.back(), "GO\r");
+
+  // In bar-graph mode no record is checked.
+  line.writes.clear();
+  unit.seReply.reset();
+  unit.mode = "INTERVAL";
+  for (auto& [n, r] : unit.records) r = "#" + Three(n) + " BIN" + std::string(30, 'b');
+  link->state.OperatingMode = "Bargraph";
+  link->DownLoadLast();
+  EXPECT_TRUE(Commands(" YC\r").empty());
+  EXPECT_FALSE(Commands(" YD\r").empty());
+}
+
+TEST_F(DownloadFixture, StopEndsTheRunAtItsNextStep) {
+  for (int n = 0; n <= 20; ++n) unit.records[n] = Record(n, 20);
+  auto link = Make();
+  link->window.EventStart = "0";
+  link->window.EventEnd = "20";
+  // The user presses Stop while record 3 is being downloaded.
+  struct StopUi : RecordingUi {
+    Link* link = nullptr;
+    ScriptedLine* line = nullptr;
+    void Yield() override {
+      if (link && !line->writes.empty() && line->writes.back() == "003 YD\r") link->RequestStop();
+    }
+  } stopUi;
+  Link stopping(line, clock, stopUi, strings, settings);
+  stopping.state = link->state;
+  stopping.window = link->window;
+  stopUi.link = &stopping;
+  stopUi.line = &line;
+  stopping.DownLoadRange();
+  EXPECT_EQ(Commands(" YD\r").back(), "003 YD\r");
+  EXPECT_FALSE(fs::exists(dir / "SN1234003.dtb"));
+  EXPECT_TRUE(std::find(stopUi.lines.begin(), stopUi.lines.end(), "Process Finished.") != stopUi.lines.end());
+  EXPECT_EQ(line.writes.back(), "GO\r");
+}
+
+std::string Block(char fill) { return std::string(16384, fill); }
+
+TEST_F(DownloadFixture, MemoryImageBlocksAndFailures) {
+  // A header that announces 12 blocks, then 12 blocks and the end mark.
+  const std::string header = "0012 0001 ABCDE";
+  unit.xdReply = "XD\r\nXD " + header;
+  // The image's compaction mark is set, so cutting reads it as it is.
+  auto fill = [](int i) { return i == 0 ? '\xFF' : static_cast<char>('a' + i); };
+  for (int i = 0; i < 12; ++i) unit.blocks.push_back(Block(fill(i)));
+  unit.blocks.push_back("tail" + std::string(50, '\0'));
+  auto link = Make();
+  link->window.Code = "MEM";
+  ui.answers = {LinkUi::Answer::No};  // keep the image after cutting
+  link->DownloadAll();
+  const fs::path image = dir / "MEM@@.dum";
+  std::string expected = header;
+  for (int i = 0; i < 12; ++i) expected += Block(fill(i));
+  expected += "tail" + std::string(50, '\0');
+  EXPECT_TRUE(ReadAll(image) == expected);
+  const auto xd = std::find(line.writes.begin(), line.writes.end(), "XD\r");
+  EXPECT_EQ(std::count(xd, line.writes.end(), "\r"), 13);
+  EXPECT_TRUE(Shown("Process Finished."));
+  EXPECT_EQ(line.writes.back(), "GO\r");
+
+  // A short block ends the image; what arrived is kept, the unit goes back to run mode.
+  struct Case {
+    std::string xd;
+    std::vector<std::string> blocks;
+    std::string shown;
+    bool file;
+  };
+  const Case cases[] = {
+      {"XD\r\nXD " + header, {Block('a'), std::string(16383, 'b')}, "Wrong number of bytes acquired.  Process terminated.", true},
+      {"XD ?\r\n", {}, "The memory download feature is not supported.", false},
+      {"X?\r\n", {}, "Command to download memory failed.", false},
+  };
+  for (const Case& c : cases) {
+    fs::remove(image);
+    ui.lines.clear();
+    unit.xdReply = c.xd;
+    unit.blocks = c.blocks;
+    unit.nextBlock = 0;
+    unit.dumping = false;
+    link->DownloadAll();
+    EXPECT_TRUE(Shown(c.shown)) << c.shown;
+    EXPECT_EQ(fs::exists(image), c.file) << c.shown;
+    if (c.file) EXPECT_TRUE(ReadAll(image) == header + Block('a') + std::string(16383, 'b'));
+    EXPECT_EQ(line.writes.back(), "GO\r");
+  }
+}
+
+TEST_F(DownloadFixture, MemoryImageCutIntoEventFiles) {
+  const ts::MemoryImage img = ts::SampleMemoryImage();
+  const std::string bytes = img.bytes;
+  // The unit sends the image as its header text and blocks of 16384.
+  const std::string afterXd = bytes.substr(0, 15);
+  unit.xdReply = "XD\r\nXD " + afterXd;
+  size_t pos = 15;
+  while (pos < bytes.size()) {
+    std::string b = bytes.substr(pos, 16384);
+    pos += b.size();
+    if (b.size() < 16384) b += std::string(50, '\0');
+    unit.blocks.push_back(b);
+  }
+  if (unit.blocks.back().size() == 16384) unit.blocks.push_back(std::string(50, '\0'));
+  const int announced = static_cast<int>(unit.blocks.size()) - 1;
+  char head[16];
+  std::snprintf(head, sizeof head, "%04d 0001", announced);
+  unit.xdReply = "XD\r\nXD " + std::string(head) + afterXd.substr(9);
+  auto link = Make();
+  link->window.Code = "IMG";
+  ui.answers = {LinkUi::Answer::No};  // keep the image
+  link->DownloadAll();
+  ASSERT_FALSE(link->FilesWritten.empty()) << (ui.messages.empty() ? "" : ui.messages.front());
+  EXPECT_TRUE(fs::exists(dir / "IMG@@000.dtb"));
+  EXPECT_TRUE(fs::exists(dir / "IMG@@.dum"));
+}
+
+// ---- the older model ----------------------------------------------------------
+
+struct KeystrokeUnit {
+  std::map<int, std::string> records;  // what the unit prints for a record
+  int selected = -1;
+  std::string digits;
+  int mostRecent = 9;
+  bool silent = false;
+  std::string operator()(const std::string& w) {
+    if (w.size() != 1) return {};
+    const char c = w[0];
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits += c;
+      if (digits.size() == 6) {
+        selected = std::stoi(digits.substr(3));
+        digits.clear();
+      }
+      return {};
+    }
+    if (c == 'Y') selected = mostRecent;
+    if (c == 'W') ++selected;
+    if (c == 'V') --selected;
+    if (c == ' ' && !silent) {
+      auto it = records.find(selected);
+      return it == records.end() ? "#" + Three(selected) + "\r\n" + std::string(96, '0') + "\r\n" : it->second;
+    }
+    return {};
+  }
+};
+
+std::string PrintedRecord(int n) {
+  ts::SynthOptions o;
+  o.eventNo = n;
+  o.seed = static_cast<unsigned>(n);
+  o.recordLength = 256;
+  o.headingBlock = false;
+  ts::EventFileSpec spec = ts::MakeBlastEvent(o);
+  spec.eventNumber = Three(n);
+  return ts::WriteHexEvent(spec, false);
+}
+
+TEST_F(DownloadFixture, KeystrokeRangeDownload) {
+  KeystrokeUnit k;
+  for (int n : {7, 8, 9}) k.records[n] = PrintedRecord(n);
+  line.respond = [&](const std::string& w) { return k(w); };
+  settings.InstType = 0;
+  auto link = Make();
+  link->window.Code = "OLD12";
+  link->window.EventStart = "7";
+  link->window.EventEnd = "9";
+  link->window.SaveWithHeadings = true;
+  link->window.Headings = {"Quarry", "", "", "", "", "Last"};
+  link->DownLoadRange();
+  std::string keys;
+  for (const auto& w : line.writes) keys += w;
+  EXPECT_EQ(keys.substr(0, 6), "000007");
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), 'W'), 2);
+  EXPECT_TRUE(Shown("Process Finished."));
+  for (int n : {7, 8, 9}) {
+    const std::string file = ReadAll(dir / ("OLD12" + Three(n) + ".dta"));
+    ASSERT_FALSE(file.empty()) << n;
+    EXPECT_EQ(file.rfind("\"Compressed\",\"y\"\r\n\"\",\"\",\"\"\r\n#" + Three(n) + "\r\n", 0), 0u);
+    EXPECT_EQ(file.substr(file.size() - 243), "\r\r\n" + ts::HeadingBlock({"Quarry", "", "", "", "", "Last"}));
+  }
+  EXPECT_TRUE(Shown("Decompression of event passed."));
+  EXPECT_FALSE(Shown("Decompression of event failed."));
+  EXPECT_EQ(link->EventComments[0], "Quarry");
+}
+
+TEST_F(DownloadFixture, KeystrokeWalkFromTheMostRecentRecord) {
+  KeystrokeUnit k;
+  k.mostRecent = 3;
+  for (int n : {3, 2}) k.records[n] = PrintedRecord(n);
+  // Record 1 prints an empty header: the memory ends there.
+  line.respond = [&](const std::string& w) { return k(w); };
+  settings.InstType = 0;
+  auto link = Make();
+  link->DownLoadLast();
+  std::string keys;
+  for (const auto& w : line.writes) keys += w;
+  EXPECT_EQ(keys.front(), 'Y');
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), 'V'), 2);
+  EXPECT_TRUE(Shown("End of memory."));
+  EXPECT_TRUE(fs::exists(dir / "SN1234003.dta"));
+  EXPECT_TRUE(fs::exists(dir / "SN1234002.dta"));
+  EXPECT_FALSE(fs::exists(dir / "SN1234001.dta"));
+
+  // The first record does not come: "Download failed.", then the run ends
+  // without stepping on.
+  ui.lines.clear();
+  line.writes.clear();
+  k.silent = true;
+  link->DownLoadLast();
+  EXPECT_TRUE(Shown("Download failed."));
+  EXPECT_TRUE(Shown("Process Finished."));
+  EXPECT_EQ(std::count(line.writes.begin(), line.writes.end(), "V"), 0);
+  EXPECT_EQ(std::count(line.writes.begin(), line.writes.end(), " "), 4);
+}
+
+}  // namespace
+}  // namespace quorvane::instrument
