@@ -109,6 +109,22 @@ TEST_F(MemoryImage, FreshImageIsCompactedOnceAndSplit) {
   ASSERT_TRUE(again.ok);
   EXPECT_EQ(again.files, r.files);
   EXPECT_EQ(ReadWholeFile(base + ".dum"), img.bytes);
+
+  // A file that holds a different event is replaced only when the caller
+  // agrees; one that holds the same bytes is not even asked about.
+  Write("DUMP003.dtb", "another event");
+  std::vector<std::string> asked;
+  for (bool agree : {false, true}) {
+    asked.clear();
+    SplitResult k = GenerateFiles(base, "01/02/2003", nullptr, [&](const std::string& path) {
+      asked.push_back(path);
+      return agree;
+    });
+    ASSERT_TRUE(k.ok);
+    EXPECT_EQ(asked, std::vector<std::string>{base + "003.dtb"});
+    EXPECT_EQ(ReadWholeFile(base + "003.dtb") == "another event", !agree);
+    EXPECT_EQ(k.warnings.size(), agree ? 0u : 1u);
+  }
 }
 
 TEST_F(MemoryImage, ReferencePositionsAndLengths) {

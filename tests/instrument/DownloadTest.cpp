@@ -353,6 +353,19 @@ TEST_F(DownloadFixture, RangeRunsWrapAndEndInRunMode) {
   EXPECT_TRUE(Shown("341 events have been downloaded."));
 }
 
+TEST_F(DownloadFixture, ElapsedTimeInHoursMinutesSeconds) {
+  unit.records[1] = Record(1, 20);
+  settings.ComDelay = 0.001f;
+  auto link = Make();
+  link->window.EventStart = link->window.EventEnd = "1";
+  line.respond = [this](const std::string& w) {
+    if (w == "001 YD\r") clock.now += std::chrono::seconds(83);
+    return unit(w);
+  };
+  link->DownLoadRange();
+  EXPECT_TRUE(Shown("Download time was 00:01:23"));
+}
+
 TEST_F(DownloadFixture, RangeRunsRefuseBadInputBeforeTouchingTheUnit) {
   auto link = Make();
   for (const char* code : {"../up", "a/b"}) {
