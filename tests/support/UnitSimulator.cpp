@@ -27,6 +27,14 @@ constexpr int kDumpBytesPerLine = 8;
 constexpr unsigned kDumpLimit = 0x1000;  // a DUMP prints at most this many bytes
 constexpr size_t kSummaryEndMark = 50;   // zero bytes after the summary
 
+constexpr int kHighestRecord = 340;      // records 0..340
+constexpr size_t kImageHeaderText = 15;  // image bytes sent with the answer to "XD"
+constexpr size_t kImageBlock = 16384;    // image bytes sent for each CR after it
+constexpr size_t kImageEndMark = 50;     // zero bytes that end the image
+constexpr size_t kHeaderSize = 48;
+constexpr size_t kHeadingBlock = 240;
+constexpr size_t kPrintedHeaderDigits = 96;
+
 std::runtime_error SystemError(const std::string& what) {
   return std::runtime_error(what + ": " + std::strerror(errno));
 }
@@ -35,6 +43,85 @@ std::string Hex(unsigned value, int digits) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%0*X", digits, value);
   return buf;
+}
+
+std::string ThreeDigits(int number) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%03d", number);
+  return buf;
+}
+
+// Three decimal digits before YC and YD.
+bool RecordDigits(const std::string& text, int& number) {
+  if (text.empty() || text.size() > 3 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  number = std::stoi(text);
+  return true;
+}
+
+bool HeadingFlag(const std::string& header) { return static_cast<uint8_t>(header[7]) >= 16; }
+
+// The printed form of a binary record taken apart: "#NNN", the header, the
+// packed wave and the heading block.
+std::string HexForm(const std::string& start, const std::string& header, const std::string& wave,
+                    const std::string& block) {
+  return start + "\r\n" + UnpackHex(header) + "\r\n" + UnpackHex(wave) + block + "\r\n";
+}
+
+// Everything a unit holds: its records by number, their printed forms and the
+// memory image.
+struct UnitMemory {
+  std::map<int, std::string> records;
+  std::map<int, std::string> printed;
+  MemoryImage image;
+};
+
+UnitMemory BuildMemory(const UnitConfig& config) {
+  const std::string page = Hex(config.imagePage, 4);
+  if (!std::all_of(page.begin(), page.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    throw std::invalid_argument("unit simulator: the image page " + page +
+                                " must be written with decimal digits only");
+  MemoryImageSpec spec;
+  spec.pageX = config.imagePage;
+  for (const auto& [number, event] : config.events) {
+    if (number < 0 || number > kHighestRecord)
+      throw std::invalid_argument("unit simulator: record number " + std::to_string(number) + " outside 0..340");
+    ImageRecord record;
+    record.event = event;
+    spec.entries.emplace_back(number, std::move(record));
+  }
+  // The link needs a data page after the directory to take the end mark.
+  spec.extraDataPages = spec.entries.empty() ? 1 : 0;
+
+  UnitMemory memory;
+  memory.image = WriteMemoryImage(spec);
+  // Positions 1-5: the last page, as the four decimal digits of the first page
+  // X plus the number of data pages, and a blank.
+  const size_t pages =
+      (memory.image.bytes.size() - kImageFirstBlock) / static_cast<size_t>(kImageGroupHeader + kImagePageData);
+  const unsigned long last = std::stoul(page) + pages;
+  if (last > 9999) throw std::invalid_argument("unit simulator: the memory image has too many pages");
+  char head[8];
+  std::snprintf(head, sizeof head, "%04lu ", last);
+  memory.image.bytes.replace(0, 5, head, 5);
+
+  for (const auto& entry : memory.image.stored) {
+    if (!entry.data) continue;
+    const std::string& data = *entry.data;
+    const std::string start = "#" + ThreeDigits(entry.index);
+    memory.records[entry.index] = start + "\r\n" + entry.header + "\r\n" + data;
+    const size_t block = HeadingFlag(entry.header) && data.size() >= kHeadingBlock ? kHeadingBlock : 0;
+    memory.printed[entry.index] =
+        HexForm(start, entry.header, data.substr(0, data.size() - block), data.substr(data.size() - block));
+  }
+  for (size_t i = 0; i < config.records.size(); ++i) {
+    if (config.records[i].empty()) continue;
+    const int number = static_cast<int>(i + 1);
+    memory.records[number] = config.records[i];
+    memory.printed[number] = PrintedForm(config.records[i]);
+  }
+  return memory;
 }
 
 std::vector<std::string> Words(const std::string& line) {
@@ -60,8 +147,42 @@ constexpr SpeedEntry kSpeeds[] = {
 
 }  // namespace
 
+std::map<int, std::string> UnitRecords(const UnitConfig& config) { return BuildMemory(config).records; }
+
+MemoryImage UnitMemoryImage(const UnitConfig& config) { return BuildMemory(config).image; }
+
+std::string PrintedForm(const std::string& recordBytes) {
+  const std::string& r = recordBytes;
+  const bool binary = r.size() >= 6 + kHeaderSize + 2 && r[0] == '#' &&
+                      std::all_of(r.begin() + 1, r.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }) &&
+                      r.compare(4, 2, "\r\n") == 0 && r.compare(6 + kHeaderSize, 2, "\r\n") == 0;
+  if (!binary) return r + "\r\n";
+  const std::string header = r.substr(6, kHeaderSize);
+  std::string wave = r.substr(6 + kHeaderSize + 2);
+  std::string block;
+  // A heading block that ends the record stays text; the CR LF that our
+  // writer puts in front of it is not part of the wave.
+  if (HeadingFlag(header) && wave.size() >= kHeadingBlock &&
+      std::all_of(wave.end() - kHeadingBlock, wave.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u >= 32 && u <= 121;
+      })) {
+    block = wave.substr(wave.size() - kHeadingBlock);
+    wave.resize(wave.size() - kHeadingBlock);
+    if (wave.size() >= 2 && wave.compare(wave.size() - 2, 2, "\r\n") == 0) wave.resize(wave.size() - 2);
+  }
+  return HexForm(r.substr(0, 4), header, wave, block);
+}
+
 UnitSimulator::UnitSimulator(UnitConfig config)
     : config_(std::move(config)), noise_(0x5EEDu ^ config_.serial) {
+  // The records first: a configuration they refuse throws before the
+  // pseudo-terminal is opened.
+  UnitMemory unitMemory = BuildMemory(config_);
+  records_ = std::move(unitMemory.records);
+  printed_ = std::move(unitMemory.printed);
+  image_ = std::move(unitMemory.image);
+
   master_ = posix_openpt(O_RDWR | O_NOCTTY);
   if (master_ < 0) throw SystemError("posix_openpt");
   if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
@@ -113,8 +234,8 @@ UnitSimulator::UnitSimulator(UnitConfig config)
   memory_[kGain] = config_.gainCode;
   memory_[kLastRecordHigh] = static_cast<uint8_t>(config_.lastRecord >> 8);
   memory_[kLastRecordLow] = static_cast<uint8_t>(config_.lastRecord & 0xFF);
-  records_ = config_.records;
   onOffLog_ = config_.onOffLog;
+  selected_ = static_cast<int>(LastRecord());
 }
 
 UnitSimulator::~UnitSimulator() {
@@ -165,6 +286,38 @@ int UnitSimulator::WakeUps() const {
 std::vector<std::string> UnitSimulator::Actions() const {
   std::lock_guard lock(mutex_);
   return actions_;
+}
+
+std::string UnitSimulator::Record(int number) const {
+  std::lock_guard lock(mutex_);
+  auto it = records_.find(number);
+  return it == records_.end() ? std::string() : it->second;
+}
+
+std::string UnitSimulator::PrintedRecord(int number) const {
+  std::lock_guard lock(mutex_);
+  auto it = printed_.find(number);
+  return it == printed_.end() ? std::string() : it->second;
+}
+
+MemoryImage UnitSimulator::Image() const {
+  std::lock_guard lock(mutex_);
+  return image_;
+}
+
+int UnitSimulator::SelectedRecord() const {
+  std::lock_guard lock(mutex_);
+  return selected_;
+}
+
+size_t UnitSimulator::RecordBytesSent() const {
+  std::lock_guard lock(mutex_);
+  return recordBytesSent_;
+}
+
+bool UnitSimulator::Stopped() const {
+  std::lock_guard lock(mutex_);
+  return stopped_;
 }
 
 int UnitSimulator::LineSpeed() const {
@@ -231,7 +384,7 @@ void UnitSimulator::FlushOutput() {
 }
 
 void UnitSimulator::Reply(std::string bytes) {
-  if (config_.silent || bytes.empty()) return;
+  if (config_.silent || stopped_ || bytes.empty()) return;
   if (config_.cutAfter != 0 && bytes.size() > config_.cutAfter) bytes.resize(config_.cutAfter);
   if (config_.garbage) {
     // Line noise from the upper half of the byte range, never A3, A4 or A5:
@@ -245,6 +398,25 @@ void UnitSimulator::Reply(std::string bytes) {
     }
   }
   output_ += bytes;
+}
+
+void UnitSimulator::ReplyRecord(const std::string& prefix, const std::string& record, const std::string& suffix) {
+  // A unit that sends nothing has sent no record data either.
+  if (config_.silent || stopped_) return;
+  size_t take = record.size();
+  bool reached = false;
+  if (config_.stopAfterBytes != 0) {
+    const size_t left = config_.stopAfterBytes > recordBytesSent_ ? config_.stopAfterBytes - recordBytesSent_ : 0;
+    if (take >= left) {
+      reached = true;
+      take = left;
+    }
+  }
+  recordBytesSent_ += take;
+  const bool whole = take == record.size();
+  Reply(prefix + record.substr(0, take) + (whole ? suffix : std::string()));
+  // Silent for good from here on, also to wake-ups.
+  if (reached) stopped_ = true;
 }
 
 uint8_t UnitSimulator::Peek(uint16_t address) const {
@@ -306,6 +478,7 @@ void UnitSimulator::RunModeByte(uint8_t byte) {
     }
     // Not a call-in command: the byte counts on its own.
   }
+  if (config_.keystrokeModel && Keystroke(byte)) return;
   switch (byte) {
     case '\r':
       Reply(StatusLine());
@@ -321,9 +494,56 @@ void UnitSimulator::RunModeByte(uint8_t byte) {
       line_.clear();
       awaitingTab_ = false;
       break;
-    default:
-      // Keys the recorder does not use ("G", "O", "Y", LF, ...) are ignored.
+    case 'Y':
+      selected_ = static_cast<int>(LastRecord());
       break;
+    case ' ':
+      PrintSelected();
+      break;
+    default:
+      // Keys the recorder does not use ("G", "O", LF, ...) are ignored.
+      break;
+  }
+}
+
+bool UnitSimulator::Keystroke(uint8_t byte) {
+  if (byte >= '0' && byte <= '9') {
+    // Three "0" open a selection; the three digits after them name the record.
+    if (keyZeros_ < 3) {
+      keyZeros_ = byte == '0' ? keyZeros_ + 1 : 0;
+      return true;
+    }
+    keyDigits_ += static_cast<char>(byte);
+    if (keyDigits_.size() == 3) {
+      selected_ = std::stoi(keyDigits_);
+      keyZeros_ = 0;
+      keyDigits_.clear();
+    }
+    return true;
+  }
+  // Any other key abandons a selection half typed.
+  keyZeros_ = 0;
+  keyDigits_.clear();
+  if (byte == 'W') {
+    selected_ = selected_ >= kHighestRecord || selected_ < 0 ? 0 : selected_ + 1;
+    return true;
+  }
+  if (byte == 'V') {
+    selected_ = selected_ <= 0 || selected_ > kHighestRecord ? kHighestRecord : selected_ - 1;
+    return true;
+  }
+  return false;
+}
+
+void UnitSimulator::PrintSelected() {
+  auto it = printed_.find(selected_);
+  if (it != printed_.end()) {
+    ReplyRecord("", it->second, "");
+  } else if (config_.keystrokeModel) {
+    // An empty slot of the memory: a header of zeros, whose date is 0.
+    ReplyRecord("", "#" + ThreeDigits(selected_) + "\r\n" + std::string(kPrintedHeaderDigits, '0') + "\r\n", "");
+  } else {
+    Reply("NO EVENT\r\n");
   }
 }
 
@@ -335,12 +555,27 @@ std::string UnitSimulator::StatusLine() const {
 }
 
 void UnitSimulator::CommandModeByte(uint8_t byte) {
+  if (dumping_) {
+    if (byte == '\r') {
+      NextDumpBlock();
+      return;
+    }
+    // Any other byte ends the memory image exchange and counts as usual.
+    dumping_ = false;
+  }
   if (awaitingTab_) {
     awaitingTab_ = false;
     if (byte == '\t') {
       // The clear is confirmed: every record and the last record number go.
       actions_.push_back("XY");
       records_.clear();
+      printed_.clear();
+      cutDone_.clear();
+      {
+        UnitConfig empty;
+        empty.imagePage = config_.imagePage;
+        image_ = BuildMemory(empty).image;
+      }
       memory_[kLastRecordHigh] = 0;
       memory_[kLastRecordLow] = 0;
       Reply("OK\r\n");
@@ -371,8 +606,67 @@ void UnitSimulator::CommandModeByte(uint8_t byte) {
 }
 
 void UnitSimulator::ExecuteLine(const std::string& line) {
-  // The interpreter echoes the line, then prints its answer on the same line.
+  // The record download and the memory image send record data; everything
+  // else is a short answer. The interpreter echoes the line, then prints its
+  // answer on the same line.
+  auto words = Words(line);
+  int number = 0;
+  if (!config_.keystrokeModel) {
+    if (words.size() == 2 && words[1] == "YD" && RecordDigits(words[0], number)) {
+      RecordDownload(line, number);
+      return;
+    }
+    if (words.size() == 1 && words[0] == "XD" && config_.supportsMemoryDump) {
+      StartDump(line);
+      return;
+    }
+  }
   Reply(line + Answer(line));
+}
+
+std::string UnitSimulator::RecordCheck(int number) const {
+  auto it = records_.find(number);
+  if (it == records_.end()) return " 0000 0000\r\n";
+  // The length announced leaves out three bytes of the record as sent (the
+  // downloader's length test adds them back); the second field is the record
+  // number.
+  const size_t size = it->second.size();
+  const size_t announced = std::min<size_t>(size >= 3 ? size - 3 : 0, 0xFFFF);
+  return " " + Hex(static_cast<unsigned>(announced), 4) + " " + Hex(static_cast<unsigned>(number), 4) + "\r\n";
+}
+
+void UnitSimulator::RecordDownload(const std::string& line, int number) {
+  selected_ = number;
+  auto it = records_.find(number);
+  if (it == records_.end()) {
+    Reply(line + " NO EVENT\r\n");
+    return;
+  }
+  const std::string& bytes = it->second;
+  if (config_.cutRecordOnce && !bytes.empty() && bytes[0] == '#' && cutDone_.insert(number).second) {
+    // Half the record and no closing CR: the length test finds it short.
+    ReplyRecord(line + " ", bytes.substr(0, std::max<size_t>(1, bytes.size() / 2)), "");
+    return;
+  }
+  // The record, then one closing CR that the downloader drops.
+  ReplyRecord(line + " ", bytes, "\r");
+}
+
+void UnitSimulator::StartDump(const std::string& line) {
+  dumping_ = true;
+  dumpOffset_ = kImageHeaderText;
+  ReplyRecord(line + " ", image_.bytes.substr(0, kImageHeaderText), "");
+}
+
+void UnitSimulator::NextDumpBlock() {
+  if (dumpOffset_ < image_.bytes.size()) {
+    std::string block = image_.bytes.substr(dumpOffset_, kImageBlock);
+    dumpOffset_ += block.size();
+    ReplyRecord("", block, "");
+    return;
+  }
+  dumping_ = false;
+  Reply(std::string(kImageEndMark, '\0'));
 }
 
 bool UnitSimulator::ParseNumber(const std::string& text, unsigned long& value) const {
@@ -446,10 +740,11 @@ std::string UnitSimulator::Answer(const std::string& line) {
       return " " + config_.summary + std::string(kSummaryEndMark, '\0');
     }
     if (w == "SE") {
+      if (config_.keystrokeModel) return refused;
       std::string reply = " #";
       reply += static_cast<char>(Peek(kLastRecordHigh));
       reply += static_cast<char>(Peek(kLastRecordLow));
-      return reply + "\r\n";
+      return reply + "\r";
     }
     if (w == "GO") {
       commandMode_ = false;
@@ -461,24 +756,12 @@ std::string UnitSimulator::Answer(const std::string& line) {
   if (words.size() == 2 && (words[1] == "YC" || words[1] == "YD")) {
     // The record words take their three digits as a decimal record number,
     // whatever the interpreter's base: the program counts records in decimal.
-    const std::string& digits = words[0];
-    if (digits.empty() || digits.size() > 3 ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      return refused;
-    int number = std::stoi(digits);
-    bool present = number >= 1 && static_cast<size_t>(number) <= records_.size();
-    if (words[1] == "YC") {
-      if (!present) return " 0000 0000\r\n";
-      // The length announced leaves out three bytes of the record as sent
-      // (the downloader's length test adds them back); the second field is
-      // the record number.
-      size_t size = records_[number - 1].size();
-      size_t announced = std::min<size_t>(size >= 3 ? size - 3 : 0, 0xFFFF);
-      return " " + Hex(static_cast<unsigned>(announced), 4) + " " + Hex(static_cast<unsigned>(number), 4) + "\r\n";
-    }
-    if (!present) return " NO EVENT\r\n";
-    // The record, then one closing CR that the downloader drops.
-    return " " + records_[number - 1] + "\r";
+    // A valid "YD" is sent by ExecuteLine; only the older model and bad
+    // numbers get here with it.
+    int number = 0;
+    if (config_.keystrokeModel || words[1] == "YD" || !RecordDigits(words[0], number)) return refused;
+    selected_ = number;
+    return RecordCheck(number);
   }
 
   if (words.size() == 3 && words[2] == "DUMP") {

@@ -14,11 +14,19 @@
 //   "F"                  the on/off log, as configured
 //   "*0".."*4", "*H"     call-in commands: recorded in Actions(), no reply
 //   "^"                  enters command mode
+//   "Y"                  selects the most recent record (the last record number); no reply
+//   " "                  prints the selected record in its hexadecimal text form
+//                        (PrintedRecord()); "NO EVENT" CR LF when there is none
 //   anything else        ignored
 // A wake-up does not change the mode, whichever the model: the program's
 // "GO" after it is harmless in run mode (a status line answers its CR), and
 // the wake-ups are answered in command mode too, so a unit left in command
 // mode by an interrupted exchange can still be found.
+//
+// The selected record is the most recent one at power-on; "Y", the record
+// words "NNN YC" and "NNN YD", and on the older model the keystrokes below
+// change it. So the printed-dump download ("GO" CR, then " ") prints the
+// record that the check before it named.
 //
 // Command mode: the unit collects a line up to CR (LF and other control
 // bytes are dropped, backspace deletes), echoes it, then answers on the same
@@ -33,24 +41,69 @@
 //                            the memory, any other byte abandons the clear
 //   "SD"                     " " + summary + 50 bytes 0x00 (nothing after them)
 //   "NNN YC"                 " " + four hexadecimal digits of length + " " + four of the record number,
-//                            or " 0000 0000" when there is no record NNN
-//   "NNN YD"                 " " + the record bytes + CR, or " NO EVENT"
-//   "SE"                     " #" and the most recent record number as two bytes, high first
+//                            or " 0000 0000" when there is no record NNN; the length is
+//                            the record's size less 3
+//   "NNN YD"                 " " + the record bytes + CR, or " NO EVENT" CR LF
+//   "SE"                     " #", the last record number as two bytes, high first, and CR
+//   "XD"                     the memory image (below); " ?" without supportsMemoryDump
 //   "GO"                     back to run mode
-//   anything else            " ?"  (so "XD", the memory dump, answers "XD ?")
+//   anything else            " ?"
 // DUMP and EEC! read their numbers in the interpreter's base; with the base
 // DECIMAL an address such as B604 is not a number and the answer is "?". The
 // record number before YC and YD is always read as three decimal digits.
-// "XF" also empties the on/off log; the confirmed "XY" drops every record and
-// sets the last record number to 0.
+// "XF" also empties the on/off log; the confirmed "XY" drops every record,
+// empties the memory image and sets the last record number to 0.
+//
+// Records. Record n is what "NNN YD" sends after the blank: records[n - 1]
+// when that is not empty, else the event events[n] stored the way the memory
+// image holds it: "#NNN" CR LF, the image's 48-byte directory entry (the
+// event header with bytes 1-4 locating the record), CR LF, then the image's
+// record data (the packed wave, and the 240-character heading block when the
+// header announces one). A record downloaded with YD is therefore the same
+// file as the one the splitter cuts from the image. A record may also be the
+// text kOverwrittenRecord, sent as it is.
+//
+// The memory image ("XD"). The image is WriteMemoryImage's fresh form of
+// every event in `events` (directory entry = record number), with positions
+// 1-5 set to the last page number in four decimal digits and a blank; X at
+// 6-9 is imagePage. It holds at least one data page. The exchange:
+//   "XD" CR       echo, a blank, then the image's first 15 bytes and nothing
+//                 more: "0014 0012" and six bytes 0x00 for X = 0012 and two
+//                 data pages. The link reads 4 digits at 1 and at 6 as
+//                 decimal numbers; their difference + 1 is the number of
+//                 blocks to come (here 3).
+//   CR            the next block of 16384 bytes: first the rest of the first
+//                 block (positions 16-16399), then each data page with its 4
+//                 group header bytes;
+//   CR            once every block is sent: the end mark, 50 bytes 0x00.
+// A byte other than CR during the exchange ends it and counts as usual.
+// A data page that holds 50 zero bytes in a row would look like the end mark
+// to the link. Erased memory reads 0xFF and packed waves hold no such run in
+// practice, but the unit sends what the image holds.
+//
+// The older model (keystrokeModel) has no record commands: YC, YD, SE and XD
+// answer "?". In run mode it takes single keystrokes, no reply to any but " ":
+//   "0" "0" "0" d d d    selects record ddd (three "0" first, then the three digits)
+//   "Y"                  selects the most recent record
+//   " "                  prints the selected record (PrintedRecord()); a record it
+//                        does not hold prints as an empty slot, "#NNN" CR LF and
+//                        96 "0" CR LF, a header whose date is 0 (the end of memory)
+//   "W"                  selects the next record (340 is followed by 0)
+//   "V"                  selects the record before (0 is preceded by 340)
 //
 // Misbehaviours (UnitConfig): a silent unit hears everything and keeps its
 // state (WakeUps(), Actions() count on) but transmits nothing. With
 // onlyAtBaud, bytes that arrive while the line is at another speed are kept
 // in Received() but are noise to the unit: not decoded, not answered, not
 // counted as wake-ups. cutAfter and garbage act on each reply as a whole,
-// echo included; the noise bytes come from 0x80..0xFF without A3..A5, so they
-// never hold a signature, "OK", "?" or a mode word.
+// echo included (each memory block is a reply); the noise bytes come from
+// 0x80..0xFF without A3..A5, so they never hold a signature, "OK", "?" or a
+// mode word. cutRecordOnce cuts the first YD reply of every record that
+// starts with "#" after half its record bytes (no closing CR); the next YD of
+// that record is whole. stopAfterBytes counts the record data the unit sends
+// (YD records, printed records, memory image bytes; not echoes, answers or
+// the end mark): the reply that reaches the count is cut there, and from then
+// on the unit transmits nothing at all (Stopped()).
 //
 // Standard library and POSIX only.
 
@@ -62,11 +115,18 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/EventWriter.h"
+#include "support/MemoryImageWriter.h"
+
 namespace quorvane::testsupport {
+
+// A record the unit keeps only as a note that its data was overwritten.
+inline const std::string kOverwrittenRecord = "DATA OVERWRITTEN";
 
 struct UnitConfig {
   uint16_t serial = 1234;
@@ -82,9 +142,23 @@ struct UnitConfig {
   std::string onOffLog;                   // sent to "F" in run mode
   std::string summary;                    // sent to "SD", followed by 50 zero bytes
   // Record 1..n as binary event-file bytes (from "#" on, without the trailers
-  // that the download adds), for YC/YD. Record 0 and numbers above n have no
-  // record.
+  // that the download adds), for YC/YD. An empty entry, record 0 and numbers
+  // above n hold no record unless `events` has that number. Bar-graph records
+  // start "#BIN"; kOverwrittenRecord stands for an overwritten record. These
+  // bytes are served as they are and are not part of the memory image.
   std::vector<std::string> records;
+  // Wave-form events by record number (0..340), kept with their header and
+  // samples: they make the memory image, and record n is served as the image
+  // holds it unless records[n - 1] is given (see above). In the image a
+  // heading block follows the packed wave directly, so when the last wave
+  // byte reads as text (32..121) a reader takes it into the block's run:
+  // choose events whose packed wave ends otherwise when headings matter.
+  std::map<int, EventFileSpec> events;
+  // X, the memory image's page number at positions 6-9. Its four hexadecimal
+  // digits must be decimal digits: the link reads them as a decimal number.
+  uint16_t imagePage = 0x0012;
+  bool supportsMemoryDump = true;         // "XD" answers "?" when false
+  bool keystrokeModel = false;            // the older model: keystrokes only, no record commands
   // Misbehaviour on request:
   bool silent = false;                    // answers nothing at all (but still listens)
   std::optional<int> onlyAtBaud;          // answers only when the line is set to this speed
@@ -92,12 +166,32 @@ struct UnitConfig {
   bool garbage = false;                   // replies are random bytes
   bool refuseDumps = false;               // DUMP queries answer with "?"
   bool supportsVersion = true;            // "V#" answers "?" when false
+  bool cutRecordOnce = false;             // the first YD reply of each record is cut short
+  size_t stopAfterBytes = 0;              // when non-zero, silent for good after this much record data
 };
+
+// What a unit of this configuration holds. Throws std::invalid_argument on
+// an event number outside 0..340, an event WriteMemoryImage refuses, or an
+// imagePage whose hexadecimal digits are not all decimal digits.
+//   UnitRecords: every record by number, the bytes "NNN YD" sends.
+//   UnitMemoryImage: the image "XD" delivers (bytes as sent, with positions
+//   1-5 filled in; `stored` as WriteMemoryImage gives it).
+std::map<int, std::string> UnitRecords(const UnitConfig& config);
+MemoryImage UnitMemoryImage(const UnitConfig& config);
+
+// A record in the hexadecimal text form in which the unit prints it (the
+// ".dta" form without its two leading lines): "#NNN" CR LF, the 48 header
+// bytes as 96 hexadecimal digits, CR LF, the packed wave as hexadecimal
+// digits, the heading block as text when the header announces one and the
+// record ends with it, CR LF. Bytes that are not a binary record ("#BIN"
+// records, kOverwrittenRecord) are printed as they are, followed by CR LF.
+std::string PrintedForm(const std::string& recordBytes);
 
 class UnitSimulator {
  public:
   // Opens the pseudo-terminal (raw, 38400 bit/s). Throws std::runtime_error
-  // when no pseudo-terminal can be had.
+  // when no pseudo-terminal can be had, std::invalid_argument when the
+  // records cannot be stored (as UnitRecords).
   explicit UnitSimulator(UnitConfig config);
   ~UnitSimulator();                       // stops the thread, closes the pty
   UnitSimulator(const UnitSimulator&) = delete;
@@ -119,12 +213,32 @@ class UnitSimulator {
   // The speed the line is set to now, in bit/s (0 when unknown).
   int LineSpeed() const;
 
+  // The unit's records now (emptied by "XY"): the bytes YD sends for record
+  // `number` ("" when there is none), the text " " prints for it ("" when
+  // there is none), the memory image XD delivers.
+  std::string Record(int number) const;
+  std::string PrintedRecord(int number) const;
+  MemoryImage Image() const;
+  int SelectedRecord() const;             // the record " " prints
+  size_t RecordBytesSent() const;         // record data sent so far (what stopAfterBytes counts)
+  bool Stopped() const;                   // stopAfterBytes was reached: the unit is silent for good
+
  private:
   void Run();
   void Feed(uint8_t byte);                // one received byte, under mutex_
   void RunModeByte(uint8_t byte);
   void CommandModeByte(uint8_t byte);
   void WakeUp();
+  bool Keystroke(uint8_t byte);           // the older model's run-mode keys; true when taken
+  void PrintSelected();
+  void StartDump(const std::string& line);
+  void NextDumpBlock();
+  std::string RecordCheck(int number) const;
+  void RecordDownload(const std::string& line, int number);
+  // Queues prefix + record + suffix, counting the record bytes against
+  // stopAfterBytes: when they reach it, the reply is cut there and the unit
+  // stops.
+  void ReplyRecord(const std::string& prefix, const std::string& record, const std::string& suffix);
   void ExecuteLine(const std::string& line);
   std::string Answer(const std::string& line);
   std::string DumpLines(uint16_t address, unsigned count) const;
@@ -158,7 +272,17 @@ class UnitSimulator {
   std::vector<std::string> eepromWrites_;
   std::vector<std::string> actions_;
   std::map<uint16_t, uint8_t> memory_;   // bytes never stored read as 0x00
-  std::vector<std::string> records_;      // cleared by "XY"
+  std::map<int, std::string> records_;    // by number; cleared by "XY"
+  std::map<int, std::string> printed_;    // their printed form
+  MemoryImage image_;                     // emptied by "XY"
+  int selected_ = 0;
+  int keyZeros_ = 0;                      // "0" keys of a record selection so far (up to 3)
+  std::string keyDigits_;                 // digits after them
+  bool dumping_ = false;                  // between "XD" and the end mark
+  size_t dumpOffset_ = 0;                 // next image byte to send
+  std::set<int> cutDone_;                 // records whose cut reply has been sent
+  size_t recordBytesSent_ = 0;
+  bool stopped_ = false;
   std::string onOffLog_;                  // cleared by "XF"
   std::mt19937 noise_;
 };

@@ -10,8 +10,19 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 
+#include "common/StringTable.h"
+#include "eventfile/EventReader.h"
+#include "eventfile/MemoryImage.h"
+#include "support/BarWriter.h"
+#include "support/SampleEvents.h"
 #include "support/UnitSimulator.h"
 
 namespace quorvane::testsupport {
@@ -276,7 +287,9 @@ TEST(UnitSimulator, ClearMemoryAsksForTab) {
 }
 
 TEST(UnitSimulator, UnitActionsAndCallInCommands) {
-  UnitSimulator unit(UnitConfig{});
+  UnitConfig config;
+  config.supportsMemoryDump = false;
+  UnitSimulator unit(config);
   unit.Start();
   Port port(unit.DevicePath());
   EXPECT_EQ(port.Quiet("*1*2*3*H"), "");
@@ -346,6 +359,7 @@ TEST(UnitSimulator, RecordCheckDownloadAndLatest) {
   ASSERT_NE(at, std::string::npos);
   ASSERT_GE(latest.size(), at + 7);
   EXPECT_EQ(static_cast<uint8_t>(latest[at + 4]) * 256 + static_cast<uint8_t>(latest[at + 5]), 300);
+  EXPECT_EQ(latest, std::string("SE #\x01\x2C\r", 7)) << "the two bytes, then a CR";
 }
 
 TEST(UnitSimulator, GoReturnsToRunMode) {
@@ -425,6 +439,553 @@ TEST(UnitSimulator, SurvivesTheProgramClosingAndReopening) {
   EXPECT_TRUE(Contains(again.Exchange("\x01"), kA55A));
   unit.Stop();
   unit.Stop();
+}
+
+// ---------------------------------------------------------------------------
+// Record downloads
+// ---------------------------------------------------------------------------
+
+const std::string kCalDate = "12/31/2005";
+
+// A blast of unit 1234. In the image a heading block follows the packed
+// wave directly, so a last wave byte that a reader takes for text (32..121)
+// would join the block's run: the seed is changed until it is not.
+EventFileSpec Blast(int number, int recordLength, bool headings = true) {
+  SynthOptions options;
+  options.serial = 1234;
+  options.eventNo = number;
+  options.recordLength = recordLength;
+  options.headingBlock = headings;
+  options.minute = number;
+  for (unsigned attempt = 0;; ++attempt) {
+    options.seed = static_cast<unsigned>(number) + 1000u * attempt;
+    EventFileSpec event = MakeBlastEvent(options);
+    const auto last = static_cast<unsigned char>(PackHex(EncodeWave(event.wave)).back());
+    if (attempt < 20 && headings && last >= 32 && last <= 121) continue;
+    return event;
+  }
+}
+
+// Records 1-3 are events (a blast with a heading block, a calibration record,
+// a long blast without headings), 4 a bar-graph record, 5 overwritten, 6 and
+// 7 missing; 5 is the most recent.
+UnitConfig DownloadUnit() {
+  UnitConfig config;
+  config.events[1] = Blast(1, 1024);
+  config.events[2] = Blast(2, 64);
+  config.events[3] = Blast(3, 2048, false);
+  BarRecordSpec bar = MakeBarRecord(BarSynthOptions{4, 9, 120});
+  bar.headerLine = "#BIN004";
+  config.records = {"", "", "", WriteBarFile(bar), kOverwrittenRecord};
+  config.lastRecord = 5;
+  return config;
+}
+
+// The same with fifteen more long blasts, 8 to 22: the image then has
+// several data pages, and records run over their boundaries.
+UnitConfig LargeUnit() {
+  UnitConfig config = DownloadUnit();
+  for (int n = 8; n <= 22; ++n) config.events[n] = Blast(n, n % 3 == 0 ? 1024 : 2048, n % 2 == 0);
+  config.lastRecord = 22;
+  return config;
+}
+
+// The record text as the link takes it from a YD reply: from its first "#"
+// up to its last character, not including that one.
+std::string RecordText(const std::string& reply) {
+  size_t hash = reply.find('#');
+  if (hash == std::string::npos || reply.size() - hash < 1) return {};
+  return reply.substr(hash, reply.size() - hash - 1);
+}
+
+unsigned long Announced(const std::string& check) {
+  size_t p = check.find("YC");
+  if (p == std::string::npos || check.size() < p + 7) return 0;
+  return std::stoul(check.substr(p + 3, 4), nullptr, 16);
+}
+
+bool HasZeroRun(const std::string& bytes, size_t run) {
+  return bytes.find(std::string(run, '\0')) != std::string::npos;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "unitsim-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+TEST(UnitSimulator, EventRecordsAreServedAsTheImageHoldsThem) {
+  UnitConfig config = DownloadUnit();
+  UnitSimulator unit(config);
+  unit.Start();
+  Port port(unit.DevicePath());
+  port.Send("^");
+  port.Exchange("HEX\r");
+  const MemoryImage image = unit.Image();
+  ASSERT_EQ(image.nonEmpty, (std::vector<int>{1, 2, 3}));
+
+  for (int n = 1; n <= 3; ++n) {
+    const std::string digits = "00" + std::to_string(n);
+    const unsigned long announced = Announced(port.Exchange(digits + " YC\r"));
+    const std::string reply = port.Exchange(digits + " YD\r");
+    ASSERT_EQ(reply.rfind(digits + " YD ", 0), 0u) << "the echo first";
+    EXPECT_EQ(reply.back(), '\r');
+    const std::string record = RecordText(reply);
+    EXPECT_EQ(record, unit.Record(n));
+    EXPECT_EQ(record.size() - 3, announced) << "the link's length test passes";
+    EXPECT_EQ(record.substr(0, 6), "#" + digits + "\r\n");
+
+    // The header as the directory holds it: the writer's header with bytes
+    // 1-4 locating the record; then the wave and the heading block.
+    const std::string header = HeaderBytes(config.events[n].header);
+    EXPECT_EQ(record.substr(10, 44), header.substr(4));
+    EXPECT_EQ(record.substr(6, 48), image.stored[static_cast<size_t>(n - 1)].header);
+    std::string data = PackHex(EncodeWave(config.events[n].wave));
+    if (config.events[n].header.flags >= 16) data += HeadingBlock(*config.events[n].comments);
+    EXPECT_EQ(record.substr(54), "\r\n" + data);
+
+    // Downloaded one by one or cut from the image: the same file.
+    EXPECT_EQ(record + "\r\n#CalDate" + kCalDate, ExpectedSplitFile(image, n, kCalDate));
+  }
+  EXPECT_EQ(config.events[3].header.flags & 0xF0, 0) << "record 3 has no heading block";
+}
+
+TEST(UnitSimulator, BarGraphOverwrittenAndMissingRecords) {
+  UnitSimulator unit(DownloadUnit());
+  unit.Start();
+  Port port(unit.DevicePath());
+  port.Send("^");
+
+  // A bar-graph record: "BIN" within the first 99 characters of the reply.
+  std::string reply = port.Exchange("004 YD\r");
+  size_t bin = reply.find("BIN");
+  ASSERT_NE(bin, std::string::npos);
+  EXPECT_LT(bin, 99u);
+  EXPECT_EQ(RecordText(reply), unit.Record(4));
+  EXPECT_EQ(Announced(port.Exchange("004 YC\r")), unit.Record(4).size() - 3);
+
+  reply = port.Exchange("005 YD\r");
+  EXPECT_EQ(reply, "005 YD DATA OVERWRITTEN\r");
+
+  EXPECT_EQ(port.Exchange("006 YC\r"), "006 YC 0000 0000\r\n");
+  EXPECT_EQ(port.Exchange("006 YD\r"), "006 YD NO EVENT\r\n");
+  EXPECT_EQ(port.Exchange("000 YD\r"), "000 YD NO EVENT\r\n");
+  EXPECT_EQ(port.Exchange("340 YD\r"), "340 YD NO EVENT\r\n");
+  EXPECT_EQ(port.Exchange("1234 YD\r"), "1234 YD ?\r\n");
+}
+
+TEST(UnitSimulator, RecordZeroCanBeAnEvent) {
+  UnitConfig config;
+  config.events[0] = Blast(1, 64);
+  config.events[340] = Blast(2, 64);
+  UnitSimulator unit(config);
+  unit.Start();
+  Port port(unit.DevicePath());
+  port.Send("^");
+  EXPECT_EQ(RecordText(port.Exchange("000 YD\r")).substr(0, 4), "#000");
+  EXPECT_EQ(RecordText(port.Exchange("340 YD\r")).substr(0, 4), "#340");
+  EXPECT_EQ(unit.Image().nonEmpty, (std::vector<int>{0, 340}));
+}
+
+TEST(UnitSimulator, RefusesWhatTheImageCannotHold) {
+  UnitConfig outside;
+  outside.events[341] = Blast(1, 64);
+  EXPECT_THROW(UnitSimulator{outside}, std::invalid_argument);
+  UnitConfig letters;
+  letters.imagePage = 0x00A2;  // "00A2" is no decimal number
+  EXPECT_THROW(UnitSimulator{letters}, std::invalid_argument);
+}
+
+// The memory image exchange, as the link runs it: "XD", the header text,
+// then one CR per block and one for the end mark.
+struct Dump {
+  std::string header;               // the text after "XD "
+  std::vector<std::string> blocks;  // the replies to the CRs, the end mark last
+  std::string File() const {
+    std::string file = header;
+    for (const auto& b : blocks) file += b;
+    return file;
+  }
+};
+
+Dump TakeDump(Port& port) {
+  Dump dump;
+  std::string first = port.Exchange("XD\r");
+  size_t at = first.find("XD ");
+  EXPECT_EQ(at, 0u) << "the echo first";
+  if (at == std::string::npos || first.find("XD ?") != std::string::npos) return dump;
+  dump.header = first.substr(at + 3);
+  if (dump.header.size() < 15) return dump;
+  const int count = std::stoi(dump.header.substr(0, 4)) - std::stoi(dump.header.substr(5, 4)) + 1;
+  for (int pass = 0; pass < count + 1 && pass < 1000; ++pass) dump.blocks.push_back(port.Exchange("\r"));
+  return dump;
+}
+
+TEST(UnitSimulator, MemoryImageGivesBackTheRecords) {
+  UnitConfig config = LargeUnit();
+  UnitSimulator unit(config);
+  unit.Start();
+  Port port(unit.DevicePath());
+  port.Send("^");
+  port.Exchange("HEX\r");
+
+  const MemoryImage image = unit.Image();
+  const Dump dump = TakeDump(port);
+  ASSERT_EQ(dump.header.size(), 15u);
+  // The last page and the first: X = 0012 and the image's data pages.
+  const size_t pages = (image.bytes.size() - 16399) / 16384;
+  ASSERT_GE(pages, 3u);
+  EXPECT_EQ(dump.header.substr(0, 10), "00" + std::to_string(12 + pages) + " 0012" + std::string(1, '\0'));
+  ASSERT_EQ(dump.blocks.size(), pages + 2) << "the rest of the first block, each page, the end mark";
+  for (size_t i = 0; i + 1 < dump.blocks.size(); ++i) {
+    EXPECT_EQ(dump.blocks[i].size(), 16384u) << i;
+    // From the third reply on, 50 zero bytes would end the link's read.
+    if (i >= 1) {
+      EXPECT_FALSE(HasZeroRun(dump.blocks[i], 50)) << i;
+    }
+  }
+  EXPECT_EQ(dump.blocks.back(), std::string(50, '\0'));
+  EXPECT_EQ(dump.File(), image.bytes + std::string(50, '\0'));
+  EXPECT_TRUE(unit.InCommandMode());
+  EXPECT_EQ(port.Exchange("V#\r"), "V# 7.07\r\n") << "the interpreter listens again";
+
+  // The splitter cuts the image into the records that YD serves.
+  TempDir dir;
+  {
+    std::ofstream out(dir.Path() / "UNIT.dum", std::ios::binary);
+    const std::string file = dump.File();
+    out.write(file.data(), static_cast<std::streamsize>(file.size()));
+  }
+  auto result = eventfile::GenerateFiles((dir.Path() / "UNIT").string(), kCalDate);
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_TRUE(result.warnings.empty());
+  ASSERT_EQ(result.files.size(), config.events.size());
+  for (const auto& [n, event] : config.events) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%03d", n);
+    const std::filesystem::path path = dir.Path() / ("UNIT" + std::string(digits) + ".dtb");
+    EXPECT_EQ(ReadFile(path), RecordText(port.Exchange(std::string(digits) + " YD\r")) + "\r\n#CalDate" + kCalDate)
+        << n;
+
+    // And our reader finds the event in it: samples, headings, date.
+    const StringTable strings = StringTable::BuiltIn();
+    eventfile::ReaderEnvironment env;
+    env.strings = &strings;
+    eventfile::EventWorkspace ws;
+    ws.Current.EventFileName = path.string();
+    ws.Current.CurrentFileName = path.filename().string();
+    ws.Status.ModeFlag = eventfile::kModeNoProgress;
+    eventfile::ReadEvent(ws, env);
+    ASSERT_NE(ws.Status.TextBuffer, "F") << n;
+    EXPECT_EQ(ws.Current.CalibrationDate, kCalDate);
+    const auto rows = ScaledRows(event.wave, AcousticRangeOf(event.header));
+    for (int c = 0; c < 4; ++c)
+      for (int i = 1; i < event.wave.sampleBound; ++i)
+        ASSERT_EQ(ws.Current.EventData(c, i), rows[static_cast<size_t>(c)][static_cast<size_t>(i)])
+            << n << " " << c << " " << i;
+    if (event.header.flags >= 16) {
+      EXPECT_EQ(ws.Current.EventComments, *event.comments) << n;
+    }
+  }
+  port.Exchange("GO\r");
+  EXPECT_FALSE(unit.InCommandMode());
+}
+
+TEST(UnitSimulator, EmptyMemoryStillHasAPage) {
+  UnitSimulator unit(UnitConfig{});
+  unit.Start();
+  Port port(unit.DevicePath());
+  port.Send("^");
+  const Dump dump = TakeDump(port);
+  EXPECT_EQ(dump.header.substr(0, 9), "0013 0012");
+  ASSERT_EQ(dump.blocks.size(), 3u);
+  EXPECT_EQ(dump.blocks[1].substr(4), std::string(16380, '\xFF')) << "erased memory";
+  EXPECT_EQ(dump.blocks[2], std::string(50, '\0'));
+}
+
+TEST(UnitSimulator, ClearedMemoryDumpsNoRecords) {
+  UnitSimulator unit(DownloadUnit());
+  unit.Start();
+  Port port(unit.DevicePath());
+  port.Send("^");
+  port.Exchange("XY\r");
+  port.Exchange("\t");
+  EXPECT_TRUE(unit.Image().nonEmpty.empty());
+  EXPECT_EQ(unit.Record(1), "");
+  EXPECT_EQ(TakeDump(port).blocks.size(), 3u);
+  EXPECT_EQ(port.Exchange("001 YD\r"), "001 YD NO EVENT\r\n");
+}
+
+TEST(UnitSimulator, AnotherByteEndsTheMemoryImage) {
+  UnitSimulator unit(DownloadUnit());
+  unit.Start();
+  Port port(unit.DevicePath());
+  port.Send("^");
+  EXPECT_EQ(port.Exchange("XD\r").size(), 3u + 15u);
+  EXPECT_EQ(port.Exchange("\r").size(), 16384u);
+  EXPECT_EQ(port.Exchange("V#\r"), "V# 7.07\r\n");
+  EXPECT_EQ(port.Exchange("\r"), "\r\n") << "a CR is an empty line again";
+}
+
+TEST(UnitSimulator, MemoryDumpNotSupported) {
+  UnitConfig config = DownloadUnit();
+  config.supportsMemoryDump = false;
+  UnitSimulator unit(config);
+  unit.Start();
+  Port port(unit.DevicePath());
+  port.Send("^");
+  EXPECT_EQ(port.Exchange("XD\r"), "XD ?\r\n");
+  EXPECT_EQ(port.Exchange("\r"), "\r\n");
+}
+
+TEST(UnitSimulator, PrintedDumpOfTheCheckedRecord) {
+  UnitConfig config = DownloadUnit();
+  UnitSimulator unit(config);
+  unit.Start();
+  Port port(unit.DevicePath());
+
+  // At power-on the most recent record is selected.
+  EXPECT_EQ(unit.SelectedRecord(), 5);
+  EXPECT_EQ(port.Exchange(" "), "DATA OVERWRITTEN\r\n");
+
+  for (int n = 1; n <= 3; ++n) {
+    port.Send("^");
+    const std::string digits = "00" + std::to_string(n);
+    port.Exchange(digits + " YC\r");
+    // "GO" CR, then a single blank, in one read.
+    port.Send("GO\r");
+    const std::string reply = port.Exchange(" ");
+    ASSERT_EQ(reply.rfind("GO\r\n#" + digits + "\r\n", 0), 0u) << reply.substr(0, 20);
+    const std::string printed = reply.substr(4);
+    EXPECT_EQ(printed, unit.PrintedRecord(n));
+    // The writer's hexadecimal form of the event, with the image's header.
+    EventFileSpec spec = config.events[n];
+    spec.eventNumber = digits;
+    const std::string header = unit.Record(n).substr(6, 48);
+    spec.header.address = static_cast<uint32_t>(static_cast<uint8_t>(header[0])) << 24 |
+                          static_cast<uint32_t>(static_cast<uint8_t>(header[1])) << 16 |
+                          static_cast<uint32_t>(static_cast<uint8_t>(header[2])) << 8 |
+                          static_cast<uint32_t>(static_cast<uint8_t>(header[3]));
+    EXPECT_EQ(printed, WriteHexEvent(spec, false)) << n;
+  }
+
+  port.Send("^");
+  port.Exchange("004 YC\r");
+  port.Send("GO\r");
+  std::string reply = port.Exchange(" ");
+  EXPECT_NE(reply.find("BIN"), std::string::npos);
+  EXPECT_EQ(reply, "GO\r\n" + unit.Record(4) + "\r\n");
+
+  port.Send("^");
+  port.Exchange("007 YC\r");
+  port.Send("GO\r");
+  EXPECT_EQ(port.Exchange(" "), "GO\r\nNO EVENT\r\n");
+
+  // "Y" (the last-record download sends it with a CR) selects the most recent.
+  port.Exchange("Y\r");
+  EXPECT_EQ(unit.SelectedRecord(), 5);
+}
+
+TEST(UnitSimulator, PrintedFormOfABinaryRecord) {
+  for (bool headings : {true, false}) {
+    EventFileSpec spec = Blast(7, 1024, headings);
+    spec.eventNumber = "007";
+    spec.commentsAsTrailer = false;
+    spec.calDate.reset();
+    EXPECT_EQ(PrintedForm(WriteBinaryEvent(spec)), WriteHexEvent(spec, false)) << headings;
+  }
+  EXPECT_EQ(PrintedForm(kOverwrittenRecord), "DATA OVERWRITTEN\r\n");
+  EXPECT_EQ(PrintedForm("#BIN001\r\nxyz"), "#BIN001\r\nxyz\r\n");
+}
+
+TEST(UnitSimulator, KeystrokeModel) {
+  UnitConfig config = DownloadUnit();
+  config.keystrokeModel = true;
+  config.lastRecord = 3;
+  UnitSimulator unit(config);
+  unit.Start();
+  Port port(unit.DevicePath());
+
+  // Each key on its own, as the link sends them; only the blank prints.
+  EXPECT_EQ(port.Quiet("Y"), "");
+  EXPECT_EQ(port.Exchange(" "), unit.PrintedRecord(3));
+  EXPECT_EQ(port.Quiet("V"), "");
+  EXPECT_EQ(port.Exchange(" "), unit.PrintedRecord(2));
+  for (char key : std::string("000001")) EXPECT_EQ(port.Quiet(std::string(1, key)), "");
+  EXPECT_EQ(unit.SelectedRecord(), 1);
+  EXPECT_EQ(port.Exchange(" "), unit.PrintedRecord(1));
+  EXPECT_EQ(port.Exchange(" "), unit.PrintedRecord(1)) << "printing does not step on";
+  port.Quiet("W");
+  EXPECT_EQ(port.Exchange(" "), unit.PrintedRecord(2));
+  for (char key : std::string("000012")) port.Send(std::string(1, key));
+  port.Quiet("");
+  EXPECT_EQ(unit.SelectedRecord(), 12);
+
+  // Past the records the unit prints an empty slot: a header of zeros.
+  port.Send("000000");
+  port.Quiet("");
+  EXPECT_EQ(port.Exchange(" "), "#000\r\n" + std::string(96, '0') + "\r\n");
+  port.Quiet("V");
+  EXPECT_EQ(unit.SelectedRecord(), 340);
+  EXPECT_EQ(port.Exchange(" "), "#340\r\n" + std::string(96, '0') + "\r\n");
+  port.Quiet("W");
+  EXPECT_EQ(unit.SelectedRecord(), 0);
+
+  // A selection broken off by another key selects nothing.
+  port.Send("00Y");
+  port.Send("0");
+  port.Quiet("");
+  EXPECT_EQ(unit.SelectedRecord(), 3);
+
+  // No record commands.
+  port.Send("^");
+  EXPECT_EQ(port.Exchange("001 YC\r"), "001 YC ?\r\n");
+  EXPECT_EQ(port.Exchange("001 YD\r"), "001 YD ?\r\n");
+  EXPECT_EQ(port.Exchange("SE\r"), "SE ?\r\n");
+  EXPECT_EQ(port.Exchange("XD\r"), "XD ?\r\n");
+}
+
+TEST(UnitSimulator, CutRecordOnce) {
+  UnitConfig config = DownloadUnit();
+  config.cutRecordOnce = true;
+  UnitSimulator unit(config);
+  unit.Start();
+  Port port(unit.DevicePath());
+  port.Send("^");
+
+  for (int n : {1, 2}) {
+    const std::string digits = "00" + std::to_string(n);
+    const unsigned long announced = Announced(port.Exchange(digits + " YC\r"));
+    const std::string cut = port.Exchange(digits + " YD\r");
+    EXPECT_EQ(cut, digits + " YD " + unit.Record(n).substr(0, unit.Record(n).size() / 2));
+    EXPECT_NE(RecordText(cut).size() - 3, announced) << "the length test fails";
+    const std::string whole = port.Exchange(digits + " YD\r");
+    EXPECT_EQ(RecordText(whole), unit.Record(n));
+    EXPECT_EQ(RecordText(whole).size() - 3, announced);
+    EXPECT_EQ(RecordText(port.Exchange(digits + " YD\r")), unit.Record(n)) << "whole from then on";
+  }
+  EXPECT_EQ(port.Exchange("005 YD\r"), "005 YD DATA OVERWRITTEN\r") << "the marker is sent whole";
+}
+
+TEST(UnitSimulator, StopsAnsweringMidRecord) {
+  UnitConfig config = DownloadUnit();
+  config.stopAfterBytes = 100;
+  UnitSimulator unit(config);
+  unit.Start();
+  Port port(unit.DevicePath());
+  port.Send("^");
+  EXPECT_TRUE(Contains(port.Exchange("001 YC\r"), "YC "));
+  EXPECT_EQ(port.Exchange("001 YD\r"), "001 YD " + unit.Record(1).substr(0, 100));
+  EXPECT_TRUE(unit.Stopped());
+  EXPECT_EQ(unit.RecordBytesSent(), 100u);
+  EXPECT_EQ(port.Quiet("001 YD\r"), "");
+  EXPECT_EQ(port.Quiet("V#\r"), "");
+  EXPECT_EQ(port.Quiet("\x01"), "") << "silent for good, wake-ups included";
+  EXPECT_EQ(unit.WakeUps(), 1);
+}
+
+TEST(UnitSimulator, StopsAnsweringMidImage) {
+  UnitConfig config = DownloadUnit();
+  config.stopAfterBytes = 20000;
+  UnitSimulator unit(config);
+  unit.Start();
+  Port port(unit.DevicePath());
+  port.Send("^");
+  const std::string image = unit.Image().bytes;
+  EXPECT_EQ(port.Exchange("XD\r"), "XD " + image.substr(0, 15));
+  EXPECT_EQ(port.Exchange("\r"), image.substr(15, 16384));
+  EXPECT_EQ(port.Exchange("\r"), image.substr(16399, 20000 - 16399));
+  EXPECT_TRUE(unit.Stopped());
+  EXPECT_EQ(port.Quiet("\r"), "");
+}
+
+TEST(UnitSimulator, RecordsFullyServedBelowTheStopCount) {
+  UnitConfig config = DownloadUnit();
+  config.stopAfterBytes = 1000000;
+  UnitSimulator unit(config);
+  unit.Start();
+  Port port(unit.DevicePath());
+  port.Send("^");
+  EXPECT_EQ(RecordText(port.Exchange("002 YD\r")), unit.Record(2));
+  EXPECT_EQ(unit.RecordBytesSent(), unit.Record(2).size());
+  EXPECT_FALSE(unit.Stopped());
+}
+
+TEST(UnitSimulator, MisbehavioursActOnRecordReplies) {
+  UnitConfig cut = DownloadUnit();
+  cut.cutAfter = 10;
+  UnitSimulator cutUnit(cut);
+  cutUnit.Start();
+  Port cutPort(cutUnit.DevicePath());
+  cutPort.Send("^");
+  EXPECT_EQ(cutPort.Exchange("001 YD\r"), "001 YD #00");
+  EXPECT_EQ(cutPort.Exchange("XD\r"), "XD 0013 00");
+  EXPECT_EQ(cutPort.Exchange("\r").size(), 10u);
+
+  UnitConfig noisy = DownloadUnit();
+  noisy.garbage = true;
+  UnitSimulator noisyUnit(noisy);
+  noisyUnit.Start();
+  Port noisyPort(noisyUnit.DevicePath());
+  noisyPort.Send("^");
+  std::string reply = noisyPort.Exchange("001 YD\r");
+  EXPECT_EQ(reply.size(), 7u + noisyUnit.Record(1).size() + 1u);
+  EXPECT_FALSE(Contains(reply, "YD"));
+  EXPECT_FALSE(Contains(reply, "#"));
+
+  UnitConfig quiet = DownloadUnit();
+  quiet.silent = true;
+  UnitSimulator quietUnit(quiet);
+  quietUnit.Start();
+  Port quietPort(quietUnit.DevicePath());
+  quietPort.Send("^");
+  EXPECT_EQ(quietPort.Quiet("001 YD\r"), "");
+  EXPECT_EQ(quietPort.Quiet("XD\r"), "");
+  EXPECT_EQ(quietUnit.RecordBytesSent(), 0u);
+
+  UnitConfig slow = DownloadUnit();
+  slow.onlyAtBaud = 9600;
+  UnitSimulator slowUnit(slow);
+  slowUnit.Start();
+  Port slowPort(slowUnit.DevicePath(), B38400);
+  slowPort.Send("^");
+  EXPECT_EQ(slowPort.Quiet("001 YD\r"), "");
+  slowPort.SetSpeed(B9600);
+  slowPort.Send("^");
+  EXPECT_EQ(RecordText(slowPort.Exchange("001 YD\r")), slowUnit.Record(1));
+}
+
+TEST(UnitSimulator, RecordsOfAConfiguration) {
+  UnitConfig config = DownloadUnit();
+  config.records.push_back("");
+  config.records.push_back("#007 raw");
+  auto records = UnitRecords(config);
+  EXPECT_EQ(records.size(), 6u);
+  EXPECT_EQ(records.count(6), 0u);
+  EXPECT_EQ(records.at(7), "#007 raw");
+  EXPECT_EQ(records.at(5), kOverwrittenRecord);
+  EXPECT_EQ(UnitMemoryImage(config).bytes, UnitSimulator(config).Image().bytes);
+
+  // A record given as bytes is served as it is; its event still goes into the image.
+  config.records[0] = "#001 as it is";
+  EXPECT_EQ(UnitRecords(config).at(1), "#001 as it is");
+  EXPECT_EQ(UnitMemoryImage(config).nonEmpty, (std::vector<int>{1, 2, 3}));
 }
 
 }  // namespace

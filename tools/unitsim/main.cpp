@@ -1,20 +1,31 @@
 // quorvane-unitsim: a simulated seismograph on a pseudo-terminal, so the
 // download windows can be tried without hardware.
 //
-//   quorvane-unitsim [--events DIR] [--serial N] [--model A5|A3|A4]
+//   quorvane-unitsim [--events DIR] [--serial N] [--model A5|A3|A4] [--keystroke]
+//                    [--no-memory-dump] [--cut-record-once] [--stop-after BYTES]
 //
 // Prints the pseudo-terminal's path on one line (give it to the program as
 // the serial port), then answers until interrupted (Ctrl+C).
 //
 // Without --events the unit holds a few blast records and a calibration
-// record made by our own event-file writer. With --events it holds the
-// ".dtb" and ".bar" files of DIR, in name order, as records 1, 2, ...; the
-// "#Comments" and "#CalDate" trailers that a download adds are taken off, so
-// a file downloaded again comes back the same.
+// record made by our own event-file writer, served by every download: record
+// by record, printed, keystroke by keystroke and as the memory image. With
+// --events it holds the ".dtb" and ".bar" files of DIR, in name order, as
+// records 1, 2, ...; the "#Comments" and "#CalDate" trailers that a download
+// adds are taken off, so a file downloaded again comes back the same. The
+// memory image holds the wave-form records among them whose wave data our
+// decoder reads (records 1 to 340): their header and samples are stored
+// again by our image writer, so a record cut from the image has the image's
+// bytes 1-4 in its header and may differ in how its wave data is coded.
+//
+// --keystroke makes the unit the older model, driven by single keystrokes;
+// --no-memory-dump makes it refuse the memory image; --cut-record-once and
+// --stop-after BYTES make it misbehave as the download tests do.
 
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -23,10 +34,15 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "eventfile/CharStream.h"
+#include "eventfile/EventRecords.h"
+#include "eventfile/WaveDecoder.h"
 #include "support/EventWriter.h"
 #include "support/SampleEvents.h"
 #include "support/UnitSimulator.h"
@@ -37,9 +53,15 @@ using namespace quorvane::testsupport;
 namespace {
 
 void Usage(std::ostream& out) {
-  out << "usage: quorvane-unitsim [--events DIR] [--serial N] [--model A5|A3|A4]\n"
+  out << "usage: quorvane-unitsim [--events DIR] [--serial N] [--model A5|A3|A4] [--keystroke]\n"
+         "                        [--no-memory-dump] [--cut-record-once] [--stop-after BYTES]\n"
          "Starts a simulated seismograph on a pseudo-terminal, prints the terminal's\n"
-         "path and answers on it until interrupted.\n";
+         "path and answers on it until interrupted.\n"
+         "  --events DIR        serve the .dtb and .bar files of DIR as records 1, 2, ...\n"
+         "  --keystroke         the older model: single keystrokes, no record commands\n"
+         "  --no-memory-dump    refuse the memory image (\"XD ?\")\n"
+         "  --cut-record-once   cut the first download of every record short\n"
+         "  --stop-after BYTES  fall silent for good after sending that much record data\n";
 }
 
 std::string Lower(std::string text) {
@@ -88,7 +110,107 @@ std::string BarRecordOf(std::string bytes) {
   return WithoutTrailers(std::move(bytes));
 }
 
-std::vector<std::string> LoadEvents(const fs::path& dir, bool& allBars) {
+// The 48 header bytes taken apart into their fields.
+RawHeader HeaderOf(const std::string& b) {
+  auto byte = [&](int n) { return static_cast<uint8_t>(b[static_cast<size_t>(n - 1)]); };
+  auto word = [&](int n) { return static_cast<uint16_t>(byte(n) << 8 | byte(n + 1)); };
+  RawHeader h;
+  h.address = static_cast<uint32_t>(byte(1)) << 24 | static_cast<uint32_t>(byte(2)) << 16 |
+              static_cast<uint32_t>(byte(3)) << 8 | byte(4);
+  h.seismicTrigger = byte(5);
+  h.acousticTrigger = byte(6);
+  h.rateDivisor = byte(7);
+  h.flags = byte(8);
+  h.gainAndAcoustic = word(9);
+  h.peakR = word(11);
+  h.peakV = word(13);
+  h.peakT = word(15);
+  h.vsum17 = byte(17);
+  h.vsum18 = byte(18);
+  for (int i = 0; i < 10; ++i) h.unused[static_cast<size_t>(i)] = byte(19 + i);
+  h.freqA = word(29);
+  h.freqR = word(31);
+  h.freqV = word(33);
+  h.freqT = word(35);
+  h.battery = byte(37);
+  h.month = byte(38);
+  h.day = byte(39);
+  h.year = byte(40);
+  h.hour = byte(41);
+  h.minute = byte(42);
+  h.word43 = word(43);
+  h.serial = word(45);
+  h.recordLength = word(47);
+  return h;
+}
+
+// The header and raw samples of a binary wave-form record, for the memory
+// image; none when the record has no wave data that our decoder reads or our
+// coder can store again.
+std::optional<EventFileSpec> EventOf(const std::string& record) {
+  constexpr size_t kHeader = 48, kTail = 6 + kHeader + 2;
+  if (record.size() <= kTail || record[0] != '#' || record.compare(4, 2, "\r\n") != 0 ||
+      record.compare(6 + kHeader, 2, "\r\n") != 0)
+    return std::nullopt;
+  EventFileSpec spec;
+  const std::string headerBytes = record.substr(6, kHeader);
+  spec.header = HeaderOf(headerBytes);
+  if (HeaderBytes(spec.header) != headerBytes) return std::nullopt;
+  const std::string tail = record.substr(kTail);
+  if (tail.find("OVERWRITTEN") != std::string::npos) return std::nullopt;
+
+  namespace ef = quorvane::eventfile;
+  ef::CurrentEvent event;
+  ef::StatusWords status;
+  const int bound = SampleBoundFor(spec.header.recordLength);
+  event.SampleBound = static_cast<int16_t>(bound);
+  event.HasComments = 0;
+  event.AcousticRange = 1;
+  ef::WaveDecodeContext context;
+  context.ModeFlag = ef::kModeComm;
+  context.binaryVariant = true;
+  const std::string digits = ef::HexOfBytes(tail);
+  ef::CharStream in(digits);
+  if (ef::DecompressWave(event, status, in, context) != ef::WaveOutcome::Decoded) return std::nullopt;
+
+  // The decoder scales what it reads: the acoustic row by 2 (range 1), the
+  // seismic rows by the status row's gain k, or 4k where a sample's status
+  // has bit value 1. The stored samples are the values before that.
+  const auto& data = event.EventData;
+  RawWave wave;
+  wave.sampleBound = bound;
+  for (auto& row : wave.rows) row.assign(static_cast<size_t>(bound) + 1, 0);
+  const int32_t status1 = bound >= 1 ? data(ef::kStatus, 1) : 0;
+  const int32_t k = (status1 & 2) ? 2 : (status1 & 4) ? 4 : 1;
+  for (int i = 1; i < bound; ++i) {
+    const auto at = static_cast<size_t>(i);
+    wave.rows[ef::kStatus][at] = data(ef::kStatus, i);
+    wave.rows[ef::kAcoustic][at] = data(ef::kAcoustic, i) / 2;
+    const int32_t f = (data(ef::kStatus, i) & 1) ? 4 * k : k;
+    for (int c = ef::kRadial; c <= ef::kTransverse; ++c) wave.rows[static_cast<size_t>(c)][at] = data(c, i) / f;
+  }
+  if (!Encodable(wave)) return std::nullopt;
+  spec.wave = std::move(wave);
+
+  // A heading block that ends the record goes into the image with it.
+  if (spec.header.flags >= 16 && tail.size() >= 240 &&
+      std::all_of(tail.end() - 240, tail.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u >= 32 && u <= 121;
+      })) {
+    std::array<std::string, 6> lines;
+    for (size_t i = 0; i < 6; ++i) {
+      lines[i] = tail.substr(tail.size() - 240 + 40 * i, 40);
+      while (!lines[i].empty() && lines[i].back() == ' ') lines[i].pop_back();
+    }
+    spec.comments = lines;
+  }
+  return spec;
+}
+
+// The records of DIR; the wave-form records that decode also go into
+// `events` for the memory image.
+std::vector<std::string> LoadEvents(const fs::path& dir, bool& allBars, std::map<int, EventFileSpec>& events) {
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(dir)) {
     if (!entry.is_regular_file()) continue;
@@ -101,20 +223,27 @@ std::vector<std::string> LoadEvents(const fs::path& dir, bool& allBars) {
   for (const auto& file : files) {
     bool bar = Lower(file.extension().string()) == ".bar";
     records.push_back(bar ? BarRecordOf(ReadBytes(file)) : WaveRecordOf(ReadBytes(file)));
-    if (!bar) allBars = false;
+    if (bar) continue;
+    allBars = false;
+    const int number = static_cast<int>(records.size());
+    if (number > 340) continue;
+    if (auto event = EventOf(records.back()))
+      events[number] = std::move(*event);
+    else
+      std::cerr << file.filename().string() << ": not in the memory image (its wave data does not decode)\n";
   }
   return records;
 }
 
-// Four blasts on one morning and the unit's calibration check.
-std::vector<std::string> SampleRecords(uint16_t serial, uint8_t gainCode) {
-  std::vector<std::string> records;
+// Four blasts on one morning and the unit's calibration check, as records
+// 1 to 5.
+std::map<int, EventFileSpec> SampleRecords(uint16_t serial, uint8_t gainCode) {
+  std::map<int, EventFileSpec> records;
   const int minutes[] = {9 * 60 + 7, 10 * 60 + 42, 13 * 60 + 15, 15 * 60 + 30};
   for (int i = 0; i < 5; ++i) {
     SynthOptions options;
     options.serial = serial;
     options.eventNo = i + 1;
-    options.seed = 7;
     options.gainCode = gainCode >> 5;
     if (i < 4) {
       options.hour = minutes[i] / 60;
@@ -127,30 +256,35 @@ std::vector<std::string> SampleRecords(uint16_t serial, uint8_t gainCode) {
       options.minute = 0;
       options.recordLength = 64;
     }
-    EventFileSpec event = MakeBlastEvent(options);
-    // The unit keeps the headings behind the wave data; the calibration date
-    // is added by the download.
-    event.commentsAsTrailer = false;
-    event.calDate.reset();
-    records.push_back(WriteBinaryEvent(event));
+    // The unit keeps the headings behind the wave data (the header announces
+    // them); the calibration date is added by the download. The block follows
+    // the packed wave directly, so a last wave byte that reads as text would
+    // join the block's run for a reader: another seed is taken then.
+    for (unsigned attempt = 0;; ++attempt) {
+      options.seed = 7 + 1000u * attempt;
+      EventFileSpec event = MakeBlastEvent(options);
+      const auto last = static_cast<unsigned char>(PackHex(EncodeWave(event.wave)).back());
+      if (attempt < 20 && event.header.flags >= 16 && last >= 32 && last <= 121) continue;
+      records[i + 1] = std::move(event);
+      break;
+    }
   }
   return records;
 }
 
 // The summary: one line per record, with the date and time of its header
 // when it has one.
-std::string SummaryOf(const std::vector<std::string>& records) {
+std::string SummaryOf(const std::map<int, std::string>& records) {
   std::string text = "EVENT  DATE      TIME   BYTES\r\n";
-  for (size_t i = 0; i < records.size(); ++i) {
-    const std::string& r = records[i];
+  for (const auto& [number, r] : records) {
     char line[80];
     // "#", three digits, CR LF, then the 48 header bytes: month to minute at 38..42.
     if (r.size() >= 6 + 48 && r[0] == '#' && r[4] == '\r' && r[5] == '\n') {
       auto byte = [&](int n) { return static_cast<unsigned char>(r[6 + n - 1]); };
-      std::snprintf(line, sizeof line, "%03zu    %02u/%02u/%02u  %02u:%02u  %zu\r\n", i + 1, byte(38), byte(39),
+      std::snprintf(line, sizeof line, "%03d    %02u/%02u/%02u  %02u:%02u  %zu\r\n", number, byte(38), byte(39),
                     byte(40), byte(41), byte(42), r.size());
     } else {
-      std::snprintf(line, sizeof line, "%03zu    --/--/--  --:--  %zu\r\n", i + 1, r.size());
+      std::snprintf(line, sizeof line, "%03d    --/--/--  --:--  %zu\r\n", number, r.size());
     }
     text += line;
   }
@@ -195,6 +329,21 @@ int main(int argc, char** argv) {
         std::cerr << "the model is A5, A3 or A4\n";
         return 2;
       }
+    } else if (arg == "--keystroke") {
+      config.keystrokeModel = true;
+    } else if (arg == "--no-memory-dump") {
+      config.supportsMemoryDump = false;
+    } else if (arg == "--cut-record-once") {
+      config.cutRecordOnce = true;
+    } else if (arg == "--stop-after") {
+      std::string text = value();
+      char* end = nullptr;
+      long long bytes = std::strtoll(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || bytes < 1) {
+        std::cerr << "--stop-after needs a whole number of bytes above 0\n";
+        return 2;
+      }
+      config.stopAfterBytes = static_cast<size_t>(bytes);
     } else if (arg == "--help" || arg == "-h") {
       Usage(std::cout);
       return 0;
@@ -208,17 +357,18 @@ int main(int argc, char** argv) {
   try {
     if (!eventsDir.empty()) {
       bool allBars = false;
-      config.records = LoadEvents(eventsDir, allBars);
+      config.records = LoadEvents(eventsDir, allBars, config.events);
       if (config.records.empty()) {
         std::cerr << "no .dtb or .bar files in " << eventsDir << "\n";
         return 2;
       }
       if (allBars) config.mode = "Bargraph";
     } else {
-      config.records = SampleRecords(config.serial, config.gainCode);
+      config.events = SampleRecords(config.serial, config.gainCode);
     }
-    config.lastRecord = static_cast<uint16_t>(config.records.size());
-    config.summary = SummaryOf(config.records);
+    const auto records = UnitRecords(config);
+    config.lastRecord = static_cast<uint16_t>(records.empty() ? 0 : records.rbegin()->first);
+    config.summary = SummaryOf(records);
     config.onOffLog =
         "ON  11/03/26 06:58\r\n"
         "OFF 11/03/26 12:04\r\n"
