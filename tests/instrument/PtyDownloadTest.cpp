@@ -1,0 +1,218 @@
+// Downloads over a real serial port from the simulated seismograph: the
+// files read back as the events the unit holds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "eventfile/EventReader.h"
+#include "instrument/LinkTestSupport.h"
+#include "instrument/SerialLine.h"
+#include "support/SampleEvents.h"
+#include "support/UnitSimulator.h"
+
+namespace quorvane::instrument {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ts = quorvane::testsupport;
+
+struct Rig {
+  explicit Rig(ts::UnitConfig config) : unit(std::move(config)), line(QString::fromStdString(unit.DevicePath())) {
+    unit.Start();
+    EXPECT_TRUE(line.Open(38400)) << line.ErrorText();
+    settings.BaudRate = 38400;
+    settings.ComDelay = 0.06f;
+    settings.ContactChecks = {1, 0, 0, 0, 0};
+    dir = fs::temp_directory_path() / ("qv_ptydl_" + std::to_string(::getpid()) + "_" +
+                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~Rig() { fs::remove_all(dir); }
+  std::unique_ptr<Link> Make() {
+    auto link = std::make_unique<Link>(line, clock, ui, strings, settings);
+    link->state.DownloadDirectory = dir.string() + "/";
+    link->window.Code = "SIM";
+    return link;
+  }
+  bool Shown(const std::string& text) const {
+    return std::find(ui.lines.begin(), ui.lines.end(), text) != ui.lines.end();
+  }
+  bool EventuallyInRunMode() const {
+    for (int i = 0; i < 200 && unit.InCommandMode(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return !unit.InCommandMode();
+  }
+  // No temporary or partial files are left behind.
+  bool OnlyFiles(const std::set<std::string>& names) const {
+    std::set<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir)) found.insert(e.path().filename().string());
+    return found == names;
+  }
+
+  ts::UnitSimulator unit;
+  SerialLine line;
+  Clock clock;
+  RecordingUi ui;
+  StringTable strings = StringTable::BuiltIn();
+  LinkSettings settings;
+  fs::path dir;
+};
+
+ts::EventFileSpec Event(int n, int recordLength = 300) {
+  ts::SynthOptions o;
+  o.eventNo = n;
+  o.seed = static_cast<unsigned>(n);
+  o.recordLength = recordLength;
+  o.serial = 1234;
+  return ts::MakeBlastEvent(o);
+}
+
+eventfile::EventWorkspace Read(const fs::path& path, const StringTable& strings) {
+  eventfile::EventWorkspace ws;
+  ws.Current.EventFileName = path.string();
+  ws.Current.CurrentFileName = path.filename().string();
+  ws.Status.ModeFlag = eventfile::kModeNoProgress;
+  eventfile::ReaderEnvironment env;
+  env.strings = &strings;
+  eventfile::ReadEvent(ws, env);
+  return ws;
+}
+
+// The samples of a downloaded file are the samples the unit recorded.
+void ExpectSameSamples(const fs::path& path, const ts::EventFileSpec& spec, const StringTable& strings) {
+  const eventfile::EventWorkspace ws = Read(path, strings);
+  ASSERT_EQ(ws.Status.TextBuffer, "") << path;
+  const auto scaled = ts::ScaledRows(spec.wave, ts::AcousticRangeOf(spec.header, true));
+  const auto& data = ws.Current.EventData;
+  ASSERT_EQ(data.Bound(), spec.wave.sampleBound) << path;
+  for (int c = 0; c < 4; ++c)
+    for (int i = 0; i <= spec.wave.sampleBound; ++i)
+      ASSERT_EQ(data(c, i), scaled[static_cast<size_t>(c)][static_cast<size_t>(i)]) << path << " channel " << c << " sample " << i;
+}
+
+TEST(PtyDownload, ARangeOfFiveEventsReadsBackSampleForSample) {
+  ts::UnitConfig config;
+  config.lastRecord = 5;
+  for (int n = 1; n <= 5; ++n) config.events[n] = Event(n);
+  Rig rig(config);
+  auto link = rig.Make();
+  link->window.EventStart = "1";
+  link->window.EventEnd = "5";
+  link->DownLoadRange();
+  ASSERT_TRUE(rig.Shown("Process Finished."));
+  EXPECT_TRUE(link->RecordsFailed.empty());
+  std::set<std::string> names;
+  for (int n = 1; n <= 5; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "SIM@@%03d.dtb", n);
+    names.insert(name);
+    ExpectSameSamples(rig.dir / name, config.events[n], rig.strings);
+  }
+  EXPECT_TRUE(rig.OnlyFiles(names));
+  EXPECT_TRUE(rig.EventuallyInRunMode());
+}
+
+TEST(PtyDownload, AMemoryImageOfTwelveBlocksIsCutIntoEventFiles) {
+  ts::UnitConfig config;
+  // Enough long events to fill the data pages of 12 blocks.
+  const int count = 48;
+  for (int n = 0; n < count; ++n) config.events[n] = Event(n + 1, 2048);
+  config.lastRecord = count - 1;
+  Rig rig(config);
+  auto link = rig.Make();
+  rig.ui.answers = {LinkUi::Answer::No};  // keep the image
+  link->DownloadAll();
+  ASSERT_TRUE(rig.Shown("Process Finished."));
+  int lines = 0;
+  for (const std::string& l : rig.ui.lines)
+    if (l.find("Bytes Downloaded") != std::string::npos) ++lines;
+  const size_t blocks = (rig.unit.Image().bytes.size() - 16399) / 16384 + 1;
+  EXPECT_EQ(blocks, 12u);
+  EXPECT_EQ(lines, static_cast<int>(blocks) + 2);  // the header text, the blocks and the end mark
+  EXPECT_EQ(link->FilesWritten.size(), static_cast<size_t>(count));
+  for (int n = 0; n < count; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "SIM@@%03d.dtb", n);
+    ExpectSameSamples(rig.dir / name, config.events[n], rig.strings);
+  }
+  EXPECT_TRUE(fs::exists(rig.dir / "SIM@@.dum"));
+  EXPECT_TRUE(rig.EventuallyInRunMode());
+}
+
+TEST(PtyDownload, ARecordCutShortIsFetchedAgain) {
+  ts::UnitConfig config;
+  config.lastRecord = 2;
+  for (int n = 1; n <= 2; ++n) config.events[n] = Event(n);
+  config.cutRecordOnce = true;
+  Rig rig(config);
+  auto link = rig.Make();
+  link->window.EventStart = "1";
+  link->window.EventEnd = "2";
+  link->DownLoadRange();
+  const std::string sent = rig.unit.Received();
+  for (const char* command : {"001 YD\r", "002 YD\r"}) {
+    size_t count = 0;
+    for (size_t p = sent.find(command); p != std::string::npos; p = sent.find(command, p + 1)) ++count;
+    EXPECT_EQ(count, 2u) << command;
+  }
+  ExpectSameSamples(rig.dir / "SIM@@001.dtb", config.events[1], rig.strings);
+  ExpectSameSamples(rig.dir / "SIM@@002.dtb", config.events[2], rig.strings);
+  EXPECT_FALSE(rig.Shown("Download failed."));
+}
+
+TEST(PtyDownload, AUnitThatStopsMidRecordLeavesNoPartialFile) {
+  ts::UnitConfig config;
+  config.lastRecord = 3;
+  for (int n = 1; n <= 3; ++n) config.events[n] = Event(n);
+  Rig probe(config);
+  // Record 1 whole, then silence half-way through record 2.
+  const auto first = probe.Make();
+  first->window.EventStart = first->window.EventEnd = "1";
+  first->DownLoadRange();
+  const auto size1 = fs::file_size(probe.dir / "SIM@@001.dtb");
+  config.stopAfterBytes = static_cast<size_t>(size1) + 200;
+  Rig rig(config);
+  auto link = rig.Make();
+  link->window.EventStart = "1";
+  link->window.EventEnd = "3";
+  link->DownLoadRange();
+  ExpectSameSamples(rig.dir / "SIM@@001.dtb", config.events[1], rig.strings);
+  EXPECT_TRUE(rig.OnlyFiles({"SIM@@001.dtb"}));
+  EXPECT_TRUE(rig.Shown("Download failed."));
+  EXPECT_EQ(link->RecordsFailed, (std::vector<int>{2, 3}));
+  const bool told = std::any_of(rig.ui.lines.begin(), rig.ui.lines.end(), [](const std::string& l) {
+    return l.rfind("Record 002 was not saved", 0) == 0;
+  });
+  EXPECT_TRUE(told);
+  EXPECT_TRUE(rig.Shown("Process Finished."));
+}
+
+TEST(PtyDownload, TheOlderModelsKeystrokeDownload) {
+  ts::UnitConfig config;
+  config.keystrokeModel = true;
+  config.lastRecord = 3;
+  for (int n = 1; n <= 3; ++n) config.events[n] = Event(n);
+  Rig rig(config);
+  rig.settings.InstType = 0;
+  auto link = rig.Make();
+  link->window.EventStart = "1";
+  link->window.EventEnd = "3";
+  link->DownLoadRange();
+  ASSERT_TRUE(rig.Shown("Process Finished."));
+  for (int n = 1; n <= 3; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "SIM@@%03d.dta", n);
+    ExpectSameSamples(rig.dir / name, config.events[n], rig.strings);
+  }
+  EXPECT_FALSE(rig.Shown("Decompression of event failed."));
+
+  // From the most recent record back to the end of memory.
+  rig.ui.lines.clear();
+  link->DownLoadLast();
+  EXPECT_TRUE(rig.Shown("End of memory."));
+}
+
+}  // namespace
+}  // namespace quorvane::instrument
