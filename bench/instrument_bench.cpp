@@ -1,0 +1,111 @@
+// A whole memory downloaded record by record: 341 records from the simulated
+// seismograph over a pseudo-terminal at the fastest line speed. Reports the
+// records per second and the share of the time spent waiting for the line to
+// fall silent (the end of every reply is the unit's silence).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "common/StringTable.h"
+#include "instrument/Link.h"
+#include "instrument/SerialLine.h"
+#include "support/SampleEvents.h"
+#include "support/UnitSimulator.h"
+
+namespace {
+
+using namespace quorvane;
+using namespace quorvane::instrument;
+namespace ts = quorvane::testsupport;
+namespace fs = std::filesystem;
+
+// Measures the time the engine waits on a line that brings nothing.
+class TimedLine : public ByteLine {
+ public:
+  explicit TimedLine(ByteLine& inner) : inner_(inner) {}
+  bool SetSpeed(int32_t baud) override { return inner_.SetSpeed(baud); }
+  void SetDtr(bool on) override { inner_.SetDtr(on); }
+  void SetRts(bool on) override { inner_.SetRts(on); }
+  int BytesWaiting() override { return inner_.BytesWaiting(); }
+  std::string TakeAll() override { return inner_.TakeAll(); }
+  void DiscardInput() override { inner_.DiscardInput(); }
+  bool Write(std::string_view bytes) override { return inner_.Write(bytes); }
+  bool WaitForData(int ms) override {
+    const auto start = std::chrono::steady_clock::now();
+    const bool data = inner_.WaitForData(ms);
+    if (!data) silent += std::chrono::steady_clock::now() - start;
+    return data;
+  }
+  std::string ErrorText() const override { return inner_.ErrorText(); }
+  std::chrono::duration<double> silent{};
+
+ private:
+  ByteLine& inner_;
+};
+
+class QuietUi : public LinkUi {
+ public:
+  void AppendLine(const std::string&) override {}
+  void ClearTerminal() override {}
+  void Message(const std::string&) override {}
+  Answer Ask(const std::string&, bool, bool) override { return Answer::Yes; }
+};
+
+void BM_Download341Records(benchmark::State& state) {
+  const float comDelay = static_cast<float>(state.range(0)) / 1000.0f;
+  ts::UnitConfig config;
+  config.lastRecord = 340;
+  for (int n = 0; n <= 340; ++n) {
+    ts::SynthOptions o;
+    o.eventNo = n;
+    o.seed = static_cast<unsigned>(n + 1);
+    o.recordLength = 512;
+    config.events[n] = ts::MakeBlastEvent(o);
+  }
+  ts::UnitSimulator unit(config);
+  unit.Start();
+  SerialLine serial(QString::fromStdString(unit.DevicePath()));
+  if (!serial.Open(38400)) {
+    state.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  TimedLine line(serial);
+  Clock clock;
+  QuietUi ui;
+  const StringTable strings = StringTable::BuiltIn();
+  LinkSettings settings;
+  settings.BaudRate = 38400;
+  settings.ComDelay = comDelay;
+  settings.ContactChecks = {1, 0, 0, 0, 0};
+  const fs::path dir = fs::temp_directory_path() / ("qv_bench_download_" + std::to_string(::getpid()));
+
+  double seconds = 0, silent = 0;
+  size_t records = 0;
+  for (auto _ : state) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Link link(line, clock, ui, strings, settings);
+    link.state.DownloadDirectory = dir.string() + "/";
+    link.window.Code = "BENCH";
+    link.window.EventStart = "0";
+    link.window.EventEnd = "340";
+    line.silent = {};
+    const auto start = std::chrono::steady_clock::now();
+    link.DownLoadRange();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    silent += line.silent.count();
+    records += link.FilesWritten.size();
+  }
+  fs::remove_all(dir);
+  state.counters["records_per_s"] = static_cast<double>(records) / seconds;
+  state.counters["silence_share"] = silent / seconds;
+  state.counters["records"] = static_cast<double>(records) / static_cast<double>(state.iterations());
+}
+// The silence that ends a reply, in milliseconds: the shipped default and a
+// shorter one.
+BENCHMARK(BM_Download341Records)->Arg(500)->Arg(60)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
