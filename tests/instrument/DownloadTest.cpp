@@ -187,7 +187,9 @@ TEST_F(DownloadFixture, MostRecentRecordNumber) {
     EXPECT_EQ(link->session.RecordNumber, c.record);
     EXPECT_EQ(link->TextBuffer, c.textBuffer);
     EXPECT_EQ(!ui.messages.empty(), c.message);
-    if (c.reply == "SE ?\r\n") EXPECT_EQ(Commands("SE\r").size(), 3u);
+    if (c.reply == "SE ?\r\n") {
+      EXPECT_EQ(Commands("SE\r").size(), 3u);
+    }
   }
 }
 
@@ -490,7 +492,9 @@ TEST_F(DownloadFixture, MemoryImageBlocksAndFailures) {
     link->DownloadAll();
     EXPECT_TRUE(Shown(c.shown)) << c.shown;
     EXPECT_EQ(fs::exists(image), c.file) << c.shown;
-    if (c.file) EXPECT_TRUE(ReadAll(image) == header + Block('a') + std::string(16383, 'b'));
+    if (c.file) {
+      EXPECT_TRUE(ReadAll(image) == header + Block('a') + std::string(16383, 'b'));
+    }
     EXPECT_EQ(line.writes.back(), "GO\r");
   }
 }
@@ -510,7 +514,7 @@ TEST_F(DownloadFixture, MemoryImageCutIntoEventFiles) {
   }
   if (unit.blocks.back().size() == 16384) unit.blocks.push_back(std::string(50, '\0'));
   const int announced = static_cast<int>(unit.blocks.size()) - 1;
-  char head[16];
+  char head[32];
   std::snprintf(head, sizeof head, "%04d 0001", announced);
   unit.xdReply = "XD\r\nXD " + std::string(head) + afterXd.substr(9);
   auto link = Make();

@@ -1,0 +1,468 @@
+#include "instrument/SetupUnits.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "instrument/RecordingRules.h"
+#include "shell/SettingsStore.h"
+
+namespace quorvane::instrument {
+namespace {
+
+const QString kSection = QStringLiteral("Upload");
+const QString kStepTip = QStringLiteral("Use + to increment, - to decrement");
+
+struct Group {
+  const char* name;
+  const char* caption;
+  std::vector<const char*> options;
+};
+
+// The option frames in the order of the frame array.
+const Group kGroups[] = {
+    {"WrapOption", "Wrap", {"Off", "On"}},
+    {"CommentsOption", "Comments", {"Off", "On"}},
+    {"AirOption", "Air", {"Mb", "dB"}},
+    {"RangesOption", "Max Ranges", {"IPS", "MMPS"}},
+    {"TransducerOption", "Gain", {"1X", "2X", "4X", "8X"}},
+    {"GainOption", "Range", {"", "", ""}},
+    {"AirRangeOption", "Air dB Range", {"142", "148"}},
+    {"TimerOption", "Timer", {"Off", "On"}},
+    {"SampleRateOption", "Sample Rate", {"2048", "1024", "512", "256", "128", "64", "32"}},
+};
+
+// A text as a number ('.' or ','), halves to even; false when it is none.
+bool WholeNumber(const QString& text, long long& value) {
+  QString t = text.trimmed();
+  t.replace(QLatin1Char(','), QLatin1Char('.'));
+  bool ok = false;
+  const double v = t.toDouble(&ok);
+  if (!ok || !std::isfinite(v) || std::fabs(v) > 1e15) return false;
+  value = std::llrint(std::nearbyint(v));
+  return true;
+}
+
+long long WholeOr(const QString& text, long long fallback) {
+  long long v = 0;
+  return WholeNumber(text, v) ? v : fallback;
+}
+
+bool ReadsAsDate(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return false;
+  const QLocale locale;
+  if (locale.toDate(t, QLocale::ShortFormat).isValid()) return true;
+  for (const char* f : {"M/d/yy", "M/d/yyyy", "d.M.yy", "d.M.yyyy", "d/M/yy", "d/M/yyyy", "yyyy-MM-dd"})
+    if (QDate::fromString(t, QString::fromLatin1(f)).isValid()) return true;
+  return false;
+}
+
+bool ReadsAsTime(const QString& text) {
+  const QString t = text.trimmed();
+  for (const char* f : {"h:mm", "hh:mm", "h:mm:ss", "hh:mm:ss"})
+    if (QTime::fromString(t, QString::fromLatin1(f)).isValid()) return true;
+  return false;
+}
+
+}  // namespace
+
+SetupUnits::SetupUnits(shell::SettingsStore& store, std::string& textBuffer, int transducerGain, const QString& brand,
+                       const QString& programFolder, QWidget* parent)
+    : QDialog(parent),
+      store_(store),
+      textBuffer_(textBuffer),
+      transducerGain_(transducerGain),
+      brand_(brand),
+      programFolder_(programFolder) {
+  setObjectName(QStringLiteral("SetupUnits"));
+  setWindowTitle(QStringLiteral("Upload Setup Parameters"));
+  setModal(true);
+  message = [this](const QString& text) { QMessageBox::information(this, QApplication::applicationName(), text); };
+  confirm = [this](const QString& text) {
+    return QMessageBox::question(this, QApplication::applicationName(), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+  };
+  help = [](int) {};
+
+  auto field = [this](const QString& name, int maxLength) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(name);
+    e->setMaxLength(maxLength);
+    e->installEventFilter(this);
+    return e;
+  };
+  auto stepped = [&](const QString& name, int maxLength) {
+    QLineEdit* e = field(name, maxLength);
+    e->setReadOnly(true);
+    e->setToolTip(kStepTip);
+    return e;
+  };
+  std::map<QString, QGroupBox*> frames;
+  for (size_t i = 0; i < std::size(kGroups); ++i) {
+    const Group& g = kGroups[i];
+    auto* box = new QGroupBox(QString::fromLatin1(g.caption), this);
+    box->setObjectName(QStringLiteral("Frame1_%1").arg(i));
+    auto* layout = new QVBoxLayout(box);
+    for (size_t k = 0; k < g.options.size(); ++k) {
+      auto* option = new QRadioButton(QString::fromLatin1(g.options[k]), box);
+      option->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(g.name)).arg(k));
+      const QString group = QString::fromLatin1(g.name);
+      const int index = static_cast<int>(k);
+      connect(option, &QRadioButton::clicked, this, [this, group, index] { OptionClicked(group, index); });
+      layout->addWidget(option);
+    }
+    frames[QString::fromLatin1(g.name)] = box;
+  }
+
+  date_ = field(QStringLiteral("DateText"), 8);
+  time_ = field(QStringLiteral("TimeText"), 5);
+  for (int i = 0; i < 6; ++i) comments_[static_cast<size_t>(i)] = field(QStringLiteral("CommentsText_%1").arg(i), 40);
+  seismic_ = stepped(QStringLiteral("SeismicTriggerText"), 10);
+  acoustic_ = stepped(QStringLiteral("AcousticTriggerText"), 3);
+  timerOn_ = field(QStringLiteral("TimerOnText"), 2);
+  timerOff_ = field(QStringLiteral("TimerOffText"), 2);
+  recordTime_ = stepped(QStringLiteral("RecordTimeText"), 3);
+  for (int i = 0; i < 20; ++i) serials_[static_cast<size_t>(i)] = field(QStringLiteral("SNText_%1").arg(i), 4);
+  unitsLabel_ = new QLabel(this);
+  unitsLabel_->setObjectName(QStringLiteral("Label4"));
+
+  // Screen 1.
+  auto* screen1 = new QGroupBox(QStringLiteral("Screen 1"), this);
+  screen1->setObjectName(QStringLiteral("Frame_Screen1"));
+  auto* s1 = new QGridLayout(screen1);
+  s1->addWidget(new QLabel(QStringLiteral("Date:")), 0, 0);
+  s1->addWidget(date_, 0, 1);
+  s1->addWidget(new QLabel(QStringLiteral("Time:")), 1, 0);
+  s1->addWidget(time_, 1, 1);
+  auto* s1options = new QHBoxLayout;
+  for (const char* g : {"WrapOption", "CommentsOption", "AirOption"}) s1options->addWidget(frames[QString::fromLatin1(g)]);
+  s1->addLayout(s1options, 2, 0, 1, 2);
+  s1->addWidget(new QLabel(QStringLiteral("Comments")), 3, 0, 1, 2);
+  for (int i = 0; i < 6; ++i) s1->addWidget(comments_[static_cast<size_t>(i)], 4 + i, 0, 1, 2);
+
+  // Screen 2.
+  auto* screen2 = new QGroupBox(QStringLiteral("Screen 2"), this);
+  screen2->setObjectName(QStringLiteral("Frame_Screen2"));
+  auto* s2 = new QGridLayout(screen2);
+  auto* s2options = new QHBoxLayout;
+  for (const char* g : {"RangesOption", "TransducerOption", "GainOption", "AirRangeOption"})
+    s2options->addWidget(frames[QString::fromLatin1(g)]);
+  s2->addLayout(s2options, 0, 0, 1, 3);
+  s2->addWidget(new QLabel(QStringLiteral("Seismic Trigger:")), 1, 0);
+  s2->addWidget(seismic_, 1, 1);
+  s2->addWidget(unitsLabel_, 1, 2);
+  s2->addWidget(new QLabel(QStringLiteral("Acoustic Trigger:")), 2, 0);
+  s2->addWidget(acoustic_, 2, 1);
+  s2->addWidget(new QLabel(QStringLiteral("dB")), 2, 2);
+
+  // Screen 3.
+  auto* screen3 = new QGroupBox(QStringLiteral("Screen 3"), this);
+  screen3->setObjectName(QStringLiteral("Frame_Screen3"));
+  auto* s3 = new QGridLayout(screen3);
+  QGroupBox* timer = frames[QStringLiteral("TimerOption")];
+  auto* timerLayout = static_cast<QVBoxLayout*>(timer->layout());
+  timerLayout->addWidget(new QLabel(QStringLiteral("On Time")));
+  timerLayout->addWidget(timerOn_);
+  timerLayout->addWidget(new QLabel(QStringLiteral("Off Time")));
+  timerLayout->addWidget(timerOff_);
+  s3->addWidget(timer, 0, 0);
+  s3->addWidget(frames[QStringLiteral("SampleRateOption")], 0, 1);
+  s3->addWidget(new QLabel(QStringLiteral("Record Time:")), 1, 0);
+  auto* rt = new QHBoxLayout;
+  rt->addWidget(recordTime_);
+  rt->addWidget(new QLabel(QStringLiteral("Secs")));
+  s3->addLayout(rt, 1, 1);
+
+  // The serial numbers and the buttons.
+  auto* serialColumn = new QVBoxLayout;
+  serialColumn->addWidget(new QLabel(QStringLiteral("Serial Numbers")));
+  for (QLineEdit* e : serials_) serialColumn->addWidget(e);
+  auto* process = new QPushButton(QStringLiteral("&Process (F2)"), this);
+  process->setObjectName(QStringLiteral("Command1"));
+  process->setAutoDefault(false);
+  auto* cancel = new QPushButton(QStringLiteral("&Cancel (Esc)"), this);
+  cancel->setObjectName(QStringLiteral("Command2"));
+  cancel->setAutoDefault(false);
+  connect(process, &QPushButton::clicked, this, &SetupUnits::Command1_Click);
+  connect(cancel, &QPushButton::clicked, this, &SetupUnits::Command2_Click);
+  serialColumn->addWidget(process);
+  serialColumn->addWidget(cancel);
+
+  auto* top = new QHBoxLayout(this);
+  auto* screens = new QVBoxLayout;
+  screens->addWidget(screen1);
+  screens->addWidget(screen2);
+  screens->addWidget(screen3);
+  top->addLayout(screens);
+  top->addLayout(serialColumn);
+
+  // Tab order: date, time, the screen-one options, the comment lines, the
+  // screen-two options and triggers, rate, timer, record time, the serial
+  // numbers, Process, Cancel.
+  QList<QWidget*> order{date_, time_};
+  auto options = [&](const char* g) {
+    for (int k = 0; Option(QString::fromLatin1(g), k); ++k) order << Option(QString::fromLatin1(g), k);
+  };
+  for (const char* g : {"WrapOption", "CommentsOption", "AirOption"}) options(g);
+  for (QLineEdit* e : comments_) order << e;
+  for (const char* g : {"RangesOption", "AirRangeOption", "TransducerOption", "GainOption"}) options(g);
+  order << seismic_ << acoustic_;
+  options("SampleRateOption");
+  options("TimerOption");
+  order << timerOn_ << timerOff_ << recordTime_;
+  for (QLineEdit* e : serials_) order << e;
+  order << process << cancel;
+  for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+
+  Form_Load();
+}
+
+QRadioButton* SetupUnits::Option(const QString& group, int index) const {
+  return findChild<QRadioButton*>(QStringLiteral("%1_%2").arg(group).arg(index));
+}
+
+int SetupUnits::Selected(const QString& group) const {
+  for (int k = 0; Option(group, k); ++k)
+    if (Option(group, k)->isChecked()) return k;
+  return -1;
+}
+
+QString SetupUnits::FieldText(const QString& name) const {
+  const auto* e = findChild<QLineEdit*>(name);
+  return e ? e->text() : QString();
+}
+
+void SetupUnits::Select(const QString& group, int index) {
+  if (QRadioButton* o = Option(group, index)) o->setChecked(true);
+}
+
+QString SetupUnits::Load(const QString& key, const QString& defaultText) const {
+  return store_.GetSetting(kSection, key, defaultText);
+}
+
+void SetupUnits::Save(const QString& key, const QString& value) { store_.SaveSetting(kSection, key, value); }
+
+void SetupUnits::CaptionRanges() {
+  const auto captions = RangeCaptions(std::max(0, Selected(QStringLiteral("TransducerOption"))),
+                                      std::max(0, Selected(QStringLiteral("RangesOption"))));
+  for (int k = 0; k < 3; ++k) Option(QStringLiteral("GainOption"), k)->setText(QString::fromStdString(captions[static_cast<size_t>(k)]));
+}
+
+void SetupUnits::Form_Load() {
+  loading_ = true;
+  if (brand_ == QLatin1String("Karvel")) {
+    const QString icon = programFolder_ + QStringLiteral("/karvel icon.ico");
+    if (QFileInfo::exists(icon)) setWindowIcon(QIcon(icon));
+  }
+  date_->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+  time_->setText(QTime::currentTime().toString(QStringLiteral("hh:mm")));
+  // A stored index outside its group selects the group's first option.
+  auto index = [this](const QString& key, int fallback, int count) {
+    const long long v = WholeOr(Load(key, QString::number(fallback)), fallback);
+    return v >= 0 && v < count ? static_cast<int>(v) : 0;
+  };
+  Select(QStringLiteral("WrapOption"), index(QStringLiteral("Wrap"), 0, 2));
+  Select(QStringLiteral("CommentsOption"), index(QStringLiteral("Comments"), 0, 2));
+  Select(QStringLiteral("AirOption"), index(QStringLiteral("Air"), 0, 2));
+  for (int i = 0; i < 6; ++i) comments_[static_cast<size_t>(i)]->setText(Load(QStringLiteral("Comments%1").arg(i + 1), QString()));
+  const int units = index(QStringLiteral("Ranges"), 0, 2);
+  Select(QStringLiteral("RangesOption"), units);
+  unitsLabel_->setText(units == 0 ? QStringLiteral("IPS") : QStringLiteral("MMPS"));
+  int transducer = 0;
+  switch (transducerGain_) {
+    case 0: transducer = 0; break;
+    case 20: transducer = 1; break;
+    case 40: transducer = 2; break;
+    case 60: transducer = 3; break;
+    default: transducer = -1; break;
+  }
+  Select(QStringLiteral("TransducerOption"), std::max(transducer, 0));
+  OldTransducer = static_cast<int16_t>(std::max(transducer, 0));
+  CaptionRanges();
+  Select(QStringLiteral("GainOption"), index(QStringLiteral("Gain"), 1, 3));
+  Select(QStringLiteral("AirRangeOption"), index(QStringLiteral("AirRange"), 0, 2));
+
+  const long long s = WholeOr(Load(QStringLiteral("SeismicTrigger"), QStringLiteral("5")), 5);
+  SeismicTrigger = static_cast<int16_t>(std::clamp<long long>(s, INT16_MIN, INT16_MAX));
+  seismic_->setText(QString::fromStdString(SeismicTriggerDisplay(SeismicTrigger, Selected(QStringLiteral("TransducerOption")),
+                                                                 Selected(QStringLiteral("GainOption")))));
+  if (SeismicTrigger == 0) {
+    SeismicTrigger = kSeismicTriggerDefault;
+    seismic_->setText(QStringLiteral("0.05"));
+  }
+  AcousticRange = static_cast<int16_t>(AirRangeOffset(Selected(QStringLiteral("AirRangeOption"))));
+  const long long a = WholeOr(Load(QStringLiteral("AcousticTrigger"), QStringLiteral("125")), 125);
+  AcousticTrigger = static_cast<int16_t>(std::clamp<long long>(a, INT16_MIN, INT16_MAX));
+  acoustic_->setText(QString::number(AcousticTrigger + AcousticRange));
+  if (AcousticTrigger == 0) {
+    AcousticTrigger = kAcousticTriggerDefault;
+    acoustic_->setText(QStringLiteral("125"));
+  }
+  const int timer = index(QStringLiteral("Timer"), 0, 2);
+  Select(QStringLiteral("TimerOption"), timer);
+  timerOn_->setEnabled(timer == 1);
+  timerOff_->setEnabled(timer == 1);
+  Select(QStringLiteral("SampleRateOption"), 1);
+  OldSampleRate = 1;
+  recordTime_->setText(Load(QStringLiteral("RecordTime"), QStringLiteral("2")));
+  OldGain = static_cast<int16_t>(Selected(QStringLiteral("GainOption")));
+  OldAirRange = static_cast<int16_t>(Selected(QStringLiteral("AirRangeOption")));
+  loading_ = false;
+}
+
+void SetupUnits::OptionClicked(const QString& group, int index) {
+  if (loading_) return;
+  if (group == QLatin1String("WrapOption")) {
+    Save(QStringLiteral("Wrap"), QString::number(index));
+  } else if (group == QLatin1String("CommentsOption")) {
+    Save(QStringLiteral("Comments"), QString::number(index));
+  } else if (group == QLatin1String("AirOption")) {
+    Save(QStringLiteral("Air"), QString::number(index));
+  } else if (group == QLatin1String("RangesOption")) {
+    Save(QStringLiteral("Ranges"), QString::number(index));
+    unitsLabel_->setText(index == 0 ? QStringLiteral("IPS") : QStringLiteral("MMPS"));
+    CaptionRanges();
+  } else if (group == QLatin1String("TimerOption")) {
+    Save(QStringLiteral("Timer"), QString::number(index));
+    timerOn_->setEnabled(index == 1);
+    timerOff_->setEnabled(index == 1);
+  } else if (group == QLatin1String("GainOption")) {
+    if (index == OldGain) return;
+    Save(QStringLiteral("Gain"), QString::number(index));
+    const ScaledTrigger t = ScaleSeismicTrigger(SeismicTrigger, index - OldGain);
+    SeismicTrigger = t.count;
+    seismic_->setText(QString::fromStdString(t.text));
+    OldGain = static_cast<int16_t>(index);
+  } else if (group == QLatin1String("AirRangeOption")) {
+    if (index == OldAirRange) return;
+    Save(QStringLiteral("AirRange"), QString::number(index));
+    acoustic_->setText(QString::fromStdString(AirRangeShown(acoustic_->text().toStdString(), index)));
+    OldAirRange = static_cast<int16_t>(index);
+  } else if (group == QLatin1String("TransducerOption")) {
+    if (index == OldTransducer) return;
+    const bool yes = confirm(QStringLiteral(
+        "WARNING - Each seismograph is programmed to operate with the proper transducer type at the factory."
+        " You should not change this setting unless you are replacing the original transducer with a transducer"
+        " type equal to the choice you are making.  Failure to do this will result in incorrect measurements.  Continue?"));
+    if (!yes) {
+      Select(QStringLiteral("TransducerOption"), OldTransducer);
+      return;
+    }
+    CaptionRanges();
+    const ScaledTrigger t = ScaleSeismicTrigger(SeismicTrigger, OldTransducer - index);
+    SeismicTrigger = t.count;
+    seismic_->setText(QString::fromStdString(t.text));
+    OldTransducer = static_cast<int16_t>(index);
+  } else if (group == QLatin1String("SampleRateOption")) {
+    if (index == OldSampleRate) return;
+    recordTime_->setText(QString::fromStdString(ScaleRecordTime(recordTime_->text().toStdString(), OldSampleRate, index)));
+    OldSampleRate = static_cast<int16_t>(index);
+  }
+}
+
+void SetupUnits::StepKey(QLineEdit* field, QChar key) {
+  const char k = key == QLatin1Char('+') ? '+' : key == QLatin1Char('-') ? '-' : '\0';
+  if (field == seismic_) {
+    const int16_t next = StepSeismicTrigger(SeismicTrigger, k);
+    if (next != SeismicTrigger) {
+      SeismicTrigger = next;
+      seismic_->setText(QString::fromStdString(SeismicTriggerDisplay(SeismicTrigger, Selected(QStringLiteral("TransducerOption")),
+                                                                     Selected(QStringLiteral("GainOption")))));
+    }
+  } else if (field == acoustic_) {
+    const int air = Selected(QStringLiteral("AirRangeOption"));
+    AcousticRange = static_cast<int16_t>(AirRangeOffset(air));
+    const int16_t next = StepAcousticTrigger(AcousticTrigger, k);
+    if (next != AcousticTrigger) {
+      AcousticTrigger = next;
+      acoustic_->setText(QString::fromStdString(AcousticTriggerDisplay(AcousticTrigger, air)));
+    }
+  } else if (field == recordTime_) {
+    recordTime_->setText(QString::fromStdString(
+        StepRecordTime(recordTime_->text().toStdString(), std::max(0, Selected(QStringLiteral("SampleRateOption"))), k)));
+  }
+}
+
+bool SetupUnits::eventFilter(QObject* watched, QEvent* event) {
+  auto* field = qobject_cast<QLineEdit*>(watched);
+  if (field && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (field == seismic_ || field == acoustic_ || field == recordTime_) {
+      if (!key->text().isEmpty()) {
+        StepKey(field, key->text().at(0));
+        return true;
+      }
+    }
+  } else if (field && event->type() == QEvent::FocusIn) {
+    // The whole text is selected, ready to be typed over.
+    QTimer::singleShot(0, field, [field] { field->setSelection(0, field->maxLength()); });
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void SetupUnits::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_F1:
+      help(4);
+      return;
+    case Qt::Key_F2:
+      Command1_Click();
+      return;
+    case Qt::Key_Escape:
+      Command2_Click();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+void SetupUnits::Command1_Click() {
+  if (!ReadsAsDate(date_->text())) return message(QStringLiteral("This is not a valid date."));
+  if (!ReadsAsTime(time_->text())) return message(QStringLiteral("This is not a valid time."));
+  if (Selected(QStringLiteral("TimerOption")) == 1) {
+    long long v = 0;
+    if (!WholeNumber(timerOn_->text(), v) || v < 0 || v > 23) return message(QStringLiteral("The Timer On setting is invalid."));
+    if (!WholeNumber(timerOff_->text(), v) || v < 0 || v > 23) return message(QStringLiteral("The Timer Off setting is invalid."));
+  }
+  const bool anySerial = std::any_of(serials_.begin(), serials_.end(), [](QLineEdit* e) { return !e->text().isEmpty(); });
+  if (!anySerial) return message(QStringLiteral("There are no serial numbers."));
+  for (int i = 0; i < 6; ++i) Save(QStringLiteral("Comments%1").arg(i + 1), comments_[static_cast<size_t>(i)]->text());
+  Save(QStringLiteral("SeismicTrigger"), QString::number(SeismicTrigger));
+  Save(QStringLiteral("AcousticTrigger"), QString::number(AcousticTrigger));
+  Save(QStringLiteral("RecordTime"), recordTime_->text());
+  accept();  // hidden, still loaded
+}
+
+void SetupUnits::Command2_Click() {
+  for (int i = 0; i < 6; ++i) Save(QStringLiteral("Comments%1").arg(i + 1), comments_[static_cast<size_t>(i)]->text());
+  Unload();
+}
+
+void SetupUnits::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  Unload();
+}
+
+void SetupUnits::Unload() {
+  textBuffer_ = "Cancel";
+  done(QDialog::Rejected);
+}
+
+}  // namespace quorvane::instrument

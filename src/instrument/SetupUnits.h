@@ -1,0 +1,93 @@
+#pragma once
+// "Upload Setup Parameters": the dialog where the user composes the
+// recording settings that the settings upload programs into the units. It
+// never talks to a unit; it loads its defaults from, and saves them to, the
+// "Upload" section of the settings store.
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QGroupBox;
+
+namespace quorvane::shell {
+class SettingsStore;
+}
+
+namespace quorvane::instrument {
+
+class SetupUnits : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `textBuffer` is the shared status word: "Cancel" when the dialog closes
+  // without Accept. `transducerGain` is the gain code of the last gain query
+  // (0, 20, 40, 60).
+  SetupUnits(shell::SettingsStore& store, std::string& textBuffer, int transducerGain, const QString& brand,
+             const QString& programFolder, QWidget* parent = nullptr);
+
+  // The working values the upload reads after Accept. The dialog keeps its
+  // own copies, so reading an event meanwhile does not change them.
+  int16_t SeismicTrigger = 0;   // count
+  int16_t AcousticTrigger = 0;  // dB, without the air-range offset
+  int16_t AcousticRange = 0;    // the air-range offset, 0 or 6 dB
+
+  // The selected option of a group ("WrapOption", "GainOption", ...).
+  int Selected(const QString& group) const;
+  QString FieldText(const QString& name) const;
+
+  // Hooks for the message boxes and the help; tests replace them.
+  std::function<void(const QString&)> message;   // an OK box with the program's title
+  std::function<bool(const QString&)> confirm;   // Yes/No, No the default; true for Yes
+  std::function<void(int context)> help;          // F1
+
+  // Accept ("Process", F2) and Cancel ("Cancel", Esc).
+  void Command1_Click();
+  void Command2_Click();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Form_Load();
+  void Unload();
+  void OptionClicked(const QString& group, int index);
+  void StepKey(QLineEdit* field, QChar key);
+  void Select(const QString& group, int index);
+  QRadioButton* Option(const QString& group, int index) const;
+  void CaptionRanges();
+  QString Load(const QString& key, const QString& defaultText) const;
+  void Save(const QString& key, const QString& value);
+
+  shell::SettingsStore& store_;
+  std::string& textBuffer_;
+  int transducerGain_;
+  QString brand_;
+  QString programFolder_;
+
+  QLineEdit* date_ = nullptr;
+  QLineEdit* time_ = nullptr;
+  std::array<QLineEdit*, 6> comments_{};
+  QLineEdit* seismic_ = nullptr;
+  QLineEdit* acoustic_ = nullptr;
+  QLineEdit* timerOn_ = nullptr;
+  QLineEdit* timerOff_ = nullptr;
+  QLineEdit* recordTime_ = nullptr;
+  std::array<QLineEdit*, 20> serials_{};
+  QLabel* unitsLabel_ = nullptr;
+  bool loading_ = false;
+
+  int16_t OldTransducer = 0;
+  int16_t OldGain = 0;
+  int16_t OldAirRange = 0;
+  int16_t OldSampleRate = 0;
+};
+
+}  // namespace quorvane::instrument

@@ -1,0 +1,220 @@
+// The recording settings dialog, driven by control names.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "instrument/SetupUnits.h"
+#include "shell/SettingsStore.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+QT_END_NAMESPACE
+
+namespace quorvane::instrument {
+namespace {
+
+class SetupUnitsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store = std::make_unique<shell::SettingsStore>(dir.filePath("Quorvane2003.ini"));
+    store->onSave = [this](const QString&, const QString& key, const QString& value) { saved << key + "=" + value; };
+  }
+  std::unique_ptr<SetupUnits> Open(int transducerGain = 20) {
+    auto d = std::make_unique<SetupUnits>(*store, textBuffer, transducerGain, "Karvel", dir.path());
+    d->message = [this](const QString& m) { messages << m; };
+    d->confirm = [this](const QString& q) {
+      questions << q;
+      return answerYes;
+    };
+    return d;
+  }
+  static QLineEdit* Field(SetupUnits& d, const QString& name) { return d.findChild<QLineEdit*>(name); }
+  static QRadioButton* Option(SetupUnits& d, const QString& name) { return d.findChild<QRadioButton*>(name); }
+  static QString Caption(SetupUnits& d, int k) { return Option(d, QStringLiteral("GainOption_%1").arg(k))->text(); }
+  void Key(SetupUnits& d, const char* field, char key, int times = 1) {
+    for (int i = 0; i < times; ++i) QTest::keyClick(Field(d, field), key);
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<shell::SettingsStore> store;
+  std::string textBuffer;
+  QStringList saved, messages, questions;
+  bool answerYes = true;
+};
+
+TEST_F(SetupUnitsTest, OpensWithTheDefaultsOfAnEmptyStore) {
+  auto d = Open(20);
+  EXPECT_EQ(d->windowTitle(), "Upload Setup Parameters");
+  EXPECT_FALSE(Field(*d, "DateText")->text().isEmpty());
+  EXPECT_EQ(Field(*d, "TimeText")->text().size(), 5);
+  for (const char* g : {"WrapOption", "CommentsOption", "AirOption", "RangesOption", "AirRangeOption", "TimerOption"})
+    EXPECT_EQ(d->Selected(g), 0) << g;
+  EXPECT_EQ(d->Selected("TransducerOption"), 1);
+  EXPECT_EQ(d->Selected("GainOption"), 1);
+  EXPECT_EQ(d->Selected("SampleRateOption"), 1);
+  EXPECT_EQ(Caption(*d, 0), "02.5");
+  EXPECT_EQ(Caption(*d, 2), "10.0");
+  EXPECT_EQ(d->findChild<QLabel*>("Label4")->text(), "IPS");
+  EXPECT_EQ(d->FieldText("SeismicTriggerText"), "0.050");
+  EXPECT_EQ(d->FieldText("AcousticTriggerText"), "125");
+  EXPECT_EQ(d->FieldText("RecordTimeText"), "2");
+  EXPECT_FALSE(Field(*d, "TimerOnText")->isEnabled());
+  EXPECT_EQ(Field(*d, "SeismicTriggerText")->toolTip(), "Use + to increment, - to decrement");
+  EXPECT_TRUE(saved.isEmpty()) << "loading writes nothing";
+  EXPECT_EQ(Open(0)->FieldText("SeismicTriggerText"), "0.100");
+  EXPECT_EQ(Open(77)->Selected("TransducerOption"), 0);
+}
+
+TEST_F(SetupUnitsTest, StoredValuesAndTheirZeroDefaults) {
+  store->SaveSetting("Upload", "SeismicTrigger", "0");
+  store->SaveSetting("Upload", "AcousticTrigger", "0");
+  auto zero = Open();
+  EXPECT_EQ(zero->FieldText("SeismicTriggerText"), "0.05");
+  EXPECT_EQ(zero->SeismicTrigger, 5);
+  EXPECT_EQ(zero->FieldText("AcousticTriggerText"), "125");
+  EXPECT_EQ(zero->AcousticTrigger, 125);
+
+  store->SaveSetting("Upload", "AcousticTrigger", "125");
+  store->SaveSetting("Upload", "AirRange", "1");
+  store->SaveSetting("Upload", "RecordTime", "64");
+  store->SaveSetting("Upload", "Ranges", "1");
+  auto d = Open(0);
+  EXPECT_EQ(d->FieldText("AcousticTriggerText"), "131");
+  EXPECT_EQ(d->AcousticRange, 6);
+  EXPECT_EQ(Caption(*d, 0), "127");
+  EXPECT_EQ(d->findChild<QLabel*>("Label4")->text(), "MMPS");
+  // A record time saved at another rate comes back as it was.
+  EXPECT_EQ(d->FieldText("RecordTimeText"), "64");
+  Key(*d, "RecordTimeText", '+');
+  EXPECT_EQ(d->FieldText("RecordTimeText"), "64");
+  Key(*d, "RecordTimeText", '-');
+  EXPECT_EQ(d->FieldText("RecordTimeText"), "62");
+  Field(*d, "SNText_7")->setText("1234");
+  saved.clear();
+  d->Command1_Click();
+  EXPECT_TRUE(saved.contains("AcousticTrigger=125"));
+}
+
+TEST_F(SetupUnitsTest, AcceptChecksInOrder) {
+  struct Case {
+    QString date, time;
+    int timer;
+    QString on, off, serial, message;
+  };
+  const Case cases[] = {
+      {"13/45/26", "10:00", 0, "", "", "1", "This is not a valid date."},
+      {"12/14/26", "25:00", 0, "", "", "1", "This is not a valid time."},
+      {"12/14/26", "10:00", 1, "24", "3", "1", "The Timer On setting is invalid."},
+      {"12/14/26", "10:00", 1, "-1", "3", "1", "The Timer On setting is invalid."},
+      {"12/14/26", "10:00", 1, "", "3", "1", "The Timer On setting is invalid."},
+      {"12/14/26", "10:00", 1, "0", "x", "1", "The Timer Off setting is invalid."},
+      {"12/14/26", "10:00", 0, "", "", "", "There are no serial numbers."},
+      {"12/14/26", "10:00", 1, "0", "23", "7", ""},
+      {"12/14/26", "10:00", 0, "", "", "9", ""},
+  };
+  for (const Case& c : cases) {
+    messages.clear();
+    saved.clear();
+    auto d = Open();
+    Field(*d, "DateText")->setText(c.date);
+    Field(*d, "TimeText")->setText(c.time);
+    Option(*d, QStringLiteral("TimerOption_%1").arg(c.timer))->click();
+    Field(*d, "TimerOnText")->setText(c.on);
+    Field(*d, "TimerOffText")->setText(c.off);
+    Field(*d, "SNText_19")->setText(c.serial);
+    saved.clear();
+    d->Command1_Click();
+    EXPECT_EQ(messages.value(0), c.message) << (c.date + " " + c.time + " " + c.on + " " + c.off).toStdString();
+    if (c.message.isEmpty()) {
+      EXPECT_EQ(d->result(), QDialog::Accepted);
+      EXPECT_EQ(saved, (QStringList{"Comments1=", "Comments2=", "Comments3=", "Comments4=", "Comments5=",
+                                    "Comments6=", "SeismicTrigger=5", "AcousticTrigger=125", "RecordTime=2"}));
+    } else {
+      EXPECT_TRUE(saved.isEmpty());
+    }
+  }
+}
+
+TEST_F(SetupUnitsTest, CancelSavesTheCommentsOnlyAndTheCloseBoxNothing) {
+  auto d = Open();
+  Field(*d, "CommentsText_0")->setText("North wall");
+  Key(*d, "SeismicTriggerText", '+');
+  Option(*d, "WrapOption_1")->click();
+  EXPECT_EQ(saved, QStringList{"Wrap=1"});
+  saved.clear();
+  QTest::keyClick(d.get(), Qt::Key_Escape);
+  EXPECT_EQ(saved.size(), 6);
+  EXPECT_EQ(saved.first(), "Comments1=North wall");
+  EXPECT_EQ(textBuffer, "Cancel");
+  EXPECT_EQ(d->result(), QDialog::Rejected);
+
+  textBuffer.clear();
+  saved.clear();
+  auto e = Open();
+  e->show();
+  e->close();
+  EXPECT_TRUE(saved.isEmpty());
+  EXPECT_EQ(textBuffer, "Cancel");
+}
+
+TEST_F(SetupUnitsTest, KeysAndOptionChangesFollowTheRules) {
+  auto d = Open(20);
+  Key(*d, "SeismicTriggerText", '+');
+  EXPECT_EQ(d->FieldText("SeismicTriggerText"), "0.060");
+  Key(*d, "SeismicTriggerText", '-');
+  Key(*d, "SeismicTriggerText", 'a');
+  EXPECT_EQ(d->SeismicTrigger, 5);
+  // Range 1 to 2: count 10, four decimals without the factors; the next key
+  // step shows three decimals with them.
+  Option(*d, "GainOption_2")->click();
+  EXPECT_EQ(d->FieldText("SeismicTriggerText"), "0.1000");
+  EXPECT_TRUE(saved.contains("Gain=2"));
+  Key(*d, "SeismicTriggerText", '+');
+  EXPECT_EQ(d->FieldText("SeismicTriggerText"), "0.220");
+
+  // The air range moves the shown acoustic trigger, not the code.
+  Key(*d, "AcousticTriggerText", '+', 2);
+  EXPECT_EQ(d->FieldText("AcousticTriggerText"), "127");
+  Option(*d, "AirRangeOption_1")->click();
+  EXPECT_EQ(d->FieldText("AcousticTriggerText"), "133");
+  EXPECT_EQ(d->AcousticTrigger, 127);
+  Key(*d, "AcousticTriggerText", '+');
+  EXPECT_EQ(d->FieldText("AcousticTriggerText"), "134");
+  EXPECT_EQ(d->AcousticRange, 6);
+
+  // A declined transducer change changes nothing; a confirmed one rescales.
+  answerYes = false;
+  Option(*d, "TransducerOption_3")->click();
+  EXPECT_EQ(d->Selected("TransducerOption"), 1);
+  EXPECT_EQ(d->SeismicTrigger, 11);
+  EXPECT_EQ(Caption(*d, 0), "02.5");
+  answerYes = true;
+  Option(*d, "TransducerOption_0")->click();
+  EXPECT_EQ(questions.size(), 2);
+  EXPECT_TRUE(questions.first().startsWith("WARNING - Each seismograph"));
+  EXPECT_EQ(d->SeismicTrigger, 22);
+  EXPECT_EQ(d->FieldText("SeismicTriggerText"), "0.2200");
+  EXPECT_EQ(Caption(*d, 0), "05.0");
+  EXPECT_FALSE(saved.join(",").contains("Transducer"));
+
+  // Record time: steps and a sample-rate change keep the record length.
+  Key(*d, "RecordTimeText", '+', 2);
+  EXPECT_EQ(d->FieldText("RecordTimeText"), "6");
+  Field(*d, "RecordTimeText")->setText("5");
+  Option(*d, "SampleRateOption_0")->click();
+  EXPECT_EQ(d->FieldText("RecordTimeText"), "2.5");
+  Key(*d, "RecordTimeText", '+');
+  EXPECT_EQ(d->FieldText("RecordTimeText"), "3");
+
+  // F2 accepts.
+  Field(*d, "SNText_0")->setText("12");
+  QTest::keyClick(d.get(), Qt::Key_F2);
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+}
+
+}  // namespace
+}  // namespace quorvane::instrument
