@@ -69,6 +69,33 @@ struct WindowFields {
   bool SaveWithHeadings = false;         // "Save With These Headings"
 };
 
+// The recording settings the upload sends: what the recording settings
+// dialog holds after Accept.
+struct UploadFields {
+  std::array<std::string, 20> SerialNumbers;  // as typed; empty ones are skipped
+  int CommentsOption = 0;    // 0 off, 1 on
+  int RangesOption = 0;      // 0 in/s, 1 mm/s
+  int GainOption = 1;        // 0..2
+  int AirRangeOption = 0;    // 0 "142", 1 "148"
+  int TimerOption = 0;       // 0 off, 1 on
+  std::string TimerOnText, TimerOffText;
+  int SampleRateOption = 1;  // 0..6: 2048 / 2^k samples per second; -1 none
+  std::string RecordTimeText = "2";
+  int TransducerOption = 0;  // 0..3: "1X", "2X", "4X", "8X"
+  int AirOption = 0;         // 0 "Mb", 1 "dB"
+  int WrapOption = 0;        // 0 off, 1 on
+  int Year = 2000, Month = 1, Day = 1, Hour = 0, Minute = 0;  // the unit's new clock
+  std::array<std::string, 6> Comments;
+  int16_t SeismicTrigger = 5;    // count
+  int16_t AcousticTrigger = 125; // dB, without the air-range offset
+};
+
+// The V1 and V2 lines of an upload (without their CR), for a speed code.
+std::string SetupLineV1(const std::string& speedCode, const UploadFields& f);
+std::string SetupLineV2(const UploadFields& f);
+// The speed code of a line speed ("5" for 9600), or empty when the unit has none.
+std::string SpeedCode(int32_t baud);
+
 // How the link talks to the person at the window.
 class LinkUi {
  public:
@@ -153,6 +180,11 @@ class Link {
   std::string ProgramFolder;  // ends in a separator
   // The files the last log or summary download wrote.
   std::string LastFileWritten;
+
+  // Upload Setup Parameters: programs the settings that `compose` returns
+  // (the recording settings dialog; nothing when it was cancelled) into the
+  // units it lists, then resets them.
+  void UploadSetup(const std::function<std::optional<UploadFields>()>& compose);
 
   // Downloads of stored records. Each run ends with the unit in run mode.
   void Check_Event();

@@ -64,22 +64,31 @@ long long WholeOr(const QString& text, long long fallback) {
   return WholeNumber(text, v) ? v : fallback;
 }
 
-bool ReadsAsDate(const QString& text) {
+// A date in the user's short form (or a common numeric one); two-digit
+// years lie in 1930..2029.
+QDate DateOf(const QString& text) {
   const QString t = text.trimmed();
-  if (t.isEmpty()) return false;
-  const QLocale locale;
-  if (locale.toDate(t, QLocale::ShortFormat).isValid()) return true;
-  for (const char* f : {"M/d/yy", "M/d/yyyy", "d.M.yy", "d.M.yyyy", "d/M/yy", "d/M/yyyy", "yyyy-MM-dd"})
-    if (QDate::fromString(t, QString::fromLatin1(f)).isValid()) return true;
-  return false;
+  if (t.isEmpty()) return {};
+  QDate d = QLocale().toDate(t, QLocale::ShortFormat);
+  for (const char* f : {"M/d/yy", "M/d/yyyy", "d.M.yy", "d.M.yyyy", "yyyy-MM-dd"}) {
+    if (d.isValid()) break;
+    d = QDate::fromString(t, QString::fromLatin1(f));
+  }
+  if (d.isValid() && d.year() < 1930) d = d.addYears(100);
+  return d;
 }
 
-bool ReadsAsTime(const QString& text) {
+QTime TimeOf(const QString& text) {
   const QString t = text.trimmed();
-  for (const char* f : {"h:mm", "hh:mm", "h:mm:ss", "hh:mm:ss"})
-    if (QTime::fromString(t, QString::fromLatin1(f)).isValid()) return true;
-  return false;
+  for (const char* f : {"h:mm", "hh:mm", "h:mm:ss", "hh:mm:ss"}) {
+    const QTime time = QTime::fromString(t, QString::fromLatin1(f));
+    if (time.isValid()) return time;
+  }
+  return {};
 }
+
+bool ReadsAsDate(const QString& text) { return DateOf(text).isValid(); }
+bool ReadsAsTime(const QString& text) { return TimeOf(text).isValid(); }
 
 }  // namespace
 
@@ -232,6 +241,34 @@ SetupUnits::SetupUnits(shell::SettingsStore& store, std::string& textBuffer, int
   for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
   Form_Load();
+}
+
+UploadFields SetupUnits::Fields() const {
+  UploadFields f;
+  for (size_t i = 0; i < serials_.size(); ++i) f.SerialNumbers[i] = serials_[i]->text().toStdString();
+  f.CommentsOption = Selected(QStringLiteral("CommentsOption"));
+  f.RangesOption = Selected(QStringLiteral("RangesOption"));
+  f.GainOption = Selected(QStringLiteral("GainOption"));
+  f.AirRangeOption = Selected(QStringLiteral("AirRangeOption"));
+  f.TimerOption = Selected(QStringLiteral("TimerOption"));
+  f.TimerOnText = timerOn_->text().toStdString();
+  f.TimerOffText = timerOff_->text().toStdString();
+  f.SampleRateOption = Selected(QStringLiteral("SampleRateOption"));
+  f.RecordTimeText = recordTime_->text().toStdString();
+  f.TransducerOption = Selected(QStringLiteral("TransducerOption"));
+  f.AirOption = Selected(QStringLiteral("AirOption"));
+  f.WrapOption = Selected(QStringLiteral("WrapOption"));
+  const QDate date = DateOf(date_->text());
+  const QTime time = TimeOf(time_->text());
+  f.Year = date.year();
+  f.Month = date.month();
+  f.Day = date.day();
+  f.Hour = time.hour();
+  f.Minute = time.minute();
+  for (size_t i = 0; i < comments_.size(); ++i) f.Comments[i] = comments_[i]->text().toStdString();
+  f.SeismicTrigger = SeismicTrigger;
+  f.AcousticTrigger = AcousticTrigger;
+  return f;
 }
 
 QRadioButton* SetupUnits::Option(const QString& group, int index) const {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "instrument/Link.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -36,6 +38,9 @@ class SetupUnits : public QDialog {
   int16_t SeismicTrigger = 0;   // count
   int16_t AcousticTrigger = 0;  // dB, without the air-range offset
   int16_t AcousticRange = 0;    // the air-range offset, 0 or 6 dB
+
+  // What the upload sends, as the fields hold it now.
+  UploadFields Fields() const;
 
   // The selected option of a group ("WrapOption", "GainOption", ...).
   int Selected(const QString& group) const;

@@ -1,0 +1,217 @@
+// Upload Setup Parameters: the recording settings sent to the listed units.
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "instrument/Link.h"
+#include "instrument/LinkInternal.h"
+
+namespace quorvane::instrument {
+using namespace detail;
+
+namespace {
+
+enum UploadText : int {
+  kTextUploadWarning = 631,
+  kTextSetupComplete = 634,
+  kTextNoResponse = 635,
+  kTextContactWithSerial = 636,
+  kTextTypeNotRecognized = 637,
+  kTextBaudSetTo = 638,
+};
+
+// A text as a number: '.' or ','; nothing readable is 0.
+double NumberOf(const std::string& text) {
+  std::string t = text;
+  std::replace(t.begin(), t.end(), ',', '.');
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  return end == t.c_str() || !std::isfinite(v) ? 0.0 : v;
+}
+
+long long Whole(double v) { return std::llrint(std::nearbyint(v)); }
+
+bool HasSignature(const std::string& reply) {
+  return Contains(reply, kSignatureA5) || Contains(reply, kSignatureA3) || Contains(reply, kSignatureA4);
+}
+
+// A comment line may not end the unit's line or change its mode.
+bool SafeComment(const std::string& text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F || c == '^';
+  });
+}
+
+}  // namespace
+
+std::string SpeedCode(int32_t baud) {
+  switch (baud) {
+    case 38400: return "7";
+    case 19200: return "6";
+    case 9600: return "5";
+    case 2400: return "3";
+    case 1200: return "2";
+    default: return {};
+  }
+}
+
+std::string SetupLineV1(const std::string& speedCode, const UploadFields& f) {
+  std::vector<std::string> fields{speedCode};
+  fields.push_back(f.CommentsOption == 0 ? "0" : "1");
+  fields.push_back(f.RangesOption == 0 ? "0" : "1");
+  fields.push_back(f.GainOption == 0 ? "0" : f.GainOption == 1 ? "1" : "2");
+  fields.push_back(f.AirRangeOption == 0 ? "0" : "1");
+  fields.push_back(std::to_string(f.SeismicTrigger));
+  fields.push_back(std::to_string(f.AcousticTrigger - 100));
+  if (f.TimerOption == 0) {
+    fields.insert(fields.end(), {"0", "0", "0"});
+  } else {
+    fields.push_back("1");
+    fields.push_back(std::to_string(Whole(NumberOf(f.TimerOnText))));
+    fields.push_back(std::to_string(Whole(NumberOf(f.TimerOffText))));
+  }
+  if (f.SampleRateOption >= 0) {
+    fields.push_back(std::to_string(1 + f.SampleRateOption));
+    if (f.SampleRateOption == 0)
+      fields.push_back(f.RecordTimeText);
+    else
+      fields.push_back(std::to_string(Whole(std::ldexp(NumberOf(f.RecordTimeText), -f.SampleRateOption))));
+  }
+  std::string line;
+  for (const std::string& field : fields) line += (line.empty() ? "" : " ") + field;
+  return line + " V1";
+}
+
+std::string SetupLineV2(const UploadFields& f) {
+  const int transducer = f.TransducerOption >= 0 && f.TransducerOption <= 2 ? f.TransducerOption : 3;
+  return std::to_string(transducer) + " " + (f.AirOption == 0 ? "0" : "1") + " " + (f.WrapOption == 0 ? "0" : "1") + " " +
+         std::to_string(f.Month) + " " + std::to_string(f.Day) + " " + std::to_string(f.Year) + " " +
+         std::to_string(f.Hour) + " " + std::to_string(f.Minute) + " V2";
+}
+
+void Link::UploadSetup(const std::function<std::optional<UploadFields>()>& compose) {
+  if (ui_.Ask(Text(kTextUploadWarning), false, false) != LinkUi::Answer::Yes) return;
+  TextBuffer.clear();
+  ModeFlag.clear();
+  Contact();
+  if (ModeFlag == "Not Found") {
+    ModeFlag.clear();
+    return;
+  }
+  if (session.ContactStopped) return;
+  std::optional<UploadFields> f = compose ? compose() : std::nullopt;
+  if (!f || TextBuffer == "Cancel") return;
+
+  // What the unit would misread is refused before anything is sent.
+  struct Unit {
+    std::string typed;
+    unsigned serial;
+  };
+  std::vector<Unit> units;
+  for (const std::string& typed : f->SerialNumbers) {
+    if (typed.empty()) continue;
+    const std::string t = Trimmed(typed);
+    if (t.empty() || t.size() > 4 || !std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+      ui_.Message("The serial number \"" + typed + "\" is not a whole number from 0 to 9999.  Nothing was sent.");
+      return;
+    }
+    units.push_back({typed, static_cast<unsigned>(std::stoul(t))});
+  }
+  for (std::string& comment : f->Comments) {
+    if (!SafeComment(comment)) {
+      ui_.Message("A comment line may not hold line ends, control characters or \"^\".  Nothing was sent.");
+      return;
+    }
+    if (comment.size() > 40) comment.resize(40);
+  }
+
+  ModeFlag.clear();
+  Contact();
+  if (ModeFlag == "Not Found") {
+    ModeFlag.clear();
+    return;
+  }
+  if (session.ContactStopped) return;
+  const std::string code = SpeedCode(session.CurrentBaud);
+  if (code.empty()) {
+    // Without a speed code the unit would read every field of the first
+    // settings line one place too early.
+    ui_.Message("The units cannot be given their settings at " + std::to_string(session.CurrentBaud) +
+                " baud.  Choose another line speed and try again.");
+    return;
+  }
+
+  try {
+    ui_.ClearTerminal();
+    std::string settingsText;
+    for (const Unit& unit : units) {
+      const std::string address{static_cast<char>((unit.serial >> 8) & 0xFF), static_cast<char>(unit.serial & 0xFF)};
+      // What the unit said before (the status line after the contact) is not
+      // the answer to this wake-up.
+      line_.DiscardInput();
+      SendText("\x03");
+      SendText(address);
+      state.CaptureBuffer += "\x03" + address;
+      session.ReplyText.clear();
+      ReadUntilSilence();
+      DoCapture();
+      if (session.ReplyText.empty()) {
+        Append(Text(kTextNoResponse) + " " + unit.typed + ".");
+        if (ui_.Ask(Text(kTextNoResponse) + " " + unit.typed + ". Continue?", false, false) != LinkUi::Answer::Yes) return;
+        continue;
+      }
+      if (!HasSignature(session.ReplyText)) {
+        Append(Text(kTextTypeNotRecognized));
+        return;
+      }
+      Append(Text(kTextContactWithSerial) + " " + unit.typed);
+      SendText("^");
+      state.CaptureBuffer += "^";
+      SendLine(code + " SI");
+      state.CaptureBuffer += code + " SI\r";
+      settingsText = code;
+      SendLine("GO");
+      state.CaptureBuffer += "GO\r";
+      Append(Text(kTextBaudSetTo) + " " + std::to_string(session.CurrentBaud));
+    }
+    if (settingsText.empty()) {
+      Append("No unit answered: the settings were not sent.");
+      return;
+    }
+
+    // The settings go to every unit at once: a wake-up addressed to 0.
+    for (const std::string& item : {std::string("\x03"), std::string("\0\0", 2), std::string("\x02"), std::string("^")}) {
+      SendText(item);
+      state.CaptureBuffer += item;
+    }
+    const std::string v1 = SetupLineV1(settingsText, *f);
+    SendLine(v1);
+    state.CaptureBuffer += v1 + "\r";
+    const std::string v2 = SetupLineV2(*f);
+    SendLine(v2);
+    state.CaptureBuffer += v2 + "\r";
+    for (int k = 1; k <= 6; ++k) {
+      const std::string& comment = f->Comments[static_cast<size_t>(k - 1)];
+      if (comment.empty()) continue;
+      SendText("C" + std::to_string(k) + "\r" + comment + std::string(40 - comment.size(), ' '));
+    }
+    SendLine("E1");
+    state.CaptureBuffer += "E1\r";
+    Append(Text(kTextSetupComplete));
+  } catch (const PortFailure& failure) {
+    ui_.Message(failure.text);
+    return;
+  }
+  ResetUnit();
+  try {
+    SendLine("GO");
+    state.CaptureBuffer += "GO\r";
+  } catch (const PortFailure& failure) {
+    ui_.Message(failure.text);
+  }
+}
+
+}  // namespace quorvane::instrument
