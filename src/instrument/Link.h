@@ -96,6 +96,17 @@ std::string SetupLineV2(const UploadFields& f);
 // The speed code of a line speed ("5" for 9600), or empty when the unit has none.
 std::string SpeedCode(int32_t baud);
 
+// A unit's telephone parameters for its automatic download by modem.
+struct TelephoneParameters {
+  std::array<std::string, 3> PhoneNumber;
+  std::string InUse;  // the number in use, as the unit gives it
+  std::string ReceiveString, SendString;  // modem initialisation strings
+  std::string DialDelay, ReDialDelay;     // minutes
+};
+
+// The value of a telephone-parameter reply to `command` ("T1", "RC", ...).
+std::string TelephoneValue(const std::string& command, const std::string& reply);
+
 // How the link talks to the person at the window.
 class LinkUi {
  public:
@@ -185,6 +196,13 @@ class Link {
   // (the recording settings dialog; nothing when it was cancelled) into the
   // units it lists, then resets them.
   void UploadSetup(const std::function<std::optional<UploadFields>()>& compose);
+
+  // Setup for Modem Download: reads the telephone parameters (false when no
+  // unit answered or its EPROM has no such feature; the unit is back in run
+  // mode either way), and writes them back. `inUse` is the selected number
+  // 0..2, or -1.
+  bool ReadTelephoneParameters(TelephoneParameters& out);
+  void WriteTelephoneParameters(const TelephoneParameters& values, int inUse);
 
   // Downloads of stored records. Each run ends with the unit in run mode.
   void Check_Event();

@@ -1,0 +1,157 @@
+// The telephone parameters a unit uses to call in with its records.
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "instrument/Link.h"
+#include "instrument/LinkInternal.h"
+
+namespace quorvane::instrument {
+using namespace detail;
+
+namespace {
+
+constexpr int kTextNotSupported = 658;
+const char* const kQueries[] = {"T1", "T2", "T3", "PC", "RC", "SC", "FR", "DR"};
+
+// A value sent as a line of its own may not end that line early or change
+// the unit's mode.
+bool SafeValue(const std::string& text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F || c == '^';
+  });
+}
+
+}  // namespace
+
+std::string TelephoneValue(const std::string& command, const std::string& reply) {
+  const size_t at = reply.find(command);
+  if (at == std::string::npos) return {};
+  const size_t start = at + 3;
+  if (start >= reply.size()) return command == "FR" || command == "DR" ? "0" : "";
+  const std::string rest = reply.substr(start);
+  if (command == "RC" || command == "SC") {
+    const size_t cr = rest.find('\r');
+    if (cr == std::string::npos) return rest;
+    std::string value = rest.substr(0, cr);
+    // The unit ends the value with " OK".
+    return value.size() >= 3 ? value.substr(0, value.size() - 3) : std::string();
+  }
+  if (command == "FR" || command == "DR") {
+    std::string number;
+    bool point = false;
+    for (char c : rest) {
+      if (c == ' ') continue;
+      if (std::isdigit(static_cast<unsigned char>(c))) {
+        number += c;
+      } else if (c == '.' && !point) {
+        point = true;
+        number += c;
+      } else {
+        break;
+      }
+    }
+    if (number.find_first_of("0123456789") == std::string::npos) return "0";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15g", std::strtod(number.c_str(), nullptr));
+    return buf;
+  }
+  return rest.substr(0, rest.find(' '));
+}
+
+bool Link::ReadTelephoneParameters(TelephoneParameters& out) {
+  out = TelephoneParameters{};
+  ModeFlag.clear();
+  Contact();
+  if (ModeFlag == "Not Found") {
+    ModeFlag.clear();
+    return false;
+  }
+  if (session.ContactStopped) return false;
+  try {
+    line_.DiscardInput();
+    SendText("^");
+    IdleWait();
+    SendLine("V#");
+    session.ReplyText.clear();
+    ReadUntilSilence();
+    if (Contains(session.ReplyText, "?")) {
+      ui_.Message(Text(kTextNotSupported));
+      SendLine("GO");
+      return false;
+    }
+    ui_.Busy(true);
+    IdleWait();
+    std::string* fields[] = {&out.PhoneNumber[0], &out.PhoneNumber[1], &out.PhoneNumber[2], &out.InUse,
+                             &out.ReceiveString, &out.SendString, &out.DialDelay, &out.ReDialDelay};
+    for (size_t i = 0; i < std::size(kQueries); ++i) {
+      SendLine(kQueries[i]);
+      session.ReplyText.clear();
+      ReadUntilSilence();
+      *fields[i] = TelephoneValue(kQueries[i], session.ReplyText);
+    }
+    SendLine("GO");
+    ui_.Busy(false);
+    return true;
+  } catch (const PortFailure& failure) {
+    ui_.Busy(false);
+    ui_.Message(failure.text);
+    return false;
+  }
+}
+
+void Link::WriteTelephoneParameters(const TelephoneParameters& values, int inUse) {
+  const std::string* texts[] = {&values.PhoneNumber[0], &values.PhoneNumber[1], &values.PhoneNumber[2],
+                                &values.ReceiveString, &values.SendString, &values.DialDelay, &values.ReDialDelay};
+  for (const std::string* text : texts) {
+    if (!SafeValue(*text)) {
+      ui_.Message("A telephone number, modem string or delay may not hold line ends, control characters or \"^\".  "
+                  "Nothing was sent.");
+      return;
+    }
+  }
+  const auto twice = std::chrono::milliseconds(static_cast<long long>(2000.0 * settings.ComDelay));
+  try {
+    ui_.Busy(true);
+    SendText("^");
+    IdleWait();
+    const std::pair<const char*, const std::string*> writes[] = {{"R1", &values.PhoneNumber[0]},
+                                                                 {"R2", &values.PhoneNumber[1]},
+                                                                 {"R3", &values.PhoneNumber[2]},
+                                                                 {"RN", &values.ReceiveString},
+                                                                 {"SN", &values.SendString}};
+    for (const auto& [command, text] : writes) {
+      SendLine(command);
+      SendLine(*text);
+      WaitFor(twice);
+    }
+    if (inUse >= 0 && inUse <= 2) SendLine(std::to_string(inUse + 1) + " PS");
+    WaitFor(twice);
+    line_.DiscardInput();
+    SendLine("FN");
+    ModeFlag.clear();
+    const auto sent = clock_.Now();
+    while (!Elapsed(sent, twice)) {
+      if (line_.BytesWaiting() > 0) ModeFlag += line_.TakeAll();
+      line_.WaitForData(5);
+    }
+    if (line_.BytesWaiting() > 0) ModeFlag += line_.TakeAll();
+    if (!Contains(ModeFlag, "?")) {
+      SendLine(values.DialDelay);
+      WaitFor(twice);
+      SendLine("DN");
+      SendLine(values.ReDialDelay);
+    }
+    WaitFor(twice);
+    SendLine("GO");
+    ui_.Busy(false);
+  } catch (const PortFailure& failure) {
+    ui_.Busy(false);
+    ui_.Message(failure.text);
+  }
+}
+
+}  // namespace quorvane::instrument
