@@ -502,4 +502,22 @@ void SetupUnits::Unload() {
   done(QDialog::Rejected);
 }
 
+UploadSetupCommand::UploadSetupCommand(Link& link, shell::SettingsStore& store, QString brand, QString programFolder,
+                                       QWidget* parent)
+    : link_(link), store_(store), brand_(std::move(brand)), programFolder_(std::move(programFolder)), parent_(parent) {}
+
+UploadSetupCommand::~UploadSetupCommand() = default;
+
+void UploadSetupCommand::Run(const std::function<void(SetupUnits&)>& beforeShow) {
+  link_.UploadSetup([&]() -> std::optional<UploadFields> {
+    if (!dialog_)
+      dialog_ = std::make_unique<SetupUnits>(store_, link_.TextBuffer, link_.state.TransducerGain, brand_, programFolder_,
+                                             parent_);
+    if (beforeShow) beforeShow(*dialog_);
+    if (dialog_->exec() == QDialog::Accepted) return dialog_->Fields();
+    dialog_.reset();
+    return std::nullopt;
+  });
+}
+
 }  // namespace quorvane::instrument

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "instrument/Link.h"
@@ -93,6 +94,26 @@ class SetupUnits : public QDialog {
   int16_t OldGain = 0;
   int16_t OldAirRange = 0;
   int16_t OldSampleRate = 0;
+};
+
+// Options > Upload Setup Parameters: the warning, the contacts, the dialog
+// and the upload. The dialog stays loaded after Accept, so the next upload
+// shows the values of the last one; after Cancel it is loaded afresh.
+class UploadSetupCommand {
+ public:
+  UploadSetupCommand(Link& link, shell::SettingsStore& store, QString brand, QString programFolder,
+                     QWidget* parent = nullptr);
+  ~UploadSetupCommand();
+  // `beforeShow` runs each time the dialog is about to be shown.
+  void Run(const std::function<void(SetupUnits&)>& beforeShow = {});
+  SetupUnits* Dialog() const { return dialog_.get(); }
+
+ private:
+  Link& link_;
+  shell::SettingsStore& store_;
+  QString brand_, programFolder_;
+  QWidget* parent_;
+  std::unique_ptr<SetupUnits> dialog_;
 };
 
 }  // namespace quorvane::instrument

@@ -6,7 +6,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include "instrument/LinkTestSupport.h"
 #include "instrument/SetupUnits.h"
 #include "shell/SettingsStore.h"
 
@@ -214,6 +216,56 @@ TEST_F(SetupUnitsTest, KeysAndOptionChangesFollowTheRules) {
   Field(*d, "SNText_0")->setText("12");
   QTest::keyClick(d.get(), Qt::Key_F2);
   EXPECT_EQ(d->result(), QDialog::Accepted);
+}
+
+}  // namespace
+}  // namespace quorvane::instrument
+
+namespace quorvane::instrument {
+namespace {
+
+// The whole command on a scripted line: the dialog accepted with one serial
+// number, the settings sent; a second run shows the same loaded dialog.
+TEST_F(SetupUnitsTest, TheUploadCommandKeepsTheDialogAfterAccept) {
+  FakeClock clock;
+  ScriptedLine line(clock);
+  RecordingUi ui;
+  const StringTable strings = StringTable::BuiltIn();
+  LinkSettings settings;
+  settings.BaudRate = 9600;
+  settings.ContactChecks = {1, 0, 0, 0, 0};
+  bool commandMode = false;
+  std::string last;
+  line.respond = [&](const std::string& w) -> std::string {
+    const std::string before = std::exchange(last, w);
+    if (w == "\x01" || (before == "\x03" && w == "\x04\xD2")) return std::string("\xA5\x5A", 2);
+    if (w == "^") commandMode = true;
+    if (w == "\r" && !commandMode) return "REC 12";
+    if (w == "GO\r") commandMode = false;
+    if (w == "B604 1 DUMP\r") return "B604 1 DUMP\r\nB604  04 D2\r\n";
+    if (w == "COLD\r") return "COLD OK\r\n";
+    return {};
+  };
+  Link link(line, clock, ui, strings, settings);
+  UploadSetupCommand command(link, *store, "Karvel", dir.path());
+  SetupUnits* shown = nullptr;
+  auto accept = [&](SetupUnits& d) {
+    shown = &d;
+    d.message = [this](const QString& m) { messages << m; };
+    d.findChild<QLineEdit*>("SNText_0")->setText("1234");
+    QTimer::singleShot(0, &d, [&d] { d.Command1_Click(); });
+  };
+  command.Run(accept);
+  EXPECT_NE(std::find(line.writes.begin(), line.writes.end(), "5 0 0 1 0 5 25 0 0 0 2 1 V1\r"), line.writes.end());
+  EXPECT_EQ(line.writes.back(), "GO\r");
+  ASSERT_NE(command.Dialog(), nullptr);
+  SetupUnits* first = shown;
+  command.Run([&](SetupUnits& d) {
+    EXPECT_EQ(&d, first);
+    QTimer::singleShot(0, &d, [&d] { d.Command2_Click(); });
+  });
+  EXPECT_EQ(command.Dialog(), nullptr);
+  EXPECT_EQ(link.TextBuffer, "Cancel");
 }
 
 }  // namespace
