@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -34,6 +35,7 @@ constexpr size_t kImageEndMark = 50;     // zero bytes that end the image
 constexpr size_t kHeaderSize = 48;
 constexpr size_t kHeadingBlock = 240;
 constexpr size_t kPrintedHeaderDigits = 96;
+constexpr size_t kCommentSize = 40;      // characters of a comment line, with no line end after them
 
 std::runtime_error SystemError(const std::string& what) {
   return std::runtime_error(what + ": " + std::strerror(errno));
@@ -122,6 +124,17 @@ UnitMemory BuildMemory(const UnitConfig& config) {
     memory.printed[number] = PrintedForm(config.records[i]);
   }
   return memory;
+}
+
+// A settings field: decimal digits with at most one decimal point among them.
+bool DecimalNumber(const std::string& text) {
+  return std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) > 0 &&
+         std::count(text.begin(), text.end(), '.') <= 1 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
+
+bool OneOf(const std::string& word, std::initializer_list<const char*> words) {
+  return std::any_of(words.begin(), words.end(), [&](const char* w) { return word == w; });
 }
 
 std::vector<std::string> Words(const std::string& line) {
@@ -235,6 +248,7 @@ UnitSimulator::UnitSimulator(UnitConfig config)
   memory_[kLastRecordHigh] = static_cast<uint8_t>(config_.lastRecord >> 8);
   memory_[kLastRecordLow] = static_cast<uint8_t>(config_.lastRecord & 0xFF);
   onOffLog_ = config_.onOffLog;
+  telephone_ = config_.telephone;
   selected_ = static_cast<int>(LastRecord());
 }
 
@@ -286,6 +300,31 @@ int UnitSimulator::WakeUps() const {
 std::vector<std::string> UnitSimulator::Actions() const {
   std::lock_guard lock(mutex_);
   return actions_;
+}
+
+int UnitSimulator::BroadcastWakeUps() const {
+  std::lock_guard lock(mutex_);
+  return broadcasts_;
+}
+
+std::vector<std::string> UnitSimulator::Uploads() const {
+  std::lock_guard lock(mutex_);
+  return uploads_;
+}
+
+UploadedSettings UnitSimulator::Settings() const {
+  std::lock_guard lock(mutex_);
+  return settings_;
+}
+
+std::vector<std::string> UnitSimulator::TelephoneWrites() const {
+  std::lock_guard lock(mutex_);
+  return telephoneWrites_;
+}
+
+TelephoneParameters UnitSimulator::Telephone() const {
+  std::lock_guard lock(mutex_);
+  return telephone_;
 }
 
 std::string UnitSimulator::Record(int number) const {
@@ -440,7 +479,26 @@ void UnitSimulator::Feed(uint8_t byte) {
   // The two bytes after 0x03 are a serial number, whatever their values.
   if (pendingAddressBytes_ > 0) {
     pendingAddress_ = static_cast<uint16_t>(pendingAddress_ << 8 | byte);
-    if (--pendingAddressBytes_ == 0 && pendingAddress_ == Serial()) WakeUp();
+    if (--pendingAddressBytes_ == 0) {
+      // Serial number 0 calls every unit and none of them answers.
+      if (pendingAddress_ == 0)
+        pendingBroadcast_ = true;
+      else if (pendingAddress_ == Serial())
+        WakeUp();
+    }
+    return;
+  }
+  if (pendingBroadcast_) {
+    pendingBroadcast_ = false;
+    if (byte == 0x02) {
+      ++broadcasts_;
+      return;
+    }
+    // Anything else counts on its own.
+  }
+  // The 40 characters of a comment line are text, whatever they are.
+  if (commentLine_ > 0) {
+    TakeComment(byte);
     return;
   }
   if (byte == 0x01) {
@@ -591,8 +649,12 @@ void UnitSimulator::CommandModeByte(uint8_t byte) {
       break;
     }
     case '^':
-      // Attention while already listening starts a fresh line.
-      line_.clear();
+      // Attention while already listening starts a fresh line; in the value
+      // of a telephone write it is a character like any other.
+      if (pendingWrite_.empty())
+        line_.clear();
+      else
+        line_ += '^';
       break;
     case 0x08:
     case 0x7F:
@@ -609,6 +671,10 @@ void UnitSimulator::ExecuteLine(const std::string& line) {
   // The record download and the memory image send record data; everything
   // else is a short answer. The interpreter echoes the line, then prints its
   // answer on the same line.
+  if (!pendingWrite_.empty()) {
+    TakeTelephoneValue(line);
+    return;
+  }
   auto words = Words(line);
   int number = 0;
   if (!config_.keystrokeModel) {
@@ -706,6 +772,8 @@ std::string UnitSimulator::Answer(const std::string& line) {
   const std::string ok = " OK\r\n";
   auto words = Words(line);
   if (words.empty()) return "\r\n";
+  if (auto answer = SettingsAnswer(words, line)) return *answer;
+  if (auto answer = TelephoneAnswer(words)) return *answer;
 
   if (words.size() == 1) {
     const std::string& w = words[0];
@@ -714,7 +782,7 @@ std::string UnitSimulator::Answer(const std::string& line) {
       return "\r\n";
     }
     if (w == "V#") {
-      if (!config_.supportsVersion) return refused;
+      if (!config_.supportsVersion || !config_.supportsTelephone) return refused;
       std::string version = config_.version;
       version.resize(4, ' ');
       return " " + version + "\r\n";
@@ -783,6 +851,105 @@ std::string UnitSimulator::Answer(const std::string& line) {
   }
 
   return refused;
+}
+
+// ---------------------------------------------------------------------------
+// Recording settings and telephone parameters
+// ---------------------------------------------------------------------------
+
+std::optional<std::string> UnitSimulator::SettingsAnswer(const std::vector<std::string>& words,
+                                                         const std::string& line) {
+  const std::string refused = " ?\r\n";
+  const std::string ok = " OK\r\n";
+  const std::string& last = words.back();
+  if (words.size() == 1 && last.size() == 2 && last[0] == 'C' && last[1] >= '1' && last[1] <= '6') {
+    // The comment text follows without a line end; it is listed once whole.
+    commentLine_ = last[1] - '0';
+    comment_.clear();
+    return "\r\n";
+  }
+  if (!OneOf(last, {"SI", "V1", "V2", "E1"})) return std::nullopt;
+  uploads_.push_back(line);
+  if (last == "E1") {
+    if (words.size() != 1) return refused;
+    ++settings_.endLines;
+    return ok;
+  }
+  if (last == "SI") {
+    if (words.size() != 2 || !OneOf(words[0], {"2", "3", "5", "6", "7"})) return refused;
+    settings_.speedCode = std::stoi(words[0]);
+    return ok;
+  }
+  std::vector<std::string> fields(words.begin(), words.end() - 1);
+  if (fields.empty() || !std::all_of(fields.begin(), fields.end(), DecimalNumber)) return refused;
+  (last == "V1" ? settings_.v1 : settings_.v2) = std::move(fields);
+  return ok;
+}
+
+void UnitSimulator::TakeComment(uint8_t byte) {
+  comment_ += static_cast<char>(byte);
+  if (comment_.size() < kCommentSize) return;
+  const int k = commentLine_;
+  commentLine_ = 0;
+  uploads_.push_back("C" + std::to_string(k) + ":" + comment_);
+  settings_.comments[static_cast<size_t>(k - 1)] = comment_;
+  Reply(comment_ + " OK\r\n");
+  comment_.clear();
+}
+
+std::optional<std::string> UnitSimulator::TelephoneAnswer(const std::vector<std::string>& words) {
+  const std::string refused = " ?\r\n";
+  if (words.size() == 2 && words[1] == "PS") {
+    if (!config_.supportsTelephone || !OneOf(words[0], {"1", "2", "3"})) return refused;
+    telephone_.inUse = std::stoi(words[0]);
+    telephoneWrites_.push_back(words[0] + " PS");
+    return " OK\r\n";
+  }
+  if (words.size() != 1) return std::nullopt;
+  const std::string& w = words[0];
+  const bool query = OneOf(w, {"T1", "T2", "T3", "PC", "RC", "SC", "FR", "DR"});
+  const bool write = OneOf(w, {"R1", "R2", "R3", "RN", "SN", "FN", "DN"});
+  if (!query && !write) return std::nullopt;
+  if (!config_.supportsTelephone || (OneOf(w, {"FR", "DR", "FN", "DN"}) && !config_.supportsDialDelays))
+    return refused;
+  if (write) {
+    // The next line is the value.
+    pendingWrite_ = w;
+    return "\r\n";
+  }
+  const TelephoneParameters& t = telephone_;
+  std::string value;
+  if (w[0] == 'T')
+    value = t.numbers[static_cast<size_t>(w[1] - '1')];
+  else if (w == "PC")
+    value = t.inUse >= 1 && t.inUse <= 3 ? t.numbers[static_cast<size_t>(t.inUse - 1)] : std::string();
+  else if (w == "RC")
+    value = t.receiveString;
+  else if (w == "SC")
+    value = t.sendString;
+  else if (w == "FR")
+    value = t.dialDelay;
+  else
+    value = t.reDialDelay;
+  return " " + value + " OK\r\n";
+}
+
+void UnitSimulator::TakeTelephoneValue(const std::string& value) {
+  std::string word;
+  word.swap(pendingWrite_);
+  TelephoneParameters& t = telephone_;
+  if (OneOf(word, {"R1", "R2", "R3"}))
+    t.numbers[static_cast<size_t>(word.back() - '1')] = value;
+  else if (word == "RN")
+    t.receiveString = value;
+  else if (word == "SN")
+    t.sendString = value;
+  else if (word == "FN")
+    t.dialDelay = value;
+  else
+    t.reDialDelay = value;
+  telephoneWrites_.push_back(word + " " + value);
+  Reply(value + " OK\r\n");
 }
 
 }  // namespace quorvane::testsupport

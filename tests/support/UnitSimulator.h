@@ -10,6 +10,7 @@
 // Run mode (recording):
 //   0x01                 wake-up: the contact signature pair, then " SN <serial>" CR LF
 //   0x03 hi lo           addressed wake-up: the same, only when hi * 256 + lo is our serial
+//   0x03 0x00 0x00 0x02  wake-up addressed to every unit (below): no reply
 //   CR                   status line: the mode word, the serial and the last record number
 //   "F"                  the on/off log, as configured
 //   "*0".."*4", "*H"     call-in commands: recorded in Actions(), no reply
@@ -23,6 +24,17 @@
 // the wake-ups are answered in command mode too, so a unit left in command
 // mode by an interrupted exchange can still be found.
 //
+// Addressing. The simulated unit is the only one on its line and hears
+// everything: a wake-up addressed to another serial number is not answered,
+// but it does not make the unit deaf either, so a "^" after any wake-up
+// enters command mode. Serial number 0 addresses every unit at once: 0x03
+// 0x00 0x00 counts as a wake-up and is never answered (not even by a unit
+// configured with serial number 0), and a 0x02 directly after it completes
+// the call silently (BroadcastWakeUps() counts those). A wake-up addressed
+// to 0 thus makes every unit listen: the settings upload sends 0x03 0x00 0x00
+// 0x02 "^" and then its settings lines, and every unit on the line takes
+// them. A 0x02 anywhere else is an ignored control byte, as before.
+//
 // The selected record is the most recent one at power-on; "Y", the record
 // words "NNN YC" and "NNN YD", and on the older model the keystrokes below
 // change it. So the printed-dump download ("GO" CR, then " ") prints the
@@ -35,7 +47,8 @@
 //   "ADDR N DUMP"            CR LF, then lines "ADDR  b0 b1 ... b7" of 8 bytes from ADDR on,
 //                            as many as N bytes need (at least one)
 //   "VAL ADDR EEC!"          stores the byte: " OK"
-//   "V#"                     " " and the four-character version ("V# 7.07")
+//   "V#"                     " " and the four-character version ("V# 7.07"); " ?" without
+//                            supportsVersion or supportsTelephone
 //   "XZ", "XF", "COLD"       " OK"
 //   "XY"                     " USE SELECT FUNCTION"; a TAB then answers "OK" and clears
 //                            the memory, any other byte abandons the clear
@@ -47,12 +60,58 @@
 //   "SE"                     " #", the last record number as two bytes, high first, and CR
 //   "XD"                     the memory image (below); " ?" without supportsMemoryDump
 //   "GO"                     back to run mode
+//   settings and telephone lines (below)
 //   anything else            " ?"
 // DUMP and EEC! read their numbers in the interpreter's base; with the base
 // DECIMAL an address such as B604 is not a number and the answer is "?". The
 // record number before YC and YD is always read as three decimal digits.
 // "XF" also empties the on/off log; the confirmed "XY" drops every record,
 // empties the memory image and sets the last record number to 0.
+//
+// Recording settings, as the settings upload sends them (the answers are
+// for a person at a terminal; the program reads none of them):
+//   "N SI"                   line speed code N: 2 (1200), 3 (2400), 5 (9600), 6 (19200),
+//                            7 (38400 bit/s): " OK"; any other N " ?". The line speed
+//                            itself is left as it is.
+//   "f1 f2 ... V1"           the first settings line: " OK" when it has at least one field and
+//   "f1 f2 ... V2"           every field is a decimal number ("2.5" is one), else " ?"; the
+//                            second line likewise
+//   "C1".."C6"               CR LF; the next 40 bytes are comment line k, taken as they come
+//                            (no line end; blanks, "^" and control bytes are comment text,
+//                            and so are 0x01 and 0x03); once the 40th has come they are
+//                            echoed and answered " OK" CR LF
+//   "E1"                     " OK"
+// Uploads() keeps every one of these lines (recognised by its last word, or
+// being C1..C6 or E1) in order, exactly as received and whatever the
+// answer: the line without its CR ("7 SI", "5 0 0 1 0 5 25 0 0 0 2 1 V1",
+// "E1"), and a comment as "Ck:" followed by its 40 characters ("C2:ABC" and
+// 37 blanks). A comment whose 40 characters have not all come yet is not
+// listed. Settings() holds what the unit made of the lines it accepted.
+// Neither is ever emptied: COLD, XY and GO leave them.
+//
+// Telephone parameters (the unit calling a PC by modem). Queries, answered
+// after the echo with a blank, the value held and " OK" CR LF:
+//   "T1", "T2", "T3"         telephone number 1 to 3         "T1 5551234 OK" CR LF
+//   "PC"                     the text of the number in use   "PC 5551234 OK" CR LF
+//   "RC", "SC"               modem string for receiving, for sending data
+//   "FR", "DR"               initial dial delay, re-dial delay (minutes)
+// An empty value leaves two blanks ("T2  OK"), and "PC" answers so when no
+// number is chosen. Writes: the command line is echoed and answered with CR
+// LF alone; the line after it is its value whatever it says ("GO" too),
+// collected as any line but with "^" as one of its characters (blanks kept,
+// empty allowed), then stored, echoed and answered " OK" CR LF:
+//   "R1", "R2", "R3"         telephone number 1 to 3
+//   "RN", "SN"               modem string for receiving, for sending data
+//   "FN", "DN"               initial dial delay, re-dial delay
+//   "1 PS", "2 PS", "3 PS"   chooses the number in use: " OK", no value line
+// TelephoneWrites() keeps each completed write in order: the command word, a
+// blank and the value as received ("R1 5551234", "FN 5", "R2 " for an empty
+// number), or the "PS" line ("2 PS"). A later query answers what was
+// written (Telephone()). Without supportsDialDelays, "FR", "DR", "FN" and
+// "DN" answer " ?" and take no value line (the program's cue that the
+// delays cannot be set). Without supportsTelephone every telephone command
+// answers " ?", and so does "V#": that is how the program recognises such
+// an EPROM.
 //
 // Records. Record n is what "NNN YD" sends after the blank: records[n - 1]
 // when that is not empty, else the event events[n] stored the way the memory
@@ -128,6 +187,27 @@ namespace quorvane::testsupport {
 // A record the unit keeps only as a note that its data was overwritten.
 inline const std::string kOverwrittenRecord = "DATA OVERWRITTEN";
 
+// The telephone parameters a unit holds, as the texts that were written to
+// it (the delays too: minutes as text).
+struct TelephoneParameters {
+  std::array<std::string, 3> numbers;     // "T1".."T3", written by "R1".."R3"
+  int inUse = 0;                          // 1..3: the number "PC" answers; 0 = none chosen
+  std::string receiveString;              // "RC", written by "RN"
+  std::string sendString;                 // "SC", written by "SN"
+  std::string dialDelay;                  // "FR", written by "FN"
+  std::string reDialDelay;                // "DR", written by "DN"
+  bool operator==(const TelephoneParameters&) const = default;
+};
+
+// What a unit made of the settings lines it accepted.
+struct UploadedSettings {
+  std::optional<int> speedCode;           // the last accepted "N SI"
+  std::vector<std::string> v1;            // the fields of the last accepted V1 line, "V1" left off
+  std::vector<std::string> v2;            // the same for V2
+  std::array<std::optional<std::string>, 6> comments;   // the 40 characters of C1..C6 as received
+  int endLines = 0;                       // "E1" lines taken
+};
+
 struct UnitConfig {
   uint16_t serial = 1234;
   uint8_t signature = 0xA5;               // contact signature: A5 5A, A3 3A or A4 4A
@@ -159,6 +239,9 @@ struct UnitConfig {
   uint16_t imagePage = 0x0012;
   bool supportsMemoryDump = true;         // "XD" answers "?" when false
   bool keystrokeModel = false;            // the older model: keystrokes only, no record commands
+  TelephoneParameters telephone;          // what the telephone queries answer at power-on
+  bool supportsTelephone = true;          // every telephone command, and "V#", answer "?" when false
+  bool supportsDialDelays = true;         // "FR", "DR", "FN", "DN" answer "?" when false
   // Misbehaviour on request:
   bool silent = false;                    // answers nothing at all (but still listens)
   std::optional<int> onlyAtBaud;          // answers only when the line is set to this speed
@@ -208,7 +291,16 @@ class UnitSimulator {
   std::vector<std::string> EepromWrites() const;   // successful stores, words as received, e.g. "20 B60B EEC!"
   std::string Base() const;               // "HEX" or "DECIMAL"
   int WakeUps() const;                    // wake-ups seen (0x01, and 0x03 with any serial)
+  int BroadcastWakeUps() const;           // complete 0x03 0x00 0x00 0x02 sequences
   std::vector<std::string> Actions() const;        // "XZ", "XF", "XY", "COLD", "*0".."*4", "*H" in order
+
+  // The settings lines as received and what the unit made of them, the
+  // telephone writes in order and the telephone parameters now held (see
+  // above for their forms).
+  std::vector<std::string> Uploads() const;
+  UploadedSettings Settings() const;
+  std::vector<std::string> TelephoneWrites() const;
+  TelephoneParameters Telephone() const;
 
   // The speed the line is set to now, in bit/s (0 when unknown).
   int LineSpeed() const;
@@ -241,6 +333,11 @@ class UnitSimulator {
   void ReplyRecord(const std::string& prefix, const std::string& record, const std::string& suffix);
   void ExecuteLine(const std::string& line);
   std::string Answer(const std::string& line);
+  // The settings and telephone lines; nothing when the line is none of them.
+  std::optional<std::string> SettingsAnswer(const std::vector<std::string>& words, const std::string& line);
+  std::optional<std::string> TelephoneAnswer(const std::vector<std::string>& words);
+  void TakeComment(uint8_t byte);
+  void TakeTelephoneValue(const std::string& value);
   std::string DumpLines(uint16_t address, unsigned count) const;
   std::string StatusLine() const;
   bool ParseNumber(const std::string& text, unsigned long& value) const;
@@ -268,7 +365,16 @@ class UnitSimulator {
   int pendingAddressBytes_ = 0;           // bytes of an addressed wake-up still to come
   uint16_t pendingAddress_ = 0;
   bool pendingStar_ = false;
+  bool pendingBroadcast_ = false;         // 0x03 0x00 0x00 came; a 0x02 may complete it
   int wakeUps_ = 0;
+  int broadcasts_ = 0;
+  std::vector<std::string> uploads_;
+  UploadedSettings settings_;
+  int commentLine_ = 0;                   // 1..6 while the comment text is coming
+  std::string comment_;
+  std::string pendingWrite_;              // the telephone write whose value line comes next
+  std::vector<std::string> telephoneWrites_;
+  TelephoneParameters telephone_;
   std::vector<std::string> eepromWrites_;
   std::vector<std::string> actions_;
   std::map<uint16_t, uint8_t> memory_;   // bytes never stored read as 0x00

@@ -15,8 +15,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/StringTable.h"
 #include "eventfile/EventReader.h"
@@ -986,6 +989,314 @@ TEST(UnitSimulator, RecordsOfAConfiguration) {
   config.records[0] = "#001 as it is";
   EXPECT_EQ(UnitRecords(config).at(1), "#001 as it is");
   EXPECT_EQ(UnitMemoryImage(config).nonEmpty, (std::vector<int>{1, 2, 3}));
+}
+
+// ---------------------------------------------------------------------------
+// Recording settings and telephone parameters
+// ---------------------------------------------------------------------------
+
+TEST(UnitSimulator, WakeUpAddressedToZeroMakesEveryUnitListen) {
+  // Not even a unit whose own serial number is 0 answers the call to all.
+  for (uint16_t serial : {uint16_t{1234}, uint16_t{0}}) {
+    UnitConfig config;
+    config.serial = serial;
+    UnitSimulator unit(config);
+    unit.Start();
+    Port port(unit.DevicePath());
+
+    // A 0x02 on its own is an ignored control byte.
+    EXPECT_EQ(port.Quiet("\x02"), "") << serial;
+    EXPECT_EQ(port.Quiet(std::string("\x03\x00\x00", 3)), "") << serial;
+    EXPECT_EQ(port.Quiet("\x02"), "") << serial;
+    EXPECT_EQ(unit.WakeUps(), 1);
+    EXPECT_EQ(unit.BroadcastWakeUps(), 1);
+    EXPECT_FALSE(unit.InCommandMode());
+    EXPECT_EQ(port.Exchange("^7 SI\r"), "7 SI OK\r\n") << serial;
+    EXPECT_TRUE(unit.InCommandMode());
+    port.Exchange("GO\r");
+
+    // Without the 0x02 the byte after the address counts on its own.
+    EXPECT_TRUE(Contains(port.Exchange(std::string("\x03\x00\x00\r", 4)), "REC SN " + std::to_string(serial)));
+    EXPECT_EQ(unit.WakeUps(), 2);
+    EXPECT_EQ(unit.BroadcastWakeUps(), 1);
+  }
+}
+
+TEST(UnitSimulator, SettingsUploadAsTheProgramSendsIt) {
+  UnitSimulator unit(UnitConfig{});  // serial 1234
+  unit.Start();
+  Port port(unit.DevicePath());
+
+  // Each listed unit: its wake-up, then "^", the speed line and "GO".
+  EXPECT_TRUE(Contains(port.Exchange(std::string("\x03\x04\xD2", 3)), kA55A));
+  EXPECT_EQ(port.Exchange("^7 SI\rGO\r"), "7 SI OK\r\nGO\r\n");
+  EXPECT_EQ(port.Quiet(std::string("\x03\x00\x07", 3)), "") << "unit 7 is not on this line";
+
+  // Then the settings for every unit at once, each item one write. The
+  // comment text is taken as it comes, a CR and "^" among its characters.
+  const std::string v1 = "7 0 0 1 0 5 25 0 0 0 2 1 V1";
+  const std::string v2 = "3 1 1 3 14 2003 9 5 V2";
+  const std::string c2 = "ABC" + std::string(37, ' ');
+  const std::string c6 = "^ GO\r" + std::string(35, '-');
+  ASSERT_EQ(c6.size(), 40u);
+  const std::vector<std::string> items = {"\x03", std::string("\0\0", 2), "\x02", "^", v1 + "\r", v2 + "\r",
+                                          "C2\r" + c2, "C6\r" + c6, "E1\r"};
+  std::string sent;
+  for (const std::string& item : items) {
+    port.Send(item);
+    sent += item;
+  }
+  EXPECT_EQ(port.Read(2000ms, 100ms), v1 + " OK\r\n" + v2 + " OK\r\n" + "C2\r\n" + c2 + " OK\r\n" + "C6\r\n" + c6 +
+                                          " OK\r\n" + "E1 OK\r\n");
+
+  EXPECT_EQ(unit.Uploads(), (std::vector<std::string>{"7 SI", v1, v2, "C2:" + c2, "C6:" + c6, "E1"}));
+  const UploadedSettings settings = unit.Settings();
+  EXPECT_EQ(settings.speedCode, 7);
+  EXPECT_EQ(settings.v1, (std::vector<std::string>{"7", "0", "0", "1", "0", "5", "25", "0", "0", "0", "2", "1"}));
+  EXPECT_EQ(settings.v2, (std::vector<std::string>{"3", "1", "1", "3", "14", "2003", "9", "5"}));
+  for (size_t k = 0; k < 6; ++k) {
+    const std::optional<std::string> expected = k == 1 ? std::optional(c2) : k == 5 ? std::optional(c6) : std::nullopt;
+    EXPECT_EQ(settings.comments[k], expected) << "C" << k + 1;
+  }
+  EXPECT_EQ(settings.endLines, 1);
+  EXPECT_EQ(unit.WakeUps(), 3);
+  EXPECT_EQ(unit.BroadcastWakeUps(), 1);
+  EXPECT_TRUE(unit.InCommandMode());
+  EXPECT_EQ(unit.Received(), std::string("\x03\x04\xD2^7 SI\rGO\r\x03\x00\x07", 15) + sent);
+
+  // The reset that follows the upload leaves what was taken.
+  port.Exchange("COLD\r");
+  port.Exchange("GO\r");
+  EXPECT_EQ(unit.Uploads().size(), 6u);
+  EXPECT_EQ(unit.Settings().speedCode, 7);
+}
+
+TEST(UnitSimulator, SettingsLinesAreListedWhateverTheAnswer) {
+  struct Case {
+    std::string line;
+    std::string answer;
+    bool listed;
+  };
+  const std::vector<Case> cases = {
+      {"7 SI", " OK", true},
+      {"2 SI", " OK", true},
+      {"4 SI", " ?", true},  // no such speed code
+      {"SI", " ?", true},
+      {"5 7 SI", " ?", true},
+      {"5 0 0 1 0 5 25 1 8 17 1 2.5 V1", " OK", true},
+      {"5 0 x V1", " ?", true},
+      {"1.2.3 V1", " ?", true},
+      {"V2", " ?", true},
+      {"3  1 1 3 14 2003 9 5 V2", " OK", true},  // kept with its two blanks
+      {"E1", " OK", true},
+      {"1 E1", " ?", true},
+      {"C7", " ?", false},
+      {"C1 X", " ?", false},
+  };
+  UnitSimulator unit(UnitConfig{});
+  unit.Start();
+  Port port(unit.DevicePath());
+  port.Send("^");
+  std::vector<std::string> listed;
+  for (const Case& c : cases) {
+    EXPECT_EQ(port.Exchange(c.line + "\r"), c.line + c.answer + "\r\n");
+    if (c.listed) listed.push_back(c.line);
+  }
+  EXPECT_EQ(unit.Uploads(), listed);
+  // Only what was accepted counts.
+  const UploadedSettings settings = unit.Settings();
+  EXPECT_EQ(settings.speedCode, 2);
+  EXPECT_EQ(settings.v1, (std::vector<std::string>{"5", "0", "0", "1", "0", "5", "25", "1", "8", "17", "1", "2.5"}));
+  EXPECT_EQ(settings.v2, (std::vector<std::string>{"3", "1", "1", "3", "14", "2003", "9", "5"}));
+  EXPECT_EQ(settings.endLines, 1);
+}
+
+TEST(UnitSimulator, CommentLineIsExactlyFortyCharacters) {
+  UnitSimulator unit(UnitConfig{});
+  unit.Start();
+  Port port(unit.DevicePath());
+  port.Send("^");
+
+  // The line after the 40th character is a command again.
+  const std::string first = "Quarry face 3, north bench" + std::string(14, ' ');
+  EXPECT_EQ(port.Exchange("C1\r" + first + "E1\r"), "C1\r\n" + first + " OK\r\nE1 OK\r\n");
+
+  // A comment is listed once all of it has come; wake-up bytes inside it
+  // are text.
+  const std::string third = std::string("Seismograph at the \x01 gate \x03\x00\x00\x02 012345678", 40);
+  ASSERT_EQ(third.back(), '8');
+  EXPECT_EQ(port.Exchange("C3\r" + third.substr(0, 25)), "C3\r\n");
+  EXPECT_EQ(unit.Uploads(), (std::vector<std::string>{"C1:" + first, "E1"}));
+  EXPECT_FALSE(unit.Settings().comments[2]);
+  EXPECT_EQ(port.Exchange(third.substr(25)), third + " OK\r\n");
+  EXPECT_EQ(unit.Uploads(), (std::vector<std::string>{"C1:" + first, "E1", "C3:" + third}));
+  EXPECT_EQ(unit.Settings().comments[2], third);
+  EXPECT_EQ(unit.Settings().comments[0], first);
+  EXPECT_EQ(unit.WakeUps(), 0);
+  EXPECT_EQ(unit.BroadcastWakeUps(), 0);
+}
+
+// A value taken from a telephone query reply the way the program reads it:
+// from 3 characters after the command word, up to the first blank from there
+// (numbers), up to the first CR less three characters (modem strings), or
+// the number at its start (delays).
+std::string ValueAsRead(const std::string& reply, const std::string& word) {
+  const size_t at = reply.find(word);
+  if (at == std::string::npos) return {};
+  const std::string rest = at + 3 <= reply.size() ? reply.substr(at + 3) : std::string();
+  if (word == "RC" || word == "SC") {
+    const size_t cr = rest.find('\r');
+    if (cr == std::string::npos) return rest;
+    return cr >= 3 ? rest.substr(0, cr - 3) : std::string();
+  }
+  if (word == "FR" || word == "DR") {
+    const size_t start = rest.find_first_not_of(' ');
+    const size_t end = start == std::string::npos ? start : rest.find_first_not_of("0123456789.", start);
+    const std::string number = start == std::string::npos ? std::string() : rest.substr(start, end - start);
+    return number.empty() ? "0" : number;
+  }
+  return rest.substr(0, rest.find(' '));
+}
+
+TEST(UnitSimulator, TelephoneQueriesAnswerWhatTheUnitHolds) {
+  UnitConfig config;
+  config.telephone.numbers = {"5551234", "5559876", ""};
+  config.telephone.inUse = 2;
+  config.telephone.receiveString = "ATS0=1 &B1";
+  config.telephone.sendString = "ATDT";
+  config.telephone.dialDelay = "5";
+  config.telephone.reDialDelay = "10";
+  UnitSimulator unit(config);
+  unit.Start();
+  Port port(unit.DevicePath());
+  port.Send("^");
+  EXPECT_EQ(port.Exchange("V#\r"), "V# 7.07\r\n");
+
+  struct Case {
+    std::string word;
+    std::string reply;
+    std::string read;  // what the program makes of it
+  };
+  const std::vector<Case> cases = {
+      {"T1", "T1 5551234 OK\r\n", "5551234"}, {"T2", "T2 5559876 OK\r\n", "5559876"},
+      {"T3", "T3  OK\r\n", ""},               {"PC", "PC 5559876 OK\r\n", "5559876"},
+      {"RC", "RC ATS0=1 &B1 OK\r\n", "ATS0=1 &B1"}, {"SC", "SC ATDT OK\r\n", "ATDT"},
+      {"FR", "FR 5 OK\r\n", "5"},             {"DR", "DR 10 OK\r\n", "10"},
+  };
+  for (const Case& c : cases) {
+    const std::string reply = port.Exchange(c.word + "\r");
+    EXPECT_EQ(reply, c.reply);
+    EXPECT_EQ(ValueAsRead(reply, c.word), c.read) << c.word;
+  }
+  EXPECT_EQ(port.Exchange("GO\r"), "GO\r\n");
+  EXPECT_FALSE(unit.InCommandMode());
+  EXPECT_TRUE(unit.TelephoneWrites().empty());
+
+  // A unit that holds nothing: every value is empty, no number is in use,
+  // and the delays read as 0.
+  UnitSimulator blank(UnitConfig{});
+  blank.Start();
+  Port blankPort(blank.DevicePath());
+  blankPort.Send("^");
+  for (const Case& c : cases) {
+    const std::string reply = blankPort.Exchange(c.word + "\r");
+    EXPECT_EQ(reply, c.word + "  OK\r\n");
+    EXPECT_EQ(ValueAsRead(reply, c.word), c.word[1] == 'R' ? "0" : "") << c.word;
+  }
+}
+
+TEST(UnitSimulator, TelephoneWritesAsTheProgramSendsThem) {
+  UnitConfig config;
+  config.telephone.numbers = {"5551234", "5559876", "5550000"};
+  config.telephone.inUse = 2;
+  UnitSimulator unit(config);
+  unit.Start();
+  Port port(unit.DevicePath());
+
+  // Each write command is answered with a line end, its value with " OK";
+  // the value line is taken whatever it says.
+  const std::vector<std::pair<std::string, std::string>> exchanges = {
+      {"R1", "R1\r\n"},       {"555 0101", "555 0101 OK\r\n"},
+      {"R2", "R2\r\n"},       {"", " OK\r\n"},
+      {"R3", "R3\r\n"},       {"9^1 GO", "9^1 GO OK\r\n"},
+      {"RN", "RN\r\n"},       {"ATS0=1 &B1", "ATS0=1 &B1 OK\r\n"},
+      {"SN", "SN\r\n"},       {"ATDT", "ATDT OK\r\n"},
+      {"4 PS", "4 PS ?\r\n"}, {"1 PS", "1 PS OK\r\n"},
+      {"FN", "FN\r\n"},       {"5", "5 OK\r\n"},
+      {"DN", "DN\r\n"},       {"10", "10 OK\r\n"},
+      {"GO", "GO\r\n"},
+  };
+  port.Send("^");
+  std::string sent = "^";
+  for (const auto& [line, reply] : exchanges) {
+    EXPECT_EQ(port.Exchange(line + "\r"), reply) << line;
+    sent += line + "\r";
+  }
+  EXPECT_EQ(unit.Received(), sent);
+  EXPECT_FALSE(unit.InCommandMode());
+  EXPECT_EQ(unit.TelephoneWrites(), (std::vector<std::string>{"R1 555 0101", "R2 ", "R3 9^1 GO", "RN ATS0=1 &B1",
+                                                              "SN ATDT", "1 PS", "FN 5", "DN 10"}));
+  TelephoneParameters expected;
+  expected.numbers = {"555 0101", "", "9^1 GO"};
+  expected.inUse = 1;
+  expected.receiveString = "ATS0=1 &B1";
+  expected.sendString = "ATDT";
+  expected.dialDelay = "5";
+  expected.reDialDelay = "10";
+  EXPECT_EQ(unit.Telephone(), expected);
+
+  // The next read gives back what was written.
+  port.Send("^");
+  EXPECT_EQ(port.Exchange("PC\r"), "PC 555 0101 OK\r\n");
+  EXPECT_EQ(port.Exchange("T2\r"), "T2  OK\r\n");
+  EXPECT_EQ(port.Exchange("DR\r"), "DR 10 OK\r\n");
+}
+
+TEST(UnitSimulator, UnitsWithoutTelephoneSupport) {
+  struct Case {
+    const char* what;
+    bool telephone;
+    bool delays;
+    std::vector<std::pair<std::string, std::string>> exchanges;
+  };
+  const std::vector<Case> cases = {
+      {"no telephone feature",
+       false,
+       true,
+       {{"V#", "V# ?\r\n"},
+        {"T1", "T1 ?\r\n"},
+        {"PC", "PC ?\r\n"},
+        {"R1", "R1 ?\r\n"},
+        {"555", "555 ?\r\n"},  // no value awaited: a command line
+        {"2 PS", "2 PS ?\r\n"},
+        {"FN", "FN ?\r\n"},
+        {"GO", "GO\r\n"}}},
+      {"no delays",
+       true,
+       false,
+       {{"V#", "V# 7.07\r\n"},
+        {"T1", "T1 5551234 OK\r\n"},
+        {"FR", "FR ?\r\n"},
+        {"DR", "DR ?\r\n"},
+        {"FN", "FN ?\r\n"},
+        {"GO", "GO\r\n"}}},  // after "?" to FN the program goes on with "GO"
+  };
+  for (const Case& c : cases) {
+    UnitConfig config;
+    config.telephone.numbers[0] = "5551234";
+    config.telephone.dialDelay = "5";
+    config.supportsTelephone = c.telephone;
+    config.supportsDialDelays = c.delays;
+    UnitSimulator unit(config);
+    unit.Start();
+    Port port(unit.DevicePath());
+    port.Send("^");
+    for (const auto& [line, reply] : c.exchanges)
+      EXPECT_EQ(port.Exchange(line + "\r"), reply) << c.what << ": " << line;
+    EXPECT_FALSE(unit.InCommandMode()) << c.what;
+    EXPECT_TRUE(unit.TelephoneWrites().empty()) << c.what;
+    EXPECT_EQ(unit.Telephone(), config.telephone) << c.what;
+  }
 }
 
 }  // namespace

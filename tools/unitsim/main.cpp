@@ -3,6 +3,7 @@
 //
 //   quorvane-unitsim [--events DIR] [--serial N] [--model A5|A3|A4] [--keystroke]
 //                    [--no-memory-dump] [--cut-record-once] [--stop-after BYTES]
+//                    [--no-telephone] [--no-dial-delays]
 //
 // Prints the pseudo-terminal's path on one line (give it to the program as
 // the serial port), then answers until interrupted (Ctrl+C).
@@ -21,6 +22,13 @@
 // --keystroke makes the unit the older model, driven by single keystrokes;
 // --no-memory-dump makes it refuse the memory image; --cut-record-once and
 // --stop-after BYTES make it misbehave as the download tests do.
+//
+// The unit takes recording settings and holds telephone parameters (two
+// numbers, the first in use, modem strings and delays) that the program can
+// read and write. --no-telephone makes its EPROM one without the telephone
+// feature ("V#" and every telephone command answer "?"); --no-dial-delays
+// one that cannot set the delays. When interrupted, it lists on standard
+// error the settings lines and telephone writes it took.
 
 #include <signal.h>
 
@@ -55,18 +63,38 @@ namespace {
 void Usage(std::ostream& out) {
   out << "usage: quorvane-unitsim [--events DIR] [--serial N] [--model A5|A3|A4] [--keystroke]\n"
          "                        [--no-memory-dump] [--cut-record-once] [--stop-after BYTES]\n"
+         "                        [--no-telephone] [--no-dial-delays]\n"
          "Starts a simulated seismograph on a pseudo-terminal, prints the terminal's\n"
          "path and answers on it until interrupted.\n"
          "  --events DIR        serve the .dtb and .bar files of DIR as records 1, 2, ...\n"
          "  --keystroke         the older model: single keystrokes, no record commands\n"
          "  --no-memory-dump    refuse the memory image (\"XD ?\")\n"
          "  --cut-record-once   cut the first download of every record short\n"
-         "  --stop-after BYTES  fall silent for good after sending that much record data\n";
+         "  --stop-after BYTES  fall silent for good after sending that much record data\n"
+         "  --no-telephone      no telephone parameters: \"V#\" and the telephone commands answer \"?\"\n"
+         "  --no-dial-delays    telephone parameters without the dial delays (\"FN ?\")\n"
+         "When interrupted, lists the settings lines and telephone writes it took on\n"
+         "standard error.\n";
 }
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
+}
+
+// A line the unit took, with bytes that are not printable as <XX>.
+std::string Visible(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "<%02X>", c);
+      out += buf;
+    }
+  }
+  return out;
 }
 
 std::string ReadBytes(const fs::path& path) {
@@ -344,6 +372,10 @@ int main(int argc, char** argv) {
         return 2;
       }
       config.stopAfterBytes = static_cast<size_t>(bytes);
+    } else if (arg == "--no-telephone") {
+      config.supportsTelephone = false;
+    } else if (arg == "--no-dial-delays") {
+      config.supportsDialDelays = false;
     } else if (arg == "--help" || arg == "-h") {
       Usage(std::cout);
       return 0;
@@ -374,6 +406,12 @@ int main(int argc, char** argv) {
         "OFF 11/03/26 12:04\r\n"
         "ON  11/03/26 12:31\r\n"
         "OFF 11/03/26 17:45\r\n";
+    config.telephone.numbers = {"5550147", "5550192", ""};
+    config.telephone.inUse = 1;
+    config.telephone.receiveString = "ATS0=1 &D0";
+    config.telephone.sendString = "ATDT";
+    config.telephone.dialDelay = "5";
+    config.telephone.reDialDelay = "10";
 
     // Interrupts are taken by sigwait below; the simulator's thread inherits
     // the blocked mask, so they reach this thread only.
@@ -391,6 +429,8 @@ int main(int argc, char** argv) {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     unit.Stop();
+    for (const std::string& line : unit.Uploads()) std::cerr << "settings: " << Visible(line) << "\n";
+    for (const std::string& write : unit.TelephoneWrites()) std::cerr << "telephone: " << Visible(write) << "\n";
   } catch (const std::exception& e) {
     std::cerr << "quorvane-unitsim: " << e.what() << "\n";
     return 1;
