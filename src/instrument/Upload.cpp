@@ -175,6 +175,10 @@ void Link::UploadSetup(const std::function<std::optional<UploadFields>()>& compo
       settingsText = code;
       SendLine("GO");
       state.CaptureBuffer += "GO\r";
+      // The unit's echo of these lines must not be taken for the answer to
+      // the next wake-up: let it arrive and drop it.
+      DrainUntilSilence();
+      session.ReplyText.clear();
       Append(Text(kTextBaudSetTo) + " " + std::to_string(session.CurrentBaud));
     }
     if (settingsText.empty()) {
