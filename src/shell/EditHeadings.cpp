@@ -1,0 +1,211 @@
+#include "shell/EditHeadings.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGridLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace quorvane::shell {
+namespace {
+
+enum EditText : int {
+  kTextCaption = 1000,
+  kTextReplaceHighlighted = 1002,
+  kTextReplaceAll = 1003,
+  kTextHeadings = 1004,
+  kTextFiles = 1006,
+  kTextCurrent = 1007,
+  kTextReplacement = 1008,
+  kTextClear = 1009,
+  kTextNoDatabase = 1010,
+  kTextDeleteHeadings = 1011,
+  kTextNotValid = 1012,
+  kTextHighlightFile = 1014,
+};
+
+}  // namespace
+
+EditHeadings::EditHeadings(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
+  setObjectName(QStringLiteral("Edit_Headings"));
+  setWindowTitle(ws_.Text(kTextCaption));
+  setModal(true);
+  message = [this](const QString& text) { QMessageBox::information(this, QApplication::applicationName(), text); };
+  ask = [this](const QString& text) {
+    return QMessageBox::question(this, QApplication::applicationName(), text) == QMessageBox::Yes;
+  };
+  picker = [this]() -> std::optional<HeadingLines> {
+    message(ws_.Text(kTextNoDatabase));
+    return std::nullopt;
+  };
+  help = [](int) {};
+  status = [](const QString&) {};
+  if (ws_.Brand == QLatin1String("Karvel")) {
+    const QString icon = ws_.ProgramFolder + QStringLiteral("/karvel icon.ico");
+    if (QFile::exists(icon)) setWindowIcon(QIcon(icon));
+  }
+
+  auto* grid = new QGridLayout(this);
+  auto label = [this](const QString& name, int text) {
+    auto* l = new QLabel(ws_.Text(text), this);
+    l->setObjectName(name);
+    return l;
+  };
+  grid->addWidget(label(QStringLiteral("Label_Files"), kTextFiles), 0, 0);
+  grid->addWidget(label(QStringLiteral("Label_Current"), kTextCurrent), 0, 1);
+  grid->addWidget(label(QStringLiteral("Label_Replace"), kTextReplacement), 0, 2);
+  list_ = new QListWidget(this);
+  list_->setObjectName(QStringLiteral("List1"));
+  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  connect(list_, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+  grid->addWidget(list_, 1, 0, 6, 1);
+  for (int k = 0; k < 6; ++k) {
+    for (auto* boxes : {&current_, &replacement_}) {
+      auto* e = new QLineEdit(this);
+      e->setObjectName(QStringLiteral("%1_%2").arg(boxes == &current_ ? "Text1" : "Text2").arg(k));
+      e->setMaxLength(40);
+      e->installEventFilter(this);
+      (*boxes)[static_cast<size_t>(k)] = e;
+      grid->addWidget(e, 1 + k, boxes == &current_ ? 1 : 2);
+    }
+  }
+  auto* buttons = new QHBoxLayout;
+  auto button = [&](const QString& name, int tip, const QString& picture, void (EditHeadings::*slot)()) {
+    auto* b = new QPushButton(this);
+    b->setObjectName(name);
+    b->setToolTip(ws_.Text(tip));
+    b->setIcon(QIcon::fromTheme(picture));
+    if (b->icon().isNull()) b->setText(ws_.Text(tip));
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, slot);
+    buttons->addWidget(b);
+  };
+  button(QStringLiteral("Command_ReplaceHighlighted"), kTextReplaceHighlighted, QStringLiteral("document-save"),
+         &EditHeadings::Command_ReplaceHighlighted_Click);
+  button(QStringLiteral("Command_ReplaceAll"), kTextReplaceAll, QStringLiteral("document-save-all"),
+         &EditHeadings::Command_ReplaceAll_Click);
+  button(QStringLiteral("Command_Headings"), kTextHeadings, QStringLiteral("x-office-address-book"),
+         &EditHeadings::Command_Headings_Click);
+  button(QStringLiteral("Command_Clear"), kTextClear, QStringLiteral("edit-clear"), &EditHeadings::Command_Clear_Click);
+  grid->addLayout(buttons, 7, 0, 1, 3);
+
+  // The binary event files of the main window's selection, in its order,
+  // up to the first empty entry.
+  for (int i = 0; i < ws_.SelectedFiles.size(); ++i) {
+    const QString name = ws_.SelectedFiles[i].trimmed();
+    if (name.isEmpty()) break;
+    const QString marked = i < ws_.MarkedFiles.size() ? ws_.MarkedFiles[i] : name;
+    if (marked.right(3).toUpper() == QLatin1String("DTB")) list_->addItem(ws_.SelectedFiles[i]);
+  }
+}
+
+EditHeadings::~EditHeadings() { ws_.events.Current.CurrentFileName.clear(); }
+
+QString EditHeadings::Path(const QString& name) const { return ws_.CurrentFolder + name; }
+
+void EditHeadings::showEvent(QShowEvent* event) {
+  status(ws_.Text(kTextCaption));
+  QDialog::showEvent(event);
+}
+
+void EditHeadings::List1_Click() {
+  for (QLineEdit* e : current_) e->clear();
+  QListWidgetItem* item = list_->currentItem();
+  if (!item) {
+    message(ws_.Text(kTextHighlightFile));
+    return;
+  }
+  ws_.events.Current.CurrentFileName = item->text().toUpper().toStdString();
+  ws_.events.Current.EventFileName = Path(item->text()).toStdString();
+  QFile file(Path(item->text()));
+  if (!file.open(QIODevice::ReadOnly)) {
+    message(file.errorString());
+    return;
+  }
+  const QByteArray bytes = file.readAll();
+  const HeadingLines lines = CurrentHeadings(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+  for (size_t k = 0; k < 6; ++k) current_[k]->setText(QString::fromLatin1(lines[k].c_str()));
+}
+
+void EditHeadings::Command_ReplaceHighlighted_Click() { Replace(false); }
+void EditHeadings::Command_ReplaceAll_Click() { Replace(true); }
+
+void EditHeadings::Replace(bool all) {
+  if (!ask(all ? QStringLiteral("Replace all headings.  Are you sure?")
+               : QStringLiteral("Replace selected headings.  Are you sure?")))
+    return;
+  int total = 0;
+  HeadingLines lines;
+  for (size_t k = 0; k < 6; ++k) {
+    lines[k] = replacement_[k]->text().toLatin1().toStdString();
+    total += static_cast<int>(replacement_[k]->text().size());
+  }
+  std::string block;  // empty: delete mode
+  if (total == 0) {
+    if (!ask(ws_.Text(kTextDeleteHeadings))) return;
+  } else {
+    try {
+      block = ReplacementBlock(lines);
+    } catch (const std::invalid_argument& e) {
+      message(QString::fromStdString(e.what()));
+      return;
+    }
+  }
+  if (all) QApplication::setOverrideCursor(Qt::WaitCursor);
+  for (int j = 0; j < list_->count(); ++j) {
+    QListWidgetItem* item = list_->item(j);
+    if (!all && !item->isSelected()) continue;
+    list_->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+    List1_Click();
+    std::string error;
+    const PatchOutcome outcome = PatchHeadingsInFile(Path(item->text()).toStdString(), block, error);
+    if (!error.empty()) {
+      if (all) QApplication::restoreOverrideCursor();
+      message(QString::fromStdString(error));
+      return;
+    }
+    if (outcome != PatchOutcome::Patched) {
+      if (all) QApplication::restoreOverrideCursor();
+      const bool goOn = ask(item->text().toUpper() + QLatin1Char(' ') + ws_.Text(kTextNotValid));
+      if (all && goOn) QApplication::setOverrideCursor(Qt::WaitCursor);
+      if (!goOn) return;
+      continue;
+    }
+    List1_Click();
+  }
+  if (all) QApplication::restoreOverrideCursor();
+}
+
+void EditHeadings::Command_Headings_Click() {
+  if (const std::optional<HeadingLines> lines = picker()) {
+    for (size_t k = 0; k < 6; ++k) replacement_[k]->setText(QString::fromStdString((*lines)[k]));
+  }
+}
+
+void EditHeadings::Command_Clear_Click() {
+  for (QLineEdit* e : replacement_) e->clear();
+}
+
+void EditHeadings::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    help(500);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+bool EditHeadings::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn)
+    if (auto* e = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, e, [e] { e->selectAll(); });
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace quorvane::shell

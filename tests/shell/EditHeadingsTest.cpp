@@ -1,0 +1,131 @@
+// The heading editor window, driven by control names.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <fstream>
+
+#include "shell/EditHeadings.h"
+#include "support/EventWriter.h"
+#include "support/SampleEvents.h"
+
+namespace quorvane::shell {
+namespace {
+
+namespace ts = quorvane::testsupport;
+
+std::string Read(const QString& path) {
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class EditHeadingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ws.CurrentFolder = dir.path() + "/";
+    ts::SynthOptions o;
+    o.recordLength = 128;
+    o.headingBlock = false;
+    ts::EventFileSpec spec = ts::MakeBlastEvent(o);
+    spec.comments = HeadingLines{"Quarry", "", "", "", "", "Last"};
+    ts::WriteFile((ws.CurrentFolder + "EV001.DTB").toStdString(), ts::WriteBinaryEvent(spec));
+    spec.comments.reset();
+    ts::WriteFile((ws.CurrentFolder + "EV003.DTB").toStdString(), ts::WriteBinaryEvent(spec));
+    ts::WriteFile((ws.CurrentFolder + "EV004.DTB").toStdString(), "no record here");
+    ws.SelectedFiles = {"EV001.DTB", "EV002.DTA", "EV003.DTB", "EV004.DTB", "", "EV009.DTB"};
+    ws.MarkedFiles = ws.SelectedFiles;
+  }
+  std::unique_ptr<EditHeadings> Open() {
+    auto d = std::make_unique<EditHeadings>(ws);
+    d->message = [this](const QString& m) { messages << m; };
+    d->ask = [this](const QString& q) {
+      questions << q;
+      return answers.isEmpty() ? true : answers.takeFirst();
+    };
+    return d;
+  }
+  static QLineEdit* Box(EditHeadings& d, const char* column, int k) {
+    return d.findChild<QLineEdit*>(QStringLiteral("%1_%2").arg(column).arg(k));
+  }
+  static QListWidget* List(EditHeadings& d) { return d.findChild<QListWidget*>("List1"); }
+
+  QTemporaryDir dir;
+  Workspace ws;
+  QStringList messages, questions;
+  QList<bool> answers;
+};
+
+TEST_F(EditHeadingsTest, ListsTheSelectedBinaryFilesAndShowsTheirHeadings) {
+  auto d = Open();
+  EXPECT_EQ(d->windowTitle(), "Edit Record Headings");
+  QStringList names;
+  for (int i = 0; i < List(*d)->count(); ++i) names << List(*d)->item(i)->text();
+  EXPECT_EQ(names, (QStringList{"EV001.DTB", "EV003.DTB", "EV004.DTB"}));
+  d->List1_Click();
+  EXPECT_EQ(messages.value(0), "Highlight a data file with the mouse or cursor keys and then click on View Headings.");
+  List(*d)->setCurrentRow(0);
+  d->List1_Click();
+  EXPECT_EQ(Box(*d, "Text1", 0)->text(), "Quarry");
+  EXPECT_EQ(Box(*d, "Text1", 5)->text(), "Last");
+  EXPECT_EQ(Box(*d, "Text2", 0)->maxLength(), 40);
+}
+
+TEST_F(EditHeadingsTest, ReplaceHighlightedAllAndDelete) {
+  auto d = Open();
+  const QString ev1 = ws.CurrentFolder + "EV001.DTB", ev3 = ws.CurrentFolder + "EV003.DTB";
+  const std::string before3 = Read(ev3);
+  Box(*d, "Text2", 0)->setText("North wall");
+  // Declined: nothing changes.
+  answers = {false};
+  d->Command_ReplaceAll_Click();
+  EXPECT_EQ(Read(ev3), before3);
+  // The highlighted file only.
+  List(*d)->item(1)->setSelected(true);
+  answers.clear();
+  d->Command_ReplaceHighlighted_Click();
+  EXPECT_EQ(questions.last(), "Replace selected headings.  Are you sure?");
+  EXPECT_EQ(Read(ev3).size(), before3.size() + 251);
+  EXPECT_EQ(CurrentHeadings(Read(ev3))[0], "North wall");
+  EXPECT_EQ(CurrentHeadings(Read(ev1))[0], "Quarry");
+  EXPECT_EQ(Box(*d, "Text1", 0)->text(), "North wall");
+
+  // Every file; the one that is not an event file asks whether to go on.
+  questions.clear();
+  answers = {true, true};
+  d->Command_ReplaceAll_Click();
+  EXPECT_EQ(questions, (QStringList{"Replace all headings.  Are you sure?", "EV004.DTB is not a valid file.  Continue?"}));
+  EXPECT_EQ(CurrentHeadings(Read(ev1))[0], "North wall");
+  EXPECT_EQ(Read(ws.CurrentFolder + "EV004.DTB"), "no record here");
+
+  // Six empty boxes: the delete question; No leaves every file as it was.
+  d->Command_Clear_Click();
+  const std::string before1 = Read(ev1);
+  questions.clear();
+  answers = {true, false};
+  d->Command_ReplaceAll_Click();
+  EXPECT_EQ(questions.last(),
+            "There are no replacement headings.  Do you want to delete any existing headings in the files?");
+  EXPECT_EQ(Read(ev1), before1);
+  answers = {true, true, false};
+  d->Command_ReplaceAll_Click();
+  const std::string after1 = Read(ev1);
+  EXPECT_EQ(after1.size(), before1.size());
+  EXPECT_LT(static_cast<unsigned char>(after1[after1.find('#') + 13]), 16);
+}
+
+TEST_F(EditHeadingsTest, ThePickerFillsTheReplacementBoxes) {
+  auto d = Open();
+  d->picker = [] { return std::optional<HeadingLines>(HeadingLines{"A", "B", "C", "D", "E", "F"}); };
+  d->Command_Headings_Click();
+  EXPECT_EQ(Box(*d, "Text2", 5)->text(), "F");
+  // Without a headings database the message of the database and nothing else.
+  auto e = std::make_unique<EditHeadings>(ws);
+  QStringList shown;
+  e->message = [&](const QString& m) { shown << m; };
+  e->Command_Headings_Click();
+  EXPECT_EQ(shown, QStringList{"The headings database does not exist or has been corrupted.  Contact the vendor for instructions."});
+}
+
+}  // namespace
+}  // namespace quorvane::shell
