@@ -1,5 +1,7 @@
 #include "mainwindow/MainForm.h"
 
+#include "shell/EditHeadings.h"
+
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QApplication>
@@ -415,6 +417,7 @@ void MainForm::BuildMenus() {
   // The preview's pop-up comes with the preview.
   auto on = [&](const char* name, auto slot) { connect(actions_[name], &QAction::triggered, this, slot); };
   on("Menu_File_Exit_Program", &MainForm::Menu_File_Exit_Program_Click);
+  on("Menu_Analysis_Headings", &MainForm::Menu_Analysis_Headings_Click);
   on("Menu_File_WaveForm", &MainForm::Menu_File_WaveForm_Click);
   on("Menu_File_BarGraph", &MainForm::Menu_File_BarGraph_Click);
   on("Menu_File_WaveBar", &MainForm::Menu_File_WaveBar_Click);
@@ -852,6 +855,13 @@ void MainForm::closeEvent(QCloseEvent* event) {
   shell::SaveExitSettings(store_, ws_.settings, true);
   event->accept();
   QApplication::quit();
+}
+
+void MainForm::Menu_Analysis_Headings_Click() {
+  shell::EditHeadings editor(ws_, this);
+  editor.status = [this](const QString& text) { StatusPanels[3]->setText(text); };
+  showModal(editor);
+  MSFlexGrid1->setFocus();
 }
 
 }  // namespace quorvane::mainwindow

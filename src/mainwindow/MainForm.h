@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <array>
+#include <QDialog>
 #include <functional>
 
 #include "mainwindow/FileReviewList.h"
@@ -81,6 +82,11 @@ class MainForm : public QMainWindow {
   void GetLogo();
   QPixmap Logo() const;
   std::function<void(const QString&)> message;
+  // Shows a window of the program modally; tests drive it instead.
+  std::function<int(QDialog&)> showModal = [](QDialog& d) { return d.exec(); };
+
+  // Analysis > Headings: the heading editor over the marked files.
+  void Menu_Analysis_Headings_Click();
 
   QMenu* Menu_File = nullptr;
   QAction* Menu_File_Exit_Program = nullptr;

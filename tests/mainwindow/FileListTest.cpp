@@ -2,6 +2,8 @@
 // generated events.
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
@@ -186,8 +188,11 @@ TEST_F(FileList, SelectAllClearAllAndToggle) {
   Click(*form, "Command_SelectAll");
   EXPECT_EQ(ws.SelectedFiles.size(), 20) << "every row but the damaged one";
   EXPECT_EQ(form->StatusPanels[3]->text(), "20 Files Selected");
-  for (const FileRow& r : form->ReviewList().Rows())
-    if (r.calibration) EXPECT_EQ(r.Col[Col_Selected], "X");
+  for (const FileRow& r : form->ReviewList().Rows()) {
+    if (r.calibration) {
+      EXPECT_EQ(r.Col[Col_Selected], "X");
+    }
+  }
   Click(*form, "Command_ClearAll");
   EXPECT_FALSE(ws.FilesSelected);
   EXPECT_EQ(form->StatusPanels[3]->text(), "No Files Selected");
@@ -204,6 +209,24 @@ TEST_F(FileList, SelectAllClearAllAndToggle) {
   }
   Click(*form, "Command_SelectClear");
   EXPECT_FALSE(ws.FilesSelected);
+}
+
+TEST_F(FileList, AnalysisHeadingsOpensTheEditorOnTheMarkedBinaryFiles) {
+  auto form = Open();
+  Click(*form, "Command_SelectAll");
+  QStringList listed;
+  QString panel;
+  form->showModal = [&](QDialog& d) {
+    auto* list = d.findChild<QListWidget*>("List1");
+    for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
+    d.show();
+    panel = form->StatusPanels[3]->text();
+    return 0;
+  };
+  form->Action("Menu_Analysis_Headings")->trigger();
+  ASSERT_FALSE(listed.isEmpty());
+  for (const QString& name : listed) EXPECT_TRUE(name.endsWith(".DTB")) << name.toStdString();
+  EXPECT_EQ(panel, "Edit Record Headings");
 }
 
 TEST_F(FileList, CommandEnablingFollowsTheSelectionAndTheList) {
