@@ -1,5 +1,6 @@
 #include "mainwindow/MainForm.h"
 
+#include "shell/AboutProgram.h"
 #include "shell/EditHeadings.h"
 
 #include <QAbstractTableModel>
@@ -8,6 +9,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -418,6 +420,8 @@ void MainForm::BuildMenus() {
   auto on = [&](const char* name, auto slot) { connect(actions_[name], &QAction::triggered, this, slot); };
   on("Menu_File_Exit_Program", &MainForm::Menu_File_Exit_Program_Click);
   on("Menu_Analysis_Headings", &MainForm::Menu_Analysis_Headings_Click);
+  on("Menu_Help_About", &MainForm::Menu_Help_About_Click);
+  on("Menu_Help_WebPage", &MainForm::Menu_Help_WebPage_Click);
   on("Menu_File_WaveForm", &MainForm::Menu_File_WaveForm_Click);
   on("Menu_File_BarGraph", &MainForm::Menu_File_BarGraph_Click);
   on("Menu_File_WaveBar", &MainForm::Menu_File_WaveBar_Click);
@@ -855,6 +859,16 @@ void MainForm::closeEvent(QCloseEvent* event) {
   shell::SaveExitSettings(store_, ws_.settings, true);
   event->accept();
   QApplication::quit();
+}
+
+void MainForm::Menu_Help_About_Click() {
+  shell::AboutProgram about(ws_, this);
+  showModal(about);
+}
+
+void MainForm::Menu_Help_WebPage_Click() {
+  shell::OpenBrandWebPage(ws_, openUrl ? openUrl : [](const QUrl& url) { return QDesktopServices::openUrl(url); },
+                          [this](const QString& title, const QString& text) { QMessageBox::warning(this, title, text); });
 }
 
 void MainForm::Menu_Analysis_Headings_Click() {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <array>
 #include <QDialog>
+#include <QUrl>
 #include <functional>
 
 #include "mainwindow/FileReviewList.h"
@@ -85,8 +86,14 @@ class MainForm : public QMainWindow {
   // Shows a window of the program modally; tests drive it instead.
   std::function<int(QDialog&)> showModal = [](QDialog& d) { return d.exec(); };
 
+  // Opens an address in the desktop browser; tests replace it.
+  std::function<bool(const QUrl&)> openUrl;
+
   // Analysis > Headings: the heading editor over the marked files.
   void Menu_Analysis_Headings_Click();
+  // Help > About and Help > Web Page.
+  void Menu_Help_About_Click();
+  void Menu_Help_WebPage_Click();
 
   QMenu* Menu_File = nullptr;
   QAction* Menu_File_Exit_Program = nullptr;

@@ -1,0 +1,72 @@
+// The about window by branding and language, the system-information button
+// and the brand's web page.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "shell/AboutProgram.h"
+
+namespace quorvane::shell {
+namespace {
+
+TEST(AboutProgram, TextsByBrandingAndLanguage) {
+  struct Case {
+    QString brand;
+    int16_t offset;
+    QString caption, label1, okay, label4Start;
+  };
+  const Case cases[] = {
+      {"Ardell", 0, "Quorvane 2003", "Quorvane 2003 for Windows 32 Bit", "Okay", "Telephone"},
+      {"Karvel", 0, "About Quorvane 2003", "Quorvane 2003 for Windows 32 Bit Operating Systems", "Okay", "Telephone"},
+      {"Karvel", 5000, "About Quorvane 2003", "Quorvane 2003 for Windows 32 Bit Operating Systems", "OK", "Telephone"},
+      {"Karvel", 20000, "About Quorvane 2003", "Quorvane 2003 for Windows 32 Bit Operating Systems", "OK", "Tel. +39"},
+      {"Ardell", 10000, "Quorvane 2003", "Quorvane 2003 for Windows 32 Bit", "Aceptar", "Teléfono"},
+  };
+  for (const Case& c : cases) {
+    Workspace ws;
+    ws.Brand = c.brand;
+    ws.strings.SetLanguageOffset(c.offset);
+    AboutProgram about(ws);
+    const std::string what = (c.brand + " " + QString::number(c.offset)).toStdString();
+    EXPECT_EQ(about.windowTitle(), c.caption) << what;
+    EXPECT_EQ(about.LabelText("Label1"), c.label1) << what;
+    EXPECT_EQ(about.findChild<QPushButton*>("Command1")->text(), c.okay) << what;
+    EXPECT_TRUE(about.LabelText("Label4").startsWith(c.label4Start)) << what;
+    EXPECT_EQ(about.LabelText("Label9"), ws.Text(1874)) << what;
+    EXPECT_EQ(about.LabelText("Label2"), ws.Text(109) + QStringLiteral(" %1.%2.%3").arg(QUORVANE_VERSION_MAJOR).arg(QUORVANE_VERSION_MINOR).arg(QUORVANE_VERSION_PATCH));
+  }
+}
+
+TEST(AboutProgram, SystemInformationAndTheWebPage) {
+  Workspace ws;
+  AboutProgram about(ws);
+  QStringList started, shown;
+  about.message = [&](const QString& m) { shown << m; };
+  about.startProgram = [&](const QString& path) {
+    started << path;
+    return path != "/usr/bin/broken";
+  };
+  // The first program found and started wins.
+  about.findProgram = [](const QString& name) { return name == "gnome-system-monitor" ? "/usr/bin/gsm" : QString(); };
+  about.cmdSysInfo_Click();
+  EXPECT_EQ(started, QStringList{"/usr/bin/gsm"});
+  EXPECT_TRUE(shown.isEmpty());
+  // None that starts: the message.
+  about.findProgram = [](const QString& name) { return name == "hardinfo" ? "/usr/bin/broken" : QString(); };
+  about.cmdSysInfo_Click();
+  EXPECT_EQ(shown, QStringList{"System Information Is Unavailable At This Time"});
+
+  QUrl opened;
+  QStringList errors;
+  ws.Brand = "Karvel";
+  OpenBrandWebPage(ws, [&](const QUrl& u) { opened = u; return false; },
+                   [&](const QString& title, const QString& text) { errors << title << text; });
+  EXPECT_EQ(opened, BrandWebSite("Karvel"));
+  EXPECT_EQ(errors.value(0), "Browser Error");
+  EXPECT_TRUE(errors.value(1).startsWith("Error: "));
+  EXPECT_NE(BrandWebSite("Karvel"), BrandWebSite("Ardell"));
+  EXPECT_EQ(BrandWebSite("Ardell").scheme(), "https");
+}
+
+}  // namespace
+}  // namespace quorvane::shell
