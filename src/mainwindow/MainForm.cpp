@@ -2,6 +2,7 @@
 
 #include "shell/AboutProgram.h"
 #include "shell/EditHeadings.h"
+#include "shell/HeadingsDatabase.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -874,6 +875,9 @@ void MainForm::Menu_Help_WebPage_Click() {
 void MainForm::Menu_Analysis_Headings_Click() {
   shell::EditHeadings editor(ws_, this);
   editor.status = [this](const QString& text) { StatusPanels[3]->setText(text); };
+  editor.picker = [this, &editor] {
+    return shell::OpenHeadingsPicker(ws_, store_, QStringLiteral("Edit"), 1010, &editor, editor.message, showModal);
+  };
   showModal(editor);
   MSFlexGrid1->setFocus();
 }

@@ -4,6 +4,8 @@
 // the program and passed to every window by reference.
 
 #include <QString>
+#include <array>
+#include <string>
 #include <QStringList>
 
 #include "analysis/AnalysisResult.h"
@@ -29,6 +31,12 @@ struct Workspace {
   QStringList SelectedFiles;   // upper-cased names of the marked files, in list order
   QStringList MarkedFiles;     // the same names (kept apart for the batch log's use)
   bool FilesSelected = false;
+
+  // The headings picker: the word of the window that opened it, and the
+  // heading lists of the windows whose reports carry headings.
+  QString HeadingsCaller;
+  int16_t HeadingsExclusive = 1;  // 1: use headings exclusively; 0: only for records without headings
+  std::array<std::string, 6> BatchHeadings, SummaryHeadings, BarHeadings, TranscriptionHeadings, TransferHeadings;
 
   // Text `number` of the current language.
   QString Text(int number) const { return QString::fromStdString(strings.Text(number)); }

@@ -1,0 +1,215 @@
+#include "shell/HeadingsDatabase.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include "shell/SettingsStore.h"
+
+namespace quorvane::shell {
+namespace {
+
+constexpr int kTextHeadings = 2300;
+constexpr int kTextExclusive = 2301;
+constexpr int kTextOnlyWithout = 2302;
+constexpr int kTextAccept = 2303;
+constexpr int kTextCode = 2304;
+constexpr int kTextNoQuotes = 2311;
+
+}  // namespace
+
+HeadingsDatabase::HeadingsDatabase(Workspace& ws, SettingsStore& store, const QString& databasePath, QWidget* parent)
+    : QDialog(parent), ws_(ws), store_(store) {
+  setObjectName(QStringLiteral("HeadingsDatabase"));
+  setWindowTitle(ws_.Text(kTextHeadings));
+  setModal(true);
+  message = [this](const QString& text) { QMessageBox::information(this, QApplication::applicationName(), text); };
+  help = [](int) {};
+  status = [](const QString&) {};
+  if (ws_.Brand == QLatin1String("Karvel")) {
+    const QString icon = ws_.ProgramFolder + QStringLiteral("/karvel icon.ico");
+    if (QFile::exists(icon)) setWindowIcon(QIcon(icon));
+  }
+
+  auto* layout = new QGridLayout(this);
+  for (int k = 0; k < 6; ++k) {
+    auto* box = new QLineEdit(this);
+    box->setObjectName(QStringLiteral("Text1_%1").arg(k));
+    box->setMaxLength(50);
+    layout->addWidget(box, k, 0);
+    boxes_[static_cast<size_t>(k)] = box;
+  }
+  exclusive_ = new QRadioButton(ws_.Text(kTextExclusive), this);
+  exclusive_->setObjectName(QStringLiteral("Option3d1"));
+  exclusive_->setChecked(true);
+  onlyWithout_ = new QRadioButton(ws_.Text(kTextOnlyWithout), this);
+  onlyWithout_->setObjectName(QStringLiteral("Option3d2"));
+  layout->addWidget(exclusive_, 0, 1);
+  layout->addWidget(onlyWithout_, 1, 1);
+  auto* accept = new QPushButton(ws_.Text(kTextAccept), this);
+  accept->setObjectName(QStringLiteral("Command_Accept"));
+  accept->setAutoDefault(false);
+  connect(accept, &QPushButton::clicked, this, &HeadingsDatabase::Command_Accept_Click);
+  layout->addWidget(accept, 3, 1);
+  if (ws_.HeadingsCaller != QLatin1String("Auto Process")) {
+    exclusive_->hide();
+    onlyWithout_->hide();
+  }
+
+  grid_ = new QTableView(this);
+  grid_->setObjectName(QStringLiteral("TDBGrid1"));
+  layout->addWidget(grid_, 6, 0, 1, 2);
+
+  // The database file must exist: opening a missing one would create it.
+  connection_ = QStringLiteral("headings-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  if (QFile::exists(databasePath)) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+    db.setDatabaseName(databasePath);
+    if (db.open() && db.tables().contains(QStringLiteral("Auto Headings"))) {
+      model_ = new QSqlTableModel(this, db);
+      model_->setTable(QStringLiteral("Auto Headings"));
+      model_->setEditStrategy(QSqlTableModel::OnRowChange);
+      model_->setSort(model_->fieldIndex(QStringLiteral("Code")), Qt::AscendingOrder);
+      opened_ = model_->select();
+      for (int k = 0; k < 7; ++k) model_->setHeaderData(k, Qt::Horizontal, ws_.Text(kTextCode + k));
+      grid_->setModel(model_);
+      connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { RefreshBoxes(); });
+      connect(model_, &QAbstractItemModel::dataChanged, this, [this] { RefreshBoxes(); });
+      connect(grid_, &QTableView::clicked, this, [this] { RefreshBoxes(); });
+      if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 0));
+    }
+  }
+}
+
+HeadingsDatabase::~HeadingsDatabase() {
+  delete model_;
+  model_ = nullptr;
+  if (QSqlDatabase::contains(connection_)) {
+    QSqlDatabase::database(connection_, false).close();
+    QSqlDatabase::removeDatabase(connection_);
+  }
+}
+
+void HeadingsDatabase::RefreshBoxes() {
+  if (!model_) return;
+  const int row = grid_->currentIndex().row();
+  if (row < 0) return;
+  const QSqlRecord record = model_->record(row);
+  for (int k = 0; k < 6; ++k) {
+    const QVariant cell = record.value(QStringLiteral("Heading%1").arg(k + 1));
+    if (!cell.isNull()) boxes_[static_cast<size_t>(k)]->setText(cell.toString());
+  }
+}
+
+void HeadingsDatabase::FindCode() {
+  const QString code = ws_.settings.AutoProcess.HeadingsCode;
+  if (!model_ || code.isEmpty()) return;
+  const int column = model_->fieldIndex(QStringLiteral("Code"));
+  // The codes are compared as values, never put into a query.
+  for (int row = std::max(0, grid_->currentIndex().row()); row < model_->rowCount(); ++row) {
+    const QVariant cell = model_->data(model_->index(row, column));
+    if (!cell.isNull() && cell.toString() == code) {
+      grid_->setCurrentIndex(model_->index(row, column));
+      return;
+    }
+  }
+}
+
+void HeadingsDatabase::showEvent(QShowEvent* event) {
+  status(ws_.Text(kTextHeadings));
+  FindCode();
+  QDialog::showEvent(event);
+}
+
+void HeadingsDatabase::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    help(101);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void HeadingsDatabase::Command_Accept_Click() {
+  HeadingLines lines;
+  for (size_t k = 0; k < 6; ++k) {
+    if (boxes_[k]->text().contains(QLatin1Char('"'))) {
+      message(ws_.Text(kTextNoQuotes));
+      return;
+    }
+    lines[k] = boxes_[k]->text().toStdString();
+  }
+  ws_.HeadingsExclusive = exclusive_->isChecked() ? 1 : 0;
+  const QString caller = ws_.HeadingsCaller;
+  auto& comments = ws_.events.Current.EventComments;
+  bool takeCode = true;
+  if (caller == QLatin1String("Standard") || caller == QLatin1String("Communications")) {
+    comments = lines;
+  } else if (caller == QLatin1String("Auto Process")) {
+    comments = lines;
+    ws_.BatchHeadings = lines;
+  } else if (caller == QLatin1String("Bar Graph")) {
+    ws_.BarHeadings = lines;
+  } else if (caller == QLatin1String("Summary")) {
+    comments = lines;
+    ws_.SummaryHeadings = lines;
+  } else if (caller == QLatin1String("Transcription")) {
+    comments = lines;
+    ws_.TranscriptionHeadings = lines;
+  } else if (caller == QLatin1String("Transfer")) {
+    ws_.TransferHeadings = lines;
+  } else if (caller == QLatin1String("Review Summary") || caller == QLatin1String("Regression Graph") ||
+             caller == QLatin1String("Edit")) {
+    takeCode = false;
+  } else {
+    takeCode = false;
+    lines = {};
+  }
+  const bool known = takeCode || caller == QLatin1String("Review Summary") ||
+                     caller == QLatin1String("Regression Graph") || caller == QLatin1String("Edit");
+  if (known) accepted_ = lines;
+  if (takeCode && model_ && grid_->currentIndex().isValid()) {
+    const QVariant code = model_->record(grid_->currentIndex().row()).value(QStringLiteral("Code"));
+    if (!code.isNull()) ws_.settings.AutoProcess.HeadingsCode = code.toString();
+  }
+  accept();
+}
+
+void HeadingsDatabase::done(int result) {
+  // Every closing saves the last code and the program's headings.
+  if (model_) model_->submitAll();
+  store_.SaveSetting(QStringLiteral("AutoProcess"), QStringLiteral("Code"), ws_.settings.AutoProcess.HeadingsCode);
+  for (int k = 0; k < 6; ++k)
+    store_.SaveSetting(QStringLiteral("Startup"), QStringLiteral("Heading%1").arg(k + 1),
+                       QString::fromStdString(ws_.events.Current.EventComments[static_cast<size_t>(k)]));
+  QDialog::done(result);
+}
+
+std::optional<HeadingLines> OpenHeadingsPicker(Workspace& ws, SettingsStore& store, const QString& caller,
+                                               int missingText, QWidget* parent,
+                                               const std::function<void(const QString&)>& message,
+                                               const std::function<int(QDialog&)>& showModal) {
+  const QString previous = ws.HeadingsCaller;
+  ws.HeadingsCaller = caller;
+  HeadingsDatabase picker(ws, store, ws.ProgramFolder + QStringLiteral("/Headings.mdb"), parent);
+  if (!picker.Opened()) {
+    ws.HeadingsCaller = previous;
+    message(ws.Text(missingText));
+    return std::nullopt;
+  }
+  showModal(picker);
+  return picker.Accepted();
+}
+
+}  // namespace quorvane::shell

@@ -1,0 +1,71 @@
+#pragma once
+// "Headings": the picker of stored sets of six heading lines. The user
+// browses and edits the sets of the headings database in a grid, adjusts the
+// six lines and accepts; the lines go to the window that opened the picker.
+
+#include <QDialog>
+#include <QSqlDatabase>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "shell/HeadingBlock.h"
+#include "shell/Workspace.h"
+
+class QLineEdit;
+class QRadioButton;
+class QSqlTableModel;
+class QTableView;
+
+namespace quorvane::shell {
+
+class SettingsStore;
+
+class HeadingsDatabase : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Opens the database at `databasePath`; Opened() tells whether it could.
+  HeadingsDatabase(Workspace& ws, SettingsStore& store, const QString& databasePath, QWidget* parent = nullptr);
+  ~HeadingsDatabase() override;
+  bool Opened() const { return opened_; }
+
+  // The six lines of the last Accept, for the opener's own boxes.
+  const std::optional<HeadingLines>& Accepted() const { return accepted_; }
+
+  void Command_Accept_Click();
+  void RefreshBoxes();  // the boxes follow the grid's current row
+  void FindCode();      // the row of the last accepted code becomes current
+
+  std::function<void(const QString&)> message;
+  std::function<void(int context)> help;
+  std::function<void(const QString&)> status;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void done(int result) override;
+
+ private:
+  Workspace& ws_;
+  SettingsStore& store_;
+  QString connection_;
+  bool opened_ = false;
+  QSqlTableModel* model_ = nullptr;
+  QTableView* grid_ = nullptr;
+  std::array<QLineEdit*, 6> boxes_{};
+  QRadioButton* exclusive_ = nullptr;
+  QRadioButton* onlyWithout_ = nullptr;
+  std::optional<HeadingLines> accepted_;
+};
+
+// What an opener does: opens the picker on the program folder's headings
+// database with its word, shows it modally (through `showModal`) and returns
+// the accepted lines. A database that cannot be opened is reported with
+// `missingText` (the opener's own text number) and the picker is not shown.
+std::optional<HeadingLines> OpenHeadingsPicker(Workspace& ws, SettingsStore& store, const QString& caller,
+                                               int missingText, QWidget* parent,
+                                               const std::function<void(const QString&)>& message,
+                                               const std::function<int(QDialog&)>& showModal);
+
+}  // namespace quorvane::shell

@@ -1,0 +1,128 @@
+// The headings picker on a real headings database, driven by control names.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include "shell/Databases.h"
+#include "shell/HeadingsDatabase.h"
+#include "shell/SettingsStore.h"
+
+namespace quorvane::shell {
+namespace {
+
+class HeadingsPickerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ws.ProgramFolder = dir.path();
+    path = dir.filePath("Headings.mdb");
+    ASSERT_TRUE(Create_Headings(path).ok);
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "seed");
+      db.setDatabaseName(path);
+      ASSERT_TRUE(db.open());
+      QSqlQuery q(db);
+      q.prepare("INSERT INTO [Auto Headings] (Code, Heading1, Heading2, Heading6) VALUES (?, ?, ?, ?)");
+      const QVariant null;
+      for (const auto& row : std::vector<std::array<QVariant, 4>>{{"QRY", "Quarry", "North", "Six"},
+                                                                  {"AB'C", "Apostrophe", null, null},
+                                                                  {"BLD", "Building", null, "Last"}}) {
+        for (int i = 0; i < 4; ++i) q.bindValue(i, row[static_cast<size_t>(i)]);
+        ASSERT_TRUE(q.exec());
+      }
+    }
+    QSqlDatabase::removeDatabase("seed");
+    store = std::make_unique<SettingsStore>(dir.filePath("s.ini"));
+    store->onSave = [this](const QString& section, const QString& key, const QString& value) {
+      saved << section + "/" + key + "=" + value;
+    };
+  }
+  static QLineEdit* Box(QDialog& d, int k) { return d.findChild<QLineEdit*>(QStringLiteral("Text1_%1").arg(k)); }
+
+  QTemporaryDir dir;
+  QString path;
+  Workspace ws;
+  std::unique_ptr<SettingsStore> store;
+  QStringList saved, messages;
+};
+
+TEST_F(HeadingsPickerTest, RowsInCodeOrderAndTheBoxesFollowTheGrid) {
+  ws.HeadingsCaller = "Edit";
+  HeadingsDatabase picker(ws, *store, path);
+  ASSERT_TRUE(picker.Opened());
+  EXPECT_EQ(picker.windowTitle(), "Headings");
+  auto* grid = picker.findChild<QTableView*>("TDBGrid1");
+  ASSERT_EQ(grid->model()->rowCount(), 3);
+  EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), "Code");
+  EXPECT_EQ(grid->model()->headerData(6, Qt::Horizontal).toString(), "Heading 6");
+  EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "AB'C");
+  EXPECT_EQ(Box(picker, 0)->text(), "Apostrophe");
+  // A row with empty headings leaves the boxes as they were.
+  grid->setCurrentIndex(grid->model()->index(1, 0));  // BLD
+  EXPECT_EQ(Box(picker, 0)->text(), "Building");
+  EXPECT_EQ(Box(picker, 5)->text(), "Last");
+  EXPECT_FALSE(picker.findChild<QRadioButton*>("Option3d1")->isVisibleTo(&picker));
+
+  // The last code is found as a value, apostrophes and all.
+  ws.settings.AutoProcess.HeadingsCode = "QRY";
+  picker.FindCode();
+  EXPECT_EQ(Box(picker, 1)->text(), "North");
+}
+
+TEST_F(HeadingsPickerTest, AcceptCopiesTheLinesByCallerAndClosingSaves) {
+  struct Case {
+    QString caller;
+    bool comments, batch, code;
+  };
+  const Case cases[] = {{"Standard", true, false, true}, {"Auto Process", true, true, true},
+                        {"Edit", false, false, false}, {"Unknown word", false, false, false}};
+  for (const Case& c : cases) {
+    ws = Workspace{};
+    ws.ProgramFolder = dir.path();
+    ws.settings.AutoProcess.HeadingsCode = "QRY";
+    saved.clear();
+    std::optional<HeadingLines> got = OpenHeadingsPicker(
+        ws, *store, c.caller, 1010, nullptr, [&](const QString& m) { messages << m; },
+        [&](QDialog& d) {
+          auto& picker = static_cast<HeadingsDatabase&>(d);
+          picker.message = [&](const QString& m) { messages << m; };
+          d.show();
+          Box(d, 2)->setText("Say \"hi\"");
+          picker.Command_Accept_Click();
+          EXPECT_EQ(messages.value(0), "You cannot use quotation marks in a heading.");
+          EXPECT_TRUE(saved.isEmpty());
+          messages.clear();
+          Box(d, 2)->setText("Third");
+          auto* grid = d.findChild<QTableView*>("TDBGrid1");
+          grid->setCurrentIndex(grid->model()->index(1, 0));  // BLD
+          picker.Command_Accept_Click();
+          return d.result();
+        });
+    const std::string what = c.caller.toStdString();
+    EXPECT_EQ(got.has_value(), c.caller != "Unknown word") << what;
+    if (got) {
+      EXPECT_EQ((*got)[2], "Third") << what;
+    }
+    EXPECT_EQ(ws.events.Current.EventComments[0] == "Building", c.comments) << what;
+    EXPECT_EQ(ws.BatchHeadings[0] == "Building", c.batch) << what;
+    EXPECT_EQ(ws.settings.AutoProcess.HeadingsCode, c.code ? "BLD" : "QRY") << what;
+    EXPECT_EQ(ws.HeadingsExclusive, 1) << what;
+    ASSERT_EQ(saved.size(), 7) << what;
+    EXPECT_EQ(saved[0], "AutoProcess/Code=" + ws.settings.AutoProcess.HeadingsCode) << what;
+    EXPECT_EQ(saved[1], "Startup/Heading1=" + QString::fromStdString(ws.events.Current.EventComments[0])) << what;
+  }
+  // No database: the opener's message, no picker.
+  ws.ProgramFolder = dir.filePath("nowhere");
+  messages.clear();
+  EXPECT_FALSE(OpenHeadingsPicker(ws, *store, "Edit", 1010, nullptr, [&](const QString& m) { messages << m; },
+                                  [](QDialog&) { ADD_FAILURE() << "shown"; return 0; }));
+  EXPECT_EQ(messages.value(0).left(30), "The headings database does not");
+  EXPECT_FALSE(QFile::exists(dir.filePath("nowhere/Headings.mdb")));
+}
+
+}  // namespace
+}  // namespace quorvane::shell
