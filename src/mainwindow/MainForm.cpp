@@ -1,8 +1,11 @@
 #include "mainwindow/MainForm.h"
 
+#include <cmath>
+
 #include "shell/AboutProgram.h"
 #include "shell/EditHeadings.h"
 #include "shell/HeadingsDatabase.h"
+#include "shell/ProgramUpdate.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -423,6 +426,7 @@ void MainForm::BuildMenus() {
   on("Menu_Analysis_Headings", &MainForm::Menu_Analysis_Headings_Click);
   on("Menu_Help_About", &MainForm::Menu_Help_About_Click);
   on("Menu_Help_WebPage", &MainForm::Menu_Help_WebPage_Click);
+  on("Menu_Help_Update", &MainForm::Menu_Help_Update_Click);
   on("Menu_File_WaveForm", &MainForm::Menu_File_WaveForm_Click);
   on("Menu_File_BarGraph", &MainForm::Menu_File_BarGraph_Click);
   on("Menu_File_WaveBar", &MainForm::Menu_File_WaveBar_Click);
@@ -870,6 +874,56 @@ void MainForm::Menu_Help_About_Click() {
 void MainForm::Menu_Help_WebPage_Click() {
   shell::OpenBrandWebPage(ws_, openUrl ? openUrl : [](const QUrl& url) { return QDesktopServices::openUrl(url); },
                           [this](const QString& title, const QString& text) { QMessageBox::warning(this, title, text); });
+}
+
+void MainForm::Menu_Help_Update_Click() {
+  const QUrl address(store_.GetSetting(QStringLiteral("Update"), QStringLiteral("Address"),
+                                       shell::DefaultUpdateAddress(ws_.Brand).toString()));
+  shell::ProgramUpdate update(QCoreApplication::applicationFilePath(), ws_.ProgramFolder + QStringLiteral("/Temp.exe"),
+                              address);
+  QDialog progress(this);
+  progress.setObjectName(QStringLiteral("UpdateProgress"));
+  progress.setWindowTitle(QStringLiteral("Update"));
+  auto* layout = new QVBoxLayout(&progress);
+  auto* bar = new QProgressBar(&progress);
+  bar->setObjectName(QStringLiteral("ProgressBar1"));
+  bar->setRange(0, 6500000);
+  auto* label = new QLabel(&progress);
+  label->setObjectName(QStringLiteral("Label1"));
+  auto* stop = new QPushButton(QStringLiteral("Cancel"), &progress);
+  layout->addWidget(bar);
+  layout->addWidget(label);
+  layout->addWidget(stop);
+  ws_.events.Status.ModeFlag.clear();
+  connect(stop, &QPushButton::clicked, &progress, [this] { ws_.events.Status.ModeFlag = "Cancel"; });
+  progress.show();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto outcome = update.Run(
+      [&](qint64 bytes) {
+        if (bytes < 6500000) {
+          bar->setValue(static_cast<int>(bytes));
+          label->setText(QString::number(std::llround(bytes / 1000.0)) + QStringLiteral(" KB Downloaded"));
+        }
+      },
+      [this] { return ws_.events.Status.ModeFlag == "Cancel"; });
+  QApplication::restoreOverrideCursor();
+  progress.hide();
+  auto tell = notify ? notify : [this](const QString& title, const QString& text, bool warning) {
+    if (warning)
+      QMessageBox::warning(this, title, text);
+    else
+      QMessageBox::information(this, title, text);
+  };
+  switch (outcome) {
+    case shell::ProgramUpdate::Outcome::Updated:
+      tell(QStringLiteral("New Version"), ws_.Text(153), false);
+      break;
+    case shell::ProgramUpdate::Outcome::Cancelled:
+      break;
+    default:
+      tell(QStringLiteral("Download Error"), ws_.Text(152) + QStringLiteral("\n\n") + update.ErrorText(), true);
+      break;
+  }
 }
 
 void MainForm::Menu_Analysis_Headings_Click() {

@@ -94,6 +94,9 @@ class MainForm : public QMainWindow {
   // Help > About and Help > Web Page.
   void Menu_Help_About_Click();
   void Menu_Help_WebPage_Click();
+  // Help > Update: the newest program from the update address.
+  void Menu_Help_Update_Click();
+  std::function<void(const QString& title, const QString& text, bool warning)> notify;
 
   QMenu* Menu_File = nullptr;
   QAction* Menu_File_Exit_Program = nullptr;

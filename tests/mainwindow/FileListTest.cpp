@@ -229,6 +229,20 @@ TEST_F(FileList, AnalysisHeadingsOpensTheEditorOnTheMarkedBinaryFiles) {
   EXPECT_EQ(panel, "Edit Record Headings");
 }
 
+TEST_F(FileList, HelpUpdateRefusesAnAddressThatIsNotHttps) {
+  auto form = Open();
+  store->SaveSetting("Update", "Address", "http://updates.example/Quorvane2003");
+  QStringList told;
+  form->notify = [&](const QString& title, const QString& text, bool warning) {
+    told << title << text;
+    EXPECT_TRUE(warning);
+  };
+  form->Action("Menu_Help_Update")->trigger();
+  ASSERT_EQ(told.size(), 2);
+  EXPECT_EQ(told[0], "Download Error");
+  EXPECT_TRUE(told[1].startsWith("Download error.  Operation stopped."));
+}
+
 TEST_F(FileList, CommandEnablingFollowsTheSelectionAndTheList) {
   auto form = Open();
   const QStringList selectionSet = {"Command_SaveList", "Command_DeleteFiles", "Command_CreateSummary",
