@@ -1,4 +1,5 @@
 #include "instrument/SetupTelephone.h"
+#include "shell/Help.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -22,7 +23,7 @@ SetupTelephone::SetupTelephone(Link& link, QWidget* parent) : QDialog(parent), l
   setWindowTitle(QStringLiteral("Setup Automatic Telephone Features"));
   setModal(true);
   message = [this](const QString& text) { QMessageBox::information(this, QApplication::applicationName(), text); };
-  help = [](int) {};
+  help = [this](int context) { shell::OpenHelpPage(QString::fromStdString(link_.Brand), context); };
 
   auto* numbers = new QGroupBox(QStringLiteral("Telephone Numbers"), this);
   numbers->setObjectName(QStringLiteral("Frame1"));

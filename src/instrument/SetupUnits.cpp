@@ -22,6 +22,7 @@
 
 #include "instrument/RecordingRules.h"
 #include "shell/SettingsStore.h"
+#include "shell/Help.h"
 
 namespace quorvane::instrument {
 namespace {
@@ -108,7 +109,7 @@ SetupUnits::SetupUnits(shell::SettingsStore& store, std::string& textBuffer, int
     return QMessageBox::question(this, QApplication::applicationName(), text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
   };
-  help = [](int) {};
+  help = [this](int context) { shell::OpenHelpPage(brand_, context); };
 
   auto field = [this](const QString& name, int maxLength) {
     auto* e = new QLineEdit(this);

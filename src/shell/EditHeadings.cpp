@@ -1,4 +1,5 @@
 #include "shell/EditHeadings.h"
+#include "shell/Help.h"
 
 #include <QApplication>
 #include <QFile>
@@ -46,7 +47,7 @@ EditHeadings::EditHeadings(Workspace& ws, QWidget* parent) : QDialog(parent), ws
     message(ws_.Text(kTextNoDatabase));
     return std::nullopt;
   };
-  help = [](int) {};
+  help = [this](int context) { OpenHelpPage(ws_.Brand, context); };
   status = [](const QString&) {};
   if (ws_.Brand == QLatin1String("Karvel")) {
     const QString icon = ws_.ProgramFolder + QStringLiteral("/karvel icon.ico");

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "shell/SettingsStore.h"
+#include "shell/Help.h"
 
 namespace quorvane::shell {
 namespace {
@@ -36,7 +37,7 @@ HeadingsDatabase::HeadingsDatabase(Workspace& ws, SettingsStore& store, const QS
   setWindowTitle(ws_.Text(kTextHeadings));
   setModal(true);
   message = [this](const QString& text) { QMessageBox::information(this, QApplication::applicationName(), text); };
-  help = [](int) {};
+  help = [this](int context) { OpenHelpPage(ws_.Brand, context); };
   status = [](const QString&) {};
   if (ws_.Brand == QLatin1String("Karvel")) {
     const QString icon = ws_.ProgramFolder + QStringLiteral("/karvel icon.ico");
