@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "common/RuntimeError.h"
+#include "common/TextUtil.h"
 #include "eventfile/EventReader.h"
 #include "eventfile/HeaderDecoder.h"
 #include "eventfile/MemoryImage.h"
@@ -68,7 +69,7 @@ const std::string kHexPreamble = "\"Compressed\",\"y\"\r\n\"\",\"\",\"\"\r\n";
 
 // A record number typed into a range box: blanks around it, digits only.
 int RecordBox(const std::string& text, const char* which, int highest) {
-  const std::string t = Trimmed(text);
+  const std::string t = Trim(text);
   if (t.empty() || t.size() > 5 || !std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
     throw RuntimeError(kErrTypeMismatch, std::string("The ") + which + " number must be a record number from 0 to " +
                                              std::to_string(highest) + ".");
@@ -89,9 +90,18 @@ long LeadingNumber(const std::string& text) {
   return value;
 }
 
+// Where the header starts in the older model's record text: after "#",
+// the record number and the separators that follow it.
+size_t HeaderStart(const std::string& record) {
+  size_t pos = 1;
+  while (pos < record.size() && static_cast<unsigned char>(record[pos]) >= '0') ++pos;
+  while (pos < record.size() && static_cast<unsigned char>(record[pos]) < '0') ++pos;
+  return pos;
+}
+
 // A record number text in three digits; an empty text stays empty.
 std::string Format3(const std::string& text) {
-  const std::string t = Trimmed(text);
+  const std::string t = Trim(text);
   if (t.empty()) return {};
   return ThreeDigits(LeadingNumber(t));
 }
@@ -101,33 +111,6 @@ std::string Format3(const std::string& text) {
 void Link::RequestStop() {
   TextBuffer = "Quit";
   stopRequested_ = true;
-}
-
-// A read that lets the window's events run after each arrival (and now and
-// then while the line is quiet), so that Stop Download is heard.
-void Link::YieldingRead(bool drain, bool honourStop) {
-  const auto start = clock_.Now();
-  auto last = start;
-  auto lastYield = start;
-  const std::chrono::duration<double> delay(settings.ComDelay);
-  for (;;) {
-    bool arrived = false;
-    if (line_.BytesWaiting() > 0) {
-      if (drain)
-        session.ReplyText = line_.TakeAll();
-      else
-        session.ReplyText += line_.TakeAll();
-      last = clock_.Now();
-      arrived = true;
-    }
-    if (arrived || clock_.Now() - lastYield > std::chrono::milliseconds(50)) {
-      ui_.Yield();
-      lastYield = clock_.Now();
-      if (honourStop && (TextBuffer == "Quit" || stopRequested_)) throw Stopped{};
-    }
-    if (Elapsed(last, delay) || Elapsed(start, settings.MaxRead)) break;
-    line_.WaitForData(5);
-  }
 }
 
 std::string Link::RecordPath(const std::string& extension) const {
@@ -147,7 +130,7 @@ std::string Link::ElapsedText() const {
   return buf;
 }
 
-Link::Replace Link::AskReplace(const std::string& path, const std::string& content) {
+Link::Replace Link::AskReplace(const std::string& path) {
   std::error_code ec;
   if (!fs::exists(path, ec)) return Replace::Write;
   ui_.Busy(false);
@@ -167,7 +150,6 @@ Link::Replace Link::AskReplace(const std::string& path, const std::string& conte
       break;
   }
   Append(Text(kTextReplaced));
-  (void)content;
   return Replace::Write;
 }
 
@@ -213,7 +195,7 @@ void Link::Check_Event() {
       session.ReplyText.clear();
       SendText(command);
       state.CaptureBuffer += command;
-      YieldingRead(false);
+      ReadReply(false, true);
       DoCapture();
       if (Contains(session.ReplyText, "YC")) break;
       if (++attempts == 3) {
@@ -221,7 +203,7 @@ void Link::Check_Event() {
         TextBuffer = "Quit";
         return;
       }
-      YieldingRead(true);
+      ReadReply(true, true);
     }
     const std::string& r = session.ReplyText;
     const size_t p = r.find("YC");
@@ -287,6 +269,15 @@ void Link::Download_Event() {
     Append(Text(kTextStartingDownload) + " " + ThreeDigits(session.RecordNumber));
     std::string why;  // why the record did not pass its checks
     bool noEvent = false;
+    // "DATA OVERWRITTEN" (saved as it is) and "NO EVENT" end the requests.
+    auto Unavailable = [&] {
+      if (Contains(session.ReplyText, "DATA OVERWRITTEN")) {
+        Append(Text(kTextDataOverwritten));
+        return true;
+      }
+      noEvent = Contains(session.ReplyText, "NO EVENT");
+      return noEvent;
+    };
     if (!settings.UseHexDump) {
       const std::string command = ThreeDigits(session.RecordNumber) + " YD\r";
       int withoutRecord = 0;
@@ -294,26 +285,19 @@ void Link::Download_Event() {
         SendText(command);
         state.CaptureBuffer += command;
         session.FileNumber = std::to_string(session.RecordNumber);
-        YieldingRead(false);
+        ReadReply(false, true);
         DoCapture();
         std::string& r = session.ReplyText;
         if (!Contains(r, "YD")) {
           ++attempts;
-          YieldingRead(true);
+          ReadReply(true, true);
           if (attempts >= 3) {
             why = "the seismograph did not answer the download command.";
             break;
           }
           continue;
         }
-        if (Contains(r, "DATA OVERWRITTEN")) {
-          Append(Text(kTextDataOverwritten));
-          break;
-        }
-        if (Contains(r, "NO EVENT")) {
-          noEvent = true;
-          break;
-        }
+        if (Unavailable()) break;
         if (!Contains(r, "#")) {
           // The echo came but the record did not: ask again, a few times.
           if (++withoutRecord == 3) {
@@ -344,17 +328,10 @@ void Link::Download_Event() {
         SendLine("GO");
         SendText(" ");
         session.FileNumber = std::to_string(session.RecordNumber);
-        YieldingRead(false);
+        ReadReply(false, true);
         DoCapture();
         std::string& r = session.ReplyText;
-        if (Contains(r, "DATA OVERWRITTEN")) {
-          Append(Text(kTextDataOverwritten));
-          break;
-        }
-        if (Contains(r, "NO EVENT")) {
-          noEvent = true;
-          break;
-        }
+        if (Unavailable()) break;
         if (!Contains(r, "#")) {
           if (++tries == 3) {
             attempts = 3;
@@ -394,7 +371,7 @@ void Link::Download_Event() {
     }
     trailers += "\r\n#CalDate" + CalibrationDate;
     const std::string content = (extension == ".dta" ? kHexPreamble : std::string()) + r + trailers + "\r\n";
-    if (AskReplace(path, content) != Replace::Write) return;
+    if (AskReplace(path) != Replace::Write) return;
     r += trailers;
     Append(Text(waveform ? kTextSavingWaveform : kTextSavingBargraph) + ": " + path);
     DoCapture();
@@ -460,6 +437,16 @@ void Link::EndRun(int elapsedText) {
   TextBuffer.clear();
 }
 
+// A run that failed at run time: its message, "Failed", and the unit goes
+// back to recording.
+void Link::AbandonRun(const std::string& message) {
+  ui_.Busy(false);
+  ui_.Message(message);
+  TextBuffer = "Failed";
+  ResumeRun();
+  ui_.ShowStop(false);
+}
+
 void Link::DownLoadRange() {
   if (settings.InstType == 0) {
     DownloadHalvaneStream();
@@ -493,17 +480,9 @@ void Link::DownLoadRange() {
     }
     EndRun(kTextDownloadTime);
   } catch (const PortFailure& f) {
-    ui_.Busy(false);
-    ui_.Message(f.text);
-    TextBuffer = "Failed";
-    ResumeRun();
-    ui_.ShowStop(false);
+    AbandonRun(f.text);
   } catch (const RuntimeError& e) {
-    ui_.Busy(false);
-    ui_.Message(e.what());
-    TextBuffer = "Failed";
-    ResumeRun();
-    ui_.ShowStop(false);
+    AbandonRun(e.what());
   }
 }
 
@@ -557,11 +536,7 @@ void Link::DownLoadLast() {
     }
     EndRun(kTextDownloadTimeLast);
   } catch (const PortFailure& f) {
-    ui_.Busy(false);
-    ui_.Message(f.text);
-    TextBuffer = "Failed";
-    ResumeRun();
-    ui_.ShowStop(false);
+    AbandonRun(f.text);
   }
 }
 
@@ -642,7 +617,7 @@ void Link::DumpYMemory() {
       r.clear();
       SendText("\r");
       try {
-        YieldingRead(false);
+        ReadReply(false, true);
       } catch (const Stopped&) {
         // What arrived of this block is kept with the rest.
         received += static_cast<long long>(r.size());
@@ -732,7 +707,7 @@ void Link::Download_Halvane_Event() {
     SendText(" ");
     IdleWait();
     try {
-      YieldingRead(false);
+      ReadReply(false, true);
     } catch (const Stopped&) {
       TextBuffer = "Quit";
       return;
@@ -755,9 +730,7 @@ void Link::Download_Halvane_Event() {
 
 void Link::JudgeHalvaneHeader() {
   const std::string& r = session.ReplyText;
-  size_t pos = 1;
-  while (pos < r.size() && static_cast<unsigned char>(r[pos]) >= '0') ++pos;
-  while (pos < r.size() && static_cast<unsigned char>(r[pos]) < '0') ++pos;
+  const size_t pos = HeaderStart(r);
   const std::string header = pos < r.size() ? r.substr(pos, 100) : std::string();
   TextBuffer.clear();
   eventfile::CurrentEvent ev;
@@ -774,9 +747,9 @@ void Link::JudgeHalvaneHeader() {
   }
   // The year counts by its two digits: a header with no date decodes to the
   // year 2000 and month and day 0.
-  EventYear = static_cast<int>(LeadingNumber(Trimmed(ev.EventYear)) % 100);
-  EventMonth = static_cast<int>(LeadingNumber(Trimmed(ev.EventMonth)));
-  EventDay = static_cast<int>(LeadingNumber(Trimmed(ev.EventDay)));
+  EventYear = static_cast<int>(LeadingNumber(Trim(ev.EventYear)) % 100);
+  EventMonth = static_cast<int>(LeadingNumber(Trim(ev.EventMonth)));
+  EventDay = static_cast<int>(LeadingNumber(Trim(ev.EventDay)));
   if (EventYear > 0 || EventMonth > 0 || EventDay > 0) return;
   ui_.Busy(false);
   Append(Text(kTextEndOfMemory));
@@ -816,20 +789,22 @@ void Link::DownloadHalvaneStream() {
     return;
   }
   try {
-    if (!Trimmed(window.EventStart).empty()) RecordBox(window.EventStart, "start", kHighestRecord);
-    if (!Trimmed(window.EventStart).empty()) RecordBox(window.EventEnd, "end", 32767);
+    if (!Trim(window.EventStart).empty()) {
+      RecordBox(window.EventStart, "start", kHighestRecord);
+      RecordBox(window.EventEnd, "end", 32767);
+    }
   } catch (const RuntimeError& e) {
     ui_.Message(e.what());
     return;
   }
   line_.SetNotification(false);
   session.ReplyText.clear();
-  if (Trimmed(window.EventStart).empty()) {
+  if (Trim(window.EventStart).empty()) {
     KeystrokeRange = 0;
     session.FileNumber.clear();
   } else {
     KeystrokeRange = 1;
-    session.FileNumber = Trimmed(window.EventStart);
+    session.FileNumber = Trim(window.EventStart);
   }
   ui_.Busy(true);
   ui_.ShowStop(true);
@@ -851,15 +826,13 @@ void Link::DownloadHalvaneStream() {
         std::string tail;
         if (window.SaveWithHeadings) {
           // The header's heading flag: the file carries the headings at its end.
-          size_t pos = 1;
-          while (pos < record.size() && static_cast<unsigned char>(record[pos]) >= '0') ++pos;
-          while (pos < record.size() && static_cast<unsigned char>(record[pos]) < '0') ++pos;
+          const size_t pos = HeaderStart(record);
           if (pos + 14 < record.size()) record[pos + 14] = '1';
           tail = "\r\r\n";
           for (const std::string& h : window.Headings) tail += Padded(h);
         }
         const std::string content = kHexPreamble + record + "\r\n" + tail;
-        const Replace decision = AskReplace(path, content);
+        const Replace decision = AskReplace(path);
         if (decision == Replace::Cancel) break;
         if (decision == Replace::Write) {
           eventfile::WriteFileAtomically(path, content);

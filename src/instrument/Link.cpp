@@ -10,6 +10,7 @@
 
 #include "common/DateForms.h"
 #include "common/RuntimeError.h"
+#include "common/TextUtil.h"
 #include "eventfile/MemoryImage.h"
 #include "instrument/LinkInternal.h"
 
@@ -104,28 +105,33 @@ void Link::IdleWait() {
   while (!Elapsed(start, delay)) clock_.Sleep(std::chrono::milliseconds(5));
 }
 
-void Link::ReadUntilSilence() {
-  const auto start = clock_.Now();
-  auto last = start;
-  const std::chrono::duration<double> delay(settings.ComDelay);
-  for (;;) {
-    if (line_.BytesWaiting() > 0) {
-      session.ReplyText += line_.TakeAll();
-      last = clock_.Now();
-    }
-    if (Elapsed(last, delay) || Elapsed(start, settings.MaxRead)) break;
-    line_.WaitForData(5);
-  }
-}
+void Link::ReadUntilSilence() { ReadReply(false, false, false); }
 
-void Link::DrainUntilSilence() {
+void Link::DrainUntilSilence() { ReadReply(true, false, false); }
+
+// Reads until the line has been silent for ComDelay (or MaxRead has passed).
+// A drain keeps only the last arrival. A yielding read lets the window's
+// events run after each arrival and now and then while the line is quiet,
+// and ends the exchange at once when Stop Download was pressed.
+void Link::ReadReply(bool drain, bool yield, bool honourStop) {
   const auto start = clock_.Now();
   auto last = start;
+  auto lastYield = start;
   const std::chrono::duration<double> delay(settings.ComDelay);
   for (;;) {
+    bool arrived = false;
     if (line_.BytesWaiting() > 0) {
-      session.ReplyText = line_.TakeAll();
+      if (drain)
+        session.ReplyText = line_.TakeAll();
+      else
+        session.ReplyText += line_.TakeAll();
       last = clock_.Now();
+      arrived = true;
+    }
+    if (yield && (arrived || clock_.Now() - lastYield > std::chrono::milliseconds(50))) {
+      ui_.Yield();
+      lastYield = clock_.Now();
+      if (honourStop && (TextBuffer == "Quit" || stopRequested_)) throw Stopped{};
     }
     if (Elapsed(last, delay) || Elapsed(start, settings.MaxRead)) break;
     line_.WaitForData(5);
@@ -313,6 +319,14 @@ void Link::StopInRunMode() {
   session.ContactStopped = true;
 }
 
+// A query that found no answer: the user goes on without its value, or the
+// contact stops with the unit back in run mode.
+bool Link::GoOnWithout(int questionText) {
+  if (ui_.Ask(Text(questionText), false, false) != LinkUi::Answer::No) return true;
+  StopInRunMode();
+  return false;
+}
+
 Link::QueryResult Link::MemoryQuery(const std::string& command, const std::string& address, std::array<int, 3>& bytes,
                                     bool yieldFirst, int bytesWanted) {
   if (yieldFirst) ui_.Yield();
@@ -354,12 +368,7 @@ void Link::GetSerialNumber() {
     return;
   }
   if (r == QueryResult::Failed) {
-    if (ui_.Ask(Text(kTextSerialFailed), false, false) == LinkUi::Answer::No) {
-      SendLine("GO");
-      session.ContactStopped = true;
-    } else {
-      session.ContactedSerial.reset();
-    }
+    if (GoOnWithout(kTextSerialFailed)) session.ContactedSerial.reset();
     return;
   }
   const uint32_t serial = static_cast<uint32_t>(std::max(b[0], 0) * 256 + std::max(b[1], 0));
@@ -375,12 +384,7 @@ void Link::GetCalibrationDate() {
   std::array<int, 3> b{};
   const QueryResult r = MemoryQuery("B608 1 DUMP", "B608", b, true, 3);
   if (r == QueryResult::Failed) {
-    if (ui_.Ask(Text(kTextCalDateFailed), false, false) == LinkUi::Answer::No) {
-      SendLine("GO");
-      session.ContactStopped = true;
-    } else {
-      CalibrationDate.clear();
-    }
+    if (GoOnWithout(kTextCalDateFailed)) CalibrationDate.clear();
     return;
   }
   if (r == QueryResult::Error || b[0] < 0 || b[1] < 0 || b[2] < 0 || !IsValidDate(b[2] < 30 ? 2000 + b[2] : 1900 + b[2], b[0], b[1])) {
@@ -397,12 +401,7 @@ void Link::GetTransducerGain() {
   std::array<int, 3> b{};
   const QueryResult r = MemoryQuery("B60B 1 DUMP", "B60B", b, true, 1);
   if (r == QueryResult::Failed) {
-    if (ui_.Ask(Text(kTextGainFailed), false, false) == LinkUi::Answer::No) {
-      SendLine("GO");
-      session.ContactStopped = true;
-    } else {
-      state.TransducerGain = 20;
-    }
+    if (GoOnWithout(kTextGainFailed)) state.TransducerGain = 20;
     return;
   }
   if (r == QueryResult::Error || b[0] < 0) {
@@ -616,11 +615,11 @@ void Link::SetTransducerGain(int code) {
 }
 
 void Link::UploadSerialNumber() {
-  if (Trimmed(window.SerialNumber).empty()) {
+  if (Trim(window.SerialNumber).empty()) {
     ui_.Message(Text(kTextEnterSerial));
     return;
   }
-  const std::string entry = Trimmed(window.SerialNumber);
+  const std::string entry = Trim(window.SerialNumber);
   const bool digits = std::all_of(entry.begin(), entry.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
   if (!digits || entry.size() > 5 || std::stol(entry) > 65535) {
     ui_.Message("The serial number must be a whole number from 0 to 65535.");
@@ -665,7 +664,7 @@ void Link::UploadSerialNumber() {
 }
 
 void Link::FillCode() {
-  if (!Trimmed(window.Code).empty()) return;
+  if (!Trim(window.Code).empty()) return;
   window.Code = "SN" + (session.ContactedSerial ? std::to_string(*session.ContactedSerial) : std::string()) + ui_.Today();
 }
 

@@ -241,6 +241,7 @@ class Link {
                           bool yieldFirst, int bytesWanted);
   bool Attention(bool wait);
   void StopInRunMode();
+  bool GoOnWithout(int questionText);
   // The shape of a unit command: contact, attention, the command, its own
   // reply, the OK test, GO. Returns whether "OK" came back.
   bool CommandFrame(const std::string& command, bool waitAfterAttention, const std::function<void()>& afterReply,
@@ -250,14 +251,15 @@ class Link {
   void WaitFor(std::chrono::milliseconds ms);
   bool Elapsed(std::chrono::steady_clock::time_point since, std::chrono::duration<double> length) const;
   // Downloads.
-  void YieldingRead(bool drain, bool honourStop = true);
+  void ReadReply(bool drain, bool yield, bool honourStop = true);
   bool StartRun();
   void EndRun(int elapsedText);
   void ResumeRun();
+  void AbandonRun(const std::string& message);
   std::string RecordPath(const std::string& extension) const;
   std::string Padded(const std::string& heading) const;
   enum class Replace { Write, Keep, Cancel };
-  Replace AskReplace(const std::string& path, const std::string& content);
+  Replace AskReplace(const std::string& path);
   void ReportFailed(int record, const std::string& why);
   std::string ElapsedText() const;
   void SelectKeystrokeRecord();

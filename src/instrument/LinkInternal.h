@@ -1,7 +1,10 @@
 #pragma once
 // Helpers shared by the link's source files.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -18,10 +21,25 @@ struct Stopped {};
 
 inline bool Contains(const std::string& text, std::string_view what) { return text.find(what) != std::string::npos; }
 
-inline std::string Trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+// A text as a number: '.' or ',' as the separator; nothing readable is 0.
+inline double NumberOf(const std::string& text) {
+  std::string t = text;
+  std::replace(t.begin(), t.end(), ',', '.');
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  return end == t.c_str() || !std::isfinite(v) ? 0.0 : v;
+}
+
+// The nearest whole number, halves to the even neighbour.
+inline long long WholeHalfEven(double value) { return std::llrint(std::nearbyint(value)); }
+
+// A value the unit takes as a line of its own, or as part of one: it may
+// not end that line early or switch the unit's mode.
+inline bool SafeLineText(const std::string& text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F || c == '^';
+  });
 }
 
 inline std::string Hex(uint32_t value) {

@@ -6,20 +6,11 @@
 #include <cstdlib>
 #include <limits>
 
+#include "instrument/LinkInternal.h"
+
 namespace quorvane::instrument {
+using namespace detail;
 namespace {
-
-// A text as a number: '.' or ',' as the separator; nothing readable is 0.
-double NumberOf(const std::string& text) {
-  std::string t = text;
-  std::replace(t.begin(), t.end(), ',', '.');
-  char* end = nullptr;
-  const double v = std::strtod(t.c_str(), &end);
-  return end == t.c_str() || !std::isfinite(v) ? 0.0 : v;
-}
-
-// Nearest whole number, halves to the even neighbour.
-long long Whole(double value) { return std::llrint(std::nearbyint(value)); }
 
 std::string Plain(double value) {
   char buf[40];
@@ -70,7 +61,7 @@ std::string SeismicTriggerDisplay(int16_t count, int transducerOption, int gainO
 
 ScaledTrigger ScaleSeismicTrigger(int16_t count, int exponent, const NumberLocale& locale) {
   ScaledTrigger r;
-  r.count = Clamp16(Whole(std::ldexp(static_cast<double>(count), exponent)));
+  r.count = Clamp16(WholeHalfEven(std::ldexp(static_cast<double>(count), exponent)));
   r.text = FormatNumber(r.count / 100.0, "0.0000", locale);
   return r;
 }
@@ -86,20 +77,20 @@ std::string AcousticTriggerDisplay(int16_t code, int airRangeOption) {
 }
 
 std::string AirRangeShown(const std::string& shown, int newOption) {
-  const long long v = Whole(NumberOf(shown));
+  const long long v = WholeHalfEven(NumberOf(shown));
   return FormatNumber(static_cast<double>(newOption == 1 ? v + 6 : v - 6), "000");
 }
 
 std::string StepRecordTime(const std::string& text, int rateOption, char key) {
   const long long step = 1LL << std::clamp(rateOption, 0, 6);
-  const long long v = Whole(NumberOf(text));
+  const long long v = WholeHalfEven(NumberOf(text));
   if (key == '+' && v < 6 * step) return std::to_string(v + step);
   if (key == '-' && v >= step + 1) return std::to_string(v - step);
   return text;
 }
 
 std::string ScaleRecordTime(const std::string& text, int oldOption, int newOption) {
-  const long long v = Whole(NumberOf(text));
+  const long long v = WholeHalfEven(NumberOf(text));
   if (newOption < oldOption) return Plain(std::ldexp(static_cast<double>(v), newOption - oldOption));
   if (newOption > oldOption) return std::to_string(v << (newOption - oldOption));
   return text;

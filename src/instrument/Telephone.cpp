@@ -16,15 +16,6 @@ namespace {
 constexpr int kTextNotSupported = 658;
 const char* const kQueries[] = {"T1", "T2", "T3", "PC", "RC", "SC", "FR", "DR"};
 
-// A value sent as a line of its own may not end that line early or change
-// the unit's mode.
-bool SafeValue(const std::string& text) {
-  return std::none_of(text.begin(), text.end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u < 0x20 || u == 0x7F || c == '^';
-  });
-}
-
 }  // namespace
 
 std::string TelephoneValue(const std::string& command, const std::string& reply) {
@@ -107,7 +98,7 @@ void Link::WriteTelephoneParameters(const TelephoneParameters& values, int inUse
   const std::string* texts[] = {&values.PhoneNumber[0], &values.PhoneNumber[1], &values.PhoneNumber[2],
                                 &values.ReceiveString, &values.SendString, &values.DialDelay, &values.ReDialDelay};
   for (const std::string* text : texts) {
-    if (!SafeValue(*text)) {
+    if (!SafeLineText(*text)) {
       ui_.Message("A telephone number, modem string or delay may not hold line ends, control characters or \"^\".  "
                   "Nothing was sent.");
       return;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/TextUtil.h"
 #include "instrument/Link.h"
 #include "instrument/LinkInternal.h"
 
@@ -22,27 +23,8 @@ enum UploadText : int {
   kTextBaudSetTo = 638,
 };
 
-// A text as a number: '.' or ','; nothing readable is 0.
-double NumberOf(const std::string& text) {
-  std::string t = text;
-  std::replace(t.begin(), t.end(), ',', '.');
-  char* end = nullptr;
-  const double v = std::strtod(t.c_str(), &end);
-  return end == t.c_str() || !std::isfinite(v) ? 0.0 : v;
-}
-
-long long Whole(double v) { return std::llrint(std::nearbyint(v)); }
-
 bool HasSignature(const std::string& reply) {
   return Contains(reply, kSignatureA5) || Contains(reply, kSignatureA3) || Contains(reply, kSignatureA4);
-}
-
-// A comment line may not end the unit's line or change its mode.
-bool SafeComment(const std::string& text) {
-  return std::none_of(text.begin(), text.end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u < 0x20 || u == 0x7F || c == '^';
-  });
 }
 
 }  // namespace
@@ -70,15 +52,15 @@ std::string SetupLineV1(const std::string& speedCode, const UploadFields& f) {
     fields.insert(fields.end(), {"0", "0", "0"});
   } else {
     fields.push_back("1");
-    fields.push_back(std::to_string(Whole(NumberOf(f.TimerOnText))));
-    fields.push_back(std::to_string(Whole(NumberOf(f.TimerOffText))));
+    fields.push_back(std::to_string(WholeHalfEven(NumberOf(f.TimerOnText))));
+    fields.push_back(std::to_string(WholeHalfEven(NumberOf(f.TimerOffText))));
   }
   if (f.SampleRateOption >= 0) {
     fields.push_back(std::to_string(1 + f.SampleRateOption));
     if (f.SampleRateOption == 0)
       fields.push_back(f.RecordTimeText);
     else
-      fields.push_back(std::to_string(Whole(std::ldexp(NumberOf(f.RecordTimeText), -f.SampleRateOption))));
+      fields.push_back(std::to_string(WholeHalfEven(std::ldexp(NumberOf(f.RecordTimeText), -f.SampleRateOption))));
   }
   std::string line;
   for (const std::string& field : fields) line += (line.empty() ? "" : " ") + field;
@@ -113,7 +95,7 @@ void Link::UploadSetup(const std::function<std::optional<UploadFields>()>& compo
   std::vector<Unit> units;
   for (const std::string& typed : f->SerialNumbers) {
     if (typed.empty()) continue;
-    const std::string t = Trimmed(typed);
+    const std::string t = Trim(typed);
     if (t.empty() || t.size() > 4 || !std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
       ui_.Message("The serial number \"" + typed + "\" is not a whole number from 0 to 9999.  Nothing was sent.");
       return;
@@ -121,7 +103,7 @@ void Link::UploadSetup(const std::function<std::optional<UploadFields>()>& compo
     units.push_back({typed, static_cast<unsigned>(std::stoul(t))});
   }
   for (std::string& comment : f->Comments) {
-    if (!SafeComment(comment)) {
+    if (!SafeLineText(comment)) {
       ui_.Message("A comment line may not hold line ends, control characters or \"^\".  Nothing was sent.");
       return;
     }

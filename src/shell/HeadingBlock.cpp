@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "common/RuntimeError.h"
+#include "common/TextUtil.h"
 #include "eventfile/MemoryImage.h"
 
 namespace quorvane::shell {
@@ -14,17 +15,6 @@ namespace {
 constexpr size_t kLine = 40;
 constexpr size_t kBlock = 240;
 const std::string kMarker = "#Comments";
-
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-std::string Trim(std::string s) {
-  s = TrimRight(std::move(s));
-  const size_t b = s.find_first_not_of(' ');
-  return b == std::string::npos ? std::string() : s.substr(b);
-}
 
 bool RunCharacter(unsigned char c) { return std::isalnum(c) != 0 || c == ' '; }
 
