@@ -99,6 +99,7 @@ int FileReviewList::Load(const QString& folder, const QString& dataType, shell::
   eventfile::ReaderEnvironment env;
   env.strings = &ws.strings;
   env.gains.Is40IPS = ws.settings.Startup.Is40IPS ? 1 : 0;
+  env.gains.GainOverride = ws.settings.GainOverride;
   auto& ev = ws.events.Current;
   auto& st = ws.events.Status;
   const QString overwritten = ws.Text(kTextOverwritten);

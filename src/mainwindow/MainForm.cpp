@@ -5,6 +5,7 @@
 #include "shell/AboutProgram.h"
 #include "shell/EditHeadings.h"
 #include "shell/HeadingsDatabase.h"
+#include "shell/Preferences.h"
 #include "shell/ProgramUpdate.h"
 
 #include <QAbstractTableModel>
@@ -424,6 +425,7 @@ void MainForm::BuildMenus() {
   auto on = [&](const char* name, auto slot) { connect(actions_[name], &QAction::triggered, this, slot); };
   on("Menu_File_Exit_Program", &MainForm::Menu_File_Exit_Program_Click);
   on("Menu_Analysis_Headings", &MainForm::Menu_Analysis_Headings_Click);
+  on("Menu_File_Preferences", &MainForm::Menu_File_Preferences_Click);
   on("Menu_Help_About", &MainForm::Menu_Help_About_Click);
   on("Menu_Help_WebPage", &MainForm::Menu_Help_WebPage_Click);
   on("Menu_Help_Update", &MainForm::Menu_Help_Update_Click);
@@ -933,6 +935,21 @@ void MainForm::Menu_Analysis_Headings_Click() {
     return shell::OpenHeadingsPicker(ws_, store_, QStringLiteral("Edit"), 1010, &editor, editor.message, showModal);
   };
   showModal(editor);
+  MSFlexGrid1->setFocus();
+}
+
+void MainForm::Menu_File_Preferences_Click() {
+  shell::OpenPreferences(
+      ws_, store_, shell::Preferences::kGeneral, this,
+      [this](shell::Preferences& window) {
+        window.status = [this](const QString& text) { StatusPanels[3]->setText(text); };
+        window.recaption = [this] { ResourceStrings(); };
+        if (preparePreferences) preparePreferences(window);
+      },
+      showModal);
+  // The list colours and the logo may have changed.
+  GetLogo();
+  UpdateGrid();
   MSFlexGrid1->setFocus();
 }
 

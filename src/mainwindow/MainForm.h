@@ -30,6 +30,10 @@ class QTimer;
 class QToolButton;
 class QTreeView;
 
+namespace quorvane::shell {
+class Preferences;
+}
+
 namespace quorvane::mainwindow {
 
 class FileReviewModel;
@@ -91,6 +95,10 @@ class MainForm : public QMainWindow {
 
   // Analysis > Headings: the heading editor over the marked files.
   void Menu_Analysis_Headings_Click();
+  // File > Preferences, on its General page. `preparePreferences` lets
+  // tests set the window's hooks.
+  void Menu_File_Preferences_Click();
+  std::function<void(shell::Preferences&)> preparePreferences;
   // Help > About and Help > Web Page.
   void Menu_Help_About_Click();
   void Menu_Help_WebPage_Click();

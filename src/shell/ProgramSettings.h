@@ -95,6 +95,13 @@ struct ColorSettings {
   int32_t ColorNormal = 0;
   int32_t ColorBad = 128;
   int32_t ColorCalibration = 32768;
+  // The second event's traces while two events are compared; set in the
+  // preferences and not read back at start.
+  int32_t ColorAcoustic2 = 0;
+  int32_t ColorRadial2 = 0;
+  int32_t ColorVertical2 = 0;
+  int32_t ColorTransverse2 = 0;
+  int32_t ColorVS2 = 0;
 };
 
 struct LogoSettings {
@@ -125,6 +132,9 @@ struct ProgramSettings {
   ColorSettings Colors;
   LogoSettings Logo;
   ZestrelSettings Zestrel;
+  // The other special gain of the preferences (0: none); kept for the
+  // program run only.
+  float GainOverride = 0.0f;
 };
 
 // Reads rows `first`..`last` (1..91) of the start-up table into `settings`,

@@ -20,6 +20,8 @@ struct Workspace {
   ProgramSettings settings;
   eventfile::EventWorkspace events;
   analysis::AnalysisResult analysis;
+  // The analysis the analysis window shows; 60 and above compare two events.
+  int16_t ProcessType = 0;
 
   QString Brand = QStringLiteral("Karvel");          // "Karvel", or any other word for the other branding
   QString HelpFile = QStringLiteral("Quorvane2003");  // name of the help pages' folder

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "mainwindow/MainForm.h"
+#include "shell/Preferences.h"
 #include "support/EventWriter.h"
 #include "support/SampleEvents.h"
 
@@ -227,6 +228,31 @@ TEST_F(FileList, AnalysisHeadingsOpensTheEditorOnTheMarkedBinaryFiles) {
   ASSERT_FALSE(listed.isEmpty());
   for (const QString& name : listed) EXPECT_TRUE(name.endsWith(".DTB")) << name.toStdString();
   EXPECT_EQ(panel, "Edit Record Headings");
+}
+
+TEST_F(FileList, PreferencesOpensOnTheGeneralPageAndANewLanguageRecaptionsTheWindow) {
+  auto form = Open();
+  const QString englishFile = form->Menu_File->title();
+  int page = 0;
+  QString panel;
+  form->preparePreferences = [](shell::Preferences& p) {
+    p.question = [](const QString&, const QString&) { return true; };
+  };
+  form->showModal = [&](QDialog& dialog) {
+    auto& p = static_cast<shell::Preferences&>(dialog);
+    p.show();
+    page = p.SelectedPage();
+    panel = form->StatusPanels[3]->text();
+    p.findChild<QRadioButton*>("Option1_1")->setChecked(true);
+    p.close();
+    return 0;
+  };
+  form->Action("Menu_File_Preferences")->trigger();
+  EXPECT_EQ(page, shell::Preferences::kGeneral);
+  EXPECT_EQ(panel, "Program Preferences");
+  EXPECT_EQ(ws.settings.Startup.Language, 1);
+  EXPECT_NE(form->Menu_File->title(), englishFile);
+  EXPECT_EQ(form->Menu_File->title().toStdString(), ws.strings.Text(1112));
 }
 
 TEST_F(FileList, HelpUpdateRefusesAnAddressThatIsNotHttps) {
