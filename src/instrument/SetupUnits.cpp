@@ -141,7 +141,12 @@ SetupUnits::SetupUnits(shell::SettingsStore& store, std::string& textBuffer, int
     frames[QString::fromLatin1(g.name)] = box;
   }
 
-  date_ = field(QStringLiteral("DateText"), 8);
+  // Room for the longest date of the locale's short form (with its
+  // four-digit year), so today's date is never cut short.
+  int dateLength = 8;
+  for (int month = 1; month <= 12; ++month)
+    dateLength = std::max(dateLength, static_cast<int>(QLocale().toString(QDate(2028, month, 28), QLocale::ShortFormat).size()));
+  date_ = field(QStringLiteral("DateText"), dateLength);
   time_ = field(QStringLiteral("TimeText"), 5);
   for (int i = 0; i < 6; ++i) comments_[static_cast<size_t>(i)] = field(QStringLiteral("CommentsText_%1").arg(i), 40);
   seismic_ = stepped(QStringLiteral("SeismicTriggerText"), 10);

@@ -1,6 +1,9 @@
 // The recording settings dialog, driven by control names.
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QLocale>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -51,7 +54,17 @@ class SetupUnitsTest : public ::testing::Test {
 TEST_F(SetupUnitsTest, OpensWithTheDefaultsOfAnEmptyStore) {
   auto d = Open(20);
   EXPECT_EQ(d->windowTitle(), "Upload Setup Parameters");
-  EXPECT_FALSE(Field(*d, "DateText")->text().isEmpty());
+  EXPECT_EQ(Field(*d, "DateText")->text(), QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+}
+
+TEST_F(SetupUnitsTest, TodayIsShownWholeWhereTheShortDateIsLong) {
+  // A short date of ten characters ("dd/MM/yyyy") cut at eight would send
+  // the unit the wrong year.
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+  auto d = Open(20);
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_EQ(Field(*d, "DateText")->text(),
+            QLocale(QLocale::English, QLocale::UnitedKingdom).toString(QDate::currentDate(), QLocale::ShortFormat));
   EXPECT_EQ(Field(*d, "TimeText")->text().size(), 5);
   for (const char* g : {"WrapOption", "CommentsOption", "AirOption", "RangesOption", "AirRangeOption", "TimerOption"})
     EXPECT_EQ(d->Selected(g), 0) << g;
