@@ -138,6 +138,7 @@ Link::Replace Link::AskReplace(const std::string& path) {
   ui_.Busy(true);
   switch (answer) {
     case LinkUi::Answer::Cancel:
+      runFault_ = true;
       Append(Text(kTextDownloadCanceled));
       TextBuffer = "Quit";
       return Replace::Cancel;
@@ -154,6 +155,7 @@ Link::Replace Link::AskReplace(const std::string& path) {
 }
 
 void Link::ReportFailed(int record, const std::string& why) {
+  runFault_ = true;
   Append("Record " + ThreeDigits(record) + " was not saved: " + why);
   RecordsFailed.push_back(record);
 }
@@ -200,6 +202,7 @@ void Link::Check_Event() {
       if (Contains(session.ReplyText, "YC")) break;
       if (++attempts == 3) {
         Append(Text(kTextCheckFailed));
+        runFault_ = true;
         TextBuffer = "Quit";
         return;
       }
@@ -382,9 +385,11 @@ void Link::Download_Event() {
   } catch (const Stopped&) {
     TextBuffer = "Quit";
   } catch (const PortFailure& f) {
+    runFault_ = true;
     ui_.Message(f.text);
     TextBuffer = "Failed";
   } catch (const RuntimeError& e) {
+    runFault_ = true;
     ui_.Message(e.what());
     TextBuffer = "Failed";
   }
@@ -393,6 +398,8 @@ void Link::Download_Event() {
 // ---- the runs -----------------------------------------------------------------
 
 bool Link::StartRun() {
+  Succeeded = false;
+  runFault_ = false;
   TextBuffer.clear();
   stopRequested_ = false;
   FilesWritten.clear();
@@ -420,6 +427,8 @@ bool Link::StartRun() {
 }
 
 void Link::EndRun(int elapsedText) {
+  // A run that went to its end without a fault or a Stop.
+  Succeeded = !runFault_ && !stopRequested_ && RecordsFailed.empty();
   TextBuffer.clear();
   Append("");
   Append(Text(kTextProcessFinished));
@@ -551,6 +560,7 @@ void Link::DownloadAll() {
     ui_.Message(f.text);
     TextBuffer = "Failed";
   }
+  Succeeded = TextBuffer != "Failed" && !stopRequested_;
   // Whatever became of the image, the unit goes back to recording.
   ResumeRun();
   Append("");
@@ -779,6 +789,9 @@ void Link::DecodeSavedHexEvent() {
 }
 
 void Link::DownloadHalvaneStream() {
+  Succeeded = false;
+  runFault_ = false;
+  bool finished = false;
   TextBuffer.clear();
   stopRequested_ = false;
   FilesWritten.clear();
@@ -818,7 +831,10 @@ void Link::DownloadHalvaneStream() {
       if (TextBuffer == "Quit" || stopRequested_) break;
       if (ModeFlag != "Failed") {
         JudgeHalvaneHeader();
-        if (TextBuffer == "Quit") break;
+        if (TextBuffer == "Quit") {
+          finished = true;  // the end of the unit's memory
+          break;
+        }
         const std::string path = RecordPath(".dta");
         Append(Text(kTextSavingEventAs) + ": " + path);
         ui_.Yield();
@@ -855,6 +871,7 @@ void Link::DownloadHalvaneStream() {
         if (Format3(session.FileNumber) == Format3(window.EventEnd)) {
           Append(Text(kTextProcessFinished));
           Append(Text(kTextDownloadTime) + " " + ElapsedText());
+          finished = true;
           break;
         }
         SendText("W");
@@ -863,6 +880,7 @@ void Link::DownloadHalvaneStream() {
         if (Format3(session.FileNumber) == Format3(window.EventStart)) {
           Append(Text(kTextProcessFinished));
           Append(Text(kTextDownloadTime) + " " + ElapsedText());
+          finished = true;
           break;
         }
         SendText("V");
@@ -874,6 +892,7 @@ void Link::DownloadHalvaneStream() {
   } catch (const RuntimeError& e) {
     ui_.Message(e.what());
   }
+  Succeeded = finished && !runFault_ && !stopRequested_ && RecordsFailed.empty();
   ui_.Busy(false);
   line_.SetNotification(true);
   ui_.ShowStop(false);

@@ -445,6 +445,7 @@ void Link::GetEpromVersion() {
     if (at != std::string::npos && !Contains(text, "?")) {
       std::string version = at + 3 < text.size() ? text.substr(at + 3, 4) : std::string();
       version.erase(std::remove(version.begin(), version.end(), ' '), version.end());
+      session.EpromVersion = version;
       Append(Text(kTextEpromVersion) + " = " + version);
       return;
     }
@@ -535,6 +536,7 @@ bool Link::Attention(bool wait) {
 
 bool Link::CommandFrame(const std::string& command, bool waitAfterAttention, const std::function<void()>& afterReply,
                       int successText, int failureText) {
+  Succeeded = false;
   if (!ContactForCommand()) return false;
   bool ok = false;
   try {
@@ -556,8 +558,10 @@ bool Link::CommandFrame(const std::string& command, bool waitAfterAttention, con
     Append(Text(ok ? successText : failureText));
     SendLine("GO");
     state.CaptureBuffer += "GO\r";
+    Succeeded = ok;
   } catch (const PortFailure& f) {
     ui_.Message(f.text);
+    ok = false;
   }
   return ok;
 }
@@ -579,6 +583,7 @@ void Link::ClearOnOffLog() {
 }
 
 void Link::ClearMemory() {
+  Succeeded = false;
   TextBuffer.clear();
   session.ReplyText.clear();
   if (ui_.Ask(Text(kTextClearMemoryQuestion), false, false) != LinkUi::Answer::Yes) return;
@@ -595,6 +600,7 @@ void Link::ClearMemory() {
 void Link::SetTransducerGain(int code) {
   const char* suffix = code == 0x00 ? " X1." : code == 0x20 ? " X2." : code == 0x40 ? " X4." : " X8.";
   const std::string lineText = Hex(static_cast<uint32_t>(code)) + " B60B EEC!";
+  Succeeded = false;
   TextBuffer.clear();
   session.ReplyText.clear();
   if (ui_.Ask(Text(kTextGainWarning), false, true) != LinkUi::Answer::Yes) return;
@@ -606,15 +612,18 @@ void Link::SetTransducerGain(int code) {
     state.CaptureBuffer += lineText + "\r";
     ReadUntilSilence();
     DoCapture();
-    Append(Contains(session.ReplyText, "OK") ? Text(kTextGainSet) + suffix : Text(kTextGainSetFailed));
+    const bool ok = Contains(session.ReplyText, "OK");
+    Append(ok ? Text(kTextGainSet) + suffix : Text(kTextGainSetFailed));
     SendLine("GO");
     state.CaptureBuffer += "GO\r";
+    Succeeded = ok;
   } catch (const PortFailure& f) {
     ui_.Message(f.text);
   }
 }
 
 void Link::UploadSerialNumber() {
+  Succeeded = false;
   if (Trim(window.SerialNumber).empty()) {
     ui_.Message(Text(kTextEnterSerial));
     return;
@@ -658,6 +667,7 @@ void Link::UploadSerialNumber() {
     SendLine("GO");
     state.CaptureBuffer += "GO\r";
     line_.SetNotification(true);
+    Succeeded = ok;
   } catch (const PortFailure& f) {
     ui_.Message(f.text);
   }
@@ -669,6 +679,7 @@ void Link::FillCode() {
 }
 
 void Link::DownloadOnOffLog() {
+  Succeeded = false;
   FillCode();
   if (!PlainName(window.Code)) {
     ui_.Message("The file code must be a plain file name, without folders.");
@@ -694,6 +705,7 @@ void Link::DownloadOnOffLog() {
     const std::string path = state.DownloadDirectory + window.Code + ".txt";
     eventfile::WriteFileAtomically(path, content);
     LastFileWritten = path;
+    Succeeded = true;
     ui_.Busy(false);
     if (ui_.Ask(Text(kTextLogStoredAs) + " " + path + ".  " + Text(kTextViewItNow), false, false) ==
         LinkUi::Answer::Yes) {
@@ -713,6 +725,7 @@ void Link::DownloadOnOffLog() {
 }
 
 void Link::DownloadSummary() {
+  Succeeded = false;
   FillCode();
   if (!PlainName(window.Code)) {
     ui_.Message("The file code must be a plain file name, without folders.");
@@ -764,6 +777,7 @@ void Link::DownloadSummary() {
     SendLine("GO");
     state.CaptureBuffer += "GO\r";
     inCommandMode = false;
+    Succeeded = true;
     ui_.Busy(false);
     Append(Text(kTextSummaryStoredAs) + " " + path + ".");
   } catch (const PortFailure& f) {
@@ -784,13 +798,15 @@ void Link::DownloadSummary() {
 }
 
 void Link::AutoCall(int command) {
+  Succeeded = false;
   if (!ContactForCommand()) return;
   try {
     line_.SetNotification(false);
     SendText("*" + std::to_string(command));
-    line_.SetNotification(command == 0 || command == 1);
+    line_.SetNotification(command == 0 || command == 1 || command == 4);
     if (command == 1) session.AutoDownloadActive = true;
     if (command == 0) session.AutoDownloadActive = false;
+    Succeeded = true;
   } catch (const PortFailure& f) {
     ui_.Message(f.text);
   }

@@ -41,6 +41,7 @@ struct LinkSession {
   std::optional<uint32_t> ContactedSerial;
   std::optional<uint32_t> IdentitySerial;
   int32_t LastRecordNumber = 0;
+  std::string EpromVersion;  // as the last identity query read it
   bool AutoDownloadActive = false;
   // The downloads.
   int16_t RecordNumber = 0;  // record being checked or downloaded, 0..340
@@ -145,6 +146,10 @@ class Link {
 
   // Shared status words: "Not Found" after a contact that found no unit.
   std::string ModeFlag;
+  // How the last command ended, for callers without a terminal to read:
+  // true when the unit carried it out (its "OK" came back, the file was
+  // written, the run went to its end with every record it reached saved).
+  bool Succeeded = false;
   std::string TextBuffer;
   std::string Brand = "Karvel";
   std::string CalibrationDate;  // the current event's field the query fills
@@ -267,6 +272,7 @@ class Link {
   bool SetFileCode();
   bool stopRequested_ = false;
   bool inCommandMode_ = false;
+  bool runFault_ = false;  // a record of the current run was not saved
 
   ByteLine& line_;
   Clock& clock_;

@@ -54,6 +54,7 @@ std::string TelephoneValue(const std::string& command, const std::string& reply)
 }
 
 bool Link::ReadTelephoneParameters(TelephoneParameters& out) {
+  Succeeded = false;
   out = TelephoneParameters{};
   ModeFlag.clear();
   Contact();
@@ -86,6 +87,7 @@ bool Link::ReadTelephoneParameters(TelephoneParameters& out) {
     }
     SendLine("GO");
     ui_.Busy(false);
+    Succeeded = true;
     return true;
   } catch (const PortFailure& failure) {
     ui_.Busy(false);
@@ -95,6 +97,7 @@ bool Link::ReadTelephoneParameters(TelephoneParameters& out) {
 }
 
 void Link::WriteTelephoneParameters(const TelephoneParameters& values, int inUse) {
+  Succeeded = false;
   const std::string* texts[] = {&values.PhoneNumber[0], &values.PhoneNumber[1], &values.PhoneNumber[2],
                                 &values.ReceiveString, &values.SendString, &values.DialDelay, &values.ReDialDelay};
   for (const std::string* text : texts) {
@@ -139,6 +142,7 @@ void Link::WriteTelephoneParameters(const TelephoneParameters& values, int inUse
     WaitFor(twice);
     SendLine("GO");
     ui_.Busy(false);
+    Succeeded = true;
   } catch (const PortFailure& failure) {
     ui_.Busy(false);
     ui_.Message(failure.text);

@@ -75,6 +75,7 @@ std::string SetupLineV2(const UploadFields& f) {
 }
 
 void Link::UploadSetup(const std::function<std::optional<UploadFields>()>& compose) {
+  Succeeded = false;
   if (ui_.Ask(Text(kTextUploadWarning), false, false) != LinkUi::Answer::Yes) return;
   TextBuffer.clear();
   ModeFlag.clear();
@@ -192,12 +193,16 @@ void Link::UploadSetup(const std::function<std::optional<UploadFields>()>& compo
     return;
   }
   ResetUnit();
+  const bool reset = Succeeded;
+  Succeeded = false;
   try {
     SendLine("GO");
     state.CaptureBuffer += "GO\r";
   } catch (const PortFailure& failure) {
     ui_.Message(failure.text);
+    return;
   }
+  Succeeded = reset;
 }
 
 }  // namespace quorvane::instrument

@@ -224,6 +224,7 @@ TEST_F(LinkFixture, UnitCommandsAndTheirTexts) {
     Link link(l, clock, u, strings, settings);
     c.run(link);
     EXPECT_EQ(u.lines.back(), c.expected) << c.command;
+    EXPECT_EQ(link.Succeeded, c.reply == "OK") << c.command;
     EXPECT_EQ(l.writes.back(), "GO\r") << "back in run mode";
     EXPECT_FALSE(su.commandMode);
     const auto at = std::find(l.writes.begin(), l.writes.end(), c.command);

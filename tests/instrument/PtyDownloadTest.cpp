@@ -103,6 +103,7 @@ TEST(PtyDownload, ARangeOfFiveEventsReadsBackSampleForSample) {
   link->DownLoadRange();
   ASSERT_TRUE(rig.Shown("Process Finished."));
   EXPECT_TRUE(link->RecordsFailed.empty());
+  EXPECT_TRUE(link->Succeeded);
   std::set<std::string> names;
   for (int n = 1; n <= 5; ++n) {
     char name[32];
@@ -182,6 +183,7 @@ TEST(PtyDownload, AUnitThatStopsMidRecordLeavesNoPartialFile) {
   EXPECT_TRUE(rig.OnlyFiles({"SIM@@001.dtb"}));
   EXPECT_TRUE(rig.Shown("Download failed."));
   EXPECT_EQ(link->RecordsFailed, (std::vector<int>{2, 3}));
+  EXPECT_FALSE(link->Succeeded);
   const bool told = std::any_of(rig.ui.lines.begin(), rig.ui.lines.end(), [](const std::string& l) {
     return l.rfind("Record 002 was not saved", 0) == 0;
   });

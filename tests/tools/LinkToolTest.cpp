@@ -1,0 +1,268 @@
+// quorvane-link as a person runs it, against the simulated seismograph on a
+// pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/SampleEvents.h"
+#include "support/UnitSimulator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ts = quorvane::testsupport;
+
+struct Result {
+  int status;
+  std::string out;
+  std::vector<std::string> lines;
+};
+
+std::string Quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+ts::EventFileSpec Event(int n) {
+  ts::SynthOptions o;
+  o.eventNo = n;
+  o.seed = static_cast<unsigned>(n);
+  o.recordLength = 300;
+  o.serial = 1234;
+  return ts::MakeBlastEvent(o);
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class LinkTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    dir = fs::temp_directory_path() / ("quorvane-link-" + std::to_string(rd()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  void StartUnit(ts::UnitConfig config) {
+    unit = std::make_unique<ts::UnitSimulator>(std::move(config));
+    unit->Start();
+  }
+  static ts::UnitConfig WithRecords(int count) {
+    ts::UnitConfig config;
+    config.lastRecord = static_cast<uint16_t>(count);
+    for (int n = 1; n <= count; ++n) config.events[n] = Event(n);
+    return config;
+  }
+
+  // Runs the tool on the unit's line with the given command line.
+  Result Run(const std::vector<std::string>& args, bool withPort = true) {
+    std::string cmd = QUORVANE_LINK;
+    if (withPort) cmd += " --port " + Quoted(unit->DevicePath()) + " --baud 38400 --com-delay 0.06";
+    cmd += " --dir " + Quoted(dir.string()) + " --code SIM";
+    for (const std::string& a : args) cmd += " " + Quoted(a);
+    cmd += " 2>" + Quoted((dir / "stderr.log").string());
+    Result r{0, {}, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) r.lines.push_back(line);
+    terminal = ReadAll(dir / "stderr.log");
+    fs::remove(dir / "stderr.log");
+    return r;
+  }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir;
+  std::unique_ptr<ts::UnitSimulator> unit;
+  std::string terminal;
+};
+
+TEST_F(LinkTool, ContactPrintsTheIdentityAndTheTerminalGoesToStandardError) {
+  ts::UnitConfig config;
+  config.lastRecord = 12;
+  StartUnit(config);
+  const Result r = Run({"contact"});
+  ASSERT_EQ(r.status, 0) << terminal;
+  EXPECT_EQ(r.out,
+            "{\"ContactedSerial\":1234,\"CalibrationDate\":\"12/31/2005\",\"TransducerGain\":20,"
+            "\"EpromVersion\":\"7.07\",\"OperatingMode\":\"Waveform\",\"LastRecordNumber\":12,"
+            "\"Model\":\" Tarnet \",\"BaudRate\":38400}\n");
+  EXPECT_NE(terminal.find("Contact made with Tarnet 1234\n"), std::string::npos) << terminal;
+  EXPECT_NE(terminal.find("Last Record Number = 012\n"), std::string::npos) << terminal;
+}
+
+TEST_F(LinkTool, AUnitThatDoesNotAnswerIsAFailure) {
+  ts::UnitConfig config;
+  config.silent = true;
+  StartUnit(config);
+  for (const char* command : {"contact", "trigger", "summary"}) {
+    const Result r = Run({command});
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_TRUE(r.out.empty()) << command;
+  }
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(LinkTool, UnitCommandsPrintTheirResult) {
+  StartUnit(ts::UnitConfig{});
+  struct Case {
+    std::vector<std::string> args;
+    std::string printed;
+  };
+  const std::vector<Case> cases = {
+      {{"trigger"}, "Manual trigger mode activated."},
+      {{"cold"}, "Seismograph reset was successful."},
+      {{"clear-log"}, "On/Off Log is cleared."},
+      {{"clear-memory"}, "Memory cleared."},
+      {{"store-gain", "x4"}, "Transducer gain set to X4."},
+      {{"store-serial", "777"}, "Seismograph serial number has been entered."},
+      {{"autocall", "1"}, "*1"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, 0) << c.args[0] << "\n" << terminal;
+    EXPECT_EQ(r.lines, std::vector<std::string>{c.printed}) << c.args[0];
+  }
+  EXPECT_EQ(unit->Actions(), (std::vector<std::string>{"XZ", "COLD", "XF", "XY", "*1"}));
+  const auto writes = unit->EepromWrites();
+  EXPECT_NE(std::find(writes.begin(), writes.end(), "40 B60B EEC!"), writes.end());
+  EXPECT_FALSE(unit->InCommandMode());
+}
+
+TEST_F(LinkTool, SummaryAndOnOffLogAreWrittenIntoTheFolder) {
+  ts::UnitConfig config;
+  config.summary = "001 05/28/03 09:07 1.20";
+  config.onOffLog = "ON 05/28/03 08:00\r\nOFF 05/28/03 17:00";
+  StartUnit(config);
+  const Result summary = Run({"summary"});
+  ASSERT_EQ(summary.status, 0) << terminal;
+  EXPECT_EQ(summary.out, (dir / "SIM.sum").string() + "\n");
+  EXPECT_NE(ReadAll(dir / "SIM.sum").find("001 05/28/03 09:07 1.20"), std::string::npos);
+  const Result log = Run({"onoff-log"});
+  ASSERT_EQ(log.status, 0) << terminal;
+  EXPECT_EQ(log.out, (dir / "SIM.txt").string() + "\n");
+  EXPECT_NE(ReadAll(dir / "SIM.txt").find("OFF 05/28/03 17:00"), std::string::npos);
+}
+
+TEST_F(LinkTool, DownloadsWriteEventFilesAndPrintTheirNames) {
+  StartUnit(WithRecords(4));
+  const Result one = Run({"download", "2"});
+  ASSERT_EQ(one.status, 0) << terminal;
+  EXPECT_EQ(one.lines, std::vector<std::string>{"SIM@@002.dtb"});
+  EXPECT_EQ(ReadAll(dir / "SIM@@002.dtb").substr(1, 99), unit->Record(2).substr(1, 99));
+
+  const Result range = Run({"download-range", "3", "4"});
+  ASSERT_EQ(range.status, 0) << terminal;
+  EXPECT_EQ(range.lines, (std::vector<std::string>{"SIM@@003.dtb", "SIM@@004.dtb"}));
+
+  // An existing file is not replaced.
+  const std::string before = ReadAll(dir / "SIM@@002.dtb");
+  const Result again = Run({"download", "2"});
+  EXPECT_EQ(again.status, 0);
+  EXPECT_TRUE(again.out.empty());
+  EXPECT_EQ(ReadAll(dir / "SIM@@002.dtb"), before);
+
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const Result latest = Run({"download-latest"});
+  ASSERT_EQ(latest.status, 0) << terminal;
+  EXPECT_EQ(latest.lines, (std::vector<std::string>{"SIM@@004.dtb", "SIM@@003.dtb", "SIM@@002.dtb", "SIM@@001.dtb"}));
+
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const Result image = Run({"dump-memory"});
+  ASSERT_EQ(image.status, 0) << terminal;
+  EXPECT_EQ(image.lines.size(), 4u) << image.out;
+  for (const std::string& name : image.lines) EXPECT_TRUE(fs::exists(dir / name)) << name;
+  EXPECT_TRUE(fs::exists(dir / "SIM@@.dum"));  // the image is kept
+}
+
+TEST_F(LinkTool, AUnitThatStopsAnsweringLeavesNoPartialFile) {
+  ts::UnitConfig config = WithRecords(3);
+  config.stopAfterBytes = 200;
+  StartUnit(config);
+  const Result r = Run({"download-range", "1", "3"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_TRUE(Files().empty());
+  EXPECT_NE(terminal.find("Record 001 was not saved"), std::string::npos) << terminal;
+}
+
+TEST_F(LinkTool, UploadSettingsFromAnIniFile) {
+  StartUnit(ts::UnitConfig{});
+  const fs::path ini = dir / "record.ini";
+  {
+    std::ofstream out(ini);
+    out << "[Upload]\nWrap=1\nAir=1\nGain=2\nSeismicTrigger=10\nAcousticTrigger=130\nRecordTime=3\n"
+           "Comments1=North wall\n";
+  }
+  const std::string before = ReadAll(ini);
+  const Result r = Run({"upload-settings", ini.string(), "1234"});
+  ASSERT_EQ(r.status, 0) << terminal;
+  const ts::UploadedSettings got = unit->Settings();
+  ASSERT_FALSE(got.v1.empty()) << terminal;
+  ASSERT_FALSE(got.v2.empty());
+  EXPECT_EQ(got.v2[1], "1");  // air in dB
+  EXPECT_EQ(got.v2[2], "1");  // wrap on
+  EXPECT_EQ(got.comments[0].value_or(""), "North wall" + std::string(30, ' '));
+  EXPECT_EQ(ReadAll(ini), before);
+  const auto actions = unit->Actions();
+  EXPECT_NE(std::find(actions.begin(), actions.end(), "COLD"), actions.end());
+
+  EXPECT_EQ(Run({"upload-settings", ini.string(), "12a"}).status, 2);
+}
+
+TEST_F(LinkTool, TelephoneParametersAreReadAndWritten) {
+  StartUnit(ts::UnitConfig{});
+  const Result read = Run({"telephone-read"});
+  ASSERT_EQ(read.status, 0) << terminal;
+  EXPECT_NE(read.out.find("\"Phone1\":\"" + unit->Telephone().numbers[0] + "\""), std::string::npos) << read.out;
+  const Result write = Run({"telephone-write", "Phone3=5550123", "InUse=3", "DialDelay=7"});
+  ASSERT_EQ(write.status, 0) << terminal;
+  const ts::TelephoneParameters t = unit->Telephone();
+  EXPECT_EQ(t.numbers[2], "5550123");
+  EXPECT_EQ(t.inUse, 3);
+  EXPECT_EQ(t.dialDelay, "7");
+  EXPECT_EQ(Run({"telephone-write", "Colour=red"}).status, 2);
+
+  ts::UnitConfig without;
+  without.supportsTelephone = false;
+  StartUnit(without);
+  EXPECT_EQ(Run({"telephone-read"}).status, 1);
+}
+
+TEST_F(LinkTool, BadArgumentsExitWithTwo) {
+  StartUnit(ts::UnitConfig{});
+  const std::vector<std::vector<std::string>> cases = {
+      {"launch"},           {"download"},          {"download", "400"},  {"download-range", "1"},
+      {"store-gain", "X3"}, {"store-serial", "70000"}, {"autocall", "5"}, {"--baud", "1234", "contact"},
+      {"--brand", "other", "contact"}, {"--unit", "abc", "contact"},
+  };
+  for (const auto& args : cases) EXPECT_EQ(Run(args).status, 2) << args[0];
+  EXPECT_EQ(Run({"contact"}, false).status, 2);  // no --port
+  EXPECT_TRUE(unit->Actions().empty());
+}
+
+}  // namespace
