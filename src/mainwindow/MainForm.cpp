@@ -4,6 +4,7 @@
 
 #include "shell/AboutProgram.h"
 #include "shell/EditHeadings.h"
+#include "shell/FolderLists.h"
 #include "shell/HeadingsDatabase.h"
 #include "shell/Preferences.h"
 #include "shell/ProgramUpdate.h"
@@ -34,7 +35,6 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QStorageInfo>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -182,16 +182,10 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
   leftLayout->setContentsMargins(0, 0, 0, 0);
   Drive1 = new QComboBox(left);
   Drive1->setObjectName("Drive1");
-  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-    if (volume.isValid() && volume.isReady()) Drive1->addItem(volume.rootPath());
+  shell::FillDriveList(*Drive1);
   Dir1 = new QTreeView(left);
   Dir1->setObjectName("Dir1");
-  dirModel_ = new QFileSystemModel(this);
-  dirModel_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
-  dirModel_->setRootPath(QDir::rootPath());
-  Dir1->setModel(dirModel_);
-  for (int c = 1; c < dirModel_->columnCount(); ++c) Dir1->hideColumn(c);
-  Dir1->setHeaderHidden(true);
+  dirModel_ = shell::ShowFolders(*Dir1);
   Dir1->setContextMenuPolicy(Qt::CustomContextMenu);
   leftLayout->addWidget(Drive1);
   leftLayout->addWidget(Dir1);

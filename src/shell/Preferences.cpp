@@ -25,7 +25,6 @@
 #include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QStorageInfo>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTreeView>
@@ -34,6 +33,7 @@
 #include <cmath>
 
 #include "common/NumberFormat.h"
+#include "shell/FolderLists.h"
 #include "shell/Help.h"
 #include "shell/SettingsStore.h"
 
@@ -512,15 +512,9 @@ QWidget* Preferences::BuildLogo() {
   grid->addWidget(FrameLogoPosition, 1, 0, 1, 2);
 
   Drive1 = Named(new QComboBox(page), QStringLiteral("Drive1"));
-  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-    if (volume.isValid() && volume.isReady()) Drive1->addItem(volume.rootPath());
+  FillDriveList(*Drive1);
   Dir1 = Named(new QTreeView(page), QStringLiteral("Dir1"));
-  dirModel_ = new QFileSystemModel(this);
-  dirModel_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
-  dirModel_->setRootPath(QDir::rootPath());
-  Dir1->setModel(dirModel_);
-  for (int c = 1; c < dirModel_->columnCount(); ++c) Dir1->hideColumn(c);
-  Dir1->setHeaderHidden(true);
+  dirModel_ = ShowFolders(*Dir1);
   File1 = Named(new QListWidget(page), QStringLiteral("File1"));
   Picture1 = Named(new QLabel(page), QStringLiteral("Picture1"));
   Picture1->setFixedSize(160, 120);

@@ -1,0 +1,17 @@
+#pragma once
+// The drive and folder lists of the windows that browse the disks.
+
+class QComboBox;
+class QFileSystemModel;
+class QTreeView;
+
+namespace quorvane::shell {
+
+// The drive list: the root of every mounted volume that is ready.
+void FillDriveList(QComboBox& drives);
+
+// The folder list: `tree` shows the folders only, by name, from the root.
+// Returns the model, owned by the tree.
+QFileSystemModel* ShowFolders(QTreeView& tree);
+
+}  // namespace quorvane::shell
