@@ -197,6 +197,10 @@ Preferences::Preferences(Workspace& ws, SettingsStore& store, QWidget* parent)
     frame->hide();
     frames_[k] = frame;
   }
+  // The window keeps one size whichever page shows.
+  QSize largest;
+  for (QFrame* frame : frames_) largest = largest.expandedTo(frame->sizeHint());
+  for (QFrame* frame : frames_) frame->setMinimumSize(largest);
   connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int index) {
     if (index >= 0) TabStrip1_Click(index + 1);
   });
@@ -238,6 +242,7 @@ QWidget* Preferences::BuildGeneral() {
   gl->addWidget(CheckGain[1], 1, 0);
   gl->addWidget(TextGain, 1, 1);
   gl->addWidget(new QLabel(QStringLiteral("gain"), gains), 1, 2);
+  gl->setColumnStretch(3, 1);
   connect(CheckGain[1], &QCheckBox::toggled, this, [this](bool on) {
     if (on) CheckGain[0]->setChecked(false);
   });
@@ -355,6 +360,7 @@ QWidget* Preferences::BuildGeneral() {
     Option1[0]->setChecked(true);
   }
   grid->addWidget(language, 3, 1);
+  grid->setRowStretch(4, 1);
   return page;
 }
 
@@ -397,6 +403,8 @@ QWidget* Preferences::BuildCommunications() {
   Text1->setMaxLength(2);
   Text2 = Named(new QLineEdit(timing), QStringLiteral("Text2"));
   Text2->setMaxLength(4);
+  Text1->setMaximumWidth(64);
+  Text2->setMaximumWidth(64);
   tl->addWidget(Named(new QLabel(ws_.Text(1325), timing), QStringLiteral("Label4")), 0, 0);
   tl->addWidget(Text1, 0, 1);
   tl->addWidget(new QLabel(QStringLiteral("Sec"), timing), 0, 2);
@@ -426,7 +434,10 @@ QWidget* Preferences::BuildCommunications() {
   connect(Check8, &QCheckBox::toggled, this, [this](bool on) { ws_.settings.Comm.DTR = on ? -1 : 0; });
   checks->addWidget(Check7);
   checks->addWidget(Check8);
+  checks->addStretch(1);
   grid->addLayout(checks, 0, 2, 3, 1);
+  grid->setRowStretch(3, 1);
+  grid->setColumnStretch(3, 1);
   return page;
 }
 
@@ -516,6 +527,7 @@ QWidget* Preferences::BuildLogo() {
   Dir1 = Named(new QTreeView(page), QStringLiteral("Dir1"));
   dirModel_ = ShowFolders(*Dir1);
   File1 = Named(new QListWidget(page), QStringLiteral("File1"));
+  File1->setMinimumWidth(180);
   Picture1 = Named(new QLabel(page), QStringLiteral("Picture1"));
   Picture1->setFixedSize(160, 120);
   Picture1->setFrameShape(QFrame::Box);
