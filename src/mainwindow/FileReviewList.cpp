@@ -11,6 +11,7 @@
 #include "common/NumberFormat.h"
 #include "common/TextUtil.h"
 #include "eventfile/EventReader.h"
+#include "shell/ScreenForms.h"
 
 namespace quorvane::mainwindow {
 namespace {
@@ -25,18 +26,6 @@ QString Latin(const std::string& s) { return QString::fromStdString(Latin1ToUtf8
 
 int ToInt(const std::string& s, bool* ok) {
   return QString::fromStdString(s).trimmed().toInt(ok);
-}
-
-// The locale's short date with a four-digit year.
-QString ShortDatePattern() {
-  QString pattern = QLocale().dateFormat(QLocale::ShortFormat);
-  if (!pattern.contains("yyyy")) pattern.replace("yy", "yyyy");
-  return pattern;
-}
-
-NumberLocale Numbers() {
-  const QString point = QLocale().decimalPoint();
-  return NumberLocale{point.isEmpty() ? '.' : point.at(0).toLatin1()};
 }
 
 struct Stamp {
@@ -94,8 +83,8 @@ int FileReviewList::Load(const QString& folder, const QString& dataType, shell::
     progress->SetValue(1);
   }
 
-  const QString dl = ShortDatePattern();
-  const NumberLocale nl = Numbers();
+  const QString dl = shell::ShortDatePattern();
+  const NumberLocale nl = shell::ScreenNumbers();
   eventfile::ReaderEnvironment env;
   env.strings = &ws.strings;
   env.gains.Is40IPS = ws.settings.Startup.Is40IPS ? 1 : 0;

@@ -7,6 +7,7 @@
 #include "shell/FolderLists.h"
 #include "shell/HeadingsDatabase.h"
 #include "shell/Preferences.h"
+#include "shell/ScreenForms.h"
 #include "shell/ProgramUpdate.h"
 
 #include <QAbstractTableModel>
@@ -62,8 +63,6 @@ enum MainText : int {
   kTextAccept = 1163,
   kTextLogoError = 154,
 };
-
-QColor ColorOf(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 // The selection set and the list set of commands.
 const QStringList kSelectionSet = {
@@ -149,9 +148,9 @@ class FileReviewModel : public QAbstractTableModel {
     const auto& c = ws_.settings.Colors;
     switch (row.kind) {
       case RowKind::Failed: return QColor(192, 192, 192);
-      case RowKind::Overwritten: return ColorOf(c.ColorBad);
-      case RowKind::Calibration: return ColorOf(c.ColorCalibration);
-      default: return ColorOf(c.ColorNormal);
+      case RowKind::Overwritten: return shell::ColorOf(c.ColorBad);
+      case RowKind::Calibration: return shell::ColorOf(c.ColorCalibration);
+      default: return shell::ColorOf(c.ColorNormal);
     }
   }
   void Reset() {
@@ -581,9 +580,7 @@ void MainForm::Caption() {
 void MainForm::UpdateClock() {
   const QDateTime now = QDateTime::currentDateTime();
   const CivilDate date{now.date().year(), now.date().month(), now.date().day()};
-  QString pattern = QLocale().dateFormat(QLocale::ShortFormat);
-  if (!pattern.contains("yyyy")) pattern.replace("yy", "yyyy");
-  StatusPanels[1]->setText(QString::fromStdString(FormatDate(date, pattern.toStdString())));
+  StatusPanels[1]->setText(QString::fromStdString(FormatDate(date, shell::ShortDatePattern().toStdString())));
   StatusPanels[2]->setText(QString::fromStdString(ShortTime(now.time().hour(), now.time().minute())));
 }
 
@@ -678,9 +675,9 @@ void MainForm::ApplyRowCommands(int row) {
   ws_.events.Current.CurrentFileName = r.Col[Col_FileName].toStdString();
   // The kind is read from the row's colour, as the list shows it.
   const QColor colour = model_->RowColor(r);
-  if (colour == ColorOf(ws_.settings.Colors.ColorBad)) {
+  if (colour == shell::ColorOf(ws_.settings.Colors.ColorBad)) {
     SetEnabled(kAnalysisPairs, false);
-  } else if (colour == ColorOf(ws_.settings.Colors.ColorCalibration)) {
+  } else if (colour == shell::ColorOf(ws_.settings.Colors.ColorCalibration)) {
     SetEnabled({"Command_DisplayWaveForm", "Menu_Analysis_Display"}, true);
     SetEnabled({"Command_FFTAnalysis", "Menu_Analysis_FFT", "Command_VFAnalysis", "Menu_Analysis_Curves"}, false);
   } else {

@@ -1,5 +1,6 @@
 #include "shell/Preferences.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -35,6 +36,7 @@
 #include "common/NumberFormat.h"
 #include "shell/FolderLists.h"
 #include "shell/Help.h"
+#include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
 
 namespace quorvane::shell {
@@ -71,9 +73,7 @@ const QString kSpecialGainsQuestion = QStringLiteral(
 int Round(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 QString Formatted(double value, const char* pattern) {
-  const QString point = QLocale().decimalPoint();
-  const NumberLocale locale{point.isEmpty() ? '.' : point.at(0).toLatin1()};
-  return QString::fromStdString(FormatNumber(value, pattern, locale));
+  return QString::fromStdString(FormatNumber(value, pattern, ScreenNumbers()));
 }
 
 // A box's text as a number, or nothing when it is none (an empty box too).
@@ -90,8 +90,6 @@ int16_t WholeOf(const QString& text, int16_t fallback) {
   return static_cast<int16_t>(Round(*v));
 }
 
-QColor ColourOf(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
-int32_t BgrOf(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 
 QString WithSeparator(const QString& folder) {
   return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -115,6 +113,12 @@ QLineEdit* ReadOnlyBox(QWidget* parent, const char* name) {
   box->setReadOnly(true);
   box->setMaximumWidth(64);
   return box;
+}
+
+// The choice a control starts with: set without running its handler.
+void CheckBuiltIn(QAbstractButton* button) {
+  const QSignalBlocker quiet(button);
+  button->setChecked(true);
 }
 
 template <typename T>
@@ -167,7 +171,7 @@ Preferences::Preferences(Workspace& ws, SettingsStore& store, QWidget* parent)
   status = [](const QString&) {};
   beep = [] { QApplication::beep(); };
   chooseColor = [this](int32_t initial) {
-    const QColor chosen = QColorDialog::getColor(ColourOf(initial), this);
+    const QColor chosen = QColorDialog::getColor(ColorOf(initial), this);
     return chosen.isValid() ? BgrOf(chosen) : initial;
   };
   recaption = [] {};
@@ -355,10 +359,7 @@ QWidget* Preferences::BuildGeneral() {
       if (on) SelectLanguage(code);
     });
   }
-  {
-    const QSignalBlocker builtIn(Option1[0]);  // the built-in choice runs no handler
-    Option1[0]->setChecked(true);
-  }
+  CheckBuiltIn(Option1[0]);
   grid->addWidget(language, 3, 1);
   grid->setRowStretch(4, 1);
   return page;
@@ -490,10 +491,7 @@ QWidget* Preferences::BuildColors() {
   grid->addWidget(PictureColor, 0, 1, 4, 1);
   grid->addWidget(change, 4, 1);
   // "Report Headings" is selected when the window opens.
-  {
-    const QSignalBlocker builtIn(colorOptions_[5]);  // the built-in choice runs no handler
-    colorOptions_[5]->setChecked(true);
-  }
+  CheckBuiltIn(colorOptions_[5]);
   return page;
 }
 
@@ -516,10 +514,7 @@ QWidget* Preferences::BuildLogo() {
       store_.SaveSetting(QStringLiteral("Logo"), QStringLiteral("LogoPosition"), QString::number(k));
     });
   }
-  {
-    const QSignalBlocker builtIn(OptionLogoPosition[0]);  // the built-in choice runs no handler
-    OptionLogoPosition[0]->setChecked(true);
-  }
+  CheckBuiltIn(OptionLogoPosition[0]);
   grid->addWidget(FrameLogoPosition, 1, 0, 1, 2);
 
   Drive1 = Named(new QComboBox(page), QStringLiteral("Drive1"));
@@ -845,49 +840,49 @@ int Preferences::CollectCriteria() {
 // ---------------------------------------------------------------------------
 // Colors page
 
+// While the analysis window compares two events, the channel targets are
+// the second event's.
+bool Preferences::ComparisonShown() const { return ws_.ProcessType >= 60; }
+
 int32_t& Preferences::TargetField(const ColorTarget& target) {
-  const bool comparison = ws_.ProcessType >= 60;
-  return ws_.settings.Colors.*(comparison && target.second ? target.second : target.field);
+  return ws_.settings.Colors.*(ComparisonShown() && target.second ? target.second : target.field);
 }
 
 void Preferences::SetPictureColor(int32_t colour) {
   pictureColor_ = colour;
   QPalette palette = PictureColor->palette();
-  palette.setColor(QPalette::Window, ColourOf(colour));
+  palette.setColor(QPalette::Window, ColorOf(colour));
   PictureColor->setPalette(palette);
 }
 
-void Preferences::ShowTargetColor() {
+const Preferences::ColorTarget* Preferences::SelectedTarget() const {
   const auto& targets = ColorTargets();
   for (size_t k = 0; k < targets.size(); ++k)
-    if (colorOptions_[k]->isChecked()) {
-      SetPictureColor(TargetField(targets[k]));
-      return;
-    }
+    if (colorOptions_[k]->isChecked()) return &targets[k];
+  return nullptr;
+}
+
+void Preferences::ShowTargetColor() {
+  if (const ColorTarget* target = SelectedTarget()) SetPictureColor(TargetField(*target));
 }
 
 void Preferences::CommandChangeColor_Click() {
   const int32_t chosen = chooseColor(pictureColor_);
-  const auto& targets = ColorTargets();
-  const bool comparison = ws_.ProcessType >= 60;
-  for (size_t k = 0; k < targets.size(); ++k) {
-    if (!colorOptions_[k]->isChecked()) continue;
-    const ColorTarget& target = targets[k];
-    int32_t colour = chosen;
-    if (target.listColour) {
-      for (const ColorTarget& other : targets)
-        if (other.listColour && other.field != target.field && ws_.settings.Colors.*(other.field) == chosen) {
-          message(ws_.Text(kTextSameColour));
-          return;
-        }
-      if (target.field == &ColorSettings::ColorBad && colour == 0) colour = 128;  // dark red, never black
-    }
-    TargetField(target) = colour;
-    const char* key = comparison && target.key2 ? target.key2 : target.key;
-    store_.SaveSetting(QStringLiteral("Colors"), QString::fromLatin1(key), QString::number(colour));
-    SetPictureColor(colour);
-    return;
+  const ColorTarget* target = SelectedTarget();
+  if (!target) return;
+  int32_t colour = chosen;
+  if (target->listColour) {
+    for (const ColorTarget& other : ColorTargets())
+      if (other.listColour && other.field != target->field && ws_.settings.Colors.*(other.field) == chosen) {
+        message(ws_.Text(kTextSameColour));
+        return;
+      }
+    if (target->field == &ColorSettings::ColorBad && colour == 0) colour = 128;  // dark red, never black
   }
+  TargetField(*target) = colour;
+  const char* key = ComparisonShown() && target->key2 ? target->key2 : target->key;
+  store_.SaveSetting(QStringLiteral("Colors"), QString::fromLatin1(key), QString::number(colour));
+  SetPictureColor(colour);
 }
 
 // ---------------------------------------------------------------------------

@@ -107,6 +107,8 @@ class Preferences : public QDialog {
   bool ValidateDelay();
   void SelectLanguage(int code);
   void ShowTargetColor();
+  const ColorTarget* SelectedTarget() const;
+  bool ComparisonShown() const;
   int32_t& TargetField(const ColorTarget& target);
   void SetPictureColor(int32_t colour);
   void ShowLogoPage();
