@@ -187,7 +187,7 @@ void EditHeadings::Replace(bool all) {
 
 void EditHeadings::Command_Headings_Click() {
   if (const std::optional<HeadingLines> lines = picker()) {
-    for (size_t k = 0; k < 6; ++k) replacement_[k]->setText(QString::fromStdString((*lines)[k]));
+    for (size_t k = 0; k < 6; ++k) replacement_[k]->setText(QString::fromLatin1((*lines)[k].c_str()));
   }
 }
 

@@ -149,7 +149,7 @@ void HeadingsDatabase::Command_Accept_Click() {
       message(ws_.Text(kTextNoQuotes));
       return;
     }
-    lines[k] = boxes_[k]->text().toStdString();
+    lines[k] = boxes_[k]->text().toLatin1().toStdString();  // heading lines are Latin-1
   }
   ws_.HeadingsExclusive = exclusive_->isChecked() ? 1 : 0;
   const QString caller = ws_.HeadingsCaller;
@@ -193,7 +193,7 @@ void HeadingsDatabase::done(int result) {
   store_.SaveSetting(QStringLiteral("AutoProcess"), QStringLiteral("Code"), ws_.settings.AutoProcess.HeadingsCode);
   for (int k = 0; k < 6; ++k)
     store_.SaveSetting(QStringLiteral("Startup"), QStringLiteral("Heading%1").arg(k + 1),
-                       QString::fromStdString(ws_.events.Current.EventComments[static_cast<size_t>(k)]));
+                       QString::fromLatin1(ws_.events.Current.EventComments[static_cast<size_t>(k)].c_str()));
   QDialog::done(result);
 }
 

@@ -124,5 +124,24 @@ TEST_F(HeadingsPickerTest, AcceptCopiesTheLinesByCallerAndClosingSaves) {
   EXPECT_FALSE(QFile::exists(dir.filePath("nowhere/Headings.mdb")));
 }
 
+TEST_F(HeadingsPickerTest, AccentedHeadingsStayLatin1InTheEventAndReadableInTheStore) {
+  ws.HeadingsCaller = "Standard";
+  // A heading of the start-up settings, as the program keeps it.
+  ws.events.Current.EventComments[5] = "M\xFCller";
+  {
+    HeadingsDatabase picker(ws, *store, path);
+    picker.reject();
+  }
+  EXPECT_TRUE(saved.contains(QString::fromUtf8("Startup/Heading6=M\u00FCller")));
+  HeadingsDatabase picker(ws, *store, path);
+  Box(picker, 0)->setText(QString::fromUtf8("Caf\u00E9"));
+  picker.Command_Accept_Click();
+  ASSERT_TRUE(picker.Accepted());
+  EXPECT_EQ((*picker.Accepted())[0], "Caf\xE9");
+  EXPECT_EQ(ws.events.Current.EventComments[0], "Caf\xE9");
+  EXPECT_EQ(ReplacementBlock(*picker.Accepted()).size(), 240u);
+  EXPECT_TRUE(saved.contains(QString::fromUtf8("Startup/Heading1=Caf\u00E9")));
+}
+
 }  // namespace
 }  // namespace quorvane::shell
