@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "shell/ScreenForms.h"
+
 namespace quorvane::shell {
 
 AboutProgram::AboutProgram(const Workspace& ws, QWidget* parent) : QDialog(parent) {
@@ -32,10 +34,7 @@ AboutProgram::AboutProgram(const Workspace& ws, QWidget* parent) : QDialog(paren
   const bool karvel = ws.Brand == QLatin1String("Karvel");
   const bool italian = ws.strings.LanguageOffset() == 20000;
   setWindowTitle(karvel ? QStringLiteral("About Quorvane 2003") : ws.Text(100));
-  if (karvel) {
-    const QString icon = ws.ProgramFolder + QStringLiteral("/karvel icon.ico");
-    if (QFile::exists(icon)) setWindowIcon(QIcon(icon));
-  }
+  SetBrandIcon(*this, ws.Brand, ws.ProgramFolder);
   label(QStringLiteral("Label1"), karvel ? QStringLiteral("Quorvane 2003 for Windows 32 Bit Operating Systems")
                                          : QStringLiteral("Quorvane 2003 for Windows 32 Bit"));
   label(QStringLiteral("Label2"), ws.Text(109) + QStringLiteral(" %1.%2.%3")

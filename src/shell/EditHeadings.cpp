@@ -1,5 +1,6 @@
 #include "shell/EditHeadings.h"
 #include "shell/Help.h"
+#include "shell/ScreenForms.h"
 
 #include <QApplication>
 #include <QFile>
@@ -49,10 +50,7 @@ EditHeadings::EditHeadings(Workspace& ws, QWidget* parent) : QDialog(parent), ws
   };
   help = [this](int context) { OpenHelpPage(ws_.Brand, context); };
   status = [](const QString&) {};
-  if (ws_.Brand == QLatin1String("Karvel")) {
-    const QString icon = ws_.ProgramFolder + QStringLiteral("/karvel icon.ico");
-    if (QFile::exists(icon)) setWindowIcon(QIcon(icon));
-  }
+  SetBrandIcon(*this, ws_.Brand, ws_.ProgramFolder);
 
   auto* grid = new QGridLayout(this);
   auto label = [this](const QString& name, int text) {

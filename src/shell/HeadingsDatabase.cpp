@@ -18,6 +18,7 @@
 
 #include "shell/SettingsStore.h"
 #include "shell/Help.h"
+#include "shell/ScreenForms.h"
 
 namespace quorvane::shell {
 namespace {
@@ -39,10 +40,7 @@ HeadingsDatabase::HeadingsDatabase(Workspace& ws, SettingsStore& store, const QS
   message = [this](const QString& text) { QMessageBox::information(this, QApplication::applicationName(), text); };
   help = [this](int context) { OpenHelpPage(ws_.Brand, context); };
   status = [](const QString&) {};
-  if (ws_.Brand == QLatin1String("Karvel")) {
-    const QString icon = ws_.ProgramFolder + QStringLiteral("/karvel icon.ico");
-    if (QFile::exists(icon)) setWindowIcon(QIcon(icon));
-  }
+  SetBrandIcon(*this, ws_.Brand, ws_.ProgramFolder);
 
   auto* layout = new QGridLayout(this);
   for (int k = 0; k < 6; ++k) {

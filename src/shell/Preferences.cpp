@@ -210,9 +210,8 @@ Preferences::Preferences(Workspace& ws, SettingsStore& store, QWidget* parent)
   });
 
   // 3. Branding.
+  SetBrandIcon(*this, ws_.Brand, ws_.ProgramFolder);
   if (ws_.Brand == QLatin1String("Karvel")) {
-    const QString icon = ws_.ProgramFolder + QStringLiteral("/karvel icon.ico");
-    if (QFile::exists(icon)) setWindowIcon(QIcon(icon));
     Frame3->hide();
     Option2->setChecked(true);
     Check4->setText(ws_.Text(kTextOtherPeaks));

@@ -21,21 +21,19 @@ constexpr qint64 kChunk = 1024;
 bool Wait(QNetworkReply* reply, const std::function<void()>& onData, const std::function<bool()>& cancelled) {
   QEventLoop loop;
   bool stopped = false;
-  QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-    onData();
+  const auto stopIfCancelled = [&] {
     if (cancelled && cancelled()) {
       stopped = true;
       reply->abort();
     }
+  };
+  QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+    onData();
+    stopIfCancelled();
   });
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
   QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (cancelled && cancelled()) {
-      stopped = true;
-      reply->abort();
-    }
-  });
+  QObject::connect(&poll, &QTimer::timeout, &loop, stopIfCancelled);
   poll.start(50);
   if (!reply->isFinished()) loop.exec();
   return !stopped;

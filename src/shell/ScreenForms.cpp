@@ -1,6 +1,9 @@
 #include "shell/ScreenForms.h"
 
+#include <QFile>
+#include <QIcon>
 #include <QLocale>
+#include <QWidget>
 
 namespace quorvane::shell {
 
@@ -18,5 +21,11 @@ QString ShortDatePattern() {
 QColor ColorOf(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 int32_t BgrOf(const QColor& colour) { return colour.red() | (colour.green() << 8) | (colour.blue() << 16); }
+
+void SetBrandIcon(QWidget& window, const QString& brand, const QString& programFolder) {
+  if (brand != QLatin1String("Karvel")) return;
+  const QString icon = programFolder + QStringLiteral("/karvel icon.ico");
+  if (QFile::exists(icon)) window.setWindowIcon(QIcon(icon));
+}
 
 }  // namespace quorvane::shell

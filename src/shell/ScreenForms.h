@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstdint>
 
+class QWidget;
+
 #include "common/NumberFormat.h"
 
 namespace quorvane::shell {
@@ -19,5 +21,9 @@ QString ShortDatePattern();
 // Colours of the settings are 0x00BBGGRR.
 QColor ColorOf(int32_t bgr);
 int32_t BgrOf(const QColor& colour);
+
+// Under the Karvel branding a window wears "karvel icon.ico" from the
+// program folder, when it is there; otherwise it keeps its own icon.
+void SetBrandIcon(QWidget& window, const QString& brand, const QString& programFolder);
 
 }  // namespace quorvane::shell
