@@ -12,7 +12,6 @@
 #include "analysis/Conversion.h"
 #include "analysis/Spectrum.h"
 #include "analysis/ZeroLineFilter.h"
-#include "support/SampleEvents.h"
 
 using namespace quorvane::analysis;
 
@@ -70,23 +69,29 @@ void BM_FFTWEstimate(benchmark::State& state) {
 }
 BENCHMARK(BM_FFTWEstimate)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMicrosecond);
 
-// The spectrum of the largest window a spectrum takes (16384 samples) of a
-// maximum-size event.
-void BM_SpectrumOfMaximumEvent(benchmark::State& state) {
-  quorvane::testsupport::SynthOptions o;
-  o.recordLength = 32767 - 562;
+// A maximum-size event at 1024 samples per second: decaying tones with noise
+// on channels 0..3, the window the first 16384 samples, the largest a
+// spectrum or the filter takes.
+quorvane::eventfile::CurrentEvent MaximumEvent(unsigned seed) {
   quorvane::eventfile::CurrentEvent ev;
   ev.SampleRate = 1024;
   ev.SampleBound = 32767;
   ev.EventData.Reset(5, ev.SampleBound);
-  std::mt19937 rng(1);
+  std::mt19937 rng(seed);
   std::normal_distribution<double> noise(0, 20);
   for (int c = 0; c < 4; ++c)
     for (int i = 0; i <= ev.SampleBound; ++i)
       ev.EventData(c, i) = static_cast<int32_t>(400 * std::exp(-i / 4000.0) * std::sin(0.1 * (c + 1) * i) + noise(rng));
-  ev.PeakCounts = {100, 100, 100, 100};
   ev.LeftSample = 0;
   ev.RightSample = 16384;
+  return ev;
+}
+
+// The spectrum of the largest window a spectrum takes (16384 samples) of a
+// maximum-size event.
+void BM_SpectrumOfMaximumEvent(benchmark::State& state) {
+  quorvane::eventfile::CurrentEvent ev = MaximumEvent(1);
+  ev.PeakCounts = {100, 100, 100, 100};
   AnalysisResult res;
   AnalysisEnvironment env;
   for (auto _ : state) {
@@ -99,18 +104,8 @@ BENCHMARK(BM_SpectrumOfMaximumEvent)->Unit(benchmark::kMillisecond);
 // Displacement and the zero-line-shift filter over the largest window the
 // filter takes (16384 samples) of a maximum-size event.
 void BM_DisplacementAndFilterOfMaximumEvent(benchmark::State& state) {
-  quorvane::eventfile::CurrentEvent ev;
-  ev.SampleRate = 1024;
-  ev.SampleBound = 32767;
+  quorvane::eventfile::CurrentEvent ev = MaximumEvent(2);
   ev.SeismicScale = 0.5f;
-  ev.EventData.Reset(5, ev.SampleBound);
-  std::mt19937 rng(2);
-  std::normal_distribution<double> noise(0, 20);
-  for (int c = 0; c < 4; ++c)
-    for (int i = 0; i <= ev.SampleBound; ++i)
-      ev.EventData(c, i) = static_cast<int32_t>(400 * std::exp(-i / 4000.0) * std::sin(0.1 * (c + 1) * i) + noise(rng));
-  ev.LeftSample = 0;
-  ev.RightSample = 16384;
   AnalysisResult res;
   AnalysisEnvironment env;
   quorvane::eventfile::StatusWords status;

@@ -152,8 +152,7 @@ AnalysisStatus ComputeAcceleration(const eventfile::CurrentEvent& ev, AnalysisRe
 
   env.Yield();
 
-  float largest = res.ChannelMaxR > res.ChannelMaxV ? res.ChannelMaxR : res.ChannelMaxV;
-  if (res.ChannelMaxT > largest) largest = res.ChannelMaxT;
+  const float largest = LargestOf(res.ChannelMaxR, res.ChannelMaxV, res.ChannelMaxT);
   res.PeakAcceleration = largest;
   res.DisplayScale = static_cast<float>(static_cast<double>(largest) * 1.5);
   return AnalysisStatus::Ok();

@@ -1,11 +1,13 @@
 #include "analysis/Ponderation.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 
 #include "analysis/FFT.h"
+#include "analysis/Maxima.h"
 #include "analysis/Spectrum.h"
 #include "common/NumberFormat.h"
 #include "common/RuntimeError.h"
@@ -14,7 +16,6 @@ namespace quorvane::analysis {
 namespace {
 
 constexpr int kRows = 3;  // rows 0..2 from channels 1..3
-constexpr long long kLargestWindow = 16384;
 
 // One band of transform points that shares a gain: 0 when `numerator` is 0,
 // else numerator / f_i.
@@ -71,24 +72,14 @@ void WeighPoint(FFTArraysDouble& a, int32_t i, const Band& band, int32_t rate) {
   }
 }
 
-// The smallest power of two of at least n (n >= 1); no raise to the rate.
-int32_t TransformSize(long long n) {
-  const int p = static_cast<int>(std::floor(std::log(static_cast<double>(n)) / std::log(2.0)));
-  long long size = 1LL << p;
-  if (size < n) size <<= 1;
-  return static_cast<int32_t>(size);
-}
-
 int Sign(float v) { return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0); }
 
 // Refuses a window before anything is written; returns N.
 int32_t CheckWindow(const eventfile::CurrentEvent& ev) {
+  // The smallest power of two of at least n samples, not raised to the rate
+  // (0 never raises it): an empty window and more than 16384 samples fail.
   const long long n = static_cast<long long>(ev.RightSample) - ev.LeftSample;
-  if (n <= 0) throw RuntimeError(kErrInvalidArgument);
-  if (n > kLargestWindow) throw RuntimeError(kErrOverflow);
-  if (ev.SampleRate == 0) throw RuntimeError(kErrDivisionByZero);
-  if (ev.SampleRate < 0) throw RuntimeError(kErrInvalidArgument);
-  const int32_t size = TransformSize(n);
+  const int32_t size = ChooseFFTSize(static_cast<int32_t>(std::clamp<long long>(n, -1, INT32_MAX)), 0);
   WeightingBands(size, ev.SampleRate);
   if (ev.LeftSample < 0 || ev.RightSample > ev.SampleBound) throw RuntimeError(kErrSubscript);
   if (ev.EventData.Channels() <= eventfile::kTransverse || ev.EventData.Bound() < ev.RightSample)
@@ -201,20 +192,12 @@ AnalysisStatus ComputePonderation(const eventfile::CurrentEvent& ev, AnalysisRes
       wave(0, p) = r0;
       wave(1, p) = r1;
       wave(2, p) = r2;
-      if (std::fabs(r0) > maxR) maxR = std::fabs(r0);
-      if (std::fabs(r1) > maxV) maxV = std::fabs(r1);
-      if (std::fabs(r2) > maxT) maxT = std::fabs(r2);
-      const double v0 = r0, v1 = r1, v2 = r2;
-      const float v = static_cast<float>(std::sqrt(v1 * v1 + v0 * v0 + v2 * v2));
-      if (v > vectorMax) vectorMax = v;
+      TrackMaxima(maxR, maxV, maxT, vectorMax, r0, r1, r2);
     }
 
     std::array<float, kRows> freqs{};
     for (int r = 0; r < kRows; ++r)
       freqs[static_cast<size_t>(r)] = FindPeakHalfCycle(wave, r, left, right, rate).frequency;
-
-    float largest = maxR > maxV ? maxR : maxV;
-    if (maxT > largest) largest = maxT;
 
     res.FFTSize = size;
     res.AnalysisData = std::move(wave);
@@ -225,7 +208,7 @@ AnalysisStatus ComputePonderation(const eventfile::CurrentEvent& ev, AnalysisRes
     res.PonderationFreqR = freqs[0];
     res.PonderationFreqV = freqs[1];
     res.PonderationFreqT = freqs[2];
-    res.DisplayScale = static_cast<float>(static_cast<double>(largest) * 1.5);
+    res.DisplayScale = static_cast<float>(static_cast<double>(LargestOf(maxR, maxV, maxT)) * 1.5);
   } catch (const RuntimeError& e) {
     return AnalysisStatus::Failed(e);
   }

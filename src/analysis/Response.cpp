@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/Maxima.h"
 #include "common/NumberFormat.h"
 #include "common/RuntimeError.h"
 
@@ -95,10 +96,7 @@ std::vector<double> WindowOfRow(const eventfile::CurrentEvent& ev, int r) {
 }
 
 // The largest of the three row peaks.
-float LargestPeak(const Row<float>& peaks) {
-  const float first = peaks[0] > peaks[1] ? peaks[0] : peaks[1];
-  return peaks[2] > first ? peaks[2] : first;
-}
+float LargestPeak(const Row<float>& peaks) { return LargestOf(peaks[0], peaks[1], peaks[2]); }
 
 }  // namespace
 

@@ -22,18 +22,44 @@ struct SpectrumOutput {
   int channels;
 };
 
+// The largest value of each included row over points lo..hi (bin k-1 at
+// point k) and its frequency: a row's frequency is written only when a value
+// above 0 is found; its peak always.
+void FindPeaks(const Grid<float>& data, int channels, const std::function<bool(int)>& included, int32_t lo,
+               int32_t hi, double pointsPerHz, Row<float>& peaks, Row<float>& freqs) {
+  std::array<float, 4> maxima{};
+  for (int32_t k = lo; k <= hi; ++k) {
+    const int32_t m = k - 1;
+    for (int c = 0; c < channels; ++c) {
+      if (!included(c)) continue;
+      const float v = data(c, m);
+      if (v > maxima[static_cast<size_t>(c)]) {
+        maxima[static_cast<size_t>(c)] = v;
+        freqs[c] = static_cast<float>(m / pointsPerHz);
+      }
+    }
+  }
+  for (int c = 0; c < channels; ++c) peaks[c] = maxima[static_cast<size_t>(c)];
+}
+
 // The common path of every spectrum: size, fill, transform, separate, peaks.
 // `sample(i)` gives the four values of window position i (1..n), already
-// divided and weighted; `included(c)` says whether channel c gets a spectrum.
+// divided; the Hanning weight, when the settings ask for it, is applied here.
+// `included(c)` says whether channel c gets a spectrum.
 void RunSpectrum(long long n, int32_t rate, const std::function<std::array<double, 4>(long long)>& sample,
                  const std::function<bool(int)>& included, SpectrumOutput out, Progress* progress,
                  const AnalysisEnvironment& env) {
   const int32_t size = ChooseFFTSize(static_cast<int32_t>(std::min<long long>(n, INT32_MAX)), rate);
   out.size = size;
 
+  const bool hanning = env.settings.HanningWindow == 1;
   FFTArrays a(size);
   for (long long i = 1; i <= n; ++i) {
-    const auto x = sample(i);
+    auto x = sample(i);
+    if (hanning) {
+      const double w = HanningWeight(i, n);
+      for (double& v : x) v *= w;
+    }
     a.FFTReal(0, i) = static_cast<float>(x[0]);
     a.FFTImag(0, i) = static_cast<float>(x[1]);
     a.FFTReal(1, i) = static_cast<float>(x[2]);
@@ -47,21 +73,12 @@ void RunSpectrum(long long n, int32_t rate, const std::function<std::array<doubl
   out.data.Reset(0, out.channels - 1, 0, last);
   out.peaks.Reset(0, out.channels - 1);
   out.freqs.Reset(0, out.channels - 1);
-  std::array<float, 4> maxima{};
   for (int32_t k = k0; k <= last; ++k) {
-    const int32_t m = k - 1;
     const auto mags = SeparateSpectra(a, k);
-    for (int c = 0; c < out.channels; ++c) {
-      if (!included(c)) continue;
-      const float v = static_cast<float>(mags[static_cast<size_t>(c)]);
-      out.data(c, m) = v;
-      if (v > maxima[static_cast<size_t>(c)]) {
-        maxima[static_cast<size_t>(c)] = v;
-        out.freqs[c] = static_cast<float>(m / pointsPerHz);
-      }
-    }
+    for (int c = 0; c < out.channels; ++c)
+      if (included(c)) out.data(c, k - 1) = static_cast<float>(mags[static_cast<size_t>(c)]);
   }
-  for (int c = 0; c < out.channels; ++c) out.peaks[c] = maxima[static_cast<size_t>(c)];
+  FindPeaks(out.data, out.channels, included, k0, last, pointsPerHz, out.peaks, out.freqs);
 }
 
 // The band search shared by the event spectrum and the converted wave.
@@ -70,26 +87,33 @@ AnalysisStatus SearchBand(int32_t size, int32_t rate, const Grid<float>& data, i
                           const AnalysisSettings& settings) {
   try {
     const double r = static_cast<double>(size) / rate;
-    const int32_t hi = RoundL(r * settings.FFTHighFreq + 1);
-    const int32_t lo = RoundL(r * settings.FFTLowFreq + 1);
-    std::array<float, 4> maxima{};
-    for (int32_t k = lo; k <= hi; ++k) {
-      const int32_t m = k - 1;
-      for (int c = 0; c < channels; ++c) {
-        if (!included(c)) continue;
-        const float v = data(c, m);
-        if (v > maxima[static_cast<size_t>(c)]) {
-          maxima[static_cast<size_t>(c)] = v;
-          freqs[c] = static_cast<float>(m / r);
-        }
-      }
-    }
-    for (int c = 0; c < channels; ++c) peaks[c] = maxima[static_cast<size_t>(c)];
+    FindPeaks(data, channels, included, RoundL(r * settings.FFTLowFreq + 1), RoundL(r * settings.FFTHighFreq + 1), r,
+              peaks, freqs);
   } catch (const RuntimeError& e) {
     return AnalysisStatus::Failed(e, 0, "FFT Error");
   }
   return AnalysisStatus::Ok();
 }
+
+// The number of samples of the window, LeftSample+1..RightSample.
+long long WindowLength(const eventfile::CurrentEvent& ev) {
+  return static_cast<long long>(ev.RightSample) - ev.LeftSample;
+}
+
+// Channels 0..3 of sample s of an event's samples, in counts / 100.
+template <typename T>
+std::array<double, 4> HundredthsOfCounts(const eventfile::SampleArray<T>& data, long long s) {
+  std::array<double, 4> x;
+  for (int c = 0; c < 4; ++c) x[static_cast<size_t>(c)] = data.At(c, static_cast<int>(s)) / 100.0;
+  return x;
+}
+
+// Whether channel c gets a spectrum: only with a header peak above 0.
+std::function<bool(int)> WithPeak(const std::array<int16_t, 4>& peakCounts) {
+  return [&peakCounts](int c) { return peakCounts[static_cast<size_t>(c)] > 0; };
+}
+
+bool AllRows(int) { return true; }
 
 Progress* CallerBar(const AnalysisEnvironment& env) {
   const std::string& tag = env.CallerTag;
@@ -124,20 +148,9 @@ StageHook MakeProgressHook(Progress* progress, const AnalysisEnvironment& env) {
 
 AnalysisStatus ComputeFFT(const eventfile::CurrentEvent& ev, AnalysisResult& res, const AnalysisEnvironment& env) {
   try {
-    const long long n = static_cast<long long>(ev.RightSample) - ev.LeftSample;
-    const bool hanning = env.settings.HanningWindow == 1;
     RunSpectrum(
-        n, ev.SampleRate,
-        [&](long long i) {
-          std::array<double, 4> x;
-          const int s = static_cast<int>(ev.LeftSample + i);
-          for (int c = 0; c < 4; ++c) {
-            x[static_cast<size_t>(c)] = ev.EventData.At(c, s) / 100.0;
-            if (hanning) x[static_cast<size_t>(c)] *= HanningWeight(i, n);
-          }
-          return x;
-        },
-        [&](int c) { return ev.PeakCounts[static_cast<size_t>(c)] > 0; },
+        WindowLength(ev), ev.SampleRate,
+        [&](long long i) { return HundredthsOfCounts(ev.EventData, ev.LeftSample + i); }, WithPeak(ev.PeakCounts),
         {res.FFTSize, res.AnalysisData, res.AnalysisPeaks, res.AnalysisPeakFreqs, 4}, CallerBar(env), env);
   } catch (const RuntimeError& e) {
     return AnalysisStatus::Failed(e);
@@ -146,32 +159,23 @@ AnalysisStatus ComputeFFT(const eventfile::CurrentEvent& ev, AnalysisResult& res
 }
 
 AnalysisStatus FindFFTPeaks(const eventfile::CurrentEvent& ev, AnalysisResult& res, const AnalysisEnvironment& env) {
-  return SearchBand(
-      res.FFTSize, ev.SampleRate, res.AnalysisData, 4, [&](int c) { return ev.PeakCounts[static_cast<size_t>(c)] > 0; },
-      res.AnalysisPeaks, res.AnalysisPeakFreqs, env.settings);
+  return SearchBand(res.FFTSize, ev.SampleRate, res.AnalysisData, 4, WithPeak(ev.PeakCounts), res.AnalysisPeaks,
+                    res.AnalysisPeakFreqs, env.settings);
 }
 
 AnalysisStatus ComputeFFT2(eventfile::EventWorkspace& ws, AnalysisResult& res, const AnalysisEnvironment& env) {
   const eventfile::CurrentEvent& ev = ws.Current;
   const eventfile::CompareEvent& second = ws.Compare;
   try {
-    const long long n = static_cast<long long>(ev.RightSample) - ev.LeftSample;
-    const bool hanning = env.settings.HanningWindow == 1;
     RunSpectrum(
-        n, second.SampleRate2,
+        WindowLength(ev), second.SampleRate2,
         [&](long long i) {
-          std::array<double, 4> x{};
           // Positions past the second event's record stay 0.
-          if (i > second.SampleBound2 - 40) return x;
-          const int s = static_cast<int>(ev.LeftSample + i);
-          for (int c = 0; c < 4; ++c) {
-            x[static_cast<size_t>(c)] = second.EventData2.At(c, s) / 100.0;
-            if (hanning) x[static_cast<size_t>(c)] *= HanningWeight(i, n);
-          }
-          return x;
+          if (i > second.SampleBound2 - 40) return std::array<double, 4>{};
+          return HundredthsOfCounts(second.EventData2, ev.LeftSample + i);
         },
-        [&](int c) { return second.PeakCounts2[static_cast<size_t>(c)] > 0; },
-        {res.FFTSize2, res.CompareData, res.ComparePeaks, res.ComparePeakFreqs, 4}, CallerBar(env), env);
+        WithPeak(second.PeakCounts2), {res.FFTSize2, res.CompareData, res.ComparePeaks, res.ComparePeakFreqs, 4},
+        CallerBar(env), env);
   } catch (const RuntimeError& e) {
     return TrapSpectrumFailure(e, ws, env);
   }
@@ -181,18 +185,13 @@ AnalysisStatus ComputeFFT2(eventfile::EventWorkspace& ws, AnalysisResult& res, c
 AnalysisStatus ComputeConvertFFT(eventfile::EventWorkspace& ws, AnalysisResult& res, const AnalysisEnvironment& env) {
   const eventfile::CurrentEvent& ev = ws.Current;
   try {
-    const long long n = static_cast<long long>(ev.RightSample) - ev.LeftSample;
-    const bool hanning = env.settings.HanningWindow == 1;
     RunSpectrum(
-        n, ev.SampleRate,
+        WindowLength(ev), ev.SampleRate,
         [&](long long i) {
           const long long s = ev.LeftSample + i;
-          const double w = hanning ? HanningWeight(i, n) : 1.0;
-          return std::array<double, 4>{w * res.AnalysisData(0, s), w * res.AnalysisData(1, s),
-                                       w * res.AnalysisData(2, s), 0.0};
+          return std::array<double, 4>{res.AnalysisData(0, s), res.AnalysisData(1, s), res.AnalysisData(2, s), 0.0};
         },
-        [](int) { return true; },
-        {res.FFTSize, res.ConvertSpectrum, res.AnalysisPeaks, res.AnalysisPeakFreqs, 3}, CallerBar(env), env);
+        AllRows, {res.FFTSize, res.ConvertSpectrum, res.AnalysisPeaks, res.AnalysisPeakFreqs, 3}, CallerBar(env), env);
   } catch (const RuntimeError& e) {
     return TrapSpectrumFailure(e, ws, env);
   }
@@ -201,7 +200,7 @@ AnalysisStatus ComputeConvertFFT(eventfile::EventWorkspace& ws, AnalysisResult& 
 
 AnalysisStatus FindConvertFFTPeaks(const eventfile::CurrentEvent& ev, AnalysisResult& res,
                                    const AnalysisEnvironment& env) {
-  return SearchBand(res.FFTSize, ev.SampleRate, res.ConvertSpectrum, 3, [](int) { return true; }, res.AnalysisPeaks,
+  return SearchBand(res.FFTSize, ev.SampleRate, res.ConvertSpectrum, 3, AllRows, res.AnalysisPeaks,
                     res.AnalysisPeakFreqs, env.settings);
 }
 

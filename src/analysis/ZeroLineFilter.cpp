@@ -124,13 +124,11 @@ AnalysisStatus FilterZeroLineShift(const eventfile::CurrentEvent& ev, AnalysisRe
     res.ChannelMaxV = 0.0f;
     res.ChannelMaxT = 0.0f;
     res.VectorSumMax = 0.0f;
-    res.DisplayScale = 0.0f;
     for (long long i = left; i <= right; ++i) {
       const float r0 = ad(0, i), r1 = ad(1, i), r2 = ad(2, i);
       TrackMaxima(res, r0, r1, r2);
     }
-    float largest = res.ChannelMaxR > res.ChannelMaxV ? res.ChannelMaxR : res.ChannelMaxV;
-    if (res.ChannelMaxT > largest) largest = res.ChannelMaxT;
+    const float largest = LargestOf(res.ChannelMaxR, res.ChannelMaxV, res.ChannelMaxT);
     res.PeakDisplacement = largest;
     res.DisplayScale = static_cast<float>(static_cast<double>(largest) * 1.5);
     if (res.DisplayScale < 0.0001) res.DisplayScale = 0.0001f;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "AnalysisTestSupport.h"
 #include "analysis/Conversion.h"
-#include "common/StringTable.h"
 
 namespace quorvane::analysis {
 namespace {
@@ -19,54 +19,11 @@ using eventfile::CurrentEvent;
 
 constexpr double kTwoPi = 6.283185307179586;
 
-class RecordingBar : public Progress {
- public:
-  void SetRange(int minimum, int maximum) override { ranges.push_back({minimum, maximum}); }
-  void SetValue(int value) override { values.push_back(value); }
-  void Yield() override {}
-  std::vector<std::pair<int, int>> ranges;
-  std::vector<int> values;
-};
-
-// The analysis window's bar and frame, the event loop and the texts, as a
-// conversion sees them.
-class Harness {
- public:
-  explicit Harness(bool analysisWindowInFront, std::string reportName = "") {
-    strings_.AddLanguage(Language::English, "1651\tDisplacement Conversion\n1653\tAcceleration Conversion\n");
-    env.strings = &strings_;
-    env.ReportName = std::move(reportName);
-    env.analysisWindowInFront = analysisWindowInFront;
-    env.progressFor = [this](std::string_view tag) -> Progress* { return tag == "Standard" ? &bar : nullptr; };
-    env.yieldToEventLoop = [this] { ++yields; };
-    env.showFrameMessage = [this](const std::string& caption) { captions.push_back(caption); };
-    env.hideFrameMessage = [this] { ++hides; };
-  }
-  Harness(const Harness&) = delete;
-  Harness& operator=(const Harness&) = delete;
-
-  AnalysisEnvironment env;
-  RecordingBar bar;
-  int yields = 0;
-  int hides = 0;
-  std::vector<std::string> captions;
-
- private:
-  StringTable strings_;
-};
-
-using Signal = std::function<int32_t(int channel, int sample)>;
-
+// An event whose five channels hold `signal`, with the window left..right.
 CurrentEvent MakeEvent(int rate, int sampleBound, float scale, int left, int right, const Signal& signal) {
-  CurrentEvent ev;
-  ev.SampleRate = static_cast<int16_t>(rate);
-  ev.SampleBound = static_cast<int16_t>(sampleBound);
-  ev.SeismicScale = scale;
+  CurrentEvent ev = SampledEvent(rate, sampleBound, scale, 5, signal);
   ev.LeftSample = left;
   ev.RightSample = right;
-  ev.EventData.Reset(5, sampleBound);
-  for (int c = 0; c < 5; ++c)
-    for (int i = 0; i <= sampleBound; ++i) ev.EventData(c, i) = signal(c, i);
   return ev;
 }
 

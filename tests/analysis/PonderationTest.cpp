@@ -8,31 +8,17 @@
 #include <functional>
 #include <vector>
 
+#include "AnalysisTestSupport.h"
+
 namespace quorvane::analysis {
 namespace {
 
 using eventfile::CurrentEvent;
 
-// An event whose channel c holds f(c, i) counts at sample i.
-CurrentEvent MakeEvent(int rate, int bound, const std::function<int32_t(int, int)>& f, float scale = 1.0f) {
-  CurrentEvent ev;
-  ev.SampleRate = static_cast<int16_t>(rate);
-  ev.SampleBound = static_cast<int16_t>(bound);
-  ev.SeismicScale = scale;
-  ev.EventData.Reset(5, bound);
-  for (int c = 0; c < 4; ++c)
-    for (int i = 0; i <= bound; ++i) ev.EventData(c, i) = f(c, i);
-  return ev;
+// An event whose channel c (0..3) holds f(c, i) counts at sample i.
+CurrentEvent MakeEvent(int rate, int bound, const Signal& f, float scale = 1.0f) {
+  return SampledEvent(rate, bound, scale, 4, f);
 }
-
-class CountingProgress : public Progress {
- public:
-  void SetRange(int lo, int hi) override { ranges.push_back({lo, hi}); }
-  void SetValue(int v) override { values.push_back(v); }
-  void Yield() override {}
-  std::vector<std::pair<int, int>> ranges;
-  std::vector<int> values;
-};
 
 // A result with recognisable values in every field the computation writes.
 AnalysisResult Sentinel() {
@@ -471,7 +457,7 @@ TEST(Ponderation, ProgressGoesToTheAnalysisWindowAndYieldsPerStage) {
   CurrentEvent ev = MakeEvent(1024, 2200, [](int c, int i) { return c * ((i % 11) - 5); });
   ev.LeftSample = 0;
   ev.RightSample = 2048;
-  CountingProgress standard, main;
+  RecordingProgress standard, main;
   int yields = 0;
   AnalysisEnvironment env;
   env.CallerTag = "Main";

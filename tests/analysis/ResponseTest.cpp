@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "AnalysisTestSupport.h"
+
 namespace quorvane::analysis {
 namespace {
 
@@ -21,14 +23,8 @@ using eventfile::CurrentEvent;
 
 // An event of five channels whose channel c holds f(c, i) counts at sample i,
 // with the whole record as the analysis window.
-CurrentEvent MakeEvent(int rate, int bound, float scale, const std::function<int32_t(int, int)>& f) {
-  CurrentEvent ev;
-  ev.SampleRate = static_cast<int16_t>(rate);
-  ev.SampleBound = static_cast<int16_t>(bound);
-  ev.SeismicScale = scale;
-  ev.EventData.Reset(5, bound);
-  for (int c = 0; c < 5; ++c)
-    for (int i = 0; i <= bound; ++i) ev.EventData(c, i) = f(c, i);
+CurrentEvent MakeEvent(int rate, int bound, float scale, const Signal& f) {
+  CurrentEvent ev = SampledEvent(rate, bound, scale, 5, f);
   ev.LeftSample = 0;
   ev.RightSample = bound;
   return ev;
@@ -117,15 +113,6 @@ CurrentEvent ToneEvent(double hz, double velocity, int rate, int bound, double r
     return static_cast<int32_t>(std::lround(velocity * 100 / scale * fade * std::sin(2 * M_PI * hz * t)));
   });
 }
-
-class RecordingProgress : public Progress {
- public:
-  void SetRange(int lo, int hi) override { ranges.emplace_back(lo, hi); }
-  void SetValue(int v) override { values.push_back(v); }
-  void Yield() override {}
-  std::vector<std::pair<int, int>> ranges;
-  std::vector<int> values;
-};
 
 // An environment whose analysis window's bar is `bar`, counting yields.
 struct Window {

@@ -7,19 +7,16 @@
 #include <complex>
 #include <functional>
 
+#include "AnalysisTestSupport.h"
+
 namespace quorvane::analysis {
 namespace {
 
 using eventfile::CurrentEvent;
 
-// An event whose channel c holds f(c, i) counts at sample i.
-CurrentEvent MakeEvent(int rate, int bound, const std::function<int32_t(int, int)>& f) {
-  CurrentEvent ev;
-  ev.SampleRate = static_cast<int16_t>(rate);
-  ev.SampleBound = static_cast<int16_t>(bound);
-  ev.EventData.Reset(5, bound);
-  for (int c = 0; c < 4; ++c)
-    for (int i = 0; i <= bound; ++i) ev.EventData(c, i) = f(c, i);
+// An event whose channel c (0..3) holds f(c, i) counts at sample i.
+CurrentEvent MakeEvent(int rate, int bound, const Signal& f) {
+  CurrentEvent ev = SampledEvent(rate, bound, 1.0f, 4, f);
   ev.PeakCounts = {100, 100, 100, 100};
   return ev;
 }
@@ -36,15 +33,6 @@ double Reference(const CurrentEvent& ev, int c, int bin, int n, bool hanning = f
   }
   return 2.0 * std::abs(sum);
 }
-
-class CountingProgress : public Progress {
- public:
-  void SetRange(int lo, int hi) override { range = {lo, hi}; }
-  void SetValue(int v) override { values.push_back(v); }
-  void Yield() override {}
-  std::pair<int, int> range{-1, -1};
-  std::vector<int> values;
-};
 
 TEST(Spectrum, TonesOnBinCentresMatchTheDirectTransform) {
   // 1024 samples per second, a 2048-sample window: bins 0.5 Hz apart.
@@ -175,14 +163,14 @@ TEST(Spectrum, ProgressPerStageAndNoYieldDuringAWordExport) {
   ev.LeftSample = 0;
   ev.RightSample = 1000;
   AnalysisResult res;
-  CountingProgress bar;
+  RecordingProgress bar;
   int yields = 0;
   AnalysisEnvironment env;
   env.progressFor = [&](std::string_view tag) -> Progress* { return tag == "Standard" ? &bar : nullptr; };
   env.yieldToEventLoop = [&] { ++yields; };
   env.CallerTag = "Standard";
   ASSERT_TRUE(ComputeFFT(ev, res, env).ok);
-  EXPECT_EQ(bar.range, std::make_pair(1, 10));
+  EXPECT_EQ(bar.ranges, (std::vector<std::pair<int, int>>{{1, 10}}));
   EXPECT_EQ(bar.values, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   EXPECT_EQ(yields, 10);
   env.ReportName = "Word FFT";

@@ -10,55 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "AnalysisTestSupport.h"
 #include "analysis/Conversion.h"
 #include "analysis/ZeroLineFilter.h"
-#include "common/StringTable.h"
 
 namespace quorvane::analysis {
 namespace {
 
 using eventfile::CurrentEvent;
-using eventfile::StatusWords;
 
 constexpr double kTwoPi = 6.283185307179586;
-
-class RecordingBar : public Progress {
- public:
-  void SetRange(int minimum, int maximum) override { ranges.push_back({minimum, maximum}); }
-  void SetValue(int value) override { values.push_back(value); }
-  void Yield() override {}
-  std::vector<std::pair<int, int>> ranges;
-  std::vector<int> values;
-};
-
-class Harness {
- public:
-  explicit Harness(bool analysisWindowInFront, std::string reportName = "") {
-    strings_.AddLanguage(Language::English,
-                         "1651\tDisplacement Conversion\n1653\tAcceleration Conversion\n"
-                         "1666\tFiltering zero line shift\n"
-                         "4211\tFiltering error encountered.  Contact vendor.  Error number is\n");
-    env.strings = &strings_;
-    env.ReportName = std::move(reportName);
-    env.analysisWindowInFront = analysisWindowInFront;
-    env.progressFor = [this](std::string_view tag) -> Progress* { return tag == "Standard" ? &bar : nullptr; };
-    env.yieldToEventLoop = [this] { ++yields; };
-    env.showFrameMessage = [this](const std::string& caption) { captions.push_back(caption); };
-    env.hideFrameMessage = [this] { ++hides; };
-  }
-  Harness(const Harness&) = delete;
-  Harness& operator=(const Harness&) = delete;
-
-  AnalysisEnvironment env;
-  RecordingBar bar;
-  StatusWords status;
-  int yields = 0;
-  int hides = 0;
-  std::vector<std::string> captions;
-
- private:
-  StringTable strings_;
-};
 
 // A cosine of `hz` on one row; `passes` says whether the band keeps it.
 struct Tone {
