@@ -37,10 +37,7 @@ AboutProgram::AboutProgram(const Workspace& ws, QWidget* parent) : QDialog(paren
   SetBrandIcon(*this, ws.Brand, ws.ProgramFolder);
   label(QStringLiteral("Label1"), karvel ? QStringLiteral("Quorvane 2003 for Windows 32 Bit Operating Systems")
                                          : QStringLiteral("Quorvane 2003 for Windows 32 Bit"));
-  label(QStringLiteral("Label2"), ws.Text(109) + QStringLiteral(" %1.%2.%3")
-                                                     .arg(QUORVANE_VERSION_MAJOR)
-                                                     .arg(QUORVANE_VERSION_MINOR)
-                                                     .arg(QUORVANE_VERSION_PATCH));
+  label(QStringLiteral("Label2"), ws.Text(109) + QLatin1Char(' ') + ProgramVersion());
   auto* line = new QFrame(this);
   line->setFrameShape(QFrame::HLine);
   layout->addWidget(line);
@@ -85,6 +82,10 @@ void AboutProgram::cmdSysInfo_Click() {
     if (!path.isEmpty() && startProgram(path)) return;
   }
   message(QStringLiteral("System Information Is Unavailable At This Time"));
+}
+
+QString ProgramVersion() {
+  return QStringLiteral("%1.%2.%3").arg(QUORVANE_VERSION_MAJOR).arg(QUORVANE_VERSION_MINOR).arg(QUORVANE_VERSION_PATCH);
 }
 
 QUrl BrandWebSite(const QString& brand) {

@@ -30,6 +30,9 @@ class AboutProgram : public QDialog {
   QString LabelText(const QString& name) const;
 };
 
+// The program's version number, "major.minor.patch".
+QString ProgramVersion();
+
 // The web site of the branding ("Karvel" or the maker's).
 QUrl BrandWebSite(const QString& brand);
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <QThread>
 
+#include "shell/AboutProgram.h"
 #include "shell/Databases.h"
 
 namespace quorvane::shell {
@@ -53,10 +54,7 @@ Form1::Form1(QWidget* parent) : QDialog(parent, Qt::SplashScreen) {
 }
 
 QString VersionLine(const Workspace& ws) {
-  return ws.Text(kTextVersion) + QStringLiteral(": %1.%2.%3")
-                                     .arg(QUORVANE_VERSION_MAJOR)
-                                     .arg(QUORVANE_VERSION_MINOR)
-                                     .arg(QUORVANE_VERSION_PATCH);
+  return ws.Text(kTextVersion) + QStringLiteral(": ") + ProgramVersion();
 }
 
 QString FileInFolder(const QString& folder, const QString& name) {
