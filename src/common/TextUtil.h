@@ -26,4 +26,13 @@ std::string Mid(std::string_view s, long long start, long long length);
 // Writes a JSON string literal (with quotes) of UTF-8 text.
 std::string JsonString(std::string_view utf8);
 
+// The value of a hexadecimal digit of either case, or -1 for any other
+// character.
+constexpr int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 }  // namespace quorvane

@@ -31,8 +31,6 @@ class ByteBuffer {
 // A word in signed 16-bit arithmetic: a high byte of 128 or more overflows.
 int16_t Word(unsigned high, unsigned low) { return ToInt16(256LL * high + low); }
 
-std::string YearOf(unsigned v) { return std::to_string(v < 80 ? 2000 + v : 1900 + v); }
-
 }  // namespace
 
 void ReadBarEvent(EventWorkspace& ws) {
@@ -83,7 +81,7 @@ void ReadBarEvent(EventWorkspace& ws) {
 
     ev.EventMonth = std::to_string(at(4));
     ev.EventDay = std::to_string(at(5));
-    ev.EventYear = YearOf(at(6));
+    ev.EventYear = FourDigitYear(at(6));
     ev.EventHour = std::to_string(at(7));
     ev.EventMinute = std::to_string(at(8));
     bar.BarEndHour = std::to_string(at(9));
@@ -111,7 +109,7 @@ void ReadBarEvent(EventWorkspace& ws) {
 
     bar.BarEndMonth = at(41) == 0 ? ev.EventMonth : std::to_string(at(41));
     bar.BarEndDay = at(42) == 0 ? ev.EventDay : std::to_string(at(42));
-    bar.BarEndYear = at(43) == 0 ? ev.EventYear : YearOf(at(43));
+    bar.BarEndYear = at(43) == 0 ? ev.EventYear : FourDigitYear(at(43));
     ev.SerialNumber = std::to_string(256u * at(44) + at(45));
     bar.BarCount = Word(at(46), at(47));
 

@@ -15,8 +15,6 @@
 namespace quorvane::eventfile {
 namespace {
 
-std::string Txt(const ReaderEnvironment& env, int number) { return env.strings ? env.strings->Text(number) : std::string(); }
-
 int ParseWhole(std::string_view text) {
   std::string t = Trim(text);
   if (t.empty()) throw RuntimeError(kErrTypeMismatch);
@@ -42,6 +40,12 @@ std::string TwoDigits(int v) {
 }
 
 }  // namespace
+
+std::string Txt(const ReaderEnvironment& env, int number) { return env.strings ? env.strings->Text(number) : std::string(); }
+
+char LayoutLetter(const std::string& fileName) {
+  return fileName.empty() ? '\0' : ToUpperAscii(std::string_view(fileName).substr(fileName.size() - 1))[0];
+}
 
 void WriteBatchLog(EventWorkspace& ws, const ReaderEnvironment& env, int textNumber, const BatchLogColumns* columns) {
   if (ws.FileIndex < 0 || ws.FileIndex >= kBatchLogSize) throw RuntimeError(kErrSubscript);
@@ -435,8 +439,7 @@ void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env) {
     if (ws.FileIndex < 0 || ws.FileIndex >= kBatchLogSize) throw RuntimeError(kErrSubscript);
     const std::string file = ReadWholeFile(ev.EventFileName);
     CharStream in(file);
-    const std::string name = ToUpperAscii(ev.CurrentFileName);
-    const char variant = name.empty() ? '\0' : name.back();
+    const char variant = LayoutLetter(ev.CurrentFileName);
 
     std::string tail;
     switch (variant) {

@@ -1,10 +1,12 @@
 #include "eventfile/HeaderDecoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "common/NumberFormat.h"
 #include "common/RuntimeError.h"
+#include "common/TextUtil.h"
 
 namespace quorvane::eventfile {
 namespace {
@@ -76,11 +78,7 @@ HeaderValues FromBytes(std::string_view h) {
 HeaderValues FromHex(std::string_view h) {
   auto d = [&](int k) -> unsigned {
     if (k < 1 || static_cast<size_t>(k) > h.size()) return 0;
-    char c = h[static_cast<size_t>(k - 1)];
-    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-    if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
-    return 0;
+    return static_cast<unsigned>(std::max(HexDigitValue(h[static_cast<size_t>(k - 1)]), 0));
   };
   auto b = [&](int n) -> unsigned { return 16u * d(2 * n - 1) + d(2 * n); };
   auto low12 = [&](int k) -> unsigned { return 256u * d(k) + 16u * d(k + 1) + d(k + 2); };
@@ -124,7 +122,6 @@ std::string PadZero(unsigned v) {
   std::string s = std::to_string(v);
   return s.size() == 1 ? "0" + s : s;
 }
-std::string FourDigitYear(unsigned v) { return std::to_string(v < 80 ? 2000 + v : 1900 + v); }
 
 int16_t AcousticTriggerDb(unsigned byte6) {
   // Units of 0.02 mb as dB re 2e-7 mb: 100 + 20 log10(byte 6).
@@ -251,6 +248,8 @@ void Decode2(const HeaderValues& v, CompareEvent& second, CurrentEvent& shared, 
 }
 
 }  // namespace
+
+std::string FourDigitYear(unsigned year) { return std::to_string(year < 80 ? 2000 + year : 1900 + year); }
 
 void DecodeHeader(CurrentEvent& ev, StatusWords& status, std::string_view header, const GainSettings& gains) {
   Decode(FromBytes(header), ev, status, gains, true);

@@ -1,6 +1,7 @@
 #pragma once
 // The 48-byte event header, in its binary and its hexadecimal text form.
 
+#include <string>
 #include <string_view>
 
 #include "eventfile/EventRecords.h"
@@ -12,6 +13,10 @@ struct GainSettings {
   int16_t Is40IPS = 0;        // non-zero: 40 in/s units, seismic values doubled
   float GainOverride = 0.0f;  // above 0: SeismicScale = 1 / GainOverride
 };
+
+// A year of a header or a bar-graph record, given without its century, as
+// four digits: 0..79 are 2000..2079, 80..99 are 1980..1999.
+std::string FourDigitYear(unsigned year);
 
 // Decodes the binary header (exactly 48 bytes). A step whose value does not
 // fit its field is skipped and the field keeps its previous value; the

@@ -57,13 +57,6 @@ std::string Compacted(const std::string& fresh) {
   return result;
 }
 
-int HexValue(unsigned c) {
-  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
-  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
-  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
-  return -1;
-}
-
 // The record data of one directory entry, or a reason why there is none.
 struct Record {
   bool found = false;
@@ -177,7 +170,7 @@ SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::st
 
     long long pageX = 0;
     for (long long pos = 6; pos <= 9; ++pos) {
-      int v = HexValue(img.At(pos));
+      const int v = HexDigitValue(static_cast<char>(img.At(pos)));
       if (v < 0) throw RuntimeError(kErrBadFileFormat, "The memory image " + imagePath + " is damaged: its page number is not readable.");
       pageX = pageX * 16 + v;
     }

@@ -8,6 +8,13 @@
 
 namespace quorvane::eventfile {
 
+// Text `number` of the environment's string table; empty without a table.
+std::string Txt(const ReaderEnvironment& env, int number);
+
+// The layout letter of a file name: its last character in upper case, or
+// '\0' for an empty name.
+char LayoutLetter(const std::string& fileName);
+
 // The event columns of a batch-log entry, as stored in the event's fields.
 struct BatchLogColumns {
   std::string number, year, month, day, hour, minute;

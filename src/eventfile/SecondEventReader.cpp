@@ -11,8 +11,6 @@
 namespace quorvane::eventfile {
 namespace {
 
-std::string Txt(const ReaderEnvironment& env, int number) { return env.strings ? env.strings->Text(number) : std::string(); }
-
 void Show(const ReaderEnvironment& env, const std::string& text) {
   if (env.showMessage) env.showMessage(text);
 }
@@ -20,10 +18,8 @@ void Show(const ReaderEnvironment& env, const std::string& text) {
 BatchLogColumns ColumnsOf(const CompareEvent& e) {
   // A year without a century (hexadecimal headers) takes the headers' pivot.
   std::string year = e.EventYear2;
-  if (year.size() <= 2 && !year.empty() && std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    int y = std::stoi(year);
-    year = std::to_string(y < 80 ? 2000 + y : 1900 + y);
-  }
+  if (year.size() <= 2 && !year.empty() && std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    year = FourDigitYear(static_cast<unsigned>(std::stoi(year)));
   return {e.EventNumber2, year, e.EventMonth2, e.EventDay2, e.EventHour2, e.EventMinute2};
 }
 
@@ -73,8 +69,7 @@ void ReadEvent2(EventWorkspace& ws, const ReaderEnvironment& env) {
     if (ws.FileIndex < 0 || ws.FileIndex >= kBatchLogSize) throw RuntimeError(kErrSubscript);
     const std::string file = ReadWholeFile(ev.EventFileName);
     CharStream in(file);
-    const std::string name = ToUpperAscii(ev.CurrentFileName);
-    const char variant = name.empty() ? '\0' : name.back();
+    const char variant = LayoutLetter(ev.CurrentFileName);
 
     std::string tail;
     if (variant == 'B') {

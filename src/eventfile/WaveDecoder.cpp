@@ -1,5 +1,6 @@
 #include "eventfile/WaveDecoder.h"
 
+#include <algorithm>
 #include <array>
 
 #include "common/RuntimeError.h"
@@ -8,12 +9,8 @@
 namespace quorvane::eventfile {
 namespace {
 
-int NibbleValue(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return 0;
-}
+// A character that is not a hexadecimal digit counts 0.
+int NibbleValue(unsigned char c) { return std::max(HexDigitValue(static_cast<char>(c)), 0); }
 
 // Reads values of 2..8 bits, most significant bit first, from a stream of
 // characters that carry four bits each. As soon as the last bit of a

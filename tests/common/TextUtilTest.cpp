@@ -28,5 +28,15 @@ TEST(TextUtil, MidTrimAndJson) {
   EXPECT_EQ(JsonString("a\"b\\\x01"), "\"a\\\"b\\\\\\u0001\"");
 }
 
+TEST(TextUtil, HexDigitValue) {
+  EXPECT_EQ(HexDigitValue('0'), 0);
+  EXPECT_EQ(HexDigitValue('9'), 9);
+  EXPECT_EQ(HexDigitValue('A'), 10);
+  EXPECT_EQ(HexDigitValue('f'), 15);
+  EXPECT_EQ(HexDigitValue('G'), -1);
+  EXPECT_EQ(HexDigitValue(' '), -1);
+  EXPECT_EQ(HexDigitValue('\xC1'), -1);
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -6,9 +6,6 @@
 namespace quorvane::eventfile {
 namespace {
 
-const char kExampleHex[] =
-    "00123456140A02112150012C00C80064123400000000000000000000007B0100005000967C051C038907800013880400";
-
 std::string HeaderWithLength(unsigned length, bool headingBlock = true) {
   std::string hex = kExampleHex;
   char buf[5];

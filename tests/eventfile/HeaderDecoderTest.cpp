@@ -3,31 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdio>
 #include <functional>
 
 #include "common/RuntimeError.h"
+#include "eventfile/ReaderFixture.h"
 
 namespace quorvane::eventfile {
 namespace {
-
-const char kExampleHex[] =
-    "00123456140A02112150012C00C80064123400000000000000000000007B0100005000967C051C038907800013880400";
-
-std::string BytesOf(std::string_view hex) {
-  std::string out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
-  return out;
-}
-
-// Replaces header byte n (1-based) in both forms.
-std::string WithByte(std::string hex, int n, unsigned value) {
-  char buf[3];
-  std::snprintf(buf, sizeof buf, "%02X", value);
-  hex[static_cast<size_t>(2 * n - 2)] = buf[0];
-  hex[static_cast<size_t>(2 * n - 1)] = buf[1];
-  return hex;
-}
 
 void ExpectExampleCommonFields(const CurrentEvent& ev) {
   EXPECT_EQ(ev.SeismicTrigger, 20);
@@ -59,7 +41,7 @@ TEST(HeaderDecoder, WorkedExampleInBothForms) {
   StatusWords st;
   st.TextBuffer = "leftover";
   bin.AcousticDivisor = 4;
-  DecodeHeader(bin, st, BytesOf(kExampleHex), {});
+  DecodeHeader(bin, st, BytesOfHex(kExampleHex), {});
   ExpectExampleCommonFields(bin);
   EXPECT_EQ(bin.EventHour, "09");
   EXPECT_EQ(bin.SerialNumber, "5000");
@@ -108,7 +90,7 @@ TEST(HeaderDecoder, ByteLevelEdgeCases) {
     std::string hex = WithByte(base, c.byte, c.value);
     CurrentEvent a, b;
     StatusWords st;
-    DecodeHeader(a, st, BytesOf(hex), {});
+    DecodeHeader(a, st, BytesOfHex(hex), {});
     DecodeHexHeader(b, st, hex, {});
     SCOPED_TRACE(c.what);
     c.check(a);
@@ -118,7 +100,7 @@ TEST(HeaderDecoder, ByteLevelEdgeCases) {
   std::string hex = WithByte(base, 41, 5);
   CurrentEvent a, b;
   StatusWords st;
-  DecodeHeader(a, st, BytesOf(hex), {});
+  DecodeHeader(a, st, BytesOfHex(hex), {});
   DecodeHexHeader(b, st, hex, {});
   EXPECT_EQ(a.EventHour, "05");
   EXPECT_EQ(b.EventHour, "5");
@@ -128,7 +110,7 @@ TEST(HeaderDecoder, RecordLengthGainVectorSumAndSpecialGains) {
   StatusWords st;
   auto decode = [&](const std::string& hex, GainSettings g = {}) {
     CurrentEvent e;
-    DecodeHeader(e, st, BytesOf(hex), g);
+    DecodeHeader(e, st, BytesOfHex(hex), g);
     return e;
   };
   std::string hex = kExampleHex;
@@ -163,7 +145,7 @@ TEST(HeaderDecoder, ExtendedAcousticRangeIsBinaryOnly) {
   std::string hex = WithByte(kExampleHex, 43, 0x81);  // rate doubling and extended range
   StatusWords st;
   CurrentEvent a, b;
-  DecodeHeader(a, st, BytesOf(hex), {});
+  DecodeHeader(a, st, BytesOfHex(hex), {});
   DecodeHexHeader(b, st, hex, {});
   EXPECT_EQ(a.AcousticRange, 8);
   EXPECT_EQ(a.AcousticTrigger, 126 + 12);
@@ -183,7 +165,7 @@ TEST(HeaderDecoder, OverflowSkipsTheStepInBinaryAndFailsInText) {
   e.RecordLength = 500;
   e.SampleBound = 11;
   StatusWords st;
-  DecodeHeader(e, st, BytesOf(hex), {});
+  DecodeHeader(e, st, BytesOfHex(hex), {});
   EXPECT_EQ(e.PeakCounts[1], 77);
   EXPECT_EQ(e.RecordLength, 500);
   EXPECT_EQ(e.SampleBound, 1062);
@@ -193,14 +175,14 @@ TEST(HeaderDecoder, OverflowSkipsTheStepInBinaryAndFailsInText) {
   std::string longRec = WithByte(WithByte(kExampleHex, 47, 0x7F), 48, 0x00);
   CurrentEvent f;
   f.SampleBound = 9;
-  DecodeHeader(f, st, BytesOf(longRec), {});
+  DecodeHeader(f, st, BytesOfHex(longRec), {});
   EXPECT_EQ(f.RecordLength, 0x7F00);
   EXPECT_EQ(f.SampleBound, 9);
 
   // A seismic peak of 16384 or more overflows when doubled for 40 in/s units.
   std::string big = WithByte(WithByte(kExampleHex, 13, 0x40), 14, 0x00);
   CurrentEvent g;
-  DecodeHeader(g, st, BytesOf(big), {1, 0});
+  DecodeHeader(g, st, BytesOfHex(big), {1, 0});
   EXPECT_EQ(g.PeakCounts[2], 16384);
   EXPECT_EQ(g.PeakCounts[1], 600);
 
@@ -219,7 +201,7 @@ TEST(HeaderDecoder, ZeroTriggerAndDivisorKeepPreviousValues) {
   e.AcousticTrigger = 100;
   e.SampleRate = 300;
   StatusWords st;
-  DecodeHeader(e, st, BytesOf(hex), {});
+  DecodeHeader(e, st, BytesOfHex(hex), {});
   EXPECT_EQ(e.AcousticTrigger, 106);
   EXPECT_EQ(e.SampleRate, 600);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // A temporary folder of event files and a reader set up as the main window
-// sets it up.
+// sets it up; the worked example header the reader tests build on.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -61,6 +62,19 @@ class ReaderTest : public ::testing::Test {
   ReaderEnvironment env;
   EventWorkspace ws;
 };
+
+// The worked example header in its text form: an event of 28 May 2003 at
+// 09:07, 1024 samples per second, gain 0.5, acoustic range 2, a heading block.
+inline constexpr char kExampleHex[] =
+    "00123456140A02112150012C00C80064123400000000000000000000007B0100005000967C051C038907800013880400";
+
+// Replaces header byte n (1-based) in the text form of a header.
+inline std::string WithByte(std::string hex, int n, unsigned value) {
+  char buf[3];
+  std::snprintf(buf, sizeof buf, "%02X", value);
+  hex.replace(static_cast<size_t>(2 * n - 2), 2, buf);
+  return hex;
+}
 
 inline std::string BytesOfHex(std::string_view hex) {
   std::string out;

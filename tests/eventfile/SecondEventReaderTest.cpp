@@ -6,18 +6,8 @@
 namespace quorvane::eventfile {
 namespace {
 
-const char kExampleHex[] =
-    "00123456140A02112150012C00C80064123400000000000000000000007B0100005000967C051C038907800013880400";
-
-std::string Hex(std::string hex, int byte, unsigned value) {
-  char buf[3];
-  std::snprintf(buf, sizeof buf, "%02X", value);
-  hex.replace(static_cast<size_t>(2 * byte - 2), 2, buf);
-  return hex;
-}
-
 std::string WithLength(unsigned length, std::string hex = kExampleHex) {
-  return Hex(Hex(hex, 47, length >> 8), 48, length & 255);
+  return WithByte(WithByte(hex, 47, length >> 8), 48, length & 255);
 }
 
 std::string ZeroWave(int bound) { return std::string(static_cast<size_t>((bound - 1) * 5 + 1), '\0'); }
@@ -116,7 +106,7 @@ TEST_F(SecondEvent, HeadingBlockEndsBeforeOkNearTheEnd) {
 
 TEST_F(SecondEvent, DifferentSampleRateIsRefused) {
   ws.Compare.EventData2.Reset(5, 3);
-  Read2(Write("HALF.DTB", Binary(Hex(kExampleHex, 7, 4), ZeroWave(1586))));
+  Read2(Write("HALF.DTB", Binary(WithByte(kExampleHex, 7, 4), ZeroWave(1586))));
   EXPECT_EQ(ws.Compare.SampleRate2, 512);
   EXPECT_EQ(ws.Status.ModeFlag, "Failed");
   EXPECT_EQ(ws.Current.CurrentFileName, "");
@@ -160,7 +150,7 @@ TEST_F(SecondEvent, HexadecimalHeaderDifferences) {
 
 TEST_F(SecondEvent, OverflowsFail) {
   // A radial peak of 20000 doubled for 40 in/s units does not fit.
-  std::string hex = Hex(Hex(kExampleHex, 11, 20000 >> 8), 12, 20000 & 255);
+  std::string hex = WithByte(WithByte(kExampleHex, 11, 20000 >> 8), 12, 20000 & 255);
   env.gains.Is40IPS = 1;
   Read2(Write("BIG.DTB", Binary(hex, ZeroWave(1586))));
   EXPECT_EQ(ws.Status.TextBuffer, "F");

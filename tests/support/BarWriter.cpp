@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <random>
 #include <stdexcept>
+
+#include "common/DateForms.h"
+#include "support/SampleEvents.h"
 
 namespace quorvane::testsupport {
 
@@ -78,47 +80,6 @@ int BarIntervalSeconds(int intervalCode) { return intervalCode == 0 ? 6 : 60 * i
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-// Uniform and normal numbers from the raw Mersenne twister output, so that a
-// seed gives the same record with every standard library.
-class Rng {
- public:
-  explicit Rng(unsigned seed) : gen_(seed) {}
-  double Uniform() { return static_cast<double>(gen_() >> 5) * (1.0 / 134217728.0); }  // [0, 1)
-  double Uniform(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
-  int Int(int lo, int hi) { return lo + static_cast<int>(Uniform() * (hi - lo + 1)); }
-  double Normal() {
-    const double u1 = 1.0 - Uniform();
-    const double u2 = Uniform();
-    return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * kPi * u2);
-  }
-
- private:
-  std::mt19937 gen_;
-};
-
-// Days since 1 March of year 0 of the proleptic Gregorian calendar, and back.
-long DaysFromCivil(int y, int m, int d) {
-  y -= m <= 2;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe;
-}
-
-void CivilFromDays(long z, int& y, int& m, int& d) {
-  const long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long doe = z - era * 146097;
-  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
-
 int FullYear(int twoDigits) { return twoDigits < 80 ? 2000 + twoDigits : 1900 + twoDigits; }
 
 uint16_t Counts(double inPerSec, double scale, int factor) {
@@ -130,7 +91,7 @@ uint16_t Counts(double inPerSec, double scale, int factor) {
 }  // namespace
 
 BarRecordSpec MakeBarRecord(const BarSynthOptions& o) {
-  Rng rng(o.seed * 2654435761u + static_cast<unsigned>(o.eventNo) * 40503u + 7919u);
+  SynthRng rng(o.seed * 2654435761u + static_cast<unsigned>(o.eventNo) * 40503u + 7919u);
   BarRecordSpec r;
 
   char line[16];
@@ -212,16 +173,14 @@ BarRecordSpec MakeBarRecord(const BarSynthOptions& o) {
 
   // End: the start plus the record's length; seconds are dropped.
   const long endTotal = startSecond / 60 + static_cast<long>(n) * interval / 60;
-  const long startDays = DaysFromCivil(FullYear(r.startYear), r.startMonth, r.startDay);
-  const long endDays = startDays + endTotal / 1440;
+  const long days = endTotal / 1440;
   r.endHour = static_cast<uint8_t>((endTotal % 1440) / 60);
   r.endMinute = static_cast<uint8_t>(endTotal % 60);
-  if (endDays != startDays) {
-    int y = 0, m = 0, d = 0;
-    CivilFromDays(endDays, y, m, d);
-    r.endYear = static_cast<uint8_t>(y % 100);
-    r.endMonth = static_cast<uint8_t>(m);
-    r.endDay = static_cast<uint8_t>(d);
+  if (days != 0) {
+    const CivilDate end = DateSerial(FullYear(r.startYear), r.startMonth, r.startDay + static_cast<int>(days));
+    r.endYear = static_cast<uint8_t>(end.year % 100);
+    r.endMonth = static_cast<uint8_t>(end.month);
+    r.endDay = static_cast<uint8_t>(end.day);
   }
 
   // The battery runs down a little over the record.

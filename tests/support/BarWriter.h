@@ -30,7 +30,7 @@
 // or one whose product is above 32767, ends its read. WriteBarFile writes what
 // it is given, so a test can build such a file on purpose.
 //
-// Standard library only.
+// Standard library and the common helpers only.
 
 #include <cstdint>
 #include <optional>

@@ -17,24 +17,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Uniform and normal numbers built on the raw Mersenne twister output, so a
-// seed gives the same event with every standard library.
-class Rng {
- public:
-  explicit Rng(unsigned seed) : gen_(seed) {}
-  double Uniform() { return static_cast<double>(gen_() >> 5) * (1.0 / 134217728.0); }  // [0, 1)
-  double Uniform(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
-  int Int(int lo, int hi) { return lo + static_cast<int>(Uniform() * (hi - lo + 1)); }
-  double Normal() {
-    const double u1 = 1.0 - Uniform();  // (0, 1]
-    const double u2 = Uniform();
-    return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * kPi * u2);
-  }
-
- private:
-  std::mt19937 gen_;
-};
-
 constexpr int kMaxStep = 120;  // largest raw step the generator lets through
 
 int32_t Limit(double wanted, int32_t previous, int sample, int32_t clip) {
@@ -79,7 +61,7 @@ int HalfCycleFrequency(const std::vector<int64_t>& y, int first, int last, int p
   return std::clamp(static_cast<int>(std::lround(hz * 10.0)), 0, 1000);  // shown as 100 Hz at most
 }
 
-std::array<std::string, 6> HeadingLines(int eventNo, Rng& rng) {
+std::array<std::string, 6> HeadingLines(int eventNo, SynthRng& rng) {
   static const char* const kSites[] = {"North pit, bench 4", "East quarry, level 2", "Highway cut, sta. 12+40",
                                        "Trench, block C", "South pit, bench 7"};
   static const char* const kPlaces[] = {"Nearest dwelling, rear wall", "Pump house, floor slab",
@@ -98,7 +80,7 @@ std::array<std::string, 6> HeadingLines(int eventNo, Rng& rng) {
   return lines;
 }
 
-void FillCommonHeader(RawHeader& h, const SynthOptions& o, Rng& rng) {
+void FillCommonHeader(RawHeader& h, const SynthOptions& o, SynthRng& rng) {
   h.address = 0x00004000u + 0x3000u * static_cast<uint32_t>(o.eventNo % 200);
   h.seismicTrigger = static_cast<uint8_t>(rng.Int(10, 40));
   h.acousticTrigger = static_cast<uint8_t>(rng.Int(5, 20));
@@ -115,7 +97,7 @@ void FillCommonHeader(RawHeader& h, const SynthOptions& o, Rng& rng) {
   h.serial = o.serial;
 }
 
-void FinishSpec(EventFileSpec& spec, const SynthOptions& o, Rng& rng) {
+void FinishSpec(EventFileSpec& spec, const SynthOptions& o, SynthRng& rng) {
   char number[16];
   std::snprintf(number, sizeof number, "%03d", std::clamp(o.eventNo, 0, 999));
   spec.eventNumber = number;
@@ -204,7 +186,7 @@ void FillPeaks(RawHeader& h, const RawWave& wave, int first, int last) {
 
 EventFileSpec MakeBlastEvent(const SynthOptions& o) {
   if (o.recordLength < 70) return MakeCalibrationRecord(o);
-  Rng rng(o.seed * 2654435761u + static_cast<unsigned>(o.eventNo));
+  SynthRng rng(o.seed * 2654435761u + static_cast<unsigned>(o.eventNo));
   EventFileSpec spec;
   FillCommonHeader(spec.header, o, rng);
   spec.header.recordLength = static_cast<uint16_t>(o.recordLength);
@@ -275,7 +257,7 @@ EventFileSpec MakeBlastEvent(const SynthOptions& o) {
 }
 
 EventFileSpec MakeCalibrationRecord(const SynthOptions& o) {
-  Rng rng(o.seed * 2654435761u + static_cast<unsigned>(o.eventNo) + 17u);
+  SynthRng rng(o.seed * 2654435761u + static_cast<unsigned>(o.eventNo) + 17u);
   EventFileSpec spec;
   FillCommonHeader(spec.header, o, rng);
   const int length = (o.recordLength >= 1 && o.recordLength < 70) ? o.recordLength : 64;
@@ -320,17 +302,39 @@ bool WaveBytesClean(const std::string& waveBytes) {
   return true;
 }
 
-struct Plan {
-  char layout;         // 'B', 'A', 'E'
+// One sample event as a table gives it.
+struct EventShape {
   int divisor;
   bool doubled;
-  int recordLength;    // below 70: calibration record
+  int recordLength;  // below 70: calibration record
   int gain;
   int k;
   double amp, freq, decay, air;
   bool heading;
-  bool range2;         // acoustic range x2
-  bool blockInTail;    // "B": heading block in the tail rather than the trailer
+};
+
+SynthOptions OptionsOf(const EventShape& e, int eventNo, uint16_t serial) {
+  SynthOptions o;
+  o.rateDivisor = e.divisor;
+  o.doubleRate = e.doubled;
+  o.recordLength = e.recordLength;
+  o.gainCode = e.gain;
+  o.statusK = e.k;
+  o.serial = serial;
+  o.eventNo = eventNo;
+  o.seismicAmp = e.amp;
+  o.freqHz = e.freq;
+  o.decay = e.decay;
+  o.airAmp = e.air;
+  o.headingBlock = e.heading;
+  return o;
+}
+
+struct Plan {
+  char layout;  // 'B', 'A', 'E'
+  EventShape shape;
+  bool range2;       // acoustic range x2
+  bool blockInTail;  // "B": heading block in the tail rather than the trailer
   uint16_t serial;
 };
 
@@ -342,47 +346,39 @@ std::vector<std::string> WriteSampleFolder(const std::string& dir) {
 
   // Two units: 3127 (all layouts) and 5000 (binary downloads only).
   const std::vector<Plan> plans = {
-      {'B', 2, true, 1024, 1, 1, 140, 12, 3.0, 60, true, false, false, 3127},
-      {'B', 1, true, 2048, 0, 2, 300, 25, 4.0, 90, true, false, false, 5000},
-      {'A', 1, false, 1024, 1, 1, 90, 8, 2.5, 40, true, false, false, 3127},
-      {'E', 2, false, 512, 0, 1, 60, 6, 2.0, 30, false, false, false, 3127},
-      {'B', 4, true, 1536, 2, 4, 500, 18, 5.0, 120, true, false, true, 5000},
-      {'B', 2, true, 64, 1, 1, 0, 0, 0, 0, true, false, false, 3127},
-      {'B', 2, true, 3072, 1, 1, 80, 35, 6.0, 50, true, true, false, 3127},
-      {'A', 1, true, 4096, 0, 2, 220, 40, 6.0, 80, true, false, false, 3127},
-      {'E', 2, true, 1024, 3, 1, 110, 10, 3.0, 70, true, false, false, 3127},
-      {'B', 2, false, 1024, 1, 1, 45, 5, 1.5, 25, false, false, false, 5000},
-      {'E', 2, true, 64, 1, 1, 0, 0, 0, 0, false, false, false, 3127},
-      {'B', 2, true, 2048, 1, 2, 180, 15, 3.0, 100, true, false, true, 5000},
-      {'A', 2, true, 1024, 1, 1, 70, 22, 4.0, 35, true, false, false, 3127},
-      {'B', 1, true, 1024, 0, 1, 400, 9, 2.0, 150, true, true, false, 5000},
-      {'B', 1, true, 32, 1, 1, 0, 0, 0, 0, true, false, false, 5000},
-      {'E', 4, true, 768, 1, 1, 50, 4, 1.2, 20, true, false, false, 3127},
-      {'A', 2, false, 512, 1, 1, 130, 28, 5.0, 55, true, false, false, 3127},
-      {'B', 2, true, 1024, 2, 4, 900, 16, 4.0, 200, true, false, false, 5000},
-      {'E', 1, true, 3072, 0, 1, 150, 30, 5.0, 75, true, false, false, 3127},
-      {'B', 2, true, 2048, 1, 1, 160, 14, 3.0, 80, true, false, false, 5000},  // written truncated
+      {'B', {2, true, 1024, 1, 1, 140, 12, 3.0, 60, true}, false, false, 3127},
+      {'B', {1, true, 2048, 0, 2, 300, 25, 4.0, 90, true}, false, false, 5000},
+      {'A', {1, false, 1024, 1, 1, 90, 8, 2.5, 40, true}, false, false, 3127},
+      {'E', {2, false, 512, 0, 1, 60, 6, 2.0, 30, false}, false, false, 3127},
+      {'B', {4, true, 1536, 2, 4, 500, 18, 5.0, 120, true}, false, true, 5000},
+      {'B', {2, true, 64, 1, 1, 0, 0, 0, 0, true}, false, false, 3127},
+      {'B', {2, true, 3072, 1, 1, 80, 35, 6.0, 50, true}, true, false, 3127},
+      {'A', {1, true, 4096, 0, 2, 220, 40, 6.0, 80, true}, false, false, 3127},
+      {'E', {2, true, 1024, 3, 1, 110, 10, 3.0, 70, true}, false, false, 3127},
+      {'B', {2, false, 1024, 1, 1, 45, 5, 1.5, 25, false}, false, false, 5000},
+      {'E', {2, true, 64, 1, 1, 0, 0, 0, 0, false}, false, false, 3127},
+      {'B', {2, true, 2048, 1, 2, 180, 15, 3.0, 100, true}, false, true, 5000},
+      {'A', {2, true, 1024, 1, 1, 70, 22, 4.0, 35, true}, false, false, 3127},
+      {'B', {1, true, 1024, 0, 1, 400, 9, 2.0, 150, true}, true, false, 5000},
+      {'B', {1, true, 32, 1, 1, 0, 0, 0, 0, true}, false, false, 5000},
+      {'E', {4, true, 768, 1, 1, 50, 4, 1.2, 20, true}, false, false, 3127},
+      {'A', {2, false, 512, 1, 1, 130, 28, 5.0, 55, true}, false, false, 3127},
+      {'B', {2, true, 1024, 2, 4, 900, 16, 4.0, 200, true}, false, false, 5000},
+      {'E', {1, true, 3072, 0, 1, 150, 30, 5.0, 75, true}, false, false, 3127},
+      {'B', {2, true, 2048, 1, 1, 160, 14, 3.0, 80, true}, false, false, 5000},  // written truncated
   };
 
   std::vector<std::string> names;
+  auto write = [&](const char* name, const std::string& bytes) {
+    WriteFile((fs::path(dir) / name).string(), bytes);
+    names.emplace_back(name);
+  };
   for (size_t n = 0; n < plans.size(); ++n) {
     const Plan& p = plans[n];
     const bool truncated = n + 1 == plans.size();
     const int eventNo = static_cast<int>(n) + 1;
 
-    SynthOptions o;
-    o.rateDivisor = p.divisor;
-    o.doubleRate = p.doubled;
-    o.recordLength = p.recordLength;
-    o.gainCode = p.gain;
-    o.statusK = p.k;
-    o.serial = p.serial;
-    o.eventNo = eventNo;
-    o.seismicAmp = p.amp;
-    o.freqHz = p.freq;
-    o.decay = p.decay;
-    o.airAmp = p.air;
-    o.headingBlock = p.heading;
+    SynthOptions o = OptionsOf(p.shape, eventNo, p.serial);
     o.day = 3 + eventNo / 5;
     o.hour = 8 + (eventNo * 5) % 9;
     o.minute = (7 + 13 * eventNo) % 60;
@@ -390,7 +386,7 @@ std::vector<std::string> WriteSampleFolder(const std::string& dir) {
     std::string bytes;
     for (unsigned attempt = 0;; ++attempt) {
       o.seed = static_cast<unsigned>(eventNo) + 1000u * attempt;
-      EventFileSpec spec = p.recordLength < 70 ? MakeCalibrationRecord(o) : MakeBlastEvent(o);
+      EventFileSpec spec = MakeBlastEvent(o);
       if (p.range2) spec.header.flags |= kFlagAcousticRange2;
       spec.commentsAsTrailer = !p.blockInTail;
       if (p.layout == 'B') {
@@ -407,8 +403,7 @@ std::vector<std::string> WriteSampleFolder(const std::string& dir) {
 
     char name[32];
     std::snprintf(name, sizeof name, "EV%03d.DT%c", eventNo, p.layout);
-    WriteFile((fs::path(dir) / name).string(), bytes);
-    names.emplace_back(name);
+    write(name, bytes);
   }
 
   // Two long-term records of unit 5000: a working day at one-minute bars, and
@@ -419,36 +414,24 @@ std::vector<std::string> WriteSampleFolder(const std::string& dir) {
     o.seed = 11;
     o.bars = 600;
     o.intervalCode = 1;
-    WriteFile((fs::path(dir) / "BG001.BAR").string(), WriteBarFile(MakeBarRecord(o)));
-    names.emplace_back("BG001.BAR");
+    write("BG001.BAR", WriteBarFile(MakeBarRecord(o)));
     o.eventNo = 2;
     o.seed = 12;
     o.bars = 400;
     o.intervalCode = 5;
     o.gainByte = 64;
     o.rangeByte = 1;
-    WriteFile((fs::path(dir) / "BG002.BAR").string(), WriteBarFile(MakeBarRecord(o)));
-    names.emplace_back("BG002.BAR");
+    write("BG002.BAR", WriteBarFile(MakeBarRecord(o)));
   }
 
-  WriteFile((fs::path(dir) / "MEMORY.DUM").string(), SampleMemoryImage().bytes);
-  names.emplace_back("MEMORY.DUM");
+  write("MEMORY.DUM", SampleMemoryImage().bytes);
   return names;
 }
 
 MemoryImage SampleMemoryImage() {
-  struct Stored {
-    int divisor;
-    bool doubled;
-    int recordLength;
-    int gain;
-    int k;
-    double amp, freq, decay, air;
-    bool heading;
-  };
   // Unit 5000, as it arrives: eight events in directory entries 0 to 7,
   // the later ones running over into the second data page.
-  const std::vector<Stored> events = {
+  const std::vector<EventShape> events = {
       {2, true, 1024, 1, 1, 150, 12, 3.0, 60, false},  {1, true, 1024, 0, 2, 260, 24, 4.0, 90, true},
       {2, true, 64, 1, 1, 0, 0, 0, 0, false},          {2, true, 2048, 1, 1, 90, 9, 2.0, 45, false},
       {2, false, 512, 2, 1, 400, 6, 2.0, 120, false},  {2, true, 1024, 1, 4, 700, 17, 4.5, 150, false},
@@ -458,21 +441,9 @@ MemoryImage SampleMemoryImage() {
   spec.pageX = 0x0012;
   spec.extraDataPages = 1;
   for (size_t n = 0; n < events.size(); ++n) {
-    const Stored& e = events[n];
+    const EventShape& e = events[n];
     const int eventNo = 40 + static_cast<int>(n);
-    SynthOptions o;
-    o.rateDivisor = e.divisor;
-    o.doubleRate = e.doubled;
-    o.recordLength = e.recordLength;
-    o.gainCode = e.gain;
-    o.statusK = e.k;
-    o.serial = 5000;
-    o.eventNo = eventNo;
-    o.seismicAmp = e.amp;
-    o.freqHz = e.freq;
-    o.decay = e.decay;
-    o.airAmp = e.air;
-    o.headingBlock = e.heading;
+    SynthOptions o = OptionsOf(e, eventNo, 5000);
     // Two shots a day, in the order they were recorded.
     o.day = 17 + static_cast<int>(n) / 2;
     o.hour = (n % 2 == 0 ? 9 : 14) + static_cast<int>(n % 3);
@@ -481,7 +452,7 @@ MemoryImage SampleMemoryImage() {
     ImageRecord record;
     for (unsigned attempt = 0;; ++attempt) {
       o.seed = static_cast<unsigned>(eventNo) + 1000u * attempt;
-      record.event = e.recordLength < 70 ? MakeCalibrationRecord(o) : MakeBlastEvent(o);
+      record.event = MakeBlastEvent(o);
       const std::string waveBytes = PackHex(EncodeWave(record.event.wave));
       // The heading block follows the wave bytes directly: a last byte a
       // reader takes for text would join the block's run.

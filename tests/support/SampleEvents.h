@@ -7,7 +7,10 @@
 // Standard library only.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,24 @@
 #include "support/MemoryImageWriter.h"
 
 namespace quorvane::testsupport {
+
+// Uniform and normal numbers built on the raw Mersenne twister output, so a
+// seed gives the same record with every standard library.
+class SynthRng {
+ public:
+  explicit SynthRng(unsigned seed) : gen_(seed) {}
+  double Uniform() { return static_cast<double>(gen_() >> 5) * (1.0 / 134217728.0); }  // [0, 1)
+  double Uniform(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
+  int Int(int lo, int hi) { return lo + static_cast<int>(Uniform() * (hi - lo + 1)); }
+  double Normal() {
+    const double u1 = 1.0 - Uniform();  // (0, 1]
+    const double u2 = Uniform();
+    return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * u2);
+  }
+
+ private:
+  std::mt19937 gen_;
+};
 
 struct SynthOptions {
   int rateDivisor = 2;      // header byte 7: rate = 1024 / divisor

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,30 +57,57 @@ struct Reader {
 
   Reader() { env.strings = &strings; }
 
+  // Reads the current event, the second event of a comparison, or a bar-graph record.
   void Read(const fs::path& path, bool info) {
+    Prepare(path, info);
+    ReadEvent(ws, env);
+  }
+  void Read2(const fs::path& path, bool info) {
+    Prepare(path, info);
+    ReadEvent2(ws, env);
+  }
+  void ReadBar(const fs::path& path, bool info) {
+    ws.Current.EventFileName = path.string();
+    ws.Status.ModeFlag = info ? kModeInformation : "";
+    ReadBarEvent(ws);
+  }
+
+ private:
+  void Prepare(const fs::path& path, bool info) {
     ws.Current.EventFileName = path.string();
     ws.Current.CurrentFileName = path.filename().string();
     ws.Status.TextBuffer.clear();
     ws.Status.ModeFlag = info ? kModeInformation : "";
     ws.FileIndex = 0;
     ClearBatchLog(ws.BatchLog);
-    ReadEvent(ws, env);
   }
 };
+
+std::string Latin(const std::string& s) { return Latin1ToUtf8(s); }
+
+// The rows of a sample array, samples 0..bound each.
+template <typename T>
+std::string RowsJson(const SampleArray<T>& data) {
+  std::string rows = "[";
+  for (int row = 0; row < data.Channels(); ++row) {
+    if (row) rows += ",";
+    rows += tools::JsonIntArray(std::span<const T>(data.Row(row), static_cast<size_t>(data.Bound()) + 1));
+  }
+  return rows + "]";
+}
 
 std::string EventJson(const EventWorkspace& ws) {
   const CurrentEvent& e = ws.Current;
   tools::JsonObject o;
-  auto latin = [](const std::string& s) { return Latin1ToUtf8(s); };
   o.Text("EventFileName", e.EventFileName)
       .Text("CurrentFileName", e.CurrentFileName)
-      .Text("EventNumber", latin(e.EventNumber))
-      .Text("EventMonth", latin(e.EventMonth))
-      .Text("EventDay", latin(e.EventDay))
-      .Text("EventYear", latin(e.EventYear))
-      .Text("EventHour", latin(e.EventHour))
-      .Text("EventMinute", latin(e.EventMinute))
-      .Text("SerialNumber", latin(e.SerialNumber))
+      .Text("EventNumber", Latin(e.EventNumber))
+      .Text("EventMonth", Latin(e.EventMonth))
+      .Text("EventDay", Latin(e.EventDay))
+      .Text("EventYear", Latin(e.EventYear))
+      .Text("EventHour", Latin(e.EventHour))
+      .Text("EventMinute", Latin(e.EventMinute))
+      .Text("SerialNumber", Latin(e.SerialNumber))
       .Integer("SeismicTrigger", e.SeismicTrigger)
       .Integer("AcousticTrigger", e.AcousticTrigger)
       .Integer("SampleRate", e.SampleRate)
@@ -96,12 +124,12 @@ std::string EventJson(const EventWorkspace& ws) {
       .Integer("PeakFreqV", e.PeakFreqV)
       .Integer("PeakFreqT", e.PeakFreqT)
       .Integer("BatteryLevel", e.BatteryLevel)
-      .Text("CalibrationDate", latin(e.CalibrationDate));
+      .Text("CalibrationDate", Latin(e.CalibrationDate));
   std::vector<std::string> comments;
-  for (const auto& c : e.EventComments) comments.push_back(latin(c));
+  for (const auto& c : e.EventComments) comments.push_back(Latin(c));
   o.Raw("EventComments", tools::JsonTextArray(comments));
   o.Integer("LeftSample", e.LeftSample).Integer("RightSample", e.RightSample);
-  o.Text("TextBuffer", latin(ws.Status.TextBuffer))
+  o.Text("TextBuffer", Latin(ws.Status.TextBuffer))
       .Text("ModeFlag", ws.Status.ModeFlag)
       .Integer("LoadError", ws.Status.LoadError);
   const BatchLogLine& log = ws.BatchLog[0];
@@ -112,14 +140,7 @@ std::string EventJson(const EventWorkspace& ws) {
                              .Text("BatchLogTime", log.BatchLogTime)
                              .Text("BatchLogComment", log.BatchLogComment)
                              .Str());
-  std::string rows = "[";
-  for (int c = 0; c < e.EventData.Channels(); ++c) {
-    if (c) rows += ",";
-    const int32_t* row = e.EventData.Row(c);
-    rows += tools::JsonIntArray(std::vector<int32_t>(row, row + e.EventData.Bound() + 1));
-  }
-  rows += "]";
-  o.Raw("EventData", rows);
+  o.Raw("EventData", RowsJson(e.EventData));
   return o.Str();
 }
 
@@ -151,9 +172,7 @@ int ListCommand(const std::vector<std::string>& args) {
     std::string name = path.filename().string();
     name.resize(std::max<size_t>(name.size(), 12), ' ');
     if (ExtensionOf(path.filename().string()) == ".BAR") {
-      r.ws.Current.EventFileName = path.string();
-      r.ws.Status.ModeFlag = kModeInformation;
-      ReadBarEvent(r.ws);
+      r.ReadBar(path, true);
       const BarEvent& b = r.ws.Bar;
       if (b.BarCount == 0) {
         std::cout << name << "  unreadable bar graph\n";
@@ -229,8 +248,6 @@ bool ParseReadOptions(const std::vector<std::string>& args, Reader* r, ReadOptio
   return !o.file.empty();
 }
 
-std::string Latin(const std::string& s) { return Latin1ToUtf8(s); }
-
 int EventCommand(const std::vector<std::string>& args) {
   Reader r;
   ReadOptions o;
@@ -253,22 +270,14 @@ int Event2Command(const std::vector<std::string>& args) {
       return 1;
     }
   }
-  auto read2 = [&](bool info) {
-    r.ws.Current.EventFileName = fs::path(o.file).string();
-    r.ws.Current.CurrentFileName = fs::path(o.file).filename().string();
-    r.ws.Status.TextBuffer.clear();
-    r.ws.Status.ModeFlag = info ? kModeInformation : "";
-    ClearBatchLog(r.ws.BatchLog);
-    ReadEvent2(r.ws, r.env);
-  };
   if (o.current.empty() && !o.info) {
     // Without a current event, compare the file with one of its own rate.
-    read2(true);
+    r.Read2(o.file, true);
     r.ws.Current.SampleRate = r.ws.Compare.SampleRate2;
     r.ws.Current.SampleBound = r.ws.Compare.SampleBound2;
   }
   messages.clear();
-  read2(o.info);
+  r.Read2(o.file, o.info);
   const CompareEvent& c = r.ws.Compare;
   const CurrentEvent& e = r.ws.Current;
   tools::JsonObject out;
@@ -289,13 +298,7 @@ int Event2Command(const std::vector<std::string>& args) {
       .Text("SerialNumber2", Latin(c.SerialNumber2))
       .Integer("RecordLength2", c.RecordLength2)
       .Integer("SampleBound2", c.SampleBound2);
-  std::string rows = "[";
-  for (int ch = 0; ch < c.EventData2.Channels(); ++ch) {
-    if (ch) rows += ",";
-    const int16_t* row = c.EventData2.Row(ch);
-    rows += tools::JsonIntArray(std::vector<int16_t>(row, row + c.EventData2.Bound() + 1));
-  }
-  out.Raw("EventData2", rows + "]");
+  out.Raw("EventData2", RowsJson(c.EventData2));
   std::vector<std::string> comments;
   for (const auto& line : e.EventComments) comments.push_back(Latin(line));
   out.Raw("CurrentEvent", tools::JsonObject()
@@ -321,9 +324,7 @@ int BarCommand(const std::vector<std::string>& args) {
   Reader r;
   ReadOptions o;
   if (!ParseReadOptions(args, &r, o, false, false, false)) return Usage();
-  r.ws.Current.EventFileName = o.file;
-  r.ws.Status.ModeFlag = o.info ? kModeInformation : "";
-  ReadBarEvent(r.ws);
+  r.ReadBar(o.file, o.info);
   const BarEvent& b = r.ws.Bar;
   const CurrentEvent& e = r.ws.Current;
   tools::JsonObject out;
@@ -347,13 +348,7 @@ int BarCommand(const std::vector<std::string>& args) {
       .Integer("BarInterval", b.BarInterval)
       .Text("SerialNumber", e.SerialNumber)
       .Integer("BarCount", b.BarCount);
-  std::string rows = "[";
-  for (int row = 0; row < b.BarData.Channels(); ++row) {
-    if (row) rows += ",";
-    const int16_t* data = b.BarData.Row(row);
-    rows += tools::JsonIntArray(std::vector<int16_t>(data, data + b.BarData.Bound() + 1));
-  }
-  out.Raw("BarData", rows + "]");
+  out.Raw("BarData", RowsJson(b.BarData));
   std::cout << out.Str() << "\n";
   return b.BarCount == 0 ? 1 : 0;
 }
@@ -377,7 +372,6 @@ int SplitCommand(const std::vector<std::string>& args) {
 int MakeSamplesCommand(const std::vector<std::string>& args) {
   if (args.size() != 1) return Usage();
   try {
-    fs::create_directories(args[0]);
     for (const auto& name : testsupport::WriteSampleFolder(args[0])) std::cout << name << "\n";
   } catch (const std::exception& e) {
     std::cerr << "cannot write samples into " << args[0] << ": " << e.what() << "\n";
