@@ -52,18 +52,20 @@ Stamp StampOf(const std::string& year, const std::string& month, const std::stri
 
 }  // namespace
 
-QStringList PatternsFor(const QString& dataType) {
-  if (dataType == "Bar Graph") return {"*.bar"};
-  if (dataType == "Wave Bar") return {"*.dt?", "*.bar"};
-  return {"*.dt?"};
+QList<QRegularExpression> PatternsFor(const QString& dataType) {
+  QStringList wildcards{"*.dt?"};
+  if (dataType == "Bar Graph") wildcards = {"*.bar"};
+  if (dataType == "Wave Bar") wildcards = {"*.dt?", "*.bar"};
+  QList<QRegularExpression> patterns;
+  for (const QString& w : wildcards)
+    patterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(w),
+                                   QRegularExpression::CaseInsensitiveOption);
+  return patterns;
 }
 
-bool MatchesPatterns(const QString& fileName, const QStringList& patterns) {
-  for (const QString& p : patterns) {
-    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(p),
-                                QRegularExpression::CaseInsensitiveOption);
+bool MatchesPatterns(const QString& fileName, const QList<QRegularExpression>& patterns) {
+  for (const QRegularExpression& re : patterns)
     if (re.match(fileName).hasMatch()) return true;
-  }
   return false;
 }
 
@@ -74,7 +76,7 @@ int FileReviewList::Load(const QString& folder, const QString& dataType, shell::
   folder_ = canonical;
   rows_.clear();
 
-  const QStringList patterns = PatternsFor(dataType);
+  const QList<QRegularExpression> patterns = PatternsFor(dataType);
   QStringList names;
   for (const QString& name : QDir(folder_).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
     if (MatchesPatterns(name, patterns)) names << name;

@@ -4,6 +4,7 @@
 // the values it sorts by.
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -45,10 +46,11 @@ struct FileRow {
   int air = -1;       // dB; -1 when the event has no acoustic peak ("<100")
 };
 
-// The file pattern of a data type: "*.dt?", "*.bar" or both.
-QStringList PatternsFor(const QString& dataType);
-// True when `fileName` matches one of the patterns, whatever its letter case.
-bool MatchesPatterns(const QString& fileName, const QStringList& patterns);
+// The file pattern of a data type: "*.dt?", "*.bar" or both, made once and
+// matched without regard to letter case.
+QList<QRegularExpression> PatternsFor(const QString& dataType);
+// True when `fileName` matches one of the patterns.
+bool MatchesPatterns(const QString& fileName, const QList<QRegularExpression>& patterns);
 
 class FileReviewList {
  public:

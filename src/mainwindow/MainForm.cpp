@@ -596,7 +596,7 @@ void MainForm::Dir1_Change(const QString& path) {
   ws_.settings.Startup.DefaultPath = folder;
   store_.SaveSetting("Startup", "DefaultPath", folder);
   // A listed file of no length holds nothing: it is removed.
-  const QStringList patterns = PatternsFor(ws_.settings.Startup.DataType);
+  const QList<QRegularExpression> patterns = PatternsFor(ws_.settings.Startup.DataType);
   for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files))
     if (info.size() == 0 && MatchesPatterns(info.fileName(), patterns)) QFile::remove(info.absoluteFilePath());
   if (otherFolder) highlightedRow_ = 1;
@@ -637,14 +637,8 @@ void MainForm::GetRecords() {
     progress.Yield();
     return stopRequested_;
   });
-  frameCaption_->setText(ws_.Text(kTextSortingByFileName + (Option1[0]->isChecked() ? 0 : 0)));
-  int key = 0;
-  for (int i = 0; i < 5; ++i)
-    if (Option1[static_cast<size_t>(i)]->isChecked()) {
-      key = i;
-      break;
-    }
-  list_.Sort(key, Option2[0]->isChecked() ? 0 : 1);
+  frameCaption_->setText(ws_.Text(kTextSortingByFileName));
+  SortList();
   QApplication::restoreOverrideCursor();
   Frame_Analysis->hide();
   stopRequested_ = false;
@@ -759,16 +753,21 @@ void MainForm::MSFlexGrid1_DblClick() {
   CollectSelectedFiles();
 }
 
-void MainForm::Command_AcceptSort_Click() {
+// The list in the order of the sort frame's key and direction.
+void MainForm::SortList() {
   int key = 0;
   for (int i = 0; i < 5; ++i)
     if (Option1[static_cast<size_t>(i)]->isChecked()) {
       key = i;
       break;
     }
+  list_.Sort(key, Option2[0]->isChecked() ? 0 : 1);
+}
+
+void MainForm::Command_AcceptSort_Click() {
   // The highlighted file stays highlighted wherever the sort puts it.
   const QString highlighted = list_.Count() ? list_.Rows()[static_cast<size_t>(std::clamp(highlightedRow_ - 1, 0, list_.Count() - 1))].Col[Col_FileName] : QString();
-  list_.Sort(key, Option2[0]->isChecked() ? 0 : 1);
+  SortList();
   for (int i = 0; i < list_.Count(); ++i)
     if (list_.Rows()[static_cast<size_t>(i)].Col[Col_FileName] == highlighted) highlightedRow_ = i + 1;
   LoadGrid();

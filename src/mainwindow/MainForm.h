@@ -124,6 +124,7 @@ class MainForm : public QMainWindow {
   void BuildButtons();
   void BuildFrames();
   void LoadGrid();
+  void SortList();
   void CollectSelectedFiles();
   void ShowSelectionCount();
   void ApplyRowCommands(int row);
