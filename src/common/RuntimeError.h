@@ -17,6 +17,7 @@ enum ErrorNumber : int {
   kErrTypeMismatch = 13,
   kErrFileNotFound = 53,
   kErrInputPastEnd = 62,
+  kErrPathAccess = 75,  // a path or file that cannot be reached or written
   kErrBadFileFormat = 321,
 };
 

@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 namespace quorvane::eventfile {
 namespace {
 
-constexpr int kErrPathAccess = 75;
 
 // Bytes of an image by position 1..length.
 class Image {

@@ -19,7 +19,6 @@
 namespace quorvane::instrument {
 using namespace detail;
 namespace fs = std::filesystem;
-constexpr int kErrFileAccess = 75;  // path/file access error
 
 namespace {
 
@@ -162,10 +161,7 @@ void Link::ReportFailed(int record, const std::string& why) {
 
 bool Link::SetFileCode() {
   if (window.Code.empty()) return true;
-  if (!PlainName(window.Code)) {
-    ui_.Message("The file code must be a plain file name, without folders.");
-    return false;
-  }
+  if (!PlainCode()) return false;
   std::string code = window.Code;
   if (code.size() < 5) code.append(5 - code.size(), '@');
   state.FileCode = code;
@@ -176,8 +172,7 @@ void Link::ResumeRun() {
   if (!inCommandMode_) return;
   inCommandMode_ = false;
   try {
-    SendLine("GO");
-    state.CaptureBuffer += "GO\r";
+    SendLineCaptured("GO");
   } catch (const PortFailure&) {
   }
 }
@@ -195,8 +190,7 @@ void Link::Check_Event() {
     const std::string command = ThreeDigits(session.RecordNumber) + " YC\r";
     for (;;) {
       session.ReplyText.clear();
-      SendText(command);
-      state.CaptureBuffer += command;
+      SendCaptured(command);
       ReadReply(false, true);
       DoCapture();
       if (Contains(session.ReplyText, "YC")) break;
@@ -232,8 +226,7 @@ void Link::Get_Event_Number() {
   try {
     for (int attempts = 0;;) {
       session.ReplyText.clear();
-      SendLine("SE");
-      state.CaptureBuffer += "SE\r";
+      SendLineCaptured("SE");
       ReadUntilSilence();
       DoCapture();
       if (Contains(session.ReplyText, "SE #")) break;
@@ -285,8 +278,7 @@ void Link::Download_Event() {
       const std::string command = ThreeDigits(session.RecordNumber) + " YD\r";
       int withoutRecord = 0;
       for (;;) {
-        SendText(command);
-        state.CaptureBuffer += command;
+        SendCaptured(command);
         session.FileNumber = std::to_string(session.RecordNumber);
         ReadReply(false, true);
         DoCapture();
@@ -404,20 +396,10 @@ bool Link::StartRun() {
   stopRequested_ = false;
   FilesWritten.clear();
   RecordsFailed.clear();
-  FillCode();
-  if (!PlainName(window.Code)) {
-    ui_.Message("The file code must be a plain file name, without folders.");
-    return false;
-  }
+  if (!FillCode()) return false;
   ui_.Yield();
   state.DownloadStartTime = clock_.Now();
-  ModeFlag.clear();
-  Contact();
-  if (ModeFlag == "Not Found") {
-    ModeFlag.clear();
-    return false;
-  }
-  if (session.ContactStopped) return false;
+  if (!ContactForCommand()) return false;
   ui_.ShowStop(true);
   Append("");
   TextBuffer.clear();
@@ -463,8 +445,7 @@ void Link::DownLoadRange() {
   }
   if (!StartRun()) return;
   try {
-    SendText("^");
-    state.CaptureBuffer += "^";
+    Attention(false);
     inCommandMode_ = true;
     session.RecordNumber = static_cast<int16_t>(RecordBox(window.EventStart, "start", kHighestRecord));
     session.RecordCount = 0;
@@ -505,12 +486,10 @@ void Link::DownLoadLast() {
   if (!StartRun()) return;
   try {
     if (state.OperatingMode == "Waveform") {
-      SendLine("Y");
-      state.CaptureBuffer += "Y\r";
+      SendLineCaptured("Y");
     }
     IdleWait();
-    SendText("^");
-    state.CaptureBuffer += "^";
+    Attention(false);
     inCommandMode_ = true;
     IdleWait();
     Get_Event_Number();
@@ -552,8 +531,7 @@ void Link::DownLoadLast() {
 void Link::DownloadAll() {
   if (!StartRun()) return;
   try {
-    SendText("^");
-    state.CaptureBuffer += "^";
+    Attention(false);
     inCommandMode_ = true;
     DumpYMemory();
   } catch (const PortFailure& f) {
@@ -586,8 +564,7 @@ void Link::DumpYMemory() {
     TextBuffer = "Failed";
   };
   try {
-    SendLine("XD");
-    state.CaptureBuffer += "XD\r";
+    SendLineCaptured("XD");
     ReadUntilSilence();
     DoCapture();
     std::string& r = session.ReplyText;
@@ -613,11 +590,11 @@ void Link::DumpYMemory() {
     }
     Append(Text(kTextDownloadingMemory));
     out.open(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw RuntimeError(kErrFileAccess, "Cannot create " + path + ".");
+    if (!out) throw RuntimeError(kErrPathAccess, "Cannot create " + path + ".");
     auto write = [&] {
       out.write(r.data(), static_cast<std::streamsize>(r.size()));
       out.flush();
-      if (!out) throw RuntimeError(kErrFileAccess, "Cannot write " + path + " (is the disk full?).");
+      if (!out) throw RuntimeError(kErrPathAccess, "Cannot write " + path + " (is the disk full?).");
     };
     for (long pass = 0; pass < blocks + 1; ++pass) {
       received += static_cast<long long>(r.size());
@@ -703,7 +680,7 @@ void Link::SelectKeystrokeRecord() {
 }
 
 void Link::Download_Halvane_Event() {
-  if (!window.Code.empty() && !SetFileCode()) {
+  if (!SetFileCode()) {
     TextBuffer = "Quit";
     return;
   }
@@ -797,10 +774,7 @@ void Link::DownloadHalvaneStream() {
   FilesWritten.clear();
   RecordsFailed.clear();
   state.DownloadStartTime = clock_.Now();
-  if (!window.Code.empty() && !PlainName(window.Code)) {
-    ui_.Message("The file code must be a plain file name, without folders.");
-    return;
-  }
+  if (!window.Code.empty() && !PlainCode()) return;
   try {
     if (!Trim(window.EventStart).empty()) {
       RecordBox(window.EventStart, "start", kHighestRecord);
@@ -867,25 +841,17 @@ void Link::DownloadHalvaneStream() {
       } else {
         RecordsFailed.push_back(static_cast<int>(LeadingNumber(session.FileNumber)));
       }
-      if (KeystrokeRange == 1) {
-        if (Format3(session.FileNumber) == Format3(window.EventEnd)) {
-          Append(Text(kTextProcessFinished));
-          Append(Text(kTextDownloadTime) + " " + ElapsedText());
-          finished = true;
-          break;
-        }
-        SendText("W");
-        IdleWait();
-      } else {
-        if (Format3(session.FileNumber) == Format3(window.EventStart)) {
-          Append(Text(kTextProcessFinished));
-          Append(Text(kTextDownloadTime) + " " + ElapsedText());
-          finished = true;
-          break;
-        }
-        SendText("V");
-        IdleWait();
+      // A range steps up to its end box; the walk from the most recent
+      // record steps back to the start box.
+      const bool up = KeystrokeRange == 1;
+      if (Format3(session.FileNumber) == Format3(up ? window.EventEnd : window.EventStart)) {
+        Append(Text(kTextProcessFinished));
+        Append(Text(kTextDownloadTime) + " " + ElapsedText());
+        finished = true;
+        break;
       }
+      SendText(up ? "W" : "V");
+      IdleWait();
     }
   } catch (const PortFailure& f) {
     ui_.Message(f.text);

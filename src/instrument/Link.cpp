@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "common/DateForms.h"
@@ -98,6 +95,13 @@ void Link::SendText(std::string_view text) {
 }
 
 void Link::SendLine(std::string_view text) { SendText(std::string(text) + "\r"); }
+
+void Link::SendCaptured(std::string_view text) {
+  SendText(text);
+  state.CaptureBuffer += text;
+}
+
+void Link::SendLineCaptured(std::string_view text) { SendCaptured(std::string(text) + "\r"); }
 
 void Link::IdleWait() {
   const auto start = clock_.Now();
@@ -228,8 +232,7 @@ void Link::Contact() {
         SendText("\x01");
         ReadUntilSilence();
       }
-      const std::string& r = session.ReplyText;
-      if (Contains(r, kSignatureA5) || Contains(r, kSignatureA3) || Contains(r, kSignatureA4)) break;
+      if (HasSignature(session.ReplyText)) break;
       // A Stop from the window ends the search: nothing more is sent.
       ui_.Yield();
       if (TextBuffer == "Quit") {
@@ -427,9 +430,7 @@ void Link::GetLastEvent() {
     return;
   }
   session.LastRecordNumber = std::max(b[0], 0) * 256 + std::max(b[1], 0);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%03d", session.LastRecordNumber);
-  Append(Text(kTextLastRecordNumber) + " = " + buf);
+  Append(Text(kTextLastRecordNumber) + " = " + ThreeDigits(session.LastRecordNumber));
   window.EventEnd = std::to_string(session.LastRecordNumber);
 }
 
@@ -527,11 +528,9 @@ bool Link::ContactForCommand() {
   return !session.ContactStopped;
 }
 
-bool Link::Attention(bool wait) {
-  SendText("^");
-  state.CaptureBuffer += "^";
+void Link::Attention(bool wait) {
+  SendCaptured("^");
   if (wait) IdleWait();
-  return true;
 }
 
 bool Link::CommandFrame(const std::string& command, bool waitAfterAttention, const std::function<void()>& afterReply,
@@ -545,8 +544,7 @@ bool Link::CommandFrame(const std::string& command, bool waitAfterAttention, con
     // said before (its status line after the contact) is dropped.
     line_.DiscardInput();
     session.ReplyText.clear();
-    SendLine(command);
-    state.CaptureBuffer += command + "\r";
+    SendLineCaptured(command);
     ReadUntilSilence();
     bool prompted = true;
     if (afterReply) {
@@ -556,8 +554,7 @@ bool Link::CommandFrame(const std::string& command, bool waitAfterAttention, con
     DoCapture();
     ok = prompted && Contains(session.ReplyText, "OK");
     Append(Text(ok ? successText : failureText));
-    SendLine("GO");
-    state.CaptureBuffer += "GO\r";
+    SendLineCaptured("GO");
     Succeeded = ok;
   } catch (const PortFailure& f) {
     ui_.Message(f.text);
@@ -590,8 +587,7 @@ void Link::ClearMemory() {
   CommandFrame(
       "XY", true,
       [this] {
-        SendText("\t");
-        state.CaptureBuffer += "\t";
+        SendCaptured("\t");
         ReadUntilSilence();
       },
       kTextMemoryCleared, kTextClearMemoryFailed);
@@ -608,14 +604,12 @@ void Link::SetTransducerGain(int code) {
   try {
     SettoHex();
     session.ReplyText.clear();
-    SendLine(lineText);
-    state.CaptureBuffer += lineText + "\r";
+    SendLineCaptured(lineText);
     ReadUntilSilence();
     DoCapture();
     const bool ok = Contains(session.ReplyText, "OK");
     Append(ok ? Text(kTextGainSet) + suffix : Text(kTextGainSetFailed));
-    SendLine("GO");
-    state.CaptureBuffer += "GO\r";
+    SendLineCaptured("GO");
     Succeeded = ok;
   } catch (const PortFailure& f) {
     ui_.Message(f.text);
@@ -664,8 +658,7 @@ void Link::UploadSerialNumber() {
     const size_t first = session.ReplyText.find("OK");
     const bool ok = first != std::string::npos && session.ReplyText.find("OK", first + 2) != std::string::npos;
     Append(Text(ok ? kTextSerialEntered : kTextSerialFailedToEnter));
-    SendLine("GO");
-    state.CaptureBuffer += "GO\r";
+    SendLineCaptured("GO");
     line_.SetNotification(true);
     Succeeded = ok;
   } catch (const PortFailure& f) {
@@ -673,18 +666,21 @@ void Link::UploadSerialNumber() {
   }
 }
 
-void Link::FillCode() {
-  if (!Trim(window.Code).empty()) return;
-  window.Code = "SN" + (session.ContactedSerial ? std::to_string(*session.ContactedSerial) : std::string()) + ui_.Today();
+bool Link::FillCode() {
+  if (Trim(window.Code).empty())
+    window.Code = "SN" + (session.ContactedSerial ? std::to_string(*session.ContactedSerial) : std::string()) + ui_.Today();
+  return PlainCode();
+}
+
+bool Link::PlainCode() {
+  if (PlainName(window.Code)) return true;
+  ui_.Message("The file code must be a plain file name, without folders.");
+  return false;
 }
 
 void Link::DownloadOnOffLog() {
   Succeeded = false;
-  FillCode();
-  if (!PlainName(window.Code)) {
-    ui_.Message("The file code must be a plain file name, without folders.");
-    return;
-  }
+  if (!FillCode()) return;
   TextBuffer.clear();
   if (!ContactForCommand()) return;
   try {
@@ -693,8 +689,7 @@ void Link::DownloadOnOffLog() {
     line_.DiscardInput();
     session.ReplyText.clear();
     Append("");
-    SendText("F");
-    state.CaptureBuffer += "F";
+    SendCaptured("F");
     Append(Text(kTextDownloadOnOffLog));
     ReadUntilSilence();
     DoCapture();
@@ -726,11 +721,7 @@ void Link::DownloadOnOffLog() {
 
 void Link::DownloadSummary() {
   Succeeded = false;
-  FillCode();
-  if (!PlainName(window.Code)) {
-    ui_.Message("The file code must be a plain file name, without folders.");
-    return;
-  }
+  if (!FillCode()) return;
   TextBuffer.clear();
   if (!ContactForCommand()) return;
   bool inCommandMode = false;
@@ -743,8 +734,7 @@ void Link::DownloadSummary() {
     inCommandMode = true;
     line_.DiscardInput();
     session.ReplyText.clear();
-    SendLine("SD");
-    state.CaptureBuffer += "SD\r";
+    SendLineCaptured("SD");
     // The summary ends with 50 zero bytes; silence ends it too.
     const std::string end(50, '\0');
     const auto start = clock_.Now();
@@ -774,8 +764,7 @@ void Link::DownloadSummary() {
     const std::string path = state.DownloadDirectory + window.Code + ".sum";
     eventfile::WriteFileAtomically(path, content);
     LastFileWritten = path;
-    SendLine("GO");
-    state.CaptureBuffer += "GO\r";
+    SendLineCaptured("GO");
     inCommandMode = false;
     Succeeded = true;
     ui_.Busy(false);
@@ -787,8 +776,7 @@ void Link::DownloadSummary() {
     // Whatever failed, the unit goes back to run mode.
     if (inCommandMode) {
       try {
-        SendLine("GO");
-        state.CaptureBuffer += "GO\r";
+        SendLineCaptured("GO");
       } catch (const PortFailure&) {
       }
     }

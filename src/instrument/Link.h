@@ -244,7 +244,11 @@ class Link {
   enum class QueryResult { Value, Failed, Error };
   QueryResult MemoryQuery(const std::string& command, const std::string& address, std::array<int, 3>& bytes,
                           bool yieldFirst, int bytesWanted);
-  bool Attention(bool wait);
+  // Sends `text` (the line form with a CR after it) and keeps what was sent
+  // in the capture log.
+  void SendCaptured(std::string_view text);
+  void SendLineCaptured(std::string_view text);
+  void Attention(bool wait);
   void StopInRunMode();
   bool GoOnWithout(int questionText);
   // The shape of a unit command: contact, attention, the command, its own
@@ -252,7 +256,10 @@ class Link {
   bool CommandFrame(const std::string& command, bool waitAfterAttention, const std::function<void()>& afterReply,
                   int successText, int failureText);
   bool ContactForCommand();
-  void FillCode();
+  // Fills an empty file-code box; false, with a message, when the code is
+  // not a plain file name.
+  bool FillCode();
+  bool PlainCode();
   void WaitFor(std::chrono::milliseconds ms);
   bool Elapsed(std::chrono::steady_clock::time_point since, std::chrono::duration<double> length) const;
   // Downloads.

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "instrument/Link.h"
+
 namespace quorvane::instrument::detail {
 
 // A failure of the port itself: the line cannot be set or written.
@@ -20,6 +22,11 @@ struct PortFailure {
 struct Stopped {};
 
 inline bool Contains(const std::string& text, std::string_view what) { return text.find(what) != std::string::npos; }
+
+// A wake-up reply that holds one of the contact signatures.
+inline bool HasSignature(const std::string& reply) {
+  return Contains(reply, kSignatureA5) || Contains(reply, kSignatureA3) || Contains(reply, kSignatureA4);
+}
 
 // A text as a number: '.' or ',' as the separator; nothing readable is 0.
 inline double NumberOf(const std::string& text) {
@@ -45,6 +52,13 @@ inline bool SafeLineText(const std::string& text) {
 inline std::string Hex(uint32_t value) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%X", value);
+  return buf;
+}
+
+// A number in its shortest form ("2.5", "7").
+inline std::string Plain(double value) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.15g", value);
   return buf;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -11,12 +10,6 @@
 namespace quorvane::instrument {
 using namespace detail;
 namespace {
-
-std::string Plain(double value) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15g", value);
-  return buf;
-}
 
 int16_t Clamp16(long long v) {
   return static_cast<int16_t>(std::clamp<long long>(v, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));

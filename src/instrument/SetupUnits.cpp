@@ -3,11 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +21,7 @@
 #include "instrument/RecordingRules.h"
 #include "shell/SettingsStore.h"
 #include "shell/Help.h"
+#include "shell/ScreenForms.h"
 
 namespace quorvane::instrument {
 namespace {
@@ -310,10 +309,7 @@ void SetupUnits::CaptionRanges() {
 
 void SetupUnits::Form_Load() {
   loading_ = true;
-  if (brand_ == QLatin1String("Karvel")) {
-    const QString icon = programFolder_ + QStringLiteral("/karvel icon.ico");
-    if (QFileInfo::exists(icon)) setWindowIcon(QIcon(icon));
-  }
+  shell::SetBrandIcon(*this, brand_, programFolder_);
   date_->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
   time_->setText(QTime::currentTime().toString(QStringLiteral("hh:mm")));
   // A stored index outside its group selects the group's first option.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 
 #include "instrument/Link.h"
@@ -46,9 +45,7 @@ std::string TelephoneValue(const std::string& command, const std::string& reply)
       }
     }
     if (number.find_first_of("0123456789") == std::string::npos) return "0";
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", std::strtod(number.c_str(), nullptr));
-    return buf;
+    return Plain(std::strtod(number.c_str(), nullptr));
   }
   return rest.substr(0, rest.find(' '));
 }
@@ -56,13 +53,7 @@ std::string TelephoneValue(const std::string& command, const std::string& reply)
 bool Link::ReadTelephoneParameters(TelephoneParameters& out) {
   Succeeded = false;
   out = TelephoneParameters{};
-  ModeFlag.clear();
-  Contact();
-  if (ModeFlag == "Not Found") {
-    ModeFlag.clear();
-    return false;
-  }
-  if (session.ContactStopped) return false;
+  if (!ContactForCommand()) return false;
   try {
     line_.DiscardInput();
     SendText("^");

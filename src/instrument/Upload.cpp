@@ -23,10 +23,6 @@ enum UploadText : int {
   kTextBaudSetTo = 638,
 };
 
-bool HasSignature(const std::string& reply) {
-  return Contains(reply, kSignatureA5) || Contains(reply, kSignatureA3) || Contains(reply, kSignatureA4);
-}
-
 }  // namespace
 
 std::string SpeedCode(int32_t baud) {
@@ -78,13 +74,7 @@ void Link::UploadSetup(const std::function<std::optional<UploadFields>()>& compo
   Succeeded = false;
   if (ui_.Ask(Text(kTextUploadWarning), false, false) != LinkUi::Answer::Yes) return;
   TextBuffer.clear();
-  ModeFlag.clear();
-  Contact();
-  if (ModeFlag == "Not Found") {
-    ModeFlag.clear();
-    return;
-  }
-  if (session.ContactStopped) return;
+  if (!ContactForCommand()) return;
   std::optional<UploadFields> f = compose ? compose() : std::nullopt;
   if (!f || TextBuffer == "Cancel") return;
 
@@ -111,13 +101,7 @@ void Link::UploadSetup(const std::function<std::optional<UploadFields>()>& compo
     if (comment.size() > 40) comment.resize(40);
   }
 
-  ModeFlag.clear();
-  Contact();
-  if (ModeFlag == "Not Found") {
-    ModeFlag.clear();
-    return;
-  }
-  if (session.ContactStopped) return;
+  if (!ContactForCommand()) return;
   const std::string code = SpeedCode(session.CurrentBaud);
   if (code.empty()) {
     // Without a speed code the unit would read every field of the first
@@ -151,13 +135,10 @@ void Link::UploadSetup(const std::function<std::optional<UploadFields>()>& compo
         return;
       }
       Append(Text(kTextContactWithSerial) + " " + unit.typed);
-      SendText("^");
-      state.CaptureBuffer += "^";
-      SendLine(code + " SI");
-      state.CaptureBuffer += code + " SI\r";
+      Attention(false);
+      SendLineCaptured(code + " SI");
       settingsText = code;
-      SendLine("GO");
-      state.CaptureBuffer += "GO\r";
+      SendLineCaptured("GO");
       // The unit's echo of these lines must not be taken for the answer to
       // the next wake-up: let it arrive and drop it.
       DrainUntilSilence();
@@ -170,23 +151,16 @@ void Link::UploadSetup(const std::function<std::optional<UploadFields>()>& compo
     }
 
     // The settings go to every unit at once: a wake-up addressed to 0.
-    for (const std::string& item : {std::string("\x03"), std::string("\0\0", 2), std::string("\x02"), std::string("^")}) {
-      SendText(item);
-      state.CaptureBuffer += item;
-    }
-    const std::string v1 = SetupLineV1(settingsText, *f);
-    SendLine(v1);
-    state.CaptureBuffer += v1 + "\r";
-    const std::string v2 = SetupLineV2(*f);
-    SendLine(v2);
-    state.CaptureBuffer += v2 + "\r";
+    for (const std::string& item : {std::string("\x03"), std::string("\0\0", 2), std::string("\x02"), std::string("^")})
+      SendCaptured(item);
+    SendLineCaptured(SetupLineV1(settingsText, *f));
+    SendLineCaptured(SetupLineV2(*f));
     for (int k = 1; k <= 6; ++k) {
       const std::string& comment = f->Comments[static_cast<size_t>(k - 1)];
       if (comment.empty()) continue;
       SendText("C" + std::to_string(k) + "\r" + comment + std::string(40 - comment.size(), ' '));
     }
-    SendLine("E1");
-    state.CaptureBuffer += "E1\r";
+    SendLineCaptured("E1");
     Append(Text(kTextSetupComplete));
   } catch (const PortFailure& failure) {
     ui_.Message(failure.text);
@@ -196,8 +170,7 @@ void Link::UploadSetup(const std::function<std::optional<UploadFields>()>& compo
   const bool reset = Succeeded;
   Succeeded = false;
   try {
-    SendLine("GO");
-    state.CaptureBuffer += "GO\r";
+    SendLineCaptured("GO");
   } catch (const PortFailure& failure) {
     ui_.Message(failure.text);
     return;

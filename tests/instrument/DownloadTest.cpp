@@ -19,11 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace ts = quorvane::testsupport;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string Three(int n) {
   char b[8];
   std::snprintf(b, sizeof b, "%03d", n);
@@ -114,9 +109,6 @@ class DownloadFixture : public ::testing::Test {
       if (w.size() >= suffix.size() && w.compare(w.size() - suffix.size(), suffix.size(), suffix) == 0) out.push_back(w);
     return out;
   }
-  bool Shown(const std::string& text) const {
-    return std::find(ui.lines.begin(), ui.lines.end(), text) != ui.lines.end();
-  }
 
   fs::path dir;
   FakeClock clock;
@@ -156,10 +148,10 @@ TEST_F(DownloadFixture, RecordCheckReplies) {
     line.respond = [&](const std::string&) { return c.reply; };
     link->Check_Event();
     EXPECT_EQ(link->state.RecordSize, c.size) << c.reply;
-    EXPECT_EQ(Shown("Record available."), c.available) << c.reply;
+    EXPECT_EQ(ui.Shown("Record available."), c.available) << c.reply;
     EXPECT_EQ(link->TextBuffer, c.textBuffer) << c.reply;
     EXPECT_EQ(static_cast<int>(Commands("007 YC\r").size()), c.checks) << c.reply;
-    EXPECT_EQ(Shown("Command to check record failed.  Quitting this record."), c.checks == 3);
+    EXPECT_EQ(ui.Shown("Command to check record failed.  Quitting this record."), c.checks == 3);
     link->state.RecordSize = 99;
   }
 }
@@ -205,7 +197,7 @@ TEST_F(DownloadFixture, EventFilesByteForByte) {
   const std::string headings = "North" + std::string(35, ' ') + std::string(40, ' ') + "Shot 12" +
                                std::string(33, ' ') + std::string(120, ' ');
   EXPECT_EQ(ReadAll(dir / "SN1234007.dtb"), unit.records[7] + "\r\n#Comments" + headings + "\r\n#CalDate12/31/2005\r\n");
-  EXPECT_TRUE(Shown("Saving wave form event: " + (dir / "SN1234007.dtb").string()));
+  EXPECT_TRUE(ui.Shown("Saving wave form event: " + (dir / "SN1234007.dtb").string()));
   EXPECT_EQ(link->TextBuffer, "");
   // The capture log holds the record with its trailers.
   EXPECT_NE(link->state.CaptureBuffer.find(unit.records[7] + "\r\n#Comments"), std::string::npos);
@@ -223,7 +215,7 @@ TEST_F(DownloadFixture, EventFilesByteForByte) {
   }
   EXPECT_EQ(ReadAll(dir / "SN1234008.bar"), unit.records[8] + "\r\n#CalDate\r\n");
   EXPECT_EQ(ReadAll(dir / "SN1234009.dtb"), unit.records[9] + "\r\n#CalDate\r\n");
-  EXPECT_TRUE(Shown("Saving bar graph job: " + (dir / "SN1234008.bar").string()));
+  EXPECT_TRUE(ui.Shown("Saving bar graph job: " + (dir / "SN1234008.bar").string()));
 
   settings.UseHexDump = true;
   auto hex = Make();
@@ -241,7 +233,7 @@ TEST_F(DownloadFixture, OverwrittenAndEmptyRecords) {
   link->session.RecordNumber = 4;
   unit.ydOverride[0] = "004 YD DATA OVERWRITTEN\r\n";
   link->Download_Event();
-  EXPECT_TRUE(Shown("Data overwritten"));
+  EXPECT_TRUE(ui.Shown("Data overwritten"));
   EXPECT_EQ(ReadAll(dir / "SN1234004.dtb"), "004 YD DATA OVERWRITTEN\r\n\r\n#CalDate12/31/2005\r\n");
   for (int n : {0, 12}) {
     link->session.RecordNumber = static_cast<int16_t>(n);
@@ -262,7 +254,7 @@ TEST_F(DownloadFixture, ShortRecordsAreFetchedAgainAndNeverSavedWrong) {
   link->Download_Event();
   EXPECT_EQ(Commands("007 YD\r").size(), 2u);
   EXPECT_EQ(ReadAll(dir / "SN1234007.dtb"), unit.records[7] + "\r\n#CalDate12/31/2005\r\n");
-  EXPECT_FALSE(Shown("Download failed."));
+  EXPECT_FALSE(ui.Shown("Download failed."));
 
   // A record that never has the announced length: four requests, no file,
   // and the record is reported as not downloaded.
@@ -272,7 +264,7 @@ TEST_F(DownloadFixture, ShortRecordsAreFetchedAgainAndNeverSavedWrong) {
   link->state.RecordSize = 5;
   link->Download_Event();
   EXPECT_EQ(Commands("008 YD\r").size(), 4u);
-  EXPECT_TRUE(Shown("Download failed."));
+  EXPECT_TRUE(ui.Shown("Download failed."));
   EXPECT_FALSE(fs::exists(dir / "SN1234008.dtb"));
   EXPECT_EQ(link->RecordsFailed, std::vector<int>{8});
   // "Ignore Checksum" saves it as it comes.
@@ -286,7 +278,7 @@ TEST_F(DownloadFixture, ShortRecordsAreFetchedAgainAndNeverSavedWrong) {
   line.respond = [](const std::string& w) { return w == "009 YD\r" ? std::string("009 YD ") : std::string(); };
   link->Download_Event();
   EXPECT_FALSE(fs::exists(dir / "SN1234009.dtb"));
-  EXPECT_TRUE(Shown("Download failed."));
+  EXPECT_TRUE(ui.Shown("Download failed."));
   EXPECT_EQ(link->RecordsFailed.back(), 9);
 }
 
@@ -311,7 +303,7 @@ TEST_F(DownloadFixture, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
     ui.answers = {c.answer};
     link->Download_Event();
     EXPECT_EQ(link->TextBuffer, c.textBuffer);
-    EXPECT_TRUE(Shown(c.shown));
+    EXPECT_TRUE(ui.Shown(c.shown));
     EXPECT_EQ(ReadAll(file) == "older event", !c.replaced);
   }
   EXPECT_EQ(ui.questions.front().rfind("This file already exists.  Replace it?", 0), 0u);
@@ -332,7 +324,7 @@ TEST_F(DownloadFixture, RangeRunsWrapAndEndInRunMode) {
   EXPECT_TRUE(fs::exists(dir / "AB@@@000.dtb"));  // record 0 exists here
   EXPECT_EQ(line.writes.back(), "GO\r");
   EXPECT_FALSE(unit.commandMode);
-  EXPECT_TRUE(Shown("Process Finished."));
+  EXPECT_TRUE(ui.Shown("Process Finished."));
   const auto time = std::find_if(ui.lines.begin(), ui.lines.end(),
                                  [](const std::string& s) { return s.rfind("Download time was ", 0) == 0; });
   ASSERT_NE(time, ui.lines.end());
@@ -352,7 +344,7 @@ TEST_F(DownloadFixture, RangeRunsWrapAndEndInRunMode) {
   link->window.EventEnd = "500";
   link->DownLoadRange();
   EXPECT_EQ(Commands(" YD\r").size(), 341u);
-  EXPECT_TRUE(Shown("341 events have been downloaded."));
+  EXPECT_TRUE(ui.Shown("341 events have been downloaded."));
 }
 
 TEST_F(DownloadFixture, ElapsedTimeInHoursMinutesSeconds) {
@@ -365,7 +357,7 @@ TEST_F(DownloadFixture, ElapsedTimeInHoursMinutesSeconds) {
     return unit(w);
   };
   link->DownLoadRange();
-  EXPECT_TRUE(Shown("Download time was 00:01:23"));
+  EXPECT_TRUE(ui.Shown("Download time was 00:01:23"));
 }
 
 TEST_F(DownloadFixture, RangeRunsRefuseBadInputBeforeTouchingTheUnit) {
@@ -399,14 +391,14 @@ TEST_F(DownloadFixture, LatestFirstWalksBackUntilAnEmptyRecord) {
   for (int n : {5, 4, 3, 2, 1, 0, 340, 339, 338}) expected.push_back(Three(n) + " YD\r");
   EXPECT_EQ(Commands(" YD\r"), expected);
   EXPECT_EQ(link->FilesWritten.size(), 7u);
-  EXPECT_TRUE(Shown("Process Finished."));
+  EXPECT_TRUE(ui.Shown("Process Finished."));
   EXPECT_FALSE(unit.commandMode);
 
   // No number from "SE": nothing is checked and the unit goes back to run mode.
   line.writes.clear();
   unit.seReply = "?\r\n";
   link->DownLoadLast();
-  EXPECT_TRUE(Shown("Can't get most recent event number.  Process finished."));
+  EXPECT_TRUE(ui.Shown("Can't get most recent event number.  Process finished."));
   EXPECT_TRUE(Commands(" YC\r").empty());
   EXPECT_EQ(line.writes.back(), "GO\r");
 
@@ -442,7 +434,7 @@ TEST_F(DownloadFixture, StopEndsTheRunAtItsNextStep) {
   stopping.DownLoadRange();
   EXPECT_EQ(Commands(" YD\r").back(), "003 YD\r");
   EXPECT_FALSE(fs::exists(dir / "SN1234003.dtb"));
-  EXPECT_TRUE(std::find(stopUi.lines.begin(), stopUi.lines.end(), "Process Finished.") != stopUi.lines.end());
+  EXPECT_TRUE(stopUi.Shown("Process Finished."));
   EXPECT_EQ(line.writes.back(), "GO\r");
 }
 
@@ -467,7 +459,7 @@ TEST_F(DownloadFixture, MemoryImageBlocksAndFailures) {
   EXPECT_TRUE(ReadAll(image) == expected);
   const auto xd = std::find(line.writes.begin(), line.writes.end(), "XD\r");
   EXPECT_EQ(std::count(xd, line.writes.end(), "\r"), 13);
-  EXPECT_TRUE(Shown("Process Finished."));
+  EXPECT_TRUE(ui.Shown("Process Finished."));
   EXPECT_EQ(line.writes.back(), "GO\r");
 
   // A short block ends the image; what arrived is kept, the unit goes back to run mode.
@@ -490,7 +482,7 @@ TEST_F(DownloadFixture, MemoryImageBlocksAndFailures) {
     unit.nextBlock = 0;
     unit.dumping = false;
     link->DownloadAll();
-    EXPECT_TRUE(Shown(c.shown)) << c.shown;
+    EXPECT_TRUE(ui.Shown(c.shown)) << c.shown;
     EXPECT_EQ(fs::exists(image), c.file) << c.shown;
     if (c.file) {
       EXPECT_TRUE(ReadAll(image) == header + Block('a') + std::string(16383, 'b'));
@@ -583,15 +575,15 @@ TEST_F(DownloadFixture, KeystrokeRangeDownload) {
   for (const auto& w : line.writes) keys += w;
   EXPECT_EQ(keys.substr(0, 6), "000007");
   EXPECT_EQ(std::count(keys.begin(), keys.end(), 'W'), 2);
-  EXPECT_TRUE(Shown("Process Finished."));
+  EXPECT_TRUE(ui.Shown("Process Finished."));
   for (int n : {7, 8, 9}) {
     const std::string file = ReadAll(dir / ("OLD12" + Three(n) + ".dta"));
     ASSERT_FALSE(file.empty()) << n;
     EXPECT_EQ(file.rfind("\"Compressed\",\"y\"\r\n\"\",\"\",\"\"\r\n#" + Three(n) + "\r\n", 0), 0u);
     EXPECT_EQ(file.substr(file.size() - 243), "\r\r\n" + ts::HeadingBlock({"Quarry", "", "", "", "", "Last"}));
   }
-  EXPECT_TRUE(Shown("Decompression of event passed."));
-  EXPECT_FALSE(Shown("Decompression of event failed."));
+  EXPECT_TRUE(ui.Shown("Decompression of event passed."));
+  EXPECT_FALSE(ui.Shown("Decompression of event failed."));
   EXPECT_EQ(link->EventComments[0], "Quarry");
 }
 
@@ -608,7 +600,7 @@ TEST_F(DownloadFixture, KeystrokeWalkFromTheMostRecentRecord) {
   for (const auto& w : line.writes) keys += w;
   EXPECT_EQ(keys.front(), 'Y');
   EXPECT_EQ(std::count(keys.begin(), keys.end(), 'V'), 2);
-  EXPECT_TRUE(Shown("End of memory."));
+  EXPECT_TRUE(ui.Shown("End of memory."));
   EXPECT_TRUE(fs::exists(dir / "SN1234003.dta"));
   EXPECT_TRUE(fs::exists(dir / "SN1234002.dta"));
   EXPECT_FALSE(fs::exists(dir / "SN1234001.dta"));
@@ -619,8 +611,8 @@ TEST_F(DownloadFixture, KeystrokeWalkFromTheMostRecentRecord) {
   line.writes.clear();
   k.silent = true;
   link->DownLoadLast();
-  EXPECT_TRUE(Shown("Download failed."));
-  EXPECT_TRUE(Shown("Process Finished."));
+  EXPECT_TRUE(ui.Shown("Download failed."));
+  EXPECT_TRUE(ui.Shown("Process Finished."));
   EXPECT_EQ(std::count(line.writes.begin(), line.writes.end(), "V"), 0);
   EXPECT_EQ(std::count(line.writes.begin(), line.writes.end(), " "), 4);
 }

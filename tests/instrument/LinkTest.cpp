@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 
@@ -196,7 +195,7 @@ TEST_F(LinkFixture, DumpRepliesAndFailures) {
   unit.dumps["B60B"] = "B60B  10";
   Link link = Make();
   link.Contact();
-  EXPECT_NE(std::find(ui.lines.begin(), ui.lines.end(), "Calibration Date = 12/31/1930"), ui.lines.end());
+  EXPECT_TRUE(ui.Shown("Calibration Date = 12/31/1930"));
   for (const auto& l : ui.lines) EXPECT_EQ(l.find("Transducer gain"), std::string::npos);
 }
 
@@ -308,9 +307,7 @@ TEST_F(LinkFixture, SummaryAndOnOffLogFiles) {
   link.window.Headings = {"Site A", "", "", "Shot 4", "", ""};
   link.DownloadSummary();
   EXPECT_EQ(link.window.Code, "SN20261214") << "no contact yet: no serial in the code";
-  std::ifstream f(dir / "SN20261214.sum", std::ios::binary);
-  std::string content((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(content, "Site A\r\n \r\n \r\nShot 4\r\n \r\n \r\n" + unit.summary + "\r\n");
+  EXPECT_EQ(ReadAll(dir / "SN20261214.sum"), "Site A\r\n \r\n \r\nShot 4\r\n \r\n \r\n" + unit.summary + "\r\n");
   EXPECT_EQ(ui.lines.back(), "The summary is stored as " + (dir / "SN20261214.sum").string() + ".");
   EXPECT_EQ(line.writes.back(), "GO\r");
 
@@ -322,9 +319,7 @@ TEST_F(LinkFixture, SummaryAndOnOffLogFiles) {
   unit.status = "REC";
   line.respond = [this](const std::string& w) { return w == "F" ? std::string("ON 08:00\r\nOFF 17:00\r\n") : unit(w); };
   link.DownloadOnOffLog();
-  std::ifstream log(dir / "LOG1.txt", std::ios::binary);
-  std::string logText((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(logText, "Site A\r\nShot 4\r\nON 08:00\r\nOFF 17:00\r\n\r\n");
+  EXPECT_EQ(ReadAll(dir / "LOG1.txt"), "Site A\r\nShot 4\r\nON 08:00\r\nOFF 17:00\r\n\r\n");
   std::filesystem::remove_all(dir);
 }
 
@@ -343,12 +338,7 @@ TEST_F(LinkFixture, AMisbehavingUnitFailsWithoutHanging) {
   Link link = Make();
   link.settings.MaxRead = std::chrono::seconds(3);
   line.respond = [](const std::string&) { return std::string(); };
-  int polls = 0;
-  ScriptedLine chatty(clock);
-  chatty.respond = [](const std::string&) { return std::string("x"); };
-  Link talker(chatty, clock, ui, strings, link.settings);
   const auto start = clock.now;
-  chatty.waiting = "noise";
   // Every wait brings more noise.
   struct Noisy : ScriptedLine {
     using ScriptedLine::ScriptedLine;
@@ -362,7 +352,6 @@ TEST_F(LinkFixture, AMisbehavingUnitFailsWithoutHanging) {
   endless.ReadUntilSilence();
   EXPECT_GE(clock.now - start, std::chrono::seconds(3));
   EXPECT_LT(clock.now - start, std::chrono::seconds(4));
-  (void)polls;
   // Garbage instead of a signature: not found.
   ScriptedLine junk(clock);
   junk.respond = [](const std::string&) { return std::string("\x13\x77garbage"); };
@@ -425,9 +414,7 @@ TEST_F(LinkFixture, CaptureBufferViewAndClear) {
   EXPECT_FALSE(std::filesystem::exists(dir / "Capture.txt"));
   link.ManualTrigger();
   link.ViewCaptureBuffer();
-  std::ifstream f(dir / "Capture.txt", std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("^XZ\rXZ\r\nOK"), std::string::npos);
+  EXPECT_NE(ReadAll(dir / "Capture.txt").find("^XZ\rXZ\r\nOK"), std::string::npos);
   link.ClearCaptureBuffer();
   EXPECT_TRUE(link.state.CaptureBuffer.empty());
   EXPECT_EQ(ui.lines.back(), "Capture buffer is cleared.");

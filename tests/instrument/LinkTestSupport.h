@@ -2,12 +2,15 @@
 // A scripted line, a clock that does not sleep and a recording window for
 // the protocol engine's tests.
 
+#include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "instrument/Link.h"
+#include "support/EventWriter.h"
 
 namespace quorvane::instrument {
 
@@ -71,8 +74,13 @@ class RecordingUi : public LinkUi {
   std::string ShortDate(int y, int m, int d) const override {
     return std::to_string(m) + "/" + std::to_string(d) + "/" + std::to_string(y);
   }
+  // Whether `text` is one of the terminal's lines.
+  bool Shown(const std::string& text) const { return std::find(lines.begin(), lines.end(), text) != lines.end(); }
   std::vector<std::string> lines, messages, questions;
   std::deque<Answer> answers;
 };
+
+// The bytes of a file the engine wrote; empty when there is none.
+inline std::string ReadAll(const std::filesystem::path& path) { return testsupport::ReadFile(path.string()); }
 
 }  // namespace quorvane::instrument

@@ -3,14 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <thread>
+#include <set>
 
 #include "eventfile/EventReader.h"
-#include "instrument/LinkTestSupport.h"
-#include "instrument/SerialLine.h"
+#include "instrument/PtyRig.h"
 #include "support/SampleEvents.h"
-#include "support/UnitSimulator.h"
 
 namespace quorvane::instrument {
 namespace {
@@ -18,12 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 namespace ts = quorvane::testsupport;
 
-struct Rig {
-  explicit Rig(ts::UnitConfig config) : unit(std::move(config)), line(QString::fromStdString(unit.DevicePath())) {
-    unit.Start();
-    EXPECT_TRUE(line.Open(38400)) << line.ErrorText();
-    settings.BaudRate = 38400;
-    settings.ComDelay = 0.06f;
+// The rig at 38400 bit/s with a download folder of its own.
+struct Rig : PtyRig {
+  explicit Rig(ts::UnitConfig config) : PtyRig(std::move(config), 38400) {
     settings.ContactChecks = {1, 0, 0, 0, 0};
     dir = fs::temp_directory_path() / ("qv_ptydl_" + std::to_string(::getpid()) + "_" +
                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -31,18 +25,11 @@ struct Rig {
     fs::create_directories(dir);
   }
   ~Rig() { fs::remove_all(dir); }
-  std::unique_ptr<Link> Make() {
+  std::unique_ptr<Link> MakeInFolder() {
     auto link = std::make_unique<Link>(line, clock, ui, strings, settings);
     link->state.DownloadDirectory = dir.string() + "/";
     link->window.Code = "SIM";
     return link;
-  }
-  bool Shown(const std::string& text) const {
-    return std::find(ui.lines.begin(), ui.lines.end(), text) != ui.lines.end();
-  }
-  bool EventuallyInRunMode() const {
-    for (int i = 0; i < 200 && unit.InCommandMode(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return !unit.InCommandMode();
   }
   // No temporary or partial files are left behind.
   bool OnlyFiles(const std::set<std::string>& names) const {
@@ -51,12 +38,6 @@ struct Rig {
     return found == names;
   }
 
-  ts::UnitSimulator unit;
-  SerialLine line;
-  Clock clock;
-  RecordingUi ui;
-  StringTable strings = StringTable::BuiltIn();
-  LinkSettings settings;
   fs::path dir;
 };
 
@@ -97,11 +78,11 @@ TEST(PtyDownload, ARangeOfFiveEventsReadsBackSampleForSample) {
   config.lastRecord = 5;
   for (int n = 1; n <= 5; ++n) config.events[n] = Event(n);
   Rig rig(config);
-  auto link = rig.Make();
+  auto link = rig.MakeInFolder();
   link->window.EventStart = "1";
   link->window.EventEnd = "5";
   link->DownLoadRange();
-  ASSERT_TRUE(rig.Shown("Process Finished."));
+  ASSERT_TRUE(rig.ui.Shown("Process Finished."));
   EXPECT_TRUE(link->RecordsFailed.empty());
   EXPECT_TRUE(link->Succeeded);
   std::set<std::string> names;
@@ -122,10 +103,10 @@ TEST(PtyDownload, AMemoryImageOfTwelveBlocksIsCutIntoEventFiles) {
   for (int n = 0; n < count; ++n) config.events[n] = Event(n + 1, 2048);
   config.lastRecord = count - 1;
   Rig rig(config);
-  auto link = rig.Make();
+  auto link = rig.MakeInFolder();
   rig.ui.answers = {LinkUi::Answer::No};  // keep the image
   link->DownloadAll();
-  ASSERT_TRUE(rig.Shown("Process Finished."));
+  ASSERT_TRUE(rig.ui.Shown("Process Finished."));
   int lines = 0;
   for (const std::string& l : rig.ui.lines)
     if (l.find("Bytes Downloaded") != std::string::npos) ++lines;
@@ -148,7 +129,7 @@ TEST(PtyDownload, ARecordCutShortIsFetchedAgain) {
   for (int n = 1; n <= 2; ++n) config.events[n] = Event(n);
   config.cutRecordOnce = true;
   Rig rig(config);
-  auto link = rig.Make();
+  auto link = rig.MakeInFolder();
   link->window.EventStart = "1";
   link->window.EventEnd = "2";
   link->DownLoadRange();
@@ -160,7 +141,7 @@ TEST(PtyDownload, ARecordCutShortIsFetchedAgain) {
   }
   ExpectSameSamples(rig.dir / "SIM@@001.dtb", config.events[1], rig.strings);
   ExpectSameSamples(rig.dir / "SIM@@002.dtb", config.events[2], rig.strings);
-  EXPECT_FALSE(rig.Shown("Download failed."));
+  EXPECT_FALSE(rig.ui.Shown("Download failed."));
 }
 
 TEST(PtyDownload, AUnitThatStopsMidRecordLeavesNoPartialFile) {
@@ -169,26 +150,26 @@ TEST(PtyDownload, AUnitThatStopsMidRecordLeavesNoPartialFile) {
   for (int n = 1; n <= 3; ++n) config.events[n] = Event(n);
   Rig probe(config);
   // Record 1 whole, then silence half-way through record 2.
-  const auto first = probe.Make();
+  const auto first = probe.MakeInFolder();
   first->window.EventStart = first->window.EventEnd = "1";
   first->DownLoadRange();
   const auto size1 = fs::file_size(probe.dir / "SIM@@001.dtb");
   config.stopAfterBytes = static_cast<size_t>(size1) + 200;
   Rig rig(config);
-  auto link = rig.Make();
+  auto link = rig.MakeInFolder();
   link->window.EventStart = "1";
   link->window.EventEnd = "3";
   link->DownLoadRange();
   ExpectSameSamples(rig.dir / "SIM@@001.dtb", config.events[1], rig.strings);
   EXPECT_TRUE(rig.OnlyFiles({"SIM@@001.dtb"}));
-  EXPECT_TRUE(rig.Shown("Download failed."));
+  EXPECT_TRUE(rig.ui.Shown("Download failed."));
   EXPECT_EQ(link->RecordsFailed, (std::vector<int>{2, 3}));
   EXPECT_FALSE(link->Succeeded);
   const bool told = std::any_of(rig.ui.lines.begin(), rig.ui.lines.end(), [](const std::string& l) {
     return l.rfind("Record 002 was not saved", 0) == 0;
   });
   EXPECT_TRUE(told);
-  EXPECT_TRUE(rig.Shown("Process Finished."));
+  EXPECT_TRUE(rig.ui.Shown("Process Finished."));
 }
 
 TEST(PtyDownload, TheOlderModelsKeystrokeDownload) {
@@ -198,22 +179,22 @@ TEST(PtyDownload, TheOlderModelsKeystrokeDownload) {
   for (int n = 1; n <= 3; ++n) config.events[n] = Event(n);
   Rig rig(config);
   rig.settings.InstType = 0;
-  auto link = rig.Make();
+  auto link = rig.MakeInFolder();
   link->window.EventStart = "1";
   link->window.EventEnd = "3";
   link->DownLoadRange();
-  ASSERT_TRUE(rig.Shown("Process Finished."));
+  ASSERT_TRUE(rig.ui.Shown("Process Finished."));
   for (int n = 1; n <= 3; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "SIM@@%03d.dta", n);
     ExpectSameSamples(rig.dir / name, config.events[n], rig.strings);
   }
-  EXPECT_FALSE(rig.Shown("Decompression of event failed."));
+  EXPECT_FALSE(rig.ui.Shown("Decompression of event failed."));
 
   // From the most recent record back to the end of memory.
   rig.ui.lines.clear();
   link->DownLoadLast();
-  EXPECT_TRUE(rig.Shown("End of memory."));
+  EXPECT_TRUE(rig.ui.Shown("End of memory."));
 }
 
 }  // namespace

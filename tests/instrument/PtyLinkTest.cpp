@@ -3,40 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <thread>
 
-#include "instrument/LinkTestSupport.h"
-#include "instrument/SerialLine.h"
-#include "support/UnitSimulator.h"
+#include "instrument/PtyRig.h"
 
 namespace quorvane::instrument {
 namespace {
 
 using testsupport::UnitConfig;
-using testsupport::UnitSimulator;
 
-// The unit works on its own thread: give it a moment to take the last bytes.
-bool EventuallyInRunMode(const UnitSimulator& unit) {
-  for (int i = 0; i < 200 && unit.InCommandMode(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return !unit.InCommandMode();
-}
-
-struct Bench {
-  explicit Bench(UnitConfig config, int32_t baud = 9600) : unit(std::move(config)), line(QString::fromStdString(unit.DevicePath())) {
-    unit.Start();
-    EXPECT_TRUE(line.Open(baud)) << line.ErrorText();
-    settings.BaudRate = baud;
-    settings.ComDelay = 0.06f;
-  }
-  Link Make() { return Link(line, clock, ui, strings, settings); }
-  UnitSimulator unit;
-  SerialLine line;
-  Clock clock;
-  RecordingUi ui;
-  StringTable strings = StringTable::BuiltIn();
-  LinkSettings settings;
+// The rig at 9600 bit/s unless told otherwise.
+struct Bench : PtyRig {
+  explicit Bench(UnitConfig config, int32_t baud = 9600) : PtyRig(std::move(config), baud) {}
 };
 
 TEST(PtyLink, ContactIdentityAndCommandsOnARealPort) {
@@ -51,12 +29,12 @@ TEST(PtyLink, ContactIdentityAndCommandsOnARealPort) {
   EXPECT_EQ(b.ui.lines[1], "Contact made with Tarnet 4660");
   EXPECT_EQ(link.state.OperatingMode, "Waveform");
   EXPECT_EQ(link.window.EventEnd, "12");
-  EXPECT_TRUE(EventuallyInRunMode(b.unit));
+  EXPECT_TRUE(b.EventuallyInRunMode());
   EXPECT_EQ(b.unit.Base(), "HEX");
 
   link.ManualTrigger();
   EXPECT_EQ(b.ui.lines.back(), "Manual trigger mode activated.");
-  EXPECT_TRUE(EventuallyInRunMode(b.unit));
+  EXPECT_TRUE(b.EventuallyInRunMode());
 
   b.ui.answers = {LinkUi::Answer::Yes};
   link.ClearMemory();
@@ -72,18 +50,17 @@ TEST(PtyLink, ContactIdentityAndCommandsOnARealPort) {
   ASSERT_GE(writes.size(), 3u);
   EXPECT_EQ(writes[writes.size() - 2], "1 B604 EEC!");
   EXPECT_EQ(writes.back(), "2C B605 EEC!");
-  EXPECT_TRUE(EventuallyInRunMode(b.unit));
+  EXPECT_TRUE(b.EventuallyInRunMode());
 
   const auto dir = std::filesystem::temp_directory_path() / ("quorvane-pty-" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(dir);
   link.state.DownloadDirectory = dir.string() + "/";
   link.window.Code = "SUM1";
   link.DownloadSummary();
-  std::ifstream f(dir / "SUM1.sum", std::ios::binary);
-  std::string content((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::string content = ReadAll(dir / "SUM1.sum");
   EXPECT_NE(content.find("EVENT 1 2026-11-03 09:07"), std::string::npos);
   EXPECT_NE(content.find(std::string(50, '\0')), std::string::npos);
-  EXPECT_TRUE(EventuallyInRunMode(b.unit));
+  EXPECT_TRUE(b.EventuallyInRunMode());
   std::filesystem::remove_all(dir);
 }
 
@@ -128,7 +105,7 @@ TEST(PtyLink, MisbehavingUnitsGiveAClearFailure) {
   link.ManualTrigger();
   EXPECT_TRUE(link.session.ContactStopped);
   EXPECT_EQ(b.unit.Received().find("XZ"), std::string::npos);
-  EXPECT_TRUE(EventuallyInRunMode(b.unit)) << "the unit is left in run mode";
+  EXPECT_TRUE(b.EventuallyInRunMode()) << "the unit is left in run mode";
 }
 
 }  // namespace

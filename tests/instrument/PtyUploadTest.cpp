@@ -2,36 +2,16 @@
 // against the simulated seismograph.
 #include <gtest/gtest.h>
 
-#include <thread>
-
-#include "instrument/LinkTestSupport.h"
-#include "instrument/SerialLine.h"
-#include "support/UnitSimulator.h"
+#include "instrument/PtyRig.h"
 
 namespace quorvane::instrument {
 namespace {
 
 namespace ts = quorvane::testsupport;
 
-struct Rig {
-  explicit Rig(ts::UnitConfig config) : unit(std::move(config)), line(QString::fromStdString(unit.DevicePath())) {
-    unit.Start();
-    EXPECT_TRUE(line.Open(9600)) << line.ErrorText();
-    settings.BaudRate = 9600;
-    settings.ComDelay = 0.06f;
-    settings.ContactChecks = {1, 0, 0, 0, 0};
-  }
-  Link Make() { return Link(line, clock, ui, strings, settings); }
-  bool EventuallyInRunMode() const {
-    for (int i = 0; i < 200 && unit.InCommandMode(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return !unit.InCommandMode();
-  }
-  ts::UnitSimulator unit;
-  SerialLine line;
-  Clock clock;
-  RecordingUi ui;
-  StringTable strings = StringTable::BuiltIn();
-  LinkSettings settings;
+// The rig at 9600 bit/s; a contact reads the serial number only.
+struct Rig : PtyRig {
+  explicit Rig(ts::UnitConfig config) : PtyRig(std::move(config), 9600) { settings.ContactChecks = {1, 0, 0, 0, 0}; }
 };
 
 TEST(PtyUpload, UnitsAndSettingsAt9600) {
@@ -83,12 +63,14 @@ TEST(PtyUpload, TelephoneParametersReadAndWritten) {
   p.PhoneNumber[2] = "5550000";
   p.DialDelay = "7";
   link.WriteTelephoneParameters(p, 2);
+  // The closing GO comes after every write: once the unit has taken it, it
+  // has taken them all.
+  EXPECT_TRUE(rig.EventuallyInRunMode());
   EXPECT_EQ(rig.unit.TelephoneWrites(), (std::vector<std::string>{"R1 5551234", "R2 5559876", "R3 5550000", "RN ATS0=1",
                                                                    "SN ATDT", "3 PS", "FN 7", "DN 10"}));
   const ts::TelephoneParameters held = rig.unit.Telephone();
   EXPECT_EQ(held.inUse, 3);
   EXPECT_EQ(held.dialDelay, "7");
-  EXPECT_TRUE(rig.EventuallyInRunMode());
 
   // A unit without the feature.
   ts::UnitConfig old;

@@ -58,7 +58,6 @@ class UploadFixture : public ::testing::Test {
     auto it = std::find(line.writes.begin(), line.writes.end(), std::string("\x03"));
     return std::vector<std::string>(it, line.writes.end());
   }
-  bool Shown(const std::string& text) const { return std::find(ui.lines.begin(), ui.lines.end(), text) != ui.lines.end(); }
 
   // A terminal that keeps every line, also across the contacts that clear it.
   struct KeepingUi : RecordingUi {
@@ -92,7 +91,7 @@ TEST_F(UploadFixture, TwoUnitsAt9600ByteForByte) {
   EXPECT_EQ(line.writes.back(), "GO\r");
   EXPECT_FALSE(units.commandMode);
   for (const char* text : {"Contact made with S/N 1234", "Contact made with S/N 7", "Baud rate set to 9600", "Setup complete."})
-    EXPECT_TRUE(Shown(text)) << text;
+    EXPECT_TRUE(ui.Shown(text)) << text;
   EXPECT_EQ(ui.questions.size(), 1u);  // the warning only
 }
 
@@ -137,9 +136,9 @@ TEST_F(UploadFixture, UnitsThatDoNotAnswer) {
   ui.answers = {LinkUi::Answer::Yes, LinkUi::Answer::Yes};
   Link link = Make();
   link.UploadSetup(Compose());
-  EXPECT_TRUE(Shown("There was no response to serial number 1234."));
+  EXPECT_TRUE(ui.Shown("There was no response to serial number 1234."));
   EXPECT_EQ(ui.questions.back(), "There was no response to serial number 1234. Continue?");
-  EXPECT_TRUE(Shown("Contact made with S/N 7"));
+  EXPECT_TRUE(ui.Shown("Contact made with S/N 7"));
   EXPECT_NE(std::find(line.writes.begin(), line.writes.end(), "E1\r"), line.writes.end());
 
   // Answered No: nothing further is sent.
@@ -154,7 +153,7 @@ TEST_F(UploadFixture, UnitsThatDoNotAnswer) {
   ui.answers = {LinkUi::Answer::Yes};
   units.addressedReply = "NOISE";
   link.UploadSetup(Compose());
-  EXPECT_TRUE(Shown("The instrument type is not recognized."));
+  EXPECT_TRUE(ui.Shown("The instrument type is not recognized."));
   EXPECT_EQ(line.writes.back(), "\x04\xD2");
 }
 

@@ -15,10 +15,7 @@ namespace {
 
 namespace ts = quorvane::testsupport;
 
-std::string Read(const QString& path) {
-  std::ifstream in(path.toStdString(), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string Read(const QString& path) { return ts::ReadFile(path.toStdString()); }
 
 class EditHeadingsTest : public ::testing::Test {
  protected:

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -593,6 +594,11 @@ std::string WriteSEvent(const TextEventSpec& s) {
     r.Line(SampleAt(s, 0, i), SampleAt(s, 1, i), SampleAt(s, 2, i), SampleAt(s, 3, i));
   }
   return r.Take();
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteFile(const std::string& path, std::string_view bytes) {

@@ -232,5 +232,7 @@ std::string WriteSEvent(const TextEventSpec& spec);
 
 // Writes bytes to a file, replacing it. Throws std::runtime_error on failure.
 void WriteFile(const std::string& path, std::string_view bytes);
+// The bytes of a file; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
 
 }  // namespace quorvane::testsupport

@@ -682,11 +682,6 @@ TEST(SampleEventsTest, CalibrationRecord) {
   EXPECT_EQ(MakeBlastEvent(o).header.recordLength, 32);
 }
 
-std::string ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(SampleEventsTest, SampleFolder) {
   const auto dir = std::filesystem::temp_directory_path() /
                    ("quorvane_samples_" + std::to_string(std::random_device{}()));
@@ -705,9 +700,9 @@ TEST(SampleEventsTest, SampleFolder) {
   EXPECT_EQ(names[20], "BG001.BAR");
   EXPECT_EQ(names[21], "BG002.BAR");
   EXPECT_EQ(names[22], "MEMORY.DUM");
-  EXPECT_EQ(ReadWholeFile(dir / "MEMORY.DUM"), SampleMemoryImage().bytes);
-  const std::string bar1 = ReadWholeFile(dir / "BG001.BAR");
-  const std::string bar2 = ReadWholeFile(dir / "BG002.BAR");
+  EXPECT_EQ(ReadFile(dir / "MEMORY.DUM"), SampleMemoryImage().bytes);
+  const std::string bar1 = ReadFile(dir / "BG001.BAR");
+  const std::string bar2 = ReadFile(dir / "BG002.BAR");
   EXPECT_EQ(bar1.substr(0, 8), "BAR001\r\n");
   EXPECT_EQ(bar2.substr(0, 8), "BAR002\r\n");
   EXPECT_NE(bar1[8 + 37], bar2[8 + 37]);  // interval codes

@@ -24,6 +24,7 @@
 #include "common/StringTable.h"
 #include "eventfile/EventReader.h"
 #include "eventfile/MemoryImage.h"
+#include "instrument/Link.h"
 #include "support/BarWriter.h"
 #include "support/SampleEvents.h"
 #include "support/UnitSimulator.h"
@@ -42,6 +43,8 @@ class Port {
     if (fd_ < 0) return;
     SetSpeed(speed);
   }
+  // The line to `unit`, which is set answering.
+  explicit Port(UnitSimulator& unit, speed_t speed = B38400) : Port(unit.DevicePath(), speed) { unit.Start(); }
   ~Port() {
     if (fd_ >= 0) close(fd_);
   }
@@ -108,8 +111,7 @@ const std::string kA55A("\xA5\x5A", 2);
 
 TEST(UnitSimulator, WakeUpAnswersWithTheSignature) {
   UnitSimulator unit(UnitConfig{});
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   ASSERT_TRUE(port.IsOpen()) << unit.DevicePath();
 
   EXPECT_TRUE(Contains(port.Exchange("\x01"), kA55A));
@@ -123,8 +125,7 @@ TEST(UnitSimulator, EachModelHasItsOwnSignature) {
     UnitConfig config;
     config.signature = signature;
     UnitSimulator unit(config);
-    unit.Start();
-    Port port(unit.DevicePath());
+    Port port(unit);
     std::string reply = port.Exchange("\x01");
     std::string pair{static_cast<char>(signature), static_cast<char>(signature == 0xA3 ? 0x3A : 0x4A)};
     EXPECT_TRUE(Contains(reply, pair)) << int(signature);
@@ -136,8 +137,7 @@ TEST(UnitSimulator, AddressedWakeUpAnswersOnlyItsOwnSerial) {
   UnitConfig config;
   config.serial = 300;  // 0x012C
   UnitSimulator unit(config);
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
 
   EXPECT_EQ(port.Quiet(std::string("\x03\x00\x07", 3)), "");
   EXPECT_TRUE(Contains(port.Exchange("\x03\x01\x2C"), kA55A));
@@ -151,8 +151,7 @@ TEST(UnitSimulator, AddressedWakeUpAnswersOnlyItsOwnSerial) {
 TEST(UnitSimulator, StatusLineNamesTheRecordingMode) {
   UnitConfig wave;
   UnitSimulator waveUnit(wave);
-  waveUnit.Start();
-  Port wavePort(waveUnit.DevicePath());
+  Port wavePort(waveUnit);
   std::string status = wavePort.Exchange("\r");
   EXPECT_TRUE(Contains(status, "REC"));
   EXPECT_FALSE(Contains(status, "INTERVAL"));
@@ -160,8 +159,7 @@ TEST(UnitSimulator, StatusLineNamesTheRecordingMode) {
   UnitConfig bar;
   bar.mode = "Bargraph";
   UnitSimulator barUnit(bar);
-  barUnit.Start();
-  Port barPort(barUnit.DevicePath());
+  Port barPort(barUnit);
   status = barPort.Exchange("\r");
   EXPECT_TRUE(Contains(status, "INTERVAL"));
   for (const char* word : {"REC", "WRAP", "TRIG"}) EXPECT_FALSE(Contains(status, word)) << word;
@@ -169,8 +167,7 @@ TEST(UnitSimulator, StatusLineNamesTheRecordingMode) {
 
 TEST(UnitSimulator, DumpReplyLayout) {
   UnitSimulator unit(UnitConfig{});
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
   port.Exchange("HEX\r");
   ASSERT_TRUE(unit.InCommandMode());
@@ -200,8 +197,7 @@ TEST(UnitSimulator, DumpReplyLayout) {
 
 TEST(UnitSimulator, DumpNeedsTheHexadecimalBase) {
   UnitSimulator unit(UnitConfig{});
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
   EXPECT_EQ(unit.Base(), "DECIMAL");
   EXPECT_EQ(port.Exchange("B604 1 DUMP\r"), "B604 1 DUMP ?\r\n");
@@ -211,8 +207,7 @@ TEST(UnitSimulator, RefusedDumpsAnswerQuestionMark) {
   UnitConfig config;
   config.refuseDumps = true;
   UnitSimulator unit(config);
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
   port.Exchange("HEX\r");
   EXPECT_TRUE(Contains(port.Exchange("B604 1 DUMP\r"), "?"));
@@ -220,8 +215,7 @@ TEST(UnitSimulator, RefusedDumpsAnswerQuestionMark) {
 
 TEST(UnitSimulator, EepromStoreChangesSerialAndGain) {
   UnitSimulator unit(UnitConfig{});
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
   port.Exchange("HEX\r");
 
@@ -249,8 +243,7 @@ TEST(UnitSimulator, EepromStoreChangesSerialAndGain) {
 
 TEST(UnitSimulator, VersionQuery) {
   UnitSimulator unit(UnitConfig{});
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
   std::string reply = port.Exchange("V#\r");
   size_t at = reply.find("V#");
@@ -260,8 +253,7 @@ TEST(UnitSimulator, VersionQuery) {
   UnitConfig old;
   old.supportsVersion = false;
   UnitSimulator oldUnit(old);
-  oldUnit.Start();
-  Port oldPort(oldUnit.DevicePath());
+  Port oldPort(oldUnit);
   oldPort.Send("^");
   EXPECT_TRUE(Contains(oldPort.Exchange("V#\r"), "?"));
 }
@@ -270,8 +262,7 @@ TEST(UnitSimulator, ClearMemoryAsksForTab) {
   UnitConfig config;
   config.records = {"#001 first", "#002 second"};
   UnitSimulator unit(config);
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
 
   std::string reply = port.Exchange("XY\r");
@@ -293,8 +284,7 @@ TEST(UnitSimulator, UnitActionsAndCallInCommands) {
   UnitConfig config;
   config.supportsMemoryDump = false;
   UnitSimulator unit(config);
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   EXPECT_EQ(port.Quiet("*1*2*3*H"), "");
   port.Send("^");
   EXPECT_TRUE(Contains(port.Exchange("XZ\r"), "OK"));
@@ -311,8 +301,7 @@ TEST(UnitSimulator, OnOffLogInRunModeOnly) {
   UnitConfig config;
   config.onOffLog = "ON  11/03/26 07:00\r\nOFF 11/03/26 18:00\r\n";
   UnitSimulator unit(config);
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   EXPECT_EQ(port.Exchange("F"), config.onOffLog);
 }
 
@@ -320,8 +309,7 @@ TEST(UnitSimulator, SummaryEndsWithFiftyZeros) {
   UnitConfig config;
   config.summary = "001 11/03/26 09:07 0.250 IN/S\r\n002 11/03/26 10:15 0.125 IN/S\r\n";
   UnitSimulator unit(config);
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
   std::string reply = port.Exchange("SD\r");
   ASSERT_GE(reply.size(), 50u);
@@ -336,8 +324,7 @@ TEST(UnitSimulator, RecordCheckDownloadAndLatest) {
   config.lastRecord = 300;
   config.records = {std::string("#001\r\n") + std::string(2620, '\x5A')};
   UnitSimulator unit(config);
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
 
   std::string check = port.Exchange("001 YC\r");
@@ -367,8 +354,7 @@ TEST(UnitSimulator, RecordCheckDownloadAndLatest) {
 
 TEST(UnitSimulator, GoReturnsToRunMode) {
   UnitSimulator unit(UnitConfig{});
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
   EXPECT_EQ(port.Exchange("NONSENSE\r"), "NONSENSE ?\r\n");
   EXPECT_TRUE(unit.InCommandMode());
@@ -382,8 +368,7 @@ TEST(UnitSimulator, SilentUnitAnswersNothing) {
   UnitConfig config;
   config.silent = true;
   UnitSimulator unit(config);
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   EXPECT_EQ(port.Quiet("\x01"), "");
   EXPECT_EQ(port.Quiet("\x01"), "");
   EXPECT_EQ(port.Quiet("\r"), "");
@@ -396,8 +381,7 @@ TEST(UnitSimulator, AnswersOnlyAtItsSpeed) {
   UnitConfig config;
   config.onlyAtBaud = 9600;
   UnitSimulator unit(config);
-  unit.Start();
-  Port port(unit.DevicePath(), B38400);
+  Port port(unit, B38400);
   EXPECT_EQ(unit.LineSpeed(), 38400);
   EXPECT_EQ(port.Quiet("\x01"), "");
   port.SetSpeed(B19200);
@@ -413,15 +397,13 @@ TEST(UnitSimulator, CutAndGarbledReplies) {
   UnitConfig cut;
   cut.cutAfter = 1;
   UnitSimulator cutUnit(cut);
-  cutUnit.Start();
-  Port cutPort(cutUnit.DevicePath());
+  Port cutPort(cutUnit);
   EXPECT_EQ(cutPort.Exchange("\x01"), "\xA5");
 
   UnitConfig noisy;
   noisy.garbage = true;
   UnitSimulator noisyUnit(noisy);
-  noisyUnit.Start();
-  Port noisyPort(noisyUnit.DevicePath());
+  Port noisyPort(noisyUnit);
   std::string reply = noisyPort.Exchange("\x01");
   EXPECT_FALSE(reply.empty());
   EXPECT_FALSE(Contains(reply, kA55A));
@@ -511,11 +493,6 @@ bool HasZeroRun(const std::string& bytes, size_t run) {
   return bytes.find(std::string(run, '\0')) != std::string::npos;
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class TempDir {
  public:
   TempDir() {
@@ -536,8 +513,7 @@ class TempDir {
 TEST(UnitSimulator, EventRecordsAreServedAsTheImageHoldsThem) {
   UnitConfig config = DownloadUnit();
   UnitSimulator unit(config);
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
   port.Exchange("HEX\r");
   const MemoryImage image = unit.Image();
@@ -571,8 +547,7 @@ TEST(UnitSimulator, EventRecordsAreServedAsTheImageHoldsThem) {
 
 TEST(UnitSimulator, BarGraphOverwrittenAndMissingRecords) {
   UnitSimulator unit(DownloadUnit());
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
 
   // A bar-graph record: "BIN" within the first 99 characters of the reply.
@@ -598,8 +573,7 @@ TEST(UnitSimulator, RecordZeroCanBeAnEvent) {
   config.events[0] = Blast(1, 64);
   config.events[340] = Blast(2, 64);
   UnitSimulator unit(config);
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
   EXPECT_EQ(RecordText(port.Exchange("000 YD\r")).substr(0, 4), "#000");
   EXPECT_EQ(RecordText(port.Exchange("340 YD\r")).substr(0, 4), "#340");
@@ -643,8 +617,7 @@ Dump TakeDump(Port& port) {
 TEST(UnitSimulator, MemoryImageGivesBackTheRecords) {
   UnitConfig config = LargeUnit();
   UnitSimulator unit(config);
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
   port.Exchange("HEX\r");
 
@@ -712,8 +685,7 @@ TEST(UnitSimulator, MemoryImageGivesBackTheRecords) {
 
 TEST(UnitSimulator, EmptyMemoryStillHasAPage) {
   UnitSimulator unit(UnitConfig{});
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
   const Dump dump = TakeDump(port);
   EXPECT_EQ(dump.header.substr(0, 9), "0013 0012");
@@ -724,8 +696,7 @@ TEST(UnitSimulator, EmptyMemoryStillHasAPage) {
 
 TEST(UnitSimulator, ClearedMemoryDumpsNoRecords) {
   UnitSimulator unit(DownloadUnit());
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
   port.Exchange("XY\r");
   port.Exchange("\t");
@@ -737,8 +708,7 @@ TEST(UnitSimulator, ClearedMemoryDumpsNoRecords) {
 
 TEST(UnitSimulator, AnotherByteEndsTheMemoryImage) {
   UnitSimulator unit(DownloadUnit());
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
   EXPECT_EQ(port.Exchange("XD\r").size(), 3u + 15u);
   EXPECT_EQ(port.Exchange("\r").size(), 16384u);
@@ -750,8 +720,7 @@ TEST(UnitSimulator, MemoryDumpNotSupported) {
   UnitConfig config = DownloadUnit();
   config.supportsMemoryDump = false;
   UnitSimulator unit(config);
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
   EXPECT_EQ(port.Exchange("XD\r"), "XD ?\r\n");
   EXPECT_EQ(port.Exchange("\r"), "\r\n");
@@ -760,8 +729,7 @@ TEST(UnitSimulator, MemoryDumpNotSupported) {
 TEST(UnitSimulator, PrintedDumpOfTheCheckedRecord) {
   UnitConfig config = DownloadUnit();
   UnitSimulator unit(config);
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
 
   // At power-on the most recent record is selected.
   EXPECT_EQ(unit.SelectedRecord(), 5);
@@ -822,8 +790,7 @@ TEST(UnitSimulator, KeystrokeModel) {
   config.keystrokeModel = true;
   config.lastRecord = 3;
   UnitSimulator unit(config);
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
 
   // Each key on its own, as the link sends them; only the blank prints.
   EXPECT_EQ(port.Quiet("Y"), "");
@@ -868,8 +835,7 @@ TEST(UnitSimulator, CutRecordOnce) {
   UnitConfig config = DownloadUnit();
   config.cutRecordOnce = true;
   UnitSimulator unit(config);
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
 
   for (int n : {1, 2}) {
@@ -890,8 +856,7 @@ TEST(UnitSimulator, StopsAnsweringMidRecord) {
   UnitConfig config = DownloadUnit();
   config.stopAfterBytes = 100;
   UnitSimulator unit(config);
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
   EXPECT_TRUE(Contains(port.Exchange("001 YC\r"), "YC "));
   EXPECT_EQ(port.Exchange("001 YD\r"), "001 YD " + unit.Record(1).substr(0, 100));
@@ -907,8 +872,7 @@ TEST(UnitSimulator, StopsAnsweringMidImage) {
   UnitConfig config = DownloadUnit();
   config.stopAfterBytes = 20000;
   UnitSimulator unit(config);
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
   const std::string image = unit.Image().bytes;
   EXPECT_EQ(port.Exchange("XD\r"), "XD " + image.substr(0, 15));
@@ -922,8 +886,7 @@ TEST(UnitSimulator, RecordsFullyServedBelowTheStopCount) {
   UnitConfig config = DownloadUnit();
   config.stopAfterBytes = 1000000;
   UnitSimulator unit(config);
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
   EXPECT_EQ(RecordText(port.Exchange("002 YD\r")), unit.Record(2));
   EXPECT_EQ(unit.RecordBytesSent(), unit.Record(2).size());
@@ -934,8 +897,7 @@ TEST(UnitSimulator, MisbehavioursActOnRecordReplies) {
   UnitConfig cut = DownloadUnit();
   cut.cutAfter = 10;
   UnitSimulator cutUnit(cut);
-  cutUnit.Start();
-  Port cutPort(cutUnit.DevicePath());
+  Port cutPort(cutUnit);
   cutPort.Send("^");
   EXPECT_EQ(cutPort.Exchange("001 YD\r"), "001 YD #00");
   EXPECT_EQ(cutPort.Exchange("XD\r"), "XD 0013 00");
@@ -944,8 +906,7 @@ TEST(UnitSimulator, MisbehavioursActOnRecordReplies) {
   UnitConfig noisy = DownloadUnit();
   noisy.garbage = true;
   UnitSimulator noisyUnit(noisy);
-  noisyUnit.Start();
-  Port noisyPort(noisyUnit.DevicePath());
+  Port noisyPort(noisyUnit);
   noisyPort.Send("^");
   std::string reply = noisyPort.Exchange("001 YD\r");
   EXPECT_EQ(reply.size(), 7u + noisyUnit.Record(1).size() + 1u);
@@ -955,8 +916,7 @@ TEST(UnitSimulator, MisbehavioursActOnRecordReplies) {
   UnitConfig quiet = DownloadUnit();
   quiet.silent = true;
   UnitSimulator quietUnit(quiet);
-  quietUnit.Start();
-  Port quietPort(quietUnit.DevicePath());
+  Port quietPort(quietUnit);
   quietPort.Send("^");
   EXPECT_EQ(quietPort.Quiet("001 YD\r"), "");
   EXPECT_EQ(quietPort.Quiet("XD\r"), "");
@@ -965,8 +925,7 @@ TEST(UnitSimulator, MisbehavioursActOnRecordReplies) {
   UnitConfig slow = DownloadUnit();
   slow.onlyAtBaud = 9600;
   UnitSimulator slowUnit(slow);
-  slowUnit.Start();
-  Port slowPort(slowUnit.DevicePath(), B38400);
+  Port slowPort(slowUnit, B38400);
   slowPort.Send("^");
   EXPECT_EQ(slowPort.Quiet("001 YD\r"), "");
   slowPort.SetSpeed(B9600);
@@ -1001,8 +960,7 @@ TEST(UnitSimulator, WakeUpAddressedToZeroMakesEveryUnitListen) {
     UnitConfig config;
     config.serial = serial;
     UnitSimulator unit(config);
-    unit.Start();
-    Port port(unit.DevicePath());
+    Port port(unit);
 
     // A 0x02 on its own is an ignored control byte.
     EXPECT_EQ(port.Quiet("\x02"), "") << serial;
@@ -1024,8 +982,7 @@ TEST(UnitSimulator, WakeUpAddressedToZeroMakesEveryUnitListen) {
 
 TEST(UnitSimulator, SettingsUploadAsTheProgramSendsIt) {
   UnitSimulator unit(UnitConfig{});  // serial 1234
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
 
   // Each listed unit: its wake-up, then "^", the speed line and "GO".
   EXPECT_TRUE(Contains(port.Exchange(std::string("\x03\x04\xD2", 3)), kA55A));
@@ -1094,8 +1051,7 @@ TEST(UnitSimulator, SettingsLinesAreListedWhateverTheAnswer) {
       {"C1 X", " ?", false},
   };
   UnitSimulator unit(UnitConfig{});
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
   std::vector<std::string> listed;
   for (const Case& c : cases) {
@@ -1113,8 +1069,7 @@ TEST(UnitSimulator, SettingsLinesAreListedWhateverTheAnswer) {
 
 TEST(UnitSimulator, CommentLineIsExactlyFortyCharacters) {
   UnitSimulator unit(UnitConfig{});
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
 
   // The line after the 40th character is a command again.
@@ -1136,28 +1091,6 @@ TEST(UnitSimulator, CommentLineIsExactlyFortyCharacters) {
   EXPECT_EQ(unit.BroadcastWakeUps(), 0);
 }
 
-// A value taken from a telephone query reply the way the program reads it:
-// from 3 characters after the command word, up to the first blank from there
-// (numbers), up to the first CR less three characters (modem strings), or
-// the number at its start (delays).
-std::string ValueAsRead(const std::string& reply, const std::string& word) {
-  const size_t at = reply.find(word);
-  if (at == std::string::npos) return {};
-  const std::string rest = at + 3 <= reply.size() ? reply.substr(at + 3) : std::string();
-  if (word == "RC" || word == "SC") {
-    const size_t cr = rest.find('\r');
-    if (cr == std::string::npos) return rest;
-    return cr >= 3 ? rest.substr(0, cr - 3) : std::string();
-  }
-  if (word == "FR" || word == "DR") {
-    const size_t start = rest.find_first_not_of(' ');
-    const size_t end = start == std::string::npos ? start : rest.find_first_not_of("0123456789.", start);
-    const std::string number = start == std::string::npos ? std::string() : rest.substr(start, end - start);
-    return number.empty() ? "0" : number;
-  }
-  return rest.substr(0, rest.find(' '));
-}
-
 TEST(UnitSimulator, TelephoneQueriesAnswerWhatTheUnitHolds) {
   UnitConfig config;
   config.telephone.numbers = {"5551234", "5559876", ""};
@@ -1167,8 +1100,7 @@ TEST(UnitSimulator, TelephoneQueriesAnswerWhatTheUnitHolds) {
   config.telephone.dialDelay = "5";
   config.telephone.reDialDelay = "10";
   UnitSimulator unit(config);
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
   port.Send("^");
   EXPECT_EQ(port.Exchange("V#\r"), "V# 7.07\r\n");
 
@@ -1186,7 +1118,7 @@ TEST(UnitSimulator, TelephoneQueriesAnswerWhatTheUnitHolds) {
   for (const Case& c : cases) {
     const std::string reply = port.Exchange(c.word + "\r");
     EXPECT_EQ(reply, c.reply);
-    EXPECT_EQ(ValueAsRead(reply, c.word), c.read) << c.word;
+    EXPECT_EQ(instrument::TelephoneValue(c.word, reply), c.read) << c.word;
   }
   EXPECT_EQ(port.Exchange("GO\r"), "GO\r\n");
   EXPECT_FALSE(unit.InCommandMode());
@@ -1195,13 +1127,12 @@ TEST(UnitSimulator, TelephoneQueriesAnswerWhatTheUnitHolds) {
   // A unit that holds nothing: every value is empty, no number is in use,
   // and the delays read as 0.
   UnitSimulator blank(UnitConfig{});
-  blank.Start();
-  Port blankPort(blank.DevicePath());
+  Port blankPort(blank);
   blankPort.Send("^");
   for (const Case& c : cases) {
     const std::string reply = blankPort.Exchange(c.word + "\r");
     EXPECT_EQ(reply, c.word + "  OK\r\n");
-    EXPECT_EQ(ValueAsRead(reply, c.word), c.word[1] == 'R' ? "0" : "") << c.word;
+    EXPECT_EQ(instrument::TelephoneValue(c.word, reply), c.word[1] == 'R' ? "0" : "") << c.word;
   }
 }
 
@@ -1210,8 +1141,7 @@ TEST(UnitSimulator, TelephoneWritesAsTheProgramSendsThem) {
   config.telephone.numbers = {"5551234", "5559876", "5550000"};
   config.telephone.inUse = 2;
   UnitSimulator unit(config);
-  unit.Start();
-  Port port(unit.DevicePath());
+  Port port(unit);
 
   // Each write command is answered with a line end, its value with " OK";
   // the value line is taken whatever it says.
@@ -1288,8 +1218,7 @@ TEST(UnitSimulator, UnitsWithoutTelephoneSupport) {
     config.supportsTelephone = c.telephone;
     config.supportsDialDelays = c.delays;
     UnitSimulator unit(config);
-    unit.Start();
-    Port port(unit.DevicePath());
+    Port port(unit);
     port.Send("^");
     for (const auto& [line, reply] : c.exchanges)
       EXPECT_EQ(port.Exchange(line + "\r"), reply) << c.what << ": " << line;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/EventWriter.h"
 #include "support/SampleEvents.h"
 #include "support/UnitSimulator.h"
 
@@ -42,10 +43,7 @@ ts::EventFileSpec Event(int n) {
   return ts::MakeBlastEvent(o);
 }
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string ReadAll(const fs::path& p) { return ts::ReadFile(p.string()); }
 
 class LinkTool : public ::testing::Test {
  protected:

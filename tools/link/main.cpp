@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TextUtil.h"
 #include "instrument/Link.h"
 #include "instrument/SerialLine.h"
 #include "instrument/SetupUnits.h"
@@ -72,11 +73,6 @@ void Usage(std::ostream& out) {
          "                               ReceiveString, SendString, DialDelay, ReDialDelay)\n";
 }
 
-// Texts from a unit are Latin-1.
-std::string Utf8(const std::string& latin1) {
-  return QString::fromLatin1(latin1.data(), static_cast<qsizetype>(latin1.size())).toStdString();
-}
-
 std::optional<long long> Whole(const std::string& text) {
   if (text.empty() || text.size() > 12) return std::nullopt;
   for (char c : text)
@@ -90,18 +86,16 @@ class ToolUi : public LinkUi {
   explicit ToolUi(const StringTable& strings) : strings_(strings) {}
 
   void AppendLine(const std::string& line) override {
-    std::cerr << Utf8(line) << "\n";
+    std::cerr << Latin1ToUtf8(line) << "\n";
     last = line;
   }
   void ClearTerminal() override {}
-  void Message(const std::string& text) override { std::cerr << Utf8(text) << "\n"; }
-  Answer Ask(const std::string& text, bool withCancel, bool defaultNo) override {
-    (void)withCancel;
-    (void)defaultNo;
+  void Message(const std::string& text) override { std::cerr << Latin1ToUtf8(text) << "\n"; }
+  Answer Ask(const std::string& text, bool, bool) override {
     Answer answer = Answer::No;
     for (int number : confirmed)
       if (text.rfind(strings_.Text(number), 0) == 0) answer = Answer::Yes;
-    std::cerr << Utf8(text) << " " << (answer == Answer::Yes ? "Yes" : "No") << "\n";
+    std::cerr << Latin1ToUtf8(text) << " " << (answer == Answer::Yes ? "Yes" : "No") << "\n";
     return answer;
   }
 
@@ -226,12 +220,12 @@ void PrintNames(const std::vector<std::string>& paths) {
 
 std::string TelephoneJson(const TelephoneParameters& t) {
   tools::JsonObject o;
-  for (size_t k = 0; k < 3; ++k) o.Text("Phone" + std::to_string(k + 1), Utf8(t.PhoneNumber[k]));
-  o.Text("InUse", Utf8(t.InUse));
-  o.Text("ReceiveString", Utf8(t.ReceiveString));
-  o.Text("SendString", Utf8(t.SendString));
-  o.Text("DialDelay", Utf8(t.DialDelay));
-  o.Text("ReDialDelay", Utf8(t.ReDialDelay));
+  for (size_t k = 0; k < 3; ++k) o.Text("Phone" + std::to_string(k + 1), Latin1ToUtf8(t.PhoneNumber[k]));
+  o.Text("InUse", Latin1ToUtf8(t.InUse));
+  o.Text("ReceiveString", Latin1ToUtf8(t.ReceiveString));
+  o.Text("SendString", Latin1ToUtf8(t.SendString));
+  o.Text("DialDelay", Latin1ToUtf8(t.DialDelay));
+  o.Text("ReDialDelay", Latin1ToUtf8(t.ReDialDelay));
   return o.Str();
 }
 
@@ -248,12 +242,12 @@ int Run(const Options& o, Link& link, ToolUi& ui, QApplication& app) {
       j.Integer("ContactedSerial", *link.session.ContactedSerial);
     else
       j.Raw("ContactedSerial", "null");
-    j.Text("CalibrationDate", Utf8(link.CalibrationDate));
+    j.Text("CalibrationDate", Latin1ToUtf8(link.CalibrationDate));
     j.Integer("TransducerGain", link.state.TransducerGain);
-    j.Text("EpromVersion", Utf8(link.session.EpromVersion));
+    j.Text("EpromVersion", Latin1ToUtf8(link.session.EpromVersion));
     j.Text("OperatingMode", link.state.OperatingMode);
     j.Integer("LastRecordNumber", link.session.LastRecordNumber);
-    j.Text("Model", Utf8(link.ModelText()));
+    j.Text("Model", Latin1ToUtf8(link.ModelText()));
     j.Integer("BaudRate", link.session.CurrentBaud);
     std::cout << j.Str() << "\n";
     return 0;
@@ -270,9 +264,7 @@ int Run(const Options& o, Link& link, ToolUi& ui, QApplication& app) {
     }
     if (c == "store-gain") {
       const std::map<std::string, int> codes = {{"X1", 0x00}, {"X2", 0x20}, {"X4", 0x40}, {"X8", 0x60}};
-      std::string gain = a[0];
-      std::transform(gain.begin(), gain.end(), gain.begin(), [](unsigned char ch) { return std::toupper(ch); });
-      const auto code = codes.find(gain);
+      const auto code = codes.find(ToUpperAscii(a[0]));
       if (code == codes.end()) {
         std::cerr << "quorvane-link: store-gain takes X1, X2, X4 or X8\n";
         return kExitBadArguments;
@@ -289,7 +281,7 @@ int Run(const Options& o, Link& link, ToolUi& ui, QApplication& app) {
       link.window.SerialNumber = a[0];
       link.UploadSerialNumber();
     }
-    if (link.Succeeded) std::cout << Utf8(ui.last) << "\n";
+    if (link.Succeeded) std::cout << Latin1ToUtf8(ui.last) << "\n";
     return Failed(link);
   }
 
