@@ -14,8 +14,15 @@ struct AnalysisStatus {
   int errorNumber = 0;      // the run-time error's number
   std::string description;  // the run-time error's description
   std::string title;        // title of the message, when the computation names one
+  bool cancelled = false;   // the user stopped it: nothing to show
 
   static AnalysisStatus Ok() { return {}; }
+  static AnalysisStatus Cancelled() {
+    AnalysisStatus s;
+    s.ok = false;
+    s.cancelled = true;
+    return s;
+  }
   static AnalysisStatus Failed(const RuntimeError& e, int textNumber = 0, std::string title = {}) {
     AnalysisStatus s;
     s.ok = false;
@@ -29,6 +36,8 @@ struct AnalysisStatus {
 
 // Text numbers of the computations' messages.
 enum AnalysisText : int {
+  kTextFilteringWaveForm = 1262,
+  kTextFilteringWaveFormError = 1263,
   kTextFilteringZeroLineShift = 1666,
   kTextFFTAnalysisError = 4210,
   kTextFilteringError = 4211,

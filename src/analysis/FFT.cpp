@@ -103,8 +103,10 @@ void Transform(BasicFFTArrays<T>& a, const StageHook& hook, double sign) {
   const int32_t n = a.N;
   auto& re = a.FFTReal;
   auto& im = a.FFTImag;
-  // Rows indexed by point (0..N+1).
-  T* rows[2][2] = {{re.RowData(0), im.RowData(0)}, {re.RowData(1), im.RowData(1)}};
+  // Rows indexed by point (0..N+1): real and imaginary part of each sequence.
+  const int sequences = a.Sequences();
+  std::vector<std::array<T*, 2>> rows;
+  for (int q = 0; q < sequences; ++q) rows.push_back({re.RowData(q), im.RowData(q)});
 
   // Bit reversal. The sizes are powers of two, so halving by a shift is the
   // same as rounding the half to the even neighbour.
@@ -112,9 +114,9 @@ void Transform(BasicFFTArrays<T>& a, const StageHook& hook, double sign) {
   int32_t j = 1;
   for (int32_t i = 1; i <= n; ++i) {
     if (i < j) {
-      for (int q = 0; q < 2; ++q) {
-        std::swap(rows[q][0][i], rows[q][0][j]);
-        std::swap(rows[q][1][i], rows[q][1][j]);
+      for (auto& row : rows) {
+        std::swap(row[0][i], row[0][j]);
+        std::swap(row[1][i], row[1][j]);
       }
     }
     int32_t m = n >> 1;
@@ -134,7 +136,7 @@ void Transform(BasicFFTArrays<T>& a, const StageHook& hook, double sign) {
     const int32_t le2 = le >> 1;
     const T* twiddleR = tw.real[static_cast<size_t>(s)].data();
     const T* twiddleI = tw.imag[static_cast<size_t>(s)].data();
-    for (int q = 0; q < 2; ++q) Stage(rows[q][0], rows[q][1], n, le, le2, twiddleR, twiddleI);
+    for (auto& row : rows) Stage(row[0], row[1], n, le, le2, twiddleR, twiddleI);
   }
 }
 

@@ -12,12 +12,15 @@
 
 namespace quorvane::analysis {
 
-// The work arrays: sequence 0..1 by point 0..N+1. Point i holds sample or
-// bin i-1; points 0 and N+1 carry nothing. Single precision as a rule; the
-// weighting computation keeps them in double precision.
+// The work arrays: sequence 0..1 (or more) by point 0..N+1. Point i holds
+// sample or bin i-1; points 0 and N+1 carry nothing. Single precision as a
+// rule; the weighting computation and the band-pass filter keep them in
+// double precision.
 template <typename T>
 struct BasicFFTArrays {
-  explicit BasicFFTArrays(int n) : N(n), FFTReal(0, 1, 0, n + 1), FFTImag(0, 1, 0, n + 1) {}
+  explicit BasicFFTArrays(int n, int sequences = 2)
+      : N(n), FFTReal(0, sequences - 1, 0, n + 1), FFTImag(0, sequences - 1, 0, n + 1) {}
+  int Sequences() const { return FFTReal.RowLast() + 1; }
   int N;
   Grid<T> FFTReal;
   Grid<T> FFTImag;
@@ -40,7 +43,8 @@ int32_t ChooseFFTSize(int32_t n, int32_t sampleRate);
 // The Hanning weight of the i-th sample (1..n) of a window of n samples.
 double HanningWeight(long long i, long long n);
 
-// Every stored value is rounded to the arrays' precision.
+// Transforms every sequence of the arrays. Every stored value is rounded to
+// the arrays' precision.
 void ForwardFFT(FFTArrays& a, const StageHook& hook = {});
 void InverseFFT(FFTArrays& a, const StageHook& hook = {});
 void ForwardFFT(FFTArraysDouble& a, const StageHook& hook = {});

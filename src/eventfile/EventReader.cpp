@@ -435,6 +435,8 @@ void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env) {
   CurrentEvent& ev = ws.Current;
   StatusWords& st = ws.Status;
   const bool autoRead = st.ModeFlag == kModeAuto;
+  // Whatever the file holds, the samples are no longer a filtered copy.
+  ClearFilterState(ws);
   try {
     if (ws.FileIndex < 0 || ws.FileIndex >= kBatchLogSize) throw RuntimeError(kErrSubscript);
     const std::string file = ReadWholeFile(ev.EventFileName);
@@ -520,6 +522,14 @@ void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env) {
 
 void ClearBatchLog(BatchLogEntry& log) {
   for (auto& line : log) line = BatchLogLine{};
+}
+
+void ClearFilterState(EventWorkspace& ws) {
+  ws.WaveFiltered = 0;
+  ws.SeismicFilterFrom = 0;
+  ws.SeismicFilterTo = 0;
+  ws.AcousticFilterFrom = 0;
+  ws.AcousticFilterTo = 0;
 }
 
 }  // namespace quorvane::eventfile

@@ -135,6 +135,20 @@ struct EventWorkspace {
   int16_t ErrorMode = 0;  // 0 interactive, 1 batch
   int16_t FileIndex = 0;  // 0..341
   BatchLogEntry BatchLog;
+
+  // The analysis window's in-place band-pass filter of the loaded samples:
+  // WaveFiltered is -1 once they have been filtered, and the band edges are
+  // those of the band applied, in whole hertz (0 or less: that edge was not
+  // applied). Every read of an event clears all five, so a filtered copy
+  // never outlives the samples it was made from.
+  int16_t WaveFiltered = 0;
+  int16_t SeismicFilterFrom = 0;
+  int16_t SeismicFilterTo = 0;
+  int16_t AcousticFilterFrom = 0;
+  int16_t AcousticFilterTo = 0;
 };
+
+// Forgets that the loaded samples were filtered.
+void ClearFilterState(EventWorkspace& ws);
 
 }  // namespace quorvane::eventfile

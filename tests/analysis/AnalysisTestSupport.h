@@ -51,7 +51,7 @@ class Harness {
   explicit Harness(bool analysisWindowInFront, std::string reportName = "") {
     strings_.AddLanguage(Language::English,
                          "1651\tDisplacement Conversion\n1653\tAcceleration Conversion\n"
-                         "1666\tFiltering zero line shift\n"
+                         "1262\tFiltering Wave Form\n1666\tFiltering zero line shift\n"
                          "4211\tFiltering error encountered.  Contact vendor.  Error number is\n");
     env.strings = &strings_;
     env.ReportName = std::move(reportName);

@@ -240,6 +240,32 @@ TEST_F(BinaryReader, BatchIndexOutsideTheLogIsRefused) {
   EXPECT_EQ(ws.Status.LoadError, 9);
 }
 
+// Whatever a read finds, the samples it leaves are no filtered copy: a good
+// read, a header-only read and a failed read all forget an earlier filter.
+TEST_F(BinaryReader, EveryReadForgetsAFilter) {
+  const std::string file = Write("EV007.DTB", Binary(kExampleHex, ZeroWaveBytes(1586) + Trailers()));
+  const std::string damaged = Write("BAD.DTB", std::string(300, '\xff'));
+  struct Case {
+    std::string file;
+    const char* mode;
+    bool fails;
+  } cases[] = {{file, "", false}, {file, kModeInformation, false}, {damaged, "", true}, {"MISSING.DTB", "", true}};
+  for (const Case& c : cases) {
+    ws.WaveFiltered = -1;
+    ws.SeismicFilterFrom = 2;
+    ws.SeismicFilterTo = 50;
+    ws.AcousticFilterFrom = 5;
+    ws.AcousticFilterTo = 100;
+    Read(c.file, c.mode);
+    EXPECT_EQ(ws.Status.TextBuffer == "F", c.fails) << c.file;
+    EXPECT_EQ(ws.WaveFiltered, 0) << c.file;
+    EXPECT_EQ(ws.SeismicFilterFrom, 0) << c.file;
+    EXPECT_EQ(ws.SeismicFilterTo, 0) << c.file;
+    EXPECT_EQ(ws.AcousticFilterFrom, 0) << c.file;
+    EXPECT_EQ(ws.AcousticFilterTo, 0) << c.file;
+  }
+}
+
 // ---- hexadecimal layouts -----------------------------------------------------
 
 std::string ZeroWaveHex(int bound) { return std::string(static_cast<size_t>((bound - 1) * 10 + 1), '0'); }
