@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "analysis/BandPassFilter.h"
 #include "analysis/FFT.h"
 #include "analysis/Conversion.h"
 #include "analysis/Spectrum.h"
@@ -116,6 +117,32 @@ void BM_DisplacementAndFilterOfMaximumEvent(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DisplacementAndFilterOfMaximumEvent)->Unit(benchmark::kMillisecond);
+
+// The in-place band-pass filter over the largest window it takes (16384
+// samples) at 2048 samples per second, both bands set; each run starts from
+// the recorded samples.
+void BM_BandPassOfMaximumEvent(benchmark::State& state) {
+  quorvane::eventfile::EventWorkspace recorded;
+  recorded.Current = MaximumEvent(3);
+  recorded.Current.SampleRate = 2048;
+  quorvane::eventfile::EventWorkspace ws;
+  AnalysisResult res;
+  AnalysisEnvironment env;
+  const FilterBands bands{{2, 100}, {5, 200}};
+  for (auto _ : state) {
+    state.PauseTiming();
+    ws.Current.EventData = recorded.Current.EventData;
+    ws.Current.SampleRate = recorded.Current.SampleRate;
+    ws.Current.SampleBound = recorded.Current.SampleBound;
+    ws.Current.LeftSample = recorded.Current.LeftSample;
+    ws.Current.RightSample = recorded.Current.RightSample;
+    ws.WaveFiltered = 0;
+    state.ResumeTiming();
+    if (!FilterWaveForm(ws, res, bands, env).ok) state.SkipWithError("band-pass failed");
+    benchmark::DoNotOptimize(ws.Current.VectorSumPeak);
+  }
+}
+BENCHMARK(BM_BandPassOfMaximumEvent)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

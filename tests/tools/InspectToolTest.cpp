@@ -148,4 +148,66 @@ TEST_F(InspectTool, AnalysesPrintTheirResultFields) {
   EXPECT_EQ(RunInspect("analyse " + file + " --what spectrum --low x").status, 2);
 }
 
+// The text of a JSON field that holds a string, a flat value or an array of
+// number arrays.
+std::string Field(const std::string& json, const std::string& key) {
+  const std::string name = "\"" + key + "\":";
+  const size_t at = json.find(name);
+  if (at == std::string::npos) return "<missing " + key + ">";
+  const size_t from = at + name.size();
+  size_t to;
+  if (json.compare(from, 1, "\"") == 0) {
+    to = json.find('"', from + 1) + 1;
+  } else if (json.compare(from, 2, "[[") == 0) {
+    to = json.find("]]", from) + 2;
+  } else {
+    to = json.find_first_of(",}", from);
+  }
+  return json.substr(from, to - from);
+}
+
+TEST_F(InspectTool, BandpassFiltersTheLoadedCopyOnly) {
+  ASSERT_EQ(RunInspect("make-samples " + dir_.string()).status, 0);
+  const std::string file = (dir_ / "EV001.DTB").string();
+  const Result recorded = RunInspect("event " + file);
+  ASSERT_EQ(recorded.status, 0);
+
+  const Result once = RunInspect("bandpass " + file + " --seismic 2 50 --acoustic 0 0");
+  ASSERT_EQ(once.status, 0);
+  EXPECT_EQ(Field(once.out, "status"), "\"ok\"");
+  EXPECT_EQ(Field(once.out, "textNumber"), "0");
+  EXPECT_EQ(Field(once.out, "FFTSize"), "2048");
+  EXPECT_EQ(Field(once.out, "WaveFiltered"), "-1");
+  EXPECT_EQ(Field(once.out, "SeismicFilterFrom"), "2");
+  EXPECT_EQ(Field(once.out, "SeismicFilterTo"), "50");
+  EXPECT_EQ(Field(once.out, "AcousticFilterFrom"), "0");
+  EXPECT_EQ(Field(once.out, "Caption"), "\"Wave Form Analysis [EV001.DTB] Filtered: Seismic 2 to 50 hertz.  \"");
+  EXPECT_NE(Field(once.out, "EventData"), Field(recorded.out, "EventData"));
+  for (const char* key : {"PeakCounts", "PeakFreqA", "PeakFreqR", "PeakFreqV", "PeakFreqT", "VectorSumPeak"})
+    EXPECT_EQ(Field(once.out, key).rfind("<missing", 0), std::string::npos) << key;
+  // The file is never written: same digest, and a new read gives the
+  // recorded samples.
+  EXPECT_EQ(Field(once.out, "sha256Before").size(), 66u);
+  EXPECT_EQ(Field(once.out, "sha256Before"), Field(once.out, "sha256After"));
+  EXPECT_EQ(RunInspect("event " + file).out, recorded.out);
+
+  const Result twice = RunInspect("bandpass " + file + " --seismic 2 50 --acoustic 0 0 --again 5 80 3 0");
+  ASSERT_EQ(twice.status, 0);
+  EXPECT_EQ(Field(twice.out, "Caption"),
+            "\"Wave Form Analysis [EV001.DTB] Filtered: Seismic 5 to 50 hertz.  "
+            "Filtered: Acoustic Frequencies Below 3 hertz.\"");
+
+  const Result refused = RunInspect("bandpass " + file + " --seismic 2 50 --acoustic 0 0 --left 100 --right 100");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(Field(refused.out, "status"), "\"refused\"");
+  EXPECT_EQ(Field(refused.out, "textNumber"), "1263");
+  EXPECT_EQ(Field(refused.out, "WaveFiltered"), "0");
+  EXPECT_EQ(Field(refused.out, "EventData"), Field(recorded.out, "EventData"));
+
+  for (const char* bad : {"--seismic 2 50", "--seismic 2 x --acoustic 0 0", "--seismic 2 50 --acoustic 0 0 --left 1.5",
+                          "--seismic 2 50 --acoustic 0 0 --again 1 2 3", "--seismic 2 50 --acoustic 0 0 --bogus"})
+    EXPECT_EQ(RunInspect("bandpass " + file + " " + bad).status, 2) << bad;
+  EXPECT_EQ(RunInspect("bandpass " + (dir_ / "missing.dtb").string() + " --seismic 2 50 --acoustic 0 0").status, 1);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A small JSON writer for the developer tools.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,17 @@ std::string JsonIntArray(const Range& values) {
     out += std::to_string(v);
   }
   return out + "]";
+}
+
+// The rows of a sample array, samples 0..bound each.
+template <typename Samples>
+std::string SampleRowsJson(const Samples& data) {
+  std::string rows = "[";
+  for (int row = 0; row < data.Channels(); ++row) {
+    if (row) rows += ",";
+    rows += JsonIntArray(std::span(data.Row(row), static_cast<size_t>(data.Bound()) + 1));
+  }
+  return rows + "]";
 }
 
 }  // namespace quorvane::tools

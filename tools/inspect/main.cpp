@@ -6,16 +6,17 @@
 //   quorvane-inspect bar FILE [--info]
 //   quorvane-inspect split IMAGE [--cal-date TEXT]
 //   quorvane-inspect analyse FILE --what KIND [options]  (see its usage)
+//   quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]  (see its usage)
 //   quorvane-inspect list DIR
 //   quorvane-inspect make-samples DIR
 //
-// Exit status: 0 success, 1 the file could not be read ("F"), 2 bad arguments.
+// Exit status: 0 success, 1 the file could not be read ("F") or the filter was
+// refused, 2 bad arguments.
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 
 namespace quorvane::tools {
 int AnalyseCommand(const std::vector<std::string>& args);
+int BandpassCommand(const std::vector<std::string>& args);
 }
 
 namespace fs = std::filesystem;
@@ -45,6 +47,7 @@ int Usage() {
                "  quorvane-inspect bar FILE [--info]\n"
                "  quorvane-inspect split IMAGE [--cal-date TEXT]\n"
                "  quorvane-inspect analyse FILE --what KIND [options]\n"
+               "  quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]\n"
                "  quorvane-inspect list DIR\n"
                "  quorvane-inspect make-samples DIR\n";
   return 2;
@@ -84,17 +87,6 @@ struct Reader {
 };
 
 std::string Latin(const std::string& s) { return Latin1ToUtf8(s); }
-
-// The rows of a sample array, samples 0..bound each.
-template <typename T>
-std::string RowsJson(const SampleArray<T>& data) {
-  std::string rows = "[";
-  for (int row = 0; row < data.Channels(); ++row) {
-    if (row) rows += ",";
-    rows += tools::JsonIntArray(std::span<const T>(data.Row(row), static_cast<size_t>(data.Bound()) + 1));
-  }
-  return rows + "]";
-}
 
 std::string EventJson(const EventWorkspace& ws) {
   const CurrentEvent& e = ws.Current;
@@ -140,7 +132,7 @@ std::string EventJson(const EventWorkspace& ws) {
                              .Text("BatchLogTime", log.BatchLogTime)
                              .Text("BatchLogComment", log.BatchLogComment)
                              .Str());
-  o.Raw("EventData", RowsJson(e.EventData));
+  o.Raw("EventData", tools::SampleRowsJson(e.EventData));
   return o.Str();
 }
 
@@ -298,7 +290,7 @@ int Event2Command(const std::vector<std::string>& args) {
       .Text("SerialNumber2", Latin(c.SerialNumber2))
       .Integer("RecordLength2", c.RecordLength2)
       .Integer("SampleBound2", c.SampleBound2);
-  out.Raw("EventData2", RowsJson(c.EventData2));
+  out.Raw("EventData2", tools::SampleRowsJson(c.EventData2));
   std::vector<std::string> comments;
   for (const auto& line : e.EventComments) comments.push_back(Latin(line));
   out.Raw("CurrentEvent", tools::JsonObject()
@@ -348,7 +340,7 @@ int BarCommand(const std::vector<std::string>& args) {
       .Integer("BarInterval", b.BarInterval)
       .Text("SerialNumber", e.SerialNumber)
       .Integer("BarCount", b.BarCount);
-  out.Raw("BarData", RowsJson(b.BarData));
+  out.Raw("BarData", tools::SampleRowsJson(b.BarData));
   std::cout << out.Str() << "\n";
   return b.BarCount == 0 ? 1 : 0;
 }
@@ -389,6 +381,7 @@ int main(int argc, char** argv) {
   if (command == "event") return EventCommand(args);
   if (command == "event2") return Event2Command(args);
   if (command == "analyse") return quorvane::tools::AnalyseCommand(args);
+  if (command == "bandpass") return quorvane::tools::BandpassCommand(args);
   if (command == "bar") return BarCommand(args);
   if (command == "split") return SplitCommand(args);
   if (command == "list") return ListCommand(args);
