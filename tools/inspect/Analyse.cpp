@@ -14,7 +14,7 @@
 #include "analysis/Spectrum.h"
 #include "analysis/ZeroLineFilter.h"
 #include "common/StringTable.h"
-#include "eventfile/EventReader.h"
+#include "inspect/EventInput.h"
 #include "inspect/Json.h"
 
 namespace quorvane::tools {
@@ -95,11 +95,7 @@ int AnalyseCommand(const std::vector<std::string>& args) {
       double v;
       if (++i >= args.size() || !Number(args[i], v)) return Usage();
       numbers[a] = v;
-    } else if (!a.empty() && a[0] == '-') {
-      return Usage();
-    } else if (file.empty()) {
-      file = a;
-    } else {
+    } else if (!TakeFileArgument(a, file)) {
       return Usage();
     }
   }
@@ -110,16 +106,8 @@ int AnalyseCommand(const std::vector<std::string>& args) {
   if (file.empty() || !known || (convert != "displacement" && convert != "acceleration")) return Usage();
 
   StringTable strings = StringTable::BuiltIn();
-  eventfile::ReaderEnvironment renv;
-  renv.strings = &strings;
   eventfile::EventWorkspace ws;
-  ws.Current.EventFileName = file;
-  ws.Current.CurrentFileName = file.substr(file.find_last_of('/') + 1);
-  ReadEvent(ws, renv);
-  if (ws.Status.TextBuffer == "F") {
-    std::cerr << "cannot read " << file << "\n";
-    return 1;
-  }
+  if (!ReadEventFile(file, strings, ws)) return 1;
   eventfile::CurrentEvent& ev = ws.Current;
   if (numbers.count("--left")) ev.LeftSample = static_cast<int32_t>(numbers["--left"]);
   if (numbers.count("--right")) ev.RightSample = static_cast<int32_t>(numbers["--right"]);

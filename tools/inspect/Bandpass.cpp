@@ -18,7 +18,7 @@
 #include "common/NumberFormat.h"
 #include "common/StringTable.h"
 #include "common/TextUtil.h"
-#include "eventfile/EventReader.h"
+#include "inspect/EventInput.h"
 #include "inspect/Json.h"
 
 namespace quorvane::tools {
@@ -110,28 +110,16 @@ int BandpassCommand(const std::vector<std::string>& args) {
       const auto s = SampleIndex(args[i]);
       if (!s) return Usage();
       (a == "--left" ? left : right) = *s;
-    } else if (!a.empty() && a[0] == '-') {
-      return Usage();
-    } else if (file.empty()) {
-      file = a;
-    } else {
+    } else if (!TakeFileArgument(a, file)) {
       return Usage();
     }
   }
   if (file.empty() || !seismic || !acoustic) return Usage();
 
   StringTable strings = StringTable::BuiltIn();
-  eventfile::ReaderEnvironment renv;
-  renv.strings = &strings;
   eventfile::EventWorkspace ws;
-  ws.Current.EventFileName = file;
-  ws.Current.CurrentFileName = file.substr(file.find_last_of('/') + 1);
   const std::string before = Sha256Of(file);
-  ReadEvent(ws, renv);
-  if (ws.Status.TextBuffer == "F") {
-    std::cerr << "cannot read " << file << "\n";
-    return 1;
-  }
+  if (!ReadEventFile(file, strings, ws)) return 1;
   eventfile::CurrentEvent& ev = ws.Current;
   if (left) ev.LeftSample = *left;
   if (right) ev.RightSample = *right;

@@ -1,0 +1,20 @@
+#pragma once
+// What the inspector's analysis commands share: their file argument and the
+// read of the event they work on.
+
+#include <string>
+
+#include "common/StringTable.h"
+#include "eventfile/EventRecords.h"
+
+namespace quorvane::tools {
+
+// Takes an argument that is not an option as the command's file: false when
+// it looks like an unknown option or a file was given already.
+bool TakeFileArgument(const std::string& arg, std::string& file);
+
+// Reads the event file as the program opens an event; false, after a message
+// on standard error, when it cannot be read.
+bool ReadEventFile(const std::string& file, const StringTable& strings, eventfile::EventWorkspace& ws);
+
+}  // namespace quorvane::tools
