@@ -1,5 +1,10 @@
 #include "instrument/SerialLine.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
 namespace quorvane::instrument {
 
 SerialLine::SerialLine(const QString& device) { port_.setPortName(device); }
@@ -24,11 +29,42 @@ bool SerialLine::Open(int32_t baud) {
   return SetSpeed(baud);
 }
 
+void SerialLine::Drain() {
+  if (!port_.isOpen()) return;
+  port_.flush();
+  while (port_.bytesToWrite() > 0)
+    if (!port_.waitForBytesWritten(5000)) break;
+  const int fd = static_cast<int>(port_.handle());
+  if (fd >= 0) ::tcdrain(fd);
+}
+
+// QSerialPort puts back, when it closes, the line settings the device had
+// when it was opened: the last bytes would then reach the unit at a speed it
+// does not listen to, and the next program on the port would find the old
+// speed. The line keeps its settings instead: the port is closed on a
+// stand-in descriptor, and the device itself is released afterwards.
 void SerialLine::Close() {
-  if (port_.isOpen()) port_.close();
+  if (!port_.isOpen()) return;
+  Drain();
+  const int fd = static_cast<int>(port_.handle());
+  const int device = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+  const int standIn = device >= 0 ? ::open("/dev/null", O_RDWR | O_CLOEXEC) : -1;
+  const bool swapped = standIn >= 0 && ::dup3(standIn, fd, O_CLOEXEC) == fd;
+  if (standIn >= 0) ::close(standIn);
+  port_.close();
+  port_.clearError();
+  if (device >= 0) {
+    if (swapped) {
+#ifdef TIOCNXCL
+      ::ioctl(device, TIOCNXCL);
+#endif
+    }
+    ::close(device);
+  }
 }
 
 bool SerialLine::SetSpeed(int32_t baud) {
+  if (port_.isOpen()) Drain();
   if (!port_.isOpen() || !port_.setBaudRate(baud)) {
     error_ = port_.isOpen() ? port_.errorString().toStdString() : "The serial port is not open.";
     return false;

@@ -20,7 +20,12 @@ class SerialLine : public ByteLine {
   static QString DeviceForPort(int comPort, const QString& overridePath);
 
   bool Open(int32_t baud);
+  // Waits until every byte given has left the line, then closes the port.
+  // The line keeps the settings it was last given.
   void Close();
+  // Waits until every byte given has left the line. A speed change waits
+  // for it too, so the unit hears each byte at the speed it was sent for.
+  void Drain();
   bool IsOpen() const { return port_.isOpen(); }
 
   bool SetSpeed(int32_t baud) override;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -394,16 +395,14 @@ void UnitSimulator::Run() {
     if (fds[0].revents & POLLIN) {
       ssize_t got = read(master_, buffer, sizeof buffer);
       if (got > 0) {
-        // The speed is read once per arrival: the program sets it before it
-        // writes, and each of its writes comes whole at one speed.
-        int speed = config_.onlyAtBaud ? LineSpeed() : 0;
-        bool understood = !config_.onlyAtBaud || speed == *config_.onlyAtBaud;
+        {
+          std::lock_guard lock(mutex_);
+          received_.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(got));
+        }
+        for (ssize_t i = 0; i < got; ++i) Arrive(buffer[i]);
         std::lock_guard lock(mutex_);
-        received_.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(got));
-        // At a wrong speed the unit only hears framing noise: nothing is
-        // decoded and nothing is answered.
-        if (understood)
-          for (ssize_t i = 0; i < got; ++i) Feed(buffer[i]);
+        judged_ += static_cast<size_t>(got);
+        settled_.notify_all();
       }
     } else if (fds[0].revents & (POLLHUP | POLLERR)) {
       // Not expected while the slave is held open; do not spin on it.
@@ -411,6 +410,49 @@ void UnitSimulator::Run() {
     }
     FlushOutput();
   }
+}
+
+void UnitSimulator::Arrive(uint8_t byte) {
+  if (config_.onlyAtBaud) {
+    // A unit that listens at one speed hears each byte as the line carries
+    // it: ten bits at the line's speed, judged by the speed in force when
+    // the byte has come whole. A speed change, or a close that puts back
+    // other settings, before the program's bytes have left the line makes
+    // the unit mishear them.
+    const int before = LineSpeed();
+    const auto now = std::chrono::steady_clock::now();
+    if (lineFree_ < now) lineFree_ = now;
+    lineFree_ += std::chrono::microseconds(10'000'000 / std::max(before, 50));
+    std::this_thread::sleep_until(lineFree_);
+    // At a wrong speed the unit only hears framing noise: nothing is
+    // decoded and nothing is answered.
+    if (LineSpeed() != *config_.onlyAtBaud) return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    Feed(byte);
+  }
+  FlushOutput();
+}
+
+bool UnitSimulator::Settle(std::chrono::milliseconds limit) const {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  std::unique_lock lock(mutex_);
+  // The kernel hands written bytes to the master side a moment after the
+  // program's write returned: the line counts as settled after a few quiet
+  // looks in a row.
+  int quietLooks = 0;
+  while (std::chrono::steady_clock::now() < until) {
+    int waiting = 0;
+    if (ioctl(master_, FIONREAD, &waiting) != 0) waiting = 0;
+    if (waiting == 0 && judged_ == received_.size()) {
+      if (++quietLooks == 3) return true;
+    } else {
+      quietLooks = 0;
+    }
+    settled_.wait_for(lock, std::chrono::milliseconds(5));
+  }
+  return false;
 }
 
 void UnitSimulator::FlushOutput() {

@@ -152,9 +152,13 @@
 //
 // Misbehaviours (UnitConfig): a silent unit hears everything and keeps its
 // state (WakeUps(), Actions() count on) but transmits nothing. With
-// onlyAtBaud, bytes that arrive while the line is at another speed are kept
-// in Received() but are noise to the unit: not decoded, not answered, not
-// counted as wake-ups. cutAfter and garbage act on each reply as a whole,
+// onlyAtBaud the line carries each byte in its time (ten bits at the line's
+// speed, one byte after the other) and the unit judges it by the line's
+// speed when it has come whole: bytes that arrive while the line is at
+// another speed are kept in Received() but are noise to the unit: not
+// decoded, not answered, not counted as wake-ups. So a program that changes
+// the speed, or closes the port and lets it take back older settings,
+// before its last bytes have left the line is misheard. cutAfter and garbage act on each reply as a whole,
 // echo included (each memory block is a reply); the noise bytes come from
 // 0x80..0xFF without A3..A5, so they never hold a signature, "OK", "?" or a
 // mode word. cutRecordOnce cuts the first YD reply of every record that
@@ -168,6 +172,8 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -305,6 +311,10 @@ class UnitSimulator {
   // The speed the line is set to now, in bit/s (0 when unknown).
   int LineSpeed() const;
 
+  // Waits, at most `limit`, until every byte the program has written so far
+  // has reached the unit and been judged. False when the limit ran out.
+  bool Settle(std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
+
   // The unit's records now (emptied by "XY"): the bytes YD sends for record
   // `number` ("" when there is none), the text " " prints for it ("" when
   // there is none), the memory image XD delivers.
@@ -317,6 +327,7 @@ class UnitSimulator {
 
  private:
   void Run();
+  void Arrive(uint8_t byte);              // one byte off the line: judged, then fed
   void Feed(uint8_t byte);                // one received byte, under mutex_
   void RunModeByte(uint8_t byte);
   void CommandModeByte(uint8_t byte);
@@ -357,6 +368,9 @@ class UnitSimulator {
 
   mutable std::mutex mutex_;
   std::string received_;
+  size_t judged_ = 0;                     // bytes of received_ the unit has taken or found noise
+  mutable std::condition_variable settled_;
+  std::chrono::steady_clock::time_point lineFree_{};   // when the byte on the line has come whole
   std::string output_;                    // queued for the master side
   bool commandMode_ = false;
   bool hexBase_ = false;

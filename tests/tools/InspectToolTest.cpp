@@ -132,7 +132,7 @@ TEST_F(InspectTool, AnalysesPrintTheirResultFields) {
       {"--what acceleration", {"\"PeakAcceleration\":", "\"VectorSumMax\":", "\"AnalysisData\":[["}},
       {"--what points", {"\"CurvePeaks\":[[", "\"AnalysisDataBounds\":[1,3,0,", "\"CurvePeaksBounds\":[1,3,0,"}},
       {"--what response --damping 5", {"\"ResponseMax\":", "\"AnalysisDataBounds\":[0,2,0,50]", "\"AnalysisPeakFreqs\":["}},
-      {"--what response-wave --frequency 12", {"\"VectorSumMax\":", "\"AnalysisData\":[[", "\"DisplayScale\":"}},
+      {"--what response-wave --frequency 12", {"\"VectorSumMax\":", "\"AnalysisData\":[[", "\"AnalysisPeaks\":[", "\"DisplayScale\":"}},
       {"--what ponderation", {"\"PonderationFreqR\":", "\"PonderationFreqT\":", "\"ChannelMaxV\":"}},
       {"--what convert-spectrum --convert acceleration", {"\"ConvertSpectrum\":[[", "\"AnalysisPeaks\":[", "\"FFTSize\":"}},
   };

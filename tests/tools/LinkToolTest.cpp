@@ -66,9 +66,10 @@ class LinkTool : public ::testing::Test {
   }
 
   // Runs the tool on the unit's line with the given command line.
-  Result Run(const std::vector<std::string>& args, bool withPort = true) {
+  Result Run(const std::vector<std::string>& args, bool withPort = true, int baud = 38400) {
     std::string cmd = QUORVANE_LINK;
-    if (withPort) cmd += " --port " + Quoted(unit->DevicePath()) + " --baud 38400 --com-delay 0.06";
+    if (withPort)
+      cmd += " --port " + Quoted(unit->DevicePath()) + " --baud " + std::to_string(baud) + " --com-delay 0.06";
     cmd += " --dir " + Quoted(dir.string()) + " --code SIM";
     for (const std::string& a : args) cmd += " " + Quoted(a);
     cmd += " 2>" + Quoted((dir / "stderr.log").string());
@@ -147,6 +148,23 @@ TEST_F(LinkTool, UnitCommandsPrintTheirResult) {
   const auto writes = unit->EepromWrites();
   EXPECT_NE(std::find(writes.begin(), writes.end(), "40 B60B EEC!"), writes.end());
   EXPECT_FALSE(unit->InCommandMode());
+}
+
+// At a speed other than the one the line had before, every command still
+// reaches the unit whole: the call-in command and the final GO too.
+TEST_F(LinkTool, AtNineThousandSixHundredTheUnitHearsEveryCommandToTheEnd) {
+  ts::UnitConfig config;
+  config.onlyAtBaud = 9600;
+  StartUnit(config);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"contact"}, {"autocall", "0"}, {"autocall", "4"}, {"trigger"}}) {
+    const Result r = Run(args, true, 9600);
+    EXPECT_EQ(r.status, 0) << args[0] << "\n" << terminal;
+    ASSERT_TRUE(unit->Settle());
+    EXPECT_FALSE(unit->InCommandMode()) << args[0];
+  }
+  EXPECT_EQ(unit->Actions(), (std::vector<std::string>{"*0", "*4", "XZ"}));
+  EXPECT_EQ(unit->LineSpeed(), 9600);
 }
 
 TEST_F(LinkTool, SummaryAndOnOffLogAreWrittenIntoTheFolder) {

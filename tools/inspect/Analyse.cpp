@@ -168,6 +168,7 @@ int AnalyseCommand(const std::vector<std::string>& args) {
   } else if (what == "response-wave") {
     if (run(analysis::ComputeResponseWave(ev, r, env))) {
       Grid(o, "AnalysisData", r.AnalysisData);
+      o.Raw("AnalysisPeaks", RowJson(r.AnalysisPeaks));
       o.Number("VectorSumMax", r.VectorSumMax).Number("DisplayScale", r.DisplayScale);
     }
   } else if (what == "ponderation") {
