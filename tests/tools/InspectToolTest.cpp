@@ -124,7 +124,7 @@ TEST_F(InspectTool, AnalysesPrintTheirResultFields) {
   const std::string file = (dir_ / "EV001.DTB").string();
   struct Case {
     const char* args;
-    const char* keys[3];
+    std::vector<const char*> keys;
   } cases[] = {
       {"--what spectrum --low 2 --high 80 --hanning 1", {"\"FFTSize\":", "\"AnalysisPeaks\":[", "\"AnalysisPeakFreqs\":["}},
       {"--what displacement", {"\"AnalysisData\":[[", "\"AnalysisDataBounds\":[0,2,0,", "\"RightSample\":"}},
