@@ -34,26 +34,24 @@ class Image {
   std::string bytes_;
 };
 
-// Removes the 4 bytes in front of every data page and marks the image as
-// compacted (byte 16 = 255).
-std::string Compacted(const std::string& fresh) {
-  const long long n = static_cast<long long>(fresh.size());
-  std::string result = fresh.substr(0, static_cast<size_t>(kImageFirstBlock));
-  result[15] = static_cast<char>(255);
-  long long pos = kImageFirstBlock + 4;  // 0-based index of the next byte
-  long long removed = 0;
-  for (;;) {
-    std::string chunk(static_cast<size_t>(kImagePageSize), '\0');
-    const long long got = std::clamp<long long>(n - pos, 0, kImagePageSize);
-    if (got > 0) chunk.replace(0, static_cast<size_t>(got), fresh, static_cast<size_t>(pos), static_cast<size_t>(got));
-    result += chunk;
-    pos += kImagePageSize;
-    if (got < kImagePageSize) break;
-    pos += 4;
-    removed += 4;
+// The image as the records are read from it: the first block, then the
+// data of every whole page, in one run, so that data page k starts at 16400
+// + 16380 k. A fresh image (byte 16 not 255) has 4 header bytes in front of
+// each page, which go. The circular data area ends with the last whole page:
+// what follows it (the reply that carried the unit's end mark, or what is
+// left of it in an image compacted on disk) is not data.
+std::string DataArea(const std::string& bytes) {
+  const long long n = static_cast<long long>(bytes.size());
+  std::string area = bytes.substr(0, static_cast<size_t>(kImageFirstBlock));
+  if (static_cast<unsigned char>(bytes[15]) == 255) {
+    const long long pages = (n - kImageFirstBlock) / kImagePageSize;
+    area.append(bytes, static_cast<size_t>(kImageFirstBlock), static_cast<size_t>(pages * kImagePageSize));
+    return area;
   }
-  result.resize(static_cast<size_t>(std::max<long long>(n - removed, 0)));
-  return result;
+  constexpr long long kGroup = 4 + kImagePageSize;
+  for (long long pos = kImageFirstBlock; pos + kGroup <= n; pos += kGroup)
+    area.append(bytes, static_cast<size_t>(pos + 4), static_cast<size_t>(kImagePageSize));
+  return area;
 }
 
 // The record data of one directory entry, or a reason why there is none.
@@ -158,14 +156,11 @@ SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::st
   }
   try {
     const std::string imagePath = MemoryImagePath(pathWithoutExtension);
-    std::string bytes = ReadWholeFile(imagePath);
+    // The image file stays as the unit sent it.
+    const std::string bytes = ReadWholeFile(imagePath);
     if (static_cast<long long>(bytes.size()) < kImageFirstBlock)
       throw RuntimeError(kErrBadFileFormat, "The memory image " + imagePath + " is damaged: it ends inside its directory.");
-    if (static_cast<unsigned char>(bytes[15]) != 255) {
-      bytes = Compacted(bytes);
-      WriteFileAtomically(imagePath, bytes);
-    }
-    const Image img(std::move(bytes));
+    const Image img(DataArea(bytes));
 
     long long pageX = 0;
     for (long long pos = 6; pos <= 9; ++pos) {

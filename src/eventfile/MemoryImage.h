@@ -25,9 +25,11 @@ struct SplitResult {
 // extension is ".dum" in any letter case, or the path with ".dum".
 std::string MemoryImagePath(const std::string& pathWithoutExtension);
 
-// Compacts the image once (a new file replaces it only when complete), then
-// writes the event file of every non-empty directory entry, each with the
-// "#CalDate" trailer holding `calibrationDate`. Progress runs over the
+// Writes the event file of every non-empty directory entry, each with the
+// "#CalDate" trailer holding `calibrationDate`. The image file is read as it
+// is, fresh (a 4-byte header in front of each 16380-byte data page) or
+// compacted (byte 16 = 255), and is never changed. Its circular data area
+// ends with its last whole page: the unit's end mark after it is not data. Progress runs over the
 // directory entries 0..340. Event files written before a failure stay.
 // An existing event file that holds other bytes is replaced when there is
 // no `mayReplace`, or when it agrees; when it refuses, the file is kept and a

@@ -63,7 +63,7 @@ std::string Lines() {
 
 using MemoryImage = ReaderTest;
 
-TEST_F(MemoryImage, FreshImageIsCompactedOnceAndSplit) {
+TEST_F(MemoryImage, FreshImageIsSplitAndStaysAsSent) {
   ImageBuilder img(3);
   const std::string wave = Wave() + Lines();
   // X = 5; entry 0 at compacted position 16600 (page 0); entry 3 on page 1.
@@ -76,7 +76,8 @@ TEST_F(MemoryImage, FreshImageIsCompactedOnceAndSplit) {
   img.Entry(7, e7);
   std::string e12 = EntryBytes(3, 6, 100);
   img.Entry(12, e12);
-  Write("DUMP.dum", img.Fresh());
+  const std::string fresh = img.Fresh();
+  Write("DUMP.dum", fresh);
   const std::string base = (dir_ / "DUMP").string();
 
   SplitResult r = GenerateFiles(base, "01/02/2003");
@@ -86,7 +87,7 @@ TEST_F(MemoryImage, FreshImageIsCompactedOnceAndSplit) {
   EXPECT_EQ(r.files[0], base + "000.dtb");
   EXPECT_EQ(r.files[1], base + "003.dtb");
   EXPECT_EQ(r.files[2], base + "012.dtb");
-  EXPECT_EQ(ReadWholeFile(base + ".dum"), img.bytes) << "compacted in place";
+  EXPECT_EQ(ReadWholeFile(base + ".dum"), fresh) << "the image stays as the unit sent it";
   EXPECT_EQ(ReadWholeFile(r.files[0]), "#000\r\n" + EntryBytes(16600 - 12, 6, 100) + "\r\n" + wave + "\r\n#CalDate01/02/2003");
   EXPECT_EQ(ReadWholeFile(r.files[2]), "#012\r\n" + e12 + "\r\n");
 
@@ -101,11 +102,11 @@ TEST_F(MemoryImage, FreshImageIsCompactedOnceAndSplit) {
   EXPECT_EQ(ws.Status.TextBuffer, "");
   EXPECT_EQ(ws.Current.RightSample, 612);
 
-  // A second run does not compact again and writes the same files.
+  // A second run writes the same files.
   SplitResult again = GenerateFiles(base, "01/02/2003");
   ASSERT_TRUE(again.ok);
   EXPECT_EQ(again.files, r.files);
-  EXPECT_EQ(ReadWholeFile(base + ".dum"), img.bytes);
+  EXPECT_EQ(ReadWholeFile(base + ".dum"), fresh);
 
   // A file that holds a different event is replaced only when the caller
   // agrees; one that holds the same bytes is not even asked about.
@@ -216,7 +217,8 @@ TEST_F(MemoryImage, DamagedImagesFailClearly) {
   EXPECT_FALSE(GenerateFiles((dir_ / "none").string(), "").ok);
 }
 
-TEST_F(MemoryImage, ShortLastPageIsKept) {
+// A last page that ended early is not data; the records before it are.
+TEST_F(MemoryImage, AShortLastPageIsLeftOut) {
   ImageBuilder img(2);
   img.Entry(0, EntryBytes(16600 - 12, 6, 100, 0));
   img.Record(16600, Wave());
@@ -227,9 +229,7 @@ TEST_F(MemoryImage, ShortLastPageIsKept) {
   ASSERT_TRUE(r.ok) << r.error;
   Read("T000.dtb");
   EXPECT_EQ(ws.Status.TextBuffer, "");
-  const std::string compacted = ReadWholeFile((dir_ / "T.dum").string());
-  EXPECT_EQ(static_cast<unsigned char>(compacted[15]), 255);
-  EXPECT_EQ(compacted.substr(0, 16600), img.bytes.substr(0, 16600));
+  EXPECT_EQ(ReadWholeFile((dir_ / "T.dum").string()), fresh);
 }
 
 }  // namespace

@@ -88,20 +88,39 @@ TEST_F(WriterRoundTrip, MemoryImagesSplitIntoTheirEvents) {
   }
 }
 
+// A record that wraps round the end of the circular area reads back sample
+// for sample, whether the image ends with its last page or, as a download
+// writes it, with the reply that carried the unit's end mark (50 zero
+// bytes). The image file stays as it was.
 TEST_F(WriterRoundTrip, RecordsAroundTheEndOfTheCircularArea) {
   ts::SynthOptions o;
   o.recordLength = 400;
+  o.headingBlock = true;
   ts::ImageRecord rec;
   rec.event = ts::MakeBlastEvent(o);
-  for (auto where : {ts::ImageWrap::DataCrossesEnd, ts::ImageWrap::MarkBeforeArea, ts::ImageWrap::MarkAtFileEnd}) {
-    const ts::MemoryImage image = ts::WriteWrappedImage(rec, 7, where, false);
-    Write("W.DUM", image.bytes);
-    SplitResult r = GenerateFiles((dir_ / "W").string(), "x");
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(ReadWholeFile((dir_ / "W000.dtb").string()), ts::ExpectedSplitFile(image, 0, "x"));
-    Read("W000.dtb");
-    EXPECT_EQ(ws.Status.TextBuffer, "") << static_cast<int>(where);
-  }
+  const auto scaled = ts::ScaledRows(rec.event.wave, ts::AcousticRangeOf(rec.event.header));
+  for (auto where : {ts::ImageWrap::DataCrossesEnd, ts::ImageWrap::MarkBeforeArea, ts::ImageWrap::MarkAtFileEnd})
+    for (bool compacted : {false, true})
+      for (bool endMark : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "wrap " << static_cast<int>(where) << (compacted ? " compacted" : " fresh")
+                                        << (endMark ? " with the end mark" : ""));
+        const ts::MemoryImage image = ts::WriteWrappedImage(rec, 7, where, compacted);
+        const std::string sent = image.bytes + (endMark ? std::string(50, '\0') : std::string());
+        Write("W.DUM", sent);
+        SplitResult r = GenerateFiles((dir_ / "W").string(), "x");
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_TRUE(r.warnings.empty());
+        EXPECT_EQ(ReadWholeFile((dir_ / "W.DUM").string()), sent) << "the image stays as it was";
+        EXPECT_EQ(ReadWholeFile((dir_ / "W000.dtb").string()), ts::ExpectedSplitFile(image, 0, "x"));
+        Read("W000.dtb");
+        ASSERT_EQ(ws.Status.TextBuffer, "");
+        ASSERT_EQ(ws.Current.SampleBound, rec.event.wave.sampleBound);
+        for (int c = 0; c < 4; ++c)
+          for (int i = 0; i <= ws.Current.SampleBound; ++i)
+            ASSERT_EQ(ws.Current.EventData(c, i), scaled[static_cast<size_t>(c)][static_cast<size_t>(i)])
+                << "channel " << c << " sample " << i;
+        EXPECT_EQ(ws.Current.EventComments, rec.event.comments.value_or(std::array<std::string, 6>{}));
+      }
 }
 
 }  // namespace

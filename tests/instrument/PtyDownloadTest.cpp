@@ -123,6 +123,28 @@ TEST(PtyDownload, AMemoryImageOfTwelveBlocksIsCutIntoEventFiles) {
   EXPECT_TRUE(rig.EventuallyInRunMode());
 }
 
+// A record that the unit's memory holds round the end of its circular area
+// comes out whole from the image, although the image file ends with the
+// reply that carried the end mark.
+TEST(PtyDownload, AWrappedRecordSurvivesTheWholeMemoryDownload) {
+  for (auto where : {ts::ImageWrap::DataCrossesEnd, ts::ImageWrap::MarkBeforeArea}) {
+    SCOPED_TRACE(static_cast<int>(where));
+    ts::UnitConfig config;
+    config.events[0] = Event(1, 400);
+    config.wrapEvent = where;
+    config.lastRecord = 0;
+    Rig rig(config);
+    auto link = rig.MakeInFolder();
+    rig.ui.answers = {LinkUi::Answer::No};  // keep the image
+    link->DownloadAll();
+    ASSERT_TRUE(rig.ui.Shown("Process Finished."));
+    ExpectSameSamples(rig.dir / "SIM@@000.dtb", config.events[0], rig.strings);
+    EXPECT_EQ(ReadAll(rig.dir / "SIM@@.dum"), rig.unit.Image().bytes + std::string(50, '\0'))
+        << "the image file holds what the unit sent";
+    EXPECT_TRUE(rig.EventuallyInRunMode());
+  }
+}
+
 TEST(PtyDownload, ARecordCutShortIsFetchedAgain) {
   ts::UnitConfig config;
   config.lastRecord = 2;

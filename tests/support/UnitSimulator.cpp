@@ -85,8 +85,16 @@ UnitMemory BuildMemory(const UnitConfig& config) {
   if (!std::all_of(page.begin(), page.end(), [](char c) { return c >= '0' && c <= '9'; }))
     throw std::invalid_argument("unit simulator: the image page " + page +
                                 " must be written with decimal digits only");
+  UnitMemory memory;
   MemoryImageSpec spec;
   spec.pageX = config.imagePage;
+  if (config.wrapEvent) {
+    if (config.events.size() != 1 || config.events.begin()->first != 0)
+      throw std::invalid_argument("unit simulator: a wrapped image holds the one event 0");
+    ImageRecord record;
+    record.event = config.events.begin()->second;
+    memory.image = WriteWrappedImage(record, config.imagePage, *config.wrapEvent);
+  }
   for (const auto& [number, event] : config.events) {
     if (number < 0 || number > kHighestRecord)
       throw std::invalid_argument("unit simulator: record number " + std::to_string(number) + " outside 0..340");
@@ -97,8 +105,7 @@ UnitMemory BuildMemory(const UnitConfig& config) {
   // The link needs a data page after the directory to take the end mark.
   spec.extraDataPages = spec.entries.empty() ? 1 : 0;
 
-  UnitMemory memory;
-  memory.image = WriteMemoryImage(spec);
+  if (!config.wrapEvent) memory.image = WriteMemoryImage(spec);
   // Positions 1-5: the last page, as the four decimal digits of the first page
   // X plus the number of data pages, and a blank.
   const size_t pages =

@@ -240,6 +240,10 @@ struct UnitConfig {
   // byte reads as text (32..121) a reader takes it into the block's run:
   // choose events whose packed wave ends otherwise when headings matter.
   std::map<int, EventFileSpec> events;
+  // When set, `events` holds the one event 0, and the memory image stores its
+  // record so that reading it wraps round the end of the circular data area
+  // (WriteWrappedImage) instead of from the start of the area.
+  std::optional<ImageWrap> wrapEvent;
   // X, the memory image's page number at positions 6-9. Its four hexadecimal
   // digits must be decimal digits: the link reads them as a decimal number.
   uint16_t imagePage = 0x0012;
