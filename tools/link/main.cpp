@@ -35,7 +35,7 @@
 #include "common/TextUtil.h"
 #include "instrument/Link.h"
 #include "instrument/SerialLine.h"
-#include "instrument/SetupUnits.h"
+#include "communications/SetupUnits.h"
 #include "inspect/Json.h"
 #include "shell/SettingsStore.h"
 
@@ -364,7 +364,7 @@ int Run(const Options& o, Link& link, ToolUi& ui, QApplication& app) {
     shell::SettingsStore store(copy);
     ui.confirmed = {kAskUpload};
     link.UploadSetup([&]() -> std::optional<UploadFields> {
-      SetupUnits dialog(store, link.TextBuffer, link.state.TransducerGain, QString::fromStdString(link.Brand),
+      communications::SetupUnits dialog(store, link.TextBuffer, link.state.TransducerGain, QString::fromStdString(link.Brand),
                         QString());
       dialog.message = [](const QString& text) { std::cerr << text.toStdString() << "\n"; };
       for (size_t k = 0; k < units.size(); ++k)

@@ -1,4 +1,4 @@
-#include "instrument/SetupTelephone.h"
+#include "communications/SetupTelephone.h"
 #include "shell/Help.h"
 
 #include <QApplication>
@@ -16,7 +16,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-namespace quorvane::instrument {
+namespace quorvane::communications {
+using namespace instrument;
 
 SetupTelephone::SetupTelephone(Link& link, QWidget* parent) : QDialog(parent), link_(link) {
   setObjectName(QStringLiteral("SetupTelephone"));
@@ -179,4 +180,4 @@ bool SetupTelephone::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-}  // namespace quorvane::instrument
+}  // namespace quorvane::communications

@@ -12,7 +12,10 @@
 class QLineEdit;
 class QRadioButton;
 
-namespace quorvane::instrument {
+namespace quorvane::communications {
+
+using instrument::Link;
+using instrument::TelephoneParameters;
 
 class SetupTelephone : public QDialog {
   Q_OBJECT
@@ -58,4 +61,4 @@ class SetupTelephone : public QDialog {
   bool checking_ = false;
 };
 
-}  // namespace quorvane::instrument
+}  // namespace quorvane::communications

@@ -5,9 +5,10 @@
 #include <QRadioButton>
 
 #include "instrument/LinkTestSupport.h"
-#include "instrument/SetupTelephone.h"
+#include "communications/SetupTelephone.h"
 
-namespace quorvane::instrument {
+namespace quorvane::communications {
+using namespace instrument;
 namespace {
 
 class SetupTelephoneTest : public ::testing::Test {
@@ -85,4 +86,4 @@ TEST_F(SetupTelephoneTest, DelaysAndOptions) {
 }
 
 }  // namespace
-}  // namespace quorvane::instrument
+}  // namespace quorvane::communications

@@ -12,14 +12,15 @@
 #include <QTimer>
 
 #include "instrument/LinkTestSupport.h"
-#include "instrument/SetupUnits.h"
+#include "communications/SetupUnits.h"
 #include "shell/SettingsStore.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
 QT_END_NAMESPACE
 
-namespace quorvane::instrument {
+namespace quorvane::communications {
+using namespace instrument;
 namespace {
 
 class SetupUnitsTest : public ::testing::Test {
@@ -232,9 +233,9 @@ TEST_F(SetupUnitsTest, KeysAndOptionChangesFollowTheRules) {
 }
 
 }  // namespace
-}  // namespace quorvane::instrument
+}  // namespace quorvane::communications
 
-namespace quorvane::instrument {
+namespace quorvane::communications {
 namespace {
 
 // The whole command on a scripted line: the dialog accepted with one serial
@@ -282,4 +283,4 @@ TEST_F(SetupUnitsTest, TheUploadCommandKeepsTheDialogAfterAccept) {
 }
 
 }  // namespace
-}  // namespace quorvane::instrument
+}  // namespace quorvane::communications

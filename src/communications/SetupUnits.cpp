@@ -1,4 +1,4 @@
-#include "instrument/SetupUnits.h"
+#include "communications/SetupUnits.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,7 +23,8 @@
 #include "shell/Help.h"
 #include "shell/ScreenForms.h"
 
-namespace quorvane::instrument {
+namespace quorvane::communications {
+using namespace instrument;
 namespace {
 
 const QString kSection = QStringLiteral("Upload");
@@ -522,4 +523,4 @@ void UploadSetupCommand::Run(const std::function<void(SetupUnits&)>& beforeShow)
   });
 }
 
-}  // namespace quorvane::instrument
+}  // namespace quorvane::communications

@@ -22,7 +22,10 @@ namespace quorvane::shell {
 class SettingsStore;
 }
 
-namespace quorvane::instrument {
+namespace quorvane::communications {
+
+using instrument::Link;
+using instrument::UploadFields;
 
 class SetupUnits : public QDialog {
   Q_OBJECT
@@ -116,4 +119,4 @@ class UploadSetupCommand {
   std::unique_ptr<SetupUnits> dialog_;
 };
 
-}  // namespace quorvane::instrument
+}  // namespace quorvane::communications
