@@ -6,10 +6,21 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace quorvane::instrument {
+
+// The modem-status lines a serial port reports.
+struct ModemLines {
+  bool cd = false;   // carrier detect
+  bool ri = false;   // ring indicator
+  bool dsr = false;  // data set ready
+  bool cts = false;  // clear to send
+  bool operator==(const ModemLines&) const = default;
+};
 
 class ByteLine {
  public:
@@ -32,6 +43,12 @@ class ByteLine {
   bool Notification() const { return notification_; }
   // The system's text for the last failure.
   virtual std::string ErrorText() const = 0;
+  // The modem-status lines, or none where the device has no such lines (a
+  // pseudo-terminal).
+  virtual std::optional<ModemLines> ModemStatus() { return std::nullopt; }
+  // True once the device has gone away (a USB adapter pulled out, the far
+  // side of a pseudo-terminal closed).
+  virtual bool DeviceLost() const { return false; }
 
  private:
   bool notification_ = false;
@@ -45,5 +62,16 @@ class Clock {
   // Waits without reading the line.
   virtual void Sleep(std::chrono::milliseconds ms);
 };
+
+// Waits until more than `length` has passed on `clock`, running `meanwhile`
+// (the window's events, say) on every pass when one is given.
+inline void WaitMoreThan(Clock& clock, std::chrono::duration<double> length,
+                         const std::function<void()>& meanwhile = {}) {
+  const auto start = clock.Now();
+  while (!(clock.Now() - start > length)) {
+    if (meanwhile) meanwhile();
+    clock.Sleep(std::chrono::milliseconds(5));
+  }
+}
 
 }  // namespace quorvane::instrument

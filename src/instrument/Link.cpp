@@ -10,6 +10,7 @@
 #include "common/TextUtil.h"
 #include "eventfile/MemoryImage.h"
 #include "instrument/LinkInternal.h"
+#include "instrument/ModemLine.h"
 
 namespace quorvane::instrument {
 using namespace detail;
@@ -83,10 +84,7 @@ bool Link::Elapsed(std::chrono::steady_clock::time_point since, std::chrono::dur
   return clock_.Now() - since > length;
 }
 
-void Link::WaitFor(std::chrono::milliseconds ms) {
-  const auto start = clock_.Now();
-  while (!Elapsed(start, ms)) clock_.Sleep(std::chrono::milliseconds(5));
-}
+void Link::WaitFor(std::chrono::milliseconds ms) { WaitMoreThan(clock_, ms); }
 
 // ---- primitives -------------------------------------------------------------
 
@@ -103,11 +101,7 @@ void Link::SendCaptured(std::string_view text) {
 
 void Link::SendLineCaptured(std::string_view text) { SendCaptured(std::string(text) + "\r"); }
 
-void Link::IdleWait() {
-  const auto start = clock_.Now();
-  const std::chrono::duration<double> delay(settings.ComDelay);
-  while (!Elapsed(start, delay)) clock_.Sleep(std::chrono::milliseconds(5));
-}
+void Link::IdleWait() { WaitMoreThan(clock_, std::chrono::duration<double>(settings.ComDelay)); }
 
 void Link::ReadUntilSilence() { ReadReply(false, false, false); }
 
@@ -801,22 +795,16 @@ void Link::AutoCall(int command) {
 }
 
 void Link::Disconnect() {
-  try {
-    ui_.Busy(true);
-    line_.SetDtr(!settings.DTR);
-    line_.SetRts(false);
-    SendText("+++");
-    WaitFor(ModemGuard);
-    SendText("+++");
-    WaitFor(ModemGuard);
-    SendLine("ATH0");
-    line_.DiscardInput();
+  ui_.Busy(true);
+  ModemLine modem(line_, clock_);
+  modem.timings.guard = ModemGuard;
+  const bool hungUp = modem.HangUp(settings.DTR);
+  if (hungUp) {
+    ui_.ShowStop(false);
     ui_.ClearTerminal();
-    ui_.Busy(false);
-  } catch (const PortFailure& f) {
-    ui_.Busy(false);
-    ui_.Message(f.text);
   }
+  ui_.Busy(false);
+  if (!hungUp) ui_.Message(modem.ErrorText);
 }
 
 void Link::ViewCaptureBuffer() {

@@ -189,6 +189,15 @@ class Link {
   void DownloadSummary();
   void AutoCall(int command);  // 0 off, 1 on, 2 increment, 3 reset the oldest-event counter
   void Disconnect();
+  // Set Modem Receive String: after ContactForCommand, writes the string that
+  // the unit's own modem answers calls with into its memory (B700 to B737).
+  // Refuses, with a message and sending nothing, a string of more than 55
+  // characters or one that is not printable ASCII. Succeeded once every line
+  // has been sent; the unit's replies are not read.
+  void WriteModemReceiveString(const std::string& text);
+  // The contact that starts a unit command: false (ModeFlag emptied) when no
+  // unit answered or the user stopped the contact.
+  bool ContactForCommand();
   // The capture log: shown in the text viewer through "Capture.txt" in the
   // program folder, or cleared.
   void ViewCaptureBuffer();
@@ -255,7 +264,6 @@ class Link {
   // reply, the OK test, GO. Returns whether "OK" came back.
   bool CommandFrame(const std::string& command, bool waitAfterAttention, const std::function<void()>& afterReply,
                   int successText, int failureText);
-  bool ContactForCommand();
   // Fills an empty file-code box; false, with a message, when the code is
   // not a plain file name.
   bool FillCode();

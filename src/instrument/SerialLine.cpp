@@ -7,7 +7,18 @@
 
 namespace quorvane::instrument {
 
-SerialLine::SerialLine(const QString& device) { port_.setPortName(device); }
+SerialLine::SerialLine(const QString& device) {
+  port_.setPortName(device);
+  // Linux reports a device that went away as a failed read (a pulled USB
+  // adapter, a closed pseudo-terminal master); the flag stays until the
+  // next open, whatever clears the port's error meanwhile.
+  QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
+    if (!port_.isOpen() || (e != QSerialPort::ResourceError && e != QSerialPort::ReadError) || lost_) return;
+    lost_ = true;
+    error_ = "The serial device " + port_.portName().toStdString() + " is gone (" + port_.errorString().toStdString() +
+             ").";
+  });
+}
 
 SerialLine::~SerialLine() { Close(); }
 
@@ -18,6 +29,7 @@ QString SerialLine::DeviceForPort(int comPort, const QString& overridePath) {
 
 bool SerialLine::Open(int32_t baud) {
   if (port_.isOpen()) port_.close();
+  lost_ = false;
   if (!port_.open(QIODevice::ReadWrite)) {
     error_ = port_.errorString().toStdString();
     return false;
@@ -121,5 +133,17 @@ bool SerialLine::WaitForData(int ms) {
 }
 
 std::string SerialLine::ErrorText() const { return error_; }
+
+std::optional<ModemLines> SerialLine::ModemStatus() {
+  if (!port_.isOpen()) return std::nullopt;
+  const QSerialPort::PinoutSignals pins = port_.pinoutSignals();
+  if (port_.error() != QSerialPort::NoError) {
+    // A pseudo-terminal has no modem lines.
+    port_.clearError();
+    return std::nullopt;
+  }
+  return ModemLines{pins.testFlag(QSerialPort::DataCarrierDetectSignal), pins.testFlag(QSerialPort::RingIndicatorSignal),
+                    pins.testFlag(QSerialPort::DataSetReadySignal), pins.testFlag(QSerialPort::ClearToSendSignal)};
+}
 
 }  // namespace quorvane::instrument

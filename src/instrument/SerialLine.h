@@ -37,10 +37,13 @@ class SerialLine : public ByteLine {
   bool Write(std::string_view bytes) override;
   bool WaitForData(int ms) override;
   std::string ErrorText() const override;
+  std::optional<ModemLines> ModemStatus() override;
+  bool DeviceLost() const override { return lost_; }
 
  private:
   QSerialPort port_;
   std::string error_;
+  bool lost_ = false;  // the device went away while open
 };
 
 }  // namespace quorvane::instrument
