@@ -1,0 +1,399 @@
+#include "support/ModemSimulator.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace quorvane::testsupport {
+namespace {
+
+std::runtime_error SystemError(const std::string& what) {
+  return std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+int Upper(char c) { return std::toupper(static_cast<unsigned char>(c)); }
+
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+// The digits at `at`, moved past; -1 when there are none.
+int Number(const std::string& text, size_t& at) {
+  if (at >= text.size() || !Digit(text[at])) return -1;
+  int value = 0;
+  while (at < text.size() && Digit(text[at]) && value < 100000) value = value * 10 + (text[at++] - '0');
+  return value;
+}
+
+const char* OutcomeText(CallOutcome outcome) {
+  switch (outcome) {
+    case CallOutcome::Busy:
+      return "BUSY";
+    case CallOutcome::NoCarrier:
+      return "NO CARRIER";
+    case CallOutcome::NoAnswer:
+      return "NO ANSWER";
+    case CallOutcome::NoDialtone:
+      return "NO DIALTONE";
+    case CallOutcome::Connect:
+      break;
+  }
+  return "CONNECT";
+}
+
+}  // namespace
+
+ModemSimulator::ModemSimulator(ModemConfig config) : config_(std::move(config)) {
+  master_ = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master_ < 0) throw SystemError("posix_openpt");
+  char name[128];
+  if (grantpt(master_) != 0 || unlockpt(master_) != 0 || ptsname_r(master_, name, sizeof name) != 0) {
+    auto error = SystemError("pseudo-terminal");
+    close(master_);
+    throw error;
+  }
+  devicePath_ = name;
+  slave_ = open(devicePath_.c_str(), O_RDWR | O_NOCTTY);
+  if (slave_ < 0 || pipe(wakePipe_) != 0) {
+    auto error = SystemError("open " + devicePath_);
+    if (slave_ >= 0) close(slave_);
+    close(master_);
+    throw error;
+  }
+  termios tio{};
+  if (tcgetattr(slave_, &tio) == 0) {
+    cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;
+    cfsetispeed(&tio, B38400);
+    cfsetospeed(&tio, B38400);
+    tcsetattr(slave_, TCSANOW, &tio);
+  }
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+ModemSimulator::~ModemSimulator() {
+  Stop();
+  for (int fd : {remote_, wakePipe_[0], wakePipe_[1], slave_, master_})
+    if (fd >= 0) close(fd);
+}
+
+std::string ModemSimulator::DevicePath() const { return devicePath_; }
+
+void ModemSimulator::Start() {
+  if (running_.exchange(true)) return;
+  thread_ = std::thread([this] { Run(); });
+}
+
+void ModemSimulator::Stop() {
+  if (!running_.exchange(false)) return;
+  char byte = 0;
+  [[maybe_unused]] auto written = write(wakePipe_[1], &byte, 1);
+  if (thread_.joinable()) thread_.join();
+}
+
+void ModemSimulator::HangUpRemote() {
+  remoteHangUp_ = true;
+  char byte = 0;
+  [[maybe_unused]] auto written = write(wakePipe_[1], &byte, 1);
+}
+
+ModemSimulator::State ModemSimulator::CurrentState() const {
+  std::lock_guard lock(mutex_);
+  return state_;
+}
+
+std::string ModemSimulator::Received() const {
+  std::lock_guard lock(mutex_);
+  return received_;
+}
+
+std::vector<std::string> ModemSimulator::CommandLines() const {
+  std::lock_guard lock(mutex_);
+  return commandLines_;
+}
+
+std::vector<std::string> ModemSimulator::Dialled() const {
+  std::lock_guard lock(mutex_);
+  return dialled_;
+}
+
+std::vector<std::string> ModemSimulator::Results() const {
+  std::lock_guard lock(mutex_);
+  return results_;
+}
+
+int ModemSimulator::Escapes() const {
+  std::lock_guard lock(mutex_);
+  return escapes_;
+}
+
+bool ModemSimulator::AwaitState(State state, std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, limit, [&] { return state_ == state; });
+}
+
+bool ModemSimulator::AwaitResults(size_t count, std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, limit, [&] { return results_.size() >= count; });
+}
+
+// ---------------------------------------------------------------------------
+// The thread
+// ---------------------------------------------------------------------------
+
+void ModemSimulator::Run() {
+  uint8_t buffer[4096];
+  while (running_) {
+    int timeout = 100;
+    short programEvents = POLLIN;
+    short remoteEvents = POLLIN;
+    {
+      std::lock_guard lock(mutex_);
+      const auto now = std::chrono::steady_clock::now();
+      auto until = [&](TimePoint due) {
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
+        timeout = static_cast<int>(std::clamp<long long>(ms, 0, timeout));
+      };
+      if (state_ == State::Dialling) until(dialDue_);
+      if (state_ == State::Online && pluses_ == 3) until(escapeDue_);
+      if (!toProgram_.empty()) programEvents |= POLLOUT;
+      if (!toRemote_.empty()) remoteEvents |= POLLOUT;
+    }
+    pollfd fds[3] = {{master_, programEvents, 0}, {wakePipe_[0], POLLIN, 0}, {remote_, remoteEvents, 0}};
+    const int ready = poll(fds, remote_ >= 0 ? 3 : 2, timeout);
+    if (ready < 0 && errno != EINTR) break;
+
+    std::unique_lock lock(mutex_);
+    const auto now = std::chrono::steady_clock::now();
+    if (ready > 0 && (fds[1].revents & POLLIN)) {
+      char drain[16];
+      [[maybe_unused]] auto got = read(wakePipe_[0], drain, sizeof drain);
+    }
+    if (remoteHangUp_.exchange(false) && CallUp()) EndCall("NO CARRIER");
+    if (ready > 0 && (fds[0].revents & POLLIN)) {
+      const ssize_t got = read(master_, buffer, sizeof buffer);
+      for (ssize_t i = 0; i < got; ++i) {
+        received_ += static_cast<char>(buffer[i]);
+        ProgramByte(buffer[i], now);
+      }
+    }
+    if (ready > 0 && remote_ >= 0 && fds[2].revents) {
+      const ssize_t got = (fds[2].revents & POLLIN) ? read(remote_, buffer, sizeof buffer) : 0;
+      if (got > 0) {
+        // While the modem takes commands the far end's data is dropped.
+        if (state_ == State::Online) toProgram_.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(got));
+      } else if ((fds[2].revents & (POLLHUP | POLLERR)) || (got < 0 && errno != EAGAIN)) {
+        // The far end's device went away.
+        if (CallUp()) EndCall("NO CARRIER");
+      }
+    }
+    if (state_ == State::Dialling && now >= dialDue_) FinishDial(now);
+    if (state_ == State::Online && pluses_ == 3 && now >= escapeDue_) TakeEscape();
+    FlushTo(master_, toProgram_);
+    if (remote_ >= 0) FlushTo(remote_, toRemote_);
+    lock.unlock();
+    changed_.notify_all();
+  }
+}
+
+void ModemSimulator::FlushTo(int fd, std::string& queue) {
+  while (!queue.empty()) {
+    const ssize_t written = write(fd, queue.data(), queue.size());
+    if (written <= 0) break;  // full for now; poll says when to go on
+    queue.erase(0, static_cast<size_t>(written));
+  }
+}
+
+void ModemSimulator::Result(const std::string& text) {
+  results_.push_back(text);
+  toProgram_ += "\r\n" + text + "\r\n";
+}
+
+void ModemSimulator::ProgramByte(uint8_t byte, TimePoint now) {
+  switch (state_) {
+    case State::Command:
+    case State::OnlineCommand:
+      CommandByte(byte, now);
+      break;
+    case State::Dialling:
+      // A key pressed while the modem dials abandons the call; the LF of
+      // the dial line's CR LF is no key.
+      if (byte != '\n') {
+        state_ = State::Command;
+        Result("NO CARRIER");
+      }
+      break;
+    case State::Online:
+      OnlineByte(byte, now);
+      break;
+  }
+}
+
+void ModemSimulator::CommandByte(uint8_t byte, TimePoint now) {
+  if (echo_) toProgram_ += static_cast<char>(byte);
+  if (byte == '\r') {
+    const std::string line = std::move(line_);
+    line_.clear();
+    ExecuteLine(line, now);
+  } else if (byte == 0x08 || byte == 0x7F) {
+    if (!line_.empty()) line_.pop_back();
+  } else if (byte >= 0x20 && byte < 0x7F) {
+    line_ += static_cast<char>(byte);
+  }
+}
+
+void ModemSimulator::OnlineByte(uint8_t byte, TimePoint now) {
+  const bool quietBefore = now - lastProgramByte_ >= config_.guardTime;
+  if (byte != '+')
+    pluses_ = 0;
+  else if (pluses_ > 0 && pluses_ < 3 && !quietBefore)
+    ++pluses_;
+  else
+    pluses_ = quietBefore ? 1 : 0;  // a first "+", or a fourth one
+  if (pluses_ == 3) escapeDue_ = now + config_.guardTime;
+  lastProgramByte_ = now;
+  toRemote_ += static_cast<char>(byte);
+}
+
+void ModemSimulator::TakeEscape() {
+  pluses_ = 0;
+  ++escapes_;
+  state_ = State::OnlineCommand;
+  line_.clear();
+  Result("OK");
+}
+
+void ModemSimulator::ExecuteLine(const std::string& line, TimePoint now) {
+  size_t at = 0;
+  while (at + 1 < line.size() && !(Upper(line[at]) == 'A' && Upper(line[at + 1]) == 'T')) ++at;
+  if (at + 1 >= line.size()) return;  // no command on the line
+  commandLines_.push_back(line.substr(at));
+  const std::string commands = line.substr(at + 2);
+  size_t next = 0;
+  while (next < commands.size())
+    if (!Command(commands, next, now)) return;
+  Result("OK");
+}
+
+bool ModemSimulator::Command(const std::string& commands, size_t& at, TimePoint now) {
+  const char c = static_cast<char>(Upper(commands[at++]));
+  switch (c) {
+    case ' ':
+      return true;
+    case 'D':
+      if (CallUp()) {
+        Result("ERROR");
+      } else {
+        Dial(commands.substr(at), now);
+      }
+      return false;
+    case 'H':
+      Number(commands, at);
+      if (CallUp()) EndCall(nullptr);
+      return true;
+    case 'O':
+      Number(commands, at);
+      if (state_ != State::OnlineCommand) {
+        Result("ERROR");
+        return false;
+      }
+      state_ = State::Online;
+      lastProgramByte_ = now;
+      Result("CONNECT " + std::to_string(config_.connectSpeed));
+      return false;
+    case 'E':
+      echo_ = Number(commands, at) != 0;
+      return true;
+    case 'Z':
+      Number(commands, at);
+      echo_ = true;
+      registers_.clear();
+      return true;
+    case '&': {
+      const char what = at < commands.size() ? static_cast<char>(Upper(commands[at++])) : ' ';
+      Number(commands, at);
+      if (what == 'F') {
+        echo_ = true;
+        registers_.clear();
+      }
+      return true;
+    }
+    case 'S': {
+      const int reg = Number(commands, at);
+      if (reg < 0 || at >= commands.size()) {
+        Result("ERROR");
+        return false;
+      }
+      if (commands[at] == '?') {
+        ++at;
+        const auto found = registers_.find(reg);
+        toProgram_ += "\r\n" + std::to_string(found == registers_.end() ? 0 : found->second) + "\r\n";
+        return true;
+      }
+      if (commands[at] != '=') {
+        Result("ERROR");
+        return false;
+      }
+      ++at;
+      registers_[reg] = std::max(Number(commands, at), 0);
+      return true;
+    }
+    case '+':
+      at = commands.size();
+      return true;
+    default:
+      if (c < 'A' || c > 'Z') {
+        Result("ERROR");
+        return false;
+      }
+      Number(commands, at);
+      return true;
+  }
+}
+
+void ModemSimulator::Dial(const std::string& dialString, TimePoint now) {
+  std::string number;
+  for (char c : dialString)
+    if (c != ' ') number += c;
+  if (!number.empty() && (Upper(number[0]) == 'T' || Upper(number[0]) == 'P')) number.erase(0, 1);
+  dialled_.push_back(number);
+  dialNumber_ = number;
+  dialDue_ = now + config_.connectDelay;
+  state_ = State::Dialling;
+}
+
+void ModemSimulator::FinishDial(TimePoint now) {
+  const auto found = config_.outcomes.find(dialNumber_);
+  const CallOutcome outcome = found == config_.outcomes.end() ? CallOutcome::Connect : found->second;
+  state_ = State::Command;
+  if (outcome != CallOutcome::Connect) {
+    Result(OutcomeText(outcome));
+    return;
+  }
+  remote_ = config_.remoteDevice.empty() ? -1 : open(config_.remoteDevice.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (remote_ < 0) {
+    Result("NO CARRIER");
+    return;
+  }
+  state_ = State::Online;
+  pluses_ = 0;
+  lastProgramByte_ = now;
+  toRemote_.clear();
+  Result("CONNECT " + std::to_string(config_.connectSpeed));
+}
+
+void ModemSimulator::EndCall(const char* result) {
+  if (remote_ >= 0) close(remote_);
+  remote_ = -1;
+  toRemote_.clear();
+  pluses_ = 0;
+  state_ = State::Command;
+  if (result) Result(result);
+}
+
+}  // namespace quorvane::testsupport

@@ -1,0 +1,160 @@
+#pragma once
+// A simulated Hayes modem on a pseudo-terminal, for the tests of the modem
+// line and for developers without a modem at hand.
+//
+// The program opens the slave side (DevicePath()) as its serial port; the
+// simulator answers on the master side from a thread of its own. A call that
+// connects reaches the far end, a serial device that the simulator opens
+// (ModemConfig::remoteDevice: the pseudo-terminal of a simulated
+// seismograph), and the modem then passes bytes both ways unchanged.
+//
+// States:
+//   Command        the modem takes command lines
+//   Dialling       after "ATD": the result comes after connectDelay; any byte
+//                  from the program but LF abandons the call ("NO CARRIER")
+//   Online         a call is up: data mode, bytes pass through
+//   OnlineCommand  a call is up and the modem takes command lines ("+++")
+//
+// Command lines. In the command states the modem echoes every byte (until
+// "ATE0") and collects a line up to CR (LF and other control bytes dropped,
+// backspace deletes). A line is a command from its first "AT" (either case)
+// on; what stands before it is passed over and a line without "AT" is
+// ignored. The commands of one line run in turn, then the result follows as
+// CR LF, the result text, CR LF:
+//   D[T|P]number   dial (the rest of the line; blanks are dropped from the
+//                  number): after connectDelay "CONNECT <speed>" and Online,
+//                  or the outcome the configuration gives the number: "BUSY",
+//                  "NO CARRIER", "NO ANSWER" or "NO DIALTONE". "ERROR" while a
+//                  call is up.
+//   H, H0          hang up; "OK"
+//   O              back to Online when a call is up ("CONNECT <speed>"),
+//                  else "ERROR"
+//   E0, E1         echo off, on
+//   Z, &F          echo on, registers cleared
+//   Sn=v, Sn?      S-registers (kept; S0, the rings before answering, for
+//                  answer mode)
+//   &x, letters    any other command letter with its digits: accepted
+//   +...           extended commands (the rest of the line): accepted
+// Every command line that does not say otherwise answers "OK".
+//
+// Escape. In Online, "+++" with at least guardTime of silence from the
+// program before the first "+" and after the last (the three within
+// guardTime of each other) gives "OK" and OnlineCommand; the call stays up.
+// The three "+" have gone to the far end like any data. A "+++" with data
+// close before or after it is data only.
+//
+// The far end hangs up (HangUpRemote(), or its device goes away): "NO
+// CARRIER" and Command.
+//
+// The program side is held open by the simulator, so the modem never sees
+// the program close its port, as a modem without DTR sensing would not.
+//
+// The design leaves room for answer mode (an incoming call raising "RING"
+// and answered by "ATA" or after S0 rings) and for a GSM side taking SMS
+// commands ("AT+C..." lines and a message-entry state): each is a state of
+// its own and a branch of the command dispatch.
+//
+// Standard library and POSIX only.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quorvane::testsupport {
+
+// How a dialled number answers.
+enum class CallOutcome { Connect, Busy, NoCarrier, NoAnswer, NoDialtone };
+
+struct ModemConfig {
+  std::string remoteDevice;                      // what a connected call reaches
+  std::map<std::string, CallOutcome> outcomes;   // by number without blanks; others connect
+  int connectSpeed = 9600;                       // "CONNECT 9600"
+  std::chrono::milliseconds connectDelay{2000};  // from the dial to its result
+  std::chrono::milliseconds guardTime{1000};     // the silence around "+++"
+};
+
+class ModemSimulator {
+ public:
+  enum class State { Command, Dialling, Online, OnlineCommand };
+
+  // Opens the pseudo-terminal (raw). Throws std::runtime_error when no
+  // pseudo-terminal can be had.
+  explicit ModemSimulator(ModemConfig config);
+  ~ModemSimulator();  // stops the thread, closes the pty and any call
+  ModemSimulator(const ModemSimulator&) = delete;
+  ModemSimulator& operator=(const ModemSimulator&) = delete;
+
+  std::string DevicePath() const;  // the slave side that the program opens
+  void Start();
+  void Stop();  // idempotent
+
+  // The far end hangs up.
+  void HangUpRemote();
+
+  // What happened, for tests (thread-safe copies).
+  State CurrentState() const;
+  std::string Received() const;                   // every byte from the program
+  std::vector<std::string> CommandLines() const;  // the command lines taken, without CR
+  std::vector<std::string> Dialled() const;       // the numbers dialled
+  std::vector<std::string> Results() const;       // the result texts sent, in order
+  int Escapes() const;                            // "+++" escapes taken
+  // Wait until the modem is in `state`, or has sent `count` results: false
+  // when `limit` passed first.
+  bool AwaitState(State state, std::chrono::milliseconds limit) const;
+  bool AwaitResults(size_t count, std::chrono::milliseconds limit) const;
+
+ private:
+  using TimePoint = std::chrono::steady_clock::time_point;
+
+  void Run();
+  void ProgramByte(uint8_t byte, TimePoint now);
+  void CommandByte(uint8_t byte, TimePoint now);
+  void OnlineByte(uint8_t byte, TimePoint now);
+  void ExecuteLine(const std::string& line, TimePoint now);
+  // One command of a line from `at`; false ends the line (its result sent).
+  bool Command(const std::string& commands, size_t& at, TimePoint now);
+  void Dial(const std::string& dialString, TimePoint now);
+  void FinishDial(TimePoint now);
+  void TakeEscape();
+  void EndCall(const char* result);
+  void Result(const std::string& text);
+  bool CallUp() const { return state_ == State::Online || state_ == State::OnlineCommand; }
+  void FlushTo(int fd, std::string& queue);
+
+  ModemConfig config_;
+  int master_ = -1;
+  int slave_ = -1;
+  int remote_ = -1;
+  int wakePipe_[2] = {-1, -1};
+  std::string devicePath_;
+  std::thread thread_;
+  std::atomic<bool> running_{false};
+  std::atomic<bool> remoteHangUp_{false};
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;  // after every turn of the thread
+  State state_ = State::Command;
+  std::string received_;
+  std::string toProgram_;
+  std::string toRemote_;
+  std::string line_;
+  bool echo_ = true;
+  std::map<int, int> registers_;
+  std::string dialNumber_;
+  TimePoint dialDue_{};
+  TimePoint lastProgramByte_{};
+  int pluses_ = 0;         // "+" of an escape so far
+  TimePoint escapeDue_{};  // the third "+" and its guard time
+  std::vector<std::string> commandLines_;
+  std::vector<std::string> dialled_;
+  std::vector<std::string> results_;
+  int escapes_ = 0;
+};
+
+}  // namespace quorvane::testsupport
