@@ -2,9 +2,13 @@
 // pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "support/EventWriter.h"
+#include "support/ModemSimulator.h"
 #include "support/SampleEvents.h"
 #include "support/UnitSimulator.h"
 
@@ -69,7 +74,8 @@ class LinkTool : public ::testing::Test {
   Result Run(const std::vector<std::string>& args, bool withPort = true, int baud = 38400) {
     std::string cmd = QUORVANE_LINK;
     if (withPort)
-      cmd += " --port " + Quoted(unit->DevicePath()) + " --baud " + std::to_string(baud) + " --com-delay 0.06";
+      cmd += " --port " + Quoted(port.empty() ? unit->DevicePath() : port) + " --baud " + std::to_string(baud) +
+             " --com-delay 0.06";
     cmd += " --dir " + Quoted(dir.string()) + " --code SIM";
     for (const std::string& a : args) cmd += " " + Quoted(a);
     cmd += " 2>" + Quoted((dir / "stderr.log").string());
@@ -95,6 +101,7 @@ class LinkTool : public ::testing::Test {
 
   fs::path dir;
   std::unique_ptr<ts::UnitSimulator> unit;
+  std::string port;  // the device the tool talks to, when not the unit's
   std::string terminal;
 };
 
@@ -279,6 +286,143 @@ TEST_F(LinkTool, BadArgumentsExitWithTwo) {
   for (const auto& args : cases) EXPECT_EQ(Run(args).status, 2) << args[0];
   EXPECT_EQ(Run({"contact"}, false).status, 2);  // no --port
   EXPECT_TRUE(unit->Actions().empty());
+}
+
+// A modem on the tool's port whose calls reach the unit; the waits of both
+// sides are scaled down.
+class ModemTool : public LinkTool {
+ protected:
+  void StartModem(ts::ModemConfig config = {}, ts::UnitConfig unitConfig = {}) {
+    StartUnit(std::move(unitConfig));
+    config.remoteDevice = unit->DevicePath();
+    config.connectDelay = std::chrono::milliseconds(20);
+    config.guardTime = std::chrono::milliseconds(30);
+    modem = std::make_unique<ts::ModemSimulator>(std::move(config));
+    modem->Start();
+    port = modem->DevicePath();
+  }
+  Result Dial(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--modem-waits", "0.05", "dial"});
+    return Run(args);
+  }
+  std::unique_ptr<ts::ModemSimulator> modem;
+};
+
+TEST_F(ModemTool, DialConnectsPrintsTheContactAndHangsUp) {
+  StartModem();
+  const Result r = Dial({"555 1234"});
+  ASSERT_EQ(r.status, 0) << terminal;
+  EXPECT_EQ(r.out,
+            "{\"ContactedSerial\":1234,\"CalibrationDate\":\"12/31/2005\",\"TransducerGain\":20,"
+            "\"EpromVersion\":\"7.07\",\"OperatingMode\":\"Waveform\",\"LastRecordNumber\":12,"
+            "\"Model\":\" Tarnet \",\"BaudRate\":38400}\n");
+  EXPECT_NE(terminal.find("CONNECT 9600\n"), std::string::npos) << terminal;
+  ASSERT_TRUE(modem->AwaitResults(4, std::chrono::seconds(2)));
+  EXPECT_EQ(modem->CommandLines(), (std::vector<std::string>{"AT &F0 &B1", "ATDT555 1234", "ATH0"}));
+  EXPECT_EQ(modem->Dialled(), std::vector<std::string>{"5551234"});
+  EXPECT_EQ(modem->CurrentState(), ts::ModemSimulator::State::Command);
+
+  const Result again = Dial({"5551234", "--modem-string", "ATZ"});
+  ASSERT_EQ(again.status, 0) << terminal;
+  ASSERT_TRUE(modem->AwaitResults(8, std::chrono::seconds(2)));
+  EXPECT_EQ(modem->CommandLines().at(3), "ATZ");
+}
+
+TEST_F(ModemTool, ACallThatDoesNotConnectOrReachesNoUnitFails) {
+  ts::ModemConfig config;
+  config.outcomes = {{"5550001", ts::CallOutcome::Busy}, {"5550002", ts::CallOutcome::NoCarrier}};
+  ts::UnitConfig silent;
+  silent.silent = true;
+  StartModem(config, silent);
+  for (const auto& [number, said] : {std::pair<std::string, std::string>{"5550001", "answered BUSY"},
+                                     {"5550002", "answered NO CARRIER"}}) {
+    const Result r = Dial({number});
+    EXPECT_EQ(r.status, 1) << number;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(terminal.find(said), std::string::npos) << terminal;
+  }
+  EXPECT_EQ(unit->WakeUps(), 0);
+
+  // Connected, but no unit answers: the call is hung up all the same.
+  const Result r = Dial({"5551234"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_GT(unit->WakeUps(), 0);
+  ASSERT_TRUE(modem->AwaitResults(6, std::chrono::seconds(2)));
+  EXPECT_EQ(modem->CommandLines().back(), "ATH0");
+}
+
+TEST_F(ModemTool, BadNumbersModemStringsAndReceiveStringsExitWithTwo) {
+  StartModem();
+  const std::vector<std::vector<std::string>> cases = {
+      {"dial", "555\r\nATH"},
+      {"dial", "555X"},
+      {"dial", ""},
+      {"dial", "5551234", "--modem-string", "AT \xC3\xA9"},
+      {"--modem-waits", "0", "dial", "5551234"},
+      {"modem-receive-string", std::string(56, 'A')},
+      {"modem-receive-string", "ATS0=1 \xC3\xA9"},
+  };
+  for (const auto& args : cases) EXPECT_EQ(Run(args).status, 2) << args.back();
+  EXPECT_TRUE(modem->Received().empty());
+}
+
+TEST_F(LinkTool, ModemReceiveStringIsWrittenIntoTheUnit) {
+  StartUnit(ts::UnitConfig{});
+  const Result r = Run({"modem-receive-string", "ATS0=1 &B1"});
+  ASSERT_EQ(r.status, 0) << terminal;
+  EXPECT_EQ(r.lines, std::vector<std::string>{"Modem receive string written."});
+  const std::vector<std::string> writes = unit->EepromWrites();
+  ASSERT_EQ(writes.size(), 56u);
+  EXPECT_EQ(writes[0], "19 B700 EEC!");
+  EXPECT_EQ(writes[1], "41 B701 EEC!");
+  EXPECT_EQ(writes[10], "31 B70A EEC!");
+  EXPECT_EQ(writes[11], "FF B70B EEC!");
+  EXPECT_EQ(writes[55], "FF B737 EEC!");
+}
+
+// The simulated modem as a person starts it: its path on standard output,
+// the numbers dialled on standard error when it is stopped.
+TEST_F(LinkTool, TheModemSimulatorCommandDialsThroughToTheUnit) {
+  StartUnit(ts::UnitConfig{});
+  int out[2], err[2];
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(pipe(err), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  const std::string device = unit->DevicePath();
+  std::vector<std::string> args = {QUORVANE_MODEMSIM, "--unit", device, "--connect-delay", "0.02",
+                                   "--guard",         "0.03",  "--busy", "555 0001"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, QUORVANE_MODEMSIM, &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  close(err[1]);
+  std::string path;
+  for (char c; read(out[0], &c, 1) == 1 && c != '\n';) path += c;
+  ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+
+  port = path;
+  const Result connected = Run({"--modem-waits", "0.05", "dial", "5551234"});
+  EXPECT_EQ(connected.status, 0) << terminal;
+  EXPECT_NE(connected.out.find("\"ContactedSerial\":1234"), std::string::npos);
+  EXPECT_EQ(Run({"--modem-waits", "0.05", "dial", "5550001"}).status, 1);
+
+  kill(pid, SIGTERM);
+  std::string stopped;
+  std::array<char, 256> buf;
+  for (ssize_t n; (n = read(err[0], buf.data(), buf.size())) > 0;) stopped.append(buf.data(), static_cast<size_t>(n));
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(out[0]);
+  close(err[0]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(stopped, "dialled: 5551234\ndialled: 5550001\n");
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // device (a seismograph on a USB adapter, the simulated one, another peer).
 //
 //   quorvane-link --port DEVICE [--baud N] [--com-delay SECONDS] [--unit SERIAL]
-//                 [--dir DIR] [--code CODE] [--brand karvel|ardell] COMMAND [ARGS]
+//                 [--dir DIR] [--code CODE] [--brand karvel|ardell]
+//                 [--modem-string S] [--modem-waits F] COMMAND [ARGS]
 //
 // The engine's terminal lines, its messages and the questions it asks (with
 // the answer the tool gives) go to standard error; results go to standard
@@ -34,6 +35,7 @@
 
 #include "common/TextUtil.h"
 #include "instrument/Link.h"
+#include "instrument/ModemLine.h"
 #include "instrument/SerialLine.h"
 #include "communications/SetupUnits.h"
 #include "inspect/Json.h"
@@ -50,12 +52,17 @@ constexpr int kExitBadArguments = 2;
 
 void Usage(std::ostream& out) {
   out << "usage: quorvane-link --port DEVICE [--baud N] [--com-delay SECONDS] [--unit SERIAL]\n"
-         "                     [--dir DIR] [--code CODE] [--brand karvel|ardell] COMMAND [ARGS]\n"
+         "                     [--dir DIR] [--code CODE] [--brand karvel|ardell]\n"
+         "                     [--modem-string S] [--modem-waits F] COMMAND [ARGS]\n"
          "  --baud N            line speed; 0 searches the speeds (default 9600)\n"
          "  --com-delay S       seconds of silence that end a reply (default 0.5)\n"
          "  --unit SERIAL       wake up only the unit with this serial number (0: any unit)\n"
          "  --dir DIR           folder for the files written (default: the current folder)\n"
          "  --code CODE         file code of the files written (default: SN<serial><date>)\n"
+         "  --modem-string S    the modem initialisation string of a dial (default \"AT &F0 &B1\")\n"
+         "  --modem-waits F     multiplies the modem's own waits (the pause before dialling, the\n"
+         "                      hang-up's guard times, the wait for the dial's result); 0 < F <= 1,\n"
+         "                      for simulated modems (default 1)\n"
          "commands:\n"
          "  contact                      contact and identity, as one JSON object\n"
          "  trigger | cold | clear-log | clear-memory\n"
@@ -70,7 +77,12 @@ void Usage(std::ostream& out) {
          "                               \"Upload\" section into the units\n"
          "  telephone-read               the telephone parameters, as one JSON object\n"
          "  telephone-write KEY=VALUE... change them (Phone1..Phone3, InUse 0..3,\n"
-         "                               ReceiveString, SendString, DialDelay, ReDialDelay)\n";
+         "                               ReceiveString, SendString, DialDelay, ReDialDelay)\n"
+         "  dial NUMBER                  dial the unit's modem through the modem on the port,\n"
+         "                               contact the unit, print its identity as `contact`\n"
+         "                               does, and hang up (exit 0 only when connected)\n"
+         "  modem-receive-string TEXT    write the string the unit's modem answers calls with\n"
+         "                               (at most 55 printable ASCII characters)\n";
 }
 
 std::optional<long long> Whole(const std::string& text) {
@@ -119,6 +131,8 @@ struct Options {
   std::string dir = ".";
   std::string code;
   std::string brand = "Karvel";
+  std::string modemString{kDefaultModemString};
+  double modemWaits = 1.0;
   std::string command;
   std::vector<std::string> args;
 };
@@ -176,6 +190,17 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         error = "--brand must be karvel or ardell";
         return false;
       }
+    } else if (a == "--modem-string") {
+      if (!value(o.modemString)) return false;
+    } else if (a == "--modem-waits") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      const double f = std::strtod(v.c_str(), &end);
+      if (end == v.c_str() || *end != '\0' || !(f > 0 && f <= 1)) {
+        error = "--modem-waits must be a number above 0 and at most 1";
+        return false;
+      }
+      o.modemWaits = f;
     } else if (a == "--help" || a == "-h") {
       Usage(std::cout);
       std::exit(0);
@@ -207,7 +232,8 @@ const std::map<std::string, std::pair<size_t, size_t>>& Commands() {
       {"store-serial", {1, 1}},   {"autocall", {1, 1}},        {"summary", {0, 0}},
       {"onoff-log", {0, 0}},      {"download", {1, 1}},        {"download-range", {2, 2}},
       {"download-latest", {0, 0}}, {"dump-memory", {0, 0}},    {"upload-settings", {2, 2}},
-      {"telephone-read", {0, 0}}, {"telephone-write", {1, 100}},
+      {"telephone-read", {0, 0}}, {"telephone-write", {1, 100}}, {"dial", {1, 1}},
+      {"modem-receive-string", {1, 1}},
   };
   return commands;
 }
@@ -229,7 +255,69 @@ std::string TelephoneJson(const TelephoneParameters& t) {
   return o.Str();
 }
 
-int Run(const Options& o, Link& link, ToolUi& ui, QApplication& app) {
+std::string ContactJson(const Link& link) {
+  tools::JsonObject j;
+  if (link.session.ContactedSerial)
+    j.Integer("ContactedSerial", *link.session.ContactedSerial);
+  else
+    j.Raw("ContactedSerial", "null");
+  j.Text("CalibrationDate", Latin1ToUtf8(link.CalibrationDate));
+  j.Integer("TransducerGain", link.state.TransducerGain);
+  j.Text("EpromVersion", Latin1ToUtf8(link.session.EpromVersion));
+  j.Text("OperatingMode", link.state.OperatingMode);
+  j.Integer("LastRecordNumber", link.session.LastRecordNumber);
+  j.Text("Model", Latin1ToUtf8(link.ModelText()));
+  j.Integer("BaudRate", link.session.CurrentBaud);
+  return j.Str();
+}
+
+// dial: the modem string and the number, the modem's answer, and once it
+// says CONNECT the contact through it; the line is hung up in every case but
+// a dial the modem answered with a failure.
+int Dial(const Options& o, const std::string& number, Link& link, ByteLine& line, Clock& clock) {
+  if (number.empty() || !ValidDialNumber(number)) {
+    std::cerr << "quorvane-link: a telephone number holds digits, blanks, + * # , ; ( ) - / . and W, P, T\n";
+    return kExitBadArguments;
+  }
+  if (!ValidModemString(o.modemString)) {
+    std::cerr << "quorvane-link: the modem string takes printable ASCII characters only\n";
+    return kExitBadArguments;
+  }
+  ModemLine modem(line, clock);
+  const auto scaled = [&](std::chrono::milliseconds ms) {
+    return std::chrono::milliseconds(static_cast<long long>(static_cast<double>(ms.count()) * o.modemWaits + 0.5));
+  };
+  modem.timings.dialPause = scaled(modem.timings.dialPause);
+  modem.timings.guard = scaled(modem.timings.guard);
+  modem.timings.answerLimit = scaled(modem.timings.answerLimit);
+  link.ModemGuard = modem.timings.guard;
+  line.DiscardInput();
+  std::cerr << "Dialling " << number << "\n";
+  if (!modem.Dial({o.modemString, number, link.settings.BaudRate, link.settings.DTR}, link.state.CaptureBuffer)) {
+    std::cerr << "quorvane-link: " << modem.ErrorText << "\n";
+    return kExitUnitFailed;
+  }
+  const ModemResult result = modem.AwaitAnswer();
+  if (result != ModemResult::Connect) {
+    std::cerr << "quorvane-link: "
+              << (result == ModemResult::None ? std::string("the modem gave no answer")
+                                              : "the modem answered " + std::string(ModemResultText(result)))
+              << "\n";
+    // A modem that has not answered may still be dialling.
+    if (result == ModemResult::None) link.Disconnect();
+    return kExitUnitFailed;
+  }
+  std::cerr << "CONNECT " << modem.watcher.ConnectSpeed() << "\n";
+  link.ModeFlag.clear();
+  link.Contact();
+  const bool found = link.ModeFlag != "Not Found" && !link.session.ContactStopped;
+  if (found) std::cout << ContactJson(link) << "\n";
+  link.Disconnect();
+  std::cerr << "Hung up\n";
+  return found ? 0 : kExitUnitFailed;
+}
+
+int Run(const Options& o, Link& link, ToolUi& ui, QApplication& app, ByteLine& line, Clock& clock) {
   const std::string& c = o.command;
   const std::vector<std::string>& a = o.args;
 
@@ -237,20 +325,21 @@ int Run(const Options& o, Link& link, ToolUi& ui, QApplication& app) {
     link.ModeFlag.clear();
     link.Contact();
     if (link.ModeFlag == "Not Found" || link.session.ContactStopped) return kExitUnitFailed;
-    tools::JsonObject j;
-    if (link.session.ContactedSerial)
-      j.Integer("ContactedSerial", *link.session.ContactedSerial);
-    else
-      j.Raw("ContactedSerial", "null");
-    j.Text("CalibrationDate", Latin1ToUtf8(link.CalibrationDate));
-    j.Integer("TransducerGain", link.state.TransducerGain);
-    j.Text("EpromVersion", Latin1ToUtf8(link.session.EpromVersion));
-    j.Text("OperatingMode", link.state.OperatingMode);
-    j.Integer("LastRecordNumber", link.session.LastRecordNumber);
-    j.Text("Model", Latin1ToUtf8(link.ModelText()));
-    j.Integer("BaudRate", link.session.CurrentBaud);
-    std::cout << j.Str() << "\n";
+    std::cout << ContactJson(link) << "\n";
     return 0;
+  }
+
+  if (c == "dial") return Dial(o, a[0], link, line, clock);
+
+  if (c == "modem-receive-string") {
+    if (!ValidModemReceiveString(a[0])) {
+      std::cerr << "quorvane-link: the modem receive string takes at most 55 printable ASCII characters\n";
+      return kExitBadArguments;
+    }
+    if (!link.ContactForCommand()) return kExitUnitFailed;
+    link.WriteModemReceiveString(a[0]);
+    if (link.Succeeded) std::cout << ui.last << "\n";
+    return Failed(link);
   }
 
   if (c == "trigger" || c == "cold" || c == "clear-log" || c == "clear-memory" || c == "store-gain" ||
@@ -481,7 +570,7 @@ int main(int argc, char** argv) {
   if (dir.empty() || dir.back() != '/') dir += '/';
   link.state.DownloadDirectory = dir;
   try {
-    return Run(o, link, ui, app);
+    return Run(o, link, ui, app, line, clock);
   } catch (const std::exception& e) {
     std::cerr << "quorvane-link: " << e.what() << "\n";
     return kExitUnitFailed;
