@@ -14,10 +14,6 @@
 namespace quorvane::testsupport {
 namespace {
 
-std::runtime_error SystemError(const std::string& what) {
-  return std::runtime_error(what + ": " + std::strerror(errno));
-}
-
 int Upper(char c) { return std::toupper(static_cast<unsigned char>(c)); }
 
 bool Digit(char c) { return c >= '0' && c <= '9'; }
@@ -48,58 +44,24 @@ const char* OutcomeText(CallOutcome outcome) {
 
 }  // namespace
 
-ModemSimulator::ModemSimulator(ModemConfig config) : config_(std::move(config)) {
-  master_ = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master_ < 0) throw SystemError("posix_openpt");
-  char name[128];
-  if (grantpt(master_) != 0 || unlockpt(master_) != 0 || ptsname_r(master_, name, sizeof name) != 0) {
-    auto error = SystemError("pseudo-terminal");
-    close(master_);
-    throw error;
-  }
-  devicePath_ = name;
-  slave_ = open(devicePath_.c_str(), O_RDWR | O_NOCTTY);
-  if (slave_ < 0 || pipe(wakePipe_) != 0) {
-    auto error = SystemError("open " + devicePath_);
-    if (slave_ >= 0) close(slave_);
-    close(master_);
-    throw error;
-  }
-  termios tio{};
-  if (tcgetattr(slave_, &tio) == 0) {
-    cfmakeraw(&tio);
-    tio.c_cflag |= CLOCAL | CREAD;
-    cfsetispeed(&tio, B38400);
-    cfsetospeed(&tio, B38400);
-    tcsetattr(slave_, TCSANOW, &tio);
-  }
-  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-}
+ModemSimulator::ModemSimulator(ModemConfig config) : config_(std::move(config)) {}
 
 ModemSimulator::~ModemSimulator() {
   Stop();
-  for (int fd : {remote_, wakePipe_[0], wakePipe_[1], slave_, master_})
-    if (fd >= 0) close(fd);
+  if (remote_ >= 0) close(remote_);
 }
 
-std::string ModemSimulator::DevicePath() const { return devicePath_; }
+std::string ModemSimulator::DevicePath() const { return pty_.Path(); }
 
 void ModemSimulator::Start() {
-  if (running_.exchange(true)) return;
-  thread_ = std::thread([this] { Run(); });
+  pty_.Start([this] { Run(); });
 }
 
-void ModemSimulator::Stop() {
-  if (!running_.exchange(false)) return;
-  char byte = 0;
-  [[maybe_unused]] auto written = write(wakePipe_[1], &byte, 1);
-  if (thread_.joinable()) thread_.join();
-}
+void ModemSimulator::Stop() { pty_.Stop(); }
 
 void ModemSimulator::HangUpRemote() {
   remoteHangUp_ = true;
-  char byte = 0;
-  [[maybe_unused]] auto written = write(wakePipe_[1], &byte, 1);
+  pty_.Wake();
 }
 
 ModemSimulator::State ModemSimulator::CurrentState() const {
@@ -148,7 +110,8 @@ bool ModemSimulator::AwaitResults(size_t count, std::chrono::milliseconds limit)
 
 void ModemSimulator::Run() {
   uint8_t buffer[4096];
-  while (running_) {
+  const int master = pty_.Master();
+  while (pty_.Running()) {
     int timeout = 100;
     short programEvents = POLLIN;
     short remoteEvents = POLLIN;
@@ -164,19 +127,16 @@ void ModemSimulator::Run() {
       if (!toProgram_.empty()) programEvents |= POLLOUT;
       if (!toRemote_.empty()) remoteEvents |= POLLOUT;
     }
-    pollfd fds[3] = {{master_, programEvents, 0}, {wakePipe_[0], POLLIN, 0}, {remote_, remoteEvents, 0}};
+    pollfd fds[3] = {{master, programEvents, 0}, {pty_.WakeFd(), POLLIN, 0}, {remote_, remoteEvents, 0}};
     const int ready = poll(fds, remote_ >= 0 ? 3 : 2, timeout);
     if (ready < 0 && errno != EINTR) break;
 
     std::unique_lock lock(mutex_);
     const auto now = std::chrono::steady_clock::now();
-    if (ready > 0 && (fds[1].revents & POLLIN)) {
-      char drain[16];
-      [[maybe_unused]] auto got = read(wakePipe_[0], drain, sizeof drain);
-    }
+    if (ready > 0 && (fds[1].revents & POLLIN)) pty_.Drain();
     if (remoteHangUp_.exchange(false) && CallUp()) EndCall("NO CARRIER");
     if (ready > 0 && (fds[0].revents & POLLIN)) {
-      const ssize_t got = read(master_, buffer, sizeof buffer);
+      const ssize_t got = read(master, buffer, sizeof buffer);
       for (ssize_t i = 0; i < got; ++i) {
         received_ += static_cast<char>(buffer[i]);
         ProgramByte(buffer[i], now);
@@ -194,7 +154,7 @@ void ModemSimulator::Run() {
     }
     if (state_ == State::Dialling && now >= dialDue_) FinishDial(now);
     if (state_ == State::Online && pluses_ == 3 && now >= escapeDue_) TakeEscape();
-    FlushTo(master_, toProgram_);
+    FlushTo(master, toProgram_);
     if (remote_ >= 0) FlushTo(remote_, toRemote_);
     lock.unlock();
     changed_.notify_all();

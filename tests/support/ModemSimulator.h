@@ -63,8 +63,9 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/PeerTerminal.h"
 
 namespace quorvane::testsupport {
 
@@ -128,13 +129,8 @@ class ModemSimulator {
   void FlushTo(int fd, std::string& queue);
 
   ModemConfig config_;
-  int master_ = -1;
-  int slave_ = -1;
-  int remote_ = -1;
-  int wakePipe_[2] = {-1, -1};
-  std::string devicePath_;
-  std::thread thread_;
-  std::atomic<bool> running_{false};
+  PeerTerminal pty_;
+  int remote_ = -1;  // the far end while a call is up
   std::atomic<bool> remoteHangUp_{false};
 
   mutable std::mutex mutex_;

@@ -1,6 +1,5 @@
 #include "support/UnitSimulator.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -37,10 +36,6 @@ constexpr size_t kHeaderSize = 48;
 constexpr size_t kHeadingBlock = 240;
 constexpr size_t kPrintedHeaderDigits = 96;
 constexpr size_t kCommentSize = 40;      // characters of a comment line, with no line end after them
-
-std::runtime_error SystemError(const std::string& what) {
-  return std::runtime_error(what + ": " + std::strerror(errno));
-}
 
 std::string Hex(unsigned value, int digits) {
   char buf[16];
@@ -197,56 +192,12 @@ std::string PrintedForm(const std::string& recordBytes) {
 
 UnitSimulator::UnitSimulator(UnitConfig config)
     : config_(std::move(config)), noise_(0x5EEDu ^ config_.serial) {
-  // The records first: a configuration they refuse throws before the
-  // pseudo-terminal is opened.
+  // A configuration the records refuse throws here (the pseudo-terminal
+  // closes again).
   UnitMemory unitMemory = BuildMemory(config_);
   records_ = std::move(unitMemory.records);
   printed_ = std::move(unitMemory.printed);
   image_ = std::move(unitMemory.image);
-
-  master_ = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master_ < 0) throw SystemError("posix_openpt");
-  if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
-    auto error = SystemError("grantpt/unlockpt");
-    close(master_);
-    throw error;
-  }
-  char name[128];
-  if (ptsname_r(master_, name, sizeof name) != 0) {
-    auto error = SystemError("ptsname_r");
-    close(master_);
-    throw error;
-  }
-  devicePath_ = name;
-
-  // Hold the slave open for the simulator's whole life: without it the master
-  // reports a hang-up whenever the program closes its port, and the speed
-  // that the program sets could not be read back between its opens.
-  slave_ = open(devicePath_.c_str(), O_RDWR | O_NOCTTY);
-  if (slave_ < 0) {
-    auto error = SystemError("open " + devicePath_);
-    close(master_);
-    throw error;
-  }
-  // A serial line carries bytes unchanged: raw mode, 8N1, 38400 bit/s until
-  // the program sets its own speed.
-  termios tio{};
-  if (tcgetattr(slave_, &tio) == 0) {
-    cfmakeraw(&tio);
-    tio.c_cflag |= CLOCAL | CREAD;
-    cfsetispeed(&tio, B38400);
-    cfsetospeed(&tio, B38400);
-    tcsetattr(slave_, TCSANOW, &tio);
-  }
-  int flags = fcntl(master_, F_GETFL);
-  fcntl(master_, F_SETFL, flags | O_NONBLOCK);
-
-  if (pipe(wakePipe_) != 0) {
-    auto error = SystemError("pipe");
-    close(slave_);
-    close(master_);
-    throw error;
-  }
 
   // The unit's memory as the identity queries read it.
   memory_[kSerialHigh] = static_cast<uint8_t>(config_.serial >> 8);
@@ -260,25 +211,15 @@ UnitSimulator::UnitSimulator(UnitConfig config)
   selected_ = static_cast<int>(LastRecord());
 }
 
-UnitSimulator::~UnitSimulator() {
-  Stop();
-  for (int fd : {wakePipe_[0], wakePipe_[1], slave_, master_})
-    if (fd >= 0) close(fd);
-}
+UnitSimulator::~UnitSimulator() { Stop(); }
 
-std::string UnitSimulator::DevicePath() const { return devicePath_; }
+std::string UnitSimulator::DevicePath() const { return pty_.Path(); }
 
 void UnitSimulator::Start() {
-  if (running_.exchange(true)) return;
-  thread_ = std::thread([this] { Run(); });
+  pty_.Start([this] { Run(); });
 }
 
-void UnitSimulator::Stop() {
-  if (!running_.exchange(false)) return;
-  char byte = 0;
-  [[maybe_unused]] auto written = write(wakePipe_[1], &byte, 1);
-  if (thread_.joinable()) thread_.join();
-}
+void UnitSimulator::Stop() { pty_.Stop(); }
 
 std::string UnitSimulator::Received() const {
   std::lock_guard lock(mutex_);
@@ -369,7 +310,7 @@ bool UnitSimulator::Stopped() const {
 
 int UnitSimulator::LineSpeed() const {
   termios tio{};
-  if (tcgetattr(slave_, &tio) != 0) return 0;
+  if (tcgetattr(pty_.Slave(), &tio) != 0) return 0;
   speed_t speed = cfgetospeed(&tio);
   for (const auto& entry : kSpeeds)
     if (entry.constant == speed) return entry.rate;
@@ -382,25 +323,23 @@ int UnitSimulator::LineSpeed() const {
 
 void UnitSimulator::Run() {
   uint8_t buffer[4096];
-  while (running_) {
+  const int master = pty_.Master();
+  while (pty_.Running()) {
     bool haveOutput;
     {
       std::lock_guard lock(mutex_);
       haveOutput = !output_.empty();
     }
-    pollfd fds[2] = {{master_, static_cast<short>(POLLIN | (haveOutput ? POLLOUT : 0)), 0},
-                     {wakePipe_[0], POLLIN, 0}};
+    pollfd fds[2] = {{master, static_cast<short>(POLLIN | (haveOutput ? POLLOUT : 0)), 0},
+                     {pty_.WakeFd(), POLLIN, 0}};
     int ready = poll(fds, 2, 100);
     if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
-    if (fds[1].revents & POLLIN) {
-      char drain[16];
-      [[maybe_unused]] auto got = read(wakePipe_[0], drain, sizeof drain);
-    }
+    if (fds[1].revents & POLLIN) pty_.Drain();
     if (fds[0].revents & POLLIN) {
-      ssize_t got = read(master_, buffer, sizeof buffer);
+      ssize_t got = read(master, buffer, sizeof buffer);
       if (got > 0) {
         {
           std::lock_guard lock(mutex_);
@@ -465,7 +404,7 @@ bool UnitSimulator::Settle(std::chrono::milliseconds limit) const {
 void UnitSimulator::FlushOutput() {
   std::lock_guard lock(mutex_);
   while (!output_.empty()) {
-    ssize_t written = write(master_, output_.data(), output_.size());
+    ssize_t written = write(pty_.Master(), output_.data(), output_.size());
     if (written <= 0) break;  // full for now (EAGAIN); poll says when to go on
     output_.erase(0, static_cast<size_t>(written));
   }

@@ -187,6 +187,7 @@
 
 #include "support/EventWriter.h"
 #include "support/MemoryImageWriter.h"
+#include "support/PeerTerminal.h"
 
 namespace quorvane::testsupport {
 
@@ -363,12 +364,7 @@ class UnitSimulator {
   unsigned LastRecord() const;            // 4002/4003
 
   UnitConfig config_;
-  int master_ = -1;
-  int slave_ = -1;                        // held open so the master never sees a hang-up
-  int wakePipe_[2] = {-1, -1};
-  std::string devicePath_;
-  std::thread thread_;
-  std::atomic<bool> running_{false};
+  PeerTerminal pty_;
 
   mutable std::mutex mutex_;
   std::string received_;

@@ -50,6 +50,12 @@ ts::EventFileSpec Event(int n) {
 
 std::string ReadAll(const fs::path& p) { return ts::ReadFile(p.string()); }
 
+// What `contact` prints for a simulated unit as it comes, at 38400 bit/s.
+const std::string kDefaultUnitContact =
+    "{\"ContactedSerial\":1234,\"CalibrationDate\":\"12/31/2005\",\"TransducerGain\":20,"
+    "\"EpromVersion\":\"7.07\",\"OperatingMode\":\"Waveform\",\"LastRecordNumber\":12,"
+    "\"Model\":\" Tarnet \",\"BaudRate\":38400}\n";
+
 class LinkTool : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -111,10 +117,7 @@ TEST_F(LinkTool, ContactPrintsTheIdentityAndTheTerminalGoesToStandardError) {
   StartUnit(config);
   const Result r = Run({"contact"});
   ASSERT_EQ(r.status, 0) << terminal;
-  EXPECT_EQ(r.out,
-            "{\"ContactedSerial\":1234,\"CalibrationDate\":\"12/31/2005\",\"TransducerGain\":20,"
-            "\"EpromVersion\":\"7.07\",\"OperatingMode\":\"Waveform\",\"LastRecordNumber\":12,"
-            "\"Model\":\" Tarnet \",\"BaudRate\":38400}\n");
+  EXPECT_EQ(r.out, kDefaultUnitContact);
   EXPECT_NE(terminal.find("Contact made with Tarnet 1234\n"), std::string::npos) << terminal;
   EXPECT_NE(terminal.find("Last Record Number = 012\n"), std::string::npos) << terminal;
 }
@@ -312,10 +315,7 @@ TEST_F(ModemTool, DialConnectsPrintsTheContactAndHangsUp) {
   StartModem();
   const Result r = Dial({"555 1234"});
   ASSERT_EQ(r.status, 0) << terminal;
-  EXPECT_EQ(r.out,
-            "{\"ContactedSerial\":1234,\"CalibrationDate\":\"12/31/2005\",\"TransducerGain\":20,"
-            "\"EpromVersion\":\"7.07\",\"OperatingMode\":\"Waveform\",\"LastRecordNumber\":12,"
-            "\"Model\":\" Tarnet \",\"BaudRate\":38400}\n");
+  EXPECT_EQ(r.out, kDefaultUnitContact);
   EXPECT_NE(terminal.find("CONNECT 9600\n"), std::string::npos) << terminal;
   ASSERT_TRUE(modem->AwaitResults(4, std::chrono::seconds(2)));
   EXPECT_EQ(modem->CommandLines(), (std::vector<std::string>{"AT &F0 &B1", "ATDT555 1234", "ATH0"}));
