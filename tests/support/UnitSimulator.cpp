@@ -390,7 +390,7 @@ bool UnitSimulator::Settle(std::chrono::milliseconds limit) const {
   int quietLooks = 0;
   while (std::chrono::steady_clock::now() < until) {
     int waiting = 0;
-    if (ioctl(master_, FIONREAD, &waiting) != 0) waiting = 0;
+    if (ioctl(pty_.Master(), FIONREAD, &waiting) != 0) waiting = 0;
     if (waiting == 0 && judged_ == received_.size()) {
       if (++quietLooks == 3) return true;
     } else {
