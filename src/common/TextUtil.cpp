@@ -20,17 +20,46 @@ std::string ErrorDescription(int number) {
   }
 }
 
-std::string Latin1ToUtf8(std::string_view latin1) {
-  std::string out;
-  out.reserve(latin1.size());
-  for (unsigned char c : latin1) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+namespace {
+
+// The characters of bytes 0x80..0x9F; the unused ones keep their number.
+constexpr unsigned kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void AppendUtf8(std::string& out, unsigned cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
+}
+
+// The byte of a character, or -1 when the code page has none.
+int Cp1252Byte(unsigned cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+  for (int i = 0; i < 32; ++i)
+    if (kCp1252High[i] == cp) return 0x80 + i;
+  return -1;
+}
+
+}  // namespace
+
+std::string Cp1252ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (unsigned char c : bytes) AppendUtf8(out, c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c);
   return out;
 }
 
@@ -58,14 +87,20 @@ unsigned NextCodePoint(std::string_view s, size_t& i) {
 }
 }  // namespace
 
-std::string Utf8ToLatin1(std::string_view utf8) {
-  std::string out;
+bool Utf8ToCp1252(std::string_view utf8, std::string& out, std::string* offending) {
+  out.clear();
+  bool whole = true;
   size_t i = 0;
   while (i < utf8.size()) {
-    unsigned cp = NextCodePoint(utf8, i);
-    out.push_back(cp < 256 ? static_cast<char>(cp) : '?');
+    const size_t start = i;
+    const int byte = Cp1252Byte(NextCodePoint(utf8, i));
+    if (byte < 0) {
+      if (whole && offending) *offending = std::string(utf8.substr(start, i - start));
+      whole = false;
+    }
+    out.push_back(static_cast<char>(byte < 0 ? '?' : byte));
   }
-  return out;
+  return whole;
 }
 
 size_t Utf8Length(std::string_view utf8) {

@@ -6,10 +6,17 @@
 
 namespace quorvane {
 
-// Latin-1 bytes (event files, unit replies) to UTF-8 and back. Characters
-// beyond Latin-1 become '?'.
-std::string Latin1ToUtf8(std::string_view latin1);
-std::string Utf8ToLatin1(std::string_view utf8);
+// Text bytes that cross to a unit or into an event file (heading and
+// comment lines, unit replies) are in the code page Windows-1252: Latin-1
+// plus € ‚ „ … ‘ ’ “ ” – — ™ and the rest of 0x80..0x9F, one byte a
+// character. The five bytes the code page leaves unused (81, 8D, 8F, 90, 9D)
+// stand for the control characters of the same number, so every byte reads
+// and writes back unchanged.
+std::string Cp1252ToUtf8(std::string_view bytes);
+// UTF-8 text to those bytes. A character the code page cannot hold becomes
+// '?' in `out` and makes the result false; `offending` (when given) receives
+// the first such character, as UTF-8.
+bool Utf8ToCp1252(std::string_view utf8, std::string& out, std::string* offending = nullptr);
 
 // A fixed text of `width` characters: cut or padded with spaces on the right.
 // Counts characters, not bytes, of UTF-8 text.

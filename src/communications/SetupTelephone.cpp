@@ -1,5 +1,6 @@
 #include "communications/SetupTelephone.h"
 #include "shell/Help.h"
+#include "shell/ScreenForms.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -23,7 +24,7 @@ SetupTelephone::SetupTelephone(Link& link, QWidget* parent) : QDialog(parent), l
   setObjectName(QStringLiteral("SetupTelephone"));
   setWindowTitle(QStringLiteral("Setup Automatic Telephone Features"));
   setModal(true);
-  message = [this](const QString& text) { QMessageBox::information(this, QApplication::applicationName(), text); };
+  message = [this](const QString& text) { QMessageBox::information(this, shell::ProgramTitle(), text); };
   help = [this](int context) { shell::OpenHelpPage(QString::fromStdString(link_.Brand), context); };
 
   auto* numbers = new QGroupBox(QStringLiteral("Telephone Numbers"), this);

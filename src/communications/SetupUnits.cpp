@@ -104,9 +104,9 @@ SetupUnits::SetupUnits(shell::SettingsStore& store, std::string& textBuffer, int
   setObjectName(QStringLiteral("SetupUnits"));
   setWindowTitle(QStringLiteral("Upload Setup Parameters"));
   setModal(true);
-  message = [this](const QString& text) { QMessageBox::information(this, QApplication::applicationName(), text); };
+  message = [this](const QString& text) { QMessageBox::information(this, shell::ProgramTitle(), text); };
   confirm = [this](const QString& text) {
-    return QMessageBox::question(this, QApplication::applicationName(), text, QMessageBox::Yes | QMessageBox::No,
+    return QMessageBox::question(this, shell::ProgramTitle(), text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
   };
   help = [this](int context) { shell::OpenHelpPage(brand_, context); };
@@ -271,7 +271,9 @@ UploadFields SetupUnits::Fields() const {
   f.Day = date.day();
   f.Hour = time.hour();
   f.Minute = time.minute();
-  for (size_t i = 0; i < comments_.size(); ++i) f.Comments[i] = comments_[i]->text().toStdString();
+  // Comment lines go to the unit one byte a character (Accept has refused
+  // any character the code page lacks).
+  for (size_t i = 0; i < comments_.size(); ++i) shell::ToCodePage(comments_[i]->text(), f.Comments[i]);
   f.SeismicTrigger = SeismicTrigger;
   f.AcousticTrigger = AcousticTrigger;
   return f;
@@ -483,6 +485,14 @@ void SetupUnits::Command1_Click() {
   }
   const bool anySerial = std::any_of(serials_.begin(), serials_.end(), [](QLineEdit* e) { return !e->text().isEmpty(); });
   if (!anySerial) return message(QStringLiteral("There are no serial numbers."));
+  for (size_t i = 0; i < comments_.size(); ++i) {
+    std::string bytes;
+    QString offending;
+    if (!shell::ToCodePage(comments_[i]->text(), bytes, &offending))
+      return message(QStringLiteral("Comment line %1 holds the character %2, which the seismograph cannot store.")
+                         .arg(i + 1)
+                         .arg(offending));
+  }
   for (int i = 0; i < 6; ++i) Save(QStringLiteral("Comments%1").arg(i + 1), comments_[static_cast<size_t>(i)]->text());
   Save(QStringLiteral("SeismicTrigger"), QString::number(SeismicTrigger));
   Save(QStringLiteral("AcousticTrigger"), QString::number(AcousticTrigger));

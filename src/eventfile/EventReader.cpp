@@ -53,10 +53,10 @@ void WriteBatchLog(EventWorkspace& ws, const ReaderEnvironment& env, int textNum
   line.BatchLogFile = FixedText(ws.Current.CurrentFileName, 8);
   line.BatchLogComment = FixedText(Txt(env, textNumber), 40);
   if (columns) {
-    line.BatchLogNumber = FixedText(Latin1ToUtf8(columns->number), 3);
+    line.BatchLogNumber = FixedText(Cp1252ToUtf8(columns->number), 3);
     line.BatchLogDate = ShortDate(DateSerial(ParseWhole(columns->year), ParseWhole(columns->month), ParseWhole(columns->day)),
                                   env.dateLocale);
-    line.BatchLogTime = FixedText(Latin1ToUtf8(columns->hour + ":" + columns->minute), 5);
+    line.BatchLogTime = FixedText(Cp1252ToUtf8(columns->hour + ":" + columns->minute), 5);
   }
 }
 
@@ -406,8 +406,8 @@ void PrintInformationLines(const CurrentEvent& ev, int selectedCount, int fileIn
   sink.PrintLine(Txt(env, kTextCurrentFile) + ToUpperAscii(ev.CurrentFileName));
   sink.PrintLine(Txt(env, kTextFilesRemaining) + " " + fmt(selectedCount - fileIndex, "0"));
   sink.PrintLine(Txt(env, kTextDate) + ": " + ShortDate(EventDate(ev), env.dateLocale));
-  sink.PrintLine(Txt(env, kTextTime) + ": " + Latin1ToUtf8(ev.EventHour + ":" + ev.EventMinute));
-  sink.PrintLine(Txt(env, kTextEvent) + ": " + Latin1ToUtf8(ev.EventNumber));
+  sink.PrintLine(Txt(env, kTextTime) + ": " + Cp1252ToUtf8(ev.EventHour + ":" + ev.EventMinute));
+  sink.PrintLine(Txt(env, kTextEvent) + ": " + Cp1252ToUtf8(ev.EventNumber));
 
   const double p = ev.PeakCounts[0] / 100.0;
   const double level = ev.PeakCounts[0] > 0 ? 20.0 * std::log10(p / 0.0000002) : 0.0;
@@ -426,7 +426,7 @@ void PrintInformationLines(const CurrentEvent& ev, int selectedCount, int fileIn
                  " in/s   " + fmt(ev.SeismicTrigger * 25.4 / 100.0 * ev.SeismicScale, "0.00") + " mm/s");
   sink.PrintLine(Txt(env, kTextAcousticTrigger) + ": " + fmt(ev.AcousticTrigger, "#") + " dB");
   sink.PrintLine(Txt(env, kTextSampleRate) + ": " + fmt(ev.SampleRate, "#"));
-  sink.PrintLine("S/N: " + Latin1ToUtf8(ev.SerialNumber));
+  sink.PrintLine("S/N: " + Cp1252ToUtf8(ev.SerialNumber));
   if (ev.SampleRate == 0) throw RuntimeError(kErrDivisionByZero);
   sink.PrintLine(Txt(env, kTextDuration) + ": " + fmt(static_cast<double>(ev.RecordLength) / ev.SampleRate, "0.0") + "s");
 }

@@ -12,7 +12,7 @@ namespace quorvane::eventfile {
 // Channel indexes of the sample rows. Row 4 holds per-sample status bits.
 enum Channel : int { kAcoustic = 0, kRadial = 1, kVertical = 2, kTransverse = 3, kStatus = 4 };
 
-// The event being worked on. Texts taken from event files are Latin-1 bytes,
+// The event being worked on. Texts taken from event files are Windows-1252 bytes,
 // as stored. A read overwrites field by field: a field that the file layout
 // does not carry keeps the previous event's value.
 struct CurrentEvent {

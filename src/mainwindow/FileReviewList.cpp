@@ -22,7 +22,7 @@ enum ListText : int {
   kTextSummaryAccessFailed = 1189,
 };
 
-QString Latin(const std::string& s) { return QString::fromStdString(Latin1ToUtf8(s)); }
+QString Latin(const std::string& s) { return QString::fromStdString(Cp1252ToUtf8(s)); }
 
 int ToInt(const std::string& s, bool* ok) {
   return QString::fromStdString(s).trimmed().toInt(ok);

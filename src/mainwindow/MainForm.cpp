@@ -263,7 +263,7 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
   Picture_Logo = new QLabel(this);
   Picture_Logo->setObjectName("Picture_Logo");
   Picture_Logo->hide();
-  message = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
+  message = [this](const QString& text) { QMessageBox::information(this, shell::ProgramTitle(), text); };
 
   resize(1100, 700);
   ResourceStrings();
@@ -922,7 +922,8 @@ void MainForm::Menu_Analysis_Headings_Click() {
   shell::EditHeadings editor(ws_, this);
   editor.status = [this](const QString& text) { StatusPanels[3]->setText(text); };
   editor.picker = [this, &editor] {
-    return shell::OpenHeadingsPicker(ws_, store_, QStringLiteral("Edit"), 1010, &editor, editor.message, showModal);
+    return shell::OpenHeadingsPicker(ws_, store_, QStringLiteral("Edit"), 1010, &editor, editor.message, showModal,
+                                     [this](const QString& text) { StatusPanels[3]->setText(text); });
   };
   showModal(editor);
   MSFlexGrid1->setFocus();

@@ -21,7 +21,7 @@ AboutProgram::AboutProgram(const Workspace& ws, QWidget* parent) : QDialog(paren
   setModal(true);
   findProgram = [](const QString& name) { return QStandardPaths::findExecutable(name); };
   startProgram = [](const QString& path) { return QProcess::startDetached(path, {}); };
-  message = [this](const QString& text) { QMessageBox::information(this, QApplication::applicationName(), text); };
+  message = [this](const QString& text) { QMessageBox::information(this, ProgramTitle(), text); };
 
   auto* layout = new QVBoxLayout(this);
   auto label = [&](const QString& name, const QString& text) {

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QValidator>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -32,7 +33,36 @@ enum EditText : int {
   kTextDeleteHeadings = 1011,
   kTextNotValid = 1012,
   kTextHighlightFile = 1014,
+  kTextLineTooLong = 4950,
+  kTextLineNotInCodePage = 4951,
 };
+
+constexpr int kLineLength = 40;   // characters of a heading line in an event file
+constexpr int kBoxWidth = 2835;   // twips
+
+// The replacement boxes take at most 40 typed characters, but keep a longer
+// line that the headings picker puts there (it allows 50), so that the
+// replace can refuse it instead of cutting it short.
+class TypedLimit : public QValidator {
+ public:
+  TypedLimit(QLineEdit* box, int limit) : QValidator(box), limit_(limit) {
+    connect(box, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text.size(); });
+  }
+  // An edit may make a text over the limit no longer than it was.
+  State validate(QString& input, int&) const override {
+    return input.size() > limit_ && input.size() > before_ ? Invalid : Acceptable;
+  }
+
+ private:
+  int limit_;
+  qsizetype before_ = 0;  // the length before the edit being checked
+};
+
+// Sets a box's text with its start in view.
+void Show(QLineEdit* box, const QString& text) {
+  box->setText(text);
+  box->setCursorPosition(0);
+}
 
 }  // namespace
 
@@ -40,9 +70,10 @@ EditHeadings::EditHeadings(Workspace& ws, QWidget* parent) : QDialog(parent), ws
   setObjectName(QStringLiteral("Edit_Headings"));
   setWindowTitle(ws_.Text(kTextCaption));
   setModal(true);
-  message = [this](const QString& text) { QMessageBox::information(this, QApplication::applicationName(), text); };
+  message = [this](const QString& text) { QMessageBox::information(this, ProgramTitle(), text); };
+  failure = [this](const QString& text) { QMessageBox::warning(this, ProgramTitle(), text); };
   ask = [this](const QString& text) {
-    return QMessageBox::question(this, QApplication::applicationName(), text) == QMessageBox::Yes;
+    return QMessageBox::question(this, ProgramTitle(), text) == QMessageBox::Yes;
   };
   picker = [this]() -> std::optional<HeadingLines> {
     message(ws_.Text(kTextNoDatabase));
@@ -70,7 +101,13 @@ EditHeadings::EditHeadings(Workspace& ws, QWidget* parent) : QDialog(parent), ws
     for (auto* boxes : {&current_, &replacement_}) {
       auto* e = new QLineEdit(this);
       e->setObjectName(QStringLiteral("%1_%2").arg(boxes == &current_ ? "Text1" : "Text2").arg(k));
-      e->setMaxLength(40);
+      if (boxes == &current_) {
+        e->setMaxLength(kLineLength);
+      } else {
+        e->setMaxLength(50);
+        e->setValidator(new TypedLimit(e, kLineLength));
+      }
+      e->setMinimumWidth(Twips(*this, kBoxWidth));
       e->installEventFilter(this);
       (*boxes)[static_cast<size_t>(k)] = e;
       grid->addWidget(e, 1 + k, boxes == &current_ ? 1 : 2);
@@ -126,12 +163,12 @@ void EditHeadings::List1_Click() {
   ws_.events.Current.EventFileName = Path(item->text()).toStdString();
   QFile file(Path(item->text()));
   if (!file.open(QIODevice::ReadOnly)) {
-    message(file.errorString());
+    failure(file.errorString());
     return;
   }
   const QByteArray bytes = file.readAll();
   const HeadingLines lines = CurrentHeadings(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
-  for (size_t k = 0; k < 6; ++k) current_[k]->setText(QString::fromLatin1(lines[k].c_str()));
+  for (size_t k = 0; k < 6; ++k) Show(current_[k], FromCodePage(lines[k]));
 }
 
 void EditHeadings::Command_ReplaceHighlighted_Click() { Replace(false); }
@@ -143,14 +180,25 @@ void EditHeadings::Replace(bool all) {
     return;
   int total = 0;
   HeadingLines lines;
-  for (size_t k = 0; k < 6; ++k) {
-    lines[k] = replacement_[k]->text().toLatin1().toStdString();
-    total += static_cast<int>(replacement_[k]->text().size());
-  }
+  for (size_t k = 0; k < 6; ++k) total += static_cast<int>(replacement_[k]->text().size());
   std::string block;  // empty: delete mode
   if (total == 0) {
     if (!ask(ws_.Text(kTextDeleteHeadings))) return;
   } else {
+    // Each line must fit the event file as it stands: no file is opened
+    // when one does not.
+    for (size_t k = 0; k < 6; ++k) {
+      const QString text = replacement_[k]->text();
+      QString offending;
+      if (!ToCodePage(text, lines[k], &offending)) {
+        message(ws_.Text(kTextLineNotInCodePage).arg(k + 1).arg(offending));
+        return;
+      }
+      if (text.size() > kLineLength) {
+        message(ws_.Text(kTextLineTooLong).arg(k + 1).arg(text.size()));
+        return;
+      }
+    }
     try {
       block = ReplacementBlock(lines);
     } catch (const std::invalid_argument& e) {
@@ -168,7 +216,7 @@ void EditHeadings::Replace(bool all) {
     const PatchOutcome outcome = PatchHeadingsInFile(Path(item->text()).toStdString(), block, error);
     if (!error.empty()) {
       if (all) QApplication::restoreOverrideCursor();
-      message(QString::fromStdString(error));
+      failure(QString::fromStdString(error));
       return;
     }
     if (outcome != PatchOutcome::Patched) {
@@ -185,7 +233,7 @@ void EditHeadings::Replace(bool all) {
 
 void EditHeadings::Command_Headings_Click() {
   if (const std::optional<HeadingLines> lines = picker()) {
-    for (size_t k = 0; k < 6; ++k) replacement_[k]->setText(QString::fromLatin1((*lines)[k].c_str()));
+    for (size_t k = 0; k < 6; ++k) Show(replacement_[k], FromCodePage((*lines)[k]));
   }
 }
 

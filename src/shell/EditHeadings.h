@@ -25,6 +25,7 @@ class EditHeadings : public QDialog {
   // Hooks for the boxes, the headings picker, the help and the main
   // window's status bar; tests replace them.
   std::function<void(const QString&)> message;          // OK box
+  std::function<void(const QString&)> failure;          // OK box with a warning icon: a file could not be read or written
   std::function<bool(const QString&)> ask;              // Yes/No; true for Yes
   std::function<std::optional<HeadingLines>()> picker;  // the headings picker; nothing when it failed or was left
   std::function<void(int context)> help;

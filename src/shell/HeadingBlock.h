@@ -7,7 +7,7 @@
 
 namespace quorvane::shell {
 
-// Six heading lines, Latin-1 (one byte a character), as event files hold them.
+// Six heading lines, Windows-1252 (one byte a character), as event files hold them.
 using HeadingLines = std::array<std::string, 6>;
 
 // The headings a file's bytes hold: the 240 characters after the first

@@ -14,6 +14,7 @@
 #include <QSqlTableModel>
 #include <QTableView>
 #include <QUuid>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include "shell/SettingsStore.h"
@@ -29,24 +30,69 @@ constexpr int kTextOnlyWithout = 2302;
 constexpr int kTextAccept = 2303;
 constexpr int kTextCode = 2304;
 constexpr int kTextNoQuotes = 2311;
+constexpr int kTextLineNotInCodePage = 4951;
+constexpr int kTextDeleteSet = 4952;
+constexpr int kFieldSize = 50;  // characters of every field of the table
 
 }  // namespace
+
+// The sets of the table in code order, and after them one empty row: what
+// is typed into it becomes a new set. A change is stored when the user
+// leaves the row.
+class HeadingSets : public QSqlTableModel {
+ public:
+  using QSqlTableModel::QSqlTableModel;
+  int Stored() const { return QSqlTableModel::rowCount(); }
+  bool IsNewRow(int row) const { return row == Stored(); }
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : Stored() + 1; }
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override {
+    if (IsNewRow(index.row())) return {};
+    return QSqlTableModel::data(index, role);
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (IsNewRow(index.row())) return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    return QSqlTableModel::flags(index);
+  }
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override {
+    if (role == Qt::EditRole && value.toString().size() > kFieldSize) return false;
+    if (!IsNewRow(index.row())) return QSqlTableModel::setData(index, value, role);
+    if (value.toString().isEmpty()) return false;
+    if (isDirty() && !submitAll()) return false;
+    const int row = Stored();
+    return insertRow(row) && QSqlTableModel::setData(this->index(row, index.column()), value, role);
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+      return IsNewRow(section) ? QStringLiteral("*") : QString();
+    return QSqlTableModel::headerData(section, orientation, role);
+  }
+};
 
 HeadingsDatabase::HeadingsDatabase(Workspace& ws, SettingsStore& store, const QString& databasePath, QWidget* parent)
     : QDialog(parent), ws_(ws), store_(store) {
   setObjectName(QStringLiteral("HeadingsDatabase"));
   setWindowTitle(ws_.Text(kTextHeadings));
   setModal(true);
-  message = [this](const QString& text) { QMessageBox::information(this, QApplication::applicationName(), text); };
+  message = [this](const QString& text) { QMessageBox::information(this, ProgramTitle(), text); };
+  ask = [this](const QString& text) {
+    return QMessageBox::question(this, ProgramTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+  };
   help = [this](int context) { OpenHelpPage(ws_.Brand, context); };
   status = [](const QString&) {};
   SetBrandIcon(*this, ws_.Brand, ws_.ProgramFolder);
 
+  // The design: six boxes of 5055 twips over the grid of 9252 by 3492, the
+  // options and Accept to the right of the boxes. The grid takes up every
+  // change of the window's size.
   auto* layout = new QGridLayout(this);
+  layout->setContentsMargins(Twips(*this, 60), Twips(*this, 120), Twips(*this, 60), Twips(*this, 60));
+  layout->setVerticalSpacing(Twips(*this, 15));
   for (int k = 0; k < 6; ++k) {
     auto* box = new QLineEdit(this);
     box->setObjectName(QStringLiteral("Text1_%1").arg(k));
-    box->setMaxLength(50);
+    box->setMaxLength(kFieldSize);
+    box->setMinimumWidth(Twips(*this, 5055));
     layout->addWidget(box, k, 0);
     boxes_[static_cast<size_t>(k)] = box;
   }
@@ -60,8 +106,9 @@ HeadingsDatabase::HeadingsDatabase(Workspace& ws, SettingsStore& store, const QS
   auto* accept = new QPushButton(ws_.Text(kTextAccept), this);
   accept->setObjectName(QStringLiteral("Command_Accept"));
   accept->setAutoDefault(false);
+  accept->setMinimumSize(Twips(*this, 1452), Twips(*this, 432));
   connect(accept, &QPushButton::clicked, this, &HeadingsDatabase::Command_Accept_Click);
-  layout->addWidget(accept, 3, 1);
+  layout->addWidget(accept, 3, 1, 2, 1, Qt::AlignCenter);
   if (ws_.HeadingsCaller != QLatin1String("Auto Process")) {
     exclusive_->hide();
     onlyWithout_->hide();
@@ -69,7 +116,12 @@ HeadingsDatabase::HeadingsDatabase(Workspace& ws, SettingsStore& store, const QS
 
   grid_ = new QTableView(this);
   grid_->setObjectName(QStringLiteral("TDBGrid1"));
-  layout->addWidget(grid_, 6, 0, 1, 2);
+  grid_->setMinimumSize(Twips(*this, 9252) / 2, Twips(*this, 3492) / 2);
+  grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  grid_->installEventFilter(this);
+  layout->addItem(new QSpacerItem(0, Twips(*this, 1980) - Twips(*this, 120 + 6 * 300)), 6, 0);
+  layout->addWidget(grid_, 7, 0, 1, 2);
+  layout->setRowStretch(7, 1);
 
   // The database file must exist: opening a missing one would create it.
   connection_ = QStringLiteral("headings-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -77,19 +129,24 @@ HeadingsDatabase::HeadingsDatabase(Workspace& ws, SettingsStore& store, const QS
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     db.setDatabaseName(databasePath);
     if (db.open() && db.tables().contains(QStringLiteral("Auto Headings"))) {
-      model_ = new QSqlTableModel(this, db);
+      model_ = new HeadingSets(this, db);
       model_->setTable(QStringLiteral("Auto Headings"));
       model_->setEditStrategy(QSqlTableModel::OnRowChange);
       model_->setSort(model_->fieldIndex(QStringLiteral("Code")), Qt::AscendingOrder);
       opened_ = model_->select();
       for (int k = 0; k < 7; ++k) model_->setHeaderData(k, Qt::Horizontal, ws_.Text(kTextCode + k));
       grid_->setModel(model_);
-      connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { RefreshBoxes(); });
+      connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+              [this](const QModelIndex& current) { LeaveRow(current); });
       connect(model_, &QAbstractItemModel::dataChanged, this, [this] { RefreshBoxes(); });
       connect(grid_, &QTableView::clicked, this, [this] { RefreshBoxes(); });
-      if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 0));
+      if (model_->Stored() > 0) grid_->setCurrentIndex(model_->index(0, 0));
     }
   }
+  // The window opens at its design size, or larger where the captions of
+  // the language need it.
+  const QSize design(Twips(*this, 9372), Twips(*this, 5532));
+  resize(sizeHint().expandedTo(design));
 }
 
 HeadingsDatabase::~HeadingsDatabase() {
@@ -104,7 +161,7 @@ HeadingsDatabase::~HeadingsDatabase() {
 void HeadingsDatabase::RefreshBoxes() {
   if (!model_) return;
   const int row = grid_->currentIndex().row();
-  if (row < 0) return;
+  if (row < 0 || model_->IsNewRow(row)) return;
   const QSqlRecord record = model_->record(row);
   for (int k = 0; k < 6; ++k) {
     const QVariant cell = record.value(QStringLiteral("Heading%1").arg(k + 1));
@@ -112,12 +169,47 @@ void HeadingsDatabase::RefreshBoxes() {
   }
 }
 
+// A row the user leaves is stored at once; the rows then stand in code
+// order again.
+void HeadingsDatabase::LeaveRow(const QModelIndex& current) {
+  if (storing_ || !model_->isDirty()) {
+    RefreshBoxes();
+    return;
+  }
+  storing_ = true;
+  model_->submitAll();
+  grid_->setCurrentIndex(model_->index(std::min(current.row(), model_->Stored()), std::max(0, current.column())));
+  storing_ = false;
+  RefreshBoxes();
+}
+
+bool HeadingsDatabase::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    DeleteCurrentSet();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void HeadingsDatabase::DeleteCurrentSet() {
+  if (!model_) return;
+  const int row = grid_->currentIndex().row();
+  if (row < 0 || model_->IsNewRow(row)) return;
+  if (!ask(ws_.Text(kTextDeleteSet))) return;
+  const int column = std::max(0, grid_->currentIndex().column());
+  model_->removeRow(row);
+  model_->submitAll();
+  model_->select();
+  grid_->setCurrentIndex(model_->index(std::min(row, model_->Stored()), column));
+}
+
 void HeadingsDatabase::FindCode() {
   const QString code = ws_.settings.AutoProcess.HeadingsCode;
   if (!model_ || code.isEmpty()) return;
   const int column = model_->fieldIndex(QStringLiteral("Code"));
   // The codes are compared as values, never put into a query.
-  for (int row = std::max(0, grid_->currentIndex().row()); row < model_->rowCount(); ++row) {
+  for (int row = std::max(0, grid_->currentIndex().row()); row < model_->Stored(); ++row) {
     const QVariant cell = model_->data(model_->index(row, column));
     if (!cell.isNull() && cell.toString() == code) {
       grid_->setCurrentIndex(model_->index(row, column));
@@ -147,7 +239,14 @@ void HeadingsDatabase::Command_Accept_Click() {
       message(ws_.Text(kTextNoQuotes));
       return;
     }
-    lines[k] = boxes_[k]->text().toLatin1().toStdString();  // heading lines are Latin-1
+  }
+  // The lines go into event files and to units one byte a character.
+  for (size_t k = 0; k < 6; ++k) {
+    QString offending;
+    if (!ToCodePage(boxes_[k]->text(), lines[k], &offending)) {
+      message(ws_.Text(kTextLineNotInCodePage).arg(k + 1).arg(offending));
+      return;
+    }
   }
   ws_.HeadingsExclusive = exclusive_->isChecked() ? 1 : 0;
   const QString caller = ws_.HeadingsCaller;
@@ -178,7 +277,7 @@ void HeadingsDatabase::Command_Accept_Click() {
   const bool known = takeCode || caller == QLatin1String("Review Summary") ||
                      caller == QLatin1String("Regression Graph") || caller == QLatin1String("Edit");
   if (known) accepted_ = lines;
-  if (takeCode && model_ && grid_->currentIndex().isValid()) {
+  if (takeCode && model_ && grid_->currentIndex().isValid() && !model_->IsNewRow(grid_->currentIndex().row())) {
     const QVariant code = model_->record(grid_->currentIndex().row()).value(QStringLiteral("Code"));
     if (!code.isNull()) ws_.settings.AutoProcess.HeadingsCode = code.toString();
   }
@@ -191,17 +290,19 @@ void HeadingsDatabase::done(int result) {
   store_.SaveSetting(QStringLiteral("AutoProcess"), QStringLiteral("Code"), ws_.settings.AutoProcess.HeadingsCode);
   for (int k = 0; k < 6; ++k)
     store_.SaveSetting(QStringLiteral("Startup"), QStringLiteral("Heading%1").arg(k + 1),
-                       QString::fromLatin1(ws_.events.Current.EventComments[static_cast<size_t>(k)].c_str()));
+                       FromCodePage(ws_.events.Current.EventComments[static_cast<size_t>(k)]));
   QDialog::done(result);
 }
 
 std::optional<HeadingLines> OpenHeadingsPicker(Workspace& ws, SettingsStore& store, const QString& caller,
                                                int missingText, QWidget* parent,
                                                const std::function<void(const QString&)>& message,
-                                               const std::function<int(QDialog&)>& showModal) {
+                                               const std::function<int(QDialog&)>& showModal,
+                                               const std::function<void(const QString&)>& status) {
   const QString previous = ws.HeadingsCaller;
   ws.HeadingsCaller = caller;
   HeadingsDatabase picker(ws, store, ws.ProgramFolder + QStringLiteral("/Headings.mdb"), parent);
+  if (status) picker.status = status;
   if (!picker.Opened()) {
     ws.HeadingsCaller = previous;
     message(ws.Text(missingText));

@@ -20,6 +20,7 @@ class QTableView;
 namespace quorvane::shell {
 
 class SettingsStore;
+class HeadingSets;
 
 class HeadingsDatabase : public QDialog {
   Q_OBJECT
@@ -36,8 +37,12 @@ class HeadingsDatabase : public QDialog {
   void Command_Accept_Click();
   void RefreshBoxes();  // the boxes follow the grid's current row
   void FindCode();      // the row of the last accepted code becomes current
+  // The Delete key on a stored set: after the user agrees, the set goes
+  // from the database.
+  void DeleteCurrentSet();
 
   std::function<void(const QString&)> message;
+  std::function<bool(const QString&)> ask;  // Yes/No, No the default; true for Yes
   std::function<void(int context)> help;
   std::function<void(const QString&)> status;
 
@@ -45,27 +50,32 @@ class HeadingsDatabase : public QDialog {
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void done(int result) override;
+  void LeaveRow(const QModelIndex& current);
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   Workspace& ws_;
   SettingsStore& store_;
   QString connection_;
   bool opened_ = false;
-  QSqlTableModel* model_ = nullptr;
+  HeadingSets* model_ = nullptr;
   QTableView* grid_ = nullptr;
   std::array<QLineEdit*, 6> boxes_{};
   QRadioButton* exclusive_ = nullptr;
   QRadioButton* onlyWithout_ = nullptr;
   std::optional<HeadingLines> accepted_;
+  bool storing_ = false;
 };
 
 // What an opener does: opens the picker on the program folder's headings
 // database with its word, shows it modally (through `showModal`) and returns
 // the accepted lines. A database that cannot be opened is reported with
 // `missingText` (the opener's own text number) and the picker is not shown.
+// `status` receives the picker's own status text (the main window's panel 4).
 std::optional<HeadingLines> OpenHeadingsPicker(Workspace& ws, SettingsStore& store, const QString& caller,
                                                int missingText, QWidget* parent,
                                                const std::function<void(const QString&)>& message,
-                                               const std::function<int(QDialog&)>& showModal);
+                                               const std::function<int(QDialog&)>& showModal,
+                                               const std::function<void(const QString&)>& status = {});
 
 }  // namespace quorvane::shell

@@ -162,9 +162,9 @@ Preferences::Preferences(Workspace& ws, SettingsStore& store, QWidget* parent)
   setObjectName(QStringLiteral("Preferences"));
   setModal(true);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  message = [this](const QString& text) { QMessageBox::information(this, QApplication::applicationName(), text); };
+  message = [this](const QString& text) { QMessageBox::information(this, ProgramTitle(), text); };
   question = [this](const QString& title, const QString& text) {
-    return QMessageBox::question(this, title.isEmpty() ? QApplication::applicationName() : title, text,
+    return QMessageBox::question(this, title.isEmpty() ? ProgramTitle() : title, text,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   };
   help = [this](int context) { OpenHelpPage(ws_.Brand, context); };

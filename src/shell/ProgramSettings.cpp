@@ -76,7 +76,9 @@ void LoadProgramSettings(const SettingsStore& store, ProgramSettings& s, std::ar
   };
   auto heading = [&](int k) {
     const QString key = QStringLiteral("Heading%1").arg(k + 1);
-    eventComments[static_cast<size_t>(k)] = Utf8ToLatin1(store.GetSetting("Startup", key, QString()).toStdString());
+    // A character the code page lacks (typed into the file by hand) cannot
+    // reach an event file: it shows as '?'.
+    Utf8ToCp1252(store.GetSetting("Startup", key, QString()).toStdString(), eventComments[static_cast<size_t>(k)]);
   };
 
   const std::vector<Row> rows = {

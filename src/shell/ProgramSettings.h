@@ -139,7 +139,7 @@ struct ProgramSettings {
 
 // Reads rows `first`..`last` (1..91) of the start-up table into `settings`,
 // with their defaults and after-reading rules. The six saved heading lines
-// go to `eventComments` (the current event's heading lines, Latin-1).
+// go to `eventComments` (the current event's heading lines, Windows-1252 bytes).
 // `programFolder` is the default of the folder keys. A stored text that does
 // not convert to its key's type reads as the key's default.
 void LoadProgramSettings(const SettingsStore& store, ProgramSettings& settings,

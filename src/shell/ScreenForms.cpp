@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QWidget>
 
+#include "common/TextUtil.h"
+
 namespace quorvane::shell {
 
 NumberLocale ScreenNumbers() {
@@ -21,6 +23,17 @@ QString ShortDatePattern() {
 QColor ColorOf(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 int32_t BgrOf(const QColor& colour) { return colour.red() | (colour.green() << 8) | (colour.blue() << 16); }
+
+QString FromCodePage(const std::string& bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
+
+bool ToCodePage(const QString& text, std::string& bytes, QString* offending) {
+  std::string first;
+  const bool whole = Utf8ToCp1252(text.toStdString(), bytes, &first);
+  if (!whole && offending) *offending = QString::fromStdString(first);
+  return whole;
+}
+
+int Twips(const QWidget& widget, int twips) { return (twips * widget.logicalDpiX() + 720) / 1440; }
 
 void SetBrandIcon(QWidget& window, const QString& brand, const QString& programFolder) {
   if (brand != QLatin1String("Karvel")) return;

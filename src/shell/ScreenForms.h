@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 #include <cstdint>
+#include <string>
 
 class QWidget;
 
@@ -21,6 +22,18 @@ QString ShortDatePattern();
 // Colours of the settings are 0x00BBGGRR.
 QColor ColorOf(int32_t bgr);
 int32_t BgrOf(const QColor& colour);
+
+// Heading and comment bytes (Windows-1252) as text, and text as those
+// bytes. ToCodePage is false, with the first character the code page cannot
+// hold in `offending`, when the text has one.
+QString FromCodePage(const std::string& bytes);
+bool ToCodePage(const QString& text, std::string& bytes, QString* offending = nullptr);
+
+// The title of the program's message boxes.
+inline QString ProgramTitle() { return QStringLiteral("Quorvane 2003"); }
+
+// A length in twips as pixels of the widget's screen.
+int Twips(const QWidget& widget, int twips);
 
 // Under the Karvel branding a window wears "karvel icon.ico" from the
 // program folder, when it is there; otherwise it keeps its own icon.

@@ -12,11 +12,29 @@ TEST(TextUtil, FixedTextCountsCharactersNotBytes) {
   EXPECT_EQ(Utf8Length("Événement"), 9u);
 }
 
-TEST(TextUtil, Latin1RoundTripsThroughUtf8) {
+TEST(TextUtil, CodePageBytesRoundTripThroughUtf8) {
   std::string all;
   for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
-  EXPECT_EQ(Utf8ToLatin1(Latin1ToUtf8(all)), all);
-  EXPECT_EQ(Utf8ToLatin1("\xE2\x82\xAC"), "?");
+  std::string back;
+  EXPECT_TRUE(Utf8ToCp1252(Cp1252ToUtf8(all), back));
+  EXPECT_EQ(back, all);
+  struct Case {
+    const char* bytes;
+    const char* utf8;
+  };
+  for (const Case& c : {Case{"\x80", "€"}, Case{"\x96", "–"}, Case{"\x97", "—"}, Case{"\x92", "’"},
+                        Case{"\x93\x94", "“”"}, Case{"\x85", "…"}, Case{"\x99", "™"}, Case{"\xE9", "é"},
+                        Case{"\x81", "\xC2\x81"}, Case{"Site \x96 north", "Site – north"}}) {
+    EXPECT_EQ(Cp1252ToUtf8(c.bytes), c.utf8) << c.utf8;
+    EXPECT_TRUE(Utf8ToCp1252(c.utf8, back)) << c.utf8;
+    EXPECT_EQ(back, c.bytes) << c.utf8;
+  }
+  // Characters outside the code page are refused, never passed on silently.
+  std::string offending;
+  EXPECT_FALSE(Utf8ToCp1252("Blast Ω zone ☃", back, &offending));
+  EXPECT_EQ(offending, "Ω");
+  EXPECT_EQ(back, "Blast ? zone ?");
+  EXPECT_FALSE(Utf8ToCp1252("\xC2\x80", back)) << "U+0080 is not the euro sign's byte";
 }
 
 TEST(TextUtil, MidTrimAndJson) {

@@ -155,6 +155,24 @@ TEST_F(SetupUnitsTest, AcceptChecksInOrder) {
   }
 }
 
+// Comment lines go to the unit one byte a character in its code page:
+// its characters are sent as such, any other is refused before anything is
+// saved or sent.
+TEST_F(SetupUnitsTest, CommentLinesAreSentInTheCodePage) {
+  auto d = Open();
+  Field(*d, "DateText")->setText("12/14/26");
+  Field(*d, "TimeText")->setText("10:00");
+  Field(*d, "SNText_0")->setText("5");
+  Field(*d, "CommentsText_2")->setText(QString::fromUtf8("Zone \u2116 4"));
+  d->Command1_Click();
+  EXPECT_EQ(messages, QStringList{QString::fromUtf8("Comment line 3 holds the character \u2116, which the seismograph cannot store.")});
+  EXPECT_TRUE(saved.isEmpty());
+  Field(*d, "CommentsText_2")->setText(QString::fromUtf8("Zone \u2013 \u20AC4"));
+  d->Command1_Click();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(d->Fields().Comments[2], "Zone \x96 \x80" "4");
+}
+
 TEST_F(SetupUnitsTest, CancelSavesTheCommentsOnlyAndTheCloseBoxNothing) {
   auto d = Open();
   Field(*d, "CommentsText_0")->setText("North wall");

@@ -1,12 +1,15 @@
 // The heading editor window, driven by control names.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <fstream>
 
 #include "shell/EditHeadings.h"
+#include "shell/ScreenForms.h"
 #include "support/EventWriter.h"
 #include "support/SampleEvents.h"
 
@@ -36,6 +39,7 @@ class EditHeadingsTest : public ::testing::Test {
   std::unique_ptr<EditHeadings> Open() {
     auto d = std::make_unique<EditHeadings>(ws);
     d->message = [this](const QString& m) { messages << m; };
+    d->failure = [this](const QString& m) { failures << m; };
     d->ask = [this](const QString& q) {
       questions << q;
       return answers.isEmpty() ? true : answers.takeFirst();
@@ -49,7 +53,7 @@ class EditHeadingsTest : public ::testing::Test {
 
   QTemporaryDir dir;
   Workspace ws;
-  QStringList messages, questions;
+  QStringList messages, failures, questions;
   QList<bool> answers;
 };
 
@@ -65,7 +69,9 @@ TEST_F(EditHeadingsTest, ListsTheSelectedBinaryFilesAndShowsTheirHeadings) {
   d->List1_Click();
   EXPECT_EQ(Box(*d, "Text1", 0)->text(), "Quarry");
   EXPECT_EQ(Box(*d, "Text1", 5)->text(), "Last");
-  EXPECT_EQ(Box(*d, "Text2", 0)->maxLength(), 40);
+  // Typing stops at 40 characters.
+  QTest::keyClicks(Box(*d, "Text2", 0), QString(45, 'x'));
+  EXPECT_EQ(Box(*d, "Text2", 0)->text(), QString(40, 'x'));
 }
 
 TEST_F(EditHeadingsTest, ReplaceHighlightedAllAndDelete) {
@@ -122,6 +128,73 @@ TEST_F(EditHeadingsTest, ThePickerFillsTheReplacementBoxes) {
   e->message = [&](const QString& m) { shown << m; };
   e->Command_Headings_Click();
   EXPECT_EQ(shown, QStringList{"The headings database does not exist or has been corrupted.  Contact the vendor for instructions."});
+}
+
+// Heading bytes are Windows-1252 both ways: 0x80..0x9F are the characters
+// of the code page, kept as they are.
+TEST_F(EditHeadingsTest, HeadingsInTheCodePageShowAndWriteByteForByte) {
+  const QString path = ws.CurrentFolder + "EV003.DTB";
+  std::string bytes = Read(path);
+  bytes += "\r\n#Comments";
+  bytes += (std::string("Site \x96 north \x80") + std::string(40, ' ')).substr(0, 40) + std::string(200, ' ');
+  ts::WriteFile(path.toStdString(), bytes);
+  auto d = Open();
+  List(*d)->setCurrentRow(1);  // EV003.DTB
+  d->List1_Click();
+  EXPECT_EQ(Box(*d, "Text1", 0)->text(), QString::fromUtf8("Site \u2013 north \u20AC"));
+
+  Box(*d, "Text2", 0)->setText(QString::fromUtf8("\u201CQuarry\u201D \u2014 O\u2019Neil\u2026"));
+  List(*d)->item(1)->setSelected(true);
+  d->Command_ReplaceHighlighted_Click();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+  const std::string after = Read(path);
+  EXPECT_EQ(after.substr(after.find("#Comments") + 9, 40),
+            ("\x93Quarry\x94 \x97 O\x92Neil\x85" + std::string(40, ' ')).substr(0, 40));
+  EXPECT_EQ(Box(*d, "Text1", 0)->text(), Box(*d, "Text2", 0)->text());
+}
+
+// A line the event file cannot hold is refused with a message before any
+// file is opened: one longer than 40 characters (the picker allows 50) or
+// one with a character the code page lacks.
+TEST_F(EditHeadingsTest, LinesThatDoNotFitAreRefusedBeforeAnyFileIsTouched) {
+  const QString path = ws.CurrentFolder + "EV001.DTB";
+  const std::string before = Read(path);
+  struct Case {
+    QString line;
+    QString message;
+  };
+  const QString fifty = QString(50, 'L');
+  const Case cases[] = {
+      {fifty, "Heading line 2 has 50 characters; an event file holds at most 40."},
+      {QString::fromUtf8("Blast \u03A9 zone"), QString::fromUtf8("Heading line 2 holds the character \u03A9, which event files cannot store.")},
+  };
+  for (const Case& c : cases) {
+    auto d = Open();
+    d->picker = [&] { return std::optional<HeadingLines>(HeadingLines{"A", c.line.toStdString(), "", "", "", ""}); };
+    if (c.line == fifty) {
+      d->Command_Headings_Click();
+      EXPECT_EQ(Box(*d, "Text2", 1)->text(), fifty) << "the picker's line is kept whole";
+      EXPECT_EQ(Box(*d, "Text2", 1)->cursorPosition(), 0) << "the box shows the start of its text";
+    } else {
+      Box(*d, "Text2", 0)->setText("A");
+      Box(*d, "Text2", 1)->setText(c.line);
+    }
+    messages.clear();
+    d->Command_ReplaceAll_Click();
+    EXPECT_EQ(messages, QStringList{c.message});
+    EXPECT_TRUE(failures.isEmpty());
+    EXPECT_EQ(Read(path), before);
+  }
+}
+
+TEST_F(EditHeadingsTest, TheBoxesAreAsWideAsTheDesign) {
+  auto d = Open();
+  d->show();
+  for (const char* column : {"Text1", "Text2"}) EXPECT_GE(Box(*d, column, 0)->width(), Twips(*d, 2835)) << column;
+  Box(*d, "Text2", 3)->setText(QString(40, 'w'));
+  d->picker = [] { return std::optional<HeadingLines>(HeadingLines{"", "", "", std::string(40, 'p'), "", ""}); };
+  d->Command_Headings_Click();
+  EXPECT_EQ(Box(*d, "Text2", 3)->cursorPosition(), 0);
 }
 
 }  // namespace

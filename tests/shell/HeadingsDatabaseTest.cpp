@@ -1,7 +1,10 @@
 // The headings picker on a real headings database, driven by control names.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -10,6 +13,7 @@
 
 #include "shell/Databases.h"
 #include "shell/HeadingsDatabase.h"
+#include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
 
 namespace quorvane::shell {
@@ -56,7 +60,7 @@ TEST_F(HeadingsPickerTest, RowsInCodeOrderAndTheBoxesFollowTheGrid) {
   ASSERT_TRUE(picker.Opened());
   EXPECT_EQ(picker.windowTitle(), "Headings");
   auto* grid = picker.findChild<QTableView*>("TDBGrid1");
-  ASSERT_EQ(grid->model()->rowCount(), 3);
+  ASSERT_EQ(grid->model()->rowCount(), 4) << "the three sets and the row for a new one";
   EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), "Code");
   EXPECT_EQ(grid->model()->headerData(6, Qt::Horizontal).toString(), "Heading 6");
   EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "AB'C");
@@ -141,6 +145,106 @@ TEST_F(HeadingsPickerTest, AccentedHeadingsStayLatin1InTheEventAndReadableInTheS
   EXPECT_EQ(ws.events.Current.EventComments[0], "Caf\xE9");
   EXPECT_EQ(ReplacementBlock(*picker.Accepted()).size(), 240u);
   EXPECT_TRUE(saved.contains(QString::fromUtf8("Startup/Heading1=Caf\u00E9")));
+}
+
+// The stored sets of the database, in code order.
+QStringList StoredCodes(const QString& path) {
+  QStringList codes;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check");
+    db.setDatabaseName(path);
+    if (db.open()) {
+      QSqlQuery q("SELECT Code, Heading1 FROM [Auto Headings] ORDER BY Code", db);
+      while (q.next()) codes << q.value(0).toString() + ":" + q.value(1).toString();
+    }
+  }
+  QSqlDatabase::removeDatabase("check");
+  return codes;
+}
+
+// A new user starts with an empty database: the grid's last row takes a
+// new set, a cell changes a set, and the Delete key removes one.
+TEST_F(HeadingsPickerTest, TheGridAddsChangesAndDeletesSets) {
+  const QString fresh = dir.filePath("fresh/Headings.mdb");
+  QDir().mkpath(dir.filePath("fresh"));
+  ASSERT_TRUE(Create_Headings(fresh).ok);
+  ws.HeadingsCaller = "Edit";
+  {
+    HeadingsDatabase picker(ws, *store, fresh);
+    ASSERT_TRUE(picker.Opened());
+    auto* grid = picker.findChild<QTableView*>("TDBGrid1");
+    QAbstractItemModel* m = grid->model();
+    ASSERT_EQ(m->rowCount(), 1) << "only the row for a new set";
+    EXPECT_EQ(m->headerData(0, Qt::Vertical).toString(), "*");
+    grid->setCurrentIndex(m->index(0, 0));
+    ASSERT_TRUE(m->setData(m->index(0, 0), "SITE"));
+    ASSERT_TRUE(m->setData(m->index(0, 1), QString::fromUtf8("Quarry \u2013 north")));
+    EXPECT_FALSE(m->setData(m->index(0, 2), QString(51, 'x'))) << "a field holds 50 characters";
+    EXPECT_EQ(m->rowCount(), 2) << "a further row for the next set";
+    grid->setCurrentIndex(m->index(1, 0));  // leaving the row stores it
+    ASSERT_TRUE(m->setData(m->index(1, 0), "ALPHA"));
+    picker.reject();
+  }
+  EXPECT_EQ(StoredCodes(fresh), (QStringList{"ALPHA:", QString::fromUtf8("SITE:Quarry \u2013 north")}));
+  {
+    HeadingsDatabase picker(ws, *store, fresh);
+    auto* grid = picker.findChild<QTableView*>("TDBGrid1");
+    QAbstractItemModel* m = grid->model();
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(Box(picker, 0)->text(), "") << "ALPHA has no headings";
+    grid->setCurrentIndex(m->index(1, 1));
+    EXPECT_EQ(Box(picker, 0)->text(), QString::fromUtf8("Quarry \u2013 north"));
+    ASSERT_TRUE(m->setData(m->index(1, 1), "Changed"));
+    grid->setCurrentIndex(m->index(0, 0));
+    QStringList asked;
+    picker.ask = [&](const QString& q) {
+      asked << q;
+      return asked.size() > 1;  // No the first time, Yes the second
+    };
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(m->rowCount(), 3);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(asked, (QStringList{"Delete the selected heading set?", "Delete the selected heading set?"}));
+    EXPECT_EQ(m->rowCount(), 2);
+    picker.reject();
+  }
+  EXPECT_EQ(StoredCodes(fresh), QStringList{"SITE:Changed"});
+}
+
+// The picker opens at its design size with the whole grid in view, and
+// names itself in the main window's status panel.
+TEST_F(HeadingsPickerTest, OpensAtItsDesignSizeWithItsOwnStatus) {
+  QStringList status;
+  OpenHeadingsPicker(ws, *store, "Edit", 1010, nullptr, [&](const QString& m) { messages << m; },
+                     [&](QDialog& d) {
+                       d.show();
+                       EXPECT_GE(d.width(), Twips(d, 9372));
+                       EXPECT_GE(d.height(), Twips(d, 5532));
+                       auto* grid = d.findChild<QTableView*>("TDBGrid1");
+                       EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+                       for (int k = 0; k < 6; ++k) EXPECT_GE(Box(d, k)->width(), Twips(d, 5055));
+                       return 0;
+                     },
+                     [&](const QString& text) { status << text; });
+  EXPECT_EQ(status, QStringList{"Headings"});
+}
+
+// Heading lines are Windows-1252: the code page's characters are kept, and
+// one outside it is refused with a message; the picker stays open.
+TEST_F(HeadingsPickerTest, CodePageCharactersAreKeptAndOthersRefused) {
+  ws.HeadingsCaller = "Standard";
+  HeadingsDatabase picker(ws, *store, path);
+  picker.message = [&](const QString& m) { messages << m; };
+  Box(picker, 0)->setText(QString::fromUtf8("O\u2019Neil \u2014 \u20AC5"));
+  Box(picker, 1)->setText(QString::fromUtf8("\u0141\u00F3d\u017A"));
+  picker.Command_Accept_Click();
+  EXPECT_EQ(messages, QStringList{QString::fromUtf8("Heading line 2 holds the character \u0141, which event files cannot store.")});
+  EXPECT_FALSE(picker.Accepted());
+  Box(picker, 1)->setText("Lodz");
+  picker.Command_Accept_Click();
+  ASSERT_TRUE(picker.Accepted());
+  EXPECT_EQ(ws.events.Current.EventComments[0], "O\x92Neil \x97 \x80" "5");
+  EXPECT_TRUE(saved.contains(QString::fromUtf8("Startup/Heading1=O\u2019Neil \u2014 \u20AC5")));
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST_F(Settings, HeadingsGoToTheCurrentEventAndValuesSurviveAReopen) {
   SettingsStore store(Path());
   ProgramSettings s = Load(store);
   EXPECT_EQ(s.Startup.Language, 4);
-  EXPECT_EQ(comments[0], std::string("Quarry Nord ? \xC9tage 2")) << "Latin-1 in the event record";
+  EXPECT_EQ(comments[0], std::string("Quarry Nord \x96 \xC9tage 2")) << "Windows-1252 in the event record";
 }
 
 TEST_F(Settings, ExitSetIsWrittenInItsOrder) {

@@ -10,6 +10,9 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "support/EventWriter.h"
+#include "support/SampleEvents.h"
+
 namespace {
 
 struct Result {
@@ -100,6 +103,22 @@ TEST_F(InspectTool, SecondEvent) {
   Result refused = RunInspect("event2 " + (dir_ / "EV003.DTA").string() + " --current " + (dir_ / "EV002.DTB").string());
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.out.find("\"ModeFlag\":\"Failed\""), std::string::npos);
+}
+
+// Heading bytes are Windows-1252: 0x96 is the en dash, 0x80 the euro sign.
+TEST_F(InspectTool, HeadingsAreShownInTheirCodePage) {
+  quorvane::testsupport::SynthOptions o;
+  o.recordLength = 128;
+  quorvane::testsupport::EventFileSpec spec = quorvane::testsupport::MakeBlastEvent(o);
+  spec.comments = std::array<std::string, 6>{"Site \x96 north", "\x80" "500 \x93" "fee\x94", "", "", "", "Caf\xE9"};
+  std::filesystem::create_directories(dir_);
+  const std::string file = (dir_ / "CP.DTB").string();
+  quorvane::testsupport::WriteFile(file, quorvane::testsupport::WriteBinaryEvent(spec));
+  Result ev = RunInspect("event " + file);
+  ASSERT_EQ(ev.status, 0);
+  EXPECT_NE(ev.out.find("\"EventComments\":[\"Site \u2013 north\",\"\u20AC500 \u201Cfee\u201D\",\"\",\"\",\"\",\"Caf\u00E9\"]"),
+            std::string::npos)
+      << ev.out.substr(ev.out.find("\"EventComments"), 200);
 }
 
 TEST_F(InspectTool, OptionsAndArguments) {

@@ -86,7 +86,7 @@ struct Reader {
   }
 };
 
-std::string Latin(const std::string& s) { return Latin1ToUtf8(s); }
+std::string Latin(const std::string& s) { return Cp1252ToUtf8(s); }
 
 std::string EventJson(const EventWorkspace& ws) {
   const CurrentEvent& e = ws.Current;
@@ -186,9 +186,9 @@ int ListCommand(const std::vector<std::string>& args) {
     }
     std::string kind = e.RecordLength < 70 ? "calibration" : "event";
     if (r.ws.Status.TextBuffer == r.strings.Text(kTextDataOverwritten)) kind = "overwritten";
-    std::cout << name << "  #" << Latin1ToUtf8(e.EventNumber) << "  " << Trim(Latin1ToUtf8(e.EventMonth)) << "/"
-              << Trim(Latin1ToUtf8(e.EventDay)) << "/" << Latin1ToUtf8(e.EventYear) << " "
-              << Latin1ToUtf8(e.EventHour) << ":" << Latin1ToUtf8(e.EventMinute) << "  S/N " << Latin1ToUtf8(e.SerialNumber)
+    std::cout << name << "  #" << Cp1252ToUtf8(e.EventNumber) << "  " << Trim(Cp1252ToUtf8(e.EventMonth)) << "/"
+              << Trim(Cp1252ToUtf8(e.EventDay)) << "/" << Cp1252ToUtf8(e.EventYear) << " "
+              << Cp1252ToUtf8(e.EventHour) << ":" << Cp1252ToUtf8(e.EventMinute) << "  S/N " << Cp1252ToUtf8(e.SerialNumber)
               << "  " << e.SampleRate << " sps  " << kind;
     if (e.RecordLength >= 70) {
       std::cout << "  PPV R/V/T " << FormatNumber(e.PeakCounts[1] * e.SeismicScale / 100.0, "0.000") << "/"

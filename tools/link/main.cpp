@@ -98,16 +98,16 @@ class ToolUi : public LinkUi {
   explicit ToolUi(const StringTable& strings) : strings_(strings) {}
 
   void AppendLine(const std::string& line) override {
-    std::cerr << Latin1ToUtf8(line) << "\n";
+    std::cerr << Cp1252ToUtf8(line) << "\n";
     last = line;
   }
   void ClearTerminal() override {}
-  void Message(const std::string& text) override { std::cerr << Latin1ToUtf8(text) << "\n"; }
+  void Message(const std::string& text) override { std::cerr << Cp1252ToUtf8(text) << "\n"; }
   Answer Ask(const std::string& text, bool, bool) override {
     Answer answer = Answer::No;
     for (int number : confirmed)
       if (text.rfind(strings_.Text(number), 0) == 0) answer = Answer::Yes;
-    std::cerr << Latin1ToUtf8(text) << " " << (answer == Answer::Yes ? "Yes" : "No") << "\n";
+    std::cerr << Cp1252ToUtf8(text) << " " << (answer == Answer::Yes ? "Yes" : "No") << "\n";
     return answer;
   }
 
@@ -246,12 +246,12 @@ void PrintNames(const std::vector<std::string>& paths) {
 
 std::string TelephoneJson(const TelephoneParameters& t) {
   tools::JsonObject o;
-  for (size_t k = 0; k < 3; ++k) o.Text("Phone" + std::to_string(k + 1), Latin1ToUtf8(t.PhoneNumber[k]));
-  o.Text("InUse", Latin1ToUtf8(t.InUse));
-  o.Text("ReceiveString", Latin1ToUtf8(t.ReceiveString));
-  o.Text("SendString", Latin1ToUtf8(t.SendString));
-  o.Text("DialDelay", Latin1ToUtf8(t.DialDelay));
-  o.Text("ReDialDelay", Latin1ToUtf8(t.ReDialDelay));
+  for (size_t k = 0; k < 3; ++k) o.Text("Phone" + std::to_string(k + 1), Cp1252ToUtf8(t.PhoneNumber[k]));
+  o.Text("InUse", Cp1252ToUtf8(t.InUse));
+  o.Text("ReceiveString", Cp1252ToUtf8(t.ReceiveString));
+  o.Text("SendString", Cp1252ToUtf8(t.SendString));
+  o.Text("DialDelay", Cp1252ToUtf8(t.DialDelay));
+  o.Text("ReDialDelay", Cp1252ToUtf8(t.ReDialDelay));
   return o.Str();
 }
 
@@ -261,12 +261,12 @@ std::string ContactJson(const Link& link) {
     j.Integer("ContactedSerial", *link.session.ContactedSerial);
   else
     j.Raw("ContactedSerial", "null");
-  j.Text("CalibrationDate", Latin1ToUtf8(link.CalibrationDate));
+  j.Text("CalibrationDate", Cp1252ToUtf8(link.CalibrationDate));
   j.Integer("TransducerGain", link.state.TransducerGain);
-  j.Text("EpromVersion", Latin1ToUtf8(link.session.EpromVersion));
+  j.Text("EpromVersion", Cp1252ToUtf8(link.session.EpromVersion));
   j.Text("OperatingMode", link.state.OperatingMode);
   j.Integer("LastRecordNumber", link.session.LastRecordNumber);
-  j.Text("Model", Latin1ToUtf8(link.ModelText()));
+  j.Text("Model", Cp1252ToUtf8(link.ModelText()));
   j.Integer("BaudRate", link.session.CurrentBaud);
   return j.Str();
 }
@@ -370,7 +370,7 @@ int Run(const Options& o, Link& link, ToolUi& ui, QApplication& app, ByteLine& l
       link.window.SerialNumber = a[0];
       link.UploadSerialNumber();
     }
-    if (link.Succeeded) std::cout << Latin1ToUtf8(ui.last) << "\n";
+    if (link.Succeeded) std::cout << Cp1252ToUtf8(ui.last) << "\n";
     return Failed(link);
   }
 
@@ -489,9 +489,13 @@ int Run(const Options& o, Link& link, ToolUi& ui, QApplication& app, ByteLine& l
         std::cerr << "quorvane-link: " << pair << " is not KEY=VALUE\n";
         return kExitBadArguments;
       }
-      const std::string latin1 = QString::fromStdString(value).toLatin1().toStdString();
+      std::string bytes;
+      if (!Utf8ToCp1252(value, bytes)) {
+        std::cerr << "quorvane-link: " << key << " holds a character the unit cannot store\n";
+        return kExitBadArguments;
+      }
       if (key == "Phone1" || key == "Phone2" || key == "Phone3") {
-        values.PhoneNumber[static_cast<size_t>(key[5] - '1')] = latin1;
+        values.PhoneNumber[static_cast<size_t>(key[5] - '1')] = bytes;
       } else if (key == "InUse") {
         const auto n = Whole(value);
         if (!n || *n > 3) {
@@ -500,13 +504,13 @@ int Run(const Options& o, Link& link, ToolUi& ui, QApplication& app, ByteLine& l
         }
         inUse = static_cast<int>(*n) - 1;
       } else if (key == "ReceiveString") {
-        values.ReceiveString = latin1;
+        values.ReceiveString = bytes;
       } else if (key == "SendString") {
-        values.SendString = latin1;
+        values.SendString = bytes;
       } else if (key == "DialDelay") {
-        values.DialDelay = latin1;
+        values.DialDelay = bytes;
       } else if (key == "ReDialDelay") {
-        values.ReDialDelay = latin1;
+        values.ReDialDelay = bytes;
       } else {
         std::cerr << "quorvane-link: unknown telephone parameter " << key << "\n";
         return kExitBadArguments;
