@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "mainwindow/MainForm.h"
+#include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
 #include "shell/Startup.h"
 #include "shell/Workspace.h"
@@ -25,12 +26,16 @@ int main(int argc, char** argv) {
   if (runtime.isEmpty()) runtime = QDir::tempPath();
   env.lockPath = QDir(runtime).filePath("Quorvane2003.lock");
   env.message = [&](const QString& text) { QMessageBox::information(nullptr, title, text); };
+  env.warning = [&](const QString& text) { QMessageBox::warning(nullptr, title, text); };
   env.askYesNo = [&](const QString& text) {
     return QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   };
 
+  quorvane::shell::UseDesktopIcons();
   quorvane::shell::StartupSequence startup(ws, store, env);
   if (startup.Form_Load() == quorvane::shell::StartupSequence::Outcome::Refused) return 0;
+  // Every window wears the branding's icon.
+  QApplication::setWindowIcon(quorvane::shell::BrandIcon(ws.Brand));
   startup.Form_Activate();
 
   quorvane::mainwindow::MainForm main(ws, store);

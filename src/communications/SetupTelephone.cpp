@@ -25,7 +25,8 @@ SetupTelephone::SetupTelephone(Link& link, QWidget* parent) : QDialog(parent), l
   setWindowTitle(QStringLiteral("Setup Automatic Telephone Features"));
   setModal(true);
   message = [this](const QString& text) { QMessageBox::information(this, shell::ProgramTitle(), text); };
-  help = [this](int context) { shell::OpenHelpPage(QString::fromStdString(link_.Brand), context); };
+  help = [this](int context) { shell::ShowHelp(this, QString::fromStdString(link_.Brand), context); };
+  shell::SetBrandIcon(*this, QString::fromStdString(link_.Brand));
 
   auto* numbers = new QGroupBox(QStringLiteral("Telephone Numbers"), this);
   numbers->setObjectName(QStringLiteral("Frame1"));
@@ -79,6 +80,7 @@ SetupTelephone::SetupTelephone(Link& link, QWidget* parent) : QDialog(parent), l
   buttons->addWidget(accept);
   buttons->addWidget(cancel);
   layout->addLayout(buttons);
+  shell::FixBorder(*this);
 }
 
 void SetupTelephone::Run(Link& link, QWidget* parent, const std::function<void(SetupTelephone&)>& beforeShow) {

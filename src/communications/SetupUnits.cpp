@@ -70,7 +70,8 @@ long long WholeOr(const QString& text, long long fallback) {
 QDate DateOf(const QString& text) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return {};
-  QDate d = QLocale().toDate(t, QLocale::ShortFormat);
+  QDate d = QDate::fromString(t, shell::ShortDatePattern());
+  if (!d.isValid()) d = QLocale().toDate(t, QLocale::ShortFormat);
   for (const char* f : {"M/d/yy", "M/d/yyyy", "d.M.yy", "d.M.yyyy", "yyyy-MM-dd"}) {
     if (d.isValid()) break;
     d = QDate::fromString(t, QString::fromLatin1(f));
@@ -109,7 +110,7 @@ SetupUnits::SetupUnits(shell::SettingsStore& store, std::string& textBuffer, int
     return QMessageBox::question(this, shell::ProgramTitle(), text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
   };
-  help = [this](int context) { shell::OpenHelpPage(brand_, context); };
+  help = [this](int context) { shell::ShowHelp(this, brand_, context); };
 
   auto field = [this](const QString& name, int maxLength) {
     auto* e = new QLineEdit(this);
@@ -141,11 +142,11 @@ SetupUnits::SetupUnits(shell::SettingsStore& store, std::string& textBuffer, int
     frames[QString::fromLatin1(g.name)] = box;
   }
 
-  // Room for the longest date of the locale's short form (with its
-  // four-digit year), so today's date is never cut short.
-  int dateLength = 8;
+  // Room for the longest short date (with its four-digit year), so today's
+  // date is never cut short.
+  int dateLength = 10;
   for (int month = 1; month <= 12; ++month)
-    dateLength = std::max(dateLength, static_cast<int>(QLocale().toString(QDate(2028, month, 28), QLocale::ShortFormat).size()));
+    dateLength = std::max(dateLength, static_cast<int>(shell::ShortDateText(2028, month, 28).size()));
   date_ = field(QStringLiteral("DateText"), dateLength);
   time_ = field(QStringLiteral("TimeText"), 5);
   for (int i = 0; i < 6; ++i) comments_[static_cast<size_t>(i)] = field(QStringLiteral("CommentsText_%1").arg(i), 40);
@@ -247,6 +248,7 @@ SetupUnits::SetupUnits(shell::SettingsStore& store, std::string& textBuffer, int
   for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
   Form_Load();
+  shell::FixBorder(*this);
 }
 
 UploadFields SetupUnits::Fields() const {
@@ -312,8 +314,9 @@ void SetupUnits::CaptionRanges() {
 
 void SetupUnits::Form_Load() {
   loading_ = true;
-  shell::SetBrandIcon(*this, brand_, programFolder_);
-  date_->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+  shell::SetBrandIcon(*this, brand_);
+  const QDate today = QDate::currentDate();
+  date_->setText(shell::ShortDateText(today.year(), today.month(), today.day()));
   time_->setText(QTime::currentTime().toString(QStringLiteral("hh:mm")));
   // A stored index outside its group selects the group's first option.
   auto index = [this](const QString& key, int fallback, int count) {

@@ -33,14 +33,14 @@ struct Stamp {
 };
 
 Stamp StampOf(const std::string& year, const std::string& month, const std::string& day, const std::string& hour,
-              const std::string& minute, const QString& datePattern) {
+              const std::string& minute) {
   bool okY, okM, okD, okH, okN;
   const int y = ToInt(year, &okY), m = ToInt(month, &okM), d = ToInt(day, &okD);
   const int h = ToInt(hour, &okH), n = ToInt(minute, &okN);
   Stamp s;
   if (okY && okM && okD && IsValidDate(y, m, d)) {
     const QDate date(y, m, d);
-    s.date = QLocale().toString(date, datePattern);
+    s.date = shell::ShortDateText(y, m, d);
     s.key = date.toString("yyyy/MM/dd");
   }
   if (okH && okN && h >= 0 && h < 24 && n >= 0 && n < 60) {
@@ -85,7 +85,6 @@ int FileReviewList::Load(const QString& folder, const QString& dataType, shell::
     progress->SetValue(1);
   }
 
-  const QString dl = shell::ShortDatePattern();
   const NumberLocale nl = shell::ScreenNumbers();
   eventfile::ReaderEnvironment env;
   env.strings = &ws.strings;
@@ -130,7 +129,7 @@ int FileReviewList::Load(const QString& folder, const QString& dataType, shell::
 
     row.Col[Col_Comments] = status;
     row.Col[Col_FileName] = upper;
-    const Stamp start = StampOf(ev.EventYear, ev.EventMonth, ev.EventDay, ev.EventHour, ev.EventMinute, dl);
+    const Stamp start = StampOf(ev.EventYear, ev.EventMonth, ev.EventDay, ev.EventHour, ev.EventMinute);
     row.Col[Col_Date] = start.date;
     row.Col[Col_Time] = start.time;
     row.dateTime = start.key;
@@ -138,7 +137,7 @@ int FileReviewList::Load(const QString& folder, const QString& dataType, shell::
     if (row.bar) {
       const auto& bar = ws.events.Bar;
       row.Col[Col_Number] = Latin(bar.BarEventNumber);
-      const Stamp end = StampOf(bar.BarEndYear, bar.BarEndMonth, bar.BarEndDay, bar.BarEndHour, bar.BarEndMinute, dl);
+      const Stamp end = StampOf(bar.BarEndYear, bar.BarEndMonth, bar.BarEndDay, bar.BarEndHour, bar.BarEndMinute);
       row.Col[Col_EndDate] = end.date;
       row.Col[Col_EndTime] = end.time;
       peakCounts = bar.BarSeismicPeak;
@@ -158,6 +157,15 @@ int FileReviewList::Load(const QString& folder, const QString& dataType, shell::
     row.ppv = peakCounts / 100.0 * ev.SeismicScale;
     row.Col[Col_PPVInch] = QString::fromStdString(FormatNumber(row.ppv, "0.0000", nl));
     row.Col[Col_PPVMetric] = QString::fromStdString(FormatNumber(25.4 * peakCounts / 100.0 * ev.SeismicScale, "0.000", nl));
+    if (failed) {
+      // The reader may have left another file's header values behind: a
+      // row that could not be read shows its name and status only.
+      for (int c : {Col_Number, Col_Date, Col_Time, Col_EndDate, Col_EndTime, Col_PPVInch, Col_PPVMetric, Col_Air})
+        row.Col[static_cast<size_t>(c)].clear();
+      row.dateTime.clear();
+      row.ppv = 0;
+      row.air = -1;
+    }
     rows_.push_back(std::move(row));
     ++read;
   }

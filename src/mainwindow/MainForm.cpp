@@ -5,6 +5,7 @@
 #include "shell/AboutProgram.h"
 #include "shell/EditHeadings.h"
 #include "shell/FolderLists.h"
+#include "shell/Help.h"
 #include "shell/HeadingsDatabase.h"
 #include "shell/Preferences.h"
 #include "shell/ScreenForms.h"
@@ -12,6 +13,7 @@
 
 #include <QAbstractTableModel>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -82,6 +84,27 @@ const QStringList kListSet = {
     "Menu_Edit",                 "Menu_Analysis_CreateSummary", "Menu_Analysis_Display",
     "Menu_Analysis_FFT",         "Menu_Analysis_Curves",      "Menu_Analysis_AutoProcess",
     "Menu_Analysis_Transcribe",  "Menu_Analysis_Headings",    "Menu_Analysis_Convert"};
+// Commands whose windows are not built yet: they stay disabled, whatever
+// the rules of the selection and the list say.
+const QStringList kNotBuilt = {
+    "Command_SaveList", "Command_PrintList", "Command_Excel", "Command_CreateSummary", "Command_DeleteFiles",
+    "Command_CommunicationsSimple", "Command_ContactInstrument", "Command_DisplayWaveForm", "Command_FFTAnalysis",
+    "Command_VFAnalysis", "Command_AutoProcessing", "Command_TranscribeWaveForms",
+    "Menu_File_Printer", "Menu_File_Save_List", "Menu_File_Print_List", "Menu_File_Contact_Instrument",
+    "Menu_File_Contact_Instrument_Advanced", "Menu_File_Generate_Files",
+    "Menu_Edit_Copy", "Menu_Edit_Move", "Menu_Edit_Delete_Files", "Menu_Edit_New_Directory",
+    "Menu_Edit_Rename_Directory", "Menu_Edit_Delete_Directory", "Menu_Edit_Email", "Menu_Edit_EmailSelected",
+    "Menu_View_ListGraph", "Menu_View_Thumbnails",
+    "Menu_Analysis_CreateSummary", "Menu_Analysis_Display", "Menu_Analysis_FFT", "Menu_Analysis_Curves",
+    "Menu_Analysis_AutoProcess", "Menu_Analysis_Transcribe", "Menu_Analysis_Transfer", "Menu_Analysis_Convert",
+    "Menu_Analysis_VFCurves",
+    "Menu_Regression_Create", "Menu_Regression_Open", "Menu_Regression_Delete", "Menu_Regression_Merge",
+    "Menu_Regression_Add", "Menu_Zestrel", "Menu_Help_Contents", "Menu_Help_Support",
+    "Menu_PopUpDirectoryNew", "Menu_PopUpDirectoryRename", "Menu_PopUpDirectoryDelete",
+    "Menu_PopUpDirectoryInformation", "Menu_PopUpFileListGraph", "Menu_PopUpFileThumbnails", "Menu_PopUpFileEmail",
+    "Menu_PopUpFileEmailSelected", "Menu_PopUpFileSummary", "Menu_PopUpFileAutoProcess", "Menu_PopUpFileTranscribe",
+    "Menu_PopUpFileCopy", "Menu_PopUpFileMove", "Menu_PopUpFileDelete", "Menu_PopUpFileProperties"};
+
 const QStringList kAnalysisPairs = {"Command_DisplayWaveForm", "Menu_Analysis_Display", "Command_FFTAnalysis",
                                     "Menu_Analysis_FFT",       "Command_VFAnalysis",    "Menu_Analysis_Curves"};
 
@@ -170,6 +193,7 @@ class FileReviewModel : public QAbstractTableModel {
 MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* parent)
     : QMainWindow(parent), ws_(ws), store_(store) {
   setObjectName("MainForm");
+  shell::SetBrandIcon(*this, ws_.Brand);
   BuildMenus();
   BuildButtons();
 
@@ -243,13 +267,12 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
       actions_["Menu_PopUpFileTranscribe"]->setVisible(false);
     }
     const int row = MSFlexGrid1->currentIndex().row();
-    actions_["Menu_PopUpFileProperties"]->setEnabled(
-        row < 0 || list_.Rows()[static_cast<size_t>(row)].kind != RowKind::Failed);
+    SetEnabled({"Menu_PopUpFileProperties"}, row < 0 || list_.Rows()[static_cast<size_t>(row)].kind != RowKind::Failed);
     if (ws_.settings.Startup.DataType != "Wave Bar") {
       for (const char* name : {"Menu_PopUpFileClearAll", "Menu_PopUpFileCopy", "Menu_PopUpFileMove",
                                "Menu_PopUpFileDelete", "Menu_PopUpFileSummary", "Menu_PopUpFileAutoProcess",
                                "Menu_PopUpFileTranscribe", "Menu_PopUpFileEmailSelected", "Menu_Edit_EmailSelected"})
-        actions_[name]->setEnabled(ws_.FilesSelected);
+        SetEnabled({name}, ws_.FilesSelected);
     }
     Menu_PopUpFile->popup(MSFlexGrid1->viewport()->mapToGlobal(p));
   });
@@ -264,6 +287,7 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
   Picture_Logo->setObjectName("Picture_Logo");
   Picture_Logo->hide();
   message = [this](const QString& text) { QMessageBox::information(this, shell::ProgramTitle(), text); };
+  for (const QString& name : kNotBuilt) SetEnabled({name}, false);
 
   resize(1100, 700);
   ResourceStrings();
@@ -273,11 +297,13 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
   // A scratch event file left by an earlier run goes.
   if (!ws_.ProgramFolder.isEmpty()) QFile::remove(QDir(ws_.ProgramFolder).filePath("tempfile.dta"));
 
-  // The saved folder, or the program's folder when it is gone.
+  // The saved folder, or the program's folder when it is gone or cannot be
+  // read.
   QString folder = ws_.settings.Startup.DefaultPath;
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = ws_.ProgramFolder;
-  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+  if (folder.isEmpty() || !shell::FolderError(folder).isEmpty()) folder = ws_.ProgramFolder;
+  if (folder.isEmpty() || !shell::FolderError(folder).isEmpty()) folder = QDir::homePath();
   Dir1_Change(folder);
+  RestoreView();
 }
 
 MainForm::~MainForm() = default;
@@ -335,8 +361,13 @@ void MainForm::BuildMenus() {
   AddAction(edit, "Menu_Edit_Sort_Files", 1130);
 
   QMenu* view = top("Menu_View", 1131);
-  for (auto [name, id] : {std::pair{"Menu_View_List", 1132}, {"Menu_View_ListGraph", 1133}, {"Menu_View_Thumbnails", 1134}})
-    AddAction(view, name, id)->setCheckable(true);
+  auto* views = new QActionGroup(this);
+  views->setExclusive(true);
+  for (auto [name, id] : {std::pair{"Menu_View_List", 1132}, {"Menu_View_ListGraph", 1133}, {"Menu_View_Thumbnails", 1134}}) {
+    QAction* a = AddAction(view, name, id);
+    a->setCheckable(true);
+    views->addAction(a);
+  }
 
   QMenu* analysis = top("Menu_Analysis", 1135);
   AddAction(analysis, "Menu_Analysis_CreateSummary", 1136);
@@ -432,44 +463,60 @@ void MainForm::BuildMenus() {
   for (const char* name : {"Menu_Edit_Clear_All", "Menu_PopUpFileClearAll"}) on(name, &MainForm::ClearAllEvents);
   for (const char* name : {"Menu_Edit_Select_Clear", "Menu_PopUpFileSelectClear"}) on(name, &MainForm::SelectClearFiles);
   for (const char* name : {"Menu_Edit_Sort_Files", "Menu_PopUpFileSort"})
-    connect(actions_[name], &QAction::triggered, this, [this] { Frame_Sort->show(); Frame_Sort->raise(); });
+    connect(actions_[name], &QAction::triggered, this, [this] {
+      CentreFrames();
+      Frame_Sort->show();
+      Frame_Sort->raise();
+    });
+  for (const char* name : {"Menu_View_List", "Menu_PopUpFileListOnly"}) on(name, &MainForm::Menu_View_List_Click);
 }
 
 void MainForm::BuildButtons() {
   auto* toolbar = addToolBar(QStringLiteral("Picture1"));
   toolbar->setObjectName("Picture1");
   toolbar->setMovable(false);
+  // Image buttons with tooltips, no captions; the pictures are the
+  // desktop theme's where it has them.
   struct Def {
     const char* name;
     int textId;
-    const char* label;
+    const char* icon;
   };
   const Def defs[] = {
-      {"Command_SaveList", 1100, "Save"},         {"Command_PrintList", 1101, "Print"},
-      {"Command_Excel", 0, "Excel"},              {"Command_CreateSummary", 1102, "Summary"},
-      {"Command_SelectAll", 1103, "All"},         {"Command_ClearAll", 1104, "None"},
-      {"Command_SelectClear", 1125, "Toggle"},    {"Command_DeleteFiles", 1105, "Delete"},
-      {"Command_CommunicationsSimple", 1119, "Simple"}, {"Command_ContactInstrument", 4145, "Advanced"},
-      {"Command_DisplayWaveForm", 1107, "Wave"},  {"Command_FFTAnalysis", 1108, "FFT"},
-      {"Command_VFAnalysis", 1109, "Curves"},     {"Command_AutoProcessing", 1110, "Batch"},
-      {"Command_TranscribeWaveForms", 1111, "Transcribe"},
+      {"Command_SaveList", 1100, "document-save"},
+      {"Command_PrintList", 1101, "document-print"},
+      {"Command_Excel", 0, "x-office-spreadsheet"},
+      {"Command_CreateSummary", 1102, "x-office-document"},
+      {"Command_SelectAll", 1103, "edit-select-all"},
+      {"Command_ClearAll", 1104, "edit-clear"},
+      {"Command_SelectClear", 1125, "quorvane-select-toggle"},
+      {"Command_DeleteFiles", 1105, "edit-delete"},
+      {"Command_CommunicationsSimple", 1119, "network-transmit-receive"},
+      {"Command_ContactInstrument", 4145, "modem"},
+      {"Command_DisplayWaveForm", 1107, "quorvane-waveform"},
+      {"Command_FFTAnalysis", 1108, "quorvane-spectrum"},
+      {"Command_VFAnalysis", 1109, "quorvane-curves"},
+      {"Command_AutoProcessing", 1110, "system-run"},
+      {"Command_TranscribeWaveForms", 1111, "quorvane-transcribe"},
   };
+  toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  toolbar->setIconSize(QSize(24, 24));
   for (const Def& d : defs) {
     auto* b = new QToolButton(toolbar);
     b->setObjectName(d.name);
-    b->setText(QString::fromUtf8(d.label));
+    b->setIcon(shell::ThemeIcon(QString::fromUtf8(d.icon)));
     if (!d.textId) b->setToolTip(QStringLiteral("Excel"));
     toolbar->addWidget(b);
     buttons_.insert(d.name, b);
     if (d.textId) buttonTexts_.insert(d.name, d.textId);
   }
   toolbar->addSeparator();
-  const std::pair<int, const char*> languages[] = {{0, "EN"}, {1, "FR"}, {2, "ES"}, {4, "IT"}};
-  for (auto [code, label] : languages) {
+  const std::pair<int, const char*> languages[] = {{0, "en"}, {1, "fr"}, {2, "es"}, {4, "it"}};
+  for (auto [code, flag] : languages) {
     auto* b = new QToolButton(toolbar);
     const QString name = QStringLiteral("Command_Language_%1").arg(code);
     b->setObjectName(name);
-    b->setText(QString::fromUtf8(label));
+    b->setIcon(shell::ThemeIcon(QStringLiteral("quorvane-flag-%1").arg(QString::fromUtf8(flag))));
     toolbar->addWidget(b);
     buttons_.insert(name, b);
     buttonTexts_.insert(name, code == 4 ? 1317 : 1314 + code);
@@ -535,6 +582,33 @@ void MainForm::BuildFrames() {
   Frame_Sort->hide();
 }
 
+// The progress and sort frames stand in the middle of the window.
+void MainForm::CentreFrames() {
+  for (QWidget* frame : {static_cast<QWidget*>(Frame_Analysis), static_cast<QWidget*>(Frame_Sort)}) {
+    frame->adjustSize();
+    frame->move(std::max(0, (width() - frame->width()) / 2), std::max(0, (height() - frame->height()) / 2));
+  }
+}
+
+void MainForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  CentreFrames();
+}
+
+// The saved view has its check mark; the list is shown in every view.
+void MainForm::RestoreView() {
+  const QString& view = ws_.settings.Startup.ViewType;
+  const char* name = view == "List" ? "Menu_View_List" : view == "ListGraph" ? "Menu_View_ListGraph" : "Menu_View_Thumbnails";
+  actions_[name]->setChecked(true);
+}
+
+void MainForm::Menu_View_List_Click() {
+  ws_.settings.Startup.ViewType = QStringLiteral("List");
+  store_.SaveSetting("Startup", "ViewType", ws_.settings.Startup.ViewType);
+  actions_["Menu_View_List"]->setChecked(true);
+  FocusList();
+}
+
 void MainForm::ResourceStrings() {
   for (auto it = actionTexts_.begin(); it != actionTexts_.end(); ++it) actions_[it.key()]->setText(ws_.Text(it.value()));
   for (auto it = menuTexts_.begin(); it != menuTexts_.end(); ++it) menus_[it.key()]->setTitle(ws_.Text(it.value()));
@@ -579,8 +653,7 @@ void MainForm::Caption() {
 
 void MainForm::UpdateClock() {
   const QDateTime now = QDateTime::currentDateTime();
-  const CivilDate date{now.date().year(), now.date().month(), now.date().day()};
-  StatusPanels[1]->setText(QString::fromStdString(FormatDate(date, shell::ShortDatePattern().toStdString())));
+  StatusPanels[1]->setText(shell::ShortDateText(now.date().year(), now.date().month(), now.date().day()));
   StatusPanels[2]->setText(QString::fromStdString(ShortTime(now.time().hour(), now.time().minute())));
 }
 
@@ -592,6 +665,15 @@ void MainForm::ShowSelectionCount() {
 
 void MainForm::Dir1_Change(const QString& path) {
   const QString folder = QDir(path).absolutePath();
+  // A folder that cannot be read is not listed: its error is shown, and
+  // the folder list goes back to the folder still listed.
+  const QString error = shell::FolderError(folder);
+  if (!error.isEmpty()) {
+    message(error);
+    const QModelIndex listed = dirModel_->index(list_.Folder());
+    if (listed.isValid()) Dir1->setCurrentIndex(listed);
+    return;
+  }
   const bool otherFolder = folder != list_.Folder();
   ws_.settings.Startup.DefaultPath = folder;
   store_.SaveSetting("Startup", "DefaultPath", folder);
@@ -619,13 +701,19 @@ void MainForm::FileRefresh() {
 void MainForm::GetRecords() {
   if (Frame_Analysis->isVisible()) return;  // a load is running
   const QString folder = ws_.settings.Startup.DefaultPath;
+  // A folder that can no longer be read gives way to the program's folder.
+  if (!shell::FolderError(folder).isEmpty() && !ws_.ProgramFolder.isEmpty() &&
+      QDir(folder) != QDir(ws_.ProgramFolder) && shell::FolderError(ws_.ProgramFolder).isEmpty()) {
+    Dir1_Change(ws_.ProgramFolder);
+    return;
+  }
   StatusPanels[4]->setText(ShortenedFolder(folder));
   ws_.CurrentFolder = QDir(folder).absolutePath();
   if (!ws_.CurrentFolder.endsWith('/')) ws_.CurrentFolder += '/';
   StatusPanels[3]->setText(ws_.Text(kTextNoFilesSelected));
 
   stopRequested_ = false;
-  Frame_Analysis->move((width() - Frame_Analysis->width()) / 2, (height() - Frame_Analysis->height()) / 2);
+  CentreFrames();
   frameCaption_->setText(ws_.Text(kTextCheckingFiles));
   Command_CancelLoad->show();
   Frame_Analysis->show();
@@ -686,10 +774,14 @@ void MainForm::ApplyRowCommands(int row) {
 
 void MainForm::SetEnabled(const QStringList& names, bool on) {
   for (const QString& name : names) {
-    if (QToolButton* b = buttons_.value(name)) b->setEnabled(on);
-    if (QAction* a = actions_.value(name)) a->setEnabled(on);
+    commandOn_[name] = on;
+    const bool shown = on && !kNotBuilt.contains(name);
+    if (QToolButton* b = buttons_.value(name)) b->setEnabled(shown);
+    if (QAction* a = actions_.value(name)) a->setEnabled(shown);
   }
 }
+
+bool MainForm::CommandOn(const QString& name) const { return commandOn_.value(name, true); }
 
 void MainForm::EnableSelectedCommands() { SetEnabled(kSelectionSet, true); }
 void MainForm::DisableSelectedCommands() { SetEnabled(kSelectionSet, false); }
@@ -864,7 +956,7 @@ void MainForm::Menu_Help_About_Click() {
 }
 
 void MainForm::Menu_Help_WebPage_Click() {
-  shell::OpenBrandWebPage(ws_, openUrl ? openUrl : [](const QUrl& url) { return QDesktopServices::openUrl(url); },
+  shell::OpenBrandWebPage(ws_, openUrl ? openUrl : [](const QUrl& url) { return shell::StartBrowser(url); },
                           [this](const QString& title, const QString& text) { QMessageBox::warning(this, title, text); });
 }
 
@@ -876,6 +968,7 @@ void MainForm::Menu_Help_Update_Click() {
   QDialog progress(this);
   progress.setObjectName(QStringLiteral("UpdateProgress"));
   progress.setWindowTitle(QStringLiteral("Update"));
+  shell::SetBrandIcon(progress, ws_.Brand);
   auto* layout = new QVBoxLayout(&progress);
   auto* bar = new QProgressBar(&progress);
   bar->setObjectName(QStringLiteral("ProgressBar1"));
@@ -886,6 +979,7 @@ void MainForm::Menu_Help_Update_Click() {
   layout->addWidget(bar);
   layout->addWidget(label);
   layout->addWidget(stop);
+  shell::FixBorder(progress);
   ws_.events.Status.ModeFlag.clear();
   connect(stop, &QPushButton::clicked, &progress, [this] { ws_.events.Status.ModeFlag = "Cancel"; });
   progress.show();

@@ -77,6 +77,14 @@ class MainForm : public QMainWindow {
   void DisableSelectedCommands();
   void DisableCommands();
 
+  // What the command enabling rules say of a command; one whose window is
+  // not built yet stays disabled on screen all the same.
+  bool CommandOn(const QString& name) const;
+
+  // View > List Only (the list with a graph and the thumbnails are not
+  // built yet).
+  void Menu_View_List_Click();
+
   const FileReviewList& ReviewList() const { return list_; }
   QAction* Action(const QString& name) const { return actions_.value(name); }
   QToolButton* Button(const QString& name) const { return buttons_.value(name); }
@@ -118,6 +126,7 @@ class MainForm : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BuildMenus();
@@ -134,6 +143,8 @@ class MainForm : public QMainWindow {
   void UpdateClock();
   QAction* AddAction(QMenu* menu, const char* name, int textId, const char* fixed = nullptr);
   void UpdateGrid();
+  void CentreFrames();
+  void RestoreView();
 
   shell::Workspace& ws_;
   shell::SettingsStore& store_;
@@ -148,6 +159,7 @@ class MainForm : public QMainWindow {
   QHash<QString, int> buttonTexts_;
   QHash<QString, QMenu*> menus_;
   QHash<QString, int> menuTexts_;
+  QHash<QString, bool> commandOn_;
 
   QComboBox* Drive1 = nullptr;
   QTreeView* Dir1 = nullptr;

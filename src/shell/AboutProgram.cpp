@@ -34,7 +34,7 @@ AboutProgram::AboutProgram(const Workspace& ws, QWidget* parent) : QDialog(paren
   const bool karvel = ws.Brand == QLatin1String("Karvel");
   const bool italian = ws.strings.LanguageOffset() == 20000;
   setWindowTitle(karvel ? QStringLiteral("About Quorvane 2003") : ws.Text(100));
-  SetBrandIcon(*this, ws.Brand, ws.ProgramFolder);
+  SetBrandIcon(*this, ws.Brand);
   label(QStringLiteral("Label1"), karvel ? QStringLiteral("Quorvane 2003 for Windows 32 Bit Operating Systems")
                                          : QStringLiteral("Quorvane 2003 for Windows 32 Bit"));
   label(QStringLiteral("Label2"), ws.Text(109) + QLatin1Char(' ') + ProgramVersion());
@@ -67,6 +67,7 @@ AboutProgram::AboutProgram(const Workspace& ws, QWidget* parent) : QDialog(paren
   buttons->addWidget(close);
   buttons->addWidget(sysInfo);
   layout->addLayout(buttons);
+  FixBorder(*this);
 }
 
 QString AboutProgram::LabelText(const QString& name) const {

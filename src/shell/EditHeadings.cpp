@@ -79,9 +79,9 @@ EditHeadings::EditHeadings(Workspace& ws, QWidget* parent) : QDialog(parent), ws
     message(ws_.Text(kTextNoDatabase));
     return std::nullopt;
   };
-  help = [this](int context) { OpenHelpPage(ws_.Brand, context); };
+  help = [this](int context) { ShowHelp(this, ws_.Brand, context); };
   status = [](const QString&) {};
-  SetBrandIcon(*this, ws_.Brand, ws_.ProgramFolder);
+  SetBrandIcon(*this, ws_.Brand);
 
   auto* grid = new QGridLayout(this);
   auto label = [this](const QString& name, int text) {
@@ -118,8 +118,7 @@ EditHeadings::EditHeadings(Workspace& ws, QWidget* parent) : QDialog(parent), ws
     auto* b = new QPushButton(this);
     b->setObjectName(name);
     b->setToolTip(ws_.Text(tip));
-    b->setIcon(QIcon::fromTheme(picture));
-    if (b->icon().isNull()) b->setText(ws_.Text(tip));
+    b->setIcon(ThemeIcon(picture));
     b->setAutoDefault(false);
     connect(b, &QPushButton::clicked, this, slot);
     buttons->addWidget(b);
@@ -141,6 +140,7 @@ EditHeadings::EditHeadings(Workspace& ws, QWidget* parent) : QDialog(parent), ws
     const QString marked = i < ws_.MarkedFiles.size() ? ws_.MarkedFiles[i] : name;
     if (marked.right(3).toUpper() == QLatin1String("DTB")) list_->addItem(ws_.SelectedFiles[i]);
   }
+  FixBorder(*this);
 }
 
 EditHeadings::~EditHeadings() { ws_.events.Current.CurrentFileName.clear(); }

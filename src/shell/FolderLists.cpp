@@ -5,12 +5,21 @@
 #include <QFileSystemModel>
 #include <QStorageInfo>
 #include <QTreeView>
+#include <filesystem>
+#include <system_error>
 
 namespace quorvane::shell {
 
 void FillDriveList(QComboBox& drives) {
   for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
     if (volume.isValid() && volume.isReady()) drives.addItem(volume.rootPath());
+}
+
+QString FolderError(const QString& folder) {
+  std::error_code ec;
+  std::filesystem::directory_iterator listing(std::filesystem::path(folder.toStdString()), ec);
+  if (!ec) return {};
+  return QString::fromStdString(ec.message()) + QStringLiteral(": ") + folder;
 }
 
 QFileSystemModel* ShowFolders(QTreeView& tree) {

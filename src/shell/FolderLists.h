@@ -1,6 +1,8 @@
 #pragma once
 // The drive and folder lists of the windows that browse the disks.
 
+#include <QString>
+
 class QComboBox;
 class QFileSystemModel;
 class QTreeView;
@@ -9,6 +11,9 @@ namespace quorvane::shell {
 
 // The drive list: the root of every mounted volume that is ready.
 void FillDriveList(QComboBox& drives);
+
+// Why a folder cannot be listed, in the system's words; empty when it can.
+QString FolderError(const QString& folder);
 
 // The folder list: `tree` shows the folders only, by name, from the root.
 // Returns the model, owned by the tree.

@@ -78,9 +78,9 @@ HeadingsDatabase::HeadingsDatabase(Workspace& ws, SettingsStore& store, const QS
     return QMessageBox::question(this, ProgramTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
            QMessageBox::Yes;
   };
-  help = [this](int context) { OpenHelpPage(ws_.Brand, context); };
+  help = [this](int context) { ShowHelp(this, ws_.Brand, context); };
   status = [](const QString&) {};
-  SetBrandIcon(*this, ws_.Brand, ws_.ProgramFolder);
+  SetBrandIcon(*this, ws_.Brand);
 
   // The design: six boxes of 5055 twips over the grid of 9252 by 3492, the
   // options and Accept to the right of the boxes. The grid takes up every

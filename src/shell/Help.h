@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <functional>
 
+class QWidget;
+
 namespace quorvane::shell {
 
 // The page of `context` for the branding ("Karvel", or the maker's for any
@@ -15,5 +17,13 @@ QString HelpPage(const QString& brand, int context);
 // Opens that page with `open` (the desktop browser when none is given);
 // false when there is no page or it could not be opened.
 bool OpenHelpPage(const QString& brand, int context, const std::function<bool(const QUrl&)>& open = {});
+
+// Starts the desktop's browser on `url`. False, with the reason in `error`,
+// when no browser could be started.
+bool StartBrowser(const QUrl& url, QString* error = nullptr);
+
+// F1 in a window: its help page in the browser. When the page cannot be
+// shown, a box titled "Browser Error" says "Error: " and why.
+void ShowHelp(QWidget* parent, const QString& brand, int context);
 
 }  // namespace quorvane::shell

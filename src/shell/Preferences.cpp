@@ -167,7 +167,7 @@ Preferences::Preferences(Workspace& ws, SettingsStore& store, QWidget* parent)
     return QMessageBox::question(this, title.isEmpty() ? ProgramTitle() : title, text,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   };
-  help = [this](int context) { OpenHelpPage(ws_.Brand, context); };
+  help = [this](int context) { ShowHelp(this, ws_.Brand, context); };
   status = [](const QString&) {};
   beep = [] { QApplication::beep(); };
   chooseColor = [this](int32_t initial) {
@@ -201,21 +201,22 @@ Preferences::Preferences(Workspace& ws, SettingsStore& store, QWidget* parent)
     frame->hide();
     frames_[k] = frame;
   }
-  // The window keeps one size whichever page shows.
-  QSize largest;
-  for (QFrame* frame : frames_) largest = largest.expandedTo(frame->sizeHint());
-  for (QFrame* frame : frames_) frame->setMinimumSize(largest);
   connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int index) {
     if (index >= 0) TabStrip1_Click(index + 1);
   });
 
   // 3. Branding.
-  SetBrandIcon(*this, ws_.Brand, ws_.ProgramFolder);
+  SetBrandIcon(*this, ws_.Brand);
   if (ws_.Brand == QLatin1String("Karvel")) {
     Frame3->hide();
     Option2->setChecked(true);
     Check4->setText(ws_.Text(kTextOtherPeaks));
   }
+  // The window keeps one size whichever page shows, with room for every
+  // caption of the language.
+  QSize largest;
+  for (QFrame* frame : frames_) largest = largest.expandedTo(frame->sizeHint());
+  for (QFrame* frame : frames_) frame->setMinimumSize(largest);
 
   // 4..8. The values, each through the handler of its control.
   LoadValues();
@@ -223,6 +224,7 @@ Preferences::Preferences(Workspace& ws, SettingsStore& store, QWidget* parent)
   // Key preview: every key reaches the window first.
   installEventFilter(this);
   for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+  FixBorder(*this);
 }
 
 Preferences::~Preferences() = default;

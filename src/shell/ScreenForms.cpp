@@ -1,10 +1,14 @@
 #include "shell/ScreenForms.h"
 
+#include <QDialog>
 #include <QFile>
+#include <QLayout>
+#include <QRegularExpression>
 #include <QIcon>
 #include <QLocale>
 #include <QWidget>
 
+#include "common/DateForms.h"
 #include "common/TextUtil.h"
 
 namespace quorvane::shell {
@@ -15,9 +19,20 @@ NumberLocale ScreenNumbers() {
 }
 
 QString ShortDatePattern() {
-  QString pattern = QLocale().dateFormat(QLocale::ShortFormat);
-  if (!pattern.contains(QLatin1String("yyyy"))) pattern.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-  return pattern;
+  const QLocale locale;
+  if (locale.language() == QLocale::C) return QStringLiteral("MM/dd/yyyy");
+  QString pattern = locale.dateFormat(QLocale::ShortFormat);
+  pattern.remove(QRegularExpression(QStringLiteral("\\s*'[^']*'\\.?")));  // quoted words
+  pattern.remove(QRegularExpression(QStringLiteral("d{3,}[,.]?\\s*")));   // day names
+  pattern.replace(QRegularExpression(QStringLiteral("M{3,}")), QStringLiteral("MM"));  // month names
+  if (!pattern.contains(QLatin1String("yyyy")))
+    pattern.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("yyyy"));
+  pattern.replace(QRegularExpression(QStringLiteral("\\s+(?=[.,]?$)")), QString());
+  return pattern.trimmed();
+}
+
+QString ShortDateText(int year, int month, int day) {
+  return QString::fromStdString(FormatDate(CivilDate{year, month, day}, ShortDatePattern().toStdString()));
 }
 
 QColor ColorOf(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
@@ -35,10 +50,25 @@ bool ToCodePage(const QString& text, std::string& bytes, QString* offending) {
 
 int Twips(const QWidget& widget, int twips) { return (twips * widget.logicalDpiX() + 720) / 1440; }
 
-void SetBrandIcon(QWidget& window, const QString& brand, const QString& programFolder) {
-  if (brand != QLatin1String("Karvel")) return;
-  const QString icon = programFolder + QStringLiteral("/karvel icon.ico");
-  if (QFile::exists(icon)) window.setWindowIcon(QIcon(icon));
+QIcon ThemeIcon(const QString& name) {
+  return QIcon::fromTheme(name, QIcon(QStringLiteral(":/icons/actions/%1.svg").arg(name)));
+}
+
+void UseDesktopIcons() {
+  const QString theme = QIcon::themeName();
+  if (theme.isEmpty() || theme == QLatin1String("hicolor")) QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+}
+
+QIcon BrandIcon(const QString& brand) {
+  return QIcon(brand == QLatin1String("Karvel") ? QStringLiteral(":/icons/karvel.svg") : QStringLiteral(":/icons/ardell.svg"));
+}
+
+void SetBrandIcon(QWidget& window, const QString& brand) { window.setWindowIcon(BrandIcon(brand)); }
+
+void FixBorder(QDialog& dialog) {
+  dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  if (dialog.layout()) dialog.layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 }  // namespace quorvane::shell

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+class QDialog;
+class QIcon;
 class QWidget;
 
 #include "common/NumberFormat.h"
@@ -16,8 +18,11 @@ namespace quorvane::shell {
 // The locale's decimal separator, for the number forms.
 NumberLocale ScreenNumbers();
 
-// The locale's short date pattern with a four-digit year.
+// "Short date": the locale's numeric date with a four-digit year (M/d/yyyy
+// in the United States), made of d, dd, M, MM and yyyy only. The C/POSIX
+// locale, which has no regional form of its own, writes MM/dd/yyyy.
 QString ShortDatePattern();
+QString ShortDateText(int year, int month, int day);
 
 // Colours of the settings are 0x00BBGGRR.
 QColor ColorOf(int32_t bgr);
@@ -35,8 +40,20 @@ inline QString ProgramTitle() { return QStringLiteral("Quorvane 2003"); }
 // A length in twips as pixels of the widget's screen.
 int Twips(const QWidget& widget, int twips);
 
-// Under the Karvel branding a window wears "karvel icon.ico" from the
-// program folder, when it is there; otherwise it keeps its own icon.
-void SetBrandIcon(QWidget& window, const QString& brand, const QString& programFolder);
+// An icon of the desktop's icon theme by its freedesktop name, or our own
+// drawing of it when the theme has none.
+QIcon ThemeIcon(const QString& name);
+// Lets the icon lookup fall back on a full icon theme when the desktop
+// names none (or only the bare "hicolor" one).
+void UseDesktopIcons();
+
+// The branding's window icon, of our own design: Karvel's, or the maker's
+// for any other brand word. Every window of the program wears it.
+QIcon BrandIcon(const QString& brand);
+void SetBrandIcon(QWidget& window, const QString& brand);
+
+// A dialog with a fixed border: its size follows its contents, the user
+// cannot resize it and it has no minimise or maximise button.
+void FixBorder(QDialog& dialog);
 
 }  // namespace quorvane::shell

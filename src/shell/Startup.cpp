@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QThread>
 
 #include "shell/AboutProgram.h"
 #include "shell/Databases.h"
+#include "shell/ScreenForms.h"
 
 namespace quorvane::shell {
 namespace {
@@ -37,6 +39,8 @@ Form1::Form1(QWidget* parent) : QDialog(parent, Qt::SplashScreen) {
   setObjectName("Form1");
   auto* layout = new QVBoxLayout(this);
   Picture1 = AddLabel(this, layout, "Picture1");
+  Picture1->setAlignment(Qt::AlignCenter);
+  Picture1->setPixmap(QIcon(QStringLiteral(":/pictures/splash.svg")).pixmap(QSize(480, 160)));
   Label1 = AddLabel(this, layout, "Label1");
   QFont title = Label1->font();
   title.setPointSize(title.pointSize() * 2);
@@ -88,12 +92,20 @@ StartupSequence::Outcome StartupSequence::Form_Load() {
   ws_.events.Current.AcousticDivisor = 1;
   splash_ = std::make_unique<Form1>();
   splash_->setWindowTitle(QStringLiteral("Quorvane 2003"));
+  SetBrandIcon(*splash_, ws_.Brand);
   splash_->Label1->setText(QStringLiteral("Quorvane 2003"));
   splash_->Label2->setText(VersionLine(ws_));
   splash_->lblPlatform->setText(ws_.Text(kTextPlatform));
   splash_->lblWarning->setText(ws_.Text(kTextWarning));
   LoadProgramSettings(store_, ws_.settings, comments, env_.programFolder, 5, 91);
   return Outcome::Ready;
+}
+
+void StartupSequence::Warn(const QString& text) const {
+  if (env_.warning)
+    env_.warning(text);
+  else if (env_.message)
+    env_.message(text);
 }
 
 void StartupSequence::Form_Activate() {
@@ -115,7 +127,7 @@ void StartupSequence::Form_Activate() {
   const QString criteria = FileInFolder(folder, "VFCurves.mdb");
   if (!QFile::exists(criteria)) {
     DatabaseResult r = Create_VFCurvesDatabase(criteria);
-    if (!r.ok && env_.message) env_.message(r.error);
+    if (!r.ok) Warn(r.error);
   }
 
   const QString headings = FileInFolder(folder, "Headings.mdb");
@@ -132,14 +144,14 @@ void StartupSequence::Form_Activate() {
     }
     if (!adopted) {
       DatabaseResult r = Create_Headings(QDir(folder).filePath("Headings.mdb"));
-      if (!r.ok && env_.message) env_.message(r.error + "\n\n" + ws_.Text(kTextHeadingsFailed));
+      if (!r.ok) Warn(r.error + "\n\n" + ws_.Text(kTextHeadingsFailed));
     }
   }
 
   const QString addressBook = FileInFolder(folder, "AutoCall.mdb");
   if (!QFile::exists(addressBook)) {
     DatabaseResult r = Create_AutoCallDatabase(addressBook);
-    if (!r.ok && env_.message) env_.message(r.error + "\n\nError Creating Auto Call Database.");
+    if (!r.ok) Warn(r.error + "\n\nError Creating Auto Call Database.");
   }
   splash_->close();
 }

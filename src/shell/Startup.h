@@ -41,6 +41,7 @@ struct StartupEnvironment {
   QString programFolder;  // where the databases live
   std::chrono::milliseconds hold{3000};
   std::function<void(const QString& text)> message;     // a box with an OK button
+  std::function<void(const QString& text)> warning;     // the same with a warning icon: a database could not be written
   std::function<bool(const QString& text)> askYesNo;    // a Yes/No box; true for Yes
 };
 
@@ -70,6 +71,7 @@ class StartupSequence {
   std::unique_ptr<QLockFile> lock_;
   std::unique_ptr<Form1> splash_;
   int msgAnswer_ = 0;
+  void Warn(const QString& text) const;
 };
 
 // The version line: text 1872, ": " and major.minor.revision.

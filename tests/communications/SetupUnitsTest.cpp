@@ -13,6 +13,7 @@
 
 #include "instrument/LinkTestSupport.h"
 #include "communications/SetupUnits.h"
+#include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
 
 QT_BEGIN_NAMESPACE
@@ -55,7 +56,10 @@ class SetupUnitsTest : public ::testing::Test {
 TEST_F(SetupUnitsTest, OpensWithTheDefaultsOfAnEmptyStore) {
   auto d = Open(20);
   EXPECT_EQ(d->windowTitle(), "Upload Setup Parameters");
-  EXPECT_EQ(Field(*d, "DateText")->text(), QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+  // Today's short date, with its four-digit year.
+  const QDate today = QDate::currentDate();
+  EXPECT_EQ(Field(*d, "DateText")->text(), shell::ShortDateText(today.year(), today.month(), today.day()));
+  EXPECT_TRUE(Field(*d, "DateText")->text().contains(QString::number(today.year())));
 }
 
 TEST_F(SetupUnitsTest, TodayIsShownWholeWhereTheShortDateIsLong) {
@@ -65,7 +69,7 @@ TEST_F(SetupUnitsTest, TodayIsShownWholeWhereTheShortDateIsLong) {
   auto d = Open(20);
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   EXPECT_EQ(Field(*d, "DateText")->text(),
-            QLocale(QLocale::English, QLocale::UnitedKingdom).toString(QDate::currentDate(), QLocale::ShortFormat));
+            QLocale(QLocale::English, QLocale::UnitedKingdom).toString(QDate::currentDate(), QStringLiteral("dd/MM/yyyy")));
   EXPECT_EQ(Field(*d, "TimeText")->text().size(), 5);
   for (const char* g : {"WrapOption", "CommentsOption", "AirOption", "RangesOption", "AirRangeOption", "TimerOption"})
     EXPECT_EQ(d->Selected(g), 0) << g;

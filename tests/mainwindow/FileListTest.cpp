@@ -5,6 +5,9 @@
 #include <QListWidget>
 
 #include <QAction>
+#include <QActionGroup>
+#include <QDir>
+#include <QMenuBar>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -274,15 +277,24 @@ TEST_F(FileList, CommandEnablingFollowsTheSelectionAndTheList) {
   const QStringList selectionSet = {"Command_SaveList", "Command_DeleteFiles", "Command_CreateSummary",
                                     "Menu_File_Save_List", "Menu_Analysis_Headings", "Menu_Regression_Add",
                                     "Menu_Edit_Copy", "Menu_Edit_EmailSelected", "Menu_PopUpFileEmailSelected"};
-  auto enabled = [&](const QString& name) {
+  // The rules' state of a command; on screen, a command whose window is not
+  // built yet stays disabled.
+  auto enabled = [&](const QString& name) { return form->CommandOn(name); };
+  auto onScreen = [&](const QString& name) {
     if (auto* b = form->findChild<QToolButton*>(name)) return b->isEnabled();
     return form->findChild<QAction*>(name)->isEnabled();
   };
   for (const QString& n : selectionSet) EXPECT_FALSE(enabled(n)) << n.toStdString();
   Click(*form, "Command_SelectAll");
   for (const QString& n : selectionSet) EXPECT_TRUE(enabled(n)) << n.toStdString();
+  EXPECT_TRUE(onScreen("Menu_Analysis_Headings"));
+  for (const char* n : {"Command_SaveList", "Command_DeleteFiles", "Menu_Edit_Copy", "Menu_Regression_Add",
+                        "Command_DisplayWaveForm", "Menu_Analysis_FFT", "Menu_File_Contact_Instrument", "Menu_Zestrel",
+                        "Menu_View_Thumbnails", "Menu_PopUpFileProperties"})
+    EXPECT_FALSE(onScreen(n)) << n << " is not built yet";
   Click(*form, "Command_ClearAll");
   for (const QString& n : selectionSet) EXPECT_FALSE(enabled(n)) << n.toStdString();
+  EXPECT_FALSE(onScreen("Menu_Analysis_Headings"));
 
   // The highlighted row decides the analysis commands.
   QTableView* grid = Grid(*form);
@@ -302,6 +314,7 @@ TEST_F(FileList, CommandEnablingFollowsTheSelectionAndTheList) {
   form->Dir1_Change(empty.path());
   for (const char* n : {"Command_SelectAll", "Command_DisplayWaveForm", "Menu_Edit", "Menu_Analysis_FFT"})
     EXPECT_FALSE(enabled(n)) << n;
+  EXPECT_FALSE(onScreen("Command_SelectAll"));
 }
 
 TEST_F(FileList, LanguageButtonsRecaptionTheWindow) {
@@ -338,6 +351,97 @@ TEST_F(FileList, EnterTogglesTheRowAndF5Reloads) {
   EXPECT_EQ(form->ReviewList().Count(), 22);
   EXPECT_EQ(ws.SelectedFiles, QStringList{marked});
   QFile::remove(QString::fromStdString(extra));
+}
+
+// A folder that cannot be read never shows as an empty list: at start the
+// program's folder is listed instead, and choosing one shows the system's
+// reason and keeps the list.
+TEST_F(FileList, FoldersThatCannotBeReadAreNotListedAsEmpty) {
+  QTemporaryDir programFolder;
+  ws.ProgramFolder = programFolder.path();
+  for (const QString& saved : {dir.filePath("gone"), dir.filePath("s.ini")}) {
+    ws.settings.Startup.DefaultPath = saved;
+    auto form = Open();
+    EXPECT_EQ(form->ReviewList().Folder(), QDir(programFolder.path()).absolutePath()) << saved.toStdString();
+  }
+  ws.settings.Startup.DefaultPath = samples->path();
+  auto form = Open();
+  std::vector<QString> messages;
+  form->message = [&](const QString& m) { messages.push_back(m); };
+  const int count = form->ReviewList().Count();
+  form->Dir1_Change(dir.filePath("gone"));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].contains("No such file or directory")) << messages[0].toStdString();
+  EXPECT_EQ(form->ReviewList().Folder(), QDir(samples->path()).absolutePath());
+  EXPECT_EQ(form->ReviewList().Count(), count);
+  EXPECT_EQ(store->GetSetting("Startup", "DefaultPath", ""), samples->path());
+}
+
+// A file whose header cannot be read shows its name and status only, never
+// the values the reader kept from the file before it.
+TEST_F(FileList, AnUnreadableFileShowsNoOtherFilesValues) {
+  auto form = Open();
+  const FileRow* broken = RowOf(*form, "ZZBROKEN.DTB");
+  ASSERT_NE(broken, nullptr);
+  EXPECT_EQ(broken->kind, RowKind::Failed);
+  EXPECT_EQ(broken->Col[Col_Comments], "Summary Access Failed");
+  for (int c : {Col_Number, Col_Date, Col_Time, Col_PPVInch, Col_PPVMetric, Col_Air})
+    EXPECT_TRUE(broken->Col[static_cast<size_t>(c)].isEmpty()) << c;
+}
+
+TEST_F(FileList, TheViewMenuIsOneGroupWithTheSavedViewChecked) {
+  for (const char* saved : {"List", "ListGraph", "Thumbnail"}) {
+    ws.settings.Startup.ViewType = saved;
+    auto form = Open();
+    QAction* list = form->Action("Menu_View_List");
+    QAction* graph = form->Action("Menu_View_ListGraph");
+    QAction* thumbs = form->Action("Menu_View_Thumbnails");
+    ASSERT_NE(list->actionGroup(), nullptr);
+    EXPECT_TRUE(list->actionGroup()->isExclusive());
+    EXPECT_EQ(graph->actionGroup(), list->actionGroup());
+    EXPECT_EQ(thumbs->actionGroup(), list->actionGroup());
+    EXPECT_EQ(list->isChecked(), QString(saved) == "List") << saved;
+    EXPECT_EQ(graph->isChecked(), QString(saved) == "ListGraph") << saved;
+    EXPECT_EQ(thumbs->isChecked(), QString(saved) == "Thumbnail") << saved;
+    list->trigger();
+    EXPECT_TRUE(list->isChecked());
+    EXPECT_FALSE(graph->isChecked() || thumbs->isChecked());
+    EXPECT_EQ(store->GetSetting("Startup", "ViewType", ""), "List");
+  }
+}
+
+TEST_F(FileList, TheSortFrameOpensInTheMiddleOfTheWindow) {
+  auto form = Open();
+  form->resize(1000, 700);
+  Trigger(*form, "Menu_Edit_Sort_Files");
+  auto* frame = form->findChild<QWidget*>("Frame_Sort");
+  ASSERT_TRUE(frame->isVisible());
+  EXPECT_NEAR(frame->geometry().center().x(), form->width() / 2, 2);
+  EXPECT_NEAR(frame->geometry().center().y(), form->height() / 2, 2);
+  EXPECT_GT(frame->y(), form->menuBar()->height());
+  form->resize(800, 600);
+  EXPECT_NEAR(frame->geometry().center().x(), 400, 2) << "a resize keeps it centred";
+}
+
+// The button bar holds image buttons with tooltips, and the window wears
+// the brand's icon; the status bar's date has a four-digit year in every
+// locale.
+TEST_F(FileList, ImageButtonsTheBrandIconAndTheDate) {
+  QLocale::setDefault(QLocale::c());
+  auto form = Open();
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  for (QToolButton* b : form->findChildren<QToolButton*>()) {
+    if (!b->objectName().startsWith("Command_")) continue;
+    EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+    EXPECT_TRUE(b->text().isEmpty()) << b->objectName().toStdString();
+    EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+  }
+  EXPECT_FALSE(form->windowIcon().isNull());
+  const QDate today = QDate::currentDate();
+  EXPECT_EQ(form->StatusPanels[1]->text(), QStringLiteral("%1/%2/%3")
+                                                .arg(today.month(), 2, 10, QChar('0'))
+                                                .arg(today.day(), 2, 10, QChar('0'))
+                                                .arg(today.year()));
 }
 
 TEST_F(FileList, ABrokenLogoIsReportedAtActivation) {

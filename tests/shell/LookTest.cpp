@@ -1,0 +1,190 @@
+// How the windows look: fixed borders, captions that fit in every language,
+// icons of the theme or our own, the brand's window icon, the splash
+// picture, the short date in every locale and the browser's failures.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDate>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTabBar>
+#include <functional>
+
+#include "shell/AboutProgram.h"
+#include "shell/EditHeadings.h"
+#include "shell/Help.h"
+#include "shell/Preferences.h"
+#include "shell/ScreenForms.h"
+#include "shell/SettingsStore.h"
+#include "shell/Startup.h"
+
+namespace quorvane::shell {
+namespace {
+
+// Every caption of a window that is on screen is shown whole: labels that
+// do not wrap, buttons, option and check boxes and frame titles.
+QStringList CutCaptions(QWidget& window) {
+  QStringList cut;
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&window)) continue;
+    const QFontMetrics fm = w->fontMetrics();
+    QString text;
+    int room = 0;
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+      if (l->wordWrap() || l->text().isEmpty() || l->text().contains('<')) continue;
+      text = l->text();
+      room = l->contentsRect().width();
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+      if (b->text().isEmpty()) continue;
+      text = b->text();
+      room = b->width() - (qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b) ? 20 : 8);
+      if (!b->icon().isNull()) room -= b->iconSize().width();
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+      if (g->title().isEmpty()) continue;
+      text = g->title();
+      room = g->width();
+    } else {
+      continue;
+    }
+    text.remove('&');
+    int widest = 0;
+    for (const QString& line : text.split('\n')) widest = std::max(widest, fm.horizontalAdvance(line));
+    if (widest > room) cut << QStringLiteral("%1 \"%2\" (%3 > %4)").arg(w->objectName(), text).arg(widest).arg(room);
+  }
+  return cut;
+}
+
+class Look : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ws.ProgramFolder = dir.path();
+    store = std::make_unique<SettingsStore>(dir.filePath("s.ini"));
+  }
+  void TearDown() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+  QTemporaryDir dir;
+  Workspace ws;
+  std::unique_ptr<SettingsStore> store;
+};
+
+TEST_F(Look, FixedBorderDialogsCannotBeResized) {
+  std::vector<std::unique_ptr<QDialog>> windows;
+  windows.push_back(std::make_unique<Preferences>(ws, *store));
+  windows.push_back(std::make_unique<AboutProgram>(ws));
+  windows.push_back(std::make_unique<EditHeadings>(ws));
+  for (auto& w : windows) {
+    w->show();
+    const Qt::WindowFlags flags = w->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint) << w->objectName().toStdString();
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint) << w->objectName().toStdString();
+    EXPECT_EQ(w->minimumSize(), w->maximumSize()) << w->objectName().toStdString();
+    EXPECT_FALSE(w->windowIcon().isNull()) << w->objectName().toStdString();
+    w->hide();
+  }
+}
+
+TEST_F(Look, CaptionsFitInEveryLanguage) {
+  for (int offset : {0, 5000, 10000, 20000}) {
+    ws.strings.SetLanguageOffset(static_cast<int16_t>(offset));
+    Preferences preferences(ws, *store);
+    preferences.show();
+    auto* tabs = preferences.findChild<QTabBar*>();
+    for (int page = 1; page <= (tabs ? tabs->count() : 1); ++page) {
+      preferences.TabStrip1_Click(page);
+      EXPECT_EQ(CutCaptions(preferences).join(" | ").toStdString(), "") << "language " << offset << " page " << page;
+    }
+    AboutProgram about(ws);
+    about.show();
+    EXPECT_EQ(CutCaptions(about).join(" | ").toStdString(), "") << "language " << offset;
+    EditHeadings editor(ws);
+    editor.show();
+    EXPECT_EQ(CutCaptions(editor).join(" | ").toStdString(), "") << "language " << offset;
+  }
+}
+
+TEST_F(Look, IconsComeFromTheThemeOrOurOwnSet) {
+  for (const char* name : {"document-save", "document-print", "x-office-spreadsheet", "edit-delete", "modem",
+                           "quorvane-waveform", "quorvane-spectrum", "quorvane-flag-fr", "quorvane-flag-it"}) {
+    const QIcon icon = ThemeIcon(name);
+    EXPECT_FALSE(icon.isNull()) << name;
+    EXPECT_FALSE(icon.pixmap(24, 24).isNull()) << name;
+  }
+  // Each brand has its own window icon.
+  const QImage karvel = BrandIcon("Karvel").pixmap(32, 32).toImage();
+  const QImage ardell = BrandIcon("Ardell").pixmap(32, 32).toImage();
+  EXPECT_FALSE(karvel.isNull());
+  EXPECT_FALSE(ardell.isNull());
+  EXPECT_NE(karvel, ardell);
+}
+
+TEST_F(Look, TheSplashShowsOurPicture) {
+  Form1 splash;
+  ASSERT_FALSE(splash.Picture1->pixmap().isNull());
+  EXPECT_GT(splash.Picture1->pixmap().width(), 100);
+}
+
+// "Short date" is the locale's numeric date with a four-digit year, in
+// every locale, the C/POSIX one included.
+TEST_F(Look, ShortDateHasFourDigitsOfYearInEveryLocale) {
+  struct Case {
+    QLocale locale;
+    const char* text;  // 5 March 2026; empty: only the year is checked
+  };
+  const Case cases[] = {
+      {QLocale::c(), "03/05/2026"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "3/5/2026"},
+      {QLocale(QLocale::English, QLocale::UnitedKingdom), "05/03/2026"},
+      {QLocale(QLocale::German, QLocale::Germany), "05.03.2026"},
+      {QLocale(QLocale::French, QLocale::France), "05/03/2026"},
+      {QLocale(QLocale::Italian, QLocale::Italy), "05/03/2026"},
+      {QLocale(QLocale::Japanese, QLocale::Japan), "2026/03/05"},
+      {QLocale(QLocale::Bulgarian, QLocale::Bulgaria), "5.03.2026"},
+      {QLocale(QLocale::Korean, QLocale::SouthKorea), ""},
+  };
+  for (const Case& c : cases) {
+    QLocale::setDefault(c.locale);
+    const QString pattern = ShortDatePattern();
+    EXPECT_TRUE(pattern.contains("yyyy")) << c.locale.name().toStdString();
+    EXPECT_FALSE(pattern.contains(QRegularExpression("[A-Za-z]")) &&
+                 pattern.contains(QRegularExpression("[^dMy\\W]")))
+        << pattern.toStdString();
+    const QString text = ShortDateText(2026, 3, 5);
+    if (*c.text) EXPECT_EQ(text, c.text) << c.locale.name().toStdString();
+    EXPECT_TRUE(text.contains("2026")) << c.locale.name().toStdString();
+  }
+}
+
+// No browser: the help and the web page say so instead of doing nothing.
+TEST_F(Look, ABrowserThatCannotStartIsReported) {
+  QTemporaryDir bin;
+  const QByteArray path = qgetenv("PATH");
+  auto opener = [&](int exitCode) {
+    QFile script(bin.filePath("xdg-open"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write(QStringLiteral("#!/bin/sh\nexit %1\n").arg(exitCode).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  };
+  qputenv("PATH", bin.path().toUtf8());
+  opener(3);
+  QString why;
+  EXPECT_FALSE(StartBrowser(QUrl("https://www.karvel.example/"), &why));
+  EXPECT_TRUE(why.contains("www.karvel.example")) << why.toStdString();
+  EXPECT_FALSE(OpenHelpPage("Karvel", 500));
+  QStringList shown;
+  OpenBrandWebPage(ws, [](const QUrl& url) { return StartBrowser(url); },
+                   [&](const QString& title, const QString& text) { shown << title << text.left(7); });
+  EXPECT_EQ(shown, (QStringList{"Browser Error", "Error: "}));
+  opener(0);
+  EXPECT_TRUE(StartBrowser(QUrl("https://www.karvel.example/"), &why));
+  EXPECT_TRUE(OpenHelpPage("Karvel", 500));
+  qputenv("PATH", path);
+}
+
+}  // namespace
+}  // namespace quorvane::shell
