@@ -1,8 +1,10 @@
 #pragma once
 // Run-time failures carry the classic error numbers that messages, status
-// words and stored logs show (5 invalid argument, 6 overflow, 9 subscript out
-// of range, 11 division by zero, 13 type mismatch, 53 file not found,
-// 62 input past end of file, 321 invalid file format).
+// words and stored logs show (5 invalid argument, 6 overflow, 7 out of
+// memory, 9 subscript out of range, 11 division by zero, 13 type mismatch,
+// 53 file not found, 62 input past end of file, 91 no object, 321 invalid
+// file format, 380 invalid property value, 482 printer error, 32755 a
+// dialog was cancelled).
 
 #include <stdexcept>
 #include <string>
@@ -12,13 +14,18 @@ namespace quorvane {
 enum ErrorNumber : int {
   kErrInvalidArgument = 5,
   kErrOverflow = 6,
+  kErrOutOfMemory = 7,
   kErrSubscript = 9,
   kErrDivisionByZero = 11,
   kErrTypeMismatch = 13,
   kErrFileNotFound = 53,
   kErrInputPastEnd = 62,
   kErrPathAccess = 75,  // a path or file that cannot be reached or written
+  kErrNoObject = 91,    // a drawing surface or other object that is not there
   kErrBadFileFormat = 321,
+  kErrInvalidPropertyValue = 380,
+  kErrPrinter = 482,
+  kErrCancelled = 32755,  // Cancel in a dialog whose cancel raises an error
 };
 
 std::string ErrorDescription(int number);

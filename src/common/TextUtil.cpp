@@ -10,12 +10,18 @@ std::string ErrorDescription(int number) {
   switch (number) {
     case kErrInvalidArgument: return "Invalid procedure call or argument";
     case kErrOverflow: return "Overflow";
+    case kErrOutOfMemory: return "Out of memory";
     case kErrSubscript: return "Subscript out of range";
     case kErrDivisionByZero: return "Division by zero";
     case kErrTypeMismatch: return "Type mismatch";
     case kErrFileNotFound: return "File not found";
     case kErrInputPastEnd: return "Input past end of file";
+    case kErrPathAccess: return "Path/File access error";
+    case kErrNoObject: return "Object variable or With block variable not set";
     case kErrBadFileFormat: return "Invalid file format";
+    case kErrInvalidPropertyValue: return "Invalid property value";
+    case kErrPrinter: return "Printer error";
+    case kErrCancelled: return "Cancel was selected.";
     default: return "Application-defined or object-defined error";
   }
 }

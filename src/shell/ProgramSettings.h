@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/printer/PageSetup.h"
 #include "shell/SettingsStore.h"
 
 namespace quorvane::shell {
@@ -44,16 +45,8 @@ struct CommSettings {
   QString ModemString;
 };
 
-// Page set-up, in twips (1/1440 inch).
-struct PageSetup {
-  float MarginLeft = 720;
-  float MarginRight = 720;
-  float MarginTop = 1800;
-  float MarginBottom = 720;
-  int16_t PageOrientation = 0;  // 0 portrait, 1 landscape
-  float PageHeight = 15840;
-  float PageWidth = 12240;
-};
+// Page set-up, in twips (1/1440 inch); the printer choice shares it.
+using PageSetup = platform::PageSetup;
 
 struct AutoProcessSettings {
   QString ScaleType;  // "Variable" or "Fixed"

@@ -1,16 +1,23 @@
 #pragma once
 // The state the windows share: the texts, the program settings, the current
-// event with its status words, and the analysis result. One object, owned by
-// the program and passed to every window by reference.
+// event with its status words, the analysis result and the state of
+// printing; and the services the windows reach the user and the desktop
+// through. One object, owned by the program and passed to every window by
+// reference.
 
 #include <QString>
-#include <array>
-#include <string>
 #include <QStringList>
+#include <array>
+#include <memory>
+#include <string>
 
 #include "analysis/AnalysisResult.h"
 #include "common/StringTable.h"
 #include "eventfile/EventRecords.h"
+#include "platform/drawing/TextMetrics.h"
+#include "platform/printer/PrintState.h"
+#include "platform/widgets/Desktop.h"
+#include "platform/widgets/MessageSink.h"
 #include "shell/ProgramSettings.h"
 
 namespace quorvane::shell {
@@ -39,6 +46,20 @@ struct Workspace {
   QString HeadingsCaller;
   int16_t HeadingsExclusive = 1;  // 1: use headings exclusively; 0: only for records without headings
   std::array<std::string, 6> BatchHeadings, SummaryHeadings, BarHeadings, TranscriptionHeadings, TransferHeadings;
+
+  // Printing (report kind, OutputDevice, FontScale, CopyIndex, PagingState,
+  // CurrentPrinter, PrinterDialog).
+  platform::PrintState printing;
+
+  // Message boxes and the standard dialogs; tests and the check tools put a
+  // queue in their place.
+  std::shared_ptr<platform::MessageSink> messages = std::make_shared<platform::BoxMessageSink>();
+  // Browser, mail, other programs and help pages.
+  std::shared_ptr<platform::Desktop> desktop = std::make_shared<platform::SystemDesktop>();
+  // The text metrics every picture and page of the run uses.
+  platform::TextMetrics metrics;
+
+  platform::MessageSink& Messages() const { return *messages; }
 
   // Text `number` of the current language.
   QString Text(int number) const { return QString::fromStdString(strings.Text(number)); }

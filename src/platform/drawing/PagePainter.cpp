@@ -1,0 +1,143 @@
+#include "platform/drawing/PagePainter.h"
+
+#include <QPaintDevice>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace quorvane::platform {
+namespace {
+
+constexpr double kTwipsPerDrawWidth = 15;
+// Dash patterns in physical twips.
+constexpr double kDashTwips = 180, kDotTwips = 45, kGapTwips = 60;
+
+// A trace drawn with far more points than the picture has pixel columns,
+// reduced to what the columns can show: per column the first, lowest,
+// highest and last point. Only for traces whose x never decreases.
+std::vector<QPointF> Thinned(const std::vector<QPointF>& px) {
+  std::vector<QPointF> out;
+  out.reserve(1024);
+  size_t i = 0;
+  while (i < px.size()) {
+    const double column = std::floor(px[i].x());
+    const QPointF first = px[i];
+    QPointF low = first, high = first, last = first;
+    size_t j = i + 1;
+    while (j < px.size() && std::floor(px[j].x()) == column) {
+      if (px[j].y() < low.y()) low = px[j];
+      if (px[j].y() > high.y()) high = px[j];
+      last = px[j];
+      ++j;
+    }
+    out.push_back(first);
+    if (j - i > 1) {
+      if (low.x() <= high.x()) {
+        out.push_back(low);
+        out.push_back(high);
+      } else {
+        out.push_back(high);
+        out.push_back(low);
+      }
+      out.push_back(last);
+    }
+    i = j;
+  }
+  return out;
+}
+
+}  // namespace
+
+QColor ColorFromBgr(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+
+PagePainter::PagePainter(QPainter& painter, QSizeF physical, QSizeF pixels, TextMetrics metrics, bool thin)
+    : painter_(painter),
+      physical_(physical),
+      pixels_(pixels),
+      pxPerTwip_(physical.width() > 0 ? pixels.width() / physical.width() : 1.0),
+      metrics_(std::move(metrics)),
+      thin_(thin) {}
+
+void PagePainter::Clear() { painter_.fillRect(QRectF(QPointF(0, 0), pixels_), Qt::white); }
+
+QPen PagePainter::PenFor(const Pen& pen) const {
+  const double width = std::max(1.0, Px(pen.width * kTwipsPerDrawWidth));
+  QPen p(ColorFromBgr(pen.color), width);
+  if (width > 1.5) {
+    p.setCapStyle(Qt::RoundCap);
+    p.setJoinStyle(Qt::RoundJoin);
+  } else {
+    p.setCapStyle(Qt::FlatCap);
+  }
+  auto unit = [&](double twips) { return std::max(1.0, Px(twips)) / width; };
+  switch (pen.style) {
+    case kDash: p.setDashPattern({unit(kDashTwips), unit(kGapTwips)}); break;
+    case kDot: p.setDashPattern({unit(kDotTwips), unit(kGapTwips)}); break;
+    case kDashDot: p.setDashPattern({unit(kDashTwips), unit(kGapTwips), unit(kDotTwips), unit(kGapTwips)}); break;
+    case kDashDotDot: p.setDashPattern({unit(kDashTwips), unit(kGapTwips), unit(kDotTwips), unit(kGapTwips), unit(kDotTwips), unit(kGapTwips)}); break;
+    default: break;
+  }
+  return p;
+}
+
+void PagePainter::Paint(const DrawOp& op) {
+  const UserToTwips map(op.scale, physical_);
+  const double sy = physical_.height() > 0 ? pixels_.height() / physical_.height() : 1.0;
+  auto X = [&](double x) { return map.X(x) * pxPerTwip_; };
+  auto Y = [&](double y) { return map.Y(y) * sy; };
+
+  if (const auto* text = std::get_if<TextOp>(&op.body)) {
+    QFont font = TextMetrics::DrawingFont(text->font);
+    const double pixelSize = text->font.size * 20 * sy;
+    const int dpi = painter_.device() ? painter_.device()->logicalDpiY() : 72;
+    font.setPointSizeF(std::max(0.01, pixelSize * 72.0 / std::max(dpi, 1)));
+    painter_.setFont(font);
+    painter_.setPen(ColorFromBgr(text->color));
+    painter_.drawText(QPointF(X(text->x), Y(text->y) + metrics_.Ascent(text->font) * sy), text->text);
+  } else if (const auto* line = std::get_if<LineOp>(&op.body)) {
+    const QPointF a(X(line->x1), Y(line->y1)), b(X(line->x2), Y(line->y2));
+    if (line->shape == LineShape::FilledBox) {
+      const QRectF r = QRectF(a, b).normalized();
+      painter_.fillRect(r.adjusted(0, 0, 1, 1), ColorFromBgr(line->pen.color));
+    } else {
+      painter_.setPen(PenFor(line->pen));
+      painter_.setBrush(Qt::NoBrush);
+      if (line->shape == LineShape::Box)
+        painter_.drawRect(QRectF(a, b).normalized());
+      else
+        painter_.drawLine(a, b);
+    }
+  } else if (const auto* poly = std::get_if<PolylineOp>(&op.body)) {
+    std::vector<QPointF> px;
+    px.reserve(poly->points.size());
+    bool monotonic = true;
+    for (const QPointF& p : poly->points) {
+      px.emplace_back(X(p.x()), Y(p.y()));
+      if (px.size() > 1 && px.back().x() < px[px.size() - 2].x()) monotonic = false;
+    }
+    if (thin_ && monotonic && px.size() > 2 * static_cast<size_t>(pixels_.width() + 1)) px = Thinned(px);
+    painter_.setPen(PenFor(poly->pen));
+    painter_.drawPolyline(px.data(), static_cast<int>(px.size()));
+  } else if (const auto* point = std::get_if<PointOp>(&op.body)) {
+    const QPointF p(X(point->x), Y(point->y));
+    const double width = Px(point->width * kTwipsPerDrawWidth);
+    if (width <= 1.5) {
+      painter_.setPen(QPen(ColorFromBgr(point->color), 1));
+      painter_.drawPoint(p);
+    } else {
+      painter_.setPen(Qt::NoPen);
+      painter_.setBrush(ColorFromBgr(point->color));
+      painter_.drawEllipse(p, width / 2, width / 2);
+      painter_.setBrush(Qt::NoBrush);
+    }
+  } else if (const auto* picture = std::get_if<PictureOp>(&op.body)) {
+    const QRectF target = QRectF(QPointF(X(picture->x), Y(picture->y)),
+                                 QPointF(X(picture->x + picture->w), Y(picture->y + picture->h)))
+                              .normalized();
+    painter_.drawImage(target, picture->image);
+  } else if (const auto* mark = std::get_if<MarkOp>(&op.body)) {
+    if (mark->mark == Mark::Cls) Clear();
+  }
+}
+
+}  // namespace quorvane::platform

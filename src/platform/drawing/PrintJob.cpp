@@ -1,0 +1,118 @@
+#include "platform/drawing/PrintJob.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include "common/RuntimeError.h"
+#include "platform/drawing/PagePainter.h"
+
+namespace quorvane::platform {
+namespace {
+
+// The paper as a page layout without margins; a landscape paper is the
+// portrait size turned.
+QPageLayout LayoutFor(QSizeF paperTwips) {
+  const bool landscape = paperTwips.width() > paperTwips.height();
+  const QSizeF portrait = landscape ? paperTwips.transposed() : paperTwips;
+  const QPageSize size(portrait / 20.0, QPageSize::Point, QString(), QPageSize::ExactMatch);
+  return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+}  // namespace
+
+void PrintJobSurface::Start() {
+  if (job_) return;
+  job_.emplace();
+  job_->paper = paper_();
+  job_->pages.emplace_back();
+}
+
+void PrintJobSurface::Draw(const DrawOp& op) {
+  if (const auto* mark = std::get_if<MarkOp>(&op.body)) {
+    switch (mark->mark) {
+      case Mark::Cls:
+        return;  // a printer has nothing to clear
+      case Mark::NewPage:
+        Start();
+        job_->pages.emplace_back();
+        return;
+      case Mark::KillDoc:
+        job_.reset();
+        return;
+      case Mark::EndDoc:
+        if (job_) {
+          PrintJob job = std::move(*job_);
+          job_.reset();
+          deliver_(std::move(job));
+        }
+        return;
+    }
+  }
+  Start();
+  job_->pages.back().push_back(op);
+}
+
+void PaintJob(const PrintJob& job, QPainter& painter, QSizeF pixels, const TextMetrics& metrics,
+              const std::function<void()>& newPage) {
+  PagePainter page(painter, job.paper, pixels, metrics, false);
+  bool first = true;
+  for (const auto& ops : job.pages) {
+    if (!first) newPage();
+    first = false;
+    for (const DrawOp& op : ops) page.Paint(op);
+  }
+}
+
+PdfJobSink::PdfJobSink(QString path, TextMetrics metrics, int dpi)
+    : path_(std::move(path)), metrics_(std::move(metrics)), dpi_(dpi) {}
+
+PdfJobSink::~PdfJobSink() { Abort(); }
+
+void PdfJobSink::Deliver(PrintJob&& job) {
+  const QPageLayout layout = LayoutFor(job.paper);
+  if (!writer_) {
+    file_ = std::make_unique<QSaveFile>(path_);
+    if (!file_->open(QIODevice::WriteOnly)) {
+      const QString error = file_->errorString();
+      file_.reset();
+      throw RuntimeError(kErrPathAccess, ("Cannot write " + path_ + ": " + error).toStdString());
+    }
+    writer_ = std::make_unique<QPdfWriter>(file_.get());
+    writer_->setResolution(dpi_);
+    writer_->setCreator(QStringLiteral("Quorvane"));
+    writer_->setPageLayout(layout);
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(writer_.get())) throw RuntimeError(kErrPrinter);
+  } else {
+    writer_->setPageLayout(layout);
+    writer_->newPage();
+  }
+  PaintJob(job, *painter_, job.paper * (dpi_ / 1440.0), metrics_, [this] { writer_->newPage(); });
+  pages_ += static_cast<int>(job.pages.size());
+}
+
+void PdfJobSink::Close() {
+  if (painter_ && painter_->isActive()) painter_->end();
+  painter_.reset();
+  writer_.reset();
+}
+
+void PdfJobSink::Commit() {
+  if (!file_) return;
+  Close();
+  const bool ok = file_->commit();
+  const QString error = file_->errorString();
+  file_.reset();
+  if (!ok) throw RuntimeError(kErrPathAccess, ("Cannot write " + path_ + ": " + error).toStdString());
+}
+
+void PdfJobSink::Abort() {
+  Close();
+  if (file_) file_->cancelWriting();
+  file_.reset();
+}
+
+}  // namespace quorvane::platform

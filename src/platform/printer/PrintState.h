@@ -1,0 +1,47 @@
+#pragma once
+// The state of printing that the windows, the preview, the page renderers
+// and the print commands share; the workspace owns one.
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "common/RuntimeError.h"
+#include "platform/drawing/OutputDevice.h"
+#include "platform/printer/CurrentPrinter.h"
+#include "platform/printer/PrinterDialog.h"
+
+namespace quorvane::platform {
+
+// Where a paged report stands (the preview and the paged renderers).
+struct PagingState {
+  int32_t PageStart = 0;     // the first entry, row, file or record of the page shown, from 1
+  int32_t PageNumber = 0;    // the number printed on the page
+  int32_t PageRowCount = 0;  // rows of the first full page drawn since it was set to 0
+};
+
+struct PrintState {
+  // The report kind a window sets before it previews, prints or exports.
+  QString ReportName;
+  // The surface every page renderer draws on: the printer's or a page
+  // picture. Not owned: the surface's owner clears it when the surface goes.
+  ::quorvane::platform::OutputDevice* OutputDevice = nullptr;
+  // Callers multiply every font size by it: 1 on the printer, the picture's
+  // height over the drawn paper height in the preview.
+  float FontScale = 1;
+  // The copy being printed, 1 to the dialog's copies.
+  int16_t CopyIndex = 0;
+  ::quorvane::platform::PagingState PagingState;
+  ::quorvane::platform::CurrentPrinter CurrentPrinter;
+  // The printer-selection dialog, created on first use.
+  std::unique_ptr<::quorvane::platform::PrinterDialog> PrinterDialog;
+
+  // The surface to draw on; drawing with no surface is error 91.
+  ::quorvane::platform::OutputDevice& Device() const {
+    if (!OutputDevice) throw RuntimeError(kErrNoObject);
+    return *OutputDevice;
+  }
+  bool OnPrinter() { return OutputDevice && OutputDevice == &CurrentPrinter.Device(); }
+};
+
+}  // namespace quorvane::platform

@@ -1,0 +1,58 @@
+#pragma once
+// What the program asks of the desktop: open a file or address in its
+// application or browser, compose a mail, start another program, show a
+// help page. The program's hooks do it; tests and the check tools record
+// the requests instead.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <vector>
+
+namespace quorvane::platform {
+
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+  // A file or web address in the desktop's application or browser.
+  virtual bool Open(const QUrl& url) = 0;
+  // A new mail: the arguments of xdg-email (subject, body, attachments, address).
+  virtual bool Mail(const QStringList& arguments) = 0;
+  // Another program, started detached with an argument list (never a shell).
+  virtual bool Start(const QString& program, const QStringList& arguments) = 0;
+  // Help topic `context`, whose page is `page`.
+  virtual bool Help(int context, const QUrl& page) = 0;
+};
+
+class SystemDesktop final : public Desktop {
+ public:
+  bool Open(const QUrl& url) override;
+  bool Mail(const QStringList& arguments) override;
+  bool Start(const QString& program, const QStringList& arguments) override;
+  bool Help(int context, const QUrl& page) override;
+};
+
+// Records the requests and answers them with `result`.
+class RecordingDesktop final : public Desktop {
+ public:
+  struct Request {
+    QString kind;  // "open", "mail", "start", "help"
+    QStringList args;
+    int context = 0;
+  };
+  bool result = true;
+  std::function<void(const Request&)> onRequest;
+  const std::vector<Request>& Requests() const { return requests_; }
+
+  bool Open(const QUrl& url) override;
+  bool Mail(const QStringList& arguments) override;
+  bool Start(const QString& program, const QStringList& arguments) override;
+  bool Help(int context, const QUrl& page) override;
+
+ private:
+  bool Record(Request request);
+  std::vector<Request> requests_;
+};
+
+}  // namespace quorvane::platform
