@@ -1,0 +1,130 @@
+// Where the operations go: pixels of an image, jobs of a printer, one PDF
+// per print command.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/drawing/ImageSurface.h"
+#include "platform/drawing/OutputDevice.h"
+#include "platform/drawing/PrintJob.h"
+#include "platform/drawing/Surface.h"
+#include "DrawingTestSupport.h"
+
+namespace quorvane::platform {
+namespace {
+
+bool Dark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
+
+TEST(ImageBackEnd, LinesLandWhereTheScaleSaysWithWidthsInPhysicalTwips) {
+  // Letter at 144 dpi: 1224 x 1584 pixels, 10 twips per pixel.
+  auto image = ImageSurface::Page({12240, 15840}, 144, TextMetrics::Synthetic());
+  OutputDevice d(image, TextMetrics::Synthetic());
+  d.Scale(0, 0, 100, 100);
+  d.Line(10, 50, 90, 50);  // DrawWidth 1: 15 twips, 1.5 pixels
+  d.SetDrawWidth(3);       // 45 twips: 4.5 pixels
+  d.Line(50, 10, 50, 40, 255);
+  const QImage& page = image->Image();
+  EXPECT_EQ(page.size(), QSize(1224, 1584));
+  EXPECT_TRUE(Dark(page, 612, 792));
+  EXPECT_FALSE(Dark(page, 612, 800));
+  EXPECT_EQ(QColor(page.pixel(612 + 1, 300)), QColor(255, 0, 0));
+  EXPECT_EQ(QColor(page.pixel(612 + 4, 300)), QColor(Qt::white));
+  d.Cls();
+  EXPECT_FALSE(Dark(image->Image(), 612, 792));
+}
+
+TEST(ImageBackEnd, AThinnedTraceStillReachesEveryColumnsLowestAndHighestSample) {
+  auto image = ImageSurface::Window({100, 100}, 96, TextMetrics::Synthetic());
+  OutputDevice d(image, TextMetrics::Synthetic());
+  d.Scale(0, 0, 10000, 100);
+  d.SetCurrentX(0);
+  d.SetCurrentY(50);
+  for (int i = 1; i < 10000; ++i) d.LineTo(i, i % 2 ? 10 : 90);
+  d.Flush();
+  const QImage& picture = image->Image();
+  for (int x : {5, 50, 95}) {
+    EXPECT_TRUE(Dark(picture, x, 11)) << x;
+    EXPECT_TRUE(Dark(picture, x, 50)) << x;
+    EXPECT_TRUE(Dark(picture, x, 89)) << x;
+  }
+}
+
+TEST(PrintJobBackEnd, AJobGoesOutWholeOnEndDocAndAKilledOneNever) {
+  std::vector<PrintJob> sent;
+  auto surface = std::make_shared<PrintJobSurface>([] { return QSizeF(12240, 15840); },
+                                                   [&](PrintJob&& job) { sent.push_back(std::move(job)); });
+  OutputDevice d(surface, TextMetrics::Synthetic(), true);
+  d.EndDoc();  // nothing begun, nothing sent
+  d.Print("heading");
+  d.NewPage();
+  d.Print("second page");
+  EXPECT_TRUE(sent.empty());
+  d.EndDoc();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].pages.size(), 2u);
+  EXPECT_EQ(sent[0].paper, QSizeF(12240, 15840));
+  // A report that fails half way: its trap kills the job and ends it; the
+  // next renderer of the same copy draws the bottom half, which never goes.
+  d.Print("top half");
+  d.KillDoc();
+  d.EndDoc();
+  d.Print("bottom half");
+  d.EndDoc();
+  EXPECT_EQ(sent.size(), 1u);
+  d.SetScaleLeft(0);  // the next copy starts its page
+  d.Print("next copy");
+  d.EndDoc();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(std::get<TextOp>(sent[1].pages[0][0].body).text, "next copy");
+}
+
+int PdfPages(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray pdf = f.readAll();
+  return static_cast<int>(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page ") +
+                          pdf.count("/Type /Page>") + pdf.count("/Type /Page/"));
+}
+
+TEST(PdfBackEnd, EveryJobOfACommandGoesIntoOneFileWrittenOnlyWhenItEndsWell) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("out.pdf");
+  PrintJob portrait{{12240, 15840}, {{}, {}}};
+  PrintJob landscape{{15840, 12240}, {{}}};
+  {
+    PdfJobSink sink(path, TextMetrics::Synthetic(), 300);
+    sink.Deliver(PrintJob(portrait));
+    sink.Deliver(PrintJob(landscape));
+    EXPECT_FALSE(QFile::exists(path));  // nothing before the command ends
+    sink.Commit();
+    EXPECT_EQ(sink.PagesWritten(), 3);
+  }
+  EXPECT_EQ(PdfPages(path), 3);
+  QFile::remove(path);
+  {
+    PdfJobSink sink(path, TextMetrics::Synthetic(), 300);
+    sink.Deliver(PrintJob(portrait));
+    sink.Abort();
+  }
+  EXPECT_FALSE(QFile::exists(path));
+  {
+    PdfJobSink sink(path, TextMetrics::Synthetic(), 300);
+    sink.Commit();  // no job: no file
+  }
+  EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(TeeBackEnd, BothSurfacesSeeEveryOperation) {
+  auto a = std::make_shared<RecordingSurface>(QSizeF(1000, 1000));
+  auto b = std::make_shared<RecordingSurface>(QSizeF(50, 50));
+  OutputDevice d(std::make_shared<TeeSurface>(a, b), TextMetrics::Synthetic());
+  d.PSet(1, 1);
+  d.Cls();
+  EXPECT_EQ(a->Ops().size(), 2u);
+  EXPECT_EQ(b->Ops().size(), 2u);
+  EXPECT_DOUBLE_EQ(d.ScaleWidth(), 1000);  // the first gives the size
+}
+
+}  // namespace
+}  // namespace quorvane::platform

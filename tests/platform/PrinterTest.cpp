@@ -1,0 +1,237 @@
+// Printer choice, page size, page scale and the print-command protocol,
+// against printers of the program's own that write PDF.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "common/RuntimeError.h"
+#include "common/StringTable.h"
+#include "platform/printer/PaperSizes.h"
+#include "platform/printer/PrintCommand.h"
+#include "platform/printer/PrinterChoice.h"
+#include "platform/widgets/MessageSink.h"
+#include "DrawingTestSupport.h"
+
+namespace quorvane::platform {
+namespace {
+
+PrinterInfo Printer(const char* name) {
+  return PrinterInfo{QString::fromLatin1(name), QStringLiteral("Driver ") + name, QStringLiteral("LPT1:"), {}};
+}
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    system = std::make_shared<FakePrinterSystem>(dir.filePath("prints"),
+                                                 std::vector<PrinterInfo>{Printer("Office"), Printer("lab laser")});
+    state.CurrentPrinter.SetSystem(system);
+    state.CurrentPrinter.SetMetrics(TextMetrics::Synthetic());
+  }
+  PrintEnvironment Env() {
+    return PrintEnvironment{state, page, sink, strings,
+                            [this](const QString& section, const QString& key, const QString& value) {
+                              saved << section + "/" + key + "=" + value;
+                            }};
+  }
+  // Prints one page per copy, as an analysis page does.
+  PrintOutcome PrintPages(const PrintStyle& style = {}, const std::function<void()>& extra = {}) {
+    PrintCommand command(Env(), nullptr);
+    return command.Run(style, [&] {
+      OutputDevice& d = state.Device();
+      SetPageScale(d, page);
+      d.Print(QStringLiteral("copy %1").arg(state.CopyIndex));
+      if (extra) extra();
+      d.EndDoc();
+      ++rendered;
+    });
+  }
+
+  QTemporaryDir dir;
+  std::shared_ptr<FakePrinterSystem> system;
+  PrintState state;
+  PageSetup page;
+  QueuedMessageSink sink;
+  StringTable strings = StringTable::BuiltIn();
+  QStringList saved;
+  int rendered = 0;
+};
+
+TEST(PaperSizes, TheTableAndLetterForEveryOtherCode) {
+  struct Case {
+    int code;
+    float height, width;
+  };
+  const Case cases[] = {{1, 15840, 12240},  {18, 15840, 12240}, {4, 15840, 24480}, {5, 20160, 12240},
+                        {9, 16840, 11907},  {12, 20072, 14175}, {39, 15840, 21420}, {6, 15840, 12240},
+                        {7, 15840, 12240},  {0, 15840, 12240},  {256, 15840, 12240}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(PaperOf(c.code).height, c.height) << c.code;
+    EXPECT_EQ(PaperOf(c.code).width, c.width) << c.code;
+  }
+}
+
+TEST(PageScale, OnePageInTwipsWithWidthAndHeightSwappedInLandscape) {
+  struct Case {
+    float height, width;
+    int16_t orientation;
+    double scaleWidth, scaleHeight;
+  };
+  const Case cases[] = {{15840, 12240, 0, 12240, 15840},
+                        {15840, 12240, 1, 15840, 12240},
+                        {15840, 24480, 0, 24480, 15840},  // code 4 in portrait: 24480 wide
+                        {16840, 11907, 2, 16840, 11907}};  // any other value is landscape
+  for (const Case& c : cases) {
+    testing::RecordedDevice r;
+    PageSetup page;
+    page.PageHeight = c.height;
+    page.PageWidth = c.width;
+    page.PageOrientation = c.orientation;
+    SetPageScale(r.device, page);
+    EXPECT_EQ(r.device.UserScale(), (ScaleRect{0, 0, c.scaleWidth, c.scaleHeight})) << c.orientation;
+  }
+  PrintState noDevice;
+  try {
+    SetPageScale(noDevice, PageSetup{});
+    ADD_FAILURE();
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.Number(), kErrNoObject);
+  }
+}
+
+TEST_F(PrinterTest, LoadCopiesThePrinterAndApplyTakesTheChoiceByNameWithoutRegardToCase) {
+  PrintEnvironment env = Env();
+  LoadPrinterDialog(env);
+  PrinterDialog& dialog = *state.PrinterDialog;
+  EXPECT_EQ(dialog.PrinterName, "Office");
+  EXPECT_EQ(dialog.DriverName, "Driver Office");
+  EXPECT_EQ(dialog.ColorMode, 2);
+  dialog.PrinterName = "LAB LASER";
+  dialog.PaperSize = 12;
+  dialog.Orientation = 2;
+  ApplyPrinterDialog(env);
+  EXPECT_EQ(state.CurrentPrinter.DeviceName(), "lab laser");
+  EXPECT_EQ(state.CurrentPrinter.Orientation(), 2);
+  EXPECT_EQ(page.PageOrientation, 1);
+  EXPECT_EQ(page.PageHeight, 20072);
+  EXPECT_EQ(page.PageWidth, 14175);
+  EXPECT_EQ(saved, (QStringList{"Margins/PageHeight=20072", "Margins/PageWidth=14175"}));
+  // A name no printer has: the printer stays, and still gets the settings.
+  dialog.PrinterName = "Gone";
+  dialog.Orientation = 1;
+  dialog.PaperSize = 6;
+  ApplyPrinterDialog(env);
+  EXPECT_EQ(state.CurrentPrinter.DeviceName(), "lab laser");
+  EXPECT_EQ(state.CurrentPrinter.Get(PrinterSetting::PaperSize), 6);
+  EXPECT_EQ(page.PageHeight, 15840);
+  EXPECT_EQ(page.PageWidth, 12240);
+}
+
+TEST_F(PrinterTest, RefusedSettingsStayAndTheQualityFallsBackToHigh) {
+  system->refusals = {{{}, PrinterSetting::Orientation, 2}, {{}, PrinterSetting::PrintQuality, 600}};
+  PrintEnvironment env = Env();
+  LoadPrinterDialog(env);
+  PrinterDialog& dialog = *state.PrinterDialog;
+  state.CurrentPrinter.Set(PrinterSetting::PrintQuality, -2);
+  dialog.Orientation = 2;
+  dialog.PrintQuality = 600;
+  ApplyPrinterDialog(env);
+  EXPECT_EQ(state.CurrentPrinter.Orientation(), 1);
+  EXPECT_EQ(page.PageOrientation, 0);  // the printer kept portrait
+  EXPECT_EQ(state.CurrentPrinter.PrintQuality(), -4);
+  // A quality the fallback reaches stops it there.
+  system->refusals = {{{}, PrinterSetting::PrintQuality, -1}};
+  dialog.PrintQuality = -1;
+  state.CurrentPrinter.Set(PrinterSetting::PrintQuality, -3);
+  ApplyPrinterDialog(env);
+  EXPECT_EQ(state.CurrentPrinter.PrintQuality(), -4);
+  system->refusals.clear();
+  dialog.PrintQuality = -2;
+  ApplyPrinterDialog(env);
+  EXPECT_EQ(state.CurrentPrinter.PrintQuality(), -2);
+}
+
+TEST_F(PrinterTest, EveryCopyIsOneJobOfOneCommandAndThePrinterItselfPrintsOneCopy) {
+  sink.Queue("text:copies=3");
+  EXPECT_EQ(PrintPages(), PrintOutcome::Printed);
+  EXPECT_EQ(rendered, 3);
+  EXPECT_EQ(state.FontScale, 1);
+  ASSERT_EQ(system->Commands().size(), 1u);
+  const auto& command = system->Commands()[0];
+  EXPECT_EQ(command.jobs, 3);
+  EXPECT_EQ(command.settings.Copies, 1);
+  EXPECT_TRUE(command.committed);
+  EXPECT_TRUE(QFile::exists(command.pdf));
+  EXPECT_TRUE(sink.Texts().isEmpty());
+  // A copy count of 0 prints nothing; the dialog keeps it for the next use.
+  sink.Queue("text:copies=0");
+  rendered = 0;
+  EXPECT_EQ(PrintPages(), PrintOutcome::Printed);
+  EXPECT_EQ(rendered, 0);
+  EXPECT_EQ(state.PrinterDialog->Copies, 0);
+}
+
+TEST_F(PrinterTest, CancelEndsSilentlyAndAnErrorDiscardsTheJobAndWritesNothing) {
+  sink.Queue("cancel");
+  EXPECT_EQ(PrintPages(), PrintOutcome::Cancelled);
+  EXPECT_EQ(rendered, 0);
+  EXPECT_TRUE(sink.Texts().isEmpty());
+  EXPECT_TRUE(saved.isEmpty());
+
+  // The second copy fails half way: the message, then nothing at all goes out.
+  sink.Queue("text:copies=2");
+  state.FontScale = 0.4f;
+  PrintStyle style;
+  style.setFontScale = false;
+  const PrintOutcome outcome = PrintPages(style, [&] {
+    if (state.CopyIndex == 2) {
+      state.Device().Print("half a page");
+      throw RuntimeError(kErrDivisionByZero);
+    }
+  });
+  EXPECT_EQ(outcome, PrintOutcome::Failed);
+  EXPECT_EQ(sink.Texts(), QStringList{"Division by zero"});
+  EXPECT_FLOAT_EQ(state.FontScale, 0.4f);
+  ASSERT_EQ(system->Commands().size(), 1u);
+  EXPECT_TRUE(system->Commands()[0].aborted);
+  EXPECT_TRUE(system->Commands()[0].pdf.isEmpty());
+  EXPECT_TRUE(QDir(dir.filePath("prints")).entryList(QDir::Files).isEmpty());
+  // The page size chosen in the dialog is saved even though the job failed.
+  EXPECT_EQ(saved.size(), 2);
+  // The next command starts clean: the half page never joins it.
+  sink.Queue("ok");
+  rendered = 0;
+  EXPECT_EQ(PrintPages(), PrintOutcome::Printed);
+  EXPECT_EQ(system->Commands().back().pages, 2);
+}
+
+TEST_F(PrinterTest, WithNoPrinterInstalledTheChoiceIsAPdfFile) {
+  system->printers.clear();
+  state.CurrentPrinter.SetSystem(system);
+  EXPECT_TRUE(state.CurrentPrinter.IsPdfFile());
+  const QString path = dir.filePath("report.pdf");
+  sink.Queue({"ok", "save:" + path});
+  EXPECT_EQ(PrintPages(), PrintOutcome::Printed);
+  EXPECT_TRUE(QFile::exists(path));
+  // Cancelling the file box cancels the command.
+  sink.Queue({"ok", "cancel"});
+  rendered = 0;
+  EXPECT_EQ(PrintPages(), PrintOutcome::Cancelled);
+  EXPECT_EQ(rendered, 0);
+}
+
+TEST_F(PrinterTest, PrinterSetUpShowsTheSetUpFormAndEndsSilently) {
+  sink.Queue("text:printer=lab laser;paper=9");
+  PrintCommand setup(Env(), nullptr);
+  EXPECT_EQ(setup.RunSetup(), PrintOutcome::Printed);
+  EXPECT_EQ(state.PrinterDialog->Flags, PrinterDialog::kSetupForm);
+  EXPECT_EQ(state.CurrentPrinter.DeviceName(), "lab laser");
+  EXPECT_EQ(page.PageHeight, 16840);
+  sink.Queue("text:copies=x");  // an answer the dialog cannot take
+  EXPECT_EQ(setup.RunSetup(), PrintOutcome::Failed);
+  EXPECT_TRUE(sink.Texts().isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvane::platform

@@ -1,0 +1,250 @@
+// The shared window controls and services: picture box, scroll bar,
+// validated box, message queue, handler boundary.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "common/Checked.h"
+#include "common/RuntimeError.h"
+#include "platform/widgets/Desktop.h"
+#include "platform/widgets/MessageSink.h"
+#include "platform/widgets/PictureBox.h"
+#include "platform/widgets/SlotGuard.h"
+#include "platform/widgets/ValidatedBox.h"
+#include "platform/widgets/VbScrollBar.h"
+
+namespace quorvane::platform {
+namespace {
+
+TEST(PictureBox, MousePositionsArriveInTheUserScaleAndClsRemovesTheOverlays) {
+  PictureBox box(TextMetrics::Synthetic());
+  box.resize(200, 100);
+  box.show();
+  box.SettleResize();
+  OutputDevice& d = box.Device();
+  d.Scale(0, 1, 10, -1);  // x 0..10, y from 1 at the top to -1 at the bottom
+  QSignalSpy down(&box, &PictureBox::MouseDown);
+  QTest::mousePress(&box, Qt::LeftButton, Qt::ShiftModifier, QPoint(50, 75));
+  ASSERT_EQ(down.size(), 1);
+  EXPECT_EQ(down[0][0].toInt(), 1);
+  EXPECT_EQ(down[0][1].toInt(), 1);
+  EXPECT_DOUBLE_EQ(down[0][2].toDouble(), 2.5);
+  EXPECT_DOUBLE_EQ(down[0][3].toDouble(), -0.5);
+
+  d.Line(0, 0, 10, 0);
+  box.SetOverlay(QStringLiteral("Locator"), OverlayKind::Line, 5, 1, 5, -1, 255);
+  auto recording = box.Recording();
+  ASSERT_EQ(recording.size(), 2u);
+  EXPECT_EQ(recording[1], R"({"op":"overlay","page":1,"scale":[0,1,10,-2],"name":"Locator","kind":"line",)"
+                          R"("x1":5,"y1":1,"x2":5,"y2":-1})");
+  d.Cls();
+  EXPECT_TRUE(box.Overlays().empty());
+  recording = box.Recording();
+  ASSERT_EQ(recording.size(), 1u);  // the drawing before Cls is gone with it
+  EXPECT_NE(recording[0].find(R"("op":"cls")"), std::string::npos);
+  box.SetToolTipText(QStringLiteral("0.0125 in/s"));
+  EXPECT_EQ(box.ToolTipText(), "0.0125 in/s");
+}
+
+TEST(PictureBox, ADrawingRunsOnceAfterAResizeHasSettledAndPaintingOnlyCopiesTheCache) {
+  PictureBox box(TextMetrics::Synthetic());
+  box.resize(100, 50);
+  box.show();
+  box.SettleResize();
+  int drawings = 0;
+  QObject::connect(&box, &PictureBox::Resized, [&] {
+    ++drawings;
+    box.Device().Cls();
+    box.Device().Line(0, 0, box.Device().ScaleWidth(), box.Device().ScaleHeight());
+  });
+  box.resize(300, 150);
+  box.resize(320, 160);
+  box.repaint();
+  EXPECT_EQ(drawings, 0);
+  box.SettleResize();
+  EXPECT_EQ(drawings, 1);
+  EXPECT_EQ(box.Image().size(), QSize(320, 160));
+  EXPECT_DOUBLE_EQ(box.TwipsWidth(), 320 * 1440.0 / box.logicalDpiX());
+  box.repaint();
+  EXPECT_EQ(drawings, 1);
+}
+
+TEST(VbScrollBar, MinAboveMaxClampsCodeValuesAndChangeFiresForCodeToo) {
+  VbScrollBar bar(Qt::Vertical);
+  QList<int> changes;
+  QObject::connect(&bar, &VbScrollBar::Change, [&](int v) { changes << v; });
+  bar.SetRange(100, 0);  // 100 at the top, 0 at the bottom
+  EXPECT_EQ(bar.Value(), 0);
+  EXPECT_EQ(bar.value(), 100);  // the thumb at the bottom
+  EXPECT_TRUE(changes.isEmpty());
+  bar.SetValue(30);
+  EXPECT_EQ(bar.value(), 70);
+  EXPECT_FALSE(bar.Clamped());
+  bar.SetValue(250);  // a stored value out of range pins the bar at the top
+  EXPECT_EQ(bar.Value(), 100);
+  EXPECT_EQ(bar.value(), 0);
+  EXPECT_TRUE(bar.Clamped());
+  bar.SetValue(100);  // no change, no event
+  EXPECT_EQ(changes, (QList<int>{30, 100}));
+  bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);  // the user steps down
+  EXPECT_EQ(bar.Value(), 99);
+  EXPECT_FALSE(bar.Clamped());
+  EXPECT_FALSE(bar.hasTracking());
+}
+
+class ValidatedBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.resize(200, 100);
+    for (ValidatedBox* b : {&first, &second}) {
+      b->validate = [this](ValidatedBox& box) {
+        bool number = false;
+        box.text().toDouble(&number);
+        if (!number) messages << box.objectName();
+        return number;
+      };
+    }
+    first.setObjectName("Text_Time");
+    second.setObjectName("Text_Scale");
+    first.SetValidText("1.5");
+    second.SetValidText("2");
+    window.show();
+  }
+  static void LoseFocus(QWidget* w, Qt::FocusReason reason) {
+    QFocusEvent out(QEvent::FocusOut, reason);
+    QApplication::sendEvent(w, &out);
+  }
+  QWidget window;
+  ValidationGroup group;
+  ValidatedBox first{group, &window};
+  ValidatedBox second{group, &window};
+  QStringList messages;
+};
+
+TEST_F(ValidatedBoxTest, ARejectedEntryGivesOneMessageRestoresTheTextAndSkipsTheNextCheck) {
+  QSignalSpy lost(&first, &ValidatedBox::LostFocus);
+  first.setText("abc");
+  LoseFocus(&first, Qt::ActiveWindowFocusReason);  // a box opened: nothing checked
+  EXPECT_TRUE(messages.isEmpty());
+  LoseFocus(&first, Qt::TabFocusReason);
+  EXPECT_EQ(messages, QStringList{"Text_Time"});
+  EXPECT_EQ(first.text(), "1.5");
+  EXPECT_TRUE(group.SkipValidation);
+  second.setText("also bad");
+  LoseFocus(&second, Qt::MouseFocusReason);  // skipped once
+  EXPECT_EQ(messages.size(), 1);
+  EXPECT_FALSE(group.SkipValidation);
+  first.setText("2.25");
+  first.Leave();
+  EXPECT_EQ(first.LastValid(), "2.25");
+  EXPECT_EQ(lost.size(), 1);
+}
+
+TEST(QueuedMessageSink, RepliesGoToThePromptsTheyFitAndEveryMessageIsLogged) {
+  QueuedMessageSink sink;
+  sink.Queue({"save:/tmp/a.pdf", "no", "text:255"});
+  // The head does not fit an OK box: it stays, the box gives OK.
+  sink.Inform("Done", 1900);
+  EXPECT_TRUE(sink.AskYesNo("Replace?", 4134));  // "no" is not at the head yet: the default, Yes
+  EXPECT_EQ(sink.SaveFileName({}).value_or(""), "/tmp/a.pdf");
+  EXPECT_FALSE(sink.AskYesNo("Replace?", 4134, nullptr, false));
+  EXPECT_EQ(sink.ChooseColor(0, nullptr).value_or(-1), 255);
+  EXPECT_FALSE(sink.OpenFileName({}).has_value());  // an empty queue cancels a dialog
+  ASSERT_EQ(sink.Log().size(), 6u);
+  EXPECT_EQ(sink.Log()[0].number, 1900);
+  EXPECT_EQ(sink.Log()[0].reply, "ok");
+  EXPECT_EQ(sink.Log()[1].reply, "yes");
+  EXPECT_EQ(sink.Log()[3].reply, "no");
+  EXPECT_EQ(sink.Log()[5].reply, "cancel");
+  EXPECT_EQ(sink.Texts(), (QStringList{"Done", "Replace?", "Replace?"}));
+}
+
+TEST(HandlerBoundary, AnErrorEndsTheHandlerWithItsDescriptionAndTheArrow) {
+  QueuedMessageSink sink;
+  QWidget owner;
+  int after = 0;
+  SetBusyPointer(true);
+  SetBusyPointer(true);  // one state, not a stack
+  const bool ok = RunGuarded(sink, &owner, [&] {
+    Divide(1, 0);
+    ++after;
+  });
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(after, 0);
+  EXPECT_FALSE(BusyPointerShown());
+  ASSERT_EQ(sink.Log().size(), 1u);
+  EXPECT_EQ(sink.Log()[0].error, kErrDivisionByZero);
+  EXPECT_EQ(sink.Log()[0].text, "Division by zero");
+  // A connected slot gets the same boundary.
+  QPushButton button;
+  QObject::connect(&button, &QPushButton::clicked, Guarded(sink, &owner, [](bool) { Log(-1); }));
+  button.click();
+  EXPECT_EQ(sink.Log().back().error, kErrInvalidArgument);
+}
+
+TEST(HandlerBoundary, ARunAskedForDuringARunIsMergedAndRunsAfterIt) {
+  ReentryGate gate;
+  QStringList runs;
+  std::function<void()> draw = [&] {
+    runs << "draw";
+    if (runs.size() == 1) {
+      EXPECT_FALSE(gate.Run(draw));  // asked twice while yielding: merged
+      EXPECT_FALSE(gate.Run(draw));
+    }
+  };
+  EXPECT_TRUE(gate.Run(draw));
+  EXPECT_EQ(runs.size(), 2);
+  EXPECT_FALSE(gate.Busy());
+}
+
+TEST(CheckedArithmetic, RaisesWhatTheClassicRunTimeRaised) {
+  struct Case {
+    const char* what;
+    std::function<void()> f;
+    int error;
+  };
+  const std::vector<double> values{1, 2};
+  const Case cases[] = {
+      {"division by zero", [] { Divide(3, 0); }, kErrDivisionByZero},
+      {"log of zero", [] { Log(0); }, kErrInvalidArgument},
+      {"log10 of a negative", [] { Log10(-1); }, kErrInvalidArgument},
+      {"root of a negative", [] { Sqr(-4); }, kErrInvalidArgument},
+      {"16-bit overflow", [] { CInt(40000); }, kErrOverflow},
+      {"infinity", [] { Finite(1.0 / 0.0); }, kErrOverflow},
+      {"index", [&] { At(values, 2); }, kErrSubscript},
+      {"negative index", [&] { At(values, -1); }, kErrSubscript},
+      {"not a number", [] { TextToNumber("12a"); }, kErrTypeMismatch},
+      {"empty", [] { TextToNumber("  "); }, kErrTypeMismatch},
+      {"not whole", [] { TextToWhole("3.5"); }, kErrTypeMismatch},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.f();
+      ADD_FAILURE() << c.what;
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.Number(), c.error) << c.what;
+    }
+  }
+  EXPECT_DOUBLE_EQ(TextToNumber(" 2003 "), 2003);
+  EXPECT_EQ(TextToWhole("05"), 5);
+  EXPECT_EQ(CInt(2.5), 2);
+}
+
+TEST(RecordingDesktop, RecordsEveryRequestWithItsArguments) {
+  RecordingDesktop desktop;
+  desktop.Open(QUrl::fromLocalFile("/tmp/report.odt"));
+  desktop.Start("Zestrel", {"karvel"});
+  desktop.Help(1900, QUrl::fromLocalFile("/help/1900.html"));
+  ASSERT_EQ(desktop.Requests().size(), 3u);
+  EXPECT_EQ(desktop.Requests()[0].args, QStringList{"/tmp/report.odt"});
+  EXPECT_EQ(desktop.Requests()[1].args, (QStringList{"Zestrel", "karvel"}));
+  EXPECT_EQ(desktop.Requests()[2].context, 1900);
+}
+
+}  // namespace
+}  // namespace quorvane::platform
