@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 #include <QStandardPaths>
 
 #include "mainwindow/MainForm.h"
@@ -25,11 +24,6 @@ int main(int argc, char** argv) {
   QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (runtime.isEmpty()) runtime = QDir::tempPath();
   env.lockPath = QDir(runtime).filePath("Quorvane2003.lock");
-  env.message = [&](const QString& text) { QMessageBox::information(nullptr, title, text); };
-  env.warning = [&](const QString& text) { QMessageBox::warning(nullptr, title, text); };
-  env.askYesNo = [&](const QString& text) {
-    return QMessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-  };
 
   quorvane::shell::UseDesktopIcons();
   quorvane::shell::StartupSequence startup(ws, store, env);

@@ -18,7 +18,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -31,7 +30,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -286,7 +284,6 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
   Picture_Logo = new QLabel(this);
   Picture_Logo->setObjectName("Picture_Logo");
   Picture_Logo->hide();
-  message = [this](const QString& text) { QMessageBox::information(this, shell::ProgramTitle(), text); };
   for (const QString& name : kNotBuilt) SetEnabled({name}, false);
 
   resize(1100, 700);
@@ -669,7 +666,7 @@ void MainForm::Dir1_Change(const QString& path) {
   // the folder list goes back to the folder still listed.
   const QString error = shell::FolderError(folder);
   if (!error.isEmpty()) {
-    message(error);
+    ws_.Messages().Inform(error, 0, this);
     const QModelIndex listed = dirModel_->index(list_.Folder());
     if (listed.isValid()) Dir1->setCurrentIndex(listed);
     return;
@@ -904,7 +901,7 @@ void MainForm::GetLogo() {
   if (logo.LogoFileName.isEmpty() || logo.UseLogo != 1) return;
   QPixmap picture;
   if (!picture.load(QDir(logo.LogoPath).filePath(logo.LogoFileName))) {
-    if (message) message(ws_.Text(kTextLogoError));
+    ws_.Inform(kTextLogoError, this);
     return;
   }
   Picture_Logo->setPixmap(picture);
@@ -956,8 +953,7 @@ void MainForm::Menu_Help_About_Click() {
 }
 
 void MainForm::Menu_Help_WebPage_Click() {
-  shell::OpenBrandWebPage(ws_, openUrl ? openUrl : [](const QUrl& url) { return shell::StartBrowser(url); },
-                          [this](const QString& title, const QString& text) { QMessageBox::warning(this, title, text); });
+  shell::OpenBrandWebPage(ws_, this);
 }
 
 void MainForm::Menu_Help_Update_Click() {
@@ -994,20 +990,15 @@ void MainForm::Menu_Help_Update_Click() {
       [this] { return ws_.events.Status.ModeFlag == "Cancel"; });
   QApplication::restoreOverrideCursor();
   progress.hide();
-  auto tell = notify ? notify : [this](const QString& title, const QString& text, bool warning) {
-    if (warning)
-      QMessageBox::warning(this, title, text);
-    else
-      QMessageBox::information(this, title, text);
-  };
   switch (outcome) {
     case shell::ProgramUpdate::Outcome::Updated:
-      tell(QStringLiteral("New Version"), ws_.Text(153), false);
+      ws_.Messages().Inform(ws_.Text(153), 153, this, platform::MessageIcon::Information, QStringLiteral("New Version"));
       break;
     case shell::ProgramUpdate::Outcome::Cancelled:
       break;
     default:
-      tell(QStringLiteral("Download Error"), ws_.Text(152) + QStringLiteral("\n\n") + update.ErrorText(), true);
+      ws_.Messages().Inform(ws_.Text(152) + QStringLiteral("\n\n") + update.ErrorText(), 152, this,
+                            platform::MessageIcon::Warning, QStringLiteral("Download Error"));
       break;
   }
 }
@@ -1016,7 +1007,7 @@ void MainForm::Menu_Analysis_Headings_Click() {
   shell::EditHeadings editor(ws_, this);
   editor.status = [this](const QString& text) { StatusPanels[3]->setText(text); };
   editor.picker = [this, &editor] {
-    return shell::OpenHeadingsPicker(ws_, store_, QStringLiteral("Edit"), 1010, &editor, editor.message, showModal,
+    return shell::OpenHeadingsPicker(ws_, store_, QStringLiteral("Edit"), 1010, &editor, showModal,
                                      [this](const QString& text) { StatusPanels[3]->setText(text); });
   };
   showModal(editor);

@@ -91,15 +91,11 @@ class MainForm : public QMainWindow {
   int HighlightedRow() const { return highlightedRow_; }
 
   // Loads the report logo of the settings into Picture_Logo; a logo that
-  // cannot be loaded is reported through `message` (text 154).
+  // cannot be loaded is reported (text 154).
   void GetLogo();
   QPixmap Logo() const;
-  std::function<void(const QString&)> message;
   // Shows a window of the program modally; tests drive it instead.
   std::function<int(QDialog&)> showModal = [](QDialog& d) { return d.exec(); };
-
-  // Opens an address in the desktop browser; tests replace it.
-  std::function<bool(const QUrl&)> openUrl;
 
   // Analysis > Headings: the heading editor over the marked files.
   void Menu_Analysis_Headings_Click();
@@ -112,7 +108,6 @@ class MainForm : public QMainWindow {
   void Menu_Help_WebPage_Click();
   // Help > Update: the newest program from the update address.
   void Menu_Help_Update_Click();
-  std::function<void(const QString& title, const QString& text, bool warning)> notify;
 
   QMenu* Menu_File = nullptr;
   QAction* Menu_File_Exit_Program = nullptr;

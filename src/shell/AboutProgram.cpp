@@ -6,8 +6,6 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -16,12 +14,10 @@
 
 namespace quorvane::shell {
 
-AboutProgram::AboutProgram(const Workspace& ws, QWidget* parent) : QDialog(parent) {
+AboutProgram::AboutProgram(const Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
   setObjectName(QStringLiteral("AboutProgram"));
   setModal(true);
   findProgram = [](const QString& name) { return QStandardPaths::findExecutable(name); };
-  startProgram = [](const QString& path) { return QProcess::startDetached(path, {}); };
-  message = [this](const QString& text) { QMessageBox::information(this, ProgramTitle(), text); };
 
   auto* layout = new QVBoxLayout(this);
   auto label = [&](const QString& name, const QString& text) {
@@ -80,9 +76,9 @@ void AboutProgram::Command1_Click() { accept(); }
 void AboutProgram::cmdSysInfo_Click() {
   for (const QString& name : sysInfoPrograms) {
     const QString path = findProgram(name);
-    if (!path.isEmpty() && startProgram(path)) return;
+    if (!path.isEmpty() && ws_.desktop->Start(path, {})) return;
   }
-  message(QStringLiteral("System Information Is Unavailable At This Time"));
+  ws_.Messages().Inform(QStringLiteral("System Information Is Unavailable At This Time"), 0, this);
 }
 
 QString ProgramVersion() {
@@ -94,12 +90,12 @@ QUrl BrandWebSite(const QString& brand) {
                                                : QStringLiteral("https://www.ardell.example/"));
 }
 
-void OpenBrandWebPage(const Workspace& ws, const std::function<bool(const QUrl&)>& open,
-                      const std::function<void(const QString& title, const QString& text)>& message) {
+void OpenBrandWebPage(const Workspace& ws, QWidget* owner) {
   const QUrl site = BrandWebSite(ws.Brand);
-  if (!open(site))
-    message(QStringLiteral("Browser Error"),
-            QStringLiteral("Error: the desktop browser could not be started for ") + site.toString() + QLatin1Char('.'));
+  QString why;
+  if (!ws.desktop->Open(site, &why))
+    ws.Messages().Inform(QStringLiteral("Error: ") + why, 0, owner, platform::MessageIcon::Warning,
+                         QStringLiteral("Browser Error"));
 }
 
 }  // namespace quorvane::shell

@@ -17,17 +17,19 @@ class AboutProgram : public QDialog {
  public:
   explicit AboutProgram(const Workspace& ws, QWidget* parent = nullptr);
 
-  // The system-information programs tried in turn, and how one is started
-  // (an argument vector, no shell); tests replace them.
+  // The system-information programs tried in turn, and where one is found;
+  // tests replace the finder. A program found is started through the
+  // desktop hooks (an argument vector, no shell).
   QStringList sysInfoPrograms{QStringLiteral("hardinfo"), QStringLiteral("gnome-system-monitor"),
                               QStringLiteral("plasma-systemmonitor"), QStringLiteral("ksysguard")};
   std::function<QString(const QString& name)> findProgram;
-  std::function<bool(const QString& path)> startProgram;
-  std::function<void(const QString&)> message;
 
   void Command1_Click();
   void cmdSysInfo_Click();
   QString LabelText(const QString& name) const;
+
+ private:
+  const Workspace& ws_;
 };
 
 // The program's version number, "major.minor.patch".
@@ -37,8 +39,7 @@ QString ProgramVersion();
 QUrl BrandWebSite(const QString& brand);
 
 // Opens the brand's web site in the desktop browser; a browser that cannot be
-// started is reported through `message` ("Error: ..."), titled "Browser Error".
-void OpenBrandWebPage(const Workspace& ws, const std::function<bool(const QUrl&)>& open,
-                      const std::function<void(const QString& title, const QString& text)>& message);
+// started is reported ("Error: ..."), titled "Browser Error".
+void OpenBrandWebPage(const Workspace& ws, QWidget* owner);
 
 }  // namespace quorvane::shell

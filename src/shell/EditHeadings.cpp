@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QValidator>
@@ -70,16 +69,11 @@ EditHeadings::EditHeadings(Workspace& ws, QWidget* parent) : QDialog(parent), ws
   setObjectName(QStringLiteral("Edit_Headings"));
   setWindowTitle(ws_.Text(kTextCaption));
   setModal(true);
-  message = [this](const QString& text) { QMessageBox::information(this, ProgramTitle(), text); };
-  failure = [this](const QString& text) { QMessageBox::warning(this, ProgramTitle(), text); };
-  ask = [this](const QString& text) {
-    return QMessageBox::question(this, ProgramTitle(), text) == QMessageBox::Yes;
-  };
   picker = [this]() -> std::optional<HeadingLines> {
-    message(ws_.Text(kTextNoDatabase));
+    ws_.Inform(kTextNoDatabase, this);
     return std::nullopt;
   };
-  help = [this](int context) { ShowHelp(this, ws_.Brand, context); };
+  help = [this](int context) { ShowHelp(ws_, this, context); };
   status = [](const QString&) {};
   SetBrandIcon(*this, ws_.Brand);
 
@@ -156,14 +150,14 @@ void EditHeadings::List1_Click() {
   for (QLineEdit* e : current_) e->clear();
   QListWidgetItem* item = list_->currentItem();
   if (!item) {
-    message(ws_.Text(kTextHighlightFile));
+    ws_.Inform(kTextHighlightFile, this);
     return;
   }
   ws_.events.Current.CurrentFileName = item->text().toUpper().toStdString();
   ws_.events.Current.EventFileName = Path(item->text()).toStdString();
   QFile file(Path(item->text()));
   if (!file.open(QIODevice::ReadOnly)) {
-    failure(file.errorString());
+    Fail(file.errorString());
     return;
   }
   const QByteArray bytes = file.readAll();
@@ -171,19 +165,24 @@ void EditHeadings::List1_Click() {
   for (size_t k = 0; k < 6; ++k) Show(current_[k], FromCodePage(lines[k]));
 }
 
+void EditHeadings::Fail(const QString& text) {
+  ws_.Messages().Inform(text, 0, this, platform::MessageIcon::Warning);
+}
+
 void EditHeadings::Command_ReplaceHighlighted_Click() { Replace(false); }
 void EditHeadings::Command_ReplaceAll_Click() { Replace(true); }
 
 void EditHeadings::Replace(bool all) {
-  if (!ask(all ? QStringLiteral("Replace all headings.  Are you sure?")
-               : QStringLiteral("Replace selected headings.  Are you sure?")))
+  if (!ws_.Messages().AskYesNo(all ? QStringLiteral("Replace all headings.  Are you sure?")
+                                    : QStringLiteral("Replace selected headings.  Are you sure?"),
+                                0, this))
     return;
   int total = 0;
   HeadingLines lines;
   for (size_t k = 0; k < 6; ++k) total += static_cast<int>(replacement_[k]->text().size());
   std::string block;  // empty: delete mode
   if (total == 0) {
-    if (!ask(ws_.Text(kTextDeleteHeadings))) return;
+    if (!ws_.Messages().AskYesNo(ws_.Text(kTextDeleteHeadings), kTextDeleteHeadings, this)) return;
   } else {
     // Each line must fit the event file as it stands: no file is opened
     // when one does not.
@@ -191,18 +190,18 @@ void EditHeadings::Replace(bool all) {
       const QString text = replacement_[k]->text();
       QString offending;
       if (!ToCodePage(text, lines[k], &offending)) {
-        message(ws_.Text(kTextLineNotInCodePage).arg(k + 1).arg(offending));
+        ws_.Messages().Inform(ws_.Text(kTextLineNotInCodePage).arg(k + 1).arg(offending), kTextLineNotInCodePage, this);
         return;
       }
       if (text.size() > kLineLength) {
-        message(ws_.Text(kTextLineTooLong).arg(k + 1).arg(text.size()));
+        ws_.Messages().Inform(ws_.Text(kTextLineTooLong).arg(k + 1).arg(text.size()), kTextLineTooLong, this);
         return;
       }
     }
     try {
       block = ReplacementBlock(lines);
     } catch (const std::invalid_argument& e) {
-      message(QString::fromStdString(e.what()));
+      ws_.Messages().Inform(QString::fromStdString(e.what()), 0, this);
       return;
     }
   }
@@ -216,12 +215,13 @@ void EditHeadings::Replace(bool all) {
     const PatchOutcome outcome = PatchHeadingsInFile(Path(item->text()).toStdString(), block, error);
     if (!error.empty()) {
       if (all) QApplication::restoreOverrideCursor();
-      failure(QString::fromStdString(error));
+      Fail(QString::fromStdString(error));
       return;
     }
     if (outcome != PatchOutcome::Patched) {
       if (all) QApplication::restoreOverrideCursor();
-      const bool goOn = ask(item->text().toUpper() + QLatin1Char(' ') + ws_.Text(kTextNotValid));
+      const bool goOn =
+          ws_.Messages().AskYesNo(item->text().toUpper() + QLatin1Char(' ') + ws_.Text(kTextNotValid), kTextNotValid, this);
       if (all && goOn) QApplication::setOverrideCursor(Qt::WaitCursor);
       if (!goOn) return;
       continue;

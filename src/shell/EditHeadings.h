@@ -22,11 +22,8 @@ class EditHeadings : public QDialog {
   explicit EditHeadings(Workspace& ws, QWidget* parent = nullptr);
   ~EditHeadings() override;
 
-  // Hooks for the boxes, the headings picker, the help and the main
-  // window's status bar; tests replace them.
-  std::function<void(const QString&)> message;          // OK box
-  std::function<void(const QString&)> failure;          // OK box with a warning icon: a file could not be read or written
-  std::function<bool(const QString&)> ask;              // Yes/No; true for Yes
+  // Hooks for the headings picker, the help and the main window's status
+  // bar; tests replace them. Messages go to the workspace's sink.
   std::function<std::optional<HeadingLines>()> picker;  // the headings picker; nothing when it failed or was left
   std::function<void(int context)> help;
   std::function<void(const QString&)> status;
@@ -44,6 +41,8 @@ class EditHeadings : public QDialog {
 
  private:
   void Replace(bool all);
+  // A file that could not be read or written: an OK box with a warning icon.
+  void Fail(const QString& text);
   QString Path(const QString& name) const;
 
   Workspace& ws_;

@@ -7,7 +7,6 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlRecord>
@@ -73,12 +72,7 @@ HeadingsDatabase::HeadingsDatabase(Workspace& ws, SettingsStore& store, const QS
   setObjectName(QStringLiteral("HeadingsDatabase"));
   setWindowTitle(ws_.Text(kTextHeadings));
   setModal(true);
-  message = [this](const QString& text) { QMessageBox::information(this, ProgramTitle(), text); };
-  ask = [this](const QString& text) {
-    return QMessageBox::question(this, ProgramTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-           QMessageBox::Yes;
-  };
-  help = [this](int context) { ShowHelp(this, ws_.Brand, context); };
+  help = [this](int context) { ShowHelp(ws_, this, context); };
   status = [](const QString&) {};
   SetBrandIcon(*this, ws_.Brand);
 
@@ -196,7 +190,7 @@ void HeadingsDatabase::DeleteCurrentSet() {
   if (!model_) return;
   const int row = grid_->currentIndex().row();
   if (row < 0 || model_->IsNewRow(row)) return;
-  if (!ask(ws_.Text(kTextDeleteSet))) return;
+  if (!ws_.Messages().AskYesNo(ws_.Text(kTextDeleteSet), kTextDeleteSet, this, true)) return;
   const int column = std::max(0, grid_->currentIndex().column());
   model_->removeRow(row);
   model_->submitAll();
@@ -236,7 +230,7 @@ void HeadingsDatabase::Command_Accept_Click() {
   HeadingLines lines;
   for (size_t k = 0; k < 6; ++k) {
     if (boxes_[k]->text().contains(QLatin1Char('"'))) {
-      message(ws_.Text(kTextNoQuotes));
+      ws_.Inform(kTextNoQuotes, this);
       return;
     }
   }
@@ -244,7 +238,7 @@ void HeadingsDatabase::Command_Accept_Click() {
   for (size_t k = 0; k < 6; ++k) {
     QString offending;
     if (!ToCodePage(boxes_[k]->text(), lines[k], &offending)) {
-      message(ws_.Text(kTextLineNotInCodePage).arg(k + 1).arg(offending));
+      ws_.Messages().Inform(ws_.Text(kTextLineNotInCodePage).arg(k + 1).arg(offending), kTextLineNotInCodePage, this);
       return;
     }
   }
@@ -296,7 +290,6 @@ void HeadingsDatabase::done(int result) {
 
 std::optional<HeadingLines> OpenHeadingsPicker(Workspace& ws, SettingsStore& store, const QString& caller,
                                                int missingText, QWidget* parent,
-                                               const std::function<void(const QString&)>& message,
                                                const std::function<int(QDialog&)>& showModal,
                                                const std::function<void(const QString&)>& status) {
   const QString previous = ws.HeadingsCaller;
@@ -305,7 +298,7 @@ std::optional<HeadingLines> OpenHeadingsPicker(Workspace& ws, SettingsStore& sto
   if (status) picker.status = status;
   if (!picker.Opened()) {
     ws.HeadingsCaller = previous;
-    message(ws.Text(missingText));
+    ws.Inform(missingText, parent);
     return std::nullopt;
   }
   showModal(picker);

@@ -41,8 +41,7 @@ class HeadingsDatabase : public QDialog {
   // from the database.
   void DeleteCurrentSet();
 
-  std::function<void(const QString&)> message;
-  std::function<bool(const QString&)> ask;  // Yes/No, No the default; true for Yes
+  // Help and status; tests replace them. Messages go to the workspace's sink.
   std::function<void(int context)> help;
   std::function<void(const QString&)> status;
 
@@ -74,7 +73,6 @@ class HeadingsDatabase : public QDialog {
 // `status` receives the picker's own status text (the main window's panel 4).
 std::optional<HeadingLines> OpenHeadingsPicker(Workspace& ws, SettingsStore& store, const QString& caller,
                                                int missingText, QWidget* parent,
-                                               const std::function<void(const QString&)>& message,
                                                const std::function<int(QDialog&)>& showModal,
                                                const std::function<void(const QString&)>& status = {});
 

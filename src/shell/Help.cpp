@@ -1,11 +1,10 @@
 #include "shell/Help.h"
 
+#include "shell/Workspace.h"
+
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
-#include <QStandardPaths>
 
 namespace quorvane::shell {
 
@@ -23,38 +22,6 @@ bool OpenHelpPage(const QString& brand, int context, const std::function<bool(co
   return open ? open(url) : StartBrowser(url);
 }
 
-bool StartBrowser(const QUrl& url, QString* error) {
-  auto fail = [&](const QString& why) {
-    if (error) *error = why;
-    return false;
-  };
-  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-  if (opener.isEmpty()) {
-    if (QDesktopServices::openUrl(url)) return true;
-    return fail(QStringLiteral("no program that opens web pages (xdg-open) is installed."));
-  }
-  auto* process = new QProcess(QCoreApplication::instance());
-  QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-  process->start(opener, {url.toString()});
-  if (!process->waitForStarted(3000)) {
-    const QString why = process->errorString();
-    process->deleteLater();
-    return fail(why);
-  }
-  // The opener gives up at once when it finds no browser; one that starts a
-  // browser ends well or keeps running with it.
-  if (process->waitForFinished(2000) &&
-      (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0)) {
-    switch (process->exitCode()) {
-      case 1: return fail(QStringLiteral("the address %1 was not understood.").arg(url.toString()));
-      case 2: return fail(QStringLiteral("%1 does not exist.").arg(url.toString()));
-      case 3: return fail(QStringLiteral("a program needed to open %1 is missing.").arg(url.toString()));
-      default: return fail(QStringLiteral("no browser could be started for %1.").arg(url.toString()));
-    }
-  }
-  return true;
-}
-
 void ShowHelp(QWidget* parent, const QString& brand, int context) {
   const QString page = HelpPage(brand, context);
   QString why;
@@ -63,6 +30,17 @@ void ShowHelp(QWidget* parent, const QString& brand, int context) {
   else if (StartBrowser(QUrl::fromLocalFile(page), &why))
     return;
   QMessageBox::warning(parent, QStringLiteral("Browser Error"), QStringLiteral("Error: ") + why);
+}
+
+void ShowHelp(const Workspace& ws, QWidget* parent, int context) {
+  const QString page = HelpPage(ws.Brand, context);
+  QString why;
+  if (page.isEmpty())
+    why = QStringLiteral("there is no help page for this window.");
+  else if (ws.desktop->Help(context, QUrl::fromLocalFile(page), &why))
+    return;
+  ws.Messages().Inform(QStringLiteral("Error: ") + why, 0, parent, platform::MessageIcon::Warning,
+                       QStringLiteral("Browser Error"));
 }
 
 }  // namespace quorvane::shell

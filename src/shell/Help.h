@@ -6,9 +6,13 @@
 #include <QUrl>
 #include <functional>
 
+#include "platform/widgets/Desktop.h"
+
 class QWidget;
 
 namespace quorvane::shell {
+
+struct Workspace;
 
 // The page of `context` for the branding ("Karvel", or the maker's for any
 // other word), or an empty text when there is none.
@@ -20,10 +24,13 @@ bool OpenHelpPage(const QString& brand, int context, const std::function<bool(co
 
 // Starts the desktop's browser on `url`. False, with the reason in `error`,
 // when no browser could be started.
-bool StartBrowser(const QUrl& url, QString* error = nullptr);
+using platform::StartBrowser;
 
-// F1 in a window: its help page in the browser. When the page cannot be
-// shown, a box titled "Browser Error" says "Error: " and why.
+// F1 in a window: its help page in the browser, through the workspace's
+// desktop hooks. When the page cannot be shown, a box titled "Browser
+// Error" says "Error: " and why.
+void ShowHelp(const Workspace& ws, QWidget* parent, int context);
+// The same for a window without the workspace, straight to the desktop.
 void ShowHelp(QWidget* parent, const QString& brand, int context);
 
 }  // namespace quorvane::shell

@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -19,7 +18,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -162,18 +160,9 @@ Preferences::Preferences(Workspace& ws, SettingsStore& store, QWidget* parent)
   setObjectName(QStringLiteral("Preferences"));
   setModal(true);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  message = [this](const QString& text) { QMessageBox::information(this, ProgramTitle(), text); };
-  question = [this](const QString& title, const QString& text) {
-    return QMessageBox::question(this, title.isEmpty() ? ProgramTitle() : title, text,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-  };
-  help = [this](int context) { ShowHelp(this, ws_.Brand, context); };
+  help = [this](int context) { ShowHelp(ws_, this, context); };
   status = [](const QString&) {};
   beep = [] { QApplication::beep(); };
-  chooseColor = [this](int32_t initial) {
-    const QColor chosen = QColorDialog::getColor(ColorOf(initial), this);
-    return chosen.isValid() ? BgrOf(chosen) : initial;
-  };
   recaption = [] {};
 
   // 1. The language in force when the window opens.
@@ -819,7 +808,7 @@ void Preferences::MSFlexGrid1_DblClick() {
   for (int r = 0; r < MSFlexGrid1->rowCount(); ++r)
     if (MSFlexGrid1->item(r, 0)->text() == QLatin1String("X")) ++marked;
   if (marked >= 3) {
-    message(ws_.Text(kTextThreeCriteria));
+    ws_.Inform(kTextThreeCriteria, this);
     MSFlexGrid1->setCurrentCell(MSFlexGrid1->rowCount() - 1, MSFlexGrid1->currentColumn());
     return;
   }
@@ -868,14 +857,14 @@ void Preferences::ShowTargetColor() {
 }
 
 void Preferences::CommandChangeColor_Click() {
-  const int32_t chosen = chooseColor(pictureColor_);
+  const int32_t chosen = ws_.Messages().ChooseColor(pictureColor_, this).value_or(pictureColor_);
   const ColorTarget* target = SelectedTarget();
   if (!target) return;
   int32_t colour = chosen;
   if (target->listColour) {
     for (const ColorTarget& other : ColorTargets())
       if (other.listColour && other.field != target->field && ws_.settings.Colors.*(other.field) == chosen) {
-        message(ws_.Text(kTextSameColour));
+        ws_.Inform(kTextSameColour, this);
         return;
       }
     if (target->field == &ColorSettings::ColorBad && colour == 0) colour = 128;  // dark red, never black
@@ -989,7 +978,7 @@ bool Preferences::CloseSequence() {
   ProgramSettings& s = ws_.settings;
   // 1. The special gains are confirmed at every close while one is chosen.
   if (CheckGain[0]->isChecked() || CheckGain[1]->isChecked())
-    if (!question(QStringLiteral("Special Gains"), kSpecialGainsQuestion)) return false;
+    if (!ws_.Messages().AskYesNo(kSpecialGainsQuestion, 0, this, false, QStringLiteral("Special Gains"))) return false;
 
   // 2. Scales and frequency ranges from their boxes.
   if (const auto v = Numeric(DefaultSeismic->text()))
@@ -1009,7 +998,7 @@ bool Preferences::CloseSequence() {
   } else {
     for (int16_t index : s.Startup.VFIndex) selected += index >= 0 ? 1 : 0;
   }
-  if (selected == 0 && !question(QString(), ws_.Text(kTextNoCriteria))) return false;
+  if (selected == 0 && !ws_.Messages().AskYesNo(ws_.Text(kTextNoCriteria), kTextNoCriteria, this)) return false;
 
   // 5. The criteria keys.
   for (int k = 0; k < 3; ++k)

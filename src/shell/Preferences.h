@@ -72,15 +72,11 @@ class Preferences : public QDialog {
   // One colour target of the Colors page.
   struct ColorTarget;
 
-  // What the window shows and asks, replaceable by tests.
-  std::function<void(const QString&)> message;
-  std::function<bool(const QString& title, const QString& text)> question;  // true: Yes
+  // Help, status panel and the beep, replaceable by tests. Messages,
+  // questions and the colour chooser go to the workspace's sink.
   std::function<void(int context)> help;
   std::function<void(const QString&)> status;
   std::function<void()> beep;
-  // The colour chooser: starts on `initial`, returns the chosen colour, or
-  // `initial` when closed without a choice. Colours are 0x00BBGGRR.
-  std::function<int32_t(int32_t initial)> chooseColor;
   // Re-captions the main window after a change of language.
   std::function<void()> recaption;
 

@@ -85,7 +85,7 @@ StartupSequence::Outcome StartupSequence::Form_Load() {
   lock_->setStaleLockTime(0);
   if (!lock_->tryLock(0)) {
     lock_.reset();
-    if (env_.message) env_.message(ws_.Text(kTextAlreadyInUse));
+    ws_.Inform(kTextAlreadyInUse);
     return Outcome::Refused;
   }
 
@@ -101,11 +101,8 @@ StartupSequence::Outcome StartupSequence::Form_Load() {
   return Outcome::Ready;
 }
 
-void StartupSequence::Warn(const QString& text) const {
-  if (env_.warning)
-    env_.warning(text);
-  else if (env_.message)
-    env_.message(text);
+void StartupSequence::Warn(const QString& text, int number) const {
+  ws_.Messages().Inform(text, number, splash_.get(), platform::MessageIcon::Warning);
 }
 
 void StartupSequence::Form_Activate() {
@@ -135,16 +132,17 @@ void StartupSequence::Form_Activate() {
     const QString older = FileInFolder(folder, "Auto.mdb");
     bool adopted = false;
     if (QFile::exists(older)) {
-      const bool yes = env_.askYesNo && env_.askYesNo(ws_.Text(kTextConvertHeadings));
+      const bool yes = ws_.Messages().AskYesNo(ws_.Text(kTextConvertHeadings), kTextConvertHeadings, splash_.get());
       msgAnswer_ = yes ? 6 : 7;
       if (yes) {
         adopted = QFile::rename(older, QDir(folder).filePath("Headings.mdb"));
-        if (!adopted && env_.message) env_.message(QStringLiteral("The file %1 could not be renamed.").arg(older));
+        if (!adopted)
+          ws_.Messages().Inform(QStringLiteral("The file %1 could not be renamed.").arg(older), 0, splash_.get());
       }
     }
     if (!adopted) {
       DatabaseResult r = Create_Headings(QDir(folder).filePath("Headings.mdb"));
-      if (!r.ok) Warn(r.error + "\n\n" + ws_.Text(kTextHeadingsFailed));
+      if (!r.ok) Warn(r.error + "\n\n" + ws_.Text(kTextHeadingsFailed), kTextHeadingsFailed);
     }
   }
 

@@ -34,15 +34,12 @@ class Form1 : public QDialog {
   QLabel* Picture1;
 };
 
-// What the sequence needs from its surroundings; tests replace the boxes and
-// shorten the hold.
+// What the sequence needs from its surroundings; tests shorten the hold. Its
+// boxes go to the workspace's message sink.
 struct StartupEnvironment {
   QString lockPath;       // the single-instance lock file
   QString programFolder;  // where the databases live
   std::chrono::milliseconds hold{3000};
-  std::function<void(const QString& text)> message;     // a box with an OK button
-  std::function<void(const QString& text)> warning;     // the same with a warning icon: a database could not be written
-  std::function<bool(const QString& text)> askYesNo;    // a Yes/No box; true for Yes
 };
 
 class StartupSequence {
@@ -71,7 +68,8 @@ class StartupSequence {
   std::unique_ptr<QLockFile> lock_;
   std::unique_ptr<Form1> splash_;
   int msgAnswer_ = 0;
-  void Warn(const QString& text) const;
+  // A box with a warning icon: a database could not be written.
+  void Warn(const QString& text, int number = 0) const;
 };
 
 // The version line: text 1872, ": " and major.minor.revision.

@@ -19,6 +19,7 @@
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/MessageSink.h"
 #include "shell/ProgramSettings.h"
+#include "shell/ScreenForms.h"
 
 namespace quorvane::shell {
 
@@ -53,13 +54,15 @@ struct Workspace {
 
   // Message boxes and the standard dialogs; tests and the check tools put a
   // queue in their place.
-  std::shared_ptr<platform::MessageSink> messages = std::make_shared<platform::BoxMessageSink>();
+  std::shared_ptr<platform::MessageSink> messages = std::make_shared<platform::BoxMessageSink>(ProgramTitle());
   // Browser, mail, other programs and help pages.
   std::shared_ptr<platform::Desktop> desktop = std::make_shared<platform::SystemDesktop>();
   // The text metrics every picture and page of the run uses.
   platform::TextMetrics metrics;
 
   platform::MessageSink& Messages() const { return *messages; }
+  // An OK box with text `number` of the current language.
+  void Inform(int number, QWidget* owner = nullptr) const { messages->Inform(Text(number), number, owner); }
 
   // Text `number` of the current language.
   QString Text(int number) const { return QString::fromStdString(strings.Text(number)); }

@@ -42,6 +42,7 @@ class FileList : public ::testing::Test {
     samples = nullptr;
   }
   void SetUp() override {
+    ws.messages = sink;
     store = std::make_unique<shell::SettingsStore>(dir.filePath("s.ini"));
     store->SaveSetting("Startup", "DefaultPath", samples->path());
     std::array<std::string, 6> comments;
@@ -70,6 +71,7 @@ class FileList : public ::testing::Test {
   static std::vector<std::string> names;
   QTemporaryDir dir;
   shell::Workspace ws;
+  std::shared_ptr<platform::QueuedMessageSink> sink = std::make_shared<platform::QueuedMessageSink>();
   std::unique_ptr<shell::SettingsStore> store;
 };
 QTemporaryDir* FileList::samples = nullptr;
@@ -238,9 +240,6 @@ TEST_F(FileList, PreferencesOpensOnTheGeneralPageAndANewLanguageRecaptionsTheWin
   const QString englishFile = form->Menu_File->title();
   int page = 0;
   QString panel;
-  form->preparePreferences = [](shell::Preferences& p) {
-    p.question = [](const QString&, const QString&) { return true; };
-  };
   form->showModal = [&](QDialog& dialog) {
     auto& p = static_cast<shell::Preferences&>(dialog);
     p.show();
@@ -261,15 +260,12 @@ TEST_F(FileList, PreferencesOpensOnTheGeneralPageAndANewLanguageRecaptionsTheWin
 TEST_F(FileList, HelpUpdateRefusesAnAddressThatIsNotHttps) {
   auto form = Open();
   store->SaveSetting("Update", "Address", "http://updates.example/Quorvane2003");
-  QStringList told;
-  form->notify = [&](const QString& title, const QString& text, bool warning) {
-    told << title << text;
-    EXPECT_TRUE(warning);
-  };
+  sink->ClearLog();
   form->Action("Menu_Help_Update")->trigger();
-  ASSERT_EQ(told.size(), 2);
-  EXPECT_EQ(told[0], "Download Error");
-  EXPECT_TRUE(told[1].startsWith("Download error.  Operation stopped."));
+  ASSERT_EQ(sink->Log().size(), 1u);
+  EXPECT_EQ(sink->Log()[0].title, "Download Error");
+  EXPECT_EQ(sink->Log()[0].number, 152);
+  EXPECT_TRUE(sink->Log()[0].text.startsWith("Download error.  Operation stopped."));
 }
 
 TEST_F(FileList, CommandEnablingFollowsTheSelectionAndTheList) {
@@ -366,11 +362,11 @@ TEST_F(FileList, FoldersThatCannotBeReadAreNotListedAsEmpty) {
   }
   ws.settings.Startup.DefaultPath = samples->path();
   auto form = Open();
-  std::vector<QString> messages;
-  form->message = [&](const QString& m) { messages.push_back(m); };
+  sink->ClearLog();
   const int count = form->ReviewList().Count();
   form->Dir1_Change(dir.filePath("gone"));
-  ASSERT_EQ(messages.size(), 1u);
+  const QStringList messages = sink->Texts();
+  ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("No such file or directory")) << messages[0].toStdString();
   EXPECT_EQ(form->ReviewList().Folder(), QDir(samples->path()).absolutePath());
   EXPECT_EQ(form->ReviewList().Count(), count);
@@ -449,17 +445,17 @@ TEST_F(FileList, ABrokenLogoIsReportedAtActivation) {
   ws.settings.Logo.LogoPath = dir.path();
   ws.settings.Logo.LogoFileName = "missing.png";
   auto form = Open();
-  std::vector<QString> messages;
-  form->message = [&](const QString& m) { messages.push_back(m); };
+  sink->ClearLog();
   form->GetLogo();
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], ws.Text(154));
+  ASSERT_EQ(sink->Log().size(), 1u);
+  EXPECT_EQ(sink->Log()[0].number, 154);
+  EXPECT_EQ(sink->Log()[0].text, ws.Text(154));
   QImage image(8, 8, QImage::Format_RGB32);
   image.fill(Qt::red);
   ASSERT_TRUE(image.save(dir.filePath("logo.png")));
   ws.settings.Logo.LogoFileName = "logo.png";
   form->GetLogo();
-  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(sink->Log().size(), 1u);
   EXPECT_EQ(form->Logo().width(), 8);
 }
 

@@ -39,31 +39,35 @@ TEST(AboutProgram, TextsByBrandingAndLanguage) {
 
 TEST(AboutProgram, SystemInformationAndTheWebPage) {
   Workspace ws;
+  auto sink = std::make_shared<platform::QueuedMessageSink>();
+  auto desktop = std::make_shared<platform::RecordingDesktop>();
+  ws.messages = sink;
+  ws.desktop = desktop;
   AboutProgram about(ws);
-  QStringList started, shown;
-  about.message = [&](const QString& m) { shown << m; };
-  about.startProgram = [&](const QString& path) {
-    started << path;
-    return path != "/usr/bin/broken";
+  QStringList started;
+  desktop->answer = [&](const platform::RecordingDesktop::Request& r) {
+    if (r.kind != "start") return false;
+    started << r.args.front();
+    return r.args.front() != "/usr/bin/broken";
   };
   // The first program found and started wins.
   about.findProgram = [](const QString& name) { return name == "gnome-system-monitor" ? "/usr/bin/gsm" : QString(); };
   about.cmdSysInfo_Click();
   EXPECT_EQ(started, QStringList{"/usr/bin/gsm"});
-  EXPECT_TRUE(shown.isEmpty());
+  EXPECT_TRUE(sink->Log().empty());
   // None that starts: the message.
   about.findProgram = [](const QString& name) { return name == "hardinfo" ? "/usr/bin/broken" : QString(); };
   about.cmdSysInfo_Click();
-  EXPECT_EQ(shown, QStringList{"System Information Is Unavailable At This Time"});
+  EXPECT_EQ(sink->Texts(), QStringList{"System Information Is Unavailable At This Time"});
 
-  QUrl opened;
-  QStringList errors;
+  sink->ClearLog();
   ws.Brand = "Karvel";
-  OpenBrandWebPage(ws, [&](const QUrl& u) { opened = u; return false; },
-                   [&](const QString& title, const QString& text) { errors << title << text; });
-  EXPECT_EQ(opened, BrandWebSite("Karvel"));
-  EXPECT_EQ(errors.value(0), "Browser Error");
-  EXPECT_TRUE(errors.value(1).startsWith("Error: "));
+  OpenBrandWebPage(ws, nullptr);  // the browser does not start
+  EXPECT_EQ(desktop->Requests().back().kind, "open");
+  EXPECT_EQ(desktop->Requests().back().args, QStringList{BrandWebSite("Karvel").toString()});
+  ASSERT_EQ(sink->Log().size(), 1u);
+  EXPECT_EQ(sink->Log()[0].title, "Browser Error");
+  EXPECT_TRUE(sink->Log()[0].text.startsWith("Error: "));
   EXPECT_NE(BrandWebSite("Karvel"), BrandWebSite("Ardell"));
   EXPECT_EQ(BrandWebSite("Ardell").scheme(), "https");
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "shell/EditHeadings.h"
+#include "support/ListMessageSink.h"
 #include "shell/ScreenForms.h"
 #include "support/EventWriter.h"
 #include "support/SampleEvents.h"
@@ -37,14 +38,9 @@ class EditHeadingsTest : public ::testing::Test {
     ws.MarkedFiles = ws.SelectedFiles;
   }
   std::unique_ptr<EditHeadings> Open() {
-    auto d = std::make_unique<EditHeadings>(ws);
-    d->message = [this](const QString& m) { messages << m; };
-    d->failure = [this](const QString& m) { failures << m; };
-    d->ask = [this](const QString& q) {
-      questions << q;
-      return answers.isEmpty() ? true : answers.takeFirst();
-    };
-    return d;
+    ws.messages = sink;
+    sink->splitFailures = true;
+    return std::make_unique<EditHeadings>(ws);
   }
   static QLineEdit* Box(EditHeadings& d, const char* column, int k) {
     return d.findChild<QLineEdit*>(QStringLiteral("%1_%2").arg(column).arg(k));
@@ -53,8 +49,11 @@ class EditHeadingsTest : public ::testing::Test {
 
   QTemporaryDir dir;
   Workspace ws;
-  QStringList messages, failures, questions;
-  QList<bool> answers;
+  std::shared_ptr<testsupport::ListMessageSink> sink = std::make_shared<testsupport::ListMessageSink>();
+  QStringList& messages = sink->messages;
+  QStringList& failures = sink->failures;
+  QStringList& questions = sink->questions;
+  QList<bool>& answers = sink->answers;
 };
 
 TEST_F(EditHeadingsTest, ListsTheSelectedBinaryFilesAndShowsTheirHeadings) {
@@ -124,10 +123,9 @@ TEST_F(EditHeadingsTest, ThePickerFillsTheReplacementBoxes) {
   EXPECT_EQ(Box(*d, "Text2", 5)->text(), "F");
   // Without a headings database the message of the database and nothing else.
   auto e = std::make_unique<EditHeadings>(ws);
-  QStringList shown;
-  e->message = [&](const QString& m) { shown << m; };
+  messages.clear();
   e->Command_Headings_Click();
-  EXPECT_EQ(shown, QStringList{"The headings database does not exist or has been corrupted.  Contact the vendor for instructions."});
+  EXPECT_EQ(messages, QStringList{"The headings database does not exist or has been corrupted.  Contact the vendor for instructions."});
 }
 
 // Heading bytes are Windows-1252 both ways: 0x80..0x9F are the characters

@@ -51,7 +51,8 @@ class HeadingsPickerTest : public ::testing::Test {
   QString path;
   Workspace ws;
   std::unique_ptr<SettingsStore> store;
-  QStringList saved, messages;
+  QStringList saved;
+  std::shared_ptr<platform::QueuedMessageSink> sink = std::make_shared<platform::QueuedMessageSink>();
 };
 
 TEST_F(HeadingsPickerTest, RowsInCodeOrderAndTheBoxesFollowTheGrid) {
@@ -89,17 +90,17 @@ TEST_F(HeadingsPickerTest, AcceptCopiesTheLinesByCallerAndClosingSaves) {
     ws.ProgramFolder = dir.path();
     ws.settings.AutoProcess.HeadingsCode = "QRY";
     saved.clear();
+    ws.messages = sink;
     std::optional<HeadingLines> got = OpenHeadingsPicker(
-        ws, *store, c.caller, 1010, nullptr, [&](const QString& m) { messages << m; },
+        ws, *store, c.caller, 1010, nullptr,
         [&](QDialog& d) {
           auto& picker = static_cast<HeadingsDatabase&>(d);
-          picker.message = [&](const QString& m) { messages << m; };
           d.show();
           Box(d, 2)->setText("Say \"hi\"");
           picker.Command_Accept_Click();
-          EXPECT_EQ(messages.value(0), "You cannot use quotation marks in a heading.");
+          EXPECT_EQ(sink->Texts().value(0), "You cannot use quotation marks in a heading.");
           EXPECT_TRUE(saved.isEmpty());
-          messages.clear();
+          sink->ClearLog();
           Box(d, 2)->setText("Third");
           auto* grid = d.findChild<QTableView*>("TDBGrid1");
           grid->setCurrentIndex(grid->model()->index(1, 0));  // BLD
@@ -121,10 +122,11 @@ TEST_F(HeadingsPickerTest, AcceptCopiesTheLinesByCallerAndClosingSaves) {
   }
   // No database: the opener's message, no picker.
   ws.ProgramFolder = dir.filePath("nowhere");
-  messages.clear();
-  EXPECT_FALSE(OpenHeadingsPicker(ws, *store, "Edit", 1010, nullptr, [&](const QString& m) { messages << m; },
+  sink->ClearLog();
+  EXPECT_FALSE(OpenHeadingsPicker(ws, *store, "Edit", 1010, nullptr,
                                   [](QDialog&) { ADD_FAILURE() << "shown"; return 0; }));
-  EXPECT_EQ(messages.value(0).left(30), "The headings database does not");
+  EXPECT_EQ(sink->Texts().value(0).left(30), "The headings database does not");
+  EXPECT_EQ(sink->Log()[0].number, 1010);
   EXPECT_FALSE(QFile::exists(dir.filePath("nowhere/Headings.mdb")));
 }
 
@@ -196,15 +198,13 @@ TEST_F(HeadingsPickerTest, TheGridAddsChangesAndDeletesSets) {
     EXPECT_EQ(Box(picker, 0)->text(), QString::fromUtf8("Quarry \u2013 north"));
     ASSERT_TRUE(m->setData(m->index(1, 1), "Changed"));
     grid->setCurrentIndex(m->index(0, 0));
-    QStringList asked;
-    picker.ask = [&](const QString& q) {
-      asked << q;
-      return asked.size() > 1;  // No the first time, Yes the second
-    };
+    ws.messages = sink;
+    sink->Answer({false, true});
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_EQ(m->rowCount(), 3);
     QTest::keyClick(grid, Qt::Key_Delete);
-    EXPECT_EQ(asked, (QStringList{"Delete the selected heading set?", "Delete the selected heading set?"}));
+    EXPECT_EQ(sink->Texts(platform::MessageButtons::YesNo),
+              (QStringList{"Delete the selected heading set?", "Delete the selected heading set?"}));
     EXPECT_EQ(m->rowCount(), 2);
     picker.reject();
   }
@@ -215,7 +215,7 @@ TEST_F(HeadingsPickerTest, TheGridAddsChangesAndDeletesSets) {
 // names itself in the main window's status panel.
 TEST_F(HeadingsPickerTest, OpensAtItsDesignSizeWithItsOwnStatus) {
   QStringList status;
-  OpenHeadingsPicker(ws, *store, "Edit", 1010, nullptr, [&](const QString& m) { messages << m; },
+  OpenHeadingsPicker(ws, *store, "Edit", 1010, nullptr,
                      [&](QDialog& d) {
                        d.show();
                        EXPECT_GE(d.width(), Twips(d, 9372));
@@ -233,12 +233,12 @@ TEST_F(HeadingsPickerTest, OpensAtItsDesignSizeWithItsOwnStatus) {
 // one outside it is refused with a message; the picker stays open.
 TEST_F(HeadingsPickerTest, CodePageCharactersAreKeptAndOthersRefused) {
   ws.HeadingsCaller = "Standard";
+  ws.messages = sink;
   HeadingsDatabase picker(ws, *store, path);
-  picker.message = [&](const QString& m) { messages << m; };
   Box(picker, 0)->setText(QString::fromUtf8("O\u2019Neil \u2014 \u20AC5"));
   Box(picker, 1)->setText(QString::fromUtf8("\u0141\u00F3d\u017A"));
   picker.Command_Accept_Click();
-  EXPECT_EQ(messages, QStringList{QString::fromUtf8("Heading line 2 holds the character \u0141, which event files cannot store.")});
+  EXPECT_EQ(sink->Texts(), QStringList{QString::fromUtf8("Heading line 2 holds the character \u0141, which event files cannot store.")});
   EXPECT_FALSE(picker.Accepted());
   Box(picker, 1)->setText("Lodz");
   picker.Command_Accept_Click();

@@ -176,10 +176,16 @@ TEST_F(Look, ABrowserThatCannotStartIsReported) {
   EXPECT_FALSE(StartBrowser(QUrl("https://www.karvel.example/"), &why));
   EXPECT_TRUE(why.contains("www.karvel.example")) << why.toStdString();
   EXPECT_FALSE(OpenHelpPage("Karvel", 500));
-  QStringList shown;
-  OpenBrandWebPage(ws, [](const QUrl& url) { return StartBrowser(url); },
-                   [&](const QString& title, const QString& text) { shown << title << text.left(7); });
-  EXPECT_EQ(shown, (QStringList{"Browser Error", "Error: "}));
+  auto sink = std::make_shared<platform::QueuedMessageSink>();
+  ws.messages = sink;
+  OpenBrandWebPage(ws, nullptr);
+  ASSERT_EQ(sink->Log().size(), 1u);
+  EXPECT_EQ(sink->Log()[0].title, "Browser Error");
+  EXPECT_EQ(sink->Log()[0].text.left(7), "Error: ");
+  // F1 says the same through the same desktop.
+  ShowHelp(ws, nullptr, 500);
+  ASSERT_EQ(sink->Log().size(), 2u);
+  EXPECT_EQ(sink->Log()[1].title, "Browser Error");
   opener(0);
   EXPECT_TRUE(StartBrowser(QUrl("https://www.karvel.example/"), &why));
   EXPECT_TRUE(OpenHelpPage("Karvel", 500));

@@ -19,6 +19,7 @@
 #include "shell/Databases.h"
 #include "shell/Preferences.h"
 #include "shell/SettingsStore.h"
+#include "support/ListMessageSink.h"
 
 namespace quorvane::shell {
 namespace {
@@ -46,19 +47,11 @@ class PreferencesTest : public ::testing::Test {
   }
 
   std::unique_ptr<Preferences> Open(int page = Preferences::kGeneral) {
+    ws.messages = sink;
     auto d = std::make_unique<Preferences>(ws, *store);
-    d->message = [this](const QString& m) { messages << m; };
-    d->question = [this](const QString& title, const QString& text) {
-      questions << (title.isEmpty() ? text : title);
-      return answers.isEmpty() ? true : answers.takeFirst();
-    };
     d->help = [this](int context) { helps << context; };
     d->beep = [this] { ++beeps; };
     d->recaption = [this] { ++recaptions; };
-    d->chooseColor = [this](int32_t initial) {
-      offered << initial;
-      return chosen.isEmpty() ? initial : chosen.takeFirst();
-    };
     d->ShowFrame(page);
     d->show();
     return d;
@@ -94,10 +87,13 @@ class PreferencesTest : public ::testing::Test {
   Workspace ws;
   std::unique_ptr<SettingsStore> store;
   std::vector<Write> writes;
-  QStringList messages, questions;
-  QList<bool> answers;
+  std::shared_ptr<testsupport::ListMessageSink> sink = std::make_shared<testsupport::ListMessageSink>();
+  QStringList& messages = sink->messages;
+  QStringList& questions = sink->questions;
+  QList<bool>& answers = sink->answers;
+  QList<int32_t>& offered = sink->offered;
+  QList<int32_t>& chosen = sink->chosen;
   QList<int> helps;
-  QList<int32_t> offered, chosen;
   int beeps = 0;
   int recaptions = 0;
 };
@@ -385,9 +381,9 @@ TEST_F(PreferencesTest, CommunicationsPageShowsStoredValuesOrItsOwnDefaults) {
 TEST_F(PreferencesTest, OpenedFromTheCommunicationsWindow) {
   int shownPage = 0;
   std::string flag;
+  ws.messages = sink;
   OpenPreferences(ws, *store, Preferences::kCommunications, nullptr, nullptr, [&](QDialog& dialog) {
     auto& d = static_cast<Preferences&>(dialog);
-    d.question = [](const QString&, const QString&) { return true; };
     d.show();
     shownPage = d.SelectedPage();
     flag = ws.events.Status.ModeFlag;

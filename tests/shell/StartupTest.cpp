@@ -19,11 +19,16 @@ class Startup : public ::testing::Test {
     QDir().mkpath(dir.filePath("run"));
     env.programFolder = dir.filePath("data");
     env.hold = std::chrono::milliseconds(0);
-    env.message = [this](const QString& m) { messages.push_back(m); };
-    env.askYesNo = [this](const QString& m) {
-      questions.push_back(m);
-      return answerYes;
-    };
+    ws.messages = sink;
+  }
+  // The OK boxes shown, and the Yes/No questions asked.
+  std::vector<QString> Messages() const { return Shown(false); }
+  std::vector<QString> Questions() const { return Shown(true); }
+  std::vector<QString> Shown(bool questions) const {
+    std::vector<QString> out;
+    for (const auto& e : sink->Log())
+      if ((e.reply != "ok") == questions) out.push_back(e.text);
+    return out;
   }
   QString Data(const QString& name) const { return QDir(env.programFolder).filePath(name); }
   void Touch(const QString& name, const QByteArray& bytes = "x") {
@@ -36,8 +41,7 @@ class Startup : public ::testing::Test {
   QTemporaryDir dir;
   StartupEnvironment env;
   Workspace ws;
-  std::vector<QString> messages, questions;
-  bool answerYes = true;
+  std::shared_ptr<platform::QueuedMessageSink> sink = std::make_shared<platform::QueuedMessageSink>();
 };
 
 TEST_F(Startup, FirstStartCreatesTheDatabasesAndReadsTheSettings) {
@@ -57,8 +61,7 @@ TEST_F(Startup, FirstStartCreatesTheDatabasesAndReadsTheSettings) {
   seq.Form_Activate();
   EXPECT_FALSE(QFile::exists(Data("temp.EXE"))) << "the leftover update backup goes";
   for (const char* db : {"VFCurves.mdb", "Headings.mdb", "AutoCall.mdb"}) EXPECT_TRUE(QFile::exists(Data(db))) << db;
-  EXPECT_TRUE(messages.empty());
-  EXPECT_TRUE(questions.empty());
+  EXPECT_TRUE(sink->Log().empty());
   EXPECT_FALSE(seq.Splash().isVisible());
 }
 
@@ -79,8 +82,9 @@ TEST_F(Startup, ASecondCopyIsRefusedInTheStoredLanguageWithoutWriting) {
   SettingsStore store(ini);
   StartupSequence seq(ws, store, env);
   EXPECT_EQ(seq.Form_Load(), StartupSequence::Outcome::Refused);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "Questa applicazione è già in uso.");
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0], "Questa applicazione è già in uso.");
+  EXPECT_EQ(sink->Log()[0].number, 1876);
   EXPECT_FALSE(QDir(env.programFolder).exists()) << "no file written";
   QFile f(ini);
   f.open(QIODevice::ReadOnly);
@@ -94,12 +98,12 @@ TEST_F(Startup, ASecondCopyIsRefusedInTheStoredLanguageWithoutWriting) {
 TEST_F(Startup, AnOlderHeadingsDatabaseIsAdoptedOnYes) {
   SettingsStore store(dir.filePath("s.ini"));
   Touch("Auto.mdb", "older headings");
-  answerYes = true;
+  sink->Queue("yes");
   StartupSequence seq(ws, store, env);
   ASSERT_EQ(seq.Form_Load(), StartupSequence::Outcome::Ready);
   seq.Form_Activate();
-  ASSERT_EQ(questions.size(), 1u);
-  EXPECT_EQ(questions[0], "The program needs to convert your existing Headings database.  Is this okay?");
+  ASSERT_EQ(Questions().size(), 1u);
+  EXPECT_EQ(Questions()[0], "The program needs to convert your existing Headings database.  Is this okay?");
   EXPECT_EQ(seq.MsgAnswer(), 6);
   EXPECT_FALSE(QFile::exists(Data("Auto.mdb")));
   QFile adopted(Data("Headings.mdb"));
@@ -110,7 +114,7 @@ TEST_F(Startup, AnOlderHeadingsDatabaseIsAdoptedOnYes) {
 TEST_F(Startup, NoKeepsTheOlderFileAndCreatesANewDatabase) {
   SettingsStore store(dir.filePath("s.ini"));
   Touch("Auto.mdb", "older headings");
-  answerYes = false;
+  sink->Queue("no");
   {
     StartupSequence seq(ws, store, env);
     ASSERT_EQ(seq.Form_Load(), StartupSequence::Outcome::Ready);
@@ -125,7 +129,7 @@ TEST_F(Startup, NoKeepsTheOlderFileAndCreatesANewDatabase) {
   StartupSequence again(ws, store, env);
   ASSERT_EQ(again.Form_Load(), StartupSequence::Outcome::Ready);
   again.Form_Activate();
-  EXPECT_EQ(questions.size(), 1u);
+  EXPECT_EQ(Questions().size(), 1u);
 }
 
 TEST_F(Startup, TheSplashIsHeldForItsTime) {

@@ -12,28 +12,34 @@
 
 namespace quorvane::platform {
 
+// Each request returns false, with the reason in `error` when given, when
+// it could not be done.
 class Desktop {
  public:
   virtual ~Desktop() = default;
   // A file or web address in the desktop's application or browser.
-  virtual bool Open(const QUrl& url) = 0;
+  virtual bool Open(const QUrl& url, QString* error = nullptr) = 0;
   // A new mail: the arguments of xdg-email (subject, body, attachments, address).
   virtual bool Mail(const QStringList& arguments) = 0;
   // Another program, started detached with an argument list (never a shell).
   virtual bool Start(const QString& program, const QStringList& arguments) = 0;
   // Help topic `context`, whose page is `page`.
-  virtual bool Help(int context, const QUrl& page) = 0;
+  virtual bool Help(int context, const QUrl& page, QString* error = nullptr) = 0;
 };
+
+// Starts the desktop's browser (or the file's application) on `url`. False,
+// with the reason in `error`, when nothing could be started.
+bool StartBrowser(const QUrl& url, QString* error = nullptr);
 
 class SystemDesktop final : public Desktop {
  public:
-  bool Open(const QUrl& url) override;
+  bool Open(const QUrl& url, QString* error = nullptr) override { return StartBrowser(url, error); }
   bool Mail(const QStringList& arguments) override;
   bool Start(const QString& program, const QStringList& arguments) override;
-  bool Help(int context, const QUrl& page) override;
+  bool Help(int, const QUrl& page, QString* error = nullptr) override { return StartBrowser(page, error); }
 };
 
-// Records the requests and answers them with `result`.
+// Records the requests; each one succeeds unless `answer` says otherwise.
 class RecordingDesktop final : public Desktop {
  public:
   struct Request {
@@ -41,14 +47,14 @@ class RecordingDesktop final : public Desktop {
     QStringList args;
     int context = 0;
   };
-  bool result = true;
+  std::function<bool(const Request&)> answer;
   std::function<void(const Request&)> onRequest;
   const std::vector<Request>& Requests() const { return requests_; }
 
-  bool Open(const QUrl& url) override;
+  bool Open(const QUrl& url, QString* error = nullptr) override;
   bool Mail(const QStringList& arguments) override;
   bool Start(const QString& program, const QStringList& arguments) override;
-  bool Help(int context, const QUrl& page) override;
+  bool Help(int context, const QUrl& page, QString* error = nullptr) override;
 
  private:
   bool Record(Request request);

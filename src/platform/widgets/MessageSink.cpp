@@ -156,10 +156,10 @@ DialogOutcome BoxMessageSink::ShowDialog(QDialog& dialog) { return {dialog.exec(
 
 // ---- The queue ----
 
-QStringList QueuedMessageSink::Texts() const {
+QStringList QueuedMessageSink::Texts(std::optional<MessageButtons> buttons) const {
   QStringList texts;
   for (const Entry& e : log_)
-    if (e.kind == QLatin1String("message")) texts << e.text;
+    if (e.kind == QLatin1String("message") && (!buttons || e.buttons == *buttons)) texts << e.text;
   return texts;
 }
 
@@ -183,7 +183,8 @@ MessageReply QueuedMessageSink::Show(const Message& message) {
     return named && std::find(set.replies.begin(), set.replies.end(), *named) != set.replies.end();
   });
   if (taken) reply = *ReplyOf(*taken);
-  Record({QStringLiteral("message"), message.number, message.error, message.text, ReplyName(reply)});
+  Record({QStringLiteral("message"), message.number, message.error, message.text, ReplyName(reply), message.title,
+          message.buttons});
   return reply;
 }
 
@@ -191,7 +192,7 @@ std::optional<QString> QueuedMessageSink::OpenFileName(const FileRequest& reques
   const auto taken = Take([](const QString& r) { return r.startsWith(QLatin1String("open:")) || r == "cancel"; });
   std::optional<QString> path;
   if (taken && *taken != QLatin1String("cancel")) path = taken->mid(5);
-  Record({QStringLiteral("open"), 0, 0, request.title, path ? "open:" + *path : QStringLiteral("cancel")});
+  Record({QStringLiteral("open"), 0, 0, request.title, path ? "open:" + *path : QStringLiteral("cancel"), {}, {}});
   return path;
 }
 
@@ -199,7 +200,7 @@ std::optional<QString> QueuedMessageSink::SaveFileName(const FileRequest& reques
   const auto taken = Take([](const QString& r) { return r.startsWith(QLatin1String("save:")) || r == "cancel"; });
   std::optional<QString> path;
   if (taken && *taken != QLatin1String("cancel")) path = taken->mid(5);
-  Record({QStringLiteral("save"), 0, 0, request.title, path ? "save:" + *path : QStringLiteral("cancel")});
+  Record({QStringLiteral("save"), 0, 0, request.title, path ? "save:" + *path : QStringLiteral("cancel"), {}, {}});
   return path;
 }
 
@@ -213,7 +214,7 @@ std::optional<int32_t> QueuedMessageSink::ChooseColor(int32_t initialBgr, QWidge
   if (taken && *taken == QLatin1String("ok")) colour = initialBgr;
   if (taken && taken->startsWith(QLatin1String("text:"))) colour = taken->mid(5).toInt();
   Record({QStringLiteral("color"), 0, 0, QString::number(initialBgr),
-          colour ? "text:" + QString::number(*colour) : QStringLiteral("cancel")});
+          colour ? "text:" + QString::number(*colour) : QStringLiteral("cancel"), {}, {}});
   return colour;
 }
 
@@ -223,7 +224,7 @@ std::optional<QString> QueuedMessageSink::InputText(const InputRequest& request)
   std::optional<QString> text;
   if (taken && *taken == QLatin1String("ok")) text = request.text;
   if (taken && taken->startsWith(QLatin1String("text:"))) text = taken->mid(5);
-  Record({QStringLiteral("input"), 0, 0, request.prompt, text ? "text:" + *text : QStringLiteral("cancel")});
+  Record({QStringLiteral("input"), 0, 0, request.prompt, text ? "text:" + *text : QStringLiteral("cancel"), {}, {}});
   return text;
 }
 
@@ -238,7 +239,8 @@ DialogOutcome QueuedMessageSink::ShowDialog(QDialog& dialog) {
   Record({QStringLiteral("dialog"), 0, 0, dialog.objectName(),
           !outcome.accepted ? QStringLiteral("cancel")
           : outcome.answer.isEmpty() ? QStringLiteral("ok")
-                                     : "text:" + outcome.answer});
+                                     : "text:" + outcome.answer,
+          {}, {}});
   return outcome;
 }
 

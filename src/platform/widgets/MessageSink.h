@@ -122,6 +122,8 @@ class QueuedMessageSink final : public MessageSink {
     int error = 0;
     QString text;   // the message text, the dialog's title or name
     QString reply;  // "ok", "yes", ..., "open:PATH", "save:PATH", "text:TEXT", "cancel"
+    QString title;  // a message box's own title
+    MessageButtons buttons = MessageButtons::OK;
   };
 
   void Queue(const QString& reply) { queue_.push_back(reply); }
@@ -130,8 +132,12 @@ class QueuedMessageSink final : public MessageSink {
   }
   const std::deque<QString>& Pending() const { return queue_; }
   const std::vector<Entry>& Log() const { return log_; }
-  // The texts of the messages shown so far.
-  QStringList Texts() const;
+  // The texts of the messages shown so far; only those with `buttons` when given.
+  QStringList Texts(std::optional<MessageButtons> buttons = std::nullopt) const;
+  // Queues "yes" or "no" for each answer.
+  void Answer(std::initializer_list<bool> yes) {
+    for (bool y : yes) Queue(y ? QStringLiteral("yes") : QStringLiteral("no"));
+  }
   void ClearLog() { log_.clear(); }
   // Called for every entry as it is logged (the drive tool prints it).
   std::function<void(const Entry&)> onEntry;
