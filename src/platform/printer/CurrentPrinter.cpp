@@ -26,6 +26,7 @@ CurrentPrinter& CurrentPrinter::operator=(CurrentPrinter&& other) noexcept {
   other.surface_.reset();
   system_ = other.system_;
   metrics_ = other.metrics_;
+  monitor_ = other.monitor_;
   resolved_ = other.resolved_;
   pdf_ = other.pdf_;
   info_ = other.info_;
@@ -118,9 +119,17 @@ OutputDevice& CurrentPrinter::Device() {
   if (!device_) {
     surface_ = std::make_shared<PrintJobSurface>([this] { return PaperTwips(); },
                                                  [this](PrintJob&& job) { Deliver(std::move(job)); });
-    device_ = std::make_unique<OutputDevice>(surface_, metrics_, true);
+    std::shared_ptr<Surface> surface = surface_;
+    if (monitor_) surface = std::make_shared<TeeSurface>(surface_, monitor_);
+    device_ = std::make_unique<OutputDevice>(surface, metrics_, true);
   }
   return *device_;
+}
+
+void CurrentPrinter::SetMonitor(std::shared_ptr<Surface> monitor) {
+  monitor_ = std::move(monitor);
+  device_.reset();
+  surface_.reset();
 }
 
 bool CurrentPrinter::JobOpen() const { return surface_ && surface_->JobOpen(); }

@@ -68,6 +68,9 @@ class CurrentPrinter {
   QSizeF PaperTwips();
   // The printer's drawing surface.
   OutputDevice& Device();
+  // A surface that sees every operation the printer's surface receives, as
+  // it comes (the check tools record it); none by default.
+  void SetMonitor(std::shared_ptr<Surface> monitor);
   // True while a job has begun and is not yet ended or killed.
   bool JobOpen() const;
 
@@ -87,6 +90,7 @@ class CurrentPrinter {
   PrinterInfo info_;
   PrinterSettings settings_;
   std::shared_ptr<PrintJobSurface> surface_;
+  std::shared_ptr<Surface> monitor_;
   std::unique_ptr<OutputDevice> device_;
   std::unique_ptr<JobSink> sink_;
   bool inCommand_ = false;

@@ -140,6 +140,7 @@ class FakePrinterSystem::Sink final : public JobSink {
     ++c.jobs;
     c.pages += static_cast<int>(job.pages.size());
     c.papers.push_back(job.paper);
+    if (system_.onJob) system_.onJob(job);
     if (pdf_) pdf_->Deliver(std::move(job));
   }
   void Commit() override {

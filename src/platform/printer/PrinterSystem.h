@@ -95,6 +95,8 @@ class FakePrinterSystem final : public PrinterSystem {
   QString folder;          // where the PDFs go; empty: nowhere (only the log)
   // Called after each command's PDF is written.
   std::function<void(const Command&)> onCommand;
+  // Called with every job as it arrives.
+  std::function<void(const PrintJob&)> onJob;
 
   const std::vector<Command>& Commands() const { return commands_; }
 

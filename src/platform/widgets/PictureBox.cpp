@@ -117,6 +117,11 @@ QPointF PictureBox::ToUser(QPointF pixel) const {
   return {s.left + pixel.x() * s.width / w, s.top + pixel.y() * s.height / h};
 }
 
+QPointF PictureBox::ToPixel(double x, double y) const {
+  const UserToTwips map(device_->UserScale(), image_->PhysicalSize());
+  return {map.X(x) * Dpi() / 1440.0, map.Y(y) * Dpi() / 1440.0};
+}
+
 void PictureBox::paintEvent(QPaintEvent*) {
   device_->Flush();
   QPainter p(this);

@@ -70,6 +70,9 @@ class PictureBox : public QWidget {
   // What was drawn since the last Cls, then the overlays, as JSON objects.
   std::vector<std::string> Recording();
 
+  // The pixel of the widget where the user-scale point (x, y) lies.
+  QPointF ToPixel(double x, double y) const;
+
   // Ends a resize at once: the cache takes the new size and Resized is
   // emitted (tests and the tools do not wait for the pause).
   void SettleResize();

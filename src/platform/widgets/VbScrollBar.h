@@ -29,6 +29,8 @@ class VbScrollBar : public QScrollBar {
   void SetLargeChange(int step) { setPageStep(step); }
   // True when the last value given by code lay outside the range.
   bool Clamped() const { return clamped_; }
+  // Moves the thumb to `value` as the user would (released there).
+  void ScrollTo(int value) { QScrollBar::setValue(ToQt(value)); }
 
  signals:
   void Change(int value);

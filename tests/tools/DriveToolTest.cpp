@@ -1,0 +1,120 @@
+// The program's windows driven from outside, as the checks drive them.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include "support/SampleEvents.h"
+#include "ToolRun.h"
+
+namespace quorvane {
+namespace {
+
+using testsupport::RunTool;
+using testsupport::ToolRun;
+
+class DriveTool : public ::testing::Test {
+ protected:
+  ToolRun Drive(const std::string& script, QStringList args = {}) {
+    args << "--home" << home.path() << "--script" << "-";
+    return RunTool(QUORVANE_DRIVE, args, script);
+  }
+  static QJsonObject LastDump(const ToolRun& run) {
+    const auto dumps = run.With("window");
+    return dumps.empty() ? QJsonObject() : dumps.back();
+  }
+  QTemporaryDir home;
+};
+
+TEST_F(DriveTool, AFolderIsListedMarkedAndDumpedWithTheWindowsState) {
+  QTemporaryDir samples;
+  const auto names = testsupport::WriteSampleFolder(samples.path().toStdString());
+  const ToolRun run = Drive("open-folder " + samples.path().toStdString() +
+                            "\nselect MSFlexGrid1 2\nclick Command_SelectAll\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const QJsonObject dump = LastDump(run);
+  EXPECT_EQ(dump["window"].toString(), "MainForm");
+  EXPECT_EQ(dump["title"].toString(), "Quorvane 2003");
+  const QJsonObject state = dump["state"].toObject();
+  EXPECT_EQ(state["CurrentFolder"].toString(), samples.path() + "/");
+  EXPECT_EQ(state["HighlightedRow"].toInt(), 2);
+  EXPECT_TRUE(state["FilesSelected"].toBool());
+  const QJsonObject grid = dump["controls"].toObject()["MSFlexGrid1"].toObject();
+  EXPECT_EQ(grid["value"].toInt(), 2);
+  EXPECT_EQ(grid["headings"].toArray()[7].toString(), "PPV (in/s)");
+  const QJsonArray rows = grid["rows"].toArray();
+  ASSERT_GT(rows.size(), 2);
+  EXPECT_EQ(state["SelectedFiles"].toArray().size(), state["ListCount"].toInt());
+  EXPECT_EQ(rows[1].toArray()[0].toString(), "X");
+  EXPECT_EQ(rows[1].toArray()[1].toString(), state["CurrentFileName"].toString());
+  const QJsonObject all = dump["controls"].toObject()["Command_SelectAll"].toObject();
+  for (const char* key : {"visible", "enabled", "text", "value", "min", "max", "checked"})
+    EXPECT_TRUE(all.contains(key)) << key;
+  // The folder the user chose is written at once.
+  ASSERT_FALSE(run.With("setting").empty());
+  EXPECT_EQ(run.With("setting").front()["setting"].toString(), "Startup/DefaultPath");
+}
+
+// The main window in Spanish: every caption from the string table.
+TEST_F(DriveTool, CaptionsComeFromTheStringTableOfTheLanguageOfTheStart) {
+  const ToolRun english = Drive("dump\n");
+  ASSERT_EQ(english.status, 0);
+  EXPECT_EQ(LastDump(english)["window"].toString(), "MainForm");
+  QJsonObject controls = LastDump(english)["controls"].toObject();
+  EXPECT_EQ(controls["Menu_File"].toObject()["text"].toString(), "&File");
+  EXPECT_EQ(controls["Menu_File_Exit_Program"].toObject()["text"].toString(), "Exit Program");
+
+  const ToolRun spanish = Drive("dump\n", {"--lang", "es"});
+  controls = LastDump(spanish)["controls"].toObject();
+  EXPECT_EQ(controls["Menu_File_Exit_Program"].toObject()["text"].toString(), "Salir del programa");
+  EXPECT_EQ(controls["StatusPanel1"].toObject()["text"].toString(), "Karvel Seismographs");
+  EXPECT_EQ(LastDump(spanish)["state"].toObject()["LanguageOffset"].toInt(), 10000);
+}
+
+// File > Exit Program writes the exit set, and closing the window writes it
+// again with the modem string first: the modem string once, the rest twice.
+TEST_F(DriveTool, ExitProgramWritesTheExitSetTwiceAndTheModemStringOnce) {
+  const ToolRun run = Drive("menu Menu_File_Exit_Program\ndump\n", {"--set", "Communications/ModemString=ATZ"});
+  const auto settings = run.With("setting");
+  ASSERT_EQ(settings.size(), 51u);
+  int modem = 0, hanning = 0;
+  for (const QJsonObject& s : settings) {
+    modem += s["setting"].toString() == "Communications/ModemString";
+    hanning += s["setting"].toString() == "FFT/Hanning";
+  }
+  EXPECT_EQ(modem, 1);
+  EXPECT_EQ(hanning, 2);
+  EXPECT_EQ(settings.back()["setting"].toString(), "FFT/Hanning");
+  EXPECT_TRUE(run.With("window").empty()) << "the program ended with the window";
+}
+
+TEST_F(DriveTool, AModalWindowTakesTheNextLinesAndRepliesAnswerTheBoxes) {
+  const ToolRun run = Drive(
+      "menu Menu_Help_About\n"
+      "dump\n"
+      "click cmdSysInfo\n"
+      "click Command1\n"
+      "menu Menu_Help_WebPage\n"
+      "click NoSuchControl\n");
+  EXPECT_EQ(run.status, 1);  // the last line failed
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0]["window"].toString(), "AboutProgram");
+  const auto desktop = run.With("desktop");
+  ASSERT_FALSE(desktop.empty());
+  EXPECT_EQ(desktop.back()["desktop"].toString(), "open");
+  EXPECT_EQ(desktop.back()["args"].toArray()[0].toString(), "https://www.karvel.example/");
+  EXPECT_EQ(run.With("error").back()["error"].toString(), "no control NoSuchControl");
+}
+
+TEST_F(DriveTool, ABrokenLogoIsReportedWhenTheWindowIsActivated) {
+  const ToolRun run = Drive("dump\n", {"--set", "Logo/UseLogo=1", "--set", "Logo/LogoFileName=missing.png"});
+  const auto messages = run.With("message");
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.front()["message"].toInt(), 154);
+  EXPECT_EQ(messages.front()["reply"].toString(), "ok");
+}
+
+}  // namespace
+}  // namespace quorvane

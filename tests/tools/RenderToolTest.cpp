@@ -1,0 +1,55 @@
+// The render tool's printer kinds, as the checks run them.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+
+#include "ToolRun.h"
+
+namespace quorvane {
+namespace {
+
+using testsupport::RunTool;
+
+TEST(RenderTool, PaperSizesPageScaleAndBadArguments) {
+  auto paper = RunTool(QUORVANE_RENDER, {"paper", "12"});
+  ASSERT_EQ(paper.status, 0);
+  EXPECT_EQ(paper.lines[0]["PageHeight"].toInt(), 20072);
+  EXPECT_EQ(paper.lines[0]["PageWidth"].toInt(), 14175);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"paper", "7"}).lines[0]["PageWidth"].toInt(), 12240);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"paper", "twelve"}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"paper"}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"no-such-kind"}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"paper", "1", "--no-such-option"}).status, 2);
+
+  // Code 4 is wider than high: in portrait the scale is 24480 wide.
+  auto scale = RunTool(QUORVANE_RENDER, {"pagescale", "--paper", "4"});
+  ASSERT_EQ(scale.status, 0);
+  EXPECT_EQ(scale.lines[0]["ScaleWidth"].toInt(), 24480);
+  EXPECT_EQ(scale.lines[0]["ScaleHeight"].toInt(), 15840);
+  auto landscape = RunTool(QUORVANE_RENDER, {"pagescale", "--set", "Margins/PageType=1", "--device", "preview"});
+  EXPECT_EQ(landscape.lines[0]["ScaleWidth"].toInt(), 15840);
+  EXPECT_EQ(landscape.lines[0]["ScaleHeight"].toInt(), 12240);
+}
+
+TEST(RenderTool, ApplyPrinterTakesTheChoiceAndKeepsWhatThePrinterRefuses) {
+  auto chosen = RunTool(QUORVANE_RENDER, {"apply-printer", "--printers", "Office,lab laser", "--choose", "LAB LASER",
+                                          "--paper", "12", "--orientation", "2"});
+  ASSERT_EQ(chosen.status, 0);
+  const QJsonObject& r = chosen.lines[0];
+  EXPECT_EQ(r["printer"].toObject()["DeviceName"].toString(), "lab laser");
+  EXPECT_EQ(r["PageOrientation"].toInt(), 1);
+  EXPECT_EQ(r["PageHeight"].toInt(), 20072);
+  EXPECT_EQ(r["saved"].toArray()[0].toString(), "Margins/PageHeight=20072");
+  EXPECT_EQ(r["saved"].toArray()[1].toString(), "Margins/PageWidth=14175");
+
+  auto refused = RunTool(QUORVANE_RENDER, {"apply-printer", "--choose", "Gone", "--orientation", "2", "--refuse",
+                                           "orientation=2", "--quality", "600", "--refuse", "quality=600"});
+  const QJsonObject printer = refused.lines[0]["printer"].toObject();
+  EXPECT_EQ(printer["DeviceName"].toString(), "Quorvane Test Printer");
+  EXPECT_EQ(printer["Orientation"].toInt(), 1);
+  EXPECT_EQ(refused.lines[0]["PageOrientation"].toInt(), 0);
+  EXPECT_EQ(printer["PrintQuality"].toInt(), -4);
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,65 @@
+// The main window in the drive tool: its folder verb and its state.
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "common/TextUtil.h"
+#include "drive/Drive.h"
+#include "mainwindow/MainForm.h"
+
+namespace quorvane::drive {
+namespace {
+
+std::string JsonList(const QStringList& items) {
+  std::vector<std::string> texts;
+  for (const QString& s : items) texts.push_back(s.toStdString());
+  return tools::JsonTextArray(texts);
+}
+
+void OpenFolder(Session& s, const QStringList& a) {
+  const QString folder = QFileInfo(a[0]).absoluteFilePath();
+  if (!QFileInfo(folder).isDir()) return s.Fail(QStringLiteral("no folder ") + a[0]);
+  if (!s.Main()) return s.Fail(QStringLiteral("the main window is not open"));
+  s.Main()->Dir1_Change(folder);
+}
+
+void MainState(Session& s, QWidget& window, tools::JsonObject& state) {
+  auto* main = qobject_cast<mainwindow::MainForm*>(&window);
+  const shell::Workspace& ws = s.Ws();
+  state.Text("CurrentFolder", ws.CurrentFolder.toStdString());
+  state.Raw("SelectedFiles", JsonList(ws.SelectedFiles));
+  state.Raw("MarkedFiles", JsonList(ws.MarkedFiles));
+  state.Bool("FilesSelected", ws.FilesSelected);
+  state.Text("CurrentFileName", Latin1ToUtf8(ws.events.Current.CurrentFileName));
+  state.Text("DataType", ws.settings.Startup.DataType.toStdString());
+  state.Text("ViewType", ws.settings.Startup.ViewType.toStdString());
+  if (main) {
+    state.Integer("HighlightedRow", main->HighlightedRow());
+    state.Integer("ListCount", main->ReviewList().Count());
+  }
+  state.Integer("LanguageOffset", ws.strings.LanguageOffset());
+}
+
+// What every window's dump carries: the status words and the printing state.
+void CommonState(Session& s, QWidget&, tools::JsonObject& state) {
+  const shell::Workspace& ws = s.Ws();
+  // Status words hold the bytes of event files: Latin-1.
+  state.Text("ModeFlag", Latin1ToUtf8(ws.events.Status.ModeFlag));
+  state.Text("TextBuffer", Latin1ToUtf8(ws.events.Status.TextBuffer));
+  state.Integer("ProcessType", ws.ProcessType);
+  state.Text("ReportName", ws.printing.ReportName.toStdString());
+  state.Number("FontScale", ws.printing.FontScale);
+  state.Integer("PageHeight", static_cast<long long>(ws.settings.Page.PageHeight));
+  state.Integer("PageWidth", static_cast<long long>(ws.settings.Page.PageWidth));
+  state.Integer("PageOrientation", ws.settings.Page.PageOrientation);
+}
+
+}  // namespace
+
+void RegisterMainWindow(Registry& r) {
+  r.AddVerb({"open-folder", "open-folder DIR", OpenFolder, true, 1});
+  r.AddState(QStringLiteral("MainForm"), MainState);
+  r.AddState(QStringLiteral("*"), CommonState);
+}
+
+}  // namespace quorvane::drive

@@ -1,0 +1,12 @@
+// Every window subsystem's part of the drive tool, one line each.
+
+#include "drive/Drive.h"
+
+namespace quorvane::drive {
+
+void RegisterAll(Registry& registry) {
+  RegisterCommonVerbs(registry);
+  RegisterMainWindow(registry);
+}
+
+}  // namespace quorvane::drive

@@ -1,0 +1,250 @@
+#include <QFileInfo>
+#include <QPainter>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <iostream>
+
+#include "common/TextUtil.h"
+#include "eventfile/EventReader.h"
+#include "platform/drawing/PagePainter.h"
+#include "platform/printer/PaperSizes.h"
+#include "render/Render.h"
+#include "shell/ProgramSettings.h"
+
+namespace quorvane::render {
+
+std::string JsonText(const QString& text) { return JsonString(text.toStdString()); }
+
+const Kind* Registry::Find(const QString& name) const {
+  for (const Kind& k : kinds_)
+    if (k.name == name) return &k;
+  return nullptr;
+}
+
+std::vector<tools::OptionSpec> CommonOptions() {
+  return {
+      {"--ops", true, "--ops OUT.jsonl       the recording, one operation a line"},
+      {"--pdf", true, "--pdf OUT.pdf         the printer's output as a PDF"},
+      {"--png", true, "--png OUT.png         the page as an image (OUT-2.png ... for more pages)"},
+      {"--dpi", true, "--dpi N               the image's resolution (default 150)"},
+      {"--device", true, "--device printer|preview"},
+      {"--compare", true, "--compare EVENT2      the second event of a comparison"},
+      {"--offset", true, "--offset N            the second event's shift in samples"},
+      {"--left", true, "--left N              the first sample of the analysis window"},
+      {"--right", true, "--right N             the last sample of the analysis window"},
+      {"--set", true, "--set SECTION/KEY=VALUE  a setting (repeatable)"},
+      {"--lang", true, "--lang en|fr|es|it"},
+      {"--metrics", true, "--metrics real|synthetic"},
+  };
+}
+
+Context::Context(const Kind& kind, tools::ParsedArgs args, std::ostream& out)
+    : kind_(kind), args_(std::move(args)), out_(out) {}
+
+Context::~Context() = default;
+
+int Context::Error(const QString& why) {
+  std::cerr << "quorvane-render " << kind_.name.toStdString() << ": " << why.toStdString() << "\n";
+  return kBadArguments;
+}
+
+bool Context::IntValue(const QString& option, int& value) {
+  bool ok = false;
+  value = args_.Value(option).toInt(&ok);
+  if (!ok) Error(option + QStringLiteral(" takes a whole number"));
+  return ok;
+}
+
+void Context::Print(const std::string& json) { out_ << json << '\n' << std::flush; }
+
+platform::PrintEnvironment Context::Printing() {
+  return platform::PrintEnvironment{ws_.printing, ws_.settings.Page, *ws_.messages, ws_.strings,
+                                    [this](const QString& section, const QString& key, const QString& value) {
+                                      store_->SaveSetting(section, key, value);
+                                    }};
+}
+
+bool Context::Prepare() {
+  folder_ = std::make_unique<QTemporaryDir>();
+  store_ = std::make_unique<shell::SettingsStore>(folder_->filePath(QStringLiteral("Quorvane2003.ini")));
+  for (const QString& s : args_.Values("--set")) {
+    const auto setting = tools::ParseSetting(s);
+    if (!setting) {
+      Error(QStringLiteral("--set takes SECTION/KEY=VALUE, not ") + s);
+      return false;
+    }
+    store_->SaveSetting(setting->section, setting->key, setting->value);
+  }
+  if (args_.Has("--lang")) {
+    const auto code = tools::LanguageCode(args_.Value("--lang"));
+    if (!code) {
+      Error(QStringLiteral("--lang takes en, fr, es or it"));
+      return false;
+    }
+    store_->SaveSetting(QStringLiteral("Startup"), QStringLiteral("Language"), QString::number(*code));
+  }
+  ws_.ProgramFolder = folder_->path();
+  shell::LoadProgramSettings(*store_, ws_.settings, ws_.events.Current.EventComments, folder_->path());
+  ws_.strings.SetLanguageOffset(LanguageOffsetOf(LanguageFromCode(ws_.settings.Startup.Language)));
+  const auto metrics = tools::MetricsNamed(args_.Value("--metrics", "real"));
+  if (!metrics) {
+      Error(QStringLiteral("--metrics takes real or synthetic"));
+      return false;
+    }
+  ws_.metrics = *metrics;
+
+  const QString device = args_.Value("--device", "printer");
+  if (device != QLatin1String("printer") && device != QLatin1String("preview"))
+    {
+      Error(QStringLiteral("--device takes printer or preview"));
+      return false;
+    }
+  printer_ = device == QLatin1String("printer");
+  if (args_.Has("--dpi")) {
+    int dpi = 0;
+    if (!IntValue("--dpi", dpi)) return false;
+    if (dpi < 10 || dpi > 1200) {
+      Error(QStringLiteral("--dpi takes 10 to 1200"));
+      return false;
+    }
+    dpi_ = dpi;
+  }
+  if (args_.Has("--pdf") && !printer_) {
+      Error(QStringLiteral("--pdf is the printer's output"));
+      return false;
+    }
+
+  sink_ = std::make_shared<platform::QueuedMessageSink>();
+  sink_->onEntry = [](const platform::QueuedMessageSink::Entry& e) {
+    std::cerr << "{\"message\":" << e.number << ",\"text\":" << JsonText(e.text) << ",\"reply\":" << JsonText(e.reply)
+              << "}\n";
+  };
+  ws_.messages = sink_;
+  ws_.desktop = std::make_shared<platform::RecordingDesktop>();
+
+  // The printers: one of the program's own, or none when the output is a
+  // PDF file (the PDF choice).
+  printers_ = std::make_shared<platform::FakePrinterSystem>();
+  if (args_.Has("--pdf")) printers_->printers.clear();
+  platform::CurrentPrinter& printer = ws_.printing.CurrentPrinter;
+  printer.SetSystem(printers_);
+  printer.SetMetrics(ws_.metrics);
+  printer.OutputFile = args_.Value("--pdf");
+  if (printer_ && args_.Has("--ops")) {
+    recording_ = std::make_shared<platform::RecordingSurface>(QSizeF(12240, 15840));
+    printer.SetMonitor(recording_);
+  }
+  if (printer_ && args_.Has("--png")) {
+    printers_->onJob = [this](const platform::PrintJob& job) {
+      const QSize pixels(static_cast<int>(std::lround(job.paper.width() * dpi_ / 1440)),
+                         static_cast<int>(std::lround(job.paper.height() * dpi_ / 1440)));
+      for (const auto& ops : job.pages) {
+        QImage image(pixels, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        platform::PagePainter page(painter, job.paper, QSizeF(pixels), ws_.metrics, false);
+        for (const platform::DrawOp& op : ops) page.Paint(op);
+        painter.end();
+        printedPages_.push_back(image);
+      }
+    };
+  }
+  // The printer stands as the page set-up says, as after the print dialog.
+  const platform::PageSetup& page = ws_.settings.Page;
+  for (const platform::PaperSize& p : platform::PaperTable())
+    if (p.height == page.PageHeight && p.width == page.PageWidth) {
+      printer.Set(platform::PrinterSetting::PaperSize, p.code);
+      break;
+    }
+  printer.Set(platform::PrinterSetting::Orientation, page.PageOrientation == 0 ? 1 : 2);
+  platform::PrintEnvironment env = Printing();
+  platform::LoadPrinterDialog(env);
+  env.Dialog().Orientation = printer.Orientation();
+  env.Dialog().PaperSize = printer.Get(platform::PrinterSetting::PaperSize);
+  env.Dialog().OutputFile = printer.OutputFile;
+  printer.BeginCommand();
+  return true;
+}
+
+platform::OutputDevice& Context::Device() {
+  platform::OutputDevice* device = nullptr;
+  if (printer_) {
+    device = &ws_.printing.CurrentPrinter.Device();
+  } else {
+    if (!preview_) {
+      const platform::PageSetup& page = ws_.settings.Page;
+      const QSizeF paper = page.PageOrientation == 0 ? QSizeF(page.PageWidth, page.PageHeight)
+                                                     : QSizeF(page.PageHeight, page.PageWidth);
+      std::shared_ptr<platform::Surface> surface;
+      if (args_.Has("--png")) surface = image_ = platform::ImageSurface::Page(paper, dpi_, ws_.metrics);
+      recording_ = std::make_shared<platform::RecordingSurface>(paper);
+      surface = surface ? std::make_shared<platform::TeeSurface>(surface, recording_)
+                        : std::static_pointer_cast<platform::Surface>(recording_);
+      preview_ = std::make_unique<platform::OutputDevice>(surface, ws_.metrics, false);
+    }
+    device = preview_.get();
+  }
+  ws_.printing.OutputDevice = device;
+  ws_.printing.FontScale = 1;
+  return *device;
+}
+
+bool Context::LoadEvent(const QString& path) {
+  if (!QFileInfo(path).isFile()) return false;
+  eventfile::ReaderEnvironment env;
+  env.strings = &ws_.strings;
+  eventfile::EventWorkspace& events = ws_.events;
+  events.Current.EventFileName = QFileInfo(path).absoluteFilePath().toStdString();
+  events.Current.CurrentFileName = QFileInfo(path).fileName().toUpper().toStdString();
+  events.Status.TextBuffer.clear();
+  events.Status.ModeFlag.clear();
+  events.WaveFiltered = 0;
+  eventfile::ReadEvent(events, env);
+  const bool ok = events.Status.TextBuffer != "F";
+  events.Status.TextBuffer.clear();
+  return ok;
+}
+
+namespace {
+
+bool SaveImage(const QImage& image, const QString& path) {
+  QSaveFile file(path);
+  return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+}
+
+QString PagePath(const QString& first, size_t index) {
+  if (index == 0) return first;
+  const QFileInfo info(first);
+  return info.dir().filePath(QStringLiteral("%1-%2.%3").arg(info.completeBaseName()).arg(index + 1).arg(info.suffix()));
+}
+
+}  // namespace
+
+int Context::Finish(int status) {
+  if (preview_) preview_->Flush();
+  ws_.printing.CurrentPrinter.Device().Flush();
+  try {
+    ws_.printing.CurrentPrinter.EndCommand(status == kComplete);
+  } catch (const std::exception& e) {
+    std::cerr << "quorvane-render: " << e.what() << "\n";
+    status = kErrorPath;
+  }
+  if (args_.Has("--ops") && recording_) {
+    QSaveFile file(args_.Value("--ops"));
+    bool ok = file.open(QIODevice::WriteOnly);
+    for (const std::string& line : recording_->JsonLines()) {
+      ok = ok && file.write(line.data(), static_cast<qint64>(line.size())) >= 0 && file.write("\n", 1) == 1;
+    }
+    if (!ok || !file.commit()) return Error(QStringLiteral("cannot write ") + args_.Value("--ops"));
+  }
+  if (args_.Has("--png")) {
+    const std::vector<QImage> pages = image_ ? image_->Pages() : printedPages_;
+    for (size_t i = 0; i < pages.size(); ++i)
+      if (!SaveImage(pages[i], PagePath(args_.Value("--png"), i)))
+        return Error(QStringLiteral("cannot write ") + PagePath(args_.Value("--png"), i));
+  }
+  return status;
+}
+
+}  // namespace quorvane::render

@@ -1,0 +1,11 @@
+// Every subsystem's kinds of the render tool, one line each.
+
+#include "render/Render.h"
+
+namespace quorvane::render {
+
+void RegisterAll(Registry& registry) {
+  RegisterPrinterKinds(registry);
+}
+
+}  // namespace quorvane::render

@@ -1,0 +1,56 @@
+#pragma once
+// What the check tools share: their option parser and the options every
+// one of them takes (--set SECTION/KEY=VALUE, --lang, --metrics).
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "platform/drawing/TextMetrics.h"
+
+namespace quorvane::tools {
+
+struct OptionSpec {
+  QString name;      // "--ops"
+  bool takesValue;   // "--ops OUT" or "--ops=OUT"; otherwise a switch
+  QString usage;     // one line for the usage text
+};
+
+struct ParsedArgs {
+  QStringList positional;
+  QMultiMap<QString, QString> options;  // a switch holds an empty value
+  QString error;                        // empty when the arguments were understood
+
+  bool Has(const QString& name) const { return options.contains(name); }
+  // The last value given, or `fallback`.
+  QString Value(const QString& name, const QString& fallback = {}) const;
+  // Every value given, in order.
+  QStringList Values(const QString& name) const;
+};
+
+// Parses `args` against `specs`. An option no spec names, or one that wants
+// a value and has none, is an error.
+ParsedArgs ParseArgs(const QStringList& args, const std::vector<OptionSpec>& specs);
+
+struct SettingAssignment {
+  QString section, key, value;
+};
+// "SECTION/KEY=VALUE"; nothing when the text has another form.
+std::optional<SettingAssignment> ParseSetting(const QString& text);
+
+// "en", "fr", "es", "it" to the settings' language code (0, 1, 2, 4).
+std::optional<int> LanguageCode(const QString& name);
+
+// "real" or "synthetic".
+std::optional<platform::TextMetrics> MetricsNamed(const QString& name);
+
+// Leaves out the headless platform's notes that say nothing about the
+// program (no runtime folder, no window hints); every other message passes.
+void QuietPlatformWarnings();
+
+// Usage lines of `specs`, one option each.
+QString UsageOf(const std::vector<OptionSpec>& specs);
+
+}  // namespace quorvane::tools
