@@ -114,13 +114,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_DATA_HOME", (home + "/.local/share").toLocal8Bit());
   qputenv("XDG_CACHE_HOME", (home + "/.cache").toLocal8Bit());
   qputenv("XDG_RUNTIME_DIR", (home + "/.run").toLocal8Bit());
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  tools::QuietPlatformWarnings();
-
-  QApplication app(argc, argv);
-  QApplication::setOrganizationName("Quorvane");
-  QApplication::setApplicationName("Quorvane2003");
-  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  tools::ToolApplication app(argc, argv);
 
   bool scriptRead = false;
   const QStringList script = ReadScript(parsed.Value("--script"), scriptRead);

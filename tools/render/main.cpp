@@ -39,12 +39,7 @@ int Usage(const Registry& registry, const QString& error) {
 int main(int argc, char** argv) {
   Registry registry;
   RegisterAll(registry);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  tools::QuietPlatformWarnings();
-  QApplication app(argc, argv);
-  QApplication::setOrganizationName("Quorvane");
-  QApplication::setApplicationName("Quorvane2003");
-  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  tools::ToolApplication app(argc, argv);
 
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);

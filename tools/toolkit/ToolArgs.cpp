@@ -1,5 +1,6 @@
 #include "toolkit/ToolArgs.h"
 
+#include <QLocale>
 #include <cstdio>
 
 namespace quorvane::tools {
@@ -72,6 +73,17 @@ std::optional<platform::TextMetrics> MetricsNamed(const QString& name) {
   if (name == QLatin1String("synthetic")) return platform::TextMetrics::Synthetic();
   return std::nullopt;
 }
+
+ToolApplication::ToolApplication(int& argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QuietPlatformWarnings();
+  app_ = std::make_unique<QApplication>(argc, argv);
+  QApplication::setOrganizationName(QStringLiteral("Quorvane"));
+  QApplication::setApplicationName(QStringLiteral("Quorvane2003"));
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+ToolApplication::~ToolApplication() = default;
 
 void QuietPlatformWarnings() {
   static const QtMessageHandler previous = qInstallMessageHandler(nullptr);

@@ -2,7 +2,9 @@
 // What the check tools share: their option parser and the options every
 // one of them takes (--set SECTION/KEY=VALUE, --lang, --metrics).
 
+#include <QApplication>
 #include <QMap>
+#include <memory>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -45,6 +47,18 @@ std::optional<int> LanguageCode(const QString& name);
 
 // "real" or "synthetic".
 std::optional<platform::TextMetrics> MetricsNamed(const QString& name);
+
+// The application of a check tool: headless unless a display is asked for,
+// named as the program, with the locale the checks expect (en_US) and
+// without the platform's notes below.
+class ToolApplication {
+ public:
+  ToolApplication(int& argc, char** argv);
+  ~ToolApplication();
+
+ private:
+  std::unique_ptr<QApplication> app_;
+};
 
 // Leaves out the headless platform's notes that say nothing about the
 // program (no runtime folder, no window hints); every other message passes.

@@ -51,26 +51,16 @@ void OutputDevice::ResetScale() {
   killed_ = false;
 }
 
-void OutputDevice::SetScaleLeft(double v) {
+void OutputDevice::SetScaleMember(double ScaleRect::*member, double v) {
   ScaleRect s = Current();
-  s.left = v;
+  s.*member = v;
   SetScale(s);
 }
-void OutputDevice::SetScaleTop(double v) {
-  ScaleRect s = Current();
-  s.top = v;
-  SetScale(s);
-}
-void OutputDevice::SetScaleWidth(double v) {
-  ScaleRect s = Current();
-  s.width = v;
-  SetScale(s);
-}
-void OutputDevice::SetScaleHeight(double v) {
-  ScaleRect s = Current();
-  s.height = v;
-  SetScale(s);
-}
+
+void OutputDevice::SetScaleLeft(double v) { SetScaleMember(&ScaleRect::left, v); }
+void OutputDevice::SetScaleTop(double v) { SetScaleMember(&ScaleRect::top, v); }
+void OutputDevice::SetScaleWidth(double v) { SetScaleMember(&ScaleRect::width, v); }
+void OutputDevice::SetScaleHeight(double v) { SetScaleMember(&ScaleRect::height, v); }
 
 void OutputDevice::SetDrawWidth(int width) {
   if (width < 1 || width > 32767) throw RuntimeError(kErrInvalidPropertyValue);

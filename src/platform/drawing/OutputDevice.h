@@ -148,6 +148,7 @@ class OutputDevice {
  private:
   ScaleRect Current() const;
   void SetScale(const ScaleRect& s);
+  void SetScaleMember(double ScaleRect::*member, double v);
   void Emit(OpBody body);
   double ToUserX(double twips) const;
   double ToUserY(double twips) const;

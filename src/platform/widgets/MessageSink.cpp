@@ -188,20 +188,21 @@ MessageReply QueuedMessageSink::Show(const Message& message) {
   return reply;
 }
 
-std::optional<QString> QueuedMessageSink::OpenFileName(const FileRequest& request) {
-  const auto taken = Take([](const QString& r) { return r.startsWith(QLatin1String("open:")) || r == "cancel"; });
+std::optional<QString> QueuedMessageSink::FileName(const QString& kind, const FileRequest& request) {
+  const QString prefix = kind + QLatin1Char(':');
+  const auto taken = Take([&](const QString& r) { return r.startsWith(prefix) || r == "cancel"; });
   std::optional<QString> path;
-  if (taken && *taken != QLatin1String("cancel")) path = taken->mid(5);
-  Record({QStringLiteral("open"), 0, 0, request.title, path ? "open:" + *path : QStringLiteral("cancel"), {}, {}});
+  if (taken && *taken != QLatin1String("cancel")) path = taken->mid(prefix.size());
+  Record({kind, 0, 0, request.title, path ? prefix + *path : QStringLiteral("cancel"), {}, {}});
   return path;
 }
 
+std::optional<QString> QueuedMessageSink::OpenFileName(const FileRequest& request) {
+  return FileName(QStringLiteral("open"), request);
+}
+
 std::optional<QString> QueuedMessageSink::SaveFileName(const FileRequest& request) {
-  const auto taken = Take([](const QString& r) { return r.startsWith(QLatin1String("save:")) || r == "cancel"; });
-  std::optional<QString> path;
-  if (taken && *taken != QLatin1String("cancel")) path = taken->mid(5);
-  Record({QStringLiteral("save"), 0, 0, request.title, path ? "save:" + *path : QStringLiteral("cancel"), {}, {}});
-  return path;
+  return FileName(QStringLiteral("save"), request);
 }
 
 std::optional<int32_t> QueuedMessageSink::ChooseColor(int32_t initialBgr, QWidget*) {

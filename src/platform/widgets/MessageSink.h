@@ -150,6 +150,8 @@ class QueuedMessageSink final : public MessageSink {
   DialogOutcome ShowDialog(QDialog& dialog) override;
 
  private:
+  // A file dialog's answer: "open:PATH" or "save:PATH" by `kind`, or cancel.
+  std::optional<QString> FileName(const QString& kind, const FileRequest& request);
   // Takes the head of the queue when it `fits`.
   std::optional<QString> Take(const std::function<bool(const QString&)>& fits);
   void Record(Entry entry);
