@@ -30,7 +30,7 @@ void MainState(Session& s, QWidget& window, tools::JsonObject& state) {
   state.Raw("SelectedFiles", JsonList(ws.SelectedFiles));
   state.Raw("MarkedFiles", JsonList(ws.MarkedFiles));
   state.Bool("FilesSelected", ws.FilesSelected);
-  state.Text("CurrentFileName", Latin1ToUtf8(ws.events.Current.CurrentFileName));
+  state.Text("CurrentFileName", Cp1252ToUtf8(ws.events.Current.CurrentFileName));
   state.Text("DataType", ws.settings.Startup.DataType.toStdString());
   state.Text("ViewType", ws.settings.Startup.ViewType.toStdString());
   if (main) {
@@ -43,9 +43,9 @@ void MainState(Session& s, QWidget& window, tools::JsonObject& state) {
 // What every window's dump carries: the status words and the printing state.
 void CommonState(Session& s, QWidget&, tools::JsonObject& state) {
   const shell::Workspace& ws = s.Ws();
-  // Status words hold the bytes of event files: Latin-1.
-  state.Text("ModeFlag", Latin1ToUtf8(ws.events.Status.ModeFlag));
-  state.Text("TextBuffer", Latin1ToUtf8(ws.events.Status.TextBuffer));
+  // Status words hold the bytes of event files (Windows-1252).
+  state.Text("ModeFlag", Cp1252ToUtf8(ws.events.Status.ModeFlag));
+  state.Text("TextBuffer", Cp1252ToUtf8(ws.events.Status.TextBuffer));
   state.Integer("ProcessType", ws.ProcessType);
   state.Text("ReportName", ws.printing.ReportName.toStdString());
   state.Number("FontScale", ws.printing.FontScale);
