@@ -85,8 +85,8 @@ void BM_HeaderOnlyReadsOfAFolder(benchmark::State& state) {
 BENCHMARK(BM_HeaderOnlyReadsOfAFolder)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Cutting a full memory image: every one of the 341 directory entries holds
-// an event. Each iteration starts from the fresh image, so it includes the
-// compaction.
+// an event. Each iteration starts from the fresh image, whose pages the
+// splitter joins in memory (the image file stays as it is).
 void BM_SplitMemoryImageOf341Records(benchmark::State& state) {
   fs::path dir = ScratchDir("split");
   testsupport::MemoryImageSpec spec;

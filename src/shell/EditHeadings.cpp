@@ -232,9 +232,11 @@ void EditHeadings::Replace(bool all) {
 }
 
 void EditHeadings::Command_Headings_Click() {
-  if (const std::optional<HeadingLines> lines = picker()) {
+  const std::optional<HeadingLines> lines = picker();
+  // The picker has closed: the editor is the active window again.
+  status(ws_.Text(kTextCaption));
+  if (lines)
     for (size_t k = 0; k < 6; ++k) Show(replacement_[k], FromCodePage((*lines)[k]));
-  }
 }
 
 void EditHeadings::Command_Clear_Click() {

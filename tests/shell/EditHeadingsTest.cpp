@@ -118,9 +118,15 @@ TEST_F(EditHeadingsTest, ReplaceHighlightedAllAndDelete) {
 
 TEST_F(EditHeadingsTest, ThePickerFillsTheReplacementBoxes) {
   auto d = Open();
-  d->picker = [] { return std::optional<HeadingLines>(HeadingLines{"A", "B", "C", "D", "E", "F"}); };
+  QStringList status;
+  d->status = [&](const QString& s) { status << s; };
+  d->picker = [&] {
+    status << "Headings";
+    return std::optional<HeadingLines>(HeadingLines{"A", "B", "C", "D", "E", "F"});
+  };
   d->Command_Headings_Click();
   EXPECT_EQ(Box(*d, "Text2", 5)->text(), "F");
+  EXPECT_EQ(status, (QStringList{"Headings", "Edit Record Headings"})) << "panel 4 names the editor again";
   // Without a headings database the message of the database and nothing else.
   auto e = std::make_unique<EditHeadings>(ws);
   messages.clear();
