@@ -82,7 +82,9 @@ void RunEachOnItsOwnPort(const std::vector<Command>& commands) {
     StringTable strings = StringTable::BuiltIn();
     LinkSettings settings;
     settings.BaudRate = 9600;
-    settings.ComDelay = 0.06f;
+    // The line carries each byte in its time: a reply needs some margin
+    // over the silence that ends a read.
+    settings.ComDelay = 0.1f;
     settings.ContactChecks = {1, 0, 0, 0, 0};
     Link link(line, clock, ui, strings, settings);
     link.state.DownloadDirectory = dir.string() + "/";
