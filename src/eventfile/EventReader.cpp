@@ -75,9 +75,13 @@ std::string FormatEventNumber(const std::string& text) {
   return formatted;
 }
 
+std::string CalDateTrailer(const std::string& date) { return "\r\n#CalDate" + date + "\r\n"; }
+
 void TakeCalibrationDate(CurrentEvent& ev, const std::string& tail) {
   const size_t cal = tail.find("#CalDate");
   ev.CalibrationDate = (cal != std::string::npos && cal + 8 + 10 <= tail.size()) ? tail.substr(cal + 8, 10) : std::string();
+  // A date shorter than 10 characters ends at its line end.
+  ev.CalibrationDate.resize(std::min(ev.CalibrationDate.size(), ev.CalibrationDate.find_first_of("\r\n")));
 }
 
 bool TakeCommentsTrailer(CurrentEvent& ev, const std::string& tail) {

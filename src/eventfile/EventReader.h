@@ -78,6 +78,12 @@ void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env);
 // TextBuffer, as does a calibration-length record read in batch use.
 void ReadEvent2(EventWorkspace& ws, const ReaderEnvironment& env);
 
+// The "#CalDate" trailer as every writer puts it behind a record: CR LF,
+// "#CalDate", the date and CR LF. A reader takes back at most 10 characters
+// and stops at the line end, so a short date of 8 to 10 characters
+// ("1/1/2004", "12/31/2005") reads back as it was written.
+std::string CalDateTrailer(const std::string& date);
+
 // Reads the bar-graph file that Current.EventFileName names into ws.Bar (and
 // the start date, time, serial number and seismic scale of ws.Current).
 // ModeFlag "Information" reads the first 101 bytes only. Shows no message and

@@ -11,6 +11,7 @@
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
 #include "eventfile/CharStream.h"
+#include "eventfile/EventReader.h"
 
 namespace fs = std::filesystem;
 
@@ -179,7 +180,7 @@ SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::st
         Record rec = TakeRecord(img, entry, pageX);
         if (rec.found) file += rec.data;
         if (!rec.problem.empty()) result.warnings.push_back("Entry " + ThreeDigits(i) + ": " + rec.problem + ".");
-        file += "\r\n#CalDate" + calibrationDate;
+        file += CalDateTrailer(calibrationDate);
       }
       std::error_code ec;
       if (fs::exists(name, ec)) {

@@ -39,7 +39,8 @@ struct HexPreamble {
 HexPreamble ReadHexPreamble(CharStream& in, CurrentEvent& ev, bool layoutA);
 
 // The "#CalDate" trailer of a binary file's tail: the 10 characters behind
-// the first marker, or the empty text.
+// the first marker up to a line end among them, or the empty text when
+// fewer than 10 follow the marker.
 void TakeCalibrationDate(CurrentEvent& ev, const std::string& tail);
 
 // The "#Comments" trailer: six 40-character fields, trimmed on both sides.

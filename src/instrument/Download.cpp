@@ -129,9 +129,7 @@ std::string Link::ElapsedText() const {
   return buf;
 }
 
-Link::Replace Link::AskReplace(const std::string& path) {
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return Replace::Write;
+ReplaceAnswer Link::AskReplace(const std::string& path) {
   ui_.Busy(false);
   const LinkUi::Answer answer = ui_.Ask(Text(kTextFileExists) + "\n" + path, true, false);
   ui_.Busy(true);
@@ -140,17 +138,17 @@ Link::Replace Link::AskReplace(const std::string& path) {
       runFault_ = true;
       Append(Text(kTextDownloadCanceled));
       TextBuffer = "Quit";
-      return Replace::Cancel;
+      return ReplaceAnswer::Cancel;
     case LinkUi::Answer::No:
       Append(Text(kTextNotReplaced));
       TextBuffer = "No";
       ui_.Yield();
-      return Replace::Keep;
+      return ReplaceAnswer::Keep;
     case LinkUi::Answer::Yes:
       break;
   }
   Append(Text(kTextReplaced));
-  return Replace::Write;
+  return ReplaceAnswer::Replace;
 }
 
 void Link::ReportFailed(int record, const std::string& why) {
@@ -364,13 +362,13 @@ void Link::Download_Event() {
       trailers += "\r\n#Comments";
       for (const std::string& h : window.Headings) trailers += Padded(h);
     }
-    trailers += "\r\n#CalDate" + CalibrationDate;
-    const std::string content = (extension == ".dta" ? kHexPreamble : std::string()) + r + trailers + "\r\n";
-    if (AskReplace(path) != Replace::Write) return;
+    trailers += eventfile::CalDateTrailer(CalibrationDate);
+    const std::string content = (extension == ".dta" ? kHexPreamble : std::string()) + r + trailers;
+    const SaveOutcome saved = SaveEventFile(path, content, false, [&] { return AskReplace(path); });
+    if (saved != SaveOutcome::Written) return;
     r += trailers;
     Append(Text(waveform ? kTextSavingWaveform : kTextSavingBargraph) + ": " + path);
     DoCapture();
-    eventfile::WriteFileAtomically(path, content);
     FilesWritten.push_back(path);
     ui_.RefreshFiles();
     ui_.Yield();
@@ -822,10 +820,9 @@ void Link::DownloadHalvaneStream() {
           for (const std::string& h : window.Headings) tail += Padded(h);
         }
         const std::string content = kHexPreamble + record + "\r\n" + tail;
-        const Replace decision = AskReplace(path);
-        if (decision == Replace::Cancel) break;
-        if (decision == Replace::Write) {
-          eventfile::WriteFileAtomically(path, content);
+        const SaveOutcome saved = SaveEventFile(path, content, false, [&] { return AskReplace(path); });
+        if (saved == SaveOutcome::Cancelled) break;
+        if (saved == SaveOutcome::Written) {
           FilesWritten.push_back(path);
           ui_.RefreshFiles();
           ModeFlag.clear();

@@ -88,9 +88,7 @@ void Link::WaitFor(std::chrono::milliseconds ms) { WaitMoreThan(clock_, ms); }
 
 // ---- primitives -------------------------------------------------------------
 
-void Link::SendText(std::string_view text) {
-  if (!line_.Write(text)) throw PortFailure{line_.ErrorText()};
-}
+void Link::SendText(std::string_view text) { Ex().Send(text); }
 
 void Link::SendLine(std::string_view text) { SendText(std::string(text) + "\r"); }
 
@@ -112,28 +110,14 @@ void Link::DrainUntilSilence() { ReadReply(true, false, false); }
 // events run after each arrival and now and then while the line is quiet,
 // and ends the exchange at once when Stop Download was pressed.
 void Link::ReadReply(bool drain, bool yield, bool honourStop) {
-  const auto start = clock_.Now();
-  auto last = start;
-  auto lastYield = start;
-  const std::chrono::duration<double> delay(settings.ComDelay);
-  for (;;) {
-    bool arrived = false;
-    if (line_.BytesWaiting() > 0) {
-      if (drain)
-        session.ReplyText = line_.TakeAll();
-      else
-        session.ReplyText += line_.TakeAll();
-      last = clock_.Now();
-      arrived = true;
-    }
-    if (yield && (arrived || clock_.Now() - lastYield > std::chrono::milliseconds(50))) {
+  ReadRule rule;
+  rule.replace = drain;
+  if (yield)
+    rule.yield = [&] {
       ui_.Yield();
-      lastYield = clock_.Now();
-      if (honourStop && (TextBuffer == "Quit" || stopRequested_)) throw Stopped{};
-    }
-    if (Elapsed(last, delay) || Elapsed(start, settings.MaxRead)) break;
-    line_.WaitForData(5);
-  }
+      return honourStop && (TextBuffer == "Quit" || stopRequested_);
+    };
+  Ex().Read(session.ReplyText, rule);
 }
 
 void Link::DoCapture() {
@@ -327,33 +311,17 @@ bool Link::GoOnWithout(int questionText) {
 Link::QueryResult Link::MemoryQuery(const std::string& command, const std::string& address, std::array<int, 3>& bytes,
                                     bool yieldFirst, int bytesWanted) {
   if (yieldFirst) ui_.Yield();
-  for (int attempts = 0;;) {
-    SendLine(command);
-    session.ReplyText.clear();
-    ReadUntilSilence();
-    std::string text = session.ReplyText;
-    const size_t echo = text.find(command);
-    if (echo != std::string::npos) {
-      const size_t cut = echo + command.size() + 1;
-      if (cut > text.size()) return QueryResult::Error;
-      text = text.substr(cut);
-      session.ReplyText = text;
-    }
-    const size_t at = text.find(address);
-    if (at != std::string::npos && !Contains(text, "?")) {
-      for (int b = 0; b < bytesWanted; ++b) {
-        std::string field = at + 6 + 3 * b < text.size() ? text.substr(at + 6 + 3 * static_cast<size_t>(b), 2) : "";
-        field.erase(std::remove(field.begin(), field.end(), ' '), field.end());
-        bytes[static_cast<size_t>(b)] = -1;
-        if (!field.empty() && std::all_of(field.begin(), field.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
-          bytes[static_cast<size_t>(b)] = std::stoi(field, nullptr, 16);
-      }
+  const Exchange::Dump dump = Ex().DumpQuery(command, address, bytesWanted, session.ReplyText);
+  switch (dump.outcome) {
+    case Exchange::Dump::Outcome::Value:
+      for (int b = 0; b < bytesWanted && b < 3; ++b) bytes[static_cast<size_t>(b)] = dump.bytes[static_cast<size_t>(b)];
       return QueryResult::Value;
-    }
-    ++attempts;
-    DrainUntilSilence();
-    if (attempts == 3) return QueryResult::Failed;
+    case Exchange::Dump::Outcome::Unreadable:
+      return QueryResult::Error;
+    case Exchange::Dump::Outcome::Failed:
+      break;
   }
+  return QueryResult::Failed;
 }
 
 void Link::GetSerialNumber() {
@@ -431,26 +399,13 @@ void Link::GetLastEvent() {
 void Link::GetEpromVersion() {
   ui_.Yield();
   session.ContactStopped = false;
-  for (int attempts = 0;;) {
-    SendLine("V#");
-    session.ReplyText.clear();
-    ReadUntilSilence();
-    const std::string& text = session.ReplyText;
-    const size_t at = text.find("V#");
-    if (at != std::string::npos && !Contains(text, "?")) {
-      std::string version = at + 3 < text.size() ? text.substr(at + 3, 4) : std::string();
-      version.erase(std::remove(version.begin(), version.end(), ' '), version.end());
-      session.EpromVersion = version;
-      Append(Text(kTextEpromVersion) + " = " + version);
-      return;
-    }
-    ++attempts;
-    DrainUntilSilence();
-    if (attempts == 3) {
-      SendLine("GO");
-      return;
-    }
+  if (std::optional<std::string> version = Ex().VersionQuery(session.ReplyText)) {
+    version->erase(std::remove(version->begin(), version->end(), ' '), version->end());
+    session.EpromVersion = *version;
+    Append(Text(kTextEpromVersion) + " = " + *version);
+    return;
   }
+  SendLine("GO");
 }
 
 void Link::GetOperatingMode() {
@@ -730,19 +685,9 @@ void Link::DownloadSummary() {
     session.ReplyText.clear();
     SendLineCaptured("SD");
     // The summary ends with 50 zero bytes; silence ends it too.
-    const std::string end(50, '\0');
-    const auto start = clock_.Now();
-    auto last = start;
-    const std::chrono::duration<double> delay(settings.ComDelay);
-    for (;;) {
-      if (line_.BytesWaiting() > 0) {
-        session.ReplyText += line_.TakeAll();
-        last = clock_.Now();
-        if (Contains(session.ReplyText, end)) break;
-      }
-      if (Elapsed(last, delay) || Elapsed(start, settings.MaxRead)) break;
-      line_.WaitForData(5);
-    }
+    ReadRule untilEnd;
+    untilEnd.endMark = std::string(50, '\0');
+    Ex().Read(session.ReplyText, untilEnd);
     const size_t sd = session.ReplyText.find("SD ");
     if (sd != std::string::npos) {
       session.ReplyText = session.ReplyText.substr(sd + 3);

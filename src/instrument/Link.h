@@ -16,6 +16,7 @@
 #include "common/Progress.h"
 #include "common/StringTable.h"
 #include "instrument/ByteLine.h"
+#include "instrument/Exchange.h"
 
 namespace quorvane::instrument {
 
@@ -247,6 +248,8 @@ class Link {
 
  private:
   std::string Text(int number) const;
+  // The exchange primitives over this link's line and settings.
+  Exchange Ex() { return Exchange(line_, clock_, settings.ComDelay, settings.MaxRead); }
   void Append(const std::string& line);
   bool SetLine(int32_t baud);
   std::optional<uint32_t> WakeUpSerial(bool& valid) const;
@@ -278,8 +281,8 @@ class Link {
   void AbandonRun(const std::string& message);
   std::string RecordPath(const std::string& extension) const;
   std::string Padded(const std::string& heading) const;
-  enum class Replace { Write, Keep, Cancel };
-  Replace AskReplace(const std::string& path);
+  // Asks whether the existing file `path` is replaced; a Cancel ends the run.
+  ReplaceAnswer AskReplace(const std::string& path);
   void ReportFailed(int record, const std::string& why);
   std::string ElapsedText() const;
   void SelectKeystrokeRecord();

@@ -9,17 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "instrument/Exchange.h"
 #include "instrument/Link.h"
 
 namespace quorvane::instrument::detail {
-
-// A failure of the port itself: the line cannot be set or written.
-struct PortFailure {
-  std::string text;
-};
-
-// The Stop Download button was pressed during a read.
-struct Stopped {};
 
 inline bool Contains(const std::string& text, std::string_view what) { return text.find(what) != std::string::npos; }
 

@@ -88,7 +88,7 @@ TEST_F(MemoryImage, FreshImageIsSplitAndStaysAsSent) {
   EXPECT_EQ(r.files[1], base + "003.dtb");
   EXPECT_EQ(r.files[2], base + "012.dtb");
   EXPECT_EQ(ReadWholeFile(base + ".dum"), fresh) << "the image stays as the unit sent it";
-  EXPECT_EQ(ReadWholeFile(r.files[0]), "#000\r\n" + EntryBytes(16600 - 12, 6, 100) + "\r\n" + wave + "\r\n#CalDate01/02/2003");
+  EXPECT_EQ(ReadWholeFile(r.files[0]), "#000\r\n" + EntryBytes(16600 - 12, 6, 100) + "\r\n" + wave + "\r\n#CalDate01/02/2003\r\n");
   EXPECT_EQ(ReadWholeFile(r.files[2]), "#012\r\n" + e12 + "\r\n");
 
   // The files read as events.
@@ -140,11 +140,11 @@ TEST_F(MemoryImage, ReferencePositionsAndLengths) {
   SplitResult r = GenerateFiles((dir_ / "P").string(), "");
   ASSERT_TRUE(r.ok) << r.error;
   const std::string f0 = ReadWholeFile((dir_ / "P000.dtb").string());
-  ASSERT_EQ(f0.size(), 56u + 541 + 10) << r.warnings.size();
+  ASSERT_EQ(f0.size(), 56u + 541 + 12) << r.warnings.size();
   EXPECT_EQ(f0.substr(56, 541), data) << "L + 241 bytes with the heading flag";
-  EXPECT_EQ(f0.substr(56 + 541), "\r\n#CalDate");
+  EXPECT_EQ(f0.substr(56 + 541), "\r\n#CalDate\r\n");
   const std::string f1 = ReadWholeFile((dir_ / "P001.dtb").string());
-  EXPECT_EQ(f1.size(), 56u + 301 + 10);
+  EXPECT_EQ(f1.size(), 56u + 301 + 12);
 }
 
 TEST_F(MemoryImage, CircularDataArea) {
@@ -201,7 +201,7 @@ TEST_F(MemoryImage, DamagedImagesFailClearly) {
   ASSERT_EQ(o.warnings.size(), 2u);
   EXPECT_NE(o.warnings[0].find("Entry 000"), std::string::npos);
   EXPECT_NE(o.warnings[1].find("Entry 002"), std::string::npos);
-  EXPECT_EQ(ReadWholeFile((dir_ / "O000.dtb").string()).size(), 56u + 10 + 1);
+  EXPECT_EQ(ReadWholeFile((dir_ / "O000.dtb").string()).size(), 56u + 10 + 1 + 2);
   Read("O001.dtb");
   EXPECT_EQ(ws.Status.TextBuffer, "");
 

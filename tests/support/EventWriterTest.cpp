@@ -965,7 +965,7 @@ std::map<int, std::string> RefSplit(const std::string& img, const std::string& c
         file += bytes(16399, l + 1 - first);
       }
     }
-    files[i] = file + "\r\n#CalDate" + calDate;
+    files[i] = file + "\r\n#CalDate" + calDate + "\r\n";
   }
   return files;
 }
@@ -1132,11 +1132,11 @@ TEST(MemoryImageTest, SplitFilesFollowTheReadRules) {
   const std::string header12 = fresh.bytes.substr(48 * 12 + 23, 48);
   EXPECT_EQ(files.at(12), "#012\r\n" + header12 + "\r\n");
   const std::string header7 = fresh.bytes.substr(48 * 7 + 23, 48);
-  EXPECT_EQ(files.at(7), "#007\r\n" + header7 + "\r\n\r\n#CalDate03/14/2026");
+  EXPECT_EQ(files.at(7), "#007\r\n" + header7 + "\r\n\r\n#CalDate03/14/2026\r\n");
   const std::string header0 = fresh.bytes.substr(23, 48);
   const EventFileSpec& event0 = spec.entries[0].second.event;
   EXPECT_EQ(files.at(0), "#000\r\n" + header0 + "\r\n" + PackHex(EncodeWave(event0.wave)) +
-                             HeadingBlock(*event0.comments) + "\r\n#CalDate03/14/2026");
+                             HeadingBlock(*event0.comments) + "\r\n#CalDate03/14/2026\r\n");
   EXPECT_EQ(header0.substr(4), HeaderBytes(event0.header).substr(4));
 }
 
@@ -1191,7 +1191,7 @@ TEST(MemoryImageTest, WrappedRecords) {
     const auto files = RefSplit(img, kCalDate);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files.at(0), ExpectedSplitFile(image, 0, kCalDate));
-    EXPECT_EQ(files.at(0), "#000\r\n" + entry + "\r\n" + data + "\r\n#CalDate" + kCalDate);
+    EXPECT_EQ(files.at(0), "#000\r\n" + entry + "\r\n" + data + "\r\n#CalDate" + kCalDate + "\r\n");
 
     const MemoryImage fresh = WriteWrappedImage(record, 5, where);
     EXPECT_NE(ByteAt(fresh.bytes, 15), 255u);

@@ -241,6 +241,7 @@ std::string ExpectedSplitFile(const MemoryImage& image, int entryIndex, const st
   if (it->data) file += *it->data;
   file += "\r\n#CalDate";
   file += calibrationDate;
+  file += "\r\n";
   return file;
 }
 

@@ -540,7 +540,7 @@ TEST(UnitSimulator, EventRecordsAreServedAsTheImageHoldsThem) {
     EXPECT_EQ(record.substr(54), "\r\n" + data);
 
     // Downloaded one by one or cut from the image: the same file.
-    EXPECT_EQ(record + "\r\n#CalDate" + kCalDate, ExpectedSplitFile(image, n, kCalDate));
+    EXPECT_EQ(record + "\r\n#CalDate" + kCalDate + "\r\n", ExpectedSplitFile(image, n, kCalDate));
   }
   EXPECT_EQ(config.events[3].header.flags & 0xF0, 0) << "record 3 has no heading block";
 }
@@ -656,7 +656,7 @@ TEST(UnitSimulator, MemoryImageGivesBackTheRecords) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%03d", n);
     const std::filesystem::path path = dir.Path() / ("UNIT" + std::string(digits) + ".dtb");
-    EXPECT_EQ(ReadFile(path), RecordText(port.Exchange(std::string(digits) + " YD\r")) + "\r\n#CalDate" + kCalDate)
+    EXPECT_EQ(ReadFile(path), RecordText(port.Exchange(std::string(digits) + " YD\r")) + "\r\n#CalDate" + kCalDate + "\r\n")
         << n;
 
     // And our reader finds the event in it: samples, headings, date.

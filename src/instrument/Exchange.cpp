@@ -1,0 +1,134 @@
+#include "instrument/Exchange.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "common/RuntimeError.h"
+#include "eventfile/CharStream.h"
+#include "eventfile/MemoryImage.h"
+
+namespace quorvane::instrument {
+namespace fs = std::filesystem;
+
+void Exchange::Send(std::string_view bytes) {
+  if (!line_.Write(bytes)) throw detail::PortFailure{line_.ErrorText()};
+}
+
+void Exchange::SendLine(std::string_view text) { Send(std::string(text) + "\r"); }
+
+void Exchange::Wait() {
+  const auto start = clock_.Now();
+  const std::chrono::duration<double> delay(comDelay_);
+  while (!Elapsed(start, delay)) clock_.Sleep(std::chrono::milliseconds(5));
+}
+
+void Exchange::Read(std::string& reply, const ReadRule& rule) {
+  const auto start = clock_.Now();
+  auto last = start;
+  auto lastYield = start;
+  const std::chrono::duration<double> delay(comDelay_);
+  for (;;) {
+    bool arrived = false;
+    if (line_.BytesWaiting() > 0) {
+      // Only the newly arrived part (and the end mark's width before it)
+      // can complete the end mark.
+      const size_t from = rule.replace ? 0 : reply.size() - std::min(reply.size(), rule.endMark.size());
+      if (rule.replace)
+        reply = line_.TakeAll();
+      else
+        reply += line_.TakeAll();
+      last = clock_.Now();
+      arrived = true;
+      if (!rule.endMark.empty() && reply.find(rule.endMark, from) != std::string::npos) break;
+    }
+    if (rule.yield && (arrived || clock_.Now() - lastYield > std::chrono::milliseconds(50))) {
+      const bool stop = rule.yield();
+      lastYield = clock_.Now();
+      if (stop) throw detail::Stopped{};
+    }
+    if (Elapsed(last, delay) || Elapsed(start, maxRead_)) break;
+    line_.WaitForData(5);
+  }
+}
+
+void Exchange::Drain(std::string& reply) {
+  ReadRule rule;
+  rule.replace = true;
+  Read(reply, rule);
+}
+
+Exchange::Dump Exchange::DumpQuery(const std::string& command, const std::string& address, int bytesWanted,
+                                   std::string& reply) {
+  Dump dump;
+  for (int attempts = 0;;) {
+    SendLine(command);
+    reply.clear();
+    Read(reply);
+    const size_t echo = reply.find(command);
+    if (echo != std::string::npos) {
+      const size_t cut = echo + command.size() + 1;
+      if (cut > reply.size()) {
+        dump.outcome = Dump::Outcome::Unreadable;
+        return dump;
+      }
+      reply.erase(0, cut);
+    }
+    const size_t at = reply.find(address);
+    if (at != std::string::npos && reply.find('?') == std::string::npos) {
+      for (int b = 0; b < bytesWanted && b < 3; ++b) {
+        const size_t pos = at + 6 + 3 * static_cast<size_t>(b);
+        std::string field = pos < reply.size() ? reply.substr(pos, 2) : std::string();
+        field.erase(std::remove(field.begin(), field.end(), ' '), field.end());
+        const bool hex = !field.empty() && std::all_of(field.begin(), field.end(), [](char c) {
+          return std::isxdigit(static_cast<unsigned char>(c));
+        });
+        dump.bytes[static_cast<size_t>(b)] = hex ? std::stoi(field, nullptr, 16) : -1;
+      }
+      dump.outcome = Dump::Outcome::Value;
+      return dump;
+    }
+    ++attempts;
+    Drain(reply);
+    if (attempts == 3) return dump;
+  }
+}
+
+std::optional<std::string> Exchange::VersionQuery(std::string& reply) {
+  for (int attempts = 0;;) {
+    SendLine("V#");
+    reply.clear();
+    Read(reply);
+    const size_t at = reply.find("V#");
+    if (at != std::string::npos && reply.find('?') == std::string::npos)
+      return at + 3 < reply.size() ? reply.substr(at + 3, 4) : std::string();
+    ++attempts;
+    Drain(reply);
+    if (attempts == 3) return std::nullopt;
+  }
+}
+
+SaveOutcome SaveEventFile(const std::string& path, const std::string& content, bool sameIsSaved,
+                          const std::function<ReplaceAnswer()>& ask) {
+  std::error_code ec;
+  if (fs::exists(path, ec)) {
+    if (sameIsSaved) {
+      std::string old;
+      try {
+        old = eventfile::ReadWholeFile(path);
+      } catch (const RuntimeError&) {
+        old.clear();
+      }
+      if (old == content) return SaveOutcome::Unchanged;
+    }
+    switch (ask()) {
+      case ReplaceAnswer::Keep: return SaveOutcome::Kept;
+      case ReplaceAnswer::Cancel: return SaveOutcome::Cancelled;
+      case ReplaceAnswer::Replace: break;
+    }
+  }
+  eventfile::WriteFileAtomically(path, content);
+  return SaveOutcome::Written;
+}
+
+}  // namespace quorvane::instrument

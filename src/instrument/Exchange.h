@@ -1,0 +1,105 @@
+#pragma once
+// The primitives every conversation with a unit is built from: sending, the
+// reply read that ends after a spell of silence (and in any case after a
+// hard upper bound, so a line that never goes quiet cannot hang the
+// program), the memory and version queries, and the saving of a downloaded
+// record as an event file. The advanced window's engine (Link) and the
+// guided download share them.
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "instrument/ByteLine.h"
+
+namespace quorvane::instrument {
+
+namespace detail {
+
+// A failure of the port itself: the line cannot be set or written.
+struct PortFailure {
+  std::string text;
+};
+
+// The exchange was told to stop during a read.
+struct Stopped {};
+
+}  // namespace detail
+
+// How a reply read keeps what arrives and when it ends early.
+struct ReadRule {
+  // Each arrival replaces the reply: a drain keeps only the last arrival.
+  bool replace = false;
+  // Runs after each arrival and about every 50 ms while the line is quiet;
+  // returning true ends the exchange at once (detail::Stopped is thrown).
+  std::function<bool()> yield;
+  // The read ends as soon as the reply holds this text (when not empty).
+  std::string endMark;
+};
+
+class Exchange {
+ public:
+  // `comDelay` (seconds of silence that end a reply) and `maxRead` (the
+  // longest any read may run) are read at every use, so a change of the
+  // settings holds from the next exchange on.
+  Exchange(ByteLine& line, Clock& clock, const float& comDelay, const std::chrono::milliseconds& maxRead)
+      : line_(line), clock_(clock), comDelay_(comDelay), maxRead_(maxRead) {}
+
+  void Send(std::string_view bytes);     // throws detail::PortFailure
+  void SendLine(std::string_view text);  // the text, then CR
+  void Wait();                           // ComDelay seconds, reading nothing
+
+  // Reads until the line has been silent for more than ComDelay, or MaxRead
+  // has passed since the read began. Appends to `reply` unless the rule
+  // says otherwise.
+  void Read(std::string& reply, const ReadRule& rule = {});
+  // Reads until silence, keeping only the last arrival in `reply`.
+  void Drain(std::string& reply);
+
+  // A memory query: `command` ("B604 1 DUMP") followed by CR, up to three
+  // times. The reply's echo of the command and the one character after it
+  // are cut off; the attempt succeeds when the rest holds `address` and no
+  // "?" (the unit's answer to a word it does not know). The bytes are read
+  // from the rest as hexadecimal numbers at characters 6-7, 9-10 and 12-13
+  // counted from the address, blanks trimmed; -1 where a field is not a
+  // hexadecimal number. A failed attempt drains the line. `reply` is the
+  // read buffer: it holds the rest after a success.
+  struct Dump {
+    enum class Outcome { Value, Failed, Unreadable } outcome = Outcome::Failed;
+    std::array<int, 3> bytes{-1, -1, -1};
+  };
+  Dump DumpQuery(const std::string& command, const std::string& address, int bytesWanted, std::string& reply);
+
+  // The version query "V#", up to three times: the four characters that
+  // begin three characters after the "V" of the echo, as they are; none
+  // after three replies without "V#" or with "?" (each failure drains).
+  std::optional<std::string> VersionQuery(std::string& reply);
+
+  bool Elapsed(std::chrono::steady_clock::time_point since, std::chrono::duration<double> length) const {
+    return clock_.Now() - since > length;
+  }
+
+ private:
+  ByteLine& line_;
+  Clock& clock_;
+  const float& comDelay_;
+  const std::chrono::milliseconds& maxRead_;
+};
+
+// What became of a record that was to be saved.
+enum class SaveOutcome { Written, Unchanged, Kept, Cancelled };
+// The answer to "This file already exists.  Replace it?".
+enum class ReplaceAnswer { Replace, Keep, Cancel };
+
+// Saves `content` as the event file `path`, whole or not at all (throws
+// RuntimeError when it cannot be written; a previous file then stays as it
+// was). An existing file is replaced only when `ask` answers Replace. With
+// `sameIsSaved`, a file that already holds exactly these bytes is left as
+// it is without a question (Unchanged).
+SaveOutcome SaveEventFile(const std::string& path, const std::string& content, bool sameIsSaved,
+                          const std::function<ReplaceAnswer()>& ask);
+
+}  // namespace quorvane::instrument

@@ -1,0 +1,485 @@
+#include "instrument/GuidedDownload.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "common/RuntimeError.h"
+#include "common/TextUtil.h"
+#include "eventfile/EventReader.h"
+#include "instrument/LinkInternal.h"
+
+namespace quorvane::instrument {
+using namespace detail;
+namespace {
+
+enum GuidedText : int {
+  kTextFileExists = 490,
+  kTextNotFound = 1402,
+  kTextRetrievingSerial = 1403,
+  kTextSerialFailed = 1404,
+  kTextRetrievingCalDate = 1405,
+  kTextCalDateFailed = 1406,
+  kTextRetrievingGain = 1407,
+  kTextGainFailed = 1408,
+  kTextRetrievingLastEvent = 1409,
+  kTextLastEventFailed = 1410,
+  kTextRetrievingVersion = 1411,
+  kTextLooking = 1412,
+  kTextRetrievingSummary = 1413,
+  kTextSummaryFailed = 1414,
+  kTextRetrievingMode = 1415,
+  kTextWaiting = 1512,
+  kTextSavingRecord = 1513,
+  kTextNothingSelected = 1514,
+  kTextAccessingRecord = 1533,
+  kTextChecksumFailed = 1536,
+  kTextNotSaved = 1539,
+  kTextNoData = 4334,
+};
+
+// The same words in every language.
+const char* const kCommunicationsFailed = "Communications Failed.";
+
+constexpr int32_t kFirstSpeed = 38400;
+constexpr int32_t kLastSpeed = 1200;
+constexpr int kModeQueries = 11;
+// The summary ends with a run of zero bytes.
+const std::string kSummaryEnd(100, '\0');
+
+bool HexDigits(const std::string& text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+}  // namespace
+
+std::string ReasonText(NotSavedReason why) {
+  switch (why) {
+    case NotSavedReason::NoCheck: return "the seismograph did not answer the record check.";
+    case NotSavedReason::NoEcho: return "the seismograph did not answer the download command.";
+    case NotSavedReason::NoRecord: return "the seismograph answered without sending the record.";
+    case NotSavedReason::WrongLength: return "it kept arriving with the wrong length.";
+    case NotSavedReason::Kept: return "a file of that name holds other bytes and was kept.";
+    case NotSavedReason::Failed: return "the download ended with an error first.";
+  }
+  return {};
+}
+
+GuidedDownload::GuidedDownload(ByteLine& line, Clock& clock, GuidedUi& ui, const StringTable& strings,
+                               LinkSettings s)
+    : settings(s), line_(line), clock_(clock), ui_(ui), strings_(strings) {}
+
+ReadRule GuidedDownload::Yielding(bool testQuit) {
+  ReadRule rule;
+  rule.yield = [this, testQuit] {
+    ui_.Yield();
+    return testQuit && TextBuffer == "Quit";
+  };
+  return rule;
+}
+
+void GuidedDownload::ResumeRun() {
+  listening_ = false;
+  if (portFailed_) return;
+  try {
+    Ex().SendLine("GO");
+  } catch (const PortFailure&) {
+    portFailed_ = true;
+  }
+}
+
+void GuidedDownload::Finish() {
+  if (listening_) ResumeRun();
+}
+
+GuidedDownload::FindResult GuidedDownload::Abandon(FindResult result) {
+  ui_.Busy(false);
+  ResumeRun();
+  return result;
+}
+
+// ---- the finder -------------------------------------------------------------
+
+GuidedDownload::FindResult GuidedDownload::Find() {
+  if (!SearchSpeed()) return FindResult::NotFound;
+  if (!GetData()) return FindResult::Failed;
+  return DownloadSummary();
+}
+
+bool GuidedDownload::SearchSpeed() {
+  ui_.Status(Text(kTextLooking));
+  ui_.Yield();
+  try {
+    line_.SetDtr(settings.DTR);
+    line_.SetRts(true);
+    CurrentBaud = kFirstSpeed;
+    if (!line_.SetSpeed(CurrentBaud)) throw PortFailure{line_.ErrorText()};
+    line_.DiscardInput();
+    ui_.Busy(true);
+    // The search buffer collects the replies of every attempt at every
+    // speed, so a signature whose bytes arrive late is still found.
+    std::string search;
+    for (int attempts = 0;;) {
+      for (int k = 0; k < 2; ++k) {
+        Ex().Send("\x01");
+        Ex().Read(search);
+      }
+      if (HasSignature(search)) {
+        Ex().Send("\r");
+        ui_.Yield();
+        return true;
+      }
+      if (++attempts < 3) continue;
+      if (CurrentBaud <= kLastSpeed) {
+        ui_.Busy(false);
+        ui_.Message(Text(kTextNotFound));
+        return false;
+      }
+      CurrentBaud /= 2;
+      if (!line_.SetSpeed(CurrentBaud)) throw PortFailure{line_.ErrorText()};
+      attempts = 0;
+    }
+  } catch (const PortFailure& f) {
+    portFailed_ = true;
+    ui_.Busy(false);
+    ui_.Message(f.text);
+    return false;
+  }
+}
+
+bool GuidedDownload::IdentityQuery(int statusText, const std::string& command, int questionText, int bytesWanted,
+                                   std::array<int, 3>& bytes, bool& failed) {
+  ui_.Status(Text(statusText));
+  ui_.Yield();
+  const Exchange::Dump dump = Ex().DumpQuery(command, command.substr(0, 4), bytesWanted, RecordBuffer);
+  failed = dump.outcome == Exchange::Dump::Outcome::Failed;
+  if (failed) {
+    ui_.Busy(false);
+    const bool goOn = ui_.Ask(Text(questionText));
+    ui_.Busy(true);
+    return goOn;
+  }
+  bytes = dump.bytes;
+  const bool readable = dump.outcome == Exchange::Dump::Outcome::Value &&
+                        std::all_of(bytes.begin(), bytes.begin() + bytesWanted, [](int b) { return b >= 0; });
+  if (!readable)
+    throw RuntimeError(kErrTypeMismatch, "The seismograph's answer to " + command + " is not a hexadecimal number.");
+  return true;
+}
+
+bool GuidedDownload::GetData() {
+  try {
+    ui_.Status(Text(kTextRetrievingMode));
+    ui_.Yield();
+    bool found = false;
+    for (int pass = 0; pass < kModeQueries && !found; ++pass) {
+      Ex().Send("\r");
+      RecordBuffer.clear();
+      Ex().Read(RecordBuffer);
+      // A unit that records wave forms may also say "REC" or "TRIG".
+      if (Contains(RecordBuffer, "WRAP")) {
+        identity.InstMode = "Wave";
+      } else if (Contains(RecordBuffer, "INTERVAL")) {
+        identity.InstMode = "Bar";
+      } else if (Contains(RecordBuffer, "REC") || Contains(RecordBuffer, "TRIG")) {
+        identity.InstMode = "Wave";
+      } else {
+        continue;
+      }
+      found = true;
+    }
+    if (!found) {
+      ui_.Busy(false);
+      ui_.Message(kCommunicationsFailed);
+      Abandon(FindResult::Failed);
+      return false;
+    }
+
+    ui_.Status(Text(kTextRetrievingSerial));
+    ui_.Yield();
+    Ex().Send("^");
+    listening_ = true;
+    Ex().Wait();
+    Ex().SendLine("HEX");
+    Ex().Wait();
+
+    std::array<int, 3> b{};
+    bool failed = false;
+    if (!IdentityQuery(kTextRetrievingSerial, "B604 1 DUMP", kTextSerialFailed, 2, b, failed)) {
+      Abandon(FindResult::Failed);
+      return false;
+    }
+    identity.InstSerialNumber = failed ? -1 : b[0] * 256 + b[1];
+
+    if (!IdentityQuery(kTextRetrievingCalDate, "B608 1 DUMP", kTextCalDateFailed, 3, b, failed)) {
+      Abandon(FindResult::Failed);
+      return false;
+    }
+    // Year, month and day by the calendar: month 13 is January of the next
+    // year, day 0 the last day of the month before.
+    identity.InstCalDate = failed ? "-1" : ShortDate(DateSerial(UnitYear(b[2]), b[0], b[1]), dateLocale);
+
+    if (!IdentityQuery(kTextRetrievingGain, "B60B 1 DUMP", kTextGainFailed, 1, b, failed)) {
+      Abandon(FindResult::Failed);
+      return false;
+    }
+    if (failed) {
+      identity.InstGain = "-1";
+    } else {
+      switch (b[0]) {
+        case 0x00: identity.InstGain = "X1"; break;
+        case 0x20: identity.InstGain = "X2"; break;
+        case 0x40: identity.InstGain = "X4"; break;
+        case 0x60: identity.InstGain = "X8"; break;
+        default: break;  // a gain byte of no known value leaves the gain as it was
+      }
+    }
+
+    if (!IdentityQuery(kTextRetrievingLastEvent, "4002 1 DUMP", kTextLastEventFailed, 2, b, failed)) {
+      Abandon(FindResult::Failed);
+      return false;
+    }
+    identity.InstLastEvent = failed ? -1 : b[0] * 256 + b[1];
+
+    ui_.Status(Text(kTextRetrievingVersion));
+    ui_.Yield();
+    const std::optional<std::string> version = Ex().VersionQuery(RecordBuffer);
+    identity.InstEpromVersion = version ? Trim(*version) : std::string();
+    return true;
+  } catch (const PortFailure& f) {
+    portFailed_ = true;
+    ui_.Busy(false);
+    ui_.Message(f.text);
+    return false;
+  } catch (const RuntimeError& e) {
+    ui_.Busy(false);
+    ui_.Message(e.what());
+    Abandon(FindResult::Failed);
+    return false;
+  }
+}
+
+GuidedDownload::FindResult GuidedDownload::DownloadSummary() {
+  try {
+    ui_.Status(Text(kTextRetrievingSummary));
+    ui_.Yield();
+    bool answered = false;
+    for (int attempts = 0; attempts < 3 && !answered; ++attempts) {
+      RecordBuffer.clear();
+      Ex().SendLine("SD");
+      ReadRule untilEnd;
+      untilEnd.endMark = kSummaryEnd;
+      Ex().Read(RecordBuffer, untilEnd);
+      answered = Contains(RecordBuffer, "SD");
+      if (!answered) Ex().Drain(RecordBuffer);
+    }
+    if (!answered) {
+      ui_.Busy(false);
+      ui_.Message(Text(kTextSummaryFailed));
+      return Abandon(FindResult::Failed);
+    }
+    WorkCount = ReadSummary(RecordBuffer, identity.InstMode == "Wave", Summary);
+    ui_.Busy(false);
+    if (WorkCount == 0) {
+      Rows.clear();
+      ui_.Message(Text(kTextNoData));
+      return Abandon(FindResult::NoRecords);
+    }
+    Rows = RecordList(Summary, WorkCount, identity.InstMode == "Wave", dateLocale, numberLocale);
+    return FindResult::Listed;
+  } catch (const PortFailure& f) {
+    portFailed_ = true;
+    ui_.Busy(false);
+    ui_.Message(f.text);
+    return FindResult::Failed;
+  }
+}
+
+// ---- one record -------------------------------------------------------------
+
+bool GuidedDownload::CheckEvent(size_t row) {
+  const std::string command = Rows.at(row).Number + " YC";
+  TextBuffer.clear();
+  // A length that cannot be learned is no length: a stale one would judge
+  // this record by another's.
+  RecordSize = 0;
+  ui_.Yield();
+  line_.DiscardInput();
+  try {
+    for (int tries = 0;;) {
+      RecordBuffer.clear();
+      Ex().SendLine(command);
+      Ex().Read(RecordBuffer, Yielding(true));
+      if (Contains(RecordBuffer, "YC")) break;
+      if (++tries == 3) return false;
+      ReadRule again = Yielding(true);
+      again.replace = true;
+      Ex().Read(RecordBuffer, again);
+    }
+  } catch (const Stopped&) {
+    return false;
+  }
+  const size_t p = RecordBuffer.find("YC");
+  if (RecordBuffer.compare(std::min(p + 3, RecordBuffer.size()), 9, "0000 0000") == 0) return true;
+  const std::string digits = RecordBuffer.substr(std::min(p + 3, RecordBuffer.size()), 4);
+  if (digits.size() != 4 || !HexDigits(digits)) return false;
+  RecordSize = static_cast<int32_t>(std::stoul(digits, nullptr, 16));
+  return true;
+}
+
+bool GuidedDownload::DownloadEvent(size_t row, NotSavedReason& why) {
+  const std::string& number = Rows.at(row).Number;
+  ui_.Status(Text(kTextAccessingRecord) + " " + number + ".");
+  const bool lengthTest = identity.InstMode == "Wave" && RecordSize > 0 && !IgnoreChecksum;
+  ReadRule replace;
+  replace.replace = true;
+  int tries = 0;
+  int withoutRecord = 0;
+  for (;;) {
+    // The first reply joins the record check's reply in RecordBuffer.
+    Ex().SendLine(number + " YD");
+    Ex().Read(RecordBuffer, Yielding(false));
+    if (!Contains(RecordBuffer, "YD")) {
+      ++tries;
+      Ex().Read(RecordBuffer, replace);
+      if (tries >= 3) {
+        why = NotSavedReason::NoEcho;
+        return false;
+      }
+      continue;
+    }
+    // Saved as it came: the unit no longer holds the record's data.
+    if (Contains(RecordBuffer, "DATA OVERWRITTEN")) return true;
+    if (!Contains(RecordBuffer, "#")) {
+      if (++withoutRecord == 3) {
+        why = NotSavedReason::NoRecord;
+        return false;
+      }
+      continue;
+    }
+    RecordBuffer.erase(0, RecordBuffer.find('#'));
+    RecordBuffer.pop_back();
+    if (!lengthTest || static_cast<long long>(RecordBuffer.size()) - 3 == RecordSize) return true;
+    if (tries >= 3) {
+      why = NotSavedReason::WrongLength;
+      return false;
+    }
+    ui_.Status(Text(kTextChecksumFailed));
+    Ex().Read(RecordBuffer);
+    ++tries;
+    RecordBuffer.clear();
+  }
+}
+
+std::string GuidedDownload::RecordPath(size_t row, const std::string& folder) const {
+  const RecordRow& r = Rows.at(row);
+  std::string path = folder;
+  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+  return path + "sn" + std::to_string(identity.InstSerialNumber) +
+         FormatDate(RowDate(Summary, r.SummaryRow), "yyyyMMdd") + r.Number +
+         (identity.InstMode == "Wave" ? ".dtb" : ".bar");
+}
+
+bool GuidedDownload::SaveRecord(size_t row, const std::string& folder, DownloadReport& report) {
+  const std::string path = RecordPath(row, folder);
+  ui_.Status(Text(kTextSavingRecord) + " " + path + ".");
+  ui_.Yield();
+  const std::string content = RecordBuffer + eventfile::CalDateTrailer(identity.InstCalDate);
+  const SaveOutcome saved = SaveEventFile(path, content, true, [&] {
+    ui_.Busy(false);
+    const bool replace = ui_.Ask(Text(kTextFileExists) + "\n" + path);
+    ui_.Busy(true);
+    return replace ? ReplaceAnswer::Replace : ReplaceAnswer::Keep;
+  });
+  if (saved == SaveOutcome::Kept) return false;
+  report.Written.push_back(path);
+  return true;
+}
+
+// ---- the runs -----------------------------------------------------------------
+
+DownloadReport GuidedDownload::DownloadAll(const std::string& folder) {
+  std::vector<size_t> rows(Rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = i;
+  return Run(rows, folder);
+}
+
+DownloadReport GuidedDownload::DownloadSelected(const std::vector<std::string>& marks, const std::string& folder) {
+  std::vector<size_t> rows;
+  for (size_t i = 0; i < marks.size() && i < Rows.size(); ++i)
+    if (marks[i] == "X") rows.push_back(i);
+  if (rows.empty()) {
+    ui_.Message(Text(kTextNothingSelected));
+    DownloadReport report;
+    report.NothingSelected = true;
+    return report;
+  }
+  return Run(rows, folder);
+}
+
+DownloadReport GuidedDownload::Run(const std::vector<size_t>& rows, const std::string& folder) {
+  DownloadReport report;
+  TextBuffer.clear();
+  ui_.Busy(true);
+  size_t done = 0;
+  try {
+    Ex().Send("^");
+    listening_ = true;
+    Ex().Wait();
+    for (; done < rows.size(); ++done) {
+      const size_t row = rows[done];
+      const std::string& number = Rows.at(row).Number;
+      RecordBuffer.clear();
+      const bool checked = CheckEvent(row);
+      if (TextBuffer == "Quit") break;
+      // Without the announced length a wave-form record cannot be judged.
+      if (!checked && identity.InstMode == "Wave" && !IgnoreChecksum) {
+        report.NotSavedRecords.push_back({number, NotSavedReason::NoCheck});
+        continue;
+      }
+      NotSavedReason why = NotSavedReason::Failed;
+      if (!DownloadEvent(row, why)) {
+        report.NotSavedRecords.push_back({number, why});
+        continue;
+      }
+      if (!SaveRecord(row, folder, report)) report.NotSavedRecords.push_back({number, NotSavedReason::Kept});
+    }
+    ResumeRun();
+  } catch (const PortFailure& f) {
+    portFailed_ = true;
+    report.Failed = true;
+    ui_.Busy(false);
+    ui_.Message(f.text);
+  } catch (const RuntimeError& e) {
+    report.Failed = true;
+    ui_.Busy(false);
+    ui_.Message(e.what());
+    ResumeRun();
+  }
+  if (report.Failed) {
+    TextBuffer = "Failed";
+    for (; done < rows.size(); ++done) report.NotSavedRecords.push_back({Rows.at(rows[done]).Number, NotSavedReason::Failed});
+  }
+  ui_.Busy(false);
+  if (!report.NotSavedRecords.empty()) {
+    std::string list;
+    for (const NotSaved& n : report.NotSavedRecords) list += (list.empty() ? "" : ", ") + n.Number;
+    ui_.Message(Text(kTextNotSaved) + " " + list + ".");
+  }
+  ui_.Status(Text(kTextWaiting));
+  return report;
+}
+
+bool GuidedDownload::IdleTick() {
+  if (portFailed_) return false;
+  try {
+    if (line_.BytesWaiting() > 0) RecordBuffer = line_.TakeAll();
+    Ex().Send("\r");
+    return true;
+  } catch (const PortFailure&) {
+    portFailed_ = true;
+    return false;
+  }
+}
+
+}  // namespace quorvane::instrument

@@ -1,0 +1,156 @@
+#pragma once
+// The guided simple download, without its windows: the finder searches the
+// line speed, wakes the unit and reads its mode, identity and summary of
+// records; the record list is built from the summary; the downloads check
+// and fetch all records, or the marked ones, into event files of a folder.
+// The finder window, the simple window and the command-line tool are thin
+// layers over it: they give it a line, a clock and a small interface for
+// the status line and the questions.
+//
+// Every way out after contact sends "GO" while the port works, so the unit
+// goes back to recording: a search that found no mode, a question answered
+// No, an empty summary, a download run (also after an error) and Finish()
+// when the window closes or goes to the advanced window. A record is saved
+// only when it passed its checks (the echo of the command, the record's
+// "#", its announced length), with at most three re-sends; a record the
+// unit reports as overwritten is saved as it came. An existing file that
+// holds other bytes is replaced only when the user agrees.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/DateForms.h"
+#include "common/NumberFormat.h"
+#include "common/StringTable.h"
+#include "instrument/ByteLine.h"
+#include "instrument/Exchange.h"
+#include "instrument/Link.h"
+#include "instrument/RecordList.h"
+
+namespace quorvane::instrument {
+
+// The person at the finder and the simple window.
+class GuidedUi {
+ public:
+  virtual ~GuidedUi() = default;
+  virtual void Status(const std::string& text) = 0;    // the status line
+  virtual void Message(const std::string& text) = 0;   // a message with an OK button
+  virtual bool Ask(const std::string& text) = 0;       // a Yes/No question: true for Yes
+  virtual void Yield() {}                              // lets the window's events run
+  virtual void Busy(bool on) {}                        // the hourglass pointer
+};
+
+// Why a record was not saved.
+enum class NotSavedReason {
+  NoCheck,      // the record check got no answer three times
+  NoEcho,       // the download command was not echoed three times
+  NoRecord,     // the echo came three times without the record
+  WrongLength,  // the record kept a length other than the one announced
+  Kept,         // an existing file with other bytes was kept
+  Failed,       // a run-time error ended the run before it was saved
+};
+
+struct NotSaved {
+  std::string Number;  // as the list shows it ("007")
+  NotSavedReason Why;
+};
+
+// What a download run did.
+struct DownloadReport {
+  std::vector<std::string> Written;  // full paths, in list order (a file already holding the record counts)
+  std::vector<NotSaved> NotSavedRecords;
+  bool Failed = false;               // a run-time error ended the run
+  bool NothingSelected = false;      // Download Selected found no mark
+};
+
+// The English words of a reason, for logs and the command-line tool.
+std::string ReasonText(NotSavedReason why);
+
+class GuidedDownload {
+ public:
+  // `settings`: ComDelay, DTR and MaxRead are used; the finder always
+  // searches the line speed.
+  GuidedDownload(ByteLine& line, Clock& clock, GuidedUi& ui, const StringTable& strings, LinkSettings settings);
+  GuidedDownload(const GuidedDownload&) = delete;
+  GuidedDownload& operator=(const GuidedDownload&) = delete;
+
+  enum class FindResult {
+    Listed,     // the unit's records are listed: show the simple window
+    NotFound,   // no unit answered at any speed (text 1402 shown)
+    Failed,     // the unit was found but the search ended: no mode, a No, no summary, an error
+    NoRecords,  // the summary holds no record (text 4334 shown)
+  };
+  // The finder: speed search, mode, identity, summary and record list.
+  // Fills `identity` (only what it reads: the caller resets it first),
+  // `Summary`, `WorkCount` and `Rows`.
+  FindResult Find();
+
+  // The finder's steps, for a window that runs them one by one.
+  bool SearchSpeed();     // false: not found (1402 shown)
+  bool GetData();         // mode and identity; false: the search ended (GO sent)
+  FindResult DownloadSummary();
+
+  // Download All and Download Selected into `folder`. `marks` holds the
+  // first cell of each list row in list order; a row is selected when its
+  // mark is exactly "X". With no selected row, text 1514 is shown and
+  // nothing is sent.
+  DownloadReport DownloadAll(const std::string& folder);
+  DownloadReport DownloadSelected(const std::vector<std::string>& marks, const std::string& folder);
+
+  // The two exchanges of one list row (index into Rows). CheckEvent sets
+  // RecordSize and returns false when the unit never answered; DownloadEvent
+  // leaves the record in RecordBuffer and returns whether it may be saved
+  // (passed its checks, or overwritten), setting `why` otherwise.
+  bool CheckEvent(size_t row);
+  bool DownloadEvent(size_t row, NotSavedReason& why);
+  // The path of the event file for a list row in `folder`: "sn", the serial
+  // number, the record's date from the summary table as "yyyymmdd", the
+  // number as the list shows it, ".dtb" in wave mode, else ".bar".
+  std::string RecordPath(size_t row, const std::string& folder) const;
+
+  // The simple window's idle tick: takes what is waiting into RecordBuffer
+  // and sends CR. False when the port failed.
+  bool IdleTick();
+
+  // The way out of the finder and the simple window: "GO" when the unit may
+  // still be listening to commands. Sends nothing after a port failure.
+  void Finish();
+
+  InstrumentIdentity identity;
+  SummaryTable Summary;
+  int16_t WorkCount = 0;
+  std::vector<RecordRow> Rows;     // the record list, newest first
+  int32_t RecordSize = 0;          // length announced by the last record check; 0: no length test
+  std::string RecordBuffer;        // the reply of the current exchange
+  std::string TextBuffer;          // "Failed" after a run-time error; "Quit" stops a record check
+  bool IgnoreChecksum = false;     // "Ignore Checksum": no length test
+  int32_t CurrentBaud = 0;         // the speed the unit answered at
+  DateLocale dateLocale;           // the short date of the dates shown and of InstCalDate
+  NumberLocale numberLocale;
+  LinkSettings settings;
+
+ private:
+  std::string Text(int number) const { return strings_.Text(number); }
+  Exchange Ex() { return Exchange(line_, clock_, settings.ComDelay, settings.MaxRead); }
+  ReadRule Yielding(bool testQuit);
+  // The end of a finder step that failed after contact: GO, then `result`.
+  FindResult Abandon(FindResult result);
+  // A memory query of the identity; false when the search ends.
+  bool IdentityQuery(int statusText, const std::string& command, int questionText, int bytesWanted,
+                     std::array<int, 3>& bytes, bool& failed);
+  DownloadReport Run(const std::vector<size_t>& rows, const std::string& folder);
+  // Saves RecordBuffer with its trailer; false when an existing file was kept.
+  bool SaveRecord(size_t row, const std::string& folder, DownloadReport& report);
+  void ResumeRun();
+
+  ByteLine& line_;
+  Clock& clock_;
+  GuidedUi& ui_;
+  const StringTable& strings_;
+  bool listening_ = false;   // the unit may be in command mode
+  bool portFailed_ = false;
+};
+
+}  // namespace quorvane::instrument
