@@ -167,6 +167,29 @@ std::map<int, std::string> UnitRecords(const UnitConfig& config) { return BuildM
 
 MemoryImage UnitMemoryImage(const UnitConfig& config) { return BuildMemory(config).image; }
 
+std::string UnitSummary(const std::map<int, std::string>& records, uint16_t serial) {
+  const int highest = records.empty() ? -1 : records.rbegin()->first;
+  char count[16];
+  std::snprintf(count, sizeof count, "%04d", highest + 1);
+  std::string summary = std::string("#") + count;
+  for (int n = 0; n <= highest; ++n) {
+    std::string entry(kHeaderSize, '\0');
+    auto it = records.find(n);
+    if (it != records.end()) {
+      const std::string& r = it->second;
+      const size_t lineEnd = r.find("\r\n");
+      if (lineEnd != std::string::npos && lineEnd + 2 + kHeaderSize <= r.size()) {
+        entry = r.substr(lineEnd + 2, kHeaderSize);
+      } else {
+        entry[44] = static_cast<char>(serial >> 8);
+        entry[45] = static_cast<char>(serial & 0xFF);
+      }
+    }
+    summary += entry;
+  }
+  return summary;
+}
+
 std::string PrintedForm(const std::string& recordBytes) {
   const std::string& r = recordBytes;
   const bool binary = r.size() >= 6 + kHeaderSize + 2 && r[0] == '#' &&
@@ -793,7 +816,8 @@ std::string UnitSimulator::Answer(const std::string& line) {
       return " USE SELECT FUNCTION\r\n";
     }
     if (w == "SD") {
-      return " " + config_.summary + std::string(kSummaryEndMark, '\0');
+      const std::string summary = config_.summary.empty() ? UnitSummary(records_, Serial()) : config_.summary;
+      return " " + summary + std::string(kSummaryEndMark, '\0');
     }
     if (w == "SE") {
       if (config_.keystrokeModel) return refused;

@@ -52,7 +52,8 @@
 //   "XZ", "XF", "COLD"       " OK"
 //   "XY"                     " USE SELECT FUNCTION"; a TAB then answers "OK" and clears
 //                            the memory, any other byte abandons the clear
-//   "SD"                     " " + summary + 50 bytes 0x00 (nothing after them)
+//   "SD"                     " " + summary + 50 bytes 0x00 (nothing after them); without a
+//                            configured summary, the summary of the records (below)
 //   "NNN YC"                 " " + four hexadecimal digits of length + " " + four of the record number,
 //                            or " 0000 0000" when there is no record NNN; the length is
 //                            the record's size less 3
@@ -112,6 +113,16 @@
 // delays cannot be set). Without supportsTelephone every telephone command
 // answers " ?", and so does "V#": that is how the program recognises such
 // an EPROM.
+//
+// The summary of the records ("SD" without a configured summary): "#", the
+// number of records it lists in four decimal digits, then one 48-byte record
+// for each record number from 0 to the highest one held, in order, so a
+// record's position is its number. A record's summary entry is the 48 bytes
+// after its first CR LF: the event header of a wave-form record ("#NNN" CR
+// LF header), the record block of a bar-graph record (header line, CR LF,
+// block). A number without a record gives 48 zero bytes; a record without
+// that form (kOverwrittenRecord) gives zero bytes with the unit's serial
+// number at 44-45, so it is still listed.
 //
 // Records. Record n is what "NNN YD" sends after the blank: records[n - 1]
 // when that is not empty, else the event events[n] stored the way the memory
@@ -227,7 +238,7 @@ struct UnitConfig {
   std::string mode = "Waveform";
   uint16_t lastRecord = 12;               // 4002/4003, and the answer to "SE"
   std::string onOffLog;                   // sent to "F" in run mode
-  std::string summary;                    // sent to "SD", followed by 50 zero bytes
+  std::string summary;                    // sent to "SD", followed by 50 zero bytes; empty: UnitSummary
   // Record 1..n as binary event-file bytes (from "#" on, without the trailers
   // that the download adds), for YC/YD. An empty entry, record 0 and numbers
   // above n hold no record unless `events` has that number. Bar-graph records
@@ -272,6 +283,10 @@ struct UnitConfig {
 //   1-5 filled in; `stored` as WriteMemoryImage gives it).
 std::map<int, std::string> UnitRecords(const UnitConfig& config);
 MemoryImage UnitMemoryImage(const UnitConfig& config);
+
+// The summary of records that "SD" sends after its blank when no summary is
+// configured (without the end mark): see above.
+std::string UnitSummary(const std::map<int, std::string>& records, uint16_t serial);
 
 // A record in the hexadecimal text form in which the unit prints it (the
 // ".dta" form without its two leading lines): "#NNN" CR LF, the 48 header

@@ -3,7 +3,7 @@
 //
 //   quorvane-unitsim [--events DIR] [--serial N] [--model A5|A3|A4] [--keystroke]
 //                    [--no-memory-dump] [--cut-record-once] [--stop-after BYTES]
-//                    [--no-telephone] [--no-dial-delays]
+//                    [--no-telephone] [--no-dial-delays] [--mode REC|WRAP|TRIG|INTERVAL]
 //
 // Prints the pseudo-terminal's path on one line (give it to the program as
 // the serial port), then answers until interrupted (Ctrl+C).
@@ -27,8 +27,11 @@
 // numbers, the first in use, modem strings and delays) that the program can
 // read and write. --no-telephone makes its EPROM one without the telephone
 // feature ("V#" and every telephone command answer "?"); --no-dial-delays
-// one that cannot set the delays. When interrupted, it lists on standard
-// error the settings lines and telephone writes it took.
+// one that cannot set the delays. --mode chooses the word of the unit's
+// status line (by default REC, or INTERVAL when it holds bar-graph records
+// only). The unit's summary lists its records, one 48-byte entry each.
+// When interrupted, it lists on standard error the settings lines and
+// telephone writes it took.
 
 #include <signal.h>
 
@@ -63,7 +66,7 @@ namespace {
 void Usage(std::ostream& out) {
   out << "usage: quorvane-unitsim [--events DIR] [--serial N] [--model A5|A3|A4] [--keystroke]\n"
          "                        [--no-memory-dump] [--cut-record-once] [--stop-after BYTES]\n"
-         "                        [--no-telephone] [--no-dial-delays]\n"
+         "                        [--no-telephone] [--no-dial-delays] [--mode WORD]\n"
          "Starts a simulated seismograph on a pseudo-terminal, prints the terminal's\n"
          "path and answers on it until interrupted.\n"
          "  --events DIR        serve the .dtb and .bar files of DIR as records 1, 2, ...\n"
@@ -73,6 +76,7 @@ void Usage(std::ostream& out) {
          "  --stop-after BYTES  fall silent for good after sending that much record data\n"
          "  --no-telephone      no telephone parameters: \"V#\" and the telephone commands answer \"?\"\n"
          "  --no-dial-delays    telephone parameters without the dial delays (\"FN ?\")\n"
+         "  --mode WORD         the status line's mode word: REC, WRAP, TRIG or INTERVAL\n"
          "When interrupted, lists the settings lines and telephone writes it took on\n"
          "standard error.\n";
 }
@@ -300,30 +304,12 @@ std::map<int, EventFileSpec> SampleRecords(uint16_t serial, uint8_t gainCode) {
   return records;
 }
 
-// The summary: one line per record, with the date and time of its header
-// when it has one.
-std::string SummaryOf(const std::map<int, std::string>& records) {
-  std::string text = "EVENT  DATE      TIME   BYTES\r\n";
-  for (const auto& [number, r] : records) {
-    char line[80];
-    // "#", three digits, CR LF, then the 48 header bytes: month to minute at 38..42.
-    if (r.size() >= 6 + 48 && r[0] == '#' && r[4] == '\r' && r[5] == '\n') {
-      auto byte = [&](int n) { return static_cast<unsigned char>(r[6 + n - 1]); };
-      std::snprintf(line, sizeof line, "%03d    %02u/%02u/%02u  %02u:%02u  %zu\r\n", number, byte(38), byte(39),
-                    byte(40), byte(41), byte(42), r.size());
-    } else {
-      std::snprintf(line, sizeof line, "%03d    --/--/--  --:--  %zu\r\n", number, r.size());
-    }
-    text += line;
-  }
-  return text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   UnitConfig config;
   std::string eventsDir;
+  std::string modeWord;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -376,6 +362,12 @@ int main(int argc, char** argv) {
       config.supportsTelephone = false;
     } else if (arg == "--no-dial-delays") {
       config.supportsDialDelays = false;
+    } else if (arg == "--mode") {
+      modeWord = value();
+      if (modeWord != "REC" && modeWord != "WRAP" && modeWord != "TRIG" && modeWord != "INTERVAL") {
+        std::cerr << "the mode word is REC, WRAP, TRIG or INTERVAL\n";
+        return 2;
+      }
     } else if (arg == "--help" || arg == "-h") {
       Usage(std::cout);
       return 0;
@@ -398,9 +390,10 @@ int main(int argc, char** argv) {
     } else {
       config.events = SampleRecords(config.serial, config.gainCode);
     }
+    if (modeWord == "INTERVAL") config.mode = "Bargraph";
+    else if (!modeWord.empty()) config.mode = modeWord;
     const auto records = UnitRecords(config);
     config.lastRecord = static_cast<uint16_t>(records.empty() ? 0 : records.rbegin()->first);
-    config.summary = SummaryOf(records);
     config.onOffLog =
         "ON  11/03/26 06:58\r\n"
         "OFF 11/03/26 12:04\r\n"

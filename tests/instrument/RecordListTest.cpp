@@ -1,0 +1,189 @@
+// The summary table built from a unit's summary reply, and the texts of the
+// record list built from the table.
+#include <gtest/gtest.h>
+
+#include "instrument/GuidedTestSupport.h"
+#include "instrument/RecordList.h"
+
+namespace quorvane::instrument {
+namespace {
+
+std::vector<int> EventNumbers(const SummaryTable& t, int count) {
+  std::vector<int> numbers;
+  for (int r = 1; r <= count; ++r) numbers.push_back(t(r, 2));
+  return numbers;
+}
+
+TEST(SummaryTable, WaveRecordsFillTheirColumnsAndTheEndMarkIsDropped) {
+  WaveEntry a{.serial = 4660, .battery = 128, .month = 12, .day = 15, .year = 3, .hour = 0x8E, .minute = 5,
+              .gainCode = 0x40, .acoustic = 100, .radial = 300, .vertical = 500, .transverse = 200};
+  WaveEntry b = a;
+  b.acoustic = 100;
+  b.acousticTimes4 = true;
+  b.gainCode = 0x60;
+  SummaryTable t;
+  ASSERT_EQ(ReadSummary(SummaryReply({a.Bytes(), b.Bytes()}), true, t), 2);
+  EXPECT_EQ(EventNumbers(t, 2), (std::vector<int>{0, 1}));
+  EXPECT_EQ(t(1, 1), 4660);
+  EXPECT_EQ(t(1, 3), 12);
+  EXPECT_EQ(t(1, 4), 15);
+  EXPECT_EQ(t(1, 5), 3);
+  EXPECT_EQ(t(1, 6), 128);
+  EXPECT_EQ(t(1, 11), 200);  // byte 9 doubled
+  EXPECT_EQ(t(2, 11), 400);  // byte 9 times 4 with bit 0 of byte 7
+  EXPECT_EQ(t(1, 12), 300);
+  EXPECT_EQ(t(1, 13), 500);
+  EXPECT_EQ(t(1, 14), 200);
+  EXPECT_EQ(t(1, 20), 14);  // 0x8E less 128
+  EXPECT_EQ(t(1, 21), 5);
+  EXPECT_EQ(t(1, 22), 4);
+  EXPECT_EQ(t(2, 22), 8);
+  for (int c : {0, 7, 8, 9, 10, 15, 16, 17, 18, 19, 23}) EXPECT_EQ(t(1, c), 0) << c;
+  EXPECT_EQ(t(3, 1), 0) << "the zero records of the end mark are dropped";
+}
+
+TEST(SummaryTable, EmptyRecordsAreDroppedButStillCounted) {
+  const WaveEntry full{};
+  const WaveEntry empty{.serial = 0, .battery = 0, .radial = 900};
+  SummaryTable t;
+  ASSERT_EQ(ReadSummary(SummaryReply({full.Bytes(), full.Bytes(), empty.Bytes(), full.Bytes()}), true, t), 3);
+  EXPECT_EQ(EventNumbers(t, 3), (std::vector<int>{0, 1, 3}));
+
+  // A bar-graph row has no battery: serial number 0 alone empties it.
+  const BarEntry bar{};
+  const BarEntry noSerial{.serial = 0, .seismic = 700};
+  ASSERT_EQ(ReadSummary(SummaryReply({bar.Bytes(), noSerial.Bytes(), bar.Bytes()}), false, t), 2);
+  EXPECT_EQ(EventNumbers(t, 2), (std::vector<int>{0, 2}));
+}
+
+TEST(SummaryTable, RepliesWithoutRecords) {
+  SummaryTable t;
+  t(1, 1) = 99;
+  EXPECT_EQ(ReadSummary("SD " + std::string(100, '\0'), true, t), 0) << "no #: no record";
+  EXPECT_EQ(t(1, 1), 0) << "the table is re-created";
+  EXPECT_EQ(ReadSummary("SD #0000" + std::string(100, '\0'), true, t), 0);
+  EXPECT_EQ(ReadSummary("", true, t), 0);
+  // Without the echo, the first two characters are skipped.
+  EXPECT_EQ(ReadSummary("xx#0001" + WaveEntry{}.Bytes() + std::string(100, '\0'), true, t), 1);
+}
+
+TEST(SummaryTable, TheTableHoldsAtMost341Records) {
+  std::vector<std::string> records(400, WaveEntry{}.Bytes());
+  SummaryTable t;
+  EXPECT_EQ(ReadSummary(SummaryReply(records), true, t), 341);
+  EXPECT_EQ(t(341, 2), 340);
+}
+
+TEST(SummaryTable, BarRecordsFillTheirColumns) {
+  const BarEntry e{.serial = 5000, .month = 11, .day = 3, .year = 26, .hour = 8, .minute = 15, .endHour = 17,
+                   .endMinute = 45, .endMonth = 11, .endDay = 4, .endYear = 26, .seismic = 150, .rangeByte = 2,
+                   .gainByte = 0x20};
+  SummaryTable t;
+  ASSERT_EQ(ReadSummary(SummaryReply({e.Bytes()}), false, t), 1);
+  EXPECT_EQ(t(1, 1), 5000);
+  EXPECT_EQ(t(1, 3), 11);
+  EXPECT_EQ(t(1, 4), 3);
+  EXPECT_EQ(t(1, 5), 26);
+  EXPECT_EQ(t(1, 6), 0);
+  EXPECT_EQ(t(1, 11), 17 * 2) << "byte 9, the end hour, read as the acoustic peak";
+  EXPECT_EQ(t(1, 12), 600) << "range byte bit 1: factor 4";
+  EXPECT_EQ(t(1, 15), 11);
+  EXPECT_EQ(t(1, 16), 4);
+  EXPECT_EQ(t(1, 17), 26);
+  EXPECT_EQ(t(1, 18), 17);
+  EXPECT_EQ(t(1, 19), 45);
+  EXPECT_EQ(t(1, 20), 8);
+  EXPECT_EQ(t(1, 21), 15);
+  EXPECT_EQ(t(1, 22), 2);
+}
+
+TEST(RecordList, CellsOfWaveRows) {
+  const WaveEntry e{.month = 12, .day = 15, .year = 3, .hour = 14, .minute = 5, .gainCode = 0x40, .acoustic = 100,
+                    .radial = 300, .vertical = 500, .transverse = 200};
+  WaveEntry quiet = e;
+  quiet.acoustic = 0;
+  SummaryTable t;
+  const int n = ReadSummary(SummaryReply({e.Bytes(), quiet.Bytes()}), true, t);
+  const auto rows = RecordList(t, n, true);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].Number, "001");
+  EXPECT_EQ(rows[0].Acoustic, "<100");
+  EXPECT_EQ(rows[1].Number, "000");
+  EXPECT_EQ(rows[1].Date, "12/15/2003");
+  EXPECT_EQ(rows[1].Time, "14:05");
+  EXPECT_EQ(rows[1].PpvInches, "1.25");
+  EXPECT_EQ(rows[1].PpvMillimetres, "31.75");
+  EXPECT_EQ(rows[1].Acoustic, "140");
+  EXPECT_EQ(rows[1].SummaryRow, 1);
+
+  const auto comma = RecordList(t, n, true, DateLocale{"dd.MM.yyyy"}, NumberLocale{','});
+  EXPECT_EQ(comma[1].Date, "15.12.2003");
+  EXPECT_EQ(comma[1].PpvInches, "1,25");
+}
+
+TEST(RecordList, NewestFirstByDateTimeAndNumber) {
+  const WaveEntry may14{.month = 5, .day = 14, .year = 3, .hour = 10, .minute = 0};
+  const WaveEntry may15{.month = 5, .day = 15, .year = 3, .hour = 9, .minute = 0};
+  const WaveEntry y1999{.month = 12, .day = 31, .year = 99, .hour = 23, .minute = 59};
+  SummaryTable t;
+  const int n = ReadSummary(SummaryReply({may14.Bytes(), may15.Bytes(), y1999.Bytes(), may15.Bytes()}), true, t);
+  std::vector<std::string> order;
+  for (const RecordRow& r : RecordList(t, n, true)) order.push_back(r.Number);
+  EXPECT_EQ(order, (std::vector<std::string>{"003", "001", "000", "002"}));
+}
+
+TEST(RecordList, BarRowsShowStartAndEndTimes) {
+  const BarEntry e{.hour = 8, .minute = 5, .endHour = 17, .endMinute = 30, .seismic = 250, .gainByte = 0x00};
+  SummaryTable t;
+  const int n = ReadSummary(SummaryReply({e.Bytes()}), false, t);
+  const auto rows = RecordList(t, n, false);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Time, "08:05 - 17:30");
+  EXPECT_EQ(rows[0].Date, "11/3/2026");
+  EXPECT_EQ(rows[0].PpvInches, "2.50");
+  EXPECT_EQ(rows[0].PpvMillimetres, "63.50");
+}
+
+TEST(RecordList, AGainCodeOfNoKnownValue) {
+  // The first record's code gives no multiplier: its velocity cells stay
+  // empty. A later unknown code keeps the multiplier before it.
+  const WaveEntry unknownFirst{.gainCode = 0x10, .radial = 100};
+  const WaveEntry x2{.minute = 1, .gainCode = 0x20, .radial = 100};
+  const WaveEntry unknownLater{.minute = 2, .gainCode = 0x30, .radial = 100};
+  SummaryTable t;
+  const int n = ReadSummary(SummaryReply({unknownFirst.Bytes(), x2.Bytes(), unknownLater.Bytes()}), true, t);
+  EXPECT_EQ(t(1, 22), 0);
+  EXPECT_EQ(t(3, 22), 2);
+  const auto rows = RecordList(t, n, true);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[2].Number, "000");
+  EXPECT_EQ(rows[2].PpvInches, "");
+  EXPECT_EQ(rows[2].PpvMillimetres, "");
+  EXPECT_EQ(rows[0].PpvInches, "0.50");
+}
+
+TEST(RecordList, IdentityLinesAndHeadings) {
+  const StringTable strings = StringTable::BuiltIn();
+  InstrumentIdentity id;
+  id.InstMode = "Wave";
+  id.InstCalDate = "-1";
+  id.InstEpromVersion = "7.07";
+  EXPECT_EQ(IdentityLines(id, strings),
+            (std::vector<std::string>{"Operating Mode: Wave", "Serial Number: -1", "Calibration Date: -1",
+                                      "Transducer Type: Unavailable", "Last Record Number: -1",
+                                      "EPROM Version: 7.07"}));
+  id = InstrumentIdentity{};
+  id.InstSerialNumber = 40000;
+  id.InstGain = "X2";
+  const auto lines = IdentityLines(id, strings);
+  EXPECT_EQ(lines[0], "Operating Mode: Unavailable");
+  EXPECT_EQ(lines[1], "Serial Number: 40000");
+  EXPECT_EQ(lines[3], "Transducer Type: X2");
+  EXPECT_EQ(lines[5], "EPROM Version: Unavailable");
+  EXPECT_EQ(RecordListHeadings(strings),
+            (std::array<std::string, 7>{"Selected", "Number", "Date", "Time", "PPV (in/s)", "PPV (mm/s)",
+                                        "Acoustic (dB)"}));
+}
+
+}  // namespace
+}  // namespace quorvane::instrument
