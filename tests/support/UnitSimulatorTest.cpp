@@ -25,6 +25,7 @@
 #include "eventfile/EventReader.h"
 #include "eventfile/MemoryImage.h"
 #include "instrument/Link.h"
+#include "instrument/RecordList.h"
 #include "support/BarWriter.h"
 #include "support/SampleEvents.h"
 #include "support/UnitSimulator.h"
@@ -317,6 +318,65 @@ TEST(UnitSimulator, SummaryEndsWithFiftyZeros) {
   size_t at = reply.find("SD ");
   ASSERT_NE(at, std::string::npos);
   EXPECT_EQ(reply.substr(at + 3), config.summary + std::string(50, '\0'));
+}
+
+TEST(UnitSimulator, WithoutAConfiguredSummaryItListsItsRecords) {
+  UnitConfig config;
+  for (int n : {0, 1}) {
+    SynthOptions o;
+    o.eventNo = n;
+    o.seed = static_cast<unsigned>(n + 3);
+    o.recordLength = 200;
+    o.serial = config.serial;
+    o.day = static_cast<int>(10 + n);
+    config.events[n] = MakeBlastEvent(o);
+  }
+  config.records = {"", "", "", kOverwrittenRecord};  // record 4
+  UnitSimulator unit(config);
+  Port port(unit);
+  port.Send("^");
+  const std::string reply = port.Exchange("SD\r");
+  const size_t at = reply.find("SD ");
+  ASSERT_NE(at, std::string::npos);
+  const std::string summary = reply.substr(at + 3);
+  ASSERT_EQ(summary.size(), 5u + 5 * 48 + 50);
+  EXPECT_EQ(summary.substr(0, 5), "#0005");
+  // Each record's position is its number: its header, or zeros.
+  EXPECT_EQ(summary.substr(5, 48), unit.Record(0).substr(6, 48));
+  EXPECT_EQ(summary.substr(5 + 48, 48), unit.Record(1).substr(6, 48));
+  EXPECT_EQ(summary.substr(5 + 2 * 48, 96), std::string(96, '\0'));
+  std::string overwritten(48, '\0');
+  overwritten[44] = static_cast<char>(config.serial >> 8);
+  overwritten[45] = static_cast<char>(config.serial & 0xFF);
+  EXPECT_EQ(summary.substr(5 + 4 * 48, 48), overwritten);
+
+  // The guided download's table lists records 0, 1 and 4, with their dates.
+  instrument::SummaryTable table;
+  ASSERT_EQ(instrument::ReadSummary(reply, true, table), 3);
+  EXPECT_EQ(table(1, 2), 0);
+  EXPECT_EQ(table(2, 2), 1);
+  EXPECT_EQ(table(3, 2), 4);
+  EXPECT_EQ(table(2, 1), config.serial);
+  EXPECT_EQ(table(2, 4), 11);
+  EXPECT_EQ(table(2, 3), 11);
+  EXPECT_EQ(table(2, 5), 26);
+
+  // A bar-graph record's entry is its record block.
+  BarRecordSpec bar;
+  bar.serial = 777;
+  bar.startHour = 6;
+  bar.endMinute = 45;
+  UnitConfig bars;
+  bars.mode = "Bargraph";
+  bars.records = {WriteBarFile(bar)};
+  UnitSimulator barUnit(bars);
+  Port barPort(barUnit);
+  barPort.Send("^");
+  ASSERT_EQ(instrument::ReadSummary(barPort.Exchange("SD\r"), false, table), 1);
+  EXPECT_EQ(table(1, 1), 777);
+  EXPECT_EQ(table(1, 2), 1);
+  EXPECT_EQ(table(1, 20), 6);
+  EXPECT_EQ(table(1, 19), 45);
 }
 
 TEST(UnitSimulator, RecordCheckDownloadAndLatest) {
