@@ -17,11 +17,7 @@ void Exchange::Send(std::string_view bytes) {
 
 void Exchange::SendLine(std::string_view text) { Send(std::string(text) + "\r"); }
 
-void Exchange::Wait() {
-  const auto start = clock_.Now();
-  const std::chrono::duration<double> delay(comDelay_);
-  while (!Elapsed(start, delay)) clock_.Sleep(std::chrono::milliseconds(5));
-}
+void Exchange::Wait() { WaitMoreThan(clock_, std::chrono::duration<double>(comDelay_)); }
 
 void Exchange::Read(std::string& reply, const ReadRule& rule) {
   const auto start = clock_.Now();

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/BarWriter.h"
 #include "support/EventWriter.h"
 #include "support/ModemSimulator.h"
 #include "support/SampleEvents.h"
@@ -279,12 +280,97 @@ TEST_F(LinkTool, TelephoneParametersAreReadAndWritten) {
   EXPECT_EQ(Run({"telephone-read"}).status, 1);
 }
 
+TEST_F(LinkTool, FindSearchesTheSpeedAndPrintsTheIdentityAndTheRecordList) {
+  ts::UnitConfig config = WithRecords(3);
+  config.mode = "WRAP";
+  config.onlyAtBaud = 9600;
+  StartUnit(config);
+  const Result r = Run({"find"});
+  ASSERT_EQ(r.status, 0) << terminal;
+  const std::string identity =
+      "{\"InstMode\":\"Wave\",\"InstSerialNumber\":1234,\"InstCalDate\":\"12/31/2005\",\"InstGain\":\"X2\","
+      "\"InstLastEvent\":3,\"InstEpromVersion\":\"7.07\",\"BaudRate\":9600,\"rows\":[";
+  ASSERT_EQ(r.out.substr(0, identity.size()), identity) << r.out;
+  // Newest first; all three were recorded at the same minute.
+  size_t at = identity.size();
+  for (int n : {3, 2, 1}) {
+    const std::string number = "{\"Number\":\"00" + std::to_string(n) + "\",\"Date\":\"11/3/2026\",\"Time\":\"09:07\"";
+    ASSERT_EQ(r.out.compare(at, number.size(), number), 0) << r.out.substr(at);
+    at = r.out.find("\"SummaryRow\":[0,1234," + std::to_string(n) + ",11,3,26,", at);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    at = r.out.find('}', at) + 2;
+  }
+  EXPECT_EQ(r.out.substr(at - 1), "]}\n");
+  EXPECT_NE(terminal.find("Instrument Found - Retrieving Summary Data\n"), std::string::npos) << terminal;
+  EXPECT_FALSE(unit->InCommandMode()) << "the search ends with GO";
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(LinkTool, SimpleDownloadWritesTheRecordsAndListsTheOnesNotSaved) {
+  StartUnit(WithRecords(3));
+  const Result all = Run({"simple-download", "all"});
+  ASSERT_EQ(all.status, 0) << terminal;
+  EXPECT_EQ(all.lines,
+            (std::vector<std::string>{"sn123420261103003.dtb", "sn123420261103002.dtb", "sn123420261103001.dtb"}));
+  for (int n : {1, 2, 3})
+    EXPECT_EQ(ReadAll(dir / ("sn12342026110300" + std::to_string(n) + ".dtb")),
+              unit->Record(n) + "\r\n#CalDate12/31/2005\r\n");
+  EXPECT_FALSE(unit->InCommandMode());
+
+  // Files that already hold the records are left as they are.
+  const Result again = Run({"simple-download", "3,1"});
+  ASSERT_EQ(again.status, 0) << terminal;
+  EXPECT_EQ(again.lines, (std::vector<std::string>{"sn123420261103003.dtb", "sn123420261103001.dtb"}));
+
+  // One with other bytes is kept: the tool never replaces a file.
+  ts::WriteFile((dir / "sn123420261103002.dtb").string(), "other bytes");
+  const Result kept = Run({"simple-download", "002"});
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_TRUE(kept.out.empty());
+  EXPECT_NE(terminal.find("Record 002 was not saved: "), std::string::npos) << terminal;
+  EXPECT_EQ(ReadAll(dir / "sn123420261103002.dtb"), "other bytes");
+
+  EXPECT_EQ(Run({"simple-download", "7"}).status, 2) << "not in the unit's list";
+  EXPECT_FALSE(unit->InCommandMode());
+}
+
+TEST_F(LinkTool, SimpleDownloadFromAUnitThatStopsAnsweringSavesNothing) {
+  ts::UnitConfig config = WithRecords(3);
+  config.stopAfterBytes = 200;
+  StartUnit(config);
+  const Result r = Run({"simple-download", "all"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_TRUE(Files().empty());
+  for (const char* n : {"003", "002", "001"})
+    EXPECT_NE(terminal.find(std::string("Record ") + n + " was not saved: "), std::string::npos) << terminal;
+}
+
+TEST_F(LinkTool, ABarGraphUnitGivesBarFiles) {
+  ts::BarSynthOptions options;
+  options.serial = 1234;
+  options.bars = 40;
+  ts::UnitConfig config;
+  config.mode = "Bargraph";
+  ts::BarRecordSpec record = ts::MakeBarRecord(options);
+  record.headerLine = "#BIN001";  // as the unit sends it
+  config.records = {ts::WriteBarFile(record)};
+  StartUnit(config);
+  const Result r = Run({"simple-download", "1"});
+  ASSERT_EQ(r.status, 0) << terminal;
+  ASSERT_EQ(r.lines.size(), 1u);
+  EXPECT_EQ(r.lines[0].substr(0, 6), "sn1234");
+  EXPECT_EQ(r.lines[0].substr(r.lines[0].size() - 7), "001.bar");
+  EXPECT_EQ(ReadAll(dir / r.lines[0]), unit->Record(1) + "\r\n#CalDate12/31/2005\r\n");
+}
+
 TEST_F(LinkTool, BadArgumentsExitWithTwo) {
   StartUnit(ts::UnitConfig{});
   const std::vector<std::vector<std::string>> cases = {
       {"launch"},           {"download"},          {"download", "400"},  {"download-range", "1"},
       {"store-gain", "X3"}, {"store-serial", "70000"}, {"autocall", "5"}, {"--baud", "1234", "contact"},
-      {"--brand", "other", "contact"}, {"--unit", "abc", "contact"},
+      {"--brand", "other", "contact"}, {"--unit", "abc", "contact"}, {"simple-download"},
+      {"simple-download", "1,x"}, {"simple-download", "341"}, {"simple-download", "1,,2"}, {"find", "1"},
   };
   for (const auto& args : cases) EXPECT_EQ(Run(args).status, 2) << args[0];
   EXPECT_EQ(Run({"contact"}, false).status, 2);  // no --port

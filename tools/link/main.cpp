@@ -16,6 +16,10 @@
 // settings) and says No to everything else, so an existing file is never
 // replaced, a query that failed stops the contact, the memory image is kept
 // after it has been cut and no viewer is opened.
+//
+// `find` and `simple-download` run the guided simple download of the
+// simple window instead: they always search the line speed from 38400 down
+// and leave the unit recording when they end.
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +38,7 @@
 #include <vector>
 
 #include "common/TextUtil.h"
+#include "instrument/GuidedDownload.h"
 #include "instrument/Link.h"
 #include "instrument/ModemLine.h"
 #include "instrument/SerialLine.h"
@@ -82,7 +87,13 @@ void Usage(std::ostream& out) {
          "                               contact the unit, print its identity as `contact`\n"
          "                               does, and hang up (exit 0 only when connected)\n"
          "  modem-receive-string TEXT    write the string the unit's modem answers calls with\n"
-         "                               (at most 55 printable ASCII characters)\n";
+         "                               (at most 55 printable ASCII characters)\n"
+         "  find                         the guided download's search: the unit's identity, the\n"
+         "                               line speed and its record list, as one JSON object\n"
+         "  simple-download all|N,N,...  the guided download of every record, or of the records\n"
+         "                               numbered N as the list shows them, into DIR: the files\n"
+         "                               written one a line, the records not saved on standard\n"
+         "                               error (exit 1 when there are any)\n";
 }
 
 std::optional<long long> Whole(const std::string& text) {
@@ -233,7 +244,7 @@ const std::map<std::string, std::pair<size_t, size_t>>& Commands() {
       {"onoff-log", {0, 0}},      {"download", {1, 1}},        {"download-range", {2, 2}},
       {"download-latest", {0, 0}}, {"dump-memory", {0, 0}},    {"upload-settings", {2, 2}},
       {"telephone-read", {0, 0}}, {"telephone-write", {1, 100}}, {"dial", {1, 1}},
-      {"modem-receive-string", {1, 1}},
+      {"modem-receive-string", {1, 1}}, {"find", {0, 0}},        {"simple-download", {1, 1}},
   };
   return commands;
 }
@@ -524,6 +535,92 @@ int Run(const Options& o, Link& link, ToolUi& ui, QApplication& app, ByteLine& l
   return kExitBadArguments;
 }
 
+// The person at the guided download: the status line, the messages and the
+// questions on standard error; every question is answered No, so a failed
+// identity query ends the search and an existing file is kept.
+class GuidedToolUi : public GuidedUi {
+ public:
+  void Status(const std::string& text) override { std::cerr << Latin1ToUtf8(text) << "\n"; }
+  void Message(const std::string& text) override { std::cerr << Latin1ToUtf8(text) << "\n"; }
+  bool Ask(const std::string& text) override {
+    std::cerr << Latin1ToUtf8(text) << " No\n";
+    return false;
+  }
+};
+
+std::string FindJson(const GuidedDownload& g) {
+  const InstrumentIdentity& id = g.identity;
+  tools::JsonObject j;
+  j.Text("InstMode", id.InstMode);
+  j.Integer("InstSerialNumber", id.InstSerialNumber);
+  j.Text("InstCalDate", Latin1ToUtf8(id.InstCalDate));
+  j.Text("InstGain", id.InstGain);
+  j.Integer("InstLastEvent", id.InstLastEvent);
+  j.Text("InstEpromVersion", Latin1ToUtf8(id.InstEpromVersion));
+  j.Integer("BaudRate", g.CurrentBaud);
+  std::string rows = "[";
+  for (const RecordRow& r : g.Rows) {
+    tools::JsonObject row;
+    row.Text("Number", r.Number);
+    row.Text("Date", r.Date);
+    row.Text("Time", r.Time);
+    row.Text("PpvInches", r.PpvInches);
+    row.Text("PpvMillimetres", r.PpvMillimetres);
+    row.Text("Acoustic", r.Acoustic);
+    row.Raw("SummaryRow", tools::JsonIntArray(g.Summary.rows[static_cast<size_t>(r.SummaryRow)]));
+    rows += (rows.size() > 1 ? "," : "") + row.Str();
+  }
+  j.Raw("rows", rows + "]");
+  return j.Str();
+}
+
+// find and simple-download.
+int RunGuided(const Options& o, ByteLine& line, Clock& clock, const StringTable& strings, const LinkSettings& settings,
+              const std::string& dir) {
+  // The records asked for, before anything is sent.
+  std::vector<long long> wanted;
+  const bool all = o.command == "simple-download" && o.args[0] == "all";
+  if (o.command == "simple-download" && !all) {
+    for (size_t start = 0;;) {
+      const size_t comma = o.args[0].find(',', start);
+      const auto n = Whole(o.args[0].substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      if (!n || *n > 340) {
+        std::cerr << "quorvane-link: simple-download takes all, or record numbers from 0 to 340 separated by commas\n";
+        return kExitBadArguments;
+      }
+      wanted.push_back(*n);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+
+  GuidedToolUi ui;
+  GuidedDownload g(line, clock, ui, strings, settings);
+  if (g.Find() != GuidedDownload::FindResult::Listed) return kExitUnitFailed;
+  if (o.command == "find") {
+    g.Finish();
+    std::cout << FindJson(g) << "\n";
+    return 0;
+  }
+
+  std::vector<std::string> marks(g.Rows.size());
+  for (long long n : wanted) {
+    const auto row = std::find_if(g.Rows.begin(), g.Rows.end(), [&](const RecordRow& r) { return std::stoll(r.Number) == n; });
+    if (row == g.Rows.end()) {
+      g.Finish();
+      std::cerr << "quorvane-link: record " << n << " is not in the unit's list\n";
+      return kExitBadArguments;
+    }
+    marks[static_cast<size_t>(row - g.Rows.begin())] = "X";
+  }
+  const DownloadReport report = all ? g.DownloadAll(dir) : g.DownloadSelected(marks, dir);
+  g.Finish();
+  PrintNames(report.Written);
+  for (const NotSaved& n : report.NotSavedRecords)
+    std::cerr << "Record " << n.Number << " was not saved: " << ReasonText(n.Why) << "\n";
+  return report.Failed || !report.NotSavedRecords.empty() ? kExitUnitFailed : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -574,6 +671,7 @@ int main(int argc, char** argv) {
   if (dir.empty() || dir.back() != '/') dir += '/';
   link.state.DownloadDirectory = dir;
   try {
+    if (o.command == "find" || o.command == "simple-download") return RunGuided(o, line, clock, strings, settings, dir);
     return Run(o, link, ui, app, line, clock);
   } catch (const std::exception& e) {
     std::cerr << "quorvane-link: " << e.what() << "\n";
