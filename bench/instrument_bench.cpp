@@ -2,13 +2,19 @@
 // seismograph over a pseudo-terminal at the fastest line speed. Reports the
 // records per second and the share of the time spent waiting for the line to
 // fall silent (the end of every reply is the unit's silence).
+//
+// The guided download's summary of a full memory (341 records) read into the
+// summary table and turned into the record list's texts (target: under
+// 50 ms).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 
 #include "common/StringTable.h"
 #include "instrument/Link.h"
+#include "instrument/RecordList.h"
 #include "instrument/SerialLine.h"
 #include "support/SampleEvents.h"
 #include "support/UnitSimulator.h"
@@ -105,6 +111,39 @@ void BM_Download341Records(benchmark::State& state) {
 // The silence that ends a reply, in milliseconds: the shipped default and a
 // shorter one.
 BENCHMARK(BM_Download341Records)->Arg(500)->Arg(60)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void BM_SummaryAndRecordList341(benchmark::State& state) {
+  // The reply to "SD" of a unit holding 341 wave-form records, as the
+  // simulated unit builds it from its records' headers.
+  std::map<int, std::string> records;
+  for (int n = 0; n <= 340; ++n) {
+    ts::SynthOptions o;
+    o.eventNo = n;
+    o.seed = static_cast<unsigned>(n + 1);
+    o.recordLength = 64;
+    o.day = 1 + n % 28;
+    o.hour = n % 24;
+    o.minute = n % 60;
+    o.headingBlock = false;
+    records[n] = ts::UnitRecords([&] {
+                   ts::UnitConfig c;
+                   c.events[n] = ts::MakeBlastEvent(o);
+                   return c;
+                 }())
+                     .at(n);
+  }
+  const std::string reply = "SD " + ts::UnitSummary(records, 1234) + std::string(100, '\0');
+  size_t rows = 0;
+  for (auto _ : state) {
+    SummaryTable table;
+    const int16_t count = ReadSummary(reply, true, table);
+    const std::vector<RecordRow> list = RecordList(table, count, true);
+    rows = list.size();
+    benchmark::DoNotOptimize(list.data());
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_SummaryAndRecordList341)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
