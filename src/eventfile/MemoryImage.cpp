@@ -182,24 +182,14 @@ SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::st
         if (!rec.problem.empty()) result.warnings.push_back("Entry " + ThreeDigits(i) + ": " + rec.problem + ".");
         file += CalDateTrailer(calibrationDate);
       }
-      std::error_code ec;
-      if (fs::exists(name, ec)) {
-        std::string old;
-        try {
-          old = ReadWholeFile(name);
-        } catch (const RuntimeError&) {
-        }
-        if (old == file) {
-          result.files.push_back(name);
-          continue;
-        }
-        if (mayReplace && !mayReplace(name)) {
-          result.warnings.push_back("Entry " + ThreeDigits(i) + ": " + name +
-                                    " already holds a different event and was kept.");
-          continue;
-        }
+      const SaveOutcome saved = SaveEventFile(name, file, true, [&] {
+        return !mayReplace || mayReplace(name) ? ReplaceAnswer::Replace : ReplaceAnswer::Keep;
+      });
+      if (saved == SaveOutcome::Kept) {
+        result.warnings.push_back("Entry " + ThreeDigits(i) + ": " + name +
+                                  " already holds a different event and was kept.");
+        continue;
       }
-      WriteFileAtomically(name, file);
       result.files.push_back(name);
     }
     result.ok = true;
@@ -208,6 +198,29 @@ SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::st
   }
   if (progress) progress->SetValue(0);
   return result;
+}
+
+SaveOutcome SaveEventFile(const std::string& path, const std::string& content, bool sameIsSaved,
+                          const std::function<ReplaceAnswer()>& ask) {
+  std::error_code ec;
+  if (fs::exists(path, ec)) {
+    if (sameIsSaved) {
+      std::string old;
+      try {
+        old = ReadWholeFile(path);
+      } catch (const RuntimeError&) {
+        old.clear();
+      }
+      if (old == content) return SaveOutcome::Unchanged;
+    }
+    switch (ask()) {
+      case ReplaceAnswer::Keep: return SaveOutcome::Kept;
+      case ReplaceAnswer::Cancel: return SaveOutcome::Cancelled;
+      case ReplaceAnswer::Replace: break;
+    }
+  }
+  WriteFileAtomically(path, content);
+  return SaveOutcome::Written;
 }
 
 }  // namespace quorvane::eventfile

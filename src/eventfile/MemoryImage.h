@@ -43,4 +43,17 @@ SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::st
 // RuntimeError(75) with a description on failure.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
 
+// What became of an event file that was to be saved.
+enum class SaveOutcome { Written, Unchanged, Kept, Cancelled };
+// The answer to "This file already exists.  Replace it?".
+enum class ReplaceAnswer { Replace, Keep, Cancel };
+
+// Saves `content` as the event file `path`, whole or not at all (throws
+// RuntimeError when it cannot be written; a previous file then stays as it
+// was). An existing file is replaced only when `ask` answers Replace. With
+// `sameIsSaved`, a file that already holds exactly these bytes is left as
+// it is without a question (Unchanged).
+SaveOutcome SaveEventFile(const std::string& path, const std::string& content, bool sameIsSaved,
+                          const std::function<ReplaceAnswer()>& ask);
+
 }  // namespace quorvane::eventfile

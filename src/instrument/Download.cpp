@@ -129,7 +129,7 @@ std::string Link::ElapsedText() const {
   return buf;
 }
 
-ReplaceAnswer Link::AskReplace(const std::string& path) {
+eventfile::ReplaceAnswer Link::AskReplace(const std::string& path) {
   ui_.Busy(false);
   const LinkUi::Answer answer = ui_.Ask(Text(kTextFileExists) + "\n" + path, true, false);
   ui_.Busy(true);
@@ -138,17 +138,17 @@ ReplaceAnswer Link::AskReplace(const std::string& path) {
       runFault_ = true;
       Append(Text(kTextDownloadCanceled));
       TextBuffer = "Quit";
-      return ReplaceAnswer::Cancel;
+      return eventfile::ReplaceAnswer::Cancel;
     case LinkUi::Answer::No:
       Append(Text(kTextNotReplaced));
       TextBuffer = "No";
       ui_.Yield();
-      return ReplaceAnswer::Keep;
+      return eventfile::ReplaceAnswer::Keep;
     case LinkUi::Answer::Yes:
       break;
   }
   Append(Text(kTextReplaced));
-  return ReplaceAnswer::Replace;
+  return eventfile::ReplaceAnswer::Replace;
 }
 
 void Link::ReportFailed(int record, const std::string& why) {
@@ -364,8 +364,8 @@ void Link::Download_Event() {
     }
     trailers += eventfile::CalDateTrailer(CalibrationDate);
     const std::string content = (extension == ".dta" ? kHexPreamble : std::string()) + r + trailers;
-    const SaveOutcome saved = SaveEventFile(path, content, false, [&] { return AskReplace(path); });
-    if (saved != SaveOutcome::Written) return;
+    const eventfile::SaveOutcome saved = eventfile::SaveEventFile(path, content, false, [&] { return AskReplace(path); });
+    if (saved != eventfile::SaveOutcome::Written) return;
     r += trailers;
     Append(Text(waveform ? kTextSavingWaveform : kTextSavingBargraph) + ": " + path);
     DoCapture();
@@ -820,9 +820,9 @@ void Link::DownloadHalvaneStream() {
           for (const std::string& h : window.Headings) tail += Padded(h);
         }
         const std::string content = kHexPreamble + record + "\r\n" + tail;
-        const SaveOutcome saved = SaveEventFile(path, content, false, [&] { return AskReplace(path); });
-        if (saved == SaveOutcome::Cancelled) break;
-        if (saved == SaveOutcome::Written) {
+        const eventfile::SaveOutcome saved = eventfile::SaveEventFile(path, content, false, [&] { return AskReplace(path); });
+        if (saved == eventfile::SaveOutcome::Cancelled) break;
+        if (saved == eventfile::SaveOutcome::Written) {
           FilesWritten.push_back(path);
           ui_.RefreshFiles();
           ModeFlag.clear();

@@ -2,14 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 
-#include "common/RuntimeError.h"
-#include "eventfile/CharStream.h"
-#include "eventfile/MemoryImage.h"
 
 namespace quorvane::instrument {
-namespace fs = std::filesystem;
 
 void Exchange::Send(std::string_view bytes) {
   if (!line_.Write(bytes)) throw detail::PortFailure{line_.ErrorText()};
@@ -102,29 +97,6 @@ std::optional<std::string> Exchange::VersionQuery(std::string& reply) {
     Drain(reply);
     if (attempts == 3) return std::nullopt;
   }
-}
-
-SaveOutcome SaveEventFile(const std::string& path, const std::string& content, bool sameIsSaved,
-                          const std::function<ReplaceAnswer()>& ask) {
-  std::error_code ec;
-  if (fs::exists(path, ec)) {
-    if (sameIsSaved) {
-      std::string old;
-      try {
-        old = eventfile::ReadWholeFile(path);
-      } catch (const RuntimeError&) {
-        old.clear();
-      }
-      if (old == content) return SaveOutcome::Unchanged;
-    }
-    switch (ask()) {
-      case ReplaceAnswer::Keep: return SaveOutcome::Kept;
-      case ReplaceAnswer::Cancel: return SaveOutcome::Cancelled;
-      case ReplaceAnswer::Replace: break;
-    }
-  }
-  eventfile::WriteFileAtomically(path, content);
-  return SaveOutcome::Written;
 }
 
 }  // namespace quorvane::instrument

@@ -2,9 +2,9 @@
 // The primitives every conversation with a unit is built from: sending, the
 // reply read that ends after a spell of silence (and in any case after a
 // hard upper bound, so a line that never goes quiet cannot hang the
-// program), the memory and version queries, and the saving of a downloaded
-// record as an event file. The advanced window's engine (Link) and the
-// guided download share them.
+// program), and the memory and version queries. The advanced window's
+// engine (Link) and the guided download share them, and save their records
+// through eventfile::SaveEventFile.
 
 #include <array>
 #include <chrono>
@@ -88,18 +88,5 @@ class Exchange {
   const float& comDelay_;
   const std::chrono::milliseconds& maxRead_;
 };
-
-// What became of a record that was to be saved.
-enum class SaveOutcome { Written, Unchanged, Kept, Cancelled };
-// The answer to "This file already exists.  Replace it?".
-enum class ReplaceAnswer { Replace, Keep, Cancel };
-
-// Saves `content` as the event file `path`, whole or not at all (throws
-// RuntimeError when it cannot be written; a previous file then stays as it
-// was). An existing file is replaced only when `ask` answers Replace. With
-// `sameIsSaved`, a file that already holds exactly these bytes is left as
-// it is without a question (Unchanged).
-SaveOutcome SaveEventFile(const std::string& path, const std::string& content, bool sameIsSaved,
-                          const std::function<ReplaceAnswer()>& ask);
 
 }  // namespace quorvane::instrument

@@ -6,6 +6,7 @@
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
 #include "eventfile/EventReader.h"
+#include "eventfile/MemoryImage.h"
 #include "instrument/LinkInternal.h"
 
 namespace quorvane::instrument {
@@ -385,13 +386,13 @@ bool GuidedDownload::SaveRecord(size_t row, const std::string& folder, DownloadR
   ui_.Status(Text(kTextSavingRecord) + " " + path + ".");
   ui_.Yield();
   const std::string content = RecordBuffer + eventfile::CalDateTrailer(identity.InstCalDate);
-  const SaveOutcome saved = SaveEventFile(path, content, true, [&] {
+  const eventfile::SaveOutcome saved = eventfile::SaveEventFile(path, content, true, [&] {
     ui_.Busy(false);
     const bool replace = ui_.Ask(Text(kTextFileExists) + "\n" + path);
     ui_.Busy(true);
-    return replace ? ReplaceAnswer::Replace : ReplaceAnswer::Keep;
+    return replace ? eventfile::ReplaceAnswer::Replace : eventfile::ReplaceAnswer::Keep;
   });
-  if (saved == SaveOutcome::Kept) return false;
+  if (saved == eventfile::SaveOutcome::Kept) return false;
   report.Written.push_back(path);
   return true;
 }

@@ -16,6 +16,7 @@
 #include "common/Progress.h"
 #include "common/StringTable.h"
 #include "instrument/ByteLine.h"
+#include "eventfile/MemoryImage.h"
 #include "instrument/Exchange.h"
 
 namespace quorvane::instrument {
@@ -282,7 +283,7 @@ class Link {
   std::string RecordPath(const std::string& extension) const;
   std::string Padded(const std::string& heading) const;
   // Asks whether the existing file `path` is replaced; a Cancel ends the run.
-  ReplaceAnswer AskReplace(const std::string& path);
+  eventfile::ReplaceAnswer AskReplace(const std::string& path);
   void ReportFailed(int record, const std::string& why);
   std::string ElapsedText() const;
   void SelectKeystrokeRecord();

@@ -156,6 +156,17 @@ TEST_F(BinaryReader, CalibrationDateNeedsTenCharacters) {
   EXPECT_EQ(ws.Current.CalibrationDate, "01/15/2003");
 }
 
+TEST_F(BinaryReader, AShortCalibrationDateEndsAtItsLineEnd) {
+  // Short dates of 8 to 10 characters as the writers put them: the trailer
+  // ends with CR LF, so ten characters always follow the marker.
+  for (const std::string date : {"1/1/2004", "12/1/2004", "12/31/2005"}) {
+    Read(Write("A.DTB", Binary(kExampleHex, ZeroWaveBytes(1586) + CalDateTrailer(date))));
+    EXPECT_EQ(ws.Current.CalibrationDate, date);
+  }
+  Read(Write("A.DTB", Binary(kExampleHex, ZeroWaveBytes(1586) + "\r\n#CalDate1/1/2004\n#Comments")));
+  EXPECT_EQ(ws.Current.CalibrationDate, "1/1/2004");
+}
+
 TEST_F(BinaryReader, HeadingBlockInsideTheTail) {
   // Found directly before the end of the file.
   std::string block;
