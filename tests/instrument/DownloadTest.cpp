@@ -86,10 +86,7 @@ struct RecordUnit {
 class DownloadFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("qv_download_" + std::to_string(::getpid()) + "_" +
-                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = FreshTestFolder("qv_download_");
     line.respond = [this](const std::string& w) { return unit(w); };
     settings.ComDelay = 0.5f;
     settings.ContactChecks = {1, 0, 0, 0, 0};

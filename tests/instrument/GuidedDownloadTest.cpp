@@ -123,10 +123,7 @@ std::string Record(int n, size_t bodyBytes = 200) {
 class Guided : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("qv_guided_" + std::to_string(::getpid()) + "_" +
-                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = FreshTestFolder("qv_guided_");
     unit.line = &line;
     line.respond = [this](const std::string& w) { return unit(w); };
     settings.ComDelay = 0.5f;

@@ -2,6 +2,9 @@
 // A scripted line, a clock that does not sleep and a recording window for
 // the protocol engine's tests.
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <deque>
 #include <filesystem>
@@ -79,6 +82,16 @@ class RecordingUi : public LinkUi {
   std::vector<std::string> lines, messages, questions;
   std::deque<Answer> answers;
 };
+
+// An empty folder for the running test, named after it.
+inline std::filesystem::path FreshTestFolder(const std::string& prefix) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      (prefix + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
 
 // The bytes of a file the engine wrote; empty when there is none.
 inline std::string ReadAll(const std::filesystem::path& path) { return testsupport::ReadFile(path.string()); }
