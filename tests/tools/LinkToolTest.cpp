@@ -304,6 +304,17 @@ TEST_F(LinkTool, FindSearchesTheSpeedAndPrintsTheIdentityAndTheRecordList) {
   EXPECT_NE(terminal.find("Instrument Found - Retrieving Summary Data\n"), std::string::npos) << terminal;
   EXPECT_FALSE(unit->InCommandMode()) << "the search ends with GO";
   EXPECT_TRUE(Files().empty());
+
+  // A unit without records: its identity and an empty list; nothing to
+  // download.
+  StartUnit(ts::UnitConfig{});
+  const Result empty = Run({"find"});
+  ASSERT_EQ(empty.status, 0) << terminal;
+  EXPECT_NE(empty.out.find("\"InstLastEvent\":12,"), std::string::npos) << empty.out;
+  EXPECT_EQ(empty.out.substr(empty.out.size() - 11), "\"rows\":[]}\n");
+  EXPECT_NE(terminal.find("There are no data or the summary is not accessible.\n"), std::string::npos) << terminal;
+  EXPECT_EQ(Run({"simple-download", "all"}).status, 1);
+  EXPECT_FALSE(unit->InCommandMode());
 }
 
 TEST_F(LinkTool, SimpleDownloadWritesTheRecordsAndListsTheOnesNotSaved) {

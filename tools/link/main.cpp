@@ -89,7 +89,8 @@ void Usage(std::ostream& out) {
          "  modem-receive-string TEXT    write the string the unit's modem answers calls with\n"
          "                               (at most 55 printable ASCII characters)\n"
          "  find                         the guided download's search: the unit's identity, the\n"
-         "                               line speed and its record list, as one JSON object\n"
+         "                               line speed and its record list (empty for a unit without\n"
+         "                               records), as one JSON object\n"
          "  simple-download all|N,N,...  the guided download of every record, or of the records\n"
          "                               numbered N as the list shows them, into DIR: the files\n"
          "                               written one a line, the records not saved on standard\n"
@@ -596,7 +597,13 @@ int RunGuided(const Options& o, ByteLine& line, Clock& clock, const StringTable&
 
   GuidedToolUi ui;
   GuidedDownload g(line, clock, ui, strings, settings);
-  if (g.Find() != GuidedDownload::FindResult::Listed) return kExitUnitFailed;
+  const GuidedDownload::FindResult found = g.Find();
+  // A unit without records still has its identity to show.
+  if (o.command == "find" && found == GuidedDownload::FindResult::NoRecords) {
+    std::cout << FindJson(g) << "\n";
+    return 0;
+  }
+  if (found != GuidedDownload::FindResult::Listed) return kExitUnitFailed;
   if (o.command == "find") {
     g.Finish();
     std::cout << FindJson(g) << "\n";
