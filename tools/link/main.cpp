@@ -537,14 +537,15 @@ int Run(const Options& o, Link& link, ToolUi& ui, QApplication& app, ByteLine& l
 }
 
 // The person at the guided download: the status line, the messages and the
-// questions on standard error; every question is answered No, so a failed
-// identity query ends the search and an existing file is kept.
+// questions (texts of the string table and paths, in UTF-8) on standard
+// error; every question is answered No, so a failed identity query ends the
+// search and an existing file is kept.
 class GuidedToolUi : public GuidedUi {
  public:
-  void Status(const std::string& text) override { std::cerr << Latin1ToUtf8(text) << "\n"; }
-  void Message(const std::string& text) override { std::cerr << Latin1ToUtf8(text) << "\n"; }
+  void Status(const std::string& text) override { std::cerr << text << "\n"; }
+  void Message(const std::string& text) override { std::cerr << text << "\n"; }
   bool Ask(const std::string& text) override {
-    std::cerr << Latin1ToUtf8(text) << " No\n";
+    std::cerr << text << " No\n";
     return false;
   }
 };
@@ -554,10 +555,10 @@ std::string FindJson(const GuidedDownload& g) {
   tools::JsonObject j;
   j.Text("InstMode", id.InstMode);
   j.Integer("InstSerialNumber", id.InstSerialNumber);
-  j.Text("InstCalDate", Latin1ToUtf8(id.InstCalDate));
+  j.Text("InstCalDate", id.InstCalDate);
   j.Text("InstGain", id.InstGain);
   j.Integer("InstLastEvent", id.InstLastEvent);
-  j.Text("InstEpromVersion", Latin1ToUtf8(id.InstEpromVersion));
+  j.Text("InstEpromVersion", Cp1252ToUtf8(id.InstEpromVersion));
   j.Integer("BaudRate", g.CurrentBaud);
   std::string rows = "[";
   for (const RecordRow& r : g.Rows) {
