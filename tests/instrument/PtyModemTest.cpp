@@ -36,7 +36,7 @@ struct ModemRig {
     unit.Start();
     modem.Start();
     EXPECT_TRUE(line.Open(9600)) << line.ErrorText();
-    link.settings.ComDelay = 0.06f;
+    link.settings.ComDelay = 0.1f;
     modemLine.timings = {50ms, 100ms, 3s};
     link.ModemGuard = modemLine.timings.guard;
   }

@@ -19,7 +19,7 @@ struct PtyRig {
     unit.Start();
     EXPECT_TRUE(line.Open(baud)) << line.ErrorText();
     settings.BaudRate = baud;
-    settings.ComDelay = 0.06f;
+    settings.ComDelay = 0.1f;
   }
   Link Make() { return Link(line, clock, ui, strings, settings); }
   // The unit works on its own thread: give it a moment to take the last bytes.

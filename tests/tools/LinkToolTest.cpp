@@ -82,7 +82,7 @@ class LinkTool : public ::testing::Test {
     std::string cmd = QUORVANE_LINK;
     if (withPort)
       cmd += " --port " + Quoted(port.empty() ? unit->DevicePath() : port) + " --baud " + std::to_string(baud) +
-             " --com-delay 0.06";
+             " --com-delay 0.1";
     cmd += " --dir " + Quoted(dir.string()) + " --code SIM";
     for (const std::string& a : args) cmd += " " + Quoted(a);
     cmd += " 2>" + Quoted((dir / "stderr.log").string());
