@@ -241,6 +241,8 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
     bar->addWidget(panel, i == 4 ? 1 : 0);
     StatusPanels[static_cast<size_t>(i)] = panel;
   }
+  // Other windows name their activity in the fourth panel.
+  ws_.ShowActivity = [this](const QString& text) { StatusPanels[3]->setText(text); };
   clock_ = new QTimer(this);
   connect(clock_, &QTimer::timeout, this, &MainForm::UpdateClock);
   clock_->start(1000);
@@ -303,7 +305,7 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
   RestoreView();
 }
 
-MainForm::~MainForm() = default;
+MainForm::~MainForm() { ws_.ShowActivity = nullptr; }
 
 QAction* MainForm::AddAction(QMenu* menu, const char* name, int textId, const char* fixed) {
   QAction* a = menu->addAction(fixed ? QString::fromUtf8(fixed) : QString());

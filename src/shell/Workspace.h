@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,8 +50,18 @@ struct Workspace {
   std::array<std::string, 6> BatchHeadings, SummaryHeadings, BarHeadings, TranscriptionHeadings, TransferHeadings;
 
   // Printing (report kind, OutputDevice, FontScale, CopyIndex, PagingState,
-  // CurrentPrinter, PrinterDialog).
+  // CurrentPrinter, PrinterDialog, the report catalog, the word processor).
   platform::PrintState printing;
+
+  // The main window's activity panel (the fourth of its status bar), where
+  // other windows name what they are doing; nothing while it is not up.
+  std::function<void(const QString&)> ShowActivity;
+  void Activity(const QString& text) const {
+    if (ShowActivity) ShowActivity(text);
+  }
+  // The program-wide work counter (the selection count, or any window's
+  // scratch count).
+  int16_t WorkCount = 0;
 
   // Message boxes and the standard dialogs; tests and the check tools put a
   // queue in their place.

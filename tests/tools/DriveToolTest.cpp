@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
@@ -114,6 +115,45 @@ TEST_F(DriveTool, ABrokenLogoIsReportedWhenTheWindowIsActivated) {
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.front()["message"].toInt(), 154);
   EXPECT_EQ(messages.front()["reply"].toString(), "ok");
+}
+
+// The preview on stand-in renderers: paging, zoom and the renderer calls
+// in the dump; a print through the owner; the word-processor export.
+TEST_F(DriveTool, ThePreviewPagesZoomsPrintsAndExports) {
+  const ToolRun run = Drive("click Toolbar1_Next\nclick Toolbar1_Next\nclick Toolbar1_Zoom\nreply ok\nclick Toolbar1_Print\ndump\n",
+                            {"--kind", "Predictions", "--stub", "rows=25,perpage=10"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const QJsonObject dump = LastDump(run);
+  EXPECT_EQ(dump["window"].toString(), "General_Preview");
+  EXPECT_EQ(dump["title"].toString(), "Preview");
+  const QJsonObject state = dump["state"].toObject();
+  EXPECT_EQ(state["PageStart"].toInt(), 1);
+  EXPECT_EQ(state["PageNumber"].toInt(), 1);
+  EXPECT_EQ(state["PageRowCount"].toInt(), 10);
+  EXPECT_EQ(state["ZoomState"].toInt(), -1);
+  EXPECT_EQ(state["ZoomToolTip"].toString(), "Zoom Out");
+  EXPECT_EQ(state["Picture2"].toObject()["Height"].toDouble(), 13320);
+  EXPECT_NEAR(state["FontScale"].toDouble(), 13320.0 / 15840, 1e-6);
+  QStringList calls;
+  for (const QJsonValue& c : state["calls"].toArray())
+    calls << c.toObject()["name"].toString() + "@" + QString::number(c.toObject()["arg"].toInt()) + ":" +
+                 c.toObject()["device"].toString();
+  EXPECT_EQ(calls.join(' ').toStdString(),
+            "PrintPredictions@1:preview PrintPredictions@11:preview PrintPredictions@21:preview "
+            "PrintPredictions@1:preview Predictions.Command_Print_Click@0:preview PrintPredictions@1:printer "
+            "PrintPredictions@1:preview");
+  ASSERT_EQ(run.With("print").size(), 1u);
+  EXPECT_EQ(run.With("print")[0]["pages"].toInt(), 3);
+
+  const QString odt = home.filePath("out.odt");
+  const ToolRun word = Drive("", {"--kind", "Word Summary", "--stub", "rows=40", "--odt", odt});
+  ASSERT_EQ(word.status, 0) << word.out;
+  ASSERT_EQ(word.With("odt").size(), 1u);
+  EXPECT_TRUE(word.With("odt")[0]["exported"].toBool());
+  EXPECT_EQ(word.With("odt")[0]["pages"].toInt(), 3);
+  ASSERT_EQ(word.With("desktop").size(), 1u);
+  EXPECT_EQ(word.With("desktop")[0]["args"].toArray()[0].toString(), odt);
+  EXPECT_TRUE(QFile::exists(odt));
 }
 
 }  // namespace

@@ -81,6 +81,8 @@ void RegisterCommonVerbs(Registry& registry);
 
 // The main window (MainWindowDrive.cpp).
 void RegisterMainWindow(Registry& registry);
+// The preview window (PreviewDrive.cpp).
+void RegisterPreview(Registry& registry);
 
 // One run of the program under a script.
 class Session {

@@ -7,6 +7,7 @@ namespace quorvane::drive {
 void RegisterAll(Registry& registry) {
   RegisterCommonVerbs(registry);
   RegisterMainWindow(registry);
+  RegisterPreview(registry);
 }
 
 }  // namespace quorvane::drive

@@ -72,7 +72,7 @@ const std::vector<QImage>& ImageSurface::Pages() {
   return pages_;
 }
 
-void ImageSurface::Resize(QSize pixels, double dpi) {
+void ImageSurface::Resize(QSize pixels, double dpi, bool scaleDrawing) {
   End();
   const QImage old = pages_.back();
   pixels_ = pixels.expandedTo(QSize(1, 1));
@@ -80,7 +80,12 @@ void ImageSurface::Resize(QSize pixels, double dpi) {
   QImage image = NewImage();
   {
     QPainter p(&image);
-    p.drawImage(QPoint(0, 0), old);
+    if (scaleDrawing) {
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      p.drawImage(QRect(QPoint(0, 0), pixels_), old);
+    } else {
+      p.drawImage(QPoint(0, 0), old);
+    }
   }
   pages_.back() = image;
 }

@@ -32,8 +32,9 @@ class ImageSurface final : public Surface {
   const QImage& Image();
   const std::vector<QImage>& Pages();
   // A new size for a window picture: the drawing so far stays at the
-  // top-left corner, the rest is white.
-  void Resize(QSize pixels, double dpi);
+  // top-left corner, the rest is white; with `scaleDrawing` the drawing is
+  // scaled to the new size instead.
+  void Resize(QSize pixels, double dpi, bool scaleDrawing = false);
 
  private:
   QImage NewImage() const;

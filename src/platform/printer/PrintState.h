@@ -4,12 +4,15 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "common/RuntimeError.h"
 #include "platform/drawing/OutputDevice.h"
 #include "platform/printer/CurrentPrinter.h"
+#include "platform/odt/WordDocument.h"
 #include "platform/printer/PrinterDialog.h"
+#include "platform/printer/ReportCatalog.h"
 
 namespace quorvane::platform {
 
@@ -35,6 +38,19 @@ struct PrintState {
   ::quorvane::platform::CurrentPrinter CurrentPrinter;
   // The printer-selection dialog, created on first use.
   std::unique_ptr<::quorvane::platform::PrinterDialog> PrinterDialog;
+  // The renderers, print procedures and counts the preview reaches.
+  ReportCatalog Catalog;
+  // The word processor of the last export (each export starts a new one),
+  // and the page-picture counter the batch run and the regression database
+  // export share.
+  std::shared_ptr<::quorvane::platform::WordApplication> WordApplication;
+  int16_t WordPageCount = 0;
+  // The file the word-processor export writes; empty: a new uniquely named
+  // file in the program folder's "Exports" (the check tools name one).
+  QString ExportPath;
+  // How a page being drawn lets the windows' events run; empty: the event
+  // loop runs once (the check tools draw without yielding).
+  std::function<void()> EventLoopYield;
 
   // The surface to draw on; drawing with no surface is error 91.
   ::quorvane::platform::OutputDevice& Device() const {

@@ -176,7 +176,7 @@ void PictureBox::SettleResize() {
   settle_.stop();
   if (image_->Image().size() == size().expandedTo(QSize(1, 1))) return;
   device_->Flush();
-  image_->Resize(size(), Dpi());
+  image_->Resize(size(), Dpi(), scaleOnResize_);
   recording_->SetPhysicalSize(image_->PhysicalSize());
   update();
   emit Resized();

@@ -73,6 +73,10 @@ class PictureBox : public QWidget {
   // The pixel of the widget where the user-scale point (x, y) lies.
   QPointF ToPixel(double x, double y) const;
 
+  // A page picture: after a resize its drawing is scaled to the new size
+  // rather than kept at the top-left corner.
+  void SetScaleOnResize(bool on) { scaleOnResize_ = on; }
+
   // Ends a resize at once: the cache takes the new size and Resized is
   // emitted (tests and the tools do not wait for the pause).
   void SettleResize();
@@ -105,6 +109,7 @@ class PictureBox : public QWidget {
   std::unique_ptr<OutputDevice> device_;
   std::map<QString, Overlay> overlays_;
   QTimer settle_;
+  bool scaleOnResize_ = false;
 };
 
 }  // namespace quorvane::platform

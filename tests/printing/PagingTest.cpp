@@ -1,0 +1,347 @@
+// Paging, zoom, resize and the margins frame of the preview.
+#include <QAction>
+#include <QApplication>
+#include <QRadioButton>
+#include <QTest>
+
+#include "PreviewTestSupport.h"
+#include "platform/printer/PrinterChoice.h"
+#include "platform/widgets/PictureBox.h"
+#include "platform/widgets/ValidatedBox.h"
+#include "platform/widgets/VbScrollBar.h"
+
+namespace quorvane::printing {
+namespace {
+
+// --- Paging ---
+
+struct PagingCase {
+  const char* name;
+  const char* kind;
+  int rows, perPage;
+  const char* moves;  // N next, P previous
+  // PageStart and PageNumber after each move, and whether it drew a page.
+  std::vector<std::tuple<int, int, bool>> after;
+};
+
+using PagingTest = PreviewFixture;
+
+TEST_F(PagingTest, PagesMoveExactlyAsTabled) {
+  const PagingCase cases[] = {
+      {"summary of 16", "Summary", 16, 10, "NNPP", {{16, 2, true}, {16, 2, false}, {1, 1, true}, {1, 1, false}}},
+      {"summary of 15", "Summary", 15, 10, "N", {{1, 1, false}}},
+      {"transcription of 16", "Transcription", 16, 10, "NN", {{16, 2, true}, {16, 2, false}}},
+      {"regression", "Regression", 0, 10, "NNPP", {{2, 0, true}, {2, 0, false}, {1, 0, true}, {1, 0, false}}},
+      {"database of 100 at 40", "Regression Database", 100, 40, "NNNNPPPPN",
+       {{1, 1, true}, {41, 2, true}, {81, 3, true}, {81, 3, false}, {41, 2, true}, {1, 1, true}, {0, 0, true},
+        {0, 0, true}, {1, 1, true}}},
+      {"predictions of 41 at 40", "Predictions", 41, 40, "NNP", {{41, 2, true}, {41, 2, false}, {1, 1, true}}},
+      {"bar list on one page", "Bar Graph List", 5, 10, "NP", {{1, 1, false}, {1, 1, false}}},
+      {"bar list of 10 at 4", "Auto Bar Graph List", 10, 4, "NNNPP",
+       {{5, 2, true}, {9, 3, true}, {9, 3, false}, {5, 2, true}, {1, 1, true}}},
+      {"single page", "Standard", 40, 10, "NP", {{0, 0, false}, {0, 0, false}}},
+      {"word kind", "Word Summary", 40, 10, "N", {{0, 0, false}}},
+  };
+  for (const PagingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stubs(c.rows, c.perPage);
+    ws.printing.PagingState = {};
+    auto preview = Open(QString::fromLatin1(c.kind));
+    if (QString::fromLatin1(c.kind).startsWith("Word")) ws.printing.PagingState = {};
+    TakeCalls();
+    for (size_t k = 0; c.moves[k]; ++k) {
+      if (c.moves[k] == 'N')
+        preview->Toolbar1_ButtonClick("Next");
+      else
+        preview->Toolbar1_ButtonClick("Previous");
+      const auto& [start, number, drew] = c.after[k];
+      EXPECT_EQ(ws.printing.PagingState.PageStart, start) << "move " << k;
+      EXPECT_EQ(ws.printing.PagingState.PageNumber, number) << "move " << k;
+      EXPECT_EQ(!TakeCalls().isEmpty(), drew) << "move " << k;
+    }
+  }
+}
+
+TEST_F(PagingTest, EveryRecordOfTheDatabaseStandsOnExactlyOnePage) {
+  StubReports& stubs = Stubs(100, 40);
+  auto preview = Open("Regression Database");
+  std::vector<int> listed(101, 0);
+  for (int page = 0; page < 4; ++page) {
+    stubs.ClearCalls();
+    preview->DoNext();
+    for (const StubCall& call : stubs.Calls())
+      if (call.name == "PrintRegressionData")
+        for (int r = static_cast<int>(call.arg); r < call.arg + call.rows; ++r) ++listed[static_cast<size_t>(r)];
+  }
+  for (int r = 1; r <= 100; ++r) EXPECT_EQ(listed[static_cast<size_t>(r)], 1) << "record " << r;
+}
+
+TEST_F(PagingTest, TheLastBarListPageShowsTheLastPositions) {
+  Stubs(10, 4);
+  auto preview = Open("Bar Graph List");
+  preview->DoNext();
+  preview->DoNext();
+  std::string ops;
+  for (const std::string& op : preview->Picture2->Recording()) ops += op;
+  // Rows count from 1: positions 8 and 9 are rows 9 and 10.
+  EXPECT_NE(ops.find("\"Row 9\""), std::string::npos);
+  EXPECT_NE(ops.find("\"Row 10\""), std::string::npos);
+  EXPECT_EQ(ops.find("\"Row 8\""), std::string::npos);
+}
+
+TEST_F(PagingTest, AFailureInAToolbarActionShowsNothingAndTheWindowStays) {
+  Stubs(40, 10);
+  auto preview = Open("Predictions");
+  ws.printing.Catalog.PrintPredictions = [](int32_t&) { throw RuntimeError(kErrSubscript); };
+  preview->Toolbar1_ButtonClick("Next");
+  EXPECT_TRUE(sink->Log().empty());
+  EXPECT_EQ(ws.printing.PagingState.PageStart, 11);
+  EXPECT_TRUE(preview->Toolbar1->isEnabled());
+}
+
+// --- Zoom and resize ---
+
+TEST(ScrollBarStepsTest, StepsByTheRangeOfTheBar) {
+  const std::tuple<int, int, int> cases[] = {
+      {10001, 10000, 1000}, {10000, 1000, 100}, {5000, 1000, 100}, {1001, 1000, 100},
+      {1000, 100, 10},      {101, 100, 10},     {100, 7, 3},       {80, 7, 3}};
+  for (const auto& [max, large, small] : cases) {
+    int l = 7, s = 3;
+    ScrollBarSteps(max, l, s);
+    EXPECT_EQ(l, large) << max;
+    EXPECT_EQ(s, small) << max;
+  }
+}
+
+using ZoomTest = PreviewFixture;
+
+TEST_F(ZoomTest, PaperSizeIsThePrintableAreaWithScrollBars) {
+  Stubs();
+  auto preview = Open("Standard", true);
+  preview->resize(600, 500);
+  for (const auto& [orientation, width, height] : {std::tuple{0, 10800.0, 13320.0}, std::tuple{1, 14400.0, 9720.0}}) {
+    ws.settings.Page.PageOrientation = static_cast<int16_t>(orientation);
+    if (preview->ZoomState() != 0) preview->Toolbar1_ButtonClick("Zoom");
+    preview->Toolbar1_ButtonClick("Zoom");
+    EXPECT_EQ(preview->ZoomState(), -1);
+    EXPECT_EQ(preview->Picture2Twips(), QRectF(0, 0, width, height));
+    EXPECT_EQ(preview->Button("Zoom")->toolTip(), "Zoom Out");
+    const QSizeF area = preview->Picture1Twips();
+    EXPECT_EQ(preview->VScroll1->Max(), std::lround(height - area.height()));
+    EXPECT_EQ(preview->HScroll1->Max(), std::lround(width - area.width()));
+    EXPECT_FALSE(preview->VScroll1->isHidden());
+    EXPECT_FALSE(preview->HScroll1->isHidden());
+    EXPECT_FLOAT_EQ(ws.printing.FontScale, static_cast<float>(height / (orientation ? 12240.0 : 15840.0)));
+  }
+  // The change of a bar's value moves the page.
+  preview->VScroll1->SetValue(300);
+  EXPECT_EQ(preview->Picture2Twips().top(), -300);
+  preview->HScroll1->SetValue(450);
+  EXPECT_EQ(preview->Picture2Twips().left(), -450);
+}
+
+TEST_F(ZoomTest, TwoClicksReturnToTheFittedCentredPage) {
+  Stubs();
+  auto preview = Open("Standard", true);
+  preview->resize(900, 500);
+  const QRectF fitted = preview->Picture2Twips();
+  EXPECT_NEAR(fitted.left(), (preview->Picture1Twips().width() - fitted.width()) / 2, 1e-9);
+  EXPECT_NEAR(fitted.width(), fitted.height() * 12240.0 / 15840.0, 1e-9);
+  preview->Toolbar1_ButtonClick("Zoom");
+  preview->Toolbar1_ButtonClick("Zoom");
+  EXPECT_EQ(preview->ZoomState(), 0);
+  EXPECT_EQ(preview->Picture2Twips(), fitted);
+  EXPECT_EQ(preview->Button("Zoom")->toolTip(), "Zoom In");
+  EXPECT_TRUE(preview->VScroll1->isHidden());
+  EXPECT_TRUE(preview->HScroll1->isHidden());
+}
+
+TEST_F(ZoomTest, ANarrowZoomedPageHasNoHorizontalBar) {
+  Stubs();
+  auto preview = Open("Standard", true);
+  // Picture1 wider than the 10800-twip printable width, then just 1 twip narrower.
+  for (const double widthTwips : {11700.0, 10800.0 - 1}) {
+    const int pixels = static_cast<int>(std::ceil(widthTwips * preview->logicalDpiX() / 1440.0));
+    preview->resize(pixels, 500);
+    if (preview->ZoomState() != 0) preview->Toolbar1_ButtonClick("Zoom");
+    preview->Toolbar1_ButtonClick("Zoom");
+    EXPECT_TRUE(preview->HScroll1->isHidden()) << widthTwips;
+  }
+}
+
+TEST_F(ZoomTest, ZoomRedrawsAPagedReportFromItsFirstPage) {
+  Stubs(50);
+  auto preview = Open("Summary");
+  preview->DoNext();
+  preview->DoNext();
+  EXPECT_EQ(ws.printing.PagingState.PageStart, 31);
+  TakeCalls();
+  preview->Toolbar1_ButtonClick("Zoom");
+  EXPECT_EQ(ws.printing.PagingState.PageStart, 1);
+  EXPECT_EQ(TakeCalls(), QStringList{"PrintSummaryList(1)"});
+  EXPECT_GE(yields, 1);  // a preview yields before it redraws
+}
+
+TEST_F(ZoomTest, ResizeFitsAndScalesTheCachedPageWithoutRedrawing) {
+  Stubs(50);
+  auto preview = Open("Summary", true);
+  preview->DoNext();
+  preview->Toolbar1_ButtonClick("Zoom");
+  preview->DoNext();
+  TakeCalls();
+  preview->resize(700, 600);
+  EXPECT_TRUE(TakeCalls().isEmpty());
+  EXPECT_EQ(ws.printing.PagingState.PageStart, 16);
+  const QRectF fitted = preview->Picture2Twips();
+  EXPECT_EQ(fitted.top(), 0);
+  EXPECT_NEAR(fitted.height(), preview->Picture1Twips().height(), 1e-9);
+  EXPECT_EQ(preview->Button("Zoom")->toolTip(), "Zoom Out");
+  EXPECT_EQ(preview->Picture2->Image().size(), preview->Picture2->size());
+  // The next click returns to the fitted state, redrawing it.
+  preview->Toolbar1_ButtonClick("Zoom");
+  EXPECT_EQ(preview->ZoomState(), 0);
+  EXPECT_EQ(TakeCalls(), QStringList{"PrintSummaryList(1)"});
+}
+
+// --- Margins and orientation ---
+
+class MarginsTest : public PreviewFixture {
+ protected:
+  void SetUp() override {
+    Stubs();
+    preview = Open("Standard");
+    preview->Toolbar1_ButtonClick("Margins");
+    store.onSave = [this](const QString& s, const QString& k, const QString& v) { saved << s + "/" + k + "=" + v; };
+  }
+  platform::ValidatedBox& Box(int k) { return *preview->Text1[static_cast<size_t>(k)]; }
+  void Enter(int k, const QString& text) {
+    Box(k).setText(text);
+    Box(k).Leave();
+    // A refusal puts the focus back in the box; the focus move it causes
+    // is not checked.
+    if (!sink->Log().empty() && sink->Log().back().number >= kTextLeftMarginRange) Box(k).Leave();
+  }
+  std::unique_ptr<General_Preview> preview;
+  QStringList saved;
+};
+
+TEST_F(MarginsTest, TheBoxesShowInchesWithTwoDecimals) {
+  EXPECT_FALSE(preview->Frame1->isHidden());
+  EXPECT_EQ(Box(0).text(), "0.50");
+  EXPECT_EQ(Box(2).text(), "1.25");
+  EXPECT_EQ(preview->Label2[3]->text(), "in");
+  EXPECT_TRUE(preview->Orientation[0]->isChecked());
+  EXPECT_TRUE(preview->Orientation[0]->isEnabled());
+}
+
+TEST_F(MarginsTest, AnEntryIsRoundedToHundredthsOfAnInch) {
+  Enter(2, "0.754");
+  EXPECT_EQ(ws.settings.Page.MarginTop, 1080.0f);
+  EXPECT_TRUE(saved.isEmpty());
+}
+
+TEST_F(MarginsTest, TheBoxesTakeOnlyTheirCharacters) {
+  Box(0).setFocus();
+  Box(0).setText("0.5");
+  Box(0).setCursorPosition(3);
+  QTest::keyClicks(&Box(0), "a7x");
+  EXPECT_EQ(Box(0).text(), "0.57");
+  QTest::keyClick(&Box(0), Qt::Key_Backspace);
+  EXPECT_EQ(Box(0).text(), "0.57");
+  Box(0).setCursorPosition(0);
+  QTest::keyClick(&Box(0), Qt::Key_Delete);
+  EXPECT_EQ(Box(0).text(), ".57");
+  // Pasted text with other characters is refused whole.
+  Box(0).selectAll();
+  Box(0).insert("1in");
+  EXPECT_EQ(Box(0).text(), ".57");
+}
+
+TEST_F(MarginsTest, ARefusedEntryIsNamedAndChangesNothing) {
+  const std::tuple<int, const char*> cases[] = {{0, "0"}, {1, "abc"}, {2, "-0.5"}, {3, "12"}, {1, "8"}};
+  const float before[] = {720, 720, 1800, 720};
+  for (const auto& [box, text] : cases) {
+    sink->ClearLog();
+    Enter(box, text);
+    ASSERT_EQ(sink->Log().size(), 1u) << text;
+    EXPECT_EQ(sink->Log()[0].number, kTextLeftMarginRange + box) << text;
+  }
+  const platform::PageSetup& page = ws.settings.Page;
+  EXPECT_EQ((std::vector<float>{page.MarginLeft, page.MarginRight, page.MarginTop, page.MarginBottom}),
+            std::vector<float>(std::begin(before), std::end(before)));
+}
+
+TEST_F(MarginsTest, AcceptSavesInOrderAndRedrawsTheNewPage) {
+  Enter(0, "1");
+  preview->Orientation[1]->click();
+  EXPECT_EQ(ws.settings.Page.PageOrientation, 1);
+  TakeCalls();
+  preview->AcceptMargins->click();
+  EXPECT_EQ(saved, (QStringList{"Margins/Left=1440", "Margins/Right=720", "Margins/Top=1800", "Margins/Bottom=720",
+                                "Margins/PageType=1"}));
+  EXPECT_TRUE(preview->Frame1->isHidden());
+  EXPECT_EQ(ws.printing.PrinterDialog->Orientation, 2);
+  EXPECT_EQ(TakeCalls(), QStringList{"PrintStandard(0)"});
+  EXPECT_NEAR(preview->Picture2Twips().width() / preview->Picture2Twips().height(), 15840.0 / 12240.0, 0.01);
+}
+
+TEST_F(MarginsTest, ResetThenAcceptSavesTheDefaultsInPortrait) {
+  ws.settings.Page.MarginLeft = 300;
+  ws.settings.Page.PageOrientation = 1;
+  preview->ResetMargins->click();
+  EXPECT_FALSE(preview->Frame1->isHidden());
+  EXPECT_EQ(saved, (QStringList{"Margins/Left=720", "Margins/Right=720", "Margins/Top=1800", "Margins/Bottom=720",
+                                "Margins/PageType=0"}));
+  saved.clear();
+  preview->AcceptMargins->click();
+  EXPECT_EQ(saved.size(), 5);
+  EXPECT_EQ(ws.settings.Page.PageOrientation, 0);
+}
+
+TEST_F(MarginsTest, MarginsThatLeaveNoPageAreRefusedBeforeAnythingIsSaved) {
+  Enter(0, "3");
+  Enter(1, "3");  // 6 of the 8.5 inches: accepted in portrait
+  ASSERT_TRUE(sink->Log().empty());
+  preview->Orientation[1]->click();
+  preview->AcceptMargins->click();  // fine in landscape: 11 inches across
+  EXPECT_EQ(saved.size(), 5);
+  saved.clear();
+  preview->Toolbar1_ButtonClick("Margins");
+  Enter(2, "4");
+  Enter(3, "4");  // 8 of landscape's 8.5 inches down
+  ASSERT_TRUE(sink->Log().empty());
+  preview->Orientation[0]->click();
+  preview->Orientation[1]->click();
+  preview->Orientation[0]->click();
+  preview->AcceptMargins->click();  // portrait: 6 of 8.5 across is fine, 8 of 11 down too
+  EXPECT_EQ(saved.size(), 5);
+  saved.clear();
+  preview->Toolbar1_ButtonClick("Margins");
+  Enter(0, "4");
+  preview->Orientation[1]->click();
+  ws.settings.Page.MarginTop = 7000;  // as read from an older store
+  sink->ClearLog();
+  preview->AcceptMargins->click();
+  ASSERT_EQ(sink->Log().size(), 1u);
+  EXPECT_EQ(sink->Log()[0].number, kTextLeftMarginRange + 2);
+  EXPECT_TRUE(saved.isEmpty());
+  EXPECT_FALSE(preview->Frame1->isHidden());
+}
+
+TEST_F(MarginsTest, LandscapeChosenAndNotAcceptedStaysForTheRunUnsaved) {
+  preview->Orientation[1]->click();
+  preview.reset();
+  EXPECT_EQ(ws.settings.Page.PageOrientation, 1);
+  EXPECT_TRUE(saved.isEmpty());
+}
+
+TEST_F(MarginsTest, TheSummaryFrameShowsLandscapeWithTheOptionsDisabled) {
+  preview = Open("Summary");
+  preview->DoMargins();
+  EXPECT_TRUE(preview->Orientation[1]->isChecked());
+  EXPECT_FALSE(preview->Orientation[0]->isEnabled());
+  EXPECT_FALSE(preview->Orientation[1]->isEnabled());
+}
+
+}  // namespace
+}  // namespace quorvane::printing
