@@ -102,12 +102,12 @@ std::string FormatScientific(double value, const NumberLocale& loc) {
 
 }  // namespace
 
-std::string FormatNumber(double value, std::string_view pattern, const NumberLocale& locale) {
-  if (pattern == "Scientific") return FormatScientific(value, locale);
-  if (pattern == "percent" || pattern == "Percent") return FormatPlain(value * 100.0, 1, 2, 2, locale) + "%";
+namespace {
+
+// A number pattern of digit placeholders: "0", "000", "0.00#", "#".
+std::string FormatDigits(double value, std::string_view pattern, const NumberLocale& locale) {
   int minInt = 0, minDec = 0, optDec = 0;
   bool afterPoint = false;
-  if (pattern.empty()) throw RuntimeError(kErrInvalidArgument);
   for (char c : pattern) {
     if (c == '.') {
       if (afterPoint) throw RuntimeError(kErrInvalidArgument);
@@ -128,9 +128,67 @@ std::string FormatNumber(double value, std::string_view pattern, const NumberLoc
   return FormatPlain(value, minInt, minDec, minDec + optDec, locale);
 }
 
-std::string Str(double value) {
+bool IsPlaceholder(char c) { return c == '0' || c == '#' || c == '.'; }
+
+// The literal text of a prefix or suffix: quoted text and "\c" stand for
+// themselves, as does every other character; "%" also scales the value. A
+// digit placeholder there is refused.
+std::string Literal(std::string_view part, bool& percent) {
+  std::string out;
+  for (size_t i = 0; i < part.size(); ++i) {
+    const char c = part[i];
+    if (c == '\\' && i + 1 < part.size()) {
+      out.push_back(part[++i]);
+    } else if (c == '"') {
+      const size_t close = part.find('"', i + 1);
+      if (close == std::string_view::npos) throw RuntimeError(kErrInvalidArgument);
+      out.append(part.substr(i + 1, close - i - 1));
+      i = close;
+    } else {
+      if (c == '0' || c == '#') throw RuntimeError(kErrInvalidArgument);
+      if (c == '%') percent = true;
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string FormatNumber(double value, std::string_view pattern, const NumberLocale& locale) {
+  if (pattern == "Scientific") return FormatScientific(value, locale);
+  if (pattern == "percent" || pattern == "Percent") return FormatPlain(value * 100.0, 1, 2, 2, locale) + "%";
+  if (pattern.empty()) throw RuntimeError(kErrInvalidArgument);
+  // Prefix, the run of placeholders, suffix. A literal between placeholders
+  // is not a pattern this program uses.
+  size_t first = 0;
+  bool quoted = false;
+  for (; first < pattern.size(); ++first) {
+    if (pattern[first] == '"') quoted = !quoted;
+    if (!quoted && pattern[first] == '\\') {
+      ++first;
+      continue;
+    }
+    if (!quoted && IsPlaceholder(pattern[first])) break;
+  }
+  if (first >= pattern.size()) throw RuntimeError(kErrInvalidArgument);
+  size_t end = first;
+  while (end < pattern.size() && IsPlaceholder(pattern[end])) ++end;
+  bool percent = false;
+  const std::string prefix = Literal(pattern.substr(0, first), percent);
+  const std::string suffix = Literal(pattern.substr(end), percent);
+  std::string digits = FormatDigits(percent ? value * 100.0 : value, pattern.substr(first, end - first), locale);
+  const bool negative = !digits.empty() && digits.front() == '-';
+  if (negative) digits.erase(digits.begin());
+  return (negative ? "-" : "") + prefix + digits + suffix;
+}
+
+namespace {
+
+// Str with `digits` significant digits.
+std::string StrWithDigits(double value, int digits) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15G", value);
+  std::snprintf(buf, sizeof buf, "%.*G", digits, value);
   std::string s(buf);
   if (s.find('E') == std::string::npos && s.find('.') != std::string::npos) {
     while (s.back() == '0') s.pop_back();
@@ -141,19 +199,25 @@ std::string Str(double value) {
     // 1E+020 style exponents become 1E+20.
     std::string mant = s.substr(0, e), ex = s.substr(e + 1);
     char sign = ex[0];
-    std::string digits = ex.substr(1);
-    while (digits.size() > 2 && digits[0] == '0') digits.erase(digits.begin());
+    std::string expDigits = ex.substr(1);
+    while (expDigits.size() > 2 && expDigits[0] == '0') expDigits.erase(expDigits.begin());
     if (mant.find('.') != std::string::npos) {
       while (mant.back() == '0') mant.pop_back();
       if (mant.back() == '.') mant.pop_back();
     }
-    s = mant + "E" + sign + digits;
+    s = mant + "E" + sign + expDigits;
   }
   bool neg = !s.empty() && s[0] == '-';
   std::string body = neg ? s.substr(1) : s;
   if (body.size() > 1 && body[0] == '0' && body[1] == '.') body.erase(body.begin());
   return (neg ? "-" : " ") + body;
 }
+
+}  // namespace
+
+std::string Str(double value) { return StrWithDigits(value, 15); }
+
+std::string Str(float value) { return StrWithDigits(value, 7); }
 
 int32_t RoundL(double value) {
   if (!std::isfinite(value)) throw RuntimeError(kErrOverflow);

@@ -3,10 +3,15 @@
 //
 // Patterns: "0", "000" (minimum integer digits), "0.0" .. "0.0000" (fixed
 // decimals), "0.00#" / "0.00##" (optional trailing decimals), "#" (no digits
-// at all for zero), "Scientific" and "percent". Displayed values round halves
-// away from zero, on the shortest decimal form of the value, so 2.675 shows
-// as 2.68. RoundL and RoundI round halves to the even neighbour.
+// at all for zero), "Scientific" and "percent". A number pattern may stand
+// between a literal prefix and suffix: "0.0000 in/s", "0 dB", "0.0 Seconds",
+// "0x", "(0.00) "; "\c" and "quoted text" are literal too, and "%" shows the
+// value times 100. A negative value's sign comes before the prefix.
+// Displayed values round halves away from zero, on the shortest decimal
+// form of the value, so 2.675 shows as 2.68. RoundL and RoundI round halves
+// to the even neighbour.
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,7 +27,13 @@ std::string FormatNumber(double value, std::string_view pattern, const NumberLoc
 
 // A bare number as the classic Str() writes it: a leading blank for values
 // that are not negative, a minus sign otherwise, and '.' as the separator.
+// A double keeps 15 significant digits, a single 7 (10.1f is " 10.1").
 std::string Str(double value);
+std::string Str(float value);
+template <std::integral T>
+std::string Str(T value) {
+  return Str(static_cast<double>(value));
+}
 
 // Nearest 32-bit whole number, halves to even. Throws RuntimeError(6) when the
 // result does not fit.

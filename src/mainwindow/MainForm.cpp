@@ -10,6 +10,7 @@
 #include "shell/Preferences.h"
 #include "shell/ScreenForms.h"
 #include "shell/ProgramUpdate.h"
+#include "platform/printer/PrintCommand.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -85,10 +86,10 @@ const QStringList kListSet = {
 // Commands whose windows are not built yet: they stay disabled, whatever
 // the rules of the selection and the list say.
 const QStringList kNotBuilt = {
-    "Command_SaveList", "Command_PrintList", "Command_Excel", "Command_CreateSummary", "Command_DeleteFiles",
+    "Command_SaveList", "Command_Excel", "Command_CreateSummary", "Command_DeleteFiles",
     "Command_CommunicationsSimple", "Command_ContactInstrument", "Command_DisplayWaveForm", "Command_FFTAnalysis",
     "Command_VFAnalysis", "Command_AutoProcessing", "Command_TranscribeWaveForms",
-    "Menu_File_Printer", "Menu_File_Save_List", "Menu_File_Print_List", "Menu_File_Contact_Instrument",
+    "Menu_File_Printer", "Menu_File_Save_List", "Menu_File_Contact_Instrument",
     "Menu_File_Contact_Instrument_Advanced", "Menu_File_Generate_Files",
     "Menu_Edit_Copy", "Menu_Edit_Move", "Menu_Edit_Delete_Files", "Menu_Edit_New_Directory",
     "Menu_Edit_Rename_Directory", "Menu_Edit_Delete_Directory", "Menu_Edit_Email", "Menu_Edit_EmailSelected",
@@ -214,6 +215,7 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
   MSFlexGrid1 = new QTableView(central);
   MSFlexGrid1->setObjectName("MSFlexGrid1");
   model_ = new FileReviewModel(list_, ws_, this);
+  printGrid_ = std::make_unique<printing::ModelGrid>(*model_);
   MSFlexGrid1->setModel(model_);
   MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
   MSFlexGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -447,6 +449,7 @@ void MainForm::BuildMenus() {
   // The preview's pop-up comes with the preview.
   auto on = [&](const char* name, auto slot) { connect(actions_[name], &QAction::triggered, this, slot); };
   on("Menu_File_Exit_Program", &MainForm::Menu_File_Exit_Program_Click);
+  on("Menu_File_Print_List", &MainForm::Menu_File_Print_List_Click);
   on("Menu_Analysis_Headings", &MainForm::Menu_Analysis_Headings_Click);
   on("Menu_File_Preferences", &MainForm::Menu_File_Preferences_Click);
   on("Menu_Help_About", &MainForm::Menu_Help_About_Click);
@@ -522,6 +525,7 @@ void MainForm::BuildButtons() {
     connect(b, &QToolButton::clicked, this, [this, code = code] { Command_Language_Click(code); });
   }
   connect(buttons_["Command_SelectAll"], &QToolButton::clicked, this, [this] { SelectAllEvents(); FocusList(); });
+  connect(buttons_["Command_PrintList"], &QToolButton::clicked, this, &MainForm::Menu_File_Print_List_Click);
   connect(buttons_["Command_ClearAll"], &QToolButton::clicked, this, [this] { ClearAllEvents(); FocusList(); });
   connect(buttons_["Command_SelectClear"], &QToolButton::clicked, this, [this] { SelectClearFiles(); FocusList(); });
 }
@@ -897,6 +901,22 @@ void MainForm::Command_CancelLoad_Click() {
 }
 
 void MainForm::FocusList() { MSFlexGrid1->setFocus(); }
+
+printing::FileListSource MainForm::PrintListSource() const {
+  const QString& type = ws_.settings.Startup.DataType;
+  return {*printGrid_, type != QLatin1String("Bar Graph") && type != QLatin1String("Wave Bar"), list_.Folder()};
+}
+
+void MainForm::Menu_File_Print_List_Click() {
+  platform::PrintStyle style;
+  style.applyDialog = false;  // the printout applies it
+  style.setOutputDevice = false;
+  style.copies = false;
+  platform::PrintEnvironment env = shell::Printing(ws_, store_);
+  platform::PrintCommand command(env, this);
+  command.Run(style, [&] { printing::PrintFileList(env, PrintListSource(), paintLogo); });
+  FocusList();
+}
 
 void MainForm::GetLogo() {
   const auto& logo = ws_.settings.Logo;

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "mainwindow/FileReviewList.h"
+#include "printing/FileListPrintout.h"
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
 
@@ -99,6 +100,16 @@ class MainForm : public QMainWindow {
 
   // Analysis > Headings: the heading editor over the marked files.
   void Menu_Analysis_Headings_Click();
+  // File > Print List and the Print button: the marked files of the list on
+  // the printer chosen in the printer dialog, one copy; the list has the
+  // focus again afterwards.
+  void Menu_File_Print_List_Click();
+  // What the file-list printout reads of the window: the grid, the kind of
+  // list and the listed folder.
+  printing::FileListSource PrintListSource() const;
+  // Paints the report logo on the workspace's OutputDevice in page twips;
+  // the report pages provide it.
+  std::function<void()> paintLogo;
   // File > Preferences, on its General page. `preparePreferences` lets
   // tests set the window's hooks.
   void Menu_File_Preferences_Click();
@@ -145,6 +156,7 @@ class MainForm : public QMainWindow {
   shell::SettingsStore& store_;
   FileReviewList list_;
   FileReviewModel* model_ = nullptr;
+  std::unique_ptr<printing::ModelGrid> printGrid_;
   bool stopRequested_ = false;
   int highlightedRow_ = 1;
 

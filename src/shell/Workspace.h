@@ -17,6 +17,7 @@
 #include "eventfile/EventRecords.h"
 #include "platform/drawing/TextMetrics.h"
 #include "platform/printer/PrintState.h"
+#include "platform/printer/PrinterChoice.h"
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/MessageSink.h"
 #include "shell/ProgramSettings.h"
@@ -78,5 +79,14 @@ struct Workspace {
   // Text `number` of the current language.
   QString Text(int number) const { return QString::fromStdString(strings.Text(number)); }
 };
+
+// The printer choice of the workspace: its print state, page set-up,
+// message sink and texts; the page size is saved in `store`.
+inline platform::PrintEnvironment Printing(Workspace& ws, SettingsStore& store) {
+  return platform::PrintEnvironment{ws.printing, ws.settings.Page, *ws.messages, ws.strings,
+                                    [&store](const QString& section, const QString& key, const QString& value) {
+                                      store.SaveSetting(section, key, value);
+                                    }};
+}
 
 }  // namespace quorvane::shell

@@ -35,6 +35,28 @@ TEST(NumberFormat, ScientificPercentAndLocaleSeparator) {
   EXPECT_THROW(FormatNumber(1, "0x0"), RuntimeError);
 }
 
+TEST(NumberFormat, LiteralPrefixesAndSuffixesStandAroundTheNumber) {
+  const FormatCase cases[] = {
+      {0.01254, "0.0000 in/s", "0.0125 in/s"}, {94.4, "0 dB", "94 dB"},       {2.25, "0.0 Seconds", "2.3 Seconds"},
+      {4, "0x", "4x"},                         {1.5, "(0.00) ", "(1.50) "},    {-1.5, "(0.00) ", "-(1.50) "},
+      {0.125, "0.0%", "12.5%"},                {3, "\\#0", "#3"},             {7, "\"No. \"0", "No. 7"},
+      {0, "# dB", " dB"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.value, c.pattern), c.expected) << c.pattern;
+  EXPECT_EQ(FormatNumber(2.5, "0.0 mm/s", NumberLocale{','}), "2,5 mm/s");
+  for (const char* bad : {"dB", "0 dB 0", "0x0", "\"0"})
+    EXPECT_THROW(FormatNumber(1, bad), RuntimeError) << bad;
+}
+
+TEST(NumberFormat, StrOfASingleKeepsSevenDigits) {
+  EXPECT_EQ(Str(10.1f), " 10.1");
+  EXPECT_EQ(Str(0.1f), " .1");
+  EXPECT_EQ(Str(-2.54f), "-2.54");
+  EXPECT_EQ(Str(1234567.0f), " 1234567");
+  EXPECT_EQ(Str(static_cast<double>(10.1f)), " 10.1000003814697");  // the double keeps its 15
+  EXPECT_EQ(Str(int16_t{-7}), "-7");
+}
+
 TEST(NumberFormat, StrHasLeadingBlankForNonNegative) {
   EXPECT_EQ(Str(5), " 5");
   EXPECT_EQ(Str(-5), "-5");

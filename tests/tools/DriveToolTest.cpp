@@ -109,6 +109,26 @@ TEST_F(DriveTool, AModalWindowTakesTheNextLinesAndRepliesAnswerTheBoxes) {
   EXPECT_EQ(run.With("error").back()["error"].toString(), "no control NoSuchControl");
 }
 
+// Print List: the dialog, one copy whatever it asks, a PDF from the
+// program's printer; cancel prints nothing and says nothing.
+TEST_F(DriveTool, PrintListPrintsTheMarkedFilesOnceAndCancelEndsSilently) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  const ToolRun run = Drive("open-folder " + samples.path().toStdString() +
+                            "\nclick Command_SelectAll\nreply text:copies=3\nclick Command_PrintList\n"
+                            "reply cancel\nmenu Menu_File_Print_List\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto prints = run.With("print");
+  ASSERT_EQ(prints.size(), 1u);
+  EXPECT_EQ(prints[0]["jobs"].toInt(), 1);
+  EXPECT_EQ(prints[0]["pages"].toInt(), 1);
+  EXPECT_TRUE(QFile::exists(prints[0]["print"].toString()));
+  EXPECT_TRUE(run.With("message").empty());
+  const auto dialogs = run.With("dialog");
+  ASSERT_EQ(dialogs.size(), 2u);
+  EXPECT_EQ(dialogs[1]["reply"].toString(), "cancel");
+}
+
 TEST_F(DriveTool, ABrokenLogoIsReportedWhenTheWindowIsActivated) {
   const ToolRun run = Drive("dump\n", {"--set", "Logo/UseLogo=1", "--set", "Logo/LogoFileName=missing.png"});
   const auto messages = run.With("message");

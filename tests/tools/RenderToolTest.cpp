@@ -1,7 +1,11 @@
 // The render tool's printer kinds, as the checks run them.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
+#include <QTemporaryDir>
+
+#include "support/SampleEvents.h"
 
 #include "ToolRun.h"
 
@@ -49,6 +53,48 @@ TEST(RenderTool, ApplyPrinterTakesTheChoiceAndKeepsWhatThePrinterRefuses) {
   EXPECT_EQ(printer["Orientation"].toInt(), 1);
   EXPECT_EQ(refused.lines[0]["PageOrientation"].toInt(), 0);
   EXPECT_EQ(printer["PrintQuality"].toInt(), -4);
+}
+
+TEST(RenderTool, CaptionsOfAnEventAndAnUnreadableEvent) {
+  QTemporaryDir dir;
+  const auto names = testsupport::WriteSampleFolder(dir.path().toStdString());
+  const QString event = dir.filePath(QString::fromStdString(names.front()));
+  auto run = RunTool(QUORVANE_RENDER, {"captions", event, "--seismic", "2,250", "--acoustic", "5,0"});
+  ASSERT_EQ(run.status, 0);
+  const QJsonObject& c = run.lines[0];
+  EXPECT_EQ(c["filter"].toString(), "Filtered: Seismic 2 to 250 hertz.  Filtered: Acoustic Frequencies Below 5 hertz.");
+  EXPECT_TRUE(c["file"].toString().startsWith("File: "));
+  EXPECT_TRUE(c["trigger"].toString().startsWith("Acoustic Trigger: "));
+  auto french = RunTool(QUORVANE_RENDER, {"captions", event, "--lang", "fr"});
+  EXPECT_TRUE(french.lines[0]["file"].toString().startsWith("Fichier: "));
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"captions", dir.filePath("missing.dtb")}).status, 2);
+}
+
+TEST(RenderTool, TheFileListPrintoutOnTheRecordingAndAsAPdf) {
+  QTemporaryDir dir;
+  testsupport::WriteSampleFolder(dir.path().toStdString());
+  const QString ops = dir.filePath("list.jsonl"), pdf = dir.filePath("list.pdf");
+  auto run = RunTool(QUORVANE_RENDER, {"filelist", dir.path(), "--mark", "ev001.dtb,EV003.DTA", "--metrics",
+                                       "synthetic", "--ops", ops, "--pdf", pdf});
+  ASSERT_EQ(run.status, 0);
+  QFile file(ops);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QStringList texts;
+  QString last;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    if (line.isEmpty()) continue;
+    const QJsonObject op = QJsonDocument::fromJson(line).object();
+    last = op["op"].toString();
+    if (last == "text") texts << op["text"].toString();
+    EXPECT_EQ(op["scale"].toArray()[2].toInt(), 100);
+  }
+  EXPECT_EQ(last, "enddoc");
+  EXPECT_TRUE(texts.contains("Page 1"));
+  EXPECT_TRUE(texts.contains("EV001.DTB"));
+  EXPECT_TRUE(texts.contains("EV003.DTA"));
+  EXPECT_FALSE(texts.contains("EV002.DTB"));
+  EXPECT_TRUE(QFile(pdf).size() > 1000);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"filelist", dir.path(), "--mark", "NOPE.DTB"}).status, 2);
 }
 
 }  // namespace

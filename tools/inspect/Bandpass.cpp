@@ -20,6 +20,7 @@
 #include "common/TextUtil.h"
 #include "inspect/EventInput.h"
 #include "inspect/Json.h"
+#include "printing/Captions.h"
 
 namespace quorvane::tools {
 namespace {
@@ -69,21 +70,14 @@ std::string Sha256Of(const std::string& path) {
   return hash.result().toHex().toStdString();
 }
 
-// The filter note of the window title: the seismic part, then the acoustic
-// part, each naming the edges that were applied.
-std::string FilterNote(const eventfile::EventWorkspace& ws, const StringTable& strings) {
+// The filter note of the window title, as the caption helper writes it.
+std::string FilterNote(eventfile::EventWorkspace& ws, const StringTable& strings) {
+  const std::string kept = ws.Status.TextBuffer;
+  ws.Status.TextBuffer.clear();
+  printing::GetFilterText(ws, strings);
   std::string note;
-  auto part = [&](int16_t from, int16_t to, int both, int below, int above, const char* end) {
-    if (from > 0 && to > 0) {
-      note += strings.Text(both) + Str(from) + " to" + Str(to) + end;
-    } else if (from > 0) {
-      note += strings.Text(below) + Str(from) + end;
-    } else if (to > 0) {
-      note += strings.Text(above) + Str(to) + end;
-    }
-  };
-  part(ws.SeismicFilterFrom, ws.SeismicFilterTo, 4325, 4326, 4327, " hertz.  ");
-  part(ws.AcousticFilterFrom, ws.AcousticFilterTo, 4328, 4329, 4330, " hertz.");
+  note.swap(ws.Status.TextBuffer);
+  ws.Status.TextBuffer = kept;
   return note;
 }
 

@@ -6,6 +6,8 @@ namespace quorvane::render {
 
 void RegisterAll(Registry& registry) {
   RegisterPrinterKinds(registry);
+  RegisterCaptionKinds(registry);
+  RegisterFileListKinds(registry);
 }
 
 }  // namespace quorvane::render

@@ -55,6 +55,10 @@ class Registry {
 void RegisterAll(Registry& registry);
 // paper, pagescale, apply-printer (PrinterKinds.cpp).
 void RegisterPrinterKinds(Registry& registry);
+// captions (CaptionKinds.cpp).
+void RegisterCaptionKinds(Registry& registry);
+// filelist (FileListKinds.cpp).
+void RegisterFileListKinds(Registry& registry);
 
 // The options every kind takes.
 std::vector<tools::OptionSpec> CommonOptions();

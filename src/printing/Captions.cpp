@@ -1,0 +1,83 @@
+#include "printing/Captions.h"
+
+#include "common/Checked.h"
+#include "common/RuntimeError.h"
+#include "common/TextUtil.h"
+
+namespace quorvane::printing {
+namespace {
+
+enum CaptionText : int {
+  kTextFilteredSeismic = 4325,
+  kTextSeismicBelow = 4326,
+  kTextSeismicAbove = 4327,
+  kTextFilteredAcoustic = 4328,
+  kTextAcousticBelow = 4329,
+  kTextAcousticAbove = 4330,
+  kTextEvent = 1228,
+  kTextDate = 1229,
+  kTextTime = 1230,
+  kTextFile = 1231,
+  kTextAcousticTrigger = 1288,
+  kTextSeismicTrigger = 1289,
+  kTextSerialNumber = 1293,
+};
+
+const char* const kGap = "     ";  // five spaces between the items of a line
+
+// One band's part of the filter note.
+std::string FilterPart(int16_t from, int16_t to, const StringTable& strings, int both, int below, int above,
+                       const char* end) {
+  if (from > 0 && to > 0) return strings.Text(both) + Str(from) + " to" + Str(to) + end;
+  if (from > 0) return strings.Text(below) + Str(from) + end;
+  if (to > 0) return strings.Text(above) + Str(to) + end;
+  return {};
+}
+
+// A date or time field taken as a 16-bit whole number.
+int16_t Field(const std::string& text) { return ToInt16(TextToWhole(text)); }
+
+}  // namespace
+
+void GetFilterText(eventfile::EventWorkspace& ws, const StringTable& strings) {
+  std::string& text = ws.Status.TextBuffer;
+  text += FilterPart(ws.SeismicFilterFrom, ws.SeismicFilterTo, strings, kTextFilteredSeismic, kTextSeismicBelow,
+                     kTextSeismicAbove, " hertz.  ");
+  text += FilterPart(ws.AcousticFilterFrom, ws.AcousticFilterTo, strings, kTextFilteredAcoustic, kTextAcousticBelow,
+                     kTextAcousticAbove, " hertz.");
+}
+
+void GetFileHeading(eventfile::EventWorkspace& ws, const StringTable& strings, const DateLocale& dates) {
+  const eventfile::CurrentEvent& ev = ws.Current;
+  const std::string& name = ev.CurrentFileName;
+  if (name.size() < 4) throw RuntimeError(kErrInvalidArgument);
+  // The short name goes through ModeFlag, as it always has.
+  std::string& shortName = ws.Status.ModeFlag;
+  if (name.size() <= 15)
+    shortName = name.substr(0, name.size() - 4);
+  else
+    shortName = name.substr(0, 5) + "..." + name.substr(name.size() - 7, 3);
+  const CivilDate date = DateSerial(Field(ev.EventYear), Field(ev.EventMonth), Field(ev.EventDay));
+  const int16_t minute = Field(ev.EventMinute);
+  std::string line = strings.Text(kTextFile) + ": " + Cp1252ToUtf8(ToUpperAscii(shortName)) + kGap +
+                     strings.Text(kTextEvent) + ": " + Cp1252ToUtf8(ev.EventNumber) + kGap + strings.Text(kTextDate) +
+                     ": " + ShortDate(date, dates);
+  line += std::string(kGap) + strings.Text(kTextTime) + ": " + Cp1252ToUtf8(ev.EventHour) + ":" +
+          FormatNumber(minute, "00");
+  ws.Status.TextBuffer = line;
+  ws.Status.ModeFlag.clear();
+}
+
+void GetTriggerHeading(eventfile::EventWorkspace& ws, const StringTable& strings, const NumberLocale& numbers) {
+  const eventfile::CurrentEvent& ev = ws.Current;
+  const double scale = ev.SeismicScale;
+  const double inches = ev.SeismicTrigger / 100.0 * scale;
+  const double millimetres = ev.SeismicTrigger * 25.4 / 100.0 * scale;
+  std::string line = strings.Text(kTextAcousticTrigger) + ": " + FormatNumber(ev.AcousticTrigger, "#", numbers) + " dB";
+  line += std::string(kGap) + strings.Text(kTextSeismicTrigger) + ": " + FormatNumber(inches, "0.00#", numbers) +
+          "in/s " + FormatNumber(millimetres, "0.00#", numbers) + "mm/s";
+  line += std::string(kGap) + strings.Text(kTextSerialNumber) + ": " + Cp1252ToUtf8(ev.SerialNumber);
+  ws.Status.TextBuffer = line;
+}
+
+}  // namespace quorvane::printing
