@@ -10,17 +10,17 @@ constexpr double kInchesPerMetre = 1 / 0.0254;
 
 }  // namespace
 
-ImageSurface::ImageSurface(QSize pixels, QSizeF physical, TextMetrics metrics, bool thin)
-    : pixels_(pixels.expandedTo(QSize(1, 1))), physical_(physical), metrics_(std::move(metrics)), thin_(thin) {
+ImageSurface::ImageSurface(QSize pixels, QSizeF physical, TextMetrics metrics, bool screen)
+    : pixels_(pixels.expandedTo(QSize(1, 1))), physical_(physical), metrics_(std::move(metrics)), screen_(screen) {
   pages_.push_back(NewImage());
 }
 
 ImageSurface::~ImageSurface() { End(); }
 
-std::shared_ptr<ImageSurface> ImageSurface::Page(QSizeF physical, double dpi, TextMetrics metrics) {
+std::shared_ptr<ImageSurface> ImageSurface::Page(QSizeF physical, double dpi, TextMetrics metrics, bool screen) {
   const QSize pixels(static_cast<int>(std::lround(physical.width() * dpi / kTwipsPerInch)),
                      static_cast<int>(std::lround(physical.height() * dpi / kTwipsPerInch)));
-  return std::make_shared<ImageSurface>(pixels, physical, std::move(metrics), false);
+  return std::make_shared<ImageSurface>(pixels, physical, std::move(metrics), screen);
 }
 
 std::shared_ptr<ImageSurface> ImageSurface::Window(QSize pixels, double dpi, TextMetrics metrics) {
@@ -40,7 +40,7 @@ QImage ImageSurface::NewImage() const {
 void ImageSurface::Begin() {
   if (painter_) return;
   painter_ = std::make_unique<QPainter>(&pages_.back());
-  page_.emplace(*painter_, physical_, QSizeF(pixels_), metrics_, thin_);
+  page_.emplace(*painter_, physical_, QSizeF(pixels_), metrics_, screen_);
 }
 
 void ImageSurface::End() {

@@ -14,13 +14,15 @@ namespace quorvane::platform {
 
 class ImageSurface final : public Surface {
  public:
-  // An image of `pixels` standing for `physical` twips. `thin` lets long
-  // traces be reduced to what the pixel columns show (screens only).
-  ImageSurface(QSize pixels, QSizeF physical, TextMetrics metrics, bool thin = true);
+  // An image of `pixels` standing for `physical` twips. A `screen` image
+  // may reduce long traces to what its pixel columns show and draws pens in
+  // whole pixels.
+  ImageSurface(QSize pixels, QSizeF physical, TextMetrics metrics, bool screen = true);
   ~ImageSurface() override;
 
-  // A page of `physical` twips drawn at `dpi`.
-  static std::shared_ptr<ImageSurface> Page(QSizeF physical, double dpi, TextMetrics metrics);
+  // A page of `physical` twips drawn at `dpi`: a picture for the screen (the
+  // preview), or with `screen` false a picture of the paper.
+  static std::shared_ptr<ImageSurface> Page(QSizeF physical, double dpi, TextMetrics metrics, bool screen = true);
   // A window picture of `pixels` at the screen's logical `dpi`: its
   // physical size is pixels x 1440 / dpi.
   static std::shared_ptr<ImageSurface> Window(QSize pixels, double dpi, TextMetrics metrics);
@@ -44,7 +46,7 @@ class ImageSurface final : public Surface {
   QSize pixels_;
   QSizeF physical_;
   TextMetrics metrics_;
-  bool thin_;
+  bool screen_;
   std::vector<QImage> pages_;
   std::unique_ptr<QPainter> painter_;
   std::optional<PagePainter> page_;

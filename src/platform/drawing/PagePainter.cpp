@@ -50,19 +50,21 @@ std::vector<QPointF> Thinned(const std::vector<QPointF>& px) {
 
 QColor ColorFromBgr(int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
-PagePainter::PagePainter(QPainter& painter, QSizeF physical, QSizeF pixels, TextMetrics metrics, bool thin)
+PagePainter::PagePainter(QPainter& painter, QSizeF physical, QSizeF pixels, TextMetrics metrics, bool screen)
     : painter_(painter),
       physical_(physical),
       pixels_(pixels),
       pxPerTwip_(physical.width() > 0 ? pixels.width() / physical.width() : 1.0),
       metrics_(std::move(metrics)),
-      thin_(thin) {}
+      screen_(screen) {}
 
 void PagePainter::Clear() { painter_.fillRect(QRectF(QPointF(0, 0), pixels_), Qt::white); }
 
 QPen PagePainter::PenFor(const Pen& pen) const {
-  const double width = std::max(1.0, Px(pen.width * kTwipsPerDrawWidth));
-  QPen p(ColorFromBgr(pen.color), width);
+  double width = std::max(1.0, Px(pen.width * kTwipsPerDrawWidth));
+  // A screen draws whole pixels; a pen of one pixel takes the fast hairline.
+  if (screen_) width = std::max(1.0, std::floor(width + 0.25));
+  QPen p(ColorFromBgr(pen.color), screen_ && width == 1 ? 0 : width);
   if (width > 1.5) {
     p.setCapStyle(Qt::RoundCap);
     p.setJoinStyle(Qt::RoundJoin);
@@ -80,6 +82,16 @@ QPen PagePainter::PenFor(const Pen& pen) const {
   return p;
 }
 
+void PagePainter::UseFont(const FontSpec& spec, double pixelSize) {
+  if (spec == fontSpec_ && pixelSize == fontPixels_) return;
+  fontSpec_ = spec;
+  fontPixels_ = pixelSize;
+  QFont font = TextMetrics::DrawingFont(spec);
+  const int dpi = painter_.device() ? painter_.device()->logicalDpiY() : 72;
+  font.setPointSizeF(std::max(0.01, pixelSize * 72.0 / std::max(dpi, 1)));
+  painter_.setFont(font);
+}
+
 void PagePainter::Paint(const DrawOp& op) {
   const UserToTwips map(op.scale, physical_);
   const double sy = physical_.height() > 0 ? pixels_.height() / physical_.height() : 1.0;
@@ -87,11 +99,7 @@ void PagePainter::Paint(const DrawOp& op) {
   auto Y = [&](double y) { return map.Y(y) * sy; };
 
   if (const auto* text = std::get_if<TextOp>(&op.body)) {
-    QFont font = TextMetrics::DrawingFont(text->font);
-    const double pixelSize = text->font.size * 20 * sy;
-    const int dpi = painter_.device() ? painter_.device()->logicalDpiY() : 72;
-    font.setPointSizeF(std::max(0.01, pixelSize * 72.0 / std::max(dpi, 1)));
-    painter_.setFont(font);
+    UseFont(text->font, text->font.size * 20 * sy);
     painter_.setPen(ColorFromBgr(text->color));
     painter_.drawText(QPointF(X(text->x), Y(text->y) + metrics_.Ascent(text->font) * sy), text->text);
   } else if (const auto* line = std::get_if<LineOp>(&op.body)) {
@@ -115,7 +123,7 @@ void PagePainter::Paint(const DrawOp& op) {
       px.emplace_back(X(p.x()), Y(p.y()));
       if (px.size() > 1 && px.back().x() < px[px.size() - 2].x()) monotonic = false;
     }
-    if (thin_ && monotonic && px.size() > 2 * static_cast<size_t>(pixels_.width() + 1)) px = Thinned(px);
+    if (screen_ && monotonic && px.size() > 2 * static_cast<size_t>(pixels_.width() + 1)) px = Thinned(px);
     painter_.setPen(PenFor(poly->pen));
     painter_.drawPolyline(px.data(), static_cast<int>(px.size()));
   } else if (const auto* point = std::get_if<PointOp>(&op.body)) {

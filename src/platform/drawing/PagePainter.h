@@ -17,9 +17,10 @@ QColor ColorFromBgr(int32_t bgr);
 class PagePainter {
  public:
   // `physical` is the page in twips; `pixels` the painter's device size.
-  // With `thin`, a trace with more points than pixel columns is drawn as
-  // the minimum and maximum of each column (screens only).
-  PagePainter(QPainter& painter, QSizeF physical, QSizeF pixels, TextMetrics metrics, bool thin);
+  // A `screen` picture draws a trace with more points than pixel columns as
+  // the first, lowest, highest and last point of each column, and pens in
+  // whole pixels (paper never thins and keeps exact widths).
+  PagePainter(QPainter& painter, QSizeF physical, QSizeF pixels, TextMetrics metrics, bool screen);
 
   void Paint(const DrawOp& op);
   // White, the colour of a cleared surface.
@@ -27,6 +28,7 @@ class PagePainter {
 
  private:
   QPen PenFor(const Pen& pen) const;
+  void UseFont(const FontSpec& spec, double pixelSize);
   double Px(double twips) const { return twips * pxPerTwip_; }
 
   QPainter& painter_;
@@ -34,7 +36,10 @@ class PagePainter {
   QSizeF pixels_;
   double pxPerTwip_;
   TextMetrics metrics_;
-  bool thin_;
+  bool screen_;
+  // The font in use, made again only when the text's font changes.
+  FontSpec fontSpec_;
+  double fontPixels_ = -1;
 };
 
 }  // namespace quorvane::platform

@@ -16,6 +16,12 @@ void Number(std::string& out, double value) {
   }
   if (value == 0) value = 0;  // no "-0"
   char buf[32];
+  // Whole numbers, the most common coordinates, the quick way.
+  if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+    const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
+    out.append(buf, res.ptr);
+    return;
+  }
   const auto res = std::to_chars(buf, buf + sizeof buf, value);
   out.append(buf, res.ptr);
 }
@@ -76,11 +82,25 @@ std::vector<std::string> RecordingSurface::JsonLines() const {
 }
 
 void RecordingSurface::Write(std::ostream& out) const {
-  for (const DrawOp& op : ops_) out << OpJson(op) << '\n';
+  std::string text;
+  size_t points = 0;
+  for (const DrawOp& op : ops_)
+    if (const auto* p = std::get_if<PolylineOp>(&op.body)) points += p->points.size();
+  text.reserve(ops_.size() * 200 + points * 40);
+  for (const DrawOp& op : ops_) {
+    AppendOpJson(text, op);
+    text += '\n';
+  }
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 std::string OpJson(const DrawOp& d) {
   std::string out;
+  AppendOpJson(out, d);
+  return out;
+}
+
+void AppendOpJson(std::string& out, const DrawOp& d) {
   if (const auto* t = std::get_if<TextOp>(&d.body)) {
     Head(out, "text", d);
     Field(out, "x", t->x);
@@ -104,7 +124,6 @@ std::string OpJson(const DrawOp& d) {
     PenFields(out, l->pen);
   } else if (const auto* p = std::get_if<PolylineOp>(&d.body)) {
     Head(out, "polyline", d);
-    out.reserve(out.size() + p->points.size() * 24 + 64);
     Key(out, "points");
     out += '[';
     bool first = true;
@@ -135,7 +154,6 @@ std::string OpJson(const DrawOp& d) {
     Head(out, names[static_cast<int>(m->mark)], d);
   }
   out += '}';
-  return out;
 }
 
 std::string OverlayJson(const OverlayRecord& overlay, int page, const ScaleRect& scale) {

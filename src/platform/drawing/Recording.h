@@ -42,8 +42,9 @@ class RecordingSurface final : public Surface {
   std::vector<DrawOp> ops_;
 };
 
-// One operation as its JSON object.
+// One operation as its JSON object; AppendOpJson adds it to `out`.
 std::string OpJson(const DrawOp& op);
+void AppendOpJson(std::string& out, const DrawOp& op);
 
 // A picture's overlay as its JSON object.
 struct OverlayRecord {
