@@ -5,20 +5,14 @@
 #include "common/RuntimeError.h"
 #include "platform/drawing/OutputDevice.h"
 #include "DrawingTestSupport.h"
+#include "support/ErrorNumber.h"
 
 namespace quorvane::platform {
 namespace {
 
 using testing::RecordedDevice;
 
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RuntimeError& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using testsupport::ErrorNumberOf;
 
 TEST(OutputDevice, PrintPlacesCellsByTheirTopLeftAndEndsTheLineAtScaleLeft) {
   RecordedDevice r;
@@ -86,11 +80,11 @@ TEST(OutputDevice, UserScaleMapsExtentsAndRefusesAZeroWidthOrHeight) {
   d.SetCurrentY(1);
   d.Print("a");
   EXPECT_LT(d.CurrentY(), 1);
-  EXPECT_EQ(ErrorOf([&] { d.SetScaleWidth(0); }), kErrInvalidPropertyValue);
-  EXPECT_EQ(ErrorOf([&] { d.Scale(5, 0, 5, 10); }), kErrInvalidPropertyValue);
-  EXPECT_EQ(ErrorOf([&] { d.SetDrawWidth(0); }), kErrInvalidPropertyValue);
-  EXPECT_EQ(ErrorOf([&] { d.SetDrawStyle(7); }), kErrInvalidPropertyValue);
-  EXPECT_EQ(ErrorOf([&] { d.SetFontSize(0); }), kErrInvalidPropertyValue);
+  EXPECT_EQ(ErrorNumberOf([&] { d.SetScaleWidth(0); }), kErrInvalidPropertyValue);
+  EXPECT_EQ(ErrorNumberOf([&] { d.Scale(5, 0, 5, 10); }), kErrInvalidPropertyValue);
+  EXPECT_EQ(ErrorNumberOf([&] { d.SetDrawWidth(0); }), kErrInvalidPropertyValue);
+  EXPECT_EQ(ErrorNumberOf([&] { d.SetDrawStyle(7); }), kErrInvalidPropertyValue);
+  EXPECT_EQ(ErrorNumberOf([&] { d.SetFontSize(0); }), kErrInvalidPropertyValue);
   EXPECT_DOUBLE_EQ(d.ScaleHeight(), -2);  // the refused values changed nothing
 }
 

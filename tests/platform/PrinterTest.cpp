@@ -13,6 +13,7 @@
 #include "platform/printer/PrinterChoice.h"
 #include "platform/widgets/MessageSink.h"
 #include "DrawingTestSupport.h"
+#include "support/ErrorNumber.h"
 
 namespace quorvane::platform {
 namespace {
@@ -92,12 +93,7 @@ TEST(PageScale, OnePageInTwipsWithWidthAndHeightSwappedInLandscape) {
     EXPECT_EQ(r.device.UserScale(), (ScaleRect{0, 0, c.scaleWidth, c.scaleHeight})) << c.orientation;
   }
   PrintState noDevice;
-  try {
-    SetPageScale(noDevice, PageSetup{});
-    ADD_FAILURE();
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.Number(), kErrNoObject);
-  }
+  EXPECT_EQ(testsupport::ErrorNumberOf([&] { SetPageScale(noDevice, PageSetup{}); }), kErrNoObject);
 }
 
 TEST_F(PrinterTest, LoadCopiesThePrinterAndApplyTakesTheChoiceByNameWithoutRegardToCase) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/RuntimeError.h"
+#include "support/ErrorNumber.h"
 
 namespace quorvane::printing {
 namespace {
@@ -31,14 +32,6 @@ class Captions : public ::testing::Test {
     ws.Status.TextBuffer.clear();
     GetFilterText(ws, strings);
     return ws.Status.TextBuffer;
-  }
-  int ErrorOf(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const RuntimeError& e) {
-      return e.Number();
-    }
-    return 0;
   }
 
   eventfile::EventWorkspace ws;
@@ -88,16 +81,16 @@ TEST_F(Captions, TheFileHeadingShortensLongNamesAndEmptiesModeFlag) {
 
 TEST_F(Captions, ABadNameOrDateFieldRaisesForTheCallersTrap) {
   ev.CurrentFileName = "ab";
-  EXPECT_EQ(ErrorOf([&] { GetFileHeading(ws, strings); }), kErrInvalidArgument);
+  EXPECT_EQ(testsupport::ErrorNumberOf([&] { GetFileHeading(ws, strings); }), kErrInvalidArgument);
   ev.CurrentFileName = "0312A001.dtb";
   ev.EventMonth = "x";
-  EXPECT_EQ(ErrorOf([&] { GetFileHeading(ws, strings); }), kErrTypeMismatch);
+  EXPECT_EQ(testsupport::ErrorNumberOf([&] { GetFileHeading(ws, strings); }), kErrTypeMismatch);
   ev.EventMonth = "3";
   ev.EventMinute = "";
-  EXPECT_EQ(ErrorOf([&] { GetFileHeading(ws, strings); }), kErrTypeMismatch);
+  EXPECT_EQ(testsupport::ErrorNumberOf([&] { GetFileHeading(ws, strings); }), kErrTypeMismatch);
   ev.EventMinute = "5";
   ev.EventYear = "99999";
-  EXPECT_EQ(ErrorOf([&] { GetFileHeading(ws, strings); }), kErrOverflow);
+  EXPECT_EQ(testsupport::ErrorNumberOf([&] { GetFileHeading(ws, strings); }), kErrOverflow);
 }
 
 TEST_F(Captions, TheTriggerHeadingInBothUnits) {
