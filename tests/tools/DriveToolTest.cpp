@@ -126,6 +126,7 @@ TEST_F(DriveTool, PrintListPrintsTheMarkedFilesOnceAndCancelEndsSilently) {
   EXPECT_TRUE(run.With("message").empty());
   const auto dialogs = run.With("dialog");
   ASSERT_EQ(dialogs.size(), 2u);
+  EXPECT_EQ(dialogs[0]["dialog"].toString(), "PrinterDialog");
   EXPECT_EQ(dialogs[1]["reply"].toString(), "cancel");
 }
 

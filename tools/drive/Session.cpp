@@ -204,8 +204,10 @@ Session::Session(const Registry& registry, tools::ParsedArgs args, shell::Worksp
       line.Integer("message", e.number);
       if (e.error) line.Integer("error", e.error);
       line.Text("text", Str(e.text));
+    } else if (e.kind == QLatin1String("dialog")) {
+      line.Text("dialog", Str(e.text));  // the dialog's own name: PrinterDialog
     } else {
-      line.Text("dialog", Str(e.kind));
+      line.Text("dialog", Str(e.kind));  // open, save, color, input
       line.Text("text", Str(e.text));
     }
     line.Text("reply", Str(e.reply));

@@ -12,7 +12,8 @@
 // One JSON line per event:
 //   {"message":N,"text":...,"reply":...}     a message box (N its text number, 0 for none;
 //                                            "error" added for a run-time error)
-//   {"dialog":KIND,"text":...,"reply":...}   a file, colour, input or print dialog
+//   {"dialog":"open|save|color|input","text":...,"reply":...}   a standard dialog
+//   {"dialog":"PrinterDialog","reply":...}   the print dialog
 //   {"help":N}   {"desktop":"open|mail|start","args":[...]}
 //   {"setting":"Section/Key","value":...}   a setting written
 //   {"print":PDF,"printer":NAME,"jobs":N,"pages":N}   a print command that ended well
