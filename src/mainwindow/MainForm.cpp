@@ -923,10 +923,15 @@ void MainForm::GetLogo() {
   if (logo.LogoFileName.isEmpty() || logo.UseLogo != 1) return;
   QPixmap picture;
   if (!picture.load(QDir(logo.LogoPath).filePath(logo.LogoFileName))) {
+    ws_.LogoPicture = QImage();
     ws_.Inform(kTextLogoError, this);
     return;
   }
   Picture_Logo->setPixmap(picture);
+  // The report pages paint it at the box's size, in twips.
+  ws_.LogoPicture = picture.toImage();
+  ws_.LogoSize = QSizeF(picture.width() * 1440.0 / Picture_Logo->logicalDpiX(),
+                        picture.height() * 1440.0 / Picture_Logo->logicalDpiY());
 }
 
 QPixmap MainForm::Logo() const { return Picture_Logo->pixmap(); }

@@ -5,6 +5,8 @@
 // through. One object, owned by the program and passed to every window by
 // reference.
 
+#include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "analysis/AnalysisResult.h"
+#include "bargraph/BarReport.h"
 #include "common/StringTable.h"
 #include "eventfile/EventRecords.h"
 #include "platform/drawing/TextMetrics.h"
@@ -24,6 +27,14 @@
 #include "shell/ScreenForms.h"
 
 namespace quorvane::shell {
+
+// Where the panes of the last page drawn lie, shared by the renderers.
+struct PlotArea {
+  float PlotTop = 0;
+  float PlotBottom = 0;
+  int16_t TraceCount = 0;  // minus the number of panes or traces drawn
+  float TraceHeight = 0;
+};
 
 struct Workspace {
   StringTable strings = StringTable::BuiltIn();  // carries the LanguageOffset
@@ -49,6 +60,14 @@ struct Workspace {
   QString HeadingsCaller;
   int16_t HeadingsExclusive = 1;  // 1: use headings exclusively; 0: only for records without headings
   std::array<std::string, 6> BatchHeadings, SummaryHeadings, BarHeadings, TranscriptionHeadings, TransferHeadings;
+
+  // The bar-graph report's inputs (panes, scales), set before its pages draw.
+  bargraph::BarReportInputs BarReport;
+  // The panes of the last page drawn.
+  shell::PlotArea PlotArea;
+  // The report logo as the main window loaded it, and its size in twips.
+  QImage LogoPicture;
+  QSizeF LogoSize;
 
   // Printing (report kind, OutputDevice, FontScale, CopyIndex, PagingState,
   // CurrentPrinter, PrinterDialog, the report catalog, the word processor).
