@@ -21,6 +21,7 @@ struct PagingState {
   int32_t PageStart = 0;     // the first entry, row, file or record of the page shown, from 1
   int32_t PageNumber = 0;    // the number printed on the page
   int32_t PageRowCount = 0;  // rows of the first full page drawn since it was set to 0
+  bool PageFilled = false;   // the list page drawn last filled, so rows may follow it
 };
 
 struct PrintState {
