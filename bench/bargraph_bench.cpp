@@ -13,29 +13,15 @@
 #include "bargraph/BarTextFile.h"
 #include "platform/drawing/PrintJob.h"
 #include "shell/Workspace.h"
+#include "support/BarRecordInMemory.h"
 
 namespace {
 
 using namespace quorvane;
 
 void LoadLargestRecord(shell::Workspace& ws) {
-  auto& ev = ws.events.Current;
+  testsupport::SetBarRecord(ws.events, "BG001.BAR", {2026, 11, 3, 8, 0}, {2026, 11, 26, 6, 6}, 10, 32767, 0.5f);
   auto& bar = ws.events.Bar;
-  ev.CurrentFileName = "BG001.BAR";
-  ev.EventYear = "2026";
-  ev.EventMonth = "11";
-  ev.EventDay = "3";
-  ev.EventHour = "8";
-  ev.EventMinute = "0";
-  ev.SeismicScale = 0.5f;
-  bar.BarEndYear = "2026";
-  bar.BarEndMonth = "11";
-  bar.BarEndDay = "26";
-  bar.BarEndHour = "6";
-  bar.BarEndMinute = "6";
-  bar.BarInterval = 10;
-  bar.BarCount = 32767;
-  bar.BarData.Reset(3, bar.BarCount);
   unsigned seed = 7;
   for (int j = 1; j <= bar.BarCount; ++j) {
     seed = seed * 1103515245u + 12345u;
@@ -43,8 +29,6 @@ void LoadLargestRecord(shell::Workspace& ws) {
     bar.BarData(1, j) = static_cast<int16_t>((seed >> 16) % 40);
     bar.BarData(2, j) = static_cast<int16_t>((seed >> 8) % 60);
   }
-  ev.LeftSample = 0;
-  ev.RightSample = bar.BarCount;
   ws.BarReport = bargraph::BarReportInputs{-1, -1, -1, 140, 20};
 }
 

@@ -4,6 +4,7 @@
 #include "bargraph/BarTextFile.h"
 #include "common/RuntimeError.h"
 #include "common/StringTable.h"
+#include "support/BarRecordInMemory.h"
 
 namespace quorvane::bargraph {
 namespace {
@@ -90,27 +91,12 @@ TEST(BarArithmetic, ListPagingKeepsTheLastBar) {
 // A small record: start 11/30/2026 23:58, one-minute bars.
 eventfile::EventWorkspace SmallRecord() {
   eventfile::EventWorkspace ws;
-  auto& ev = ws.Current;
+  testsupport::SetBarRecord(ws, "bg001.bar", {2026, 11, 30, 23, 58}, {2026, 12, 1, 0, 1}, 10, 3, 0.5f);
   auto& bar = ws.Bar;
-  ev.CurrentFileName = "bg001.bar";
-  ev.EventYear = "2026";
-  ev.EventMonth = "11";
-  ev.EventDay = "30";
-  ev.EventHour = "23";
-  ev.EventMinute = "58";
-  ev.SeismicScale = 0.5f;
-  bar.BarEndYear = "2026";
-  bar.BarEndMonth = "12";
-  bar.BarEndDay = "1";
-  bar.BarEndHour = "0";
-  bar.BarEndMinute = "1";
   bar.BarEventNumber = "7  ";
   bar.BarAcousticPeak = 128;
   bar.BarSeismicPeak = 400;
   bar.BarVectorSumPeak = 500;
-  bar.BarInterval = 10;
-  bar.BarCount = 3;
-  bar.BarData.Reset(3, 3);
   const int16_t values[3][3] = {{1, 0, 255}, {10, 20, 400}, {15, 25, 500}};
   for (int r = 0; r < 3; ++r)
     for (int j = 1; j <= 3; ++j) bar.BarData(r, j) = values[r][j - 1];

@@ -8,6 +8,7 @@
 #include "bargraph/BarPages.h"
 #include "bargraph/SaveBar.h"
 #include "shell/Workspace.h"
+#include "support/BarRecordInMemory.h"
 
 namespace quorvane::bargraph {
 namespace {
@@ -30,32 +31,15 @@ struct BarPageFixture : ::testing::Test {
     Load(100);
   }
   void Load(int bars, int interval = 10) {
-    auto& ev = ws.events.Current;
+    testsupport::SetBarRecord(ws.events, "bg001.bar", {2026, 11, 3, 22, 0}, {2026, 11, 4, 23, 40}, interval, bars);
+    ws.events.Current.SerialNumber = "5000";
     auto& bar = ws.events.Bar;
-    ev.CurrentFileName = "bg001.bar";
-    ev.EventYear = "2026";
-    ev.EventMonth = "11";
-    ev.EventDay = "3";
-    ev.EventHour = "22";
-    ev.EventMinute = "0";
-    ev.SerialNumber = "5000";
-    ev.SeismicScale = 1.0f;
-    bar.BarEndYear = "2026";
-    bar.BarEndMonth = "11";
-    bar.BarEndDay = "4";
-    bar.BarEndHour = "23";
-    bar.BarEndMinute = "40";
     bar.BarEventNumber = "001";
-    bar.BarInterval = static_cast<int16_t>(interval);
-    bar.BarCount = bars;
-    bar.BarData.Reset(3, bars);
     for (int j = 1; j <= bars; ++j) {
       bar.BarData(0, j) = static_cast<int16_t>(j % 3 == 0 ? 0 : 10 + j % 50);
       bar.BarData(1, j) = static_cast<int16_t>(j % 20);
       bar.BarData(2, j) = static_cast<int16_t>(j % 25);
     }
-    ev.LeftSample = 0;
-    ev.RightSample = bars;
   }
   // Vertical strokes: the bars.
   std::vector<LineOp> Bars() {

@@ -4,6 +4,7 @@
 #include "../printing/PreviewTestSupport.h"
 #include "bargraph/BarReports.h"
 #include "platform/widgets/PictureBox.h"
+#include "support/BarRecordInMemory.h"
 
 namespace quorvane::bargraph {
 namespace {
@@ -11,21 +12,7 @@ namespace {
 class BarPreviewTest : public printing::PreviewFixture {
  protected:
   void Load(int bars) {
-    auto& ev = ws.events.Current;
-    auto& bar = ws.events.Bar;
-    ev.CurrentFileName = "BG001.BAR";
-    ev.EventYear = bar.BarEndYear = "2026";
-    ev.EventMonth = bar.BarEndMonth = "11";
-    ev.EventDay = bar.BarEndDay = "3";
-    ev.EventHour = "8";
-    ev.EventMinute = "0";
-    bar.BarEndHour = "9";
-    bar.BarEndMinute = "0";
-    bar.BarInterval = 1;
-    bar.BarCount = bars;
-    bar.BarData.Reset(3, bars);
-    ev.LeftSample = 0;
-    ev.RightSample = bars;
+    testsupport::SetBarRecord(ws.events, "BG001.BAR", {2026, 11, 3, 8, 0}, {2026, 11, 3, 9, 0}, 1, bars);
     RegisterBarReports(ws);
   }
   // The first time of the page shown.
