@@ -1,4 +1,6 @@
 #include "mainwindow/MainForm.h"
+#include "mainwindow/FileReviewModel.h"
+#include "platform/widgets/PictureBox.h"
 
 #include <cmath>
 
@@ -45,6 +47,7 @@
 #include <QVBoxLayout>
 
 #include "common/DateForms.h"
+#include "platform/widgets/BarProgress.h"
 
 namespace quorvane::mainwindow {
 
@@ -93,16 +96,16 @@ const QStringList kNotBuilt = {
     "Menu_File_Contact_Instrument_Advanced", "Menu_File_Generate_Files",
     "Menu_Edit_Copy", "Menu_Edit_Move", "Menu_Edit_Delete_Files", "Menu_Edit_New_Directory",
     "Menu_Edit_Rename_Directory", "Menu_Edit_Delete_Directory", "Menu_Edit_Email", "Menu_Edit_EmailSelected",
-    "Menu_View_ListGraph", "Menu_View_Thumbnails",
     "Menu_Analysis_CreateSummary", "Menu_Analysis_Display", "Menu_Analysis_FFT", "Menu_Analysis_Curves",
     "Menu_Analysis_AutoProcess", "Menu_Analysis_Transcribe", "Menu_Analysis_Transfer", "Menu_Analysis_Convert",
     "Menu_Analysis_VFCurves",
     "Menu_Regression_Create", "Menu_Regression_Open", "Menu_Regression_Delete", "Menu_Regression_Merge",
     "Menu_Regression_Add", "Menu_Zestrel", "Menu_Help_Contents", "Menu_Help_Support",
     "Menu_PopUpDirectoryNew", "Menu_PopUpDirectoryRename", "Menu_PopUpDirectoryDelete",
-    "Menu_PopUpDirectoryInformation", "Menu_PopUpFileListGraph", "Menu_PopUpFileThumbnails", "Menu_PopUpFileEmail",
+    "Menu_PopUpDirectoryInformation", "Menu_PopUpFileEmail",
     "Menu_PopUpFileEmailSelected", "Menu_PopUpFileSummary", "Menu_PopUpFileAutoProcess", "Menu_PopUpFileTranscribe",
-    "Menu_PopUpFileCopy", "Menu_PopUpFileMove", "Menu_PopUpFileDelete", "Menu_PopUpFileProperties"};
+    "Menu_PopUpFileCopy", "Menu_PopUpFileMove", "Menu_PopUpFileDelete", "Menu_PopUpFileProperties",
+    "Menu_PopUpGraphWaveForm", "Menu_PopUpGraphFFT", "Menu_PopUpGraphCurves"};
 
 const QStringList kAnalysisPairs = {"Command_DisplayWaveForm", "Menu_Analysis_Display", "Command_FFTAnalysis",
                                     "Menu_Analysis_FFT",       "Command_VFAnalysis",    "Menu_Analysis_Curves"};
@@ -113,81 +116,7 @@ QString ShortenedFolder(const QString& path) {
   return path.left(15) + "... " + path.right(15);
 }
 
-// Shows a long operation's progress on the window's bar; the yield lets the
-// window repaint and take a click on Cancel, at most every 50 ms.
-class BarProgress : public Progress {
- public:
-  explicit BarProgress(QProgressBar* bar) : bar_(bar) { clock_.start(); }
-  void SetRange(int lo, int hi) override { bar_->setRange(lo, std::max(lo, hi)); }
-  void SetValue(int v) override { bar_->setValue(v); }
-  void Yield() override {
-    if (clock_.elapsed() < 50) return;
-    clock_.restart();
-    QApplication::processEvents();
-  }
-
- private:
-  QProgressBar* bar_;
-  QElapsedTimer clock_;
-};
-
 }  // namespace
-
-// The grid's view of the file review list.
-class FileReviewModel : public QAbstractTableModel {
- public:
-  FileReviewModel(const FileReviewList& list, shell::Workspace& ws, QObject* parent)
-      : QAbstractTableModel(parent), list_(list), ws_(ws) {}
-  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : list_.Count(); }
-  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kReviewColumns; }
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() || index.row() >= list_.Count()) return {};
-    const FileRow& row = list_.Rows()[static_cast<size_t>(index.row())];
-    switch (role) {
-      case Qt::DisplayRole:
-        if (index.column() == Col_Selected) return list_.IsMarked(index.row()) ? QStringLiteral("X") : QString();
-        return row.Col[static_cast<size_t>(index.column())];
-      case Qt::ForegroundRole:
-        return RowColor(row);
-      case Qt::TextAlignmentRole:
-        if (index.column() == Col_Selected) return int(Qt::AlignCenter);
-        if (index.column() == Col_FileName) return int(Qt::AlignLeft | Qt::AlignVCenter);
-        if (index.column() >= Col_Date && index.column() <= Col_Air) return int(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
-      default:
-        return {};
-    }
-  }
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const int ids[kReviewColumns] = {4129, 1158, 4116, 4103, 4104, 4119, 4120, 1161, 1161, 921, 4131};
-    QString text = ws_.Text(ids[section]);
-    if (section == Col_PPVInch) text += " (in/s)";
-    if (section == Col_PPVMetric) text += " (mm/s)";
-    return text;
-  }
-  QColor RowColor(const FileRow& row) const {
-    const auto& c = ws_.settings.Colors;
-    switch (row.kind) {
-      case RowKind::Failed: return QColor(192, 192, 192);
-      case RowKind::Overwritten: return shell::ColorOf(c.ColorBad);
-      case RowKind::Calibration: return shell::ColorOf(c.ColorCalibration);
-      default: return shell::ColorOf(c.ColorNormal);
-    }
-  }
-  void Reset() {
-    beginResetModel();
-    endResetModel();
-  }
-  void Refresh() {
-    if (list_.Count() > 0) emit dataChanged(index(0, 0), index(list_.Count() - 1, kReviewColumns - 1));
-    emit headerDataChanged(Qt::Horizontal, 0, kReviewColumns - 1);
-  }
-
- private:
-  const FileReviewList& list_;
-  shell::Workspace& ws_;
-};
 
 MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* parent)
     : QMainWindow(parent), ws_(ws), store_(store) {
@@ -212,7 +141,8 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
   leftLayout->addWidget(Drive1);
   leftLayout->addWidget(Dir1);
 
-  MSFlexGrid1 = new QTableView(central);
+  listArea_ = new QWidget(central);
+  MSFlexGrid1 = new QTableView(listArea_);
   MSFlexGrid1->setObjectName("MSFlexGrid1");
   model_ = new FileReviewModel(list_, ws_, this);
   printGrid_ = std::make_unique<printing::ModelGrid>(*model_);
@@ -226,7 +156,8 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
 
   auto* splitter = new QSplitter(central);
   splitter->addWidget(left);
-  splitter->addWidget(MSFlexGrid1);
+  BuildViews(listArea_);
+  splitter->addWidget(listArea_);
   splitter->setStretchFactor(1, 4);
   layout->addWidget(splitter);
   setCentralWidget(central);
@@ -256,11 +187,11 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
           [this](const QPoint& p) { Menu_PopUpDirectory->popup(Dir1->viewport()->mapToGlobal(p)); });
   connect(Drive1, &QComboBox::activated, this, [this](int) { Dir1_Change(Drive1->currentText()); });
   connect(MSFlexGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex&) { MSFlexGrid1_DblClick(); });
+  // One highlight for every move of the current row, by mouse or keys.
   connect(MSFlexGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
-            if (!current.isValid()) return;
-            highlightedRow_ = current.row() + 1;
-            ApplyRowCommands(current.row());
+            if (!current.isValid() || settingRow_) return;
+            platform::RunGuarded(ws_.Messages(), this, [this] { MSFlexGrid1_Click(); });
           });
   connect(MSFlexGrid1, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
     if (list_.Count() == 0) return;
@@ -304,7 +235,6 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
   if (folder.isEmpty() || !shell::FolderError(folder).isEmpty()) folder = ws_.ProgramFolder;
   if (folder.isEmpty() || !shell::FolderError(folder).isEmpty()) folder = QDir::homePath();
   Dir1_Change(folder);
-  RestoreView();
 }
 
 MainForm::~MainForm() { ws_.ShowActivity = nullptr; }
@@ -598,20 +528,6 @@ void MainForm::resizeEvent(QResizeEvent* event) {
   CentreFrames();
 }
 
-// The saved view has its check mark; the list is shown in every view.
-void MainForm::RestoreView() {
-  const QString& view = ws_.settings.Startup.ViewType;
-  const char* name = view == "List" ? "Menu_View_List" : view == "ListGraph" ? "Menu_View_ListGraph" : "Menu_View_Thumbnails";
-  actions_[name]->setChecked(true);
-}
-
-void MainForm::Menu_View_List_Click() {
-  ws_.settings.Startup.ViewType = QStringLiteral("List");
-  store_.SaveSetting("Startup", "ViewType", ws_.settings.Startup.ViewType);
-  actions_["Menu_View_List"]->setChecked(true);
-  FocusList();
-}
-
 void MainForm::ResourceStrings() {
   for (auto it = actionTexts_.begin(); it != actionTexts_.end(); ++it) actions_[it.key()]->setText(ws_.Text(it.value()));
   for (auto it = menuTexts_.begin(); it != menuTexts_.end(); ++it) menus_[it.key()]->setTitle(ws_.Text(it.value()));
@@ -686,19 +602,25 @@ void MainForm::Dir1_Change(const QString& path) {
     if (info.size() == 0 && MatchesPatterns(info.fileName(), patterns)) QFile::remove(info.absoluteFilePath());
   if (otherFolder) highlightedRow_ = 1;
   ws_.events.FileIndex = 0;
+  ResetThumbnailPage();
   const QModelIndex index = dirModel_->index(folder);
   if (index.isValid()) {
     Dir1->setCurrentIndex(index);
     Dir1->scrollTo(index);
   }
   GetRecords();
+  if (ThumbnailsOn()) DrawThumbnails();
 }
 
 void MainForm::FileRefresh() {
   highlightedRow_ = 1;
   ws_.events.FileIndex = 0;
+  ResetThumbnailPage();
   GetRecords();
-  FocusList();
+  if (ThumbnailsOn())
+    DrawThumbnails();
+  else
+    FocusList();
 }
 
 void MainForm::GetRecords() {
@@ -722,12 +644,14 @@ void MainForm::GetRecords() {
   Frame_Analysis->show();
   Frame_Analysis->raise();
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  BarProgress progress(ProgressBar1);
+  platform::BarProgress progress(ProgressBar1);
   model_->Reset();
+  loading_ = true;
   list_.Load(folder, ws_.settings.Startup.DataType, ws_, &progress, [&] {
     progress.Yield();
     return stopRequested_;
   });
+  loading_ = false;
   frameCaption_->setText(ws_.Text(kTextSortingByFileName));
   SortList();
   QApplication::restoreOverrideCursor();
@@ -735,41 +659,58 @@ void MainForm::GetRecords() {
   stopRequested_ = false;
   LoadGrid();
   CollectSelectedFiles();
+  // The thumbnail view chosen while the list was read.
+  if (pagePending_) {
+    pagePending_ = false;
+    if (ThumbnailsOn()) DrawThumbnails();
+  }
 }
 
 void MainForm::LoadGrid() {
   model_->Reset();
+  auto& ev = ws_.events.Current;
   if (list_.Count() == 0) {
     DisableCommands();
-    ws_.events.Current.CurrentFileName.clear();
+    ev.CurrentFileName.clear();
+    Picture2->Device().Cls();
+    preview_ = {};
     return;
   }
   SetEnabled({"Command_SelectAll", "Command_ClearAll", "Command_SelectClear", "Menu_Edit"}, true);
   SetEnabled(kAnalysisPairs, true);
   MSFlexGrid1->resizeColumnsToContents();
+  // The highlight goes back on the row highlighted last (the last row when
+  // that is past the end).
   const int row = std::clamp(highlightedRow_ - 1, 0, list_.Count() - 1);
-  MSFlexGrid1->setCurrentIndex(model_->index(row, Col_FileName));
-  MSFlexGrid1->selectRow(row);
+  SetGridRow(row);
+  const FileRow& r = list_.Rows()[static_cast<size_t>(row)];
+  ev.CurrentFileName = r.Col[Col_FileName].toStdString();
+  // Rows whose file could not be read, or whose data was overwritten, are
+  // never read for a preview.
+  if (actions_["Menu_View_ListGraph"]->isChecked() && r.kind != RowKind::Overwritten && r.kind != RowKind::Failed)
+    ShowEvent();
   MSFlexGrid1->scrollTo(model_->index(row, 0));
   ApplyRowCommands(row);
 }
 
+// The analysis commands by the kind of the highlighted row, as the list
+// model knows it.
 void MainForm::ApplyRowCommands(int row) {
   if (row < 0 || row >= list_.Count()) return;
   const FileRow& r = list_.Rows()[static_cast<size_t>(row)];
-  ws_.events.Current.CurrentFileName = r.Col[Col_FileName].toStdString();
-  // The kind is read from the row's colour, as the list shows it.
-  const QColor colour = model_->RowColor(r);
-  if (colour == shell::ColorOf(ws_.settings.Colors.ColorBad)) {
+  const auto setDisplayText = [this](int id) {
+    buttons_["Command_DisplayWaveForm"]->setToolTip(ws_.Text(id));
+    actions_["Menu_Analysis_Display"]->setText(ws_.Text(id));
+  };
+  if (r.kind == RowKind::Overwritten) {
     SetEnabled(kAnalysisPairs, false);
-  } else if (colour == shell::ColorOf(ws_.settings.Colors.ColorCalibration)) {
+  } else if (r.kind == RowKind::Calibration) {
+    setDisplayText(kTextDisplayWaveForm);
     SetEnabled({"Command_DisplayWaveForm", "Menu_Analysis_Display"}, true);
     SetEnabled({"Command_FFTAnalysis", "Menu_Analysis_FFT", "Command_VFAnalysis", "Menu_Analysis_Curves"}, false);
   } else {
     const bool bar = ws_.settings.Startup.DataType != "Wave Form" && r.Col[Col_FileName].endsWith("BAR");
-    const QString text = ws_.Text(bar ? kTextDisplayBarGraph : kTextDisplayWaveForm);
-    buttons_["Command_DisplayWaveForm"]->setToolTip(text);
-    actions_["Menu_Analysis_Display"]->setText(text);
+    setDisplayText(bar ? kTextDisplayBarGraph : kTextDisplayWaveForm);
     SetEnabled({"Command_DisplayWaveForm", "Menu_Analysis_Display"}, true);
     SetEnabled({"Command_FFTAnalysis", "Menu_Analysis_FFT", "Command_VFAnalysis", "Menu_Analysis_Curves"}, !bar);
   }
@@ -811,6 +752,7 @@ void MainForm::UpdateGrid() { model_->Refresh(); }
 void MainForm::SelectAllEvents() {
   list_.SelectAll();
   UpdateGrid();
+  ApplyThumbnailOverlays();
   CollectSelectedFiles();
 }
 
@@ -818,6 +760,7 @@ void MainForm::ClearAllEvents() {
   if (list_.Count() == 0) return;
   list_.ClearAll();
   UpdateGrid();
+  ApplyThumbnailOverlays();
   DisableSelectedCommands();
   ws_.MarkedFiles = QStringList{QString()};
   ws_.FilesSelected = false;
@@ -838,6 +781,7 @@ void MainForm::SelectClearFiles() {
     list_.Toggle(MSFlexGrid1->currentIndex().row(), MSFlexGrid1->currentIndex().row());
   }
   UpdateGrid();
+  ApplyThumbnailOverlays();
   CollectSelectedFiles();
 }
 
@@ -868,6 +812,7 @@ void MainForm::Command_AcceptSort_Click() {
   LoadGrid();
   CollectSelectedFiles();
   Frame_Sort->hide();
+  if (ThumbnailsOn()) DrawThumbnails();
 }
 
 void MainForm::SetDataType(const QString& dataType, bool fromFileMenu) {
@@ -875,10 +820,11 @@ void MainForm::SetDataType(const QString& dataType, bool fromFileMenu) {
   store_.SaveSetting("Startup", "DataType", dataType);
   ApplyDataTypeText();
   GetRecords();
-  if (fromFileMenu) {
-    ClearAllEvents();
+  if (fromFileMenu) ClearAllEvents();
+  if (ThumbnailsOn())
+    Menu_View_Thumbnails_Click();
+  else if (fromFileMenu)
     FocusList();
-  }
 }
 
 void MainForm::Menu_File_WaveForm_Click() { SetDataType("Wave Form", true); }
@@ -892,7 +838,10 @@ void MainForm::Command_Language_Click(int code) {
   ResourceStrings();
   ShowSelectionCount();
   GetRecords();
-  FocusList();
+  if (ThumbnailsOn())
+    Menu_View_Thumbnails_Click();
+  else
+    FocusList();
 }
 
 void MainForm::Command_CancelLoad_Click() {
@@ -915,7 +864,15 @@ void MainForm::Menu_File_Print_List_Click() {
   platform::PrintEnvironment env = shell::Printing(ws_, store_);
   platform::PrintCommand command(env, this);
   command.Run(style, [&] { printing::PrintFileList(env, PrintListSource(), paintLogo); });
-  FocusList();
+  FocusView();
+}
+
+// After a command: the thumbnail page in the thumbnail view, else the grid.
+void MainForm::FocusView() {
+  if (ThumbnailsOn())
+    Picture2->setFocus();
+  else
+    MSFlexGrid1->setFocus();
 }
 
 void MainForm::GetLogo() {
@@ -940,8 +897,15 @@ void MainForm::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
     GetLogo();
     ShowSelectionCount();
+    if (!viewRestored_) RestoreView();
   }
   QMainWindow::changeEvent(event);
+}
+
+// The first show is the first activation: the saved view comes back.
+void MainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!viewRestored_) RestoreView();
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -1041,19 +1005,28 @@ void MainForm::Menu_Analysis_Headings_Click() {
   MSFlexGrid1->setFocus();
 }
 
-void MainForm::Menu_File_Preferences_Click() {
+// The preferences, opened on `page`. `prepare` sets the window up further.
+void MainForm::OpenPreferencesOn(int page, const std::function<void(shell::Preferences&)>& prepare) {
   shell::OpenPreferences(
-      ws_, store_, shell::Preferences::kGeneral, this,
-      [this](shell::Preferences& window) {
+      ws_, store_, page, this,
+      [&](shell::Preferences& window) {
         window.status = [this](const QString& text) { StatusPanels[3]->setText(text); };
         window.recaption = [this] { ResourceStrings(); };
+        if (prepare) prepare(window);
         if (preparePreferences) preparePreferences(window);
       },
       showModal);
-  // The list colours and the logo may have changed.
+  // Colours, channel order, units and the logo may have changed.
   GetLogo();
-  UpdateGrid();
-  MSFlexGrid1->setFocus();
+  GetRecords();
+}
+
+void MainForm::Menu_File_Preferences_Click() {
+  OpenPreferencesOn(shell::Preferences::kGeneral);
+  if (ThumbnailsOn())
+    DrawThumbnails();
+  else
+    FocusList();
 }
 
 }  // namespace quorvane::mainwindow

@@ -9,9 +9,13 @@
 #include <QDialog>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
+#include "eventfile/EventReader.h"
 #include "mainwindow/FileReviewList.h"
 #include "printing/FileListPrintout.h"
+#include "platform/widgets/SlotGuard.h"
+#include "previews/Previews.h"
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
 
@@ -33,6 +37,10 @@ class QTreeView;
 
 namespace quorvane::shell {
 class Preferences;
+}
+namespace quorvane::platform {
+class PictureBox;
+class VbScrollBar;
 }
 
 namespace quorvane::mainwindow {
@@ -82,9 +90,57 @@ class MainForm : public QMainWindow {
   // not built yet stays disabled on screen all the same.
   bool CommandOn(const QString& name) const;
 
-  // View > List Only (the list with a graph and the thumbnails are not
-  // built yet).
+  // The three views of the list: the list only, the list with a preview
+  // of the highlighted file, and pages of 25 thumbnails.
   void Menu_View_List_Click();
+  void Menu_View_ListGraph_Click();
+  void Menu_View_Thumbnails_Click();
+  void GenerateList();
+  void GenerateListGraph();
+  void GenerateThumbnails();
+
+  // The highlight: a click or keyboard move in the grid makes the row's
+  // file the highlighted one, previews it in the list-and-graph view and
+  // sets the analysis commands by the row's kind.
+  void MSFlexGrid1_Click();
+  // Reads the highlighted file and draws its preview on Picture2. A
+  // highlight that moves while a file is read is previewed when that read
+  // ends; no read starts inside another.
+  void ShowEvent();
+  // The preview of the event or bar-graph record just read.
+  void DrawWaveForm();
+  void DrawBarGraph();
+
+  // The thumbnail page that starts at ThumbnailOffset: every file read in
+  // full, one picture each, the first one framed and current.
+  void DrawThumbnails();
+  void HScroll1_Change(int value);
+  void Thumbnail_Click(int index);
+  void Thumbnail_DblClick(int index);
+
+  // One thumbnail of the page, as it was last drawn.
+  struct ThumbnailCell {
+    enum class Kind { Hidden, Blank, Event, Bar, NoWaveForm, NoBarGraph };
+    Kind kind = Kind::Hidden;
+    QString file;   // the listed (upper-cased) name
+    QString title;  // the title line above it
+    std::shared_ptr<const eventfile::CurrentEvent> event;  // the record it was drawn from
+    std::shared_ptr<const eventfile::BarEvent> bar;
+  };
+  static constexpr int kThumbnails = 25;
+  const std::array<ThumbnailCell, kThumbnails>& ThumbnailCells() const { return cells_; }
+  int ThumbnailOffset() const { return thumbnailOffset_; }
+  int FramedThumbnail() const { return framedThumbnail_; }
+  // The number of thumbnail pages of the list.
+  int ThumbnailPages() const;
+  bool ThumbnailsOn() const;
+  platform::PictureBox* PreviewPicture() const { return Picture2; }
+  platform::VbScrollBar* ThumbnailScrollBar() const { return HScroll1; }
+  // The preview graph's pop-up menu; its last two entries open the
+  // preferences on their colours or on the channel order.
+  QMenu* Menu_PopUpGraph = nullptr;
+  void Menu_PopUpGraphColors_Click();
+  void Menu_PopUpGraphOrder_Click();
 
   const FileReviewList& ReviewList() const { return list_; }
   QAction* Action(const QString& name) const { return actions_.value(name); }
@@ -132,6 +188,7 @@ class MainForm : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -151,6 +208,26 @@ class MainForm : public QMainWindow {
   void UpdateGrid();
   void CentreFrames();
   void RestoreView();
+  // The views (Views.cpp).
+  void BuildViews(QWidget* listArea);
+  void ShowEventNow();
+  void DrawThumbnailsNow();
+  void ResetThumbnailPage();
+  void PlaceThumbnails();
+  void RedrawThumbnails();
+  void DrawCell(int k);
+  void ApplyThumbnailOverlays();
+  void FrameThumbnail(int index);
+  void Picture2_MouseUp(int button, int shift, double x, double y);
+  void Picture2_Resized();
+  // Makes `row` (from 0) the grid's current row without the highlight
+  // handling a user's move gets.
+  void SetGridRow(int row);
+  const FileRow* RowNamed(const QString& name) const;
+  eventfile::ReaderEnvironment ReaderEnv(Progress* progress) const;
+  void FocusView();
+  // The preferences on `page`; the list is read again afterwards.
+  void OpenPreferencesOn(int page, const std::function<void(shell::Preferences&)>& prepare = {});
 
   shell::Workspace& ws_;
   shell::SettingsStore& store_;
@@ -184,6 +261,31 @@ class MainForm : public QMainWindow {
   QMenu* Menu_PopUpDirectory = nullptr;
   QTimer* clock_ = nullptr;
   QLabel* Picture_Logo = nullptr;
+
+  // The views.
+  QWidget* listArea_ = nullptr;
+  platform::PictureBox* Picture2 = nullptr;
+  std::array<platform::PictureBox*, kThumbnails> Thumbnail{};
+  platform::VbScrollBar* HScroll1 = nullptr;
+  bool viewRestored_ = false;
+  bool settingRow_ = false;   // the grid's row is being moved by code
+  bool pendingMove_ = false;  // the copy-or-move frame is open for a move
+  bool scrollReset_ = false;  // HScroll1 is being set by code
+  int thumbnailOffset_ = 0;
+  int framedThumbnail_ = -1;
+  std::array<ThumbnailCell, kThumbnails> cells_;
+  platform::ReentryGate readGate_;  // a preview's or a page's reads
+  bool loading_ = false;             // the list is being read
+  bool pagePending_ = false;         // a page was asked for meanwhile
+  // What the preview shows, kept to draw it again at a new size.
+  struct PreviewShown {
+    enum class Kind { None, Event, Bar } kind = Kind::None;
+    QString file;
+    bool readFailed = false;
+    std::shared_ptr<const eventfile::CurrentEvent> event;
+    std::shared_ptr<const eventfile::BarEvent> bar;
+  } preview_;
+  previews::PreviewStyle PreviewStyle() const;
 };
 
 }  // namespace quorvane::mainwindow

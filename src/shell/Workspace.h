@@ -43,6 +43,10 @@ struct Workspace {
   analysis::AnalysisResult analysis;
   // The analysis the analysis window shows; 60 and above compare two events.
   int16_t ProcessType = 0;
+  // The full scales of the last bar-graph drawing: acoustic in dB, seismic
+  // in in/s (the bar-graph window and the main window's preview share them).
+  int16_t BarAirScale = 120;
+  float BarSeisScale = 0;
 
   QString Brand = QStringLiteral("Karvel");          // "Karvel", or any other word for the other branding
   QString HelpFile = QStringLiteral("Quorvane2003");  // name of the help pages' folder

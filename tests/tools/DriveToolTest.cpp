@@ -57,6 +57,53 @@ TEST_F(DriveTool, AFolderIsListedMarkedAndDumpedWithTheWindowsState) {
   EXPECT_EQ(run.With("setting").front()["setting"].toString(), "Startup/DefaultPath");
 }
 
+// The preview and the thumbnail page as the checks see them: the picture's
+// recording, the thumbnails' operations named by their picture, and the
+// page's state.
+TEST_F(DriveTool, DumpPicture2GivesThePreviewOrTheThumbnailPage) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  const ToolRun run = Drive("open-folder " + samples.path().toStdString() +
+                            "\nmenu Menu_View_ListGraph\nselect MSFlexGrid1 2\ndump Picture2\n"
+                            "menu Menu_View_Thumbnails\nclick Thumbnail_4\ndblclick Thumbnail_4\ndump Picture2\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 2u);
+  const QJsonArray preview = dumps[0]["pictures"].toObject()["Picture2"].toArray();
+  const QString second = dumps[0]["state"].toObject()["CurrentFileName"].toString();
+  QStringList texts;
+  int traces = 0;
+  for (const auto& v : preview) {
+    const QJsonObject op = v.toObject();
+    if (op["op"] == "text") texts << op["text"].toString();
+    if (op["op"] == "polyline") ++traces;
+  }
+  ASSERT_FALSE(texts.isEmpty());
+  EXPECT_EQ(texts.first(), second + "   ");
+  EXPECT_EQ(traces, 4);
+
+  const QJsonObject state = dumps[1]["state"].toObject();
+  const QJsonObject page = state["Thumbnails"].toObject();
+  EXPECT_EQ(page["pages"].toInt(), 1);
+  EXPECT_FALSE(page["scrollVisible"].toBool());
+  EXPECT_EQ(page["framed"].toInt(), 4);
+  const QJsonArray cells = page["cells"].toArray();
+  ASSERT_EQ(cells.size(), 20);
+  const QJsonObject fifth = cells[4].toObject();
+  EXPECT_EQ(fifth["file"].toString(), page["current"].toString());
+  EXPECT_EQ(fifth["kind"].toString(), "event");
+  EXPECT_TRUE(fifth["selected"].toBool());
+  EXPECT_TRUE(fifth["title"].toString().startsWith(fifth["file"].toString().chopped(4) + "   "));
+  bool thumbnailOps = false, frame = false;
+  for (const auto& v : dumps[1]["pictures"].toObject()["Picture2"].toArray()) {
+    const QJsonObject op = v.toObject();
+    if (op["picture"].toString() == "Thumbnail_4" && op["op"] == "polyline") thumbnailOps = true;
+    if (!op.contains("picture") && op["op"] == "overlay" && op["name"] == "frame") frame = op["x1"].toDouble() == 4;
+  }
+  EXPECT_TRUE(thumbnailOps);
+  EXPECT_TRUE(frame);
+}
+
 // The main window in Spanish: every caption from the string table.
 TEST_F(DriveTool, CaptionsComeFromTheStringTableOfTheLanguageOfTheStart) {
   const ToolRun english = Drive("dump\n");

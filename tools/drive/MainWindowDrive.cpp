@@ -6,6 +6,7 @@
 #include "common/TextUtil.h"
 #include "drive/Drive.h"
 #include "mainwindow/MainForm.h"
+#include "platform/widgets/VbScrollBar.h"
 
 namespace quorvane::drive {
 namespace {
@@ -23,6 +24,45 @@ void OpenFolder(Session& s, const QStringList& a) {
   s.Main()->Dir1_Change(folder);
 }
 
+const char* KindName(mainwindow::MainForm::ThumbnailCell::Kind kind) {
+  using Kind = mainwindow::MainForm::ThumbnailCell::Kind;
+  switch (kind) {
+    case Kind::Blank: return "blank";
+    case Kind::Event: return "event";
+    case Kind::Bar: return "bar";
+    case Kind::NoWaveForm: return "no-wave-form";
+    case Kind::NoBarGraph: return "no-bar-graph";
+    default: return "hidden";
+  }
+}
+
+// The thumbnail page: its pages, scroll bar, current file, framed
+// thumbnail and the cells shown.
+std::string ThumbnailsJson(const mainwindow::MainForm& main, const shell::Workspace& ws) {
+  tools::JsonObject page;
+  page.Integer("pages", main.ThumbnailPages());
+  page.Bool("scrollVisible", main.ThumbnailScrollBar() && !main.ThumbnailScrollBar()->isHidden());
+  page.Integer("offset", main.ThumbnailOffset());
+  page.Text("current", Cp1252ToUtf8(ws.events.Current.CurrentFileName));
+  page.Integer("framed", main.FramedThumbnail());
+  std::string cells = "[";
+  const auto& all = main.ThumbnailCells();
+  for (size_t k = 0; k < all.size(); ++k) {
+    const auto& cell = all[k];
+    if (cell.kind == mainwindow::MainForm::ThumbnailCell::Kind::Hidden) continue;
+    tools::JsonObject c;
+    c.Integer("index", static_cast<long long>(k));
+    c.Text("file", cell.file.toStdString());
+    c.Text("title", cell.title.toStdString());
+    c.Text("kind", KindName(cell.kind));
+    c.Bool("selected", main.ReviewList().IsMarked(main.ThumbnailOffset() + static_cast<int>(k)));
+    if (cells.size() > 1) cells += ",";
+    cells += c.Str();
+  }
+  page.Raw("cells", cells + "]");
+  return page.Str();
+}
+
 void MainState(Session& s, QWidget& window, tools::JsonObject& state) {
   auto* main = qobject_cast<mainwindow::MainForm*>(&window);
   const shell::Workspace& ws = s.Ws();
@@ -36,7 +76,12 @@ void MainState(Session& s, QWidget& window, tools::JsonObject& state) {
   if (main) {
     state.Integer("HighlightedRow", main->HighlightedRow());
     state.Integer("ListCount", main->ReviewList().Count());
+    state.Integer("ThumbnailOffset", main->ThumbnailOffset());
+    state.Integer("FramedThumbnail", main->FramedThumbnail());
+    state.Raw("Thumbnails", ThumbnailsJson(*main, ws));
   }
+  state.Integer("BarAirScale", ws.BarAirScale);
+  state.Number("BarSeisScale", ws.BarSeisScale);
   state.Integer("LanguageOffset", ws.strings.LanguageOffset());
 }
 

@@ -311,6 +311,16 @@ std::string Session::Dump(const QStringList& pictures) {
       if (ops.size() > 1) ops += ",";
       ops += op;
     }
+    // Pictures inside the picture (a page of thumbnails) follow it, each
+    // operation naming the picture it was drawn on.
+    for (auto* inner : box->findChildren<platform::PictureBox*>(Qt::FindDirectChildrenOnly)) {
+      if (inner->isHidden()) continue;
+      const std::string member = "\"picture\":" + JsonText(inner->objectName()) + ",";
+      for (const std::string& op : inner->Recording()) {
+        if (ops.size() > 1) ops += ",";
+        ops += op.empty() ? op : "{" + member + op.substr(1);
+      }
+    }
     if (picturesJson.size() > 1) picturesJson += ",";
     picturesJson += JsonText(name) + ":" + ops + "]";
   }
