@@ -102,6 +102,27 @@ void Strips(OutputDevice& d, const eventfile::CurrentEvent& ev, int last, const 
 // The acoustic level of a bar's value, in whole decibels.
 double BarLevel(int16_t value) { return std::round(20.0 * std::log10((value / 100.0 * 2.0) / 2e-7)); }
 
+// A bar's value of one kind; a bar outside the record counts 0.
+int16_t BarValue(const eventfile::BarEvent& bar, int kind, int i) {
+  return bar.BarData.Inside(kind, i) ? bar.BarData(kind, i) : int16_t{0};
+}
+
+// The acoustic row: its zero line at 100 dB, `fullScale` dB at y = 1; bars
+// without a value are not drawn. `label` sits on the zero line, placed by
+// the height of `measured`.
+void AcousticRow(OutputDevice& d, const eventfile::BarEvent& bar, double fullScale, int32_t color,
+                 const QString& label, const QString& measured) {
+  Step([&] {
+    d.SetForeColor(color);
+    d.Line(0, 0, bar.BarCount, 0, color);
+    for (int i = 0; i <= bar.BarCount; ++i) {
+      const int16_t v = BarValue(bar, 0, i);
+      if (v > 0) d.Line(i, 0, i, (BarLevel(v) - 100.0) / (fullScale - 100.0), color);
+    }
+    LabelOn(d, label, 0, measured);
+  });
+}
+
 }  // namespace
 
 PreviewStyle PreviewStyleOf(const shell::Workspace& ws) {
@@ -221,18 +242,8 @@ BarScales DrawBarGraph(OutputDevice& d, const eventfile::BarEvent& bar, const ev
       d.Print(startTime + QStringLiteral(" - ") + endTime);
   });
 
-  const auto value = [&](int kind, int i) { return bar.BarData.Inside(kind, i) ? bar.BarData(kind, i) : int16_t{0}; };
   // Acoustic strip: 100 dB on its baseline, the full scale at the top.
-  Step([&] {
-    d.SetForeColor(s.ColorAcoustic);
-    d.Line(0, 0, count, 0, s.ColorAcoustic);
-    for (int i = 0; i <= bar.BarCount; ++i) {
-      const int16_t v = value(0, i);
-      if (v <= 0) continue;
-      d.Line(i, 0, i, (BarLevel(v) - 100.0) / (scales.BarAirScale - 100.0), s.ColorAcoustic);
-    }
-    LabelOn(d, QStringLiteral("A (100 dB)"), 0);
-  });
+  AcousticRow(d, bar, scales.BarAirScale, s.ColorAcoustic, QStringLiteral("A (100 dB)"), {});
   // Seismic and vector-sum strips, both on the seismic full scale.
   const auto strip = [&](int kind, double base, int32_t color, const QString& label) {
     Step([&] {
@@ -240,7 +251,7 @@ BarScales DrawBarGraph(OutputDevice& d, const eventfile::BarEvent& bar, const ev
       d.Line(0, base, count, base, color);
       if (scales.BarSeisScale != 0.0f)
         for (int i = 0; i <= bar.BarCount; ++i) {
-          const float height = static_cast<float>(value(kind, i)) * start.SeismicScale / scales.BarSeisScale;
+          const float height = static_cast<float>(BarValue(bar, kind, i)) * start.SeismicScale / scales.BarSeisScale;
           d.Line(i, base, i, height + base, color);
         }
       LabelOn(d, label, base);
@@ -276,21 +287,12 @@ void DrawBarThumbnail(OutputDevice& d, const eventfile::BarEvent& bar, const Pre
   const double ps = bar.BarSeismicPeak == 0 ? 2.0 : 2.0 * bar.BarSeismicPeak;
   const double count = bar.BarCount;
   Step([&] { d.Scale(0, 1, count, -2.1); });
-  const auto value = [&](int kind, int i) { return bar.BarData.Inside(kind, i) ? bar.BarData(kind, i) : int16_t{0}; };
-  Step([&] {
-    d.SetForeColor(s.ColorAcoustic);
-    d.Line(0, 0, count, 0, s.ColorAcoustic);
-    for (int i = 0; i <= bar.BarCount; ++i) {
-      const int16_t v = value(0, i);
-      if (v > 0) d.Line(i, 0, i, (BarLevel(v) - 100.0) / (pa - 100.0), s.ColorAcoustic);
-    }
-    LabelOn(d, QStringLiteral("A"), 0, QStringLiteral("A (100 dB)"));
-  });
+  AcousticRow(d, bar, pa, s.ColorAcoustic, QStringLiteral("A"), QStringLiteral("A (100 dB)"));
   const auto row = [&](int kind, double base, int32_t color, const QString& label) {
     Step([&] {
       d.SetForeColor(color);
       d.Line(0, base, count, base, color);
-      for (int i = 0; i <= bar.BarCount; ++i) d.Line(i, base, i, value(kind, i) / ps + base, color);
+      for (int i = 0; i <= bar.BarCount; ++i) d.Line(i, base, i, BarValue(bar, kind, i) / ps + base, color);
       LabelOn(d, label, base);
     });
   };

@@ -1,17 +1,23 @@
 #include "platform/widgets/BarProgress.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <algorithm>
+#include <memory>
 
 namespace quorvane::platform {
 
 namespace {
-constexpr int kYieldEveryMs = 50;
+constexpr int64_t kYieldEveryMs = 50;
 }
 
-BarProgress::BarProgress(QProgressBar* bar) : bar_(bar) {
-  clock_.start();
-  shown_.start();
+BarProgress::BarProgress(QProgressBar* bar, Clock now) : bar_(bar), now_(std::move(now)) {
+  if (!now_) {
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    now_ = [timer] { return static_cast<int64_t>(timer->elapsed()); };
+  }
+  yielded_ = shown_ = now_();
 }
 
 void BarProgress::SetRange(int lo, int hi) {
@@ -24,15 +30,17 @@ void BarProgress::SetRange(int lo, int hi) {
 // last one, and otherwise one every 50 ms are shown.
 void BarProgress::SetValue(int v) {
   if (!bar_) return;
-  if (!fresh_ && v < bar_->maximum() && shown_.elapsed() < kYieldEveryMs) return;
+  const int64_t now = now_();
+  if (!fresh_ && v < bar_->maximum() && now - shown_ < kYieldEveryMs) return;
   fresh_ = false;
-  shown_.restart();
+  shown_ = now;
   bar_->setValue(v);
 }
 
 void BarProgress::Yield() {
-  if (clock_.elapsed() < kYieldEveryMs) return;
-  clock_.restart();
+  const int64_t now = now_();
+  if (now - yielded_ < kYieldEveryMs) return;
+  yielded_ = now;
   QApplication::processEvents();
 }
 
