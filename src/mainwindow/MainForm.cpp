@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -90,14 +91,13 @@ const QStringList kListSet = {
 // the rules of the selection and the list say.
 const QStringList kNotBuilt = {
     "Command_SaveList", "Command_Excel", "Command_CreateSummary", "Command_DeleteFiles",
-    "Command_CommunicationsSimple", "Command_ContactInstrument", "Command_DisplayWaveForm", "Command_FFTAnalysis",
-    "Command_VFAnalysis", "Command_AutoProcessing", "Command_TranscribeWaveForms",
+    "Command_CommunicationsSimple", "Command_ContactInstrument", "Command_AutoProcessing", "Command_TranscribeWaveForms",
     "Menu_File_Printer", "Menu_File_Save_List", "Menu_File_Contact_Instrument",
     "Menu_File_Contact_Instrument_Advanced", "Menu_File_Generate_Files",
     "Menu_Edit_Copy", "Menu_Edit_Move", "Menu_Edit_Delete_Files", "Menu_Edit_New_Directory",
     "Menu_Edit_Rename_Directory", "Menu_Edit_Delete_Directory", "Menu_Edit_Email", "Menu_Edit_EmailSelected",
-    "Menu_Analysis_CreateSummary", "Menu_Analysis_Display", "Menu_Analysis_FFT", "Menu_Analysis_Curves",
-    "Menu_Analysis_AutoProcess", "Menu_Analysis_Transcribe", "Menu_Analysis_Transfer", "Menu_Analysis_Convert",
+    "Menu_Analysis_CreateSummary", "Menu_Analysis_AutoProcess", "Menu_Analysis_Transcribe", "Menu_Analysis_Transfer",
+    "Menu_Analysis_Convert",
     "Menu_Analysis_VFCurves",
     "Menu_Regression_Create", "Menu_Regression_Open", "Menu_Regression_Delete", "Menu_Regression_Merge",
     "Menu_Regression_Add", "Menu_Zestrel", "Menu_Help_Contents", "Menu_Help_Support",
@@ -109,6 +109,26 @@ const QStringList kNotBuilt = {
 
 const QStringList kAnalysisPairs = {"Command_DisplayWaveForm", "Menu_Analysis_Display", "Command_FFTAnalysis",
                                     "Menu_Analysis_FFT",       "Command_VFAnalysis",    "Menu_Analysis_Curves"};
+
+// Panel 4 of the status bar and the bar's height, as the other windows
+// reach them.
+class MainStatus final : public shell::StatusPanel {
+ public:
+  MainStatus(QLabel* panel, QStatusBar* bar) : panel_(panel), bar_(bar) {}
+  void SetText(const QString& text) override {
+    if (panel_) panel_->setText(text);
+    StatusPanel::SetText(text);
+  }
+  QString Text() const override { return panel_ ? panel_->text() : StatusPanel::Text(); }
+  double HeightTwips() const override {
+    if (!bar_) return StatusPanel::HeightTwips();
+    return bar_->sizeHint().height() * 1440.0 / std::max(1, bar_->logicalDpiY());
+  }
+
+ private:
+  QPointer<QLabel> panel_;
+  QPointer<QStatusBar> bar_;
+};
 
 // The folder as status panel 5 shows it.
 QString ShortenedFolder(const QString& path) {
@@ -174,8 +194,7 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
     bar->addWidget(panel, i == 4 ? 1 : 0);
     StatusPanels[static_cast<size_t>(i)] = panel;
   }
-  // Other windows name their activity in the fourth panel.
-  ws_.ShowActivity = [this](const QString& text) { StatusPanels[3]->setText(text); };
+  ws_.status = std::make_shared<MainStatus>(StatusPanels[3], bar);
   clock_ = new QTimer(this);
   connect(clock_, &QTimer::timeout, this, &MainForm::UpdateClock);
   clock_->start(1000);
@@ -376,10 +395,25 @@ void MainForm::BuildMenus() {
   Menu_PopUpFile->addSeparator();
   AddAction(Menu_PopUpFile, "Menu_PopUpFileProperties", 4170);
 
-  // The preview's pop-up comes with the preview.
+  // The preview graph's pop-up: the display entries (the preview shows it).
+  Menu_PopUpGraph = new QMenu(this);
+  Menu_PopUpGraph->setObjectName("Menu_PopUpGraph");
+  AddAction(Menu_PopUpGraph, "Menu_PopUpGraphWaveForm", 1138);
+  AddAction(Menu_PopUpGraph, "Menu_PopUpGraphFFT", 1139);
+  AddAction(Menu_PopUpGraph, "Menu_PopUpGraphCurves", 1140);
+
   auto on = [&](const char* name, auto slot) { connect(actions_[name], &QAction::triggered, this, slot); };
   on("Menu_File_Exit_Program", &MainForm::Menu_File_Exit_Program_Click);
   on("Menu_File_Print_List", &MainForm::Menu_File_Print_List_Click);
+  const auto guarded = [&](const char* name, void (MainForm::*handler)()) {
+    connect(actions_[name], &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+  };
+  guarded("Menu_Analysis_Display", &MainForm::Menu_Analysis_Display_Click);
+  guarded("Menu_Analysis_FFT", &MainForm::Menu_Analysis_FFT_Click);
+  guarded("Menu_Analysis_Curves", &MainForm::Menu_Analysis_Curves_Click);
+  guarded("Menu_PopUpGraphWaveForm", &MainForm::Menu_PopUpGraphWaveForm_Click);
+  guarded("Menu_PopUpGraphFFT", &MainForm::Menu_PopUpGraphFFT_Click);
+  guarded("Menu_PopUpGraphCurves", &MainForm::Menu_PopUpGraphCurves_Click);
   on("Menu_Analysis_Headings", &MainForm::Menu_Analysis_Headings_Click);
   on("Menu_File_Preferences", &MainForm::Menu_File_Preferences_Click);
   on("Menu_Help_About", &MainForm::Menu_Help_About_Click);
@@ -454,6 +488,11 @@ void MainForm::BuildButtons() {
     buttonTexts_.insert(name, code == 4 ? 1317 : 1314 + code);
     connect(b, &QToolButton::clicked, this, [this, code = code] { Command_Language_Click(code); });
   }
+  for (auto [name, handler] : {std::pair{"Command_DisplayWaveForm", &MainForm::Command_DisplayWaveForm_Click},
+                               {"Command_FFTAnalysis", &MainForm::Command_FFTAnalysis_Click},
+                               {"Command_VFAnalysis", &MainForm::Command_VFAnalysis_Click}})
+    connect(buttons_[name], &QToolButton::clicked, this,
+            [this, handler = handler] { Guarded([this, handler] { (this->*handler)(); }); });
   connect(buttons_["Command_SelectAll"], &QToolButton::clicked, this, [this] { SelectAllEvents(); FocusList(); });
   connect(buttons_["Command_PrintList"], &QToolButton::clicked, this, &MainForm::Menu_File_Print_List_Click);
   connect(buttons_["Command_ClearAll"], &QToolButton::clicked, this, [this] { ClearAllEvents(); FocusList(); });
@@ -698,6 +737,8 @@ void MainForm::LoadGrid() {
 void MainForm::ApplyRowCommands(int row) {
   if (row < 0 || row >= list_.Count()) return;
   const FileRow& r = list_.Rows()[static_cast<size_t>(row)];
+  ws_.events.Current.CurrentFileName = r.Col[Col_FileName].toStdString();
+  barHighlighted_ = r.Col[Col_FileName].endsWith(QLatin1String("BAR"));
   const auto setDisplayText = [this](int id) {
     buttons_["Command_DisplayWaveForm"]->setToolTip(ws_.Text(id));
     actions_["Menu_Analysis_Display"]->setText(ws_.Text(id));
@@ -716,12 +757,33 @@ void MainForm::ApplyRowCommands(int row) {
   }
 }
 
+const QStringList& MainForm::DisplayCommands() {
+  static const QStringList names = {"Command_DisplayWaveForm", "Menu_Analysis_Display", "Menu_PopUpGraphWaveForm",
+                                    "Command_FFTAnalysis",     "Menu_Analysis_FFT",     "Menu_PopUpGraphFFT",
+                                    "Command_VFAnalysis",      "Menu_Analysis_Curves",  "Menu_PopUpGraphCurves"};
+  return names;
+}
+
+bool MainForm::DisplayAllowed(const QString& name) const {
+  if (!DisplayCommands().contains(name)) return true;
+  if (opening_) return false;
+  // A bar-graph file opens in the bar-graph window, which is not built yet.
+  const bool display = name == QLatin1String("Command_DisplayWaveForm") || name == QLatin1String("Menu_Analysis_Display") ||
+                       name == QLatin1String("Menu_PopUpGraphWaveForm");
+  return !(display && barHighlighted_ && !showBarGraph);
+}
+
 void MainForm::SetEnabled(const QStringList& names, bool on) {
   for (const QString& name : names) {
     commandOn_[name] = on;
-    const bool shown = on && !kNotBuilt.contains(name);
+    const bool shown = on && !kNotBuilt.contains(name) && DisplayAllowed(name);
     if (QToolButton* b = buttons_.value(name)) b->setEnabled(shown);
     if (QAction* a = actions_.value(name)) a->setEnabled(shown);
+    // The preview's display entries follow the buttons.
+    static const QHash<QString, QString> popUp = {{"Command_DisplayWaveForm", "Menu_PopUpGraphWaveForm"},
+                                                  {"Command_FFTAnalysis", "Menu_PopUpGraphFFT"},
+                                                  {"Command_VFAnalysis", "Menu_PopUpGraphCurves"}};
+    if (popUp.contains(name)) SetEnabled({popUp.value(name)}, on);
   }
 }
 

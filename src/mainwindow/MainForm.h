@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "eventfile/EventReader.h"
+#include "analysiswindow/ViewProcedures.h"
 #include "mainwindow/FileReviewList.h"
 #include "printing/FileListPrintout.h"
 #include "platform/widgets/SlotGuard.h"
@@ -176,6 +177,29 @@ class MainForm : public QMainWindow {
   // Help > Update: the newest program from the update address.
   void Menu_Help_Update_Click();
 
+  // Opening the highlighted file: an event in the analysis window in the
+  // mode the command chose (0 wave form, 1 spectrum, 2 criteria curves),
+  // a bar-graph record in the bar-graph window.
+  void DisplayEvent();
+  // The reported-peak check of the event or bar-graph record just read.
+  void CheckValidity();
+  void Command_DisplayWaveForm_Click();
+  void Menu_Analysis_Display_Click();
+  void Menu_PopUpGraphWaveForm_Click();
+  void Command_FFTAnalysis_Click();
+  void Menu_Analysis_FFT_Click();
+  void Menu_PopUpGraphFFT_Click();
+  void Command_VFAnalysis_Click();
+  void Menu_Analysis_Curves_Click();
+  void Menu_PopUpGraphCurves_Click();
+  // The views of the analysis window install themselves here.
+  analysiswindow::ViewCatalog& Views() { return views_; }
+  // Shows the bar-graph window on the record just read; until it exists a
+  // highlighted bar-graph file cannot be displayed.
+  std::function<void()> showBarGraph;
+  // The preview graph's pop-up menu.
+  QMenu* Menu_PopUpGraph = nullptr;
+
   QMenu* Menu_File = nullptr;
   QAction* Menu_File_Exit_Program = nullptr;
   std::array<QLabel*, 6> StatusPanels{};
@@ -228,6 +252,15 @@ class MainForm : public QMainWindow {
   void FocusView();
   // The preferences on `page`; the list is read again afterwards.
   void OpenPreferencesOn(int page, const std::function<void(shell::Preferences&)>& prepare = {});
+  // Runs a command handler inside the handler boundary.
+  void Guarded(const std::function<void()>& body);
+  // The focus after a display command; `fromPopUp` leaves it where it is
+  // in the list views.
+  void FocusAfterDisplay(bool fromPopUp);
+  bool DisplayAllowed(const QString& name) const;
+  // The commands that open the highlighted file, with the preview's pop-up
+  // entries.
+  static const QStringList& DisplayCommands();
 
   shell::Workspace& ws_;
   shell::SettingsStore& store_;
@@ -235,6 +268,9 @@ class MainForm : public QMainWindow {
   FileReviewModel* model_ = nullptr;
   std::unique_ptr<printing::ModelGrid> printGrid_;
   bool stopRequested_ = false;
+  bool opening_ = false;            // an event is being read for the analysis window
+  bool barHighlighted_ = false;     // the highlighted row is a bar-graph file
+  analysiswindow::ViewCatalog views_;
   int highlightedRow_ = 1;
 
   QHash<QString, QAction*> actions_;

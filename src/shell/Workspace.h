@@ -25,6 +25,7 @@
 #include "platform/widgets/MessageSink.h"
 #include "shell/ProgramSettings.h"
 #include "shell/ScreenForms.h"
+#include "shell/StatusPanel.h"
 
 namespace quorvane::shell {
 
@@ -47,6 +48,19 @@ struct Workspace {
   // in in/s (the bar-graph window and the main window's preview share them).
   int16_t BarAirScale = 120;
   float BarSeisScale = 0;
+  // Two events compared: -1 overlaid in one picture, 0 in separate ones;
+  // and the shift in samples of the second event against the first.
+  int16_t CompareMode = 0;
+  int16_t CompareOffset = 0;
+  // The band layout of the analysis window's wave and calibration pictures
+  // (minus the number of traces, and the bottom of their upward scale);
+  // the page renderers reuse both for their own bands.
+  int16_t TraceCount = 0;
+  float WaveScaleBottom = -1.2f;
+  // The answer of the last message box that asked (6 Yes, 7 No).
+  int16_t MsgAnswer = 0;
+  // The result of the last help call.
+  int32_t HelpWindow = 0;
 
   QString Brand = QStringLiteral("Karvel");          // "Karvel", or any other word for the other branding
   QString HelpFile = QStringLiteral("Quorvane2003");  // name of the help pages' folder
@@ -78,9 +92,11 @@ struct Workspace {
   platform::PrintState printing;
 
   // The main window's activity panel (the fourth of its status bar), where
-  // other windows name what they are doing; nothing while it is not up.
+  // other windows name what they are doing: the status service below, and
+  // a listener that tests may set.
   std::function<void(const QString&)> ShowActivity;
   void Activity(const QString& text) const {
+    status->SetText(text);
     if (ShowActivity) ShowActivity(text);
   }
   // The program-wide work counter (the selection count, or any window's
@@ -92,6 +108,8 @@ struct Workspace {
   std::shared_ptr<platform::MessageSink> messages = std::make_shared<platform::BoxMessageSink>(ProgramTitle());
   // Browser, mail, other programs and help pages.
   std::shared_ptr<platform::Desktop> desktop = std::make_shared<platform::SystemDesktop>();
+  // The main window's status bar: panel 4 and the bar's height.
+  std::shared_ptr<StatusPanel> status = std::make_shared<StatusPanel>();
   // The text metrics every picture and page of the run uses.
   platform::TextMetrics metrics;
 

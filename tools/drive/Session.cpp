@@ -269,8 +269,10 @@ void Session::Fail(const QString& text) {
   Emit(line.Str());
 }
 
-std::string Session::Dump(const QStringList& pictures) {
+std::string Session::Dump(const QStringList& asked) {
   QWidget* window = Target();
+  const QStringList pictures =
+      asked.isEmpty() && window ? registry_.DefaultPictures(window->objectName()) : asked;
   JsonObject dump;
   dump.Text("window", Str(window ? window->objectName() : QString()));
   dump.Text("title", Str(window ? window->windowTitle() : QString()));
