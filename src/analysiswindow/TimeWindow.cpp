@@ -300,13 +300,13 @@ void Standardwave::Picture_WaveForm_KeyDown(int keyCode, int shift) {
     const auto& ev = ws_.events.Current;
     // A time typed into the box is taken over; one that is no number, or
     // lies outside the bar, leaves the locator where it is.
-    int value = HScrollLocator->Value();
-    if (const auto t = shell::ScreenNumber(Locator->text())) {
-      const double samples = *t * ev.SampleRate;
-      const int lo = std::min(HScrollLocator->Min(), HScrollLocator->Max());
-      const int hi = std::max(HScrollLocator->Min(), HScrollLocator->Max());
-      if (std::isfinite(samples) && samples >= lo - 0.5 && samples <= hi + 0.5) value = RoundI(samples);
-    }
+    const auto t = shell::ScreenNumber(Locator->text());
+    if (!t) return;
+    const double samples = *t * ev.SampleRate;
+    const int lo = std::min(HScrollLocator->Min(), HScrollLocator->Max());
+    const int hi = std::max(HScrollLocator->Min(), HScrollLocator->Max());
+    if (!std::isfinite(samples) || samples < lo - 0.5 || samples > hi + 0.5) return;
+    int value = RoundI(samples);
     HScrollLocator->SetValue(value);
     const int step = shift ? 10 : 1;
     if (keyCode == 39 && value < ev.RightSample - (shift ? 10 : 0)) value += step;

@@ -25,6 +25,9 @@
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
 
+// Texts in test output as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace quorvane::analysiswindow::testing {
 
 // An event of `bound` + 1 samples at `rate`: a decaying wave on every

@@ -222,6 +222,38 @@ TEST_F(DriveTool, ThePreviewPagesZoomsPrintsAndExports) {
   ASSERT_EQ(word.With("desktop").size(), 1u);
   EXPECT_EQ(word.With("desktop")[0]["args"].toArray()[0].toString(), odt);
   EXPECT_TRUE(QFile::exists(odt));
+
+// The analysis window from the main window's button: its state, its
+// overlays and the heading picture's recording.
+TEST_F(DriveTool, TheAnalysisWindowOpensOnTheHighlightedEventAndDumpsItsState) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  const ToolRun run = Drive("open-folder " + samples.path().toStdString() +
+                            "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\nscroll HScrollLocator 100\n"
+                            "key Picture_WaveForm F1\ndump\ndump Picture_WaveForm\nmenu Menu_Options_Exit\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 3u);
+  const QJsonObject dump = dumps[0];
+  EXPECT_EQ(dump["window"].toString(), "Standardwave");
+  EXPECT_EQ(dump["title"].toString(), "Wave Form Analysis [EV001.DTB]");
+  const QJsonObject state = dump["state"].toObject();
+  EXPECT_EQ(state["ProcessType"].toInt(), 0);
+  EXPECT_EQ(state["LeftSample"].toInt(), 0);
+  EXPECT_EQ(state["RightSample"].toInt(), state["SampleBound"].toInt() - 50);
+  EXPECT_EQ(state["LocatorSample"].toInt(), 100);
+  EXPECT_EQ(state["overlays"].toObject()["Picture_WaveForm"].toObject()["Locator"].toObject()["x1"].toDouble(), 100);
+  EXPECT_EQ(dump["controls"].toObject()["Command_FFT"].toObject()["enabled"].toBool(), false);
+  EXPECT_EQ(dump["controls"].toObject()["Command_Redraw"].toObject()["enabled"].toBool(), true);
+  // A plain dump records the heading picture.
+  const QJsonArray headings = dump["pictures"].toObject()["Picture_Headings"].toArray();
+  ASSERT_FALSE(headings.isEmpty());
+  EXPECT_EQ(headings[1].toObject()["text"].toString(), "Event: 001");
+  const QJsonArray wave = dumps[1]["pictures"].toObject()["Picture_WaveForm"].toArray();
+  ASSERT_FALSE(wave.isEmpty());
+  EXPECT_EQ(wave.last().toObject()["op"].toString(), "overlay");
+  EXPECT_EQ(run.With("help").front()["help"].toInt(), 1900);
+  EXPECT_EQ(dumps[2]["window"].toString(), "MainForm");
 }
 
 }  // namespace
