@@ -288,7 +288,7 @@ int Standardwave::ShowModalChild(QDialog& child) {
   return result;
 }
 
-void Standardwave::Status(const QString& text) { ws_.status->SetText(text); }
+void Standardwave::Status(const QString& text) { ws_.Activity(text); }
 
 void Standardwave::Form_Activate() {
   Status(ws_.Text(kTextWaveFormAnalysis));

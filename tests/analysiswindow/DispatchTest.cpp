@@ -210,8 +210,12 @@ TEST_F(Dispatch, CommandsOfViewsThatAreNotThereStayDisabled) {
   Open();
   for (const CommandEntry& e : CommandEntries()) {
     const QString name = QString::fromLatin1(e.control);
-    if (QWidget* w = window->Control(name)) EXPECT_FALSE(w->isEnabled()) << e.control;
-    if (QAction* a = window->MenuItem(name)) EXPECT_FALSE(a->isEnabled()) << e.control;
+    if (QWidget* w = window->Control(name)) {
+      EXPECT_FALSE(w->isEnabled()) << e.control;
+    }
+    if (QAction* a = window->MenuItem(name)) {
+      EXPECT_FALSE(a->isEnabled()) << e.control;
+    }
   }
   // A view that fills its entry gets its command.
   int ffts = 0, prints = 0;

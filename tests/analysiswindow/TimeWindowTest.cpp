@@ -106,7 +106,9 @@ TEST_F(TimeWindow, TimeBoxesRefuseWhatIsNoWindow) {
       EXPECT_TRUE(MessageNumbers().empty()) << c.text << ": " << Messages().join('|').toStdString();
       EXPECT_FALSE(w.SkipValidation());
     }
-    if (c.message || std::string(c.text) == "1.5") EXPECT_EQ(box->text(), QString::fromLatin1(c.shown)) << c.text;
+    if (c.message || std::string(c.text) == "1.5") {
+      EXPECT_EQ(box->text(), QString::fromLatin1(c.shown)) << c.text;
+    }
   }
 }
 

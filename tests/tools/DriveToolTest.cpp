@@ -222,6 +222,7 @@ TEST_F(DriveTool, ThePreviewPagesZoomsPrintsAndExports) {
   ASSERT_EQ(word.With("desktop").size(), 1u);
   EXPECT_EQ(word.With("desktop")[0]["args"].toArray()[0].toString(), odt);
   EXPECT_TRUE(QFile::exists(odt));
+}
 
 // The analysis window from the main window's button: its state, its
 // overlays and the heading picture's recording.
