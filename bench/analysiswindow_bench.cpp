@@ -8,43 +8,22 @@
 #include <QLocale>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <cmath>
 
 #include "analysiswindow/Standardwave.h"
 #include "mainwindow/MainForm.h"
 #include "support/EventWriter.h"
+#include "support/MemoryEvent.h"
 #include "support/SampleEvents.h"
 
 namespace {
 
 using namespace quorvane;
 
-// An event of `bound` + 1 samples at 1024 per second, in memory.
-void FillEvent(eventfile::CurrentEvent& ev, int bound) {
-  ev.CurrentFileName = "EV001.DTB";
-  ev.SampleRate = 1024;
-  ev.SampleBound = static_cast<int16_t>(bound);
-  ev.RecordLength = static_cast<int16_t>(bound - 562);
-  ev.SeismicScale = 1.0f;
-  ev.EventNumber = "001";
-  ev.EventYear = "2003";
-  ev.EventMonth = "5";
-  ev.EventDay = "28";
-  ev.EventHour = "09";
-  ev.EventMinute = "07";
-  ev.EventData.Reset(5, bound);
-  for (int i = 0; i <= bound; ++i)
-    for (int c = 0; c < 4; ++c)
-      ev.EventData(c, i) = static_cast<int32_t>(std::lround(300 * std::sin(0.05 * (c + 1) * i) * std::exp(-i / 4000.0)));
-  ev.PeakCounts = {300, 300, 300, 300};
-  ev.VectorSumPeak = 500;
-}
-
 struct OpenWindow {
   OpenWindow() {
     ws.messages = std::make_shared<platform::QueuedMessageSink>();
     store = std::make_unique<shell::SettingsStore>(dir.filePath("s.ini"));
-    FillEvent(ws.events.Current, 32767);
+    testsupport::FillMemoryEvent(ws.events.Current, 32767);
     window = std::make_unique<analysiswindow::Standardwave>(ws, *store, catalog);
     window->show();
     QApplication::processEvents();
