@@ -39,6 +39,16 @@ TEST_F(Lifecycle, TheWindowOpensOnTheEventWithItsCaptionsFromTheStringTable) {
   EXPECT_EQ(ws.status->Text(), "Analyse de la forme d'onde");
 }
 
+TEST_F(Lifecycle, AFilteredEventNamesItsFilterInTheTitle) {
+  ws.events.WaveFiltered = -1;
+  ws.events.SeismicFilterFrom = 2;
+  ws.events.SeismicFilterTo = 250;
+  ws.events.AcousticFilterFrom = 5;
+  Standardwave& w = Open();
+  EXPECT_EQ(w.windowTitle(), "Wave Form Analysis [EV001.DTB]Filtered: Seismic 2 to 250 hertz.  "
+                             "Filtered: Acoustic Frequencies Below 5 hertz.");
+}
+
 TEST_F(Lifecycle, TheVectorSumBoxFollowsTheSettingAndLoadingRedrawsNothingTwice) {
   for (const bool useVS : {true, false}) {
     ws.settings.Startup.UseVS = useVS;
