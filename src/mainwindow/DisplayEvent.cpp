@@ -78,6 +78,13 @@ void MainForm::Menu_PopUpGraphCurves_Click() {
   FocusAfterDisplay(true);
 }
 
+void MainForm::Picture2_DblClick() {
+  // The mode stays as the last display command left it.
+  if (!DisplayAllowed(QStringLiteral("Menu_PopUpGraphWaveForm"))) return;
+  DisplayEvent();
+  FocusAfterDisplay(false);
+}
+
 void MainForm::DisplayEvent() {
   if (opening_) return;
   const int row = MSFlexGrid1->currentIndex().isValid() ? MSFlexGrid1->currentIndex().row() : highlightedRow_ - 1;

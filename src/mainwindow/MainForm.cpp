@@ -104,8 +104,7 @@ const QStringList kNotBuilt = {
     "Menu_PopUpDirectoryNew", "Menu_PopUpDirectoryRename", "Menu_PopUpDirectoryDelete",
     "Menu_PopUpDirectoryInformation", "Menu_PopUpFileEmail",
     "Menu_PopUpFileEmailSelected", "Menu_PopUpFileSummary", "Menu_PopUpFileAutoProcess", "Menu_PopUpFileTranscribe",
-    "Menu_PopUpFileCopy", "Menu_PopUpFileMove", "Menu_PopUpFileDelete", "Menu_PopUpFileProperties",
-    "Menu_PopUpGraphWaveForm", "Menu_PopUpGraphFFT", "Menu_PopUpGraphCurves"};
+    "Menu_PopUpFileCopy", "Menu_PopUpFileMove", "Menu_PopUpFileDelete", "Menu_PopUpFileProperties"};
 
 const QStringList kAnalysisPairs = {"Command_DisplayWaveForm", "Menu_Analysis_Display", "Command_FFTAnalysis",
                                     "Menu_Analysis_FFT",       "Command_VFAnalysis",    "Menu_Analysis_Curves"};
@@ -395,12 +394,6 @@ void MainForm::BuildMenus() {
   Menu_PopUpFile->addSeparator();
   AddAction(Menu_PopUpFile, "Menu_PopUpFileProperties", 4170);
 
-  // The preview graph's pop-up: the display entries (the preview shows it).
-  Menu_PopUpGraph = new QMenu(this);
-  Menu_PopUpGraph->setObjectName("Menu_PopUpGraph");
-  AddAction(Menu_PopUpGraph, "Menu_PopUpGraphWaveForm", 1138);
-  AddAction(Menu_PopUpGraph, "Menu_PopUpGraphFFT", 1139);
-  AddAction(Menu_PopUpGraph, "Menu_PopUpGraphCurves", 1140);
 
   auto on = [&](const char* name, auto slot) { connect(actions_[name], &QAction::triggered, this, slot); };
   on("Menu_File_Exit_Program", &MainForm::Menu_File_Exit_Program_Click);
@@ -411,9 +404,6 @@ void MainForm::BuildMenus() {
   guarded("Menu_Analysis_Display", &MainForm::Menu_Analysis_Display_Click);
   guarded("Menu_Analysis_FFT", &MainForm::Menu_Analysis_FFT_Click);
   guarded("Menu_Analysis_Curves", &MainForm::Menu_Analysis_Curves_Click);
-  guarded("Menu_PopUpGraphWaveForm", &MainForm::Menu_PopUpGraphWaveForm_Click);
-  guarded("Menu_PopUpGraphFFT", &MainForm::Menu_PopUpGraphFFT_Click);
-  guarded("Menu_PopUpGraphCurves", &MainForm::Menu_PopUpGraphCurves_Click);
   on("Menu_Analysis_Headings", &MainForm::Menu_Analysis_Headings_Click);
   on("Menu_File_Preferences", &MainForm::Menu_File_Preferences_Click);
   on("Menu_Help_About", &MainForm::Menu_Help_About_Click);
@@ -737,7 +727,6 @@ void MainForm::LoadGrid() {
 void MainForm::ApplyRowCommands(int row) {
   if (row < 0 || row >= list_.Count()) return;
   const FileRow& r = list_.Rows()[static_cast<size_t>(row)];
-  ws_.events.Current.CurrentFileName = r.Col[Col_FileName].toStdString();
   barHighlighted_ = r.Col[Col_FileName].endsWith(QLatin1String("BAR"));
   const auto setDisplayText = [this](int id) {
     buttons_["Command_DisplayWaveForm"]->setToolTip(ws_.Text(id));

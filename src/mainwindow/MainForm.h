@@ -142,6 +142,8 @@ class MainForm : public QMainWindow {
   QMenu* Menu_PopUpGraph = nullptr;
   void Menu_PopUpGraphColors_Click();
   void Menu_PopUpGraphOrder_Click();
+  // A double-click on the preview opens the highlighted event.
+  void Picture2_DblClick();
 
   const FileReviewList& ReviewList() const { return list_; }
   QAction* Action(const QString& name) const { return actions_.value(name); }
@@ -197,8 +199,6 @@ class MainForm : public QMainWindow {
   // Shows the bar-graph window on the record just read; until it exists a
   // highlighted bar-graph file cannot be displayed.
   std::function<void()> showBarGraph;
-  // The preview graph's pop-up menu.
-  QMenu* Menu_PopUpGraph = nullptr;
 
   QMenu* Menu_File = nullptr;
   QAction* Menu_File_Exit_Program = nullptr;

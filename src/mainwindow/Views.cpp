@@ -81,6 +81,8 @@ void MainForm::BuildViews(QWidget* listArea) {
   connect(Picture2, &platform::PictureBox::MouseUp, this, [this](int button, int shift, double x, double y) {
     platform::RunGuarded(ws_.Messages(), this, [&] { Picture2_MouseUp(button, shift, x, y); });
   });
+  connect(Picture2, &platform::PictureBox::DblClick, this,
+          [this] { platform::RunGuarded(ws_.Messages(), this, [this] { Picture2_DblClick(); }); });
   connect(Picture2, &platform::PictureBox::Resized, this,
           [this] { platform::RunGuarded(ws_.Messages(), this, [this] { Picture2_Resized(); }); });
 
@@ -97,6 +99,9 @@ void MainForm::BuildViews(QWidget* listArea) {
     connect(actions_[name], &QAction::triggered, this,
             [this, handler] { platform::RunGuarded(ws_.Messages(), this, [this, handler] { (this->*handler)(); }); });
   };
+  guarded("Menu_PopUpGraphWaveForm", &MainForm::Menu_PopUpGraphWaveForm_Click);
+  guarded("Menu_PopUpGraphFFT", &MainForm::Menu_PopUpGraphFFT_Click);
+  guarded("Menu_PopUpGraphCurves", &MainForm::Menu_PopUpGraphCurves_Click);
   guarded("Menu_PopUpGraphColors", &MainForm::Menu_PopUpGraphColors_Click);
   guarded("Menu_PopUpGraphOrder", &MainForm::Menu_PopUpGraphOrder_Click);
   guarded("Menu_View_ListGraph", &MainForm::Menu_View_ListGraph_Click);
