@@ -8,6 +8,8 @@
 //   quorvane-inspect split IMAGE [--cal-date TEXT]
 //   quorvane-inspect analyse FILE --what KIND [options]  (see its usage)
 //   quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]  (see its usage)
+//   quorvane-inspect output EVENT --mode M [options] --save PATH  (see its usage)
+//   quorvane-inspect output --mode M --dispatch [--compare-mode 0|-1]
 //   quorvane-inspect list DIR
 //   quorvane-inspect make-samples DIR
 //
@@ -34,6 +36,7 @@ namespace quorvane::tools {
 int AnalyseCommand(const std::vector<std::string>& args);
 int BandpassCommand(const std::vector<std::string>& args);
 int BarTextCommand(const std::vector<std::string>& args);
+int OutputCommand(const std::vector<std::string>& args);
 }
 
 namespace fs = std::filesystem;
@@ -51,6 +54,8 @@ int Usage() {
                "  quorvane-inspect split IMAGE [--cal-date TEXT]\n"
                "  quorvane-inspect analyse FILE --what KIND [options]\n"
                "  quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]\n"
+               "  quorvane-inspect output EVENT --mode M [options] --save PATH\n"
+               "  quorvane-inspect output --mode M --dispatch [--compare-mode 0|-1]\n"
                "  quorvane-inspect list DIR\n"
                "  quorvane-inspect make-samples DIR\n";
   return 2;
@@ -385,6 +390,7 @@ int main(int argc, char** argv) {
   if (command == "event2") return Event2Command(args);
   if (command == "analyse") return quorvane::tools::AnalyseCommand(args);
   if (command == "bandpass") return quorvane::tools::BandpassCommand(args);
+  if (command == "output") return quorvane::tools::OutputCommand(args);
   if (command == "bar") return BarCommand(args);
   if (command == "bar-text") return quorvane::tools::BarTextCommand(args);
   if (command == "split") return SplitCommand(args);

@@ -1,0 +1,495 @@
+#include "analysisoutput/TextDataFiles.h"
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <tuple>
+#include <vector>
+
+#include "common/DateForms.h"
+#include "common/NumberFormat.h"
+#include "common/PrintZones.h"
+#include "common/RuntimeError.h"
+#include "common/TextUtil.h"
+
+namespace quorvane::analysisoutput {
+namespace {
+
+constexpr double kMillimetresPerInch = 25.4;
+
+// A text read as a number the way a number box takes it: blanks around it,
+// a sign, digits, '.' or ',' as the separator and an exponent; anything else
+// (an empty text, letters, hexadecimal, infinities) is no number.
+bool ParseNumber(const std::string& text, double& value) {
+  std::string t = Trim(text);
+  if (t.empty()) return false;
+  for (char& ch : t) {
+    if (ch == ',') ch = '.';
+    if (!(std::isdigit(static_cast<unsigned char>(ch)) || ch == '.' || ch == '-' || ch == '+' || ch == 'e' ||
+          ch == 'E'))
+      return false;
+  }
+  char* end = nullptr;
+  value = std::strtod(t.c_str(), &end);
+  return end == t.c_str() + t.size() && std::isfinite(value);
+}
+
+// One composition: the inputs, the zone writer and the number forms.
+class Composer {
+ public:
+  Composer(const WriterInputs& in, std::string path) : in_(in), path_(std::move(path)) {}
+
+  const eventfile::CurrentEvent& ev() const { return in_.event; }
+  const analysis::AnalysisResult& res() const { return in_.result; }
+  const OutputInputs& opt() const { return in_.inputs; }
+  const std::string& path() const { return path_; }
+  PrintZoneWriter& out() { return out_; }
+
+  std::string T(int number) const { return in_.strings.Text(number); }
+  std::string F(double value, std::string_view pattern) const { return FormatNumber(value, pattern, opt().numbers); }
+  void Yield() const {
+    if (in_.yield) in_.yield();
+  }
+
+  double InchesPerSecond(double counts) const { return counts * ev().SeismicScale / 100.0; }
+  // The peak velocity as "in/s" then "mm/s" items.
+  void Velocity(double counts) {
+    const double ips = InchesPerSecond(counts);
+    out_.Item(F(ips, "0.0000")).Item(F(ips * kMillimetresPerInch, "0.000"));
+  }
+  // "0.0000 in/s  0.000 mm/s" as one text.
+  std::string VelocityText(double counts) const {
+    const double ips = InchesPerSecond(counts);
+    return F(ips, "0.0000") + " in/s  " + F(ips * kMillimetresPerInch, "0.000") + " mm/s";
+  }
+
+  void Title(int number) { out_.Item(T(number)).EndLine().EndLine(); }
+  void HeadingLines(bool fromBoxes) {
+    for (int k = 0; k < 6; ++k) {
+      const std::string line = fromBoxes ? opt().Text1[k] : Cp1252ToUtf8(ev().EventComments[k]);
+      if (!line.empty()) out_.Item(line).EndLine();
+    }
+  }
+  void IdentificationLines() {
+    out_.Line({T(kTextFile), path_});
+    out_.Line({T(kTextEvent), Cp1252ToUtf8(ev().EventNumber)});
+    const CivilDate date = DateSerial(WholeNumber(ev().EventYear), WholeNumber(ev().EventMonth),
+                                      WholeNumber(ev().EventDay));
+    out_.Line({T(kTextDate), ShortDate(date, opt().dates)});
+    const int hour = WholeNumber(ev().EventHour);
+    const int minute = WholeNumber(ev().EventMinute);
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59) throw RuntimeError(kErrTypeMismatch);
+    out_.Line({T(kTextTime), ShortTime(hour, minute)});
+  }
+  void AmplitudeBlock() {
+    const int16_t acoustic = ev().PeakCounts[0];
+    out_.Item(T(kTextAcousticAmplitude) + " (dB): ").Item(F(acoustic < 1 ? 0.0 : Decibels(acoustic), "0")).EndLine();
+    static constexpr int kLabels[] = {kTextRadialAmplitude, kTextVerticalAmplitude, kTextTransverseAmplitude};
+    for (int c = 1; c <= 3; ++c) {
+      out_.Item(T(kLabels[c - 1]) + " (in/s) (mm/s): ");
+      Velocity(ev().PeakCounts[c]);
+      out_.EndLine();
+    }
+    out_.EndLine();
+  }
+  // "Frequency Range:LOW toHIGH Hz".
+  void FrequencyRangeLine(const std::string& low, const std::string& high) {
+    out_.Item(T(kTextFrequencyRange) + ":" + low + " to" + high + " Hz").EndLine();
+  }
+  // The channel line: empty zone, "Radial Values", empty zone, "Vertical
+  // Values", then (converted waves) another empty zone, "Transverse Values".
+  void ChannelLine(bool emptyBeforeTransverse) {
+    out_.Item("").Item(T(kTextRadialValues)).Item("").Item(T(kTextVerticalValues));
+    if (emptyBeforeTransverse) out_.Item("");
+    out_.Item(T(kTextTransverseValues)).EndLine();
+  }
+  std::string TimeText(long long sample) const {
+    return F(static_cast<double>(sample) / SampleRate(), "0.0000000");
+  }
+  double SampleRate() const {
+    if (ev().SampleRate == 0) throw RuntimeError(kErrDivisionByZero);
+    return ev().SampleRate;
+  }
+
+  static double Decibels(double counts) { return 20.0 * std::log10(counts / 100.0 / 2e-7); }
+
+  // A text of the event read as a whole number; a text that is not one is a
+  // type mismatch.
+  static int WholeNumber(const std::string& text) {
+    double value = 0;
+    if (!ParseNumber(text, value)) throw RuntimeError(kErrTypeMismatch);
+    return RoundI(value);
+  }
+
+ private:
+  const WriterInputs& in_;
+  std::string path_;
+  PrintZoneWriter out_;
+};
+
+// ---- The event text file ----
+
+void SampleRow(Composer& c, int i, bool withVectorSum) {
+  const auto& data = c.ev().EventData;
+  const int32_t acoustic = data.At(0, i);
+  const int32_t r = data.At(1, i), v = data.At(2, i), t = data.At(3, i);
+  PrintZoneWriter& out = c.out();
+  out.Item(c.TimeText(i)).Item(c.F(acoustic / 100.0, "0.00"));
+  const int32_t absolute = std::abs(acoustic);
+  out.Item(absolute < 1 ? std::string("0") : c.F(Composer::Decibels(absolute), "0"));
+  c.Velocity(r);
+  c.Velocity(v);
+  c.Velocity(t);
+  if (withVectorSum) {
+    const double sum = std::sqrt(static_cast<double>(r) * r + static_cast<double>(v) * v + static_cast<double>(t) * t);
+    c.Velocity(sum);
+  }
+  out.EndLine();
+}
+
+void TableHeaders(Composer& c, bool withVectorSum) {
+  PrintZoneWriter& out = c.out();
+  out.Item("").Item(c.T(kTextAcoustic)).Item("").Item(c.T(kTextRadial)).Item("").Item(c.T(kTextVertical));
+  out.Item("").Item(c.T(kTextTransverse));
+  if (withVectorSum) out.Item("").Item(c.T(kTextVectorSum));
+  out.EndLine();
+  out.Item(c.T(kTextSampleTime)).Item(c.T(kTextMillibars)).Item(c.T(kTextDecibels));
+  for (int k = 0; k < (withVectorSum ? 4 : 3); ++k) out.Item("in/s").Item("mm/s");
+  out.EndLine();
+}
+
+void WaveFormBody(Composer& c) {
+  const auto& ev = c.ev();
+  PrintZoneWriter& out = c.out();
+  const int16_t acoustic = ev.PeakCounts[0];
+  out.Line({c.T(kTextAcoustic), acoustic < 1 ? std::string("<100 dB")
+                                             : c.F(Composer::Decibels(acoustic), "0") + " dB @ " +
+                                                   c.F(ev.PeakFreqA / 10.0, "0.0") + " Hz"});
+  const int labels[] = {kTextRadial, kTextVertical, kTextTransverse};
+  const int16_t freqs[] = {ev.PeakFreqR, ev.PeakFreqV, ev.PeakFreqT};
+  for (int k = 0; k < 3; ++k) {
+    const double ips = c.InchesPerSecond(ev.PeakCounts[k + 1]);
+    out.Line({c.T(labels[k]), c.F(ips, "0.0000") + " in/s  " + c.F(ips * kMillimetresPerInch, "0.000") + " mm/s @ " +
+                                  c.F(freqs[k] / 10.0, "0.0") + " Hz"});
+  }
+  out.Line({c.T(kTextVectorSum), c.VelocityText(ev.VectorSumPeak)});
+  out.Line({c.T(kTextSampleRate), c.F(ev.SampleRate, "0")});
+  out.Line({c.T(kTextDuration),
+            c.F(ev.RecordLength / c.SampleRate(), ev.RecordLength == 50 ? "0.00" : "0") + "s"});
+  out.Line({c.T(kTextAcousticTrigger), c.F(ev.AcousticTrigger, "0") + " dB"});
+  out.Line({c.T(kTextSeismicTrigger), c.VelocityText(ev.SeismicTrigger)});
+  out.Line({c.T(kTextVoltage), c.F(ev.BatteryLevel / 10.0, "0.0") + " Volts"});
+  double serial = 0;
+  out.Line({c.T(kTextSerialNumber), ParseNumber(ev.SerialNumber, serial) ? c.F(serial, "0")
+                                                                         : Cp1252ToUtf8(Trim(ev.SerialNumber))});
+  out.EndLine();
+
+  const int bound = ev.SampleBound;
+  if (bound > 50) {
+    TableHeaders(c, true);
+    for (int i = 1; i <= bound - 50; ++i) SampleRow(c, i, true);
+    out.EndLine();
+  }
+  out.Line({c.T(kTextCalibrationData)});
+  TableHeaders(c, false);
+  // A record shorter than the calibration block starts it at its first sample.
+  for (int i = std::max(0, bound - 50); i <= bound; ++i) SampleRow(c, i, false);
+}
+
+// ---- The spectrum file ----
+
+// The whole number a frequency box holds; refused when the text is no number.
+double BoxNumber(const std::string& text) {
+  double value = 0;
+  if (!ParseNumber(text, value)) throw RuntimeError(kErrTypeMismatch);
+  return value;
+}
+
+void FFTBody(Composer& c) {
+  const auto& res = c.res();
+  const auto& opt = c.opt();
+  PrintZoneWriter& out = c.out();
+  const double low = BoxNumber(opt.LowHz), high = BoxNumber(opt.UpHz);
+  if (res.FFTSize <= 0 || c.ev().SampleRate <= 0) throw RuntimeError(kErrDivisionByZero);
+  // Spectrum lines per hertz, in single precision as the views compute it.
+  const float perHz = static_cast<float>(res.FFTSize) / static_cast<float>(c.ev().SampleRate);
+  const int32_t first = RoundL(RoundL(low) * static_cast<double>(perHz));
+  const int32_t last = RoundL(RoundL(high) * static_cast<double>(perHz));
+  const auto& data = res.AnalysisData;
+  if (first <= last && (data.RowFirst() > 0 || data.RowLast() < 3 || !data.Inside(0, first) || !data.Inside(0, last)))
+    throw RuntimeError(kErrSubscript);
+  const bool scaled = opt.FFTAmplitudeAxis == "Scaled";
+  std::array<float, 4> peaks{};
+  if (scaled) {
+    for (int k = 0; k < 4; ++k) peaks[k] = res.AnalysisPeaks[k];
+  }
+
+  c.FrequencyRangeLine(opt.LowHz, opt.UpHz);
+  out.EndLine();
+  out.Line({c.T(kTextFrequency), c.T(kTextAcoustic), c.T(kTextRadial), c.T(kTextVertical), c.T(kTextTransverse)});
+  for (int32_t i = first; i <= last; ++i) {
+    c.Yield();
+    out.Item(c.F(i / static_cast<double>(perHz), "0.00"));
+    for (int k = 0; k < 4; ++k) {
+      double value = data(k, i);
+      if (scaled) {
+        // A channel without a spectrum keeps its zone empty, so the columns
+        // stay under their headings.
+        if (!(peaks[k] > 0)) {
+          out.Item("");
+          continue;
+        }
+        value /= peaks[k];
+      }
+      if (opt.PowerSpectrum) value *= value;
+      out.Item(c.F(value, "0.000"));
+    }
+    out.EndLine();
+  }
+}
+
+// ---- The velocity/frequency file ----
+
+void USBMBody(Composer& c) {
+  const auto& res = c.res();
+  const auto& opt = c.opt();
+  PrintZoneWriter& out = c.out();
+  out.Item(c.T(kTextFrequencyRange) + ":" + std::to_string(opt.CurvesLowFreq) + " to" +
+           std::to_string(opt.CurvesHighFreq) + " Hz")
+      .EndLine();
+  const float low = opt.CurvesLowFreq, high = opt.CurvesHighFreq;
+  const NumberLocale plain;
+  static constexpr int kTitles[] = {kTextRadialValues, kTextVerticalValues, kTextTransverseValues};
+  for (int ch = 1; ch <= 3; ++ch) {
+    // The points strictly inside the band, ordered by the frequency and the
+    // velocity as the file shows them, then by point; each written once.
+    struct Point {
+      double shownHz, shownIps;
+      int index;
+    };
+    std::vector<Point> points;
+    const int n = res.AnalysisData.ColLast();
+    for (int i = 1; i <= n; ++i) {
+      const float f = res.AnalysisData(ch, i);
+      if (!(f > low && f < high)) continue;
+      const double ips = res.CurvePeaks(ch, i) / 100.0;
+      points.push_back({std::strtod(FormatNumber(f, "0.0", plain).c_str(), nullptr),
+                        std::strtod(FormatNumber(ips, "0.0000", plain).c_str(), nullptr), i});
+    }
+    std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) {
+      return std::tie(a.shownHz, a.shownIps, a.index) < std::tie(b.shownHz, b.shownIps, b.index);
+    });
+    out.EndLine();
+    out.Line({c.T(kTitles[ch - 1])});
+    out.Line({"(Hz)", "(in/s)", "(mm/s)"});
+    for (const Point& p : points) {
+      const double ips = res.CurvePeaks(ch, p.index) / 100.0;
+      out.Line({c.F(res.AnalysisData(ch, p.index), "0.0"), c.F(ips, "0.0000"), c.F(ips * kMillimetresPerInch, "0.000")});
+    }
+  }
+}
+
+// ---- Converted waves and response files ----
+
+// The time window, checked against the result's columns.
+std::pair<int32_t, int32_t> TimeWindow(const Composer& c) {
+  const int32_t left = c.ev().LeftSample, right = c.ev().RightSample;
+  const auto& data = c.res().AnalysisData;
+  if (left <= right && (data.RowFirst() > 0 || data.RowLast() < 2 || !data.Inside(0, left) || !data.Inside(0, right)))
+    throw RuntimeError(kErrSubscript);
+  return {left, right};
+}
+
+void ConvertBody(Composer& c, bool displacement) {
+  PrintZoneWriter& out = c.out();
+  const auto [left, right] = TimeWindow(c);
+  c.ChannelLine(true);
+  if (displacement)
+    out.Line({"Time", "(in)", "(mm)", "(in)", "(mm)", "(in)", "(mm)"});
+  else
+    out.Line({"Time", "(g's)", "(g's)", "(g's)"});
+  const auto& data = c.res().AnalysisData;
+  for (int32_t i = left; i <= right; ++i) {
+    out.Item(c.TimeText(i));
+    for (int k = 0; k < 3; ++k) {
+      const double value = data(k, i);
+      out.Item(c.F(value, "0.00000"));
+      if (displacement) out.Item(c.F(value * kMillimetresPerInch, "0.00000"));
+    }
+    out.EndLine();
+  }
+}
+
+void VelocityRow(Composer& c, std::string first, int column) {
+  PrintZoneWriter& out = c.out();
+  out.Item(first);
+  for (int k = 0; k < 3; ++k) {
+    const double ips = c.res().AnalysisData(k, column);
+    out.Item(c.F(ips, "0.0000")).Item(c.F(ips * kMillimetresPerInch, "0.000"));
+  }
+  out.EndLine();
+}
+
+std::string DampingLine(const Composer& c) {
+  return c.T(kTextDampingValue) + ":" + std::to_string(c.opt().Damping) + "%";
+}
+
+void ResponseBody(Composer& c) {
+  const auto& opt = c.opt();
+  PrintZoneWriter& out = c.out();
+  const int32_t low = RoundL(BoxNumber(opt.LowHz)), high = RoundL(BoxNumber(opt.UpHz));
+  // The spectra exist for 0 to 50 Hz only.
+  const auto& data = c.res().AnalysisData;
+  if (low <= high && (low < 0 || high > 50 || data.RowFirst() > 0 || data.RowLast() < 2 || !data.Inside(0, low) ||
+                      !data.Inside(0, high)))
+    throw RuntimeError(kErrSubscript);
+  c.FrequencyRangeLine(opt.LowHz, opt.UpHz);
+  out.Line({DampingLine(c)});
+  out.EndLine();
+  c.ChannelLine(false);
+  out.Line({"(Hz)", "(in/s)", "(mm/s)", "(in/s)", "(mm/s)", "(in/s)", "(mm/s)"});
+  for (int32_t f = low; f <= high; ++f) VelocityRow(c, c.F(f, "0"), f);
+}
+
+void ResponseWaveBody(Composer& c) {
+  PrintZoneWriter& out = c.out();
+  const auto [left, right] = TimeWindow(c);
+  out.Line({c.T(kTextNaturalFrequency) + ":" + Trim(Str(c.opt().ResponseFrequency)) + " Hz"});
+  out.Line({DampingLine(c)});
+  out.EndLine();
+  c.ChannelLine(false);
+  out.Line({c.T(kTextTime), "in/s", "mm/s", "in/s", "mm/s", "in/s", "mm/s"});
+  for (int32_t i = left; i <= right; ++i) VelocityRow(c, c.TimeText(i), i);
+}
+
+int TitleOf(TextFileKind kind) {
+  switch (kind) {
+    case TextFileKind::WaveForm: return 0;
+    case TextFileKind::FFT: return -1;  // the literal "FFT"
+    case TextFileKind::USBM: return kTextVelocityFrequencyFile;
+    case TextFileKind::Displacement: return kTextDisplacementFile;
+    case TextFileKind::Acceleration: return kTextAccelerationFile;
+    case TextFileKind::Response: return kTextResponseSpectraFile;
+    case TextFileKind::ResponseWave: return kTextResponseWaveFile;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::optional<TextFileKind> TextFileKindOf(int processType) {
+  switch (processType) {
+    case 0: return TextFileKind::WaveForm;
+    case 1: return TextFileKind::FFT;
+    case 2: return TextFileKind::USBM;
+    case 3: return TextFileKind::Displacement;
+    case 4: return TextFileKind::Acceleration;
+    case 5: return TextFileKind::Response;
+    case 51: return TextFileKind::ResponseWave;
+    default: return std::nullopt;
+  }
+}
+
+const char* WriterName(TextFileKind kind) {
+  switch (kind) {
+    case TextFileKind::WaveForm: return "SaveWaveForm";
+    case TextFileKind::FFT: return "SaveFFT";
+    case TextFileKind::USBM: return "SaveUSBM";
+    case TextFileKind::Displacement:
+    case TextFileKind::Acceleration: return "SaveConvert";
+    case TextFileKind::Response: return "SaveResponse";
+    case TextFileKind::ResponseWave: return "SaveResponseWave";
+  }
+  return "";
+}
+
+const char* ExtensionOf(TextFileKind kind) {
+  switch (kind) {
+    case TextFileKind::WaveForm: return ".txt";
+    case TextFileKind::FFT: return ".FFT";
+    case TextFileKind::USBM: return ".PVF";
+    case TextFileKind::Displacement: return ".dis";
+    case TextFileKind::Acceleration: return ".acc";
+    case TextFileKind::Response: return ".PRS";
+    case TextFileKind::ResponseWave: return ".PRW";
+  }
+  return "";
+}
+
+std::string WithExtension(const std::string& path, TextFileKind kind) {
+  const std::string extension = ExtensionOf(kind);
+  if (path.size() >= 4 && ToUpperAscii(path.substr(path.size() - 4)) == ToUpperAscii(extension)) return path;
+  return path + extension;
+}
+
+std::string ComposeTextDataFile(TextFileKind kind, const WriterInputs& in, const std::string& path) {
+  Composer c(in, path);
+  const int title = TitleOf(kind);
+  if (title == -1) {
+    c.out().Line({"FFT"}).EndLine();
+  } else if (title > 0) {
+    c.Title(title);
+  }
+  c.HeadingLines(kind == TextFileKind::WaveForm);
+  c.IdentificationLines();
+  if (kind != TextFileKind::WaveForm) c.AmplitudeBlock();
+  switch (kind) {
+    case TextFileKind::WaveForm: WaveFormBody(c); break;
+    case TextFileKind::FFT: FFTBody(c); break;
+    case TextFileKind::USBM: USBMBody(c); break;
+    case TextFileKind::Displacement: ConvertBody(c, true); break;
+    case TextFileKind::Acceleration: ConvertBody(c, false); break;
+    case TextFileKind::Response: ResponseBody(c); break;
+    case TextFileKind::ResponseWave: ResponseWaveBody(c); break;
+  }
+  return c.out().Bytes();
+}
+
+bool CommitFile(const std::string& path, const std::string& bytes, std::string* error) {
+  QSaveFile file(QString::fromStdString(path));
+  const auto fail = [&] {
+    if (error) *error = path + ": " + file.errorString().toStdString();
+    return false;
+  };
+  if (!file.open(QIODevice::WriteOnly)) return fail();
+  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+    fail();
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) return fail();
+  return true;
+}
+
+SaveOutcome SaveTextDataFile(TextFileKind kind, const WriterInputs& in) {
+  SaveOutcome outcome;
+  outcome.path = WithExtension(in.inputs.FileName, kind);
+  std::string bytes;
+  try {
+    bytes = ComposeTextDataFile(kind, in, outcome.path);
+  } catch (const RuntimeError& e) {
+    outcome.errorNumber = e.Number();
+    outcome.description = e.what();
+    return outcome;
+  }
+  std::string error;
+  if (!CommitFile(outcome.path, bytes, &error)) {
+    outcome.errorNumber = kErrPathAccess;
+    outcome.description = error.empty() ? ErrorDescription(kErrPathAccess) : error;
+    return outcome;
+  }
+  outcome.ok = true;
+  return outcome;
+}
+
+std::string ClosingMessage(TextFileKind kind, const std::string& path, const StringTable& strings) {
+  return strings.Text(kTextStoredAs) + (kind == TextFileKind::ResponseWave ? "  " : " ") + path + ".  " +
+         strings.Text(kTextViewIt);
+}
+
+}  // namespace quorvane::analysisoutput

@@ -1,0 +1,243 @@
+// quorvane-inspect output: runs the analysis of a mode as its view does, then
+// the mode's text data writer, and prints the file written; or prints the
+// mode's row of the output commands' dispatch.
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "analysis/Conversion.h"
+#include "analysis/HalfCycle.h"
+#include "analysis/Response.h"
+#include "analysis/Spectrum.h"
+#include "analysis/ZeroLineFilter.h"
+#include "analysisoutput/OutputDispatch.h"
+#include "analysisoutput/TextDataFiles.h"
+#include "common/NumberFormat.h"
+#include "common/RuntimeError.h"
+#include "common/StringTable.h"
+#include "common/TextUtil.h"
+#include "inspect/EventInput.h"
+#include "inspect/Json.h"
+
+namespace quorvane::tools {
+namespace {
+
+using namespace quorvane::analysisoutput;
+
+int Usage() {
+  std::cerr << "usage: quorvane-inspect output EVENT --mode M [options] --save PATH\n"
+               "       quorvane-inspect output --mode M --dispatch [--compare-mode 0|-1]\n"
+               "options: --left N --right N | --left-time S --right-time S; --low TEXT --high TEXT;\n"
+               "         --curves-low HZ --curves-high HZ; --axis Scaled|Relative; --power; --hanning;\n"
+               "         --damping D; --frequency F; --heading K=TEXT (K = 0..5); --lang en|fr|es|it;\n"
+               "         --decimal-comma\n";
+  return 2;
+}
+
+bool Number(const std::string& text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return !text.empty() && *end == '\0';
+}
+
+std::string DispatchJson(const DispatchRow& row, int compareMode, const StringTable& strings) {
+  JsonObject o;
+  o.Integer("ProcessType", row.processType).Integer("CompareMode", compareMode);
+  if (row.save) {
+    o.Raw("Save", JsonObject()
+                      .Text("Extension", row.save->extension)
+                      .Text("Writer", row.save->writer)
+                      .Text("Filter", SaveFilter(*row.save, strings))
+                      .Integer("FilterIndex", row.save->filterIndex)
+                      .Str());
+  } else {
+    o.Raw("Save", "null");
+  }
+  o.Text("Excel", row.excel).Text("Word", row.word);
+  if (row.print) {
+    const std::string status = row.print->statusText ? strings.Text(row.print->statusText) : row.print->statusFixed;
+    o.Raw("Print", JsonObject()
+                       .Integer("StatusText", row.print->statusText)
+                       .Text("Status", status)
+                       .Raw("Pages", JsonTextArray(row.print->pages))
+                       .Str());
+  } else {
+    o.Raw("Print", "null");
+  }
+  o.Text("Preview", row.preview);
+  return o.Str();
+}
+
+}  // namespace
+
+int OutputCommand(const std::vector<std::string>& args) {
+  std::string file, savePath, lang = "en";
+  OutputInputs in;
+  bool modeGiven = false, dispatch = false, power = false, hanning = false, decimalComma = false;
+  bool lowGiven = false, highGiven = false;
+  int mode = 0, compareMode = 0;
+  std::optional<double> left, right, leftTime, rightTime, damping, frequency, curvesLow, curvesHigh;
+  std::vector<std::pair<int, std::string>> headings;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (++i >= args.size()) return false;
+      out = args[i];
+      return true;
+    };
+    auto number = [&](std::optional<double>& out) {
+      double v;
+      if (++i >= args.size() || !Number(args[i], v)) return false;
+      out = v;
+      return true;
+    };
+    std::string text;
+    std::optional<double> n;
+    if (a == "--mode" || a == "--compare-mode") {
+      if (!number(n) || *n != static_cast<int>(*n)) return Usage();
+      (a == "--mode" ? mode : compareMode) = static_cast<int>(*n);
+      modeGiven = modeGiven || a == "--mode";
+    } else if (a == "--save") {
+      if (!value(savePath) || savePath.empty()) return Usage();
+    } else if (a == "--dispatch") {
+      dispatch = true;
+    } else if (a == "--left" || a == "--right" || a == "--left-time" || a == "--right-time" || a == "--damping" ||
+               a == "--frequency" || a == "--curves-low" || a == "--curves-high") {
+      std::optional<double>& target = a == "--left"         ? left
+                                      : a == "--right"      ? right
+                                      : a == "--left-time"  ? leftTime
+                                      : a == "--right-time" ? rightTime
+                                      : a == "--damping"    ? damping
+                                      : a == "--frequency"  ? frequency
+                                      : a == "--curves-low" ? curvesLow
+                                                            : curvesHigh;
+      if (!number(target)) return Usage();
+    } else if (a == "--low" || a == "--high") {
+      if (!value(a == "--low" ? in.LowHz : in.UpHz)) return Usage();
+      (a == "--low" ? lowGiven : highGiven) = true;
+    } else if (a == "--axis") {
+      if (!value(in.FFTAmplitudeAxis) || (in.FFTAmplitudeAxis != "Scaled" && in.FFTAmplitudeAxis != "Relative"))
+        return Usage();
+    } else if (a == "--power") {
+      power = true;
+    } else if (a == "--hanning") {
+      hanning = true;
+    } else if (a == "--decimal-comma") {
+      decimalComma = true;
+    } else if (a == "--lang") {
+      if (!value(lang) || (lang != "en" && lang != "fr" && lang != "es" && lang != "it")) return Usage();
+    } else if (a == "--heading") {
+      if (!value(text) || text.size() < 2 || text[0] < '0' || text[0] > '5' || text[1] != '=') return Usage();
+      headings.emplace_back(text[0] - '0', text.substr(2));
+    } else if (!TakeFileArgument(a, file)) {
+      return Usage();
+    }
+  }
+  if (!modeGiven || (left.has_value() != right.has_value()) || (leftTime.has_value() != rightTime.has_value()) ||
+      (left && leftTime))
+    return Usage();
+
+  StringTable strings = StringTable::BuiltIn();
+  const Language language = lang == "fr"   ? Language::French
+                            : lang == "es" ? Language::Spanish
+                            : lang == "it" ? Language::Italian
+                                           : Language::English;
+  strings.SetLanguageOffset(LanguageOffsetOf(language));
+
+  const std::optional<DispatchRow> row = OutputDispatch(mode, compareMode);
+  if (dispatch) {
+    if (!file.empty() || !savePath.empty()) return Usage();
+    if (!row) {
+      std::cerr << "mode " << mode << " has no output commands\n";
+      return 1;
+    }
+    std::cout << DispatchJson(*row, compareMode, strings) << "\n";
+    return 0;
+  }
+  if (file.empty() || savePath.empty()) return Usage();
+  const std::optional<TextFileKind> kind = TextFileKindOf(mode);
+  if (!kind) {
+    std::cerr << (row && row->save ? "the writer of mode " + std::to_string(mode) + " (" + row->save->writer +
+                                         ") is not part of this check tool"
+                                   : "mode " + std::to_string(mode) + " saves nothing")
+              << "\n";
+    return 1;
+  }
+
+  eventfile::EventWorkspace ws;
+  if (!ReadEventFile(file, strings, ws)) return 1;
+  eventfile::CurrentEvent& ev = ws.Current;
+  try {
+    if (left) {
+      ev.LeftSample = RoundL(*left);
+      ev.RightSample = RoundL(*right);
+    } else if (leftTime) {
+      ev.LeftSample = RoundL(*leftTime * ev.SampleRate);
+      ev.RightSample = RoundL(*rightTime * ev.SampleRate);
+    }
+    if (damping) in.Damping = RoundI(*damping);
+    if (frequency) in.ResponseFrequency = static_cast<float>(*frequency);
+    if (curvesLow) in.CurvesLowFreq = RoundI(*curvesLow);
+    if (curvesHigh) in.CurvesHighFreq = RoundI(*curvesHigh);
+  } catch (const RuntimeError& e) {
+    std::cerr << e.what() << "\n";
+    return 2;
+  }
+  if (*kind == TextFileKind::Response && !highGiven) in.UpHz = "50";
+  (void)lowGiven;
+  in.ProcessType = static_cast<int16_t>(mode);
+  in.CompareMode = static_cast<int16_t>(compareMode);
+  in.FileName = savePath;
+  in.PowerSpectrum = power;
+  if (decimalComma) in.numbers.decimalSeparator = ',';
+  for (int k = 0; k < 6; ++k) in.Text1[k] = Cp1252ToUtf8(ev.EventComments[k]);
+  for (const auto& [k, text] : headings) in.Text1[k] = text;
+
+  analysis::AnalysisEnvironment env;
+  env.strings = &strings;
+  env.settings.HanningWindow = hanning ? 1 : 0;
+  env.settings.Damping = in.Damping;
+  env.settings.ResponseFrequency = in.ResponseFrequency;
+  double low = 0, high = 0;
+  if (Number(in.LowHz, low) && Number(in.UpHz, high)) {
+    env.settings.FFTLowFreq = static_cast<int16_t>(std::clamp(low, -32768.0, 32767.0));
+    env.settings.FFTHighFreq = static_cast<int16_t>(std::clamp(high, -32768.0, 32767.0));
+  }
+
+  analysis::AnalysisResult r;
+  std::vector<analysis::AnalysisStatus> steps;
+  auto run = [&](analysis::AnalysisStatus s) {
+    steps.push_back(s);
+    return s.ok;
+  };
+  switch (*kind) {
+    case TextFileKind::WaveForm: break;
+    case TextFileKind::FFT: run(analysis::ComputeFFT(ev, r, env)) && run(analysis::FindFFTPeaks(ev, r, env)); break;
+    case TextFileKind::USBM: run(analysis::LoadCurvePoints(ev, r, env)); break;
+    case TextFileKind::Displacement:
+      run(analysis::ComputeDisplacement(ev, r, env)) && run(analysis::FilterZeroLineShift(ev, r, env, ws.Status));
+      break;
+    case TextFileKind::Acceleration: run(analysis::ComputeAcceleration(ev, r, env)); break;
+    case TextFileKind::Response: run(analysis::ComputeResponseSpectra(ev, r, env)); break;
+    case TextFileKind::ResponseWave: run(analysis::ComputeResponseWave(ev, r, env)); break;
+  }
+  if (!steps.empty() && !steps.back().ok) {
+    const auto& s = steps.back();
+    std::cerr << (s.textNumber ? strings.Text(s.textNumber) + " " : std::string()) << s.description << "\n";
+    return 1;
+  }
+
+  const SaveOutcome outcome = SaveTextDataFile(*kind, WriterInputs{ev, r, strings, in, {}});
+  if (!outcome.ok) {
+    std::cerr << outcome.description << "\n";
+    return 1;
+  }
+  std::cout << JsonObject().Text("path", outcome.path).Str() << "\n";
+  return 0;
+}
+
+}  // namespace quorvane::tools
