@@ -234,21 +234,22 @@ void FFTBody(Composer& c) {
   out.Line({c.T(kTextFrequency), c.T(kTextAcoustic), c.T(kTextRadial), c.T(kTextVertical), c.T(kTextTransverse)});
   for (int32_t i = first; i <= last; ++i) {
     c.Yield();
-    out.Item(c.F(i / static_cast<double>(perHz), "0.00"));
+    std::array<std::string, 4> values;
+    int written = 0;  // the items up to the last channel with a value
     for (int k = 0; k < 4; ++k) {
       double value = data(k, i);
       if (scaled) {
         // A channel without a spectrum keeps its zone empty, so the columns
         // stay under their headings.
-        if (!(peaks[k] > 0)) {
-          out.Item("");
-          continue;
-        }
+        if (!(peaks[k] > 0)) continue;
         value /= peaks[k];
       }
       if (opt.PowerSpectrum) value *= value;
-      out.Item(c.F(value, "0.000"));
+      values[k] = c.F(value, "0.000");
+      written = k + 1;
     }
+    out.Item(c.F(i / static_cast<double>(perHz), "0.00"));
+    for (int k = 0; k < written; ++k) out.Item(values[k]);
     out.EndLine();
   }
 }

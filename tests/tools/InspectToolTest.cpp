@@ -6,6 +6,7 @@
 #include <sstream>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -165,6 +166,52 @@ TEST_F(InspectTool, AnalysesPrintTheirResultFields) {
   EXPECT_NE(refused.out.find("\"Error\":{\"ErrorNumber\":5"), std::string::npos);
   EXPECT_EQ(RunInspect("analyse " + file + " --what nothing").status, 2);
   EXPECT_EQ(RunInspect("analyse " + file + " --what spectrum --low x").status, 2);
+}
+
+TEST_F(InspectTool, OutputSavesTheTextDataFileOfEveryModeWithAWriter) {
+  ASSERT_EQ(RunInspect("make-samples " + dir_.string()).status, 0);
+  const std::string file = (dir_ / "EV001.DTB").string();
+  struct Case {
+    const char* args;
+    const char* extension;
+    const char* line;  // a line the file holds
+  } cases[] = {
+      {"--mode 0 --heading 1=Shot\\ 42 --decimal-comma", ".txt", "Shot 42\r\n"},
+      {"--mode 1 --low 2 --high 80 --power --hanning --axis Relative", ".FFT", "Frequency Range:2 to80 Hz\r\n"},
+      {"--mode 2 --curves-low 5 --curves-high 60", ".PVF", "Frequency Range:5 to60 Hz\r\n"},
+      // 2.5 samples round to the even 2.
+      {"--mode 3 --left-time 0.00244140625 --right-time 0.2", ".dis", "mm)\r\n0.0019531     "},
+      {"--mode 4 --left 10 --right 20 --lang fr", ".acc", "Fichier       "},
+      {"--mode 5 --low 1 --high 40 --damping 2", ".PRS", "Damping Value:2%\r\n"},
+      {"--mode 51 --frequency 10.1", ".PRW", "Natural Frequency:10.1 Hz\r\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string base = (dir_ / "saved").string();
+    const Result r = RunInspect("output " + file + " " + c.args + " --save " + base);
+    ASSERT_EQ(r.status, 0) << c.args;
+    EXPECT_EQ(r.out, "{\"path\":\"" + base + c.extension + "\"}\n");
+    std::ifstream in(base + c.extension, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find(c.line), std::string::npos) << c.args;
+  }
+  // Refused: a band beyond the response spectra, a mode that saves nothing;
+  // bad arguments.
+  EXPECT_EQ(RunInspect("output " + file + " --mode 5 --high 60 --save " + (dir_ / "r").string()).status, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "r.PRS"));
+  EXPECT_EQ(RunInspect("output " + file + " --mode 60 --save " + (dir_ / "c").string()).status, 1);
+  EXPECT_EQ(RunInspect("output " + file + " --mode 0").status, 2);
+  EXPECT_EQ(RunInspect("output " + file + " --mode 0 --left 1 --save x").status, 2);
+  EXPECT_EQ(RunInspect("output " + file + " --mode 1 --axis Other --save x").status, 2);
+
+  const Result row = RunInspect("output --mode 62 --compare-mode -1 --dispatch");
+  ASSERT_EQ(row.status, 0);
+  EXPECT_EQ(row.out, "{\"ProcessType\":62,\"CompareMode\":-1,\"Save\":null,\"Excel\":\"\",\"Word\":\"Word USBM\","
+                     "\"Print\":{\"StatusText\":1603,\"Status\":\"Printing Curves Analysis\",\"Pages\":"
+                     "[\"PrintStandard(1)\",\"PrintCurves\"]},\"Preview\":\"Curves\"}\n");
+  const Result save = RunInspect("output --mode 2 --dispatch");
+  EXPECT_NE(save.out.find("\"Save\":{\"Extension\":\".pvf\",\"Writer\":\"SaveUSBM\",\"Filter\":\"Curves (*.pvf)|*.pvf\""),
+            std::string::npos)
+      << save.out;
 }
 
 // The text of a JSON field that holds a string, a flat value or an array of

@@ -1,0 +1,88 @@
+// The text data files of the analysis window: the event text file of a full
+// record, a spectrum file of 8,001 lines and the sorted velocity/frequency
+// points of three full channels, each composed and written to a file.
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "analysisoutput/TextDataFiles.h"
+#include "common/StringTable.h"
+
+namespace {
+
+using namespace quorvane;
+using namespace quorvane::analysisoutput;
+
+eventfile::CurrentEvent Event(int bound) {
+  eventfile::CurrentEvent ev;
+  ev.EventNumber = "001";
+  ev.EventYear = "2026";
+  ev.EventMonth = "3";
+  ev.EventDay = "11";
+  ev.EventHour = "13";
+  ev.EventMinute = "20";
+  ev.SerialNumber = "3127";
+  ev.SampleRate = 1024;
+  ev.RecordLength = static_cast<int16_t>(bound - 50);
+  ev.SampleBound = static_cast<int16_t>(bound);
+  ev.PeakCounts = {300, 95, 61, 49};
+  ev.EventData.Reset(5, bound);
+  for (int c = 0; c < 4; ++c)
+    for (int i = 0; i <= bound; ++i)
+      ev.EventData(c, i) = static_cast<int32_t>(std::lround(200 * std::sin(i * 0.05 * (c + 1))));
+  ev.RightSample = bound - 50;
+  return ev;
+}
+
+void Save(benchmark::State& state, TextFileKind kind, const eventfile::CurrentEvent& ev,
+          const analysis::AnalysisResult& res, OutputInputs in) {
+  QTemporaryDir dir;
+  const StringTable strings = StringTable::BuiltIn();
+  in.FileName = dir.filePath("out").toStdString();
+  for (auto _ : state) {
+    const SaveOutcome out = SaveTextDataFile(kind, WriterInputs{ev, res, strings, in, {}});
+    if (!out.ok) state.SkipWithError(out.description.c_str());
+  }
+}
+
+void BM_SaveWaveFormOfAFullRecord(benchmark::State& state) {
+  Save(state, TextFileKind::WaveForm, Event(32767), {}, {});
+}
+BENCHMARK(BM_SaveWaveFormOfAFullRecord)->Unit(benchmark::kMillisecond);
+
+void BM_SaveFFTOf8001Lines(benchmark::State& state) {
+  analysis::AnalysisResult res;
+  res.FFTSize = 16384;  // 16 lines per hertz at 1024 samples per second
+  res.AnalysisData.Reset(0, 3, 0, 8192);
+  res.AnalysisPeaks.Reset(0, 3);
+  for (int k = 0; k < 4; ++k) {
+    res.AnalysisPeaks[k] = 3.0f;
+    for (int i = 0; i <= 8192; ++i) res.AnalysisData(k, i) = static_cast<float>(std::fabs(std::sin(i * 0.01 + k)));
+  }
+  OutputInputs in;
+  in.LowHz = "0";
+  in.UpHz = "500";
+  Save(state, TextFileKind::FFT, Event(1074), res, in);
+}
+BENCHMARK(BM_SaveFFTOf8001Lines)->Unit(benchmark::kMillisecond);
+
+void BM_SaveUSBMOfThreeFullChannels(benchmark::State& state) {
+  analysis::AnalysisResult res;
+  res.AnalysisData.Reset(1, 3, 0, 2000);
+  res.CurvePeaks.Reset(1, 3, 0, 2000);
+  for (int c = 1; c <= 3; ++c)
+    for (int i = 1; i <= 2000; ++i) {
+      res.AnalysisData(c, i) = static_cast<float>((i * 7919 % 2000) / 20.0 + 1.05);
+      res.CurvePeaks(c, i) = static_cast<float>(i * 31 % 1000);
+    }
+  OutputInputs in;
+  in.CurvesLowFreq = 0;
+  in.CurvesHighFreq = 200;
+  Save(state, TextFileKind::USBM, Event(1074), res, in);
+}
+BENCHMARK(BM_SaveUSBMOfThreeFullChannels)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,88 @@
+#include "analysisoutput/SaveCommand.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QUrl>
+
+#include "analysisoutput/OutputDispatch.h"
+#include "shell/Workspace.h"
+
+namespace quorvane::analysisoutput {
+namespace {
+
+constexpr int kTextReplaceFile = 490;  // "This file already exists.  Replace it?"
+
+// The hourglass while the file is written.
+class WaitCursor {
+ public:
+  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+QString DialogFilter(const std::string& classicFilter) {
+  const QString filter = QString::fromStdString(classicFilter);
+  return filter.left(filter.indexOf('|'));
+}
+
+bool SaveCommand::Enabled(int processType) const {
+  const auto row = OutputDispatch(processType);
+  if (!row || !row->save) return false;
+  return TextFileKindOf(processType).has_value() || external_.count(row->save->writer) > 0;
+}
+
+void SaveCommand::Run(shell::Workspace& ws, OutputInputs inputs, QWidget* owner) {
+  if (!Enabled(inputs.ProcessType)) return;
+  const SaveEntry entry = *OutputDispatch(inputs.ProcessType, inputs.CompareMode)->save;
+  const std::optional<TextFileKind> kind = TextFileKindOf(inputs.ProcessType);
+
+  platform::FileRequest request;
+  request.folder = ws.CurrentFolder;
+  request.fileName = entry.extension.empty()
+                         ? fileName_
+                         : QString::fromStdString(ProposedSaveName(ws.events.Current.CurrentFileName, entry));
+  request.filter = DialogFilter(SaveFilter(entry, ws.strings));
+  request.owner = owner;
+  const std::optional<QString> chosen = ws.Messages().SaveFileName(request);
+  if (!chosen || chosen->isEmpty()) return;
+
+  inputs.FileName = chosen->toStdString();
+  if (kind) {
+    // The dialog asked about the name the user chose; the extension may name
+    // another file.
+    const std::string path = WithExtension(inputs.FileName, *kind);
+    if (path != inputs.FileName && QFileInfo::exists(QString::fromStdString(path)) &&
+        !ws.Messages().AskYesNo(QString::fromStdString(path) + "\n\n" + ws.Text(kTextReplaceFile), kTextReplaceFile,
+                                owner))
+      return;
+  }
+
+  SaveOutcome outcome;
+  {
+    WaitCursor wait;
+    if (kind) {
+      outcome = SaveTextDataFile(*kind, WriterInputs{ws.events.Current, ws.analysis, ws.strings, inputs, {}});
+    } else {
+      outcome = external_.at(entry.writer)(ws, inputs);
+    }
+  }
+  if (!outcome.ok) {
+    platform::Message failure;
+    failure.text = QString::fromStdString(outcome.description);
+    failure.error = outcome.errorNumber;
+    failure.owner = owner;
+    ws.Messages().Show(failure);
+    return;
+  }
+  fileName_ = QString::fromStdString(outcome.path);
+
+  // The offer to view the file; its text stays here.
+  const std::string offer = ClosingMessage(kind.value_or(TextFileKind::WaveForm), outcome.path, ws.strings);
+  if (!ws.Messages().AskYesNo(QString::fromStdString(offer), 0, owner)) return;
+  QString error;
+  if (!ws.desktop->Open(QUrl::fromLocalFile(fileName_), &error))
+    ws.Messages().Inform(ws.Text(kTextViewerFailed) + "\n\n" + error, kTextViewerFailed, owner);
+}
+
+}  // namespace quorvane::analysisoutput

@@ -1,0 +1,55 @@
+#pragma once
+// The analysis window's Save command: the save dialog in the folder of the
+// listed files with the mode's proposal and filter, the writer of the mode,
+// and the offer to view the file afterwards.
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "analysisoutput/OutputInputs.h"
+#include "analysisoutput/TextDataFiles.h"
+
+class QWidget;
+
+namespace quorvane::shell {
+struct Workspace;
+}
+
+namespace quorvane::analysisoutput {
+
+class SaveCommand {
+ public:
+  // A writer of another library (the ponderation, converted-spectrum and
+  // converted-curve files): it writes to inputs.FileName, appending its own
+  // extension, and says where the file went.
+  using ExternalWriter = std::function<SaveOutcome(shell::Workspace& ws, const OutputInputs& inputs)>;
+  // Registers the writer the dispatch names `writerName` ("SavePonderation").
+  void AddWriter(const std::string& writerName, ExternalWriter writer) { external_[writerName] = std::move(writer); }
+
+  // Whether Save does anything in this mode: the mode has a Save entry and
+  // its writer exists.
+  bool Enabled(int processType) const;
+
+  // Runs the command for inputs.ProcessType. Nothing happens in a mode
+  // without a writer. Cancel in the dialog writes nothing and says nothing.
+  // When the writer's extension turns the chosen name into another file
+  // that exists already, the user is asked again before it is replaced. A
+  // refused or failed write shows its reason and leaves any previous file
+  // as it was. Afterwards the user may view the file.
+  void Run(shell::Workspace& ws, OutputInputs inputs, QWidget* owner = nullptr);
+
+  // The path the dialog last confirmed, with its extension; mode 10 proposes it.
+  const QString& FileName() const { return fileName_; }
+
+ private:
+  QString fileName_;
+  std::map<std::string, ExternalWriter> external_;
+};
+
+// The filter of the save dialog in the desktop's form, "Curves (*.pvf)",
+// from the classic "Curves (*.pvf)|*.pvf".
+QString DialogFilter(const std::string& classicFilter);
+
+}  // namespace quorvane::analysisoutput

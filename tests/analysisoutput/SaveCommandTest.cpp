@@ -1,0 +1,151 @@
+// The Save command on the shared workspace: the dialog's proposal, Cancel,
+// the second question when the extension names another file, the failure
+// message and the offer to view the file.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "analysisoutput/SaveCommand.h"
+#include "shell/Workspace.h"
+
+namespace quorvane::analysisoutput {
+namespace {
+
+// Answers from a queue and keeps the last file request.
+class Sink final : public platform::MessageSink {
+ public:
+  platform::QueuedMessageSink queue;
+  std::optional<platform::FileRequest> request;
+
+  platform::MessageReply Show(const platform::Message& m) override { return queue.Show(m); }
+  std::optional<QString> OpenFileName(const platform::FileRequest& r) override { return queue.OpenFileName(r); }
+  std::optional<QString> SaveFileName(const platform::FileRequest& r) override {
+    request = r;
+    return queue.SaveFileName(r);
+  }
+  std::optional<int32_t> ChooseColor(int32_t c, QWidget* o) override { return queue.ChooseColor(c, o); }
+  std::optional<QString> InputText(const platform::InputRequest& r) override { return queue.InputText(r); }
+  platform::DialogOutcome ShowDialog(QDialog& d) override { return queue.ShowDialog(d); }
+};
+
+class Save : public ::testing::Test {
+ protected:
+  Save() {
+    ws.messages = sink;
+    ws.desktop = desktop;
+    ws.CurrentFolder = dir.path() + "/";
+    auto& ev = ws.events.Current;
+    ev.CurrentFileName = "x.dtb";
+    ev.EventNumber = "001";
+    ev.EventYear = "2026";
+    ev.EventMonth = "3";
+    ev.EventDay = "11";
+    ev.EventHour = "13";
+    ev.EventMinute = "20";
+    ev.SampleRate = 1024;
+    ev.SampleBound = 60;
+    ev.EventData.Reset(5, 60);
+    ws.analysis.AnalysisData.Reset(1, 3, 0, 2);
+    ws.analysis.CurvePeaks.Reset(1, 3, 0, 2);
+  }
+  QString Path(const QString& name) const { return dir.filePath(name); }
+  QByteArray Read(const QString& name) const {
+    QFile f(Path(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  OutputInputs Inputs(int mode) const {
+    OutputInputs in;
+    in.ProcessType = static_cast<int16_t>(mode);
+    return in;
+  }
+
+  QTemporaryDir dir;
+  shell::Workspace ws;
+  std::shared_ptr<Sink> sink = std::make_shared<Sink>();
+  std::shared_ptr<platform::RecordingDesktop> desktop = std::make_shared<platform::RecordingDesktop>();
+  SaveCommand command;
+};
+
+TEST_F(Save, ProposesTheEventsNameWithTheExtensionAndOffersTheFile) {
+  sink->queue.Queue({"save:" + Path("x.pvf"), "yes"});
+  command.Run(ws, Inputs(2));
+  ASSERT_TRUE(sink->request);
+  EXPECT_EQ(sink->request->folder, ws.CurrentFolder);
+  EXPECT_EQ(sink->request->fileName, "x.pvf");
+  EXPECT_EQ(sink->request->filter, "Curves (*.pvf)");
+  EXPECT_TRUE(Read("x.pvf").startsWith("Particle Velocity and Frequency Data File\r\n"));
+  EXPECT_EQ(command.FileName(), Path("x.pvf"));
+  const auto& log = sink->queue.Log();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1].text, "The file is stored as " + Path("x.pvf") + ".  Do you want to view it?");
+  ASSERT_EQ(desktop->Requests().size(), 1u);
+  EXPECT_EQ(desktop->Requests()[0].kind, "open");
+  EXPECT_EQ(desktop->Requests()[0].args.value(0), QUrl::fromLocalFile(Path("x.pvf")).toString());
+}
+
+TEST_F(Save, CancelWritesNothingAndModesWithoutAWriterDoNothing) {
+  sink->queue.Queue("cancel");
+  command.Run(ws, Inputs(0));
+  EXPECT_TRUE(QDir(dir.path()).isEmpty());
+  EXPECT_EQ(sink->queue.Log().size(), 1u);
+
+  for (int mode : {60, 61, 62, 65, 7}) {
+    EXPECT_FALSE(command.Enabled(mode)) << mode;
+    command.Run(ws, Inputs(mode));
+  }
+  EXPECT_EQ(sink->queue.Log().size(), 1u);
+
+  // Mode 10 proposes nothing the first time and the last saved name after.
+  EXPECT_FALSE(command.Enabled(10));
+  command.AddWriter("SavePonderation", [](shell::Workspace&, const OutputInputs& in) {
+    SaveOutcome out;
+    out.ok = true;
+    out.path = in.FileName + ".PON";
+    return out;
+  });
+  ASSERT_TRUE(command.Enabled(10));
+  sink->queue.Queue({"save:" + Path("p"), "no", "save:" + Path("q"), "no"});
+  command.Run(ws, Inputs(10));
+  EXPECT_EQ(sink->request->fileName, "");
+  EXPECT_EQ(sink->request->filter, "Ponderation Files (*.pon)");
+  command.Run(ws, Inputs(10));
+  EXPECT_EQ(sink->request->fileName, Path("p.PON"));
+}
+
+TEST_F(Save, AsksAgainWhenTheExtensionNamesAnotherExistingFile) {
+  {
+    QFile f(Path("report.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("kept");
+  }
+  sink->queue.Queue({"save:" + Path("report"), "no"});
+  command.Run(ws, Inputs(0));
+  EXPECT_EQ(Read("report.txt"), "kept");
+  EXPECT_EQ(sink->queue.Log().back().number, 490);
+
+  sink->queue.Queue({"save:" + Path("report"), "yes", "no"});
+  command.Run(ws, Inputs(0));
+  EXPECT_TRUE(Read("report.txt").startsWith("File          " + Path("report.txt").toUtf8()));
+  EXPECT_TRUE(desktop->Requests().empty());
+}
+
+TEST_F(Save, RefusalsAreShownAndTheViewerFailureNamed) {
+  OutputInputs in = Inputs(5);
+  in.UpHz = "60";  // the response spectra end at 50 Hz
+  ws.analysis.AnalysisData.Reset(0, 2, 0, 50);
+  sink->queue.Queue("save:" + Path("r"));
+  command.Run(ws, in);
+  EXPECT_FALSE(QFile::exists(Path("r.PRS")));
+  EXPECT_EQ(sink->queue.Log().back().error, 9);
+
+  desktop->answer = [](const platform::RecordingDesktop::Request&) { return false; };
+  in.UpHz = "50";
+  sink->queue.Queue({"save:" + Path("r"), "yes"});
+  command.Run(ws, in);
+  EXPECT_TRUE(QFile::exists(Path("r.PRS")));
+  EXPECT_EQ(sink->queue.Log().back().number, 1628);
+}
+
+}  // namespace
+}  // namespace quorvane::analysisoutput

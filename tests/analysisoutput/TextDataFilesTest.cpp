@@ -1,0 +1,394 @@
+// The analysis text data files: the skeleton's lines, each writer's body,
+// the refusals before any file is written, and the whole-or-nothing write.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysisoutput/TextDataFiles.h"
+#include "common/RuntimeError.h"
+#include "common/StringTable.h"
+
+namespace quorvane::analysisoutput {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(bytes.substr(start, end - start));
+  EXPECT_EQ(start, bytes.size()) << "every line, the last too, ends in CR LF";
+  return lines;
+}
+
+// The index of the first line that starts with `prefix`.
+size_t Find(const std::vector<std::string>& lines, const std::string& prefix) {
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].rfind(prefix, 0) == 0) return i;
+  ADD_FAILURE() << "no line starts with " << prefix;
+  return lines.size();
+}
+
+// A small event: 1024 samples per second, samples 0..bound, with headings.
+class Writers : public ::testing::Test {
+ protected:
+  Writers() : strings(StringTable::BuiltIn()) {
+    ev.EventNumber = "007";
+    ev.EventYear = "2026";
+    ev.EventMonth = " 5";
+    ev.EventDay = "9";
+    ev.EventHour = "9";
+    ev.EventMinute = "05";
+    ev.SerialNumber = "3127";
+    ev.SampleRate = 1024;
+    ev.SeismicScale = 1.0f;
+    ev.PeakCounts = {1, 10, 5, 2};
+    ev.VectorSumPeak = 12.0f;
+    ev.PeakFreqA = 142;
+    ev.PeakFreqR = 150;
+    ev.PeakFreqV = 107;
+    ev.PeakFreqT = 96;
+    ev.RecordLength = 50;
+    ev.AcousticTrigger = 114;
+    ev.SeismicTrigger = 6;
+    ev.BatteryLevel = 127;
+    ev.EventComments = {"Line one", "", "Line three", "  ", "Line five", ""};
+    SetBound(53);
+    in.FileName = "/data/ev007";
+    in.Text1 = {"Box one", "", "Box three", "Box four", "", "Box six"};
+  }
+  void SetBound(int bound) {
+    ev.SampleBound = static_cast<int16_t>(bound);
+    ev.EventData.Reset(5, bound);
+    ev.LeftSample = 0;
+    ev.RightSample = bound;
+  }
+  std::string Compose(TextFileKind kind) {
+    return ComposeTextDataFile(kind, WriterInputs{ev, res, strings, in, {}}, WithExtension(in.FileName, kind));
+  }
+  std::vector<std::string> ComposeLines(TextFileKind kind) { return Lines(Compose(kind)); }
+
+  eventfile::CurrentEvent ev;
+  analysis::AnalysisResult res;
+  StringTable strings;
+  OutputInputs in;
+};
+
+TEST(TextDataFileNames, TheExtensionIsAppendedUnlessThePathEndsInItInAnyCase) {
+  struct Case {
+    TextFileKind kind;
+    const char* path;
+    const char* expected;
+  } cases[] = {
+      {TextFileKind::WaveForm, "/d/event", "/d/event.txt"},
+      {TextFileKind::WaveForm, "/d/EVENT.TXT", "/d/EVENT.TXT"},
+      {TextFileKind::WaveForm, "/d/event.Txt", "/d/event.Txt"},
+      {TextFileKind::WaveForm, "/d/event.txt.old", "/d/event.txt.old.txt"},
+      {TextFileKind::FFT, "/d/x.fft", "/d/x.fft"},
+      {TextFileKind::FFT, "/d/x", "/d/x.FFT"},
+      {TextFileKind::USBM, "/d/x.pvf", "/d/x.pvf"},
+      {TextFileKind::Displacement, "/d/x.DIS", "/d/x.DIS"},
+      {TextFileKind::Acceleration, "/d/x.dis", "/d/x.dis.acc"},
+      {TextFileKind::Response, "/d/x", "/d/x.PRS"},
+      {TextFileKind::ResponseWave, "/d/x.prw", "/d/x.prw"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithExtension(c.path, c.kind), c.expected) << c.path;
+}
+
+TEST_F(Writers, EventTextFileHeadingsIdentificationAndPeaks) {
+  ev.EventData(0, 3) = -100;  // -1.00 millibars, 134 dB from the absolute count
+  ev.EventData(1, 3) = 3;
+  ev.EventData(2, 3) = 4;
+  const auto lines = ComposeLines(TextFileKind::WaveForm);
+  EXPECT_THAT(std::vector<std::string>(lines.begin(), lines.begin() + 24),
+              ElementsAre("Box one", "Box three", "Box four", "Box six",
+                          "File          /data/ev007.txt",
+                          "Event         007",
+                          "Date          5/9/2026",
+                          "Time          09:05",
+                          "Acoustic      94 dB @ 14.2 Hz",
+                          "Radial        0.1000 in/s  2.540 mm/s @ 15.0 Hz",
+                          "Vertical      0.0500 in/s  1.270 mm/s @ 10.7 Hz",
+                          "Transverse    0.0200 in/s  0.508 mm/s @ 9.6 Hz",
+                          "Vector Sum    0.1200 in/s  3.048 mm/s",
+                          "Sample Rate   1024",
+                          "Duration      0.05s",
+                          "Acoustic Trigger            114 dB",
+                          "Seismic Trigger             0.0600 in/s  1.524 mm/s",
+                          "Voltage       12.7 Volts",
+                          "Serial Number 3127",
+                          "",
+                          "              Acoustic                    Radial                      Vertical"
+                          "                    Transverse                  Vector Sum",
+                          "Sample Time   Millibars     Decibels      in/s          mm/s          in/s          mm/s"
+                          "          in/s          mm/s          in/s          mm/s",
+                          "0.0009766     0.00          0             0.0000        0.000         0.0000        0.000"
+                          "         0.0000        0.000         0.0000        0.000",
+                          "0.0019531     0.00          0             0.0000        0.000         0.0000        0.000"
+                          "         0.0000        0.000         0.0000        0.000"));
+  // Samples 1..3 in the table, then a blank line and the calibration block
+  // over samples 3..53: sample 3 is in both.
+  EXPECT_EQ(lines[24].substr(0, 70), "0.0029297     -1.00         134           0.0300        0.762         ");
+  EXPECT_EQ(lines[24].substr(126), "0.0500        1.270");
+  EXPECT_EQ(lines[25], "");
+  EXPECT_EQ(lines[26], "Calibration Data");
+  EXPECT_EQ(lines[27], "              Acoustic                    Radial                      Vertical"
+                       "                    Transverse");
+  EXPECT_EQ(lines[29].substr(0, 70), lines[24].substr(0, 70));
+  EXPECT_EQ(lines.size(), 29u + 51u);
+  EXPECT_EQ(lines.back().substr(0, 9), "0.0517578");
+}
+
+TEST_F(Writers, EventTextFileOfShortRecordsAndAnAcousticPeakOfNothing) {
+  ev.PeakCounts[0] = 0;
+  ev.RecordLength = 2048;
+  SetBound(50);  // no sample table; the calibration rows run over 0..50
+  auto lines = ComposeLines(TextFileKind::WaveForm);
+  EXPECT_EQ(lines[Find(lines, "Acoustic ")], "Acoustic      <100 dB");
+  EXPECT_EQ(lines[Find(lines, "Duration")], "Duration      2s");
+  size_t serial = Find(lines, "Serial Number");
+  EXPECT_EQ(lines[serial + 1], "");
+  EXPECT_EQ(lines[serial + 2], "Calibration Data");
+  EXPECT_EQ(lines[serial + 5].substr(0, 9), "0.0000000");
+  EXPECT_EQ(lines.size(), serial + 5 + 51);
+
+  // A record shorter than the calibration block writes what it has instead
+  // of failing.
+  SetBound(20);
+  lines = ComposeLines(TextFileKind::WaveForm);
+  serial = Find(lines, "Serial Number");
+  EXPECT_EQ(lines[serial + 5].substr(0, 9), "0.0000000");
+  EXPECT_EQ(lines.size(), serial + 5 + 21);
+}
+
+TEST_F(Writers, DecimalCommaAndOtherLanguages) {
+  in.numbers.decimalSeparator = ',';
+  strings.SetLanguageOffset(LanguageOffsetOf(Language::French));
+  const auto lines = ComposeLines(TextFileKind::WaveForm);
+  EXPECT_EQ(lines[Find(lines, "Radial")], "Radial        0,1000 in/s  2,540 mm/s @ 15,0 Hz");
+  EXPECT_EQ(lines[Find(lines, "Fichier")], "Fichier       /data/ev007.txt");
+  EXPECT_NE(Find(lines, "Données d'étalonnage"), lines.size());
+}
+
+TEST_F(Writers, AmplitudeBlockAndTitleOfTheOtherFiles) {
+  res.AnalysisData.Reset(0, 2, 0, 53);
+  const auto lines = ComposeLines(TextFileKind::Displacement);
+  EXPECT_THAT(std::vector<std::string>(lines.begin(), lines.begin() + 16),
+              ElementsAre("Displacement Wave Form Data File", "", "Line one", "Line three", "  ", "Line five",
+                          "File          /data/ev007.dis", "Event         007", "Date          5/9/2026",
+                          "Time          09:05", "Acoustic Amplitude (dB):    94",
+                          "Radial Amplitude (in/s) (mm/s):           0.1000        2.540",
+                          "Vertical Amplitude (in/s) (mm/s):         0.0500        1.270",
+                          "Transverse Amplitude (in/s) (mm/s):       0.0200        0.508", "",
+                          "              Radial Values               Vertical Values                           "
+                          "Transverse Values"));
+  ev.PeakCounts[0] = 0;
+  EXPECT_EQ(ComposeLines(TextFileKind::Displacement)[10], "Acoustic Amplitude (dB):    0");
+}
+
+// A spectrum of 2048 points at 1024 samples per second: two lines per hertz.
+class SpectrumFile : public Writers {
+ protected:
+  SpectrumFile() {
+    res.FFTSize = 2048;
+    res.AnalysisData.Reset(0, 3, 0, 1024);
+    res.AnalysisPeaks.Reset(0, 3);
+    for (int k = 0; k < 4; ++k) {
+      res.AnalysisPeaks[k] = 2.0f;
+      for (int i = 0; i <= 1024; ++i) res.AnalysisData(k, i) = 0.5f;
+    }
+  }
+};
+
+TEST_F(SpectrumFile, RowsOfTheBandScaledOrNotAmplitudeOrPower) {
+  in.LowHz = "1";
+  in.UpHz = "100";
+  auto lines = ComposeLines(TextFileKind::FFT);
+  const size_t header = Find(lines, "Frequency     ");
+  EXPECT_EQ(lines[header - 2], "Frequency Range:1 to100 Hz");
+  EXPECT_EQ(lines[header], "Frequency     Acoustic      Radial        Vertical      Transverse");
+  EXPECT_EQ(lines[header + 1], "1.00          0.250         0.250         0.250         0.250");
+  EXPECT_EQ(lines.back().substr(0, 6), "100.00");
+  EXPECT_EQ(lines.size() - header - 1, 199u);  // lines 2..200
+
+  // A channel without a spectrum keeps its zone empty under its heading.
+  res.AnalysisPeaks[0] = 0;
+  res.AnalysisPeaks[3] = 0;
+  in.PowerSpectrum = true;
+  lines = ComposeLines(TextFileKind::FFT);
+  EXPECT_EQ(lines[header + 1], "1.00                        0.063         0.063");
+
+  in.FFTAmplitudeAxis = "Relative";
+  lines = ComposeLines(TextFileKind::FFT);
+  EXPECT_EQ(lines[header + 1], "1.00          0.250         0.250         0.250         0.250");
+
+  // A low bound above the high one: the header and no rows.
+  in.LowHz = "50";
+  in.UpHz = "10";
+  lines = ComposeLines(TextFileKind::FFT);
+  EXPECT_EQ(lines.back(), "Frequency     Acoustic      Radial        Vertical      Transverse");
+}
+
+TEST_F(SpectrumFile, RefusedBeforeTheFileIsCreated) {
+  QTemporaryDir dir;
+  struct Case {
+    const char* low;
+    const char* high;
+    int error;
+  } cases[] = {{"1", "600", kErrSubscript}, {"abc", "100", kErrTypeMismatch}, {"1", "", kErrTypeMismatch}};
+  for (const Case& c : cases) {
+    in.LowHz = c.low;
+    in.UpHz = c.high;
+    in.FileName = dir.filePath("spectrum").toStdString();
+    const SaveOutcome out = SaveTextDataFile(TextFileKind::FFT, WriterInputs{ev, res, strings, in, {}});
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.errorNumber, c.error) << c.low << " " << c.high;
+    EXPECT_FALSE(std::ifstream(out.path).good());
+  }
+}
+
+// Half-cycle points of the three channels, points 1..n.
+class PointsFile : public Writers {
+ protected:
+  void Points(int channel, std::vector<std::pair<float, float>> points) {
+    if (res.AnalysisData.Empty()) {
+      res.AnalysisData.Reset(1, 3, 0, 6);
+      res.CurvePeaks.Reset(1, 3, 0, 6);
+    }
+    for (size_t p = 0; p < points.size(); ++p) {
+      res.AnalysisData(channel, static_cast<int>(p) + 1) = points[p].first;
+      res.CurvePeaks(channel, static_cast<int>(p) + 1) = points[p].second * 100.0f;
+    }
+  }
+};
+
+TEST_F(PointsFile, PointsInsideTheBandSortedByShownFrequencyThenVelocityEachOnce) {
+  in.CurvesLowFreq = 1;
+  in.CurvesHighFreq = 100;
+  Points(1, {{8.0f, 2.1f}, {12.34f, 0.05f}, {8.0f, 12.5f}, {1.0f, 0.3f}, {100.0f, 0.3f}, {12.31f, 0.05f}});
+  Points(2, {{40.0f, 0.2f}});
+  const auto lines = ComposeLines(TextFileKind::USBM);
+  const size_t range = Find(lines, "Frequency Range");
+  EXPECT_EQ(lines[range], "Frequency Range:1 to100 Hz");
+  EXPECT_THAT(std::vector<std::string>(lines.begin() + range + 1, lines.end()),
+              ElementsAre("", "Radial Values", "(Hz)          (in/s)        (mm/s)",
+                          "8.0           2.1000        53.340",
+                          "8.0           12.5000       317.500",
+                          "12.3          0.0500        1.270",
+                          "12.3          0.0500        1.270",
+                          "", "Vertical Values", "(Hz)          (in/s)        (mm/s)",
+                          "40.0          0.2000        5.080",
+                          "", "Transverse Values", "(Hz)          (in/s)        (mm/s)"));
+}
+
+TEST_F(Writers, ConvertedWaveRowsOverTheTimeWindow) {
+  SetBound(200);
+  res.AnalysisData.Reset(0, 2, 0, 150);
+  res.AnalysisData(0, 101) = -0.0012f;
+  ev.LeftSample = 101;
+  ev.RightSample = 103;
+  auto lines = ComposeLines(TextFileKind::Displacement);
+  const size_t units = Find(lines, "Time          (in)");
+  EXPECT_EQ(lines[units], "Time          (in)          (mm)          (in)          (mm)          (in)          (mm)");
+  ASSERT_EQ(lines.size(), units + 4);
+  EXPECT_EQ(lines[units + 1], "0.0986328     -0.00120      -0.03048      0.00000       0.00000       0.00000       "
+                              "0.00000");
+  EXPECT_EQ(lines[units + 3].substr(0, 9), "0.1005859");
+
+  lines = ComposeLines(TextFileKind::Acceleration);
+  EXPECT_EQ(lines[0], "Acceleration Wave Form Data File");
+  EXPECT_EQ(lines[Find(lines, "Time          (g")], "Time          (g's)         (g's)         (g's)");
+  EXPECT_EQ(lines.back(), "0.1005859     0.00000       0.00000       0.00000");
+
+  // A window beyond the converted wave is refused.
+  ev.RightSample = 151;
+  EXPECT_THROW(Compose(TextFileKind::Displacement), RuntimeError);
+}
+
+TEST_F(Writers, ResponseSpectraOverTheBandOfWholeHertz) {
+  res.AnalysisData.Reset(0, 2, 0, 50);
+  res.AnalysisData(2, 50) = 0.5f;
+  in.LowHz = "0";
+  in.UpHz = "50";
+  in.Damping = 5;
+  auto lines = ComposeLines(TextFileKind::Response);
+  EXPECT_EQ(lines[0], "Pseudo Response Spectra Data File");
+  const size_t range = Find(lines, "Frequency Range");
+  EXPECT_THAT(std::vector<std::string>(lines.begin() + range, lines.begin() + range + 6),
+              ElementsAre("Frequency Range:0 to50 Hz", "Damping Value:5%", "",
+                          "              Radial Values               Vertical Values             Transverse Values",
+                          "(Hz)          (in/s)        (mm/s)        (in/s)        (mm/s)        (in/s)        (mm/s)",
+                          "0             0.0000        0.000         0.0000        0.000         0.0000        0.000"));
+  EXPECT_EQ(lines.size(), range + 5 + 51);
+  EXPECT_EQ(lines.back(), "50            0.0000        0.000         0.0000        0.000         0.5000        12.700");
+
+  in.LowHz = "1";
+  lines = ComposeLines(TextFileKind::Response);
+  EXPECT_EQ(lines.size(), range + 5 + 50);
+  for (const char* high : {"51", "x"}) {
+    in.UpHz = high;
+    EXPECT_THROW(Compose(TextFileKind::Response), RuntimeError) << high;
+  }
+}
+
+TEST_F(Writers, ResponseWaveNamesItsFrequencyAndDamping) {
+  SetBound(60);
+  res.AnalysisData.Reset(0, 2, 0, 60);
+  ev.LeftSample = 0;
+  ev.RightSample = 1;
+  struct Case {
+    float frequency;
+    const char* line;
+  } cases[] = {{10.0f, "Natural Frequency:10 Hz"}, {12.5f, "Natural Frequency:12.5 Hz"},
+               {10.1f, "Natural Frequency:10.1 Hz"}};
+  for (const Case& c : cases) {
+    in.ResponseFrequency = c.frequency;
+    const auto lines = ComposeLines(TextFileKind::ResponseWave);
+    const size_t line = Find(lines, "Natural Frequency");
+    EXPECT_EQ(lines[line], c.line);
+    EXPECT_EQ(lines[line + 4], "Time          in/s          mm/s          in/s          mm/s          in/s          mm/s");
+    EXPECT_EQ(lines.size(), line + 7);
+  }
+  EXPECT_EQ(ClosingMessage(TextFileKind::ResponseWave, "/d/x.PRW", strings),
+            "The file is stored as  /d/x.PRW.  Do you want to view it?");
+  EXPECT_EQ(ClosingMessage(TextFileKind::WaveForm, "/d/x.txt", strings),
+            "The file is stored as /d/x.txt.  Do you want to view it?");
+}
+
+TEST_F(Writers, SavedWholeOrNotAtAll) {
+  QTemporaryDir dir;
+  in.FileName = dir.filePath("event").toStdString();
+  const std::string path = in.FileName + ".txt";
+  { std::ofstream(path) << "previous"; }
+  auto read = [&] {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  // A failure while composing leaves the previous file as it was.
+  ev.SampleRate = 0;
+  SaveOutcome out = SaveTextDataFile(TextFileKind::WaveForm, WriterInputs{ev, res, strings, in, {}});
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.errorNumber, kErrDivisionByZero);
+  EXPECT_EQ(read(), "previous");
+
+  ev.SampleRate = 1024;
+  out = SaveTextDataFile(TextFileKind::WaveForm, WriterInputs{ev, res, strings, in, {}});
+  ASSERT_TRUE(out.ok) << out.description;
+  EXPECT_EQ(out.path, path);
+  EXPECT_EQ(read(), Compose(TextFileKind::WaveForm));
+
+  in.FileName = dir.filePath("no-such-folder/event").toStdString();
+  out = SaveTextDataFile(TextFileKind::WaveForm, WriterInputs{ev, res, strings, in, {}});
+  EXPECT_FALSE(out.ok);
+  EXPECT_THAT(out.description, HasSubstr("no-such-folder"));
+}
+
+}  // namespace
+}  // namespace quorvane::analysisoutput
