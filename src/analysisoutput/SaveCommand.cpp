@@ -1,23 +1,16 @@
 #include "analysisoutput/SaveCommand.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QUrl>
 
 #include "analysisoutput/OutputDispatch.h"
+#include "platform/widgets/SlotGuard.h"
 #include "shell/Workspace.h"
 
 namespace quorvane::analysisoutput {
 namespace {
 
 constexpr int kTextReplaceFile = 490;  // "This file already exists.  Replace it?"
-
-// The hourglass while the file is written.
-class WaitCursor {
- public:
-  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -58,21 +51,15 @@ void SaveCommand::Run(shell::Workspace& ws, OutputInputs inputs, QWidget* owner)
       return;
   }
 
-  SaveOutcome outcome;
-  {
-    WaitCursor wait;
-    if (kind) {
-      outcome = SaveTextDataFile(*kind, WriterInputs{ws.events.Current, ws.analysis, ws.strings, inputs, {}});
-    } else {
-      outcome = external_.at(entry.writer)(ws, inputs);
-    }
-  }
+  platform::SetBusyPointer(true);
+  const SaveOutcome outcome =
+      kind ? SaveTextDataFile(*kind, WriterInputs{ws.events.Current, ws.analysis, ws.strings, inputs, {}})
+           : external_.at(entry.writer)(ws, inputs);
+  platform::SetBusyPointer(false);
   if (!outcome.ok) {
-    platform::Message failure;
-    failure.text = QString::fromStdString(outcome.description);
-    failure.error = outcome.errorNumber;
-    failure.owner = owner;
-    ws.Messages().Show(failure);
+    platform::ShowRuntimeError(ws.Messages(),
+                               platform::CaughtError{outcome.errorNumber, QString::fromStdString(outcome.description)},
+                               owner);
     return;
   }
   fileName_ = QString::fromStdString(outcome.path);

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/DateForms.h"
@@ -134,20 +136,57 @@ class Composer {
 
 // ---- The event text file ----
 
-void SampleRow(Composer& c, int i, bool withVectorSum) {
+// The texts of the sample rows, kept per count: a record of 32,767 samples
+// repeats few distinct counts, and every count always gives the same text.
+class SampleTexts {
+ public:
+  explicit SampleTexts(const Composer& c) : c_(c) {}
+  // The velocity of `counts` in in/s and mm/s.
+  const std::pair<std::string, std::string>& Velocity(int32_t counts) {
+    auto [it, added] = velocity_.try_emplace(counts);
+    if (added) it->second = Pair(c_.InchesPerSecond(counts));
+    return it->second;
+  }
+  // The vector sum of the three counts whose squares add up to `squares`.
+  const std::pair<std::string, std::string>& VectorSum(long long squares) {
+    auto [it, added] = vectorSum_.try_emplace(squares);
+    if (added) it->second = Pair(c_.InchesPerSecond(std::sqrt(static_cast<double>(squares))));
+    return it->second;
+  }
+  // Millibars and decibels of an acoustic count.
+  const std::pair<std::string, std::string>& Acoustic(int32_t counts) {
+    auto [it, added] = acoustic_.try_emplace(counts);
+    if (added) {
+      const int32_t absolute = std::abs(counts);
+      it->second = {c_.F(counts / 100.0, "0.00"),
+                    absolute < 1 ? std::string("0") : c_.F(Composer::Decibels(absolute), "0")};
+    }
+    return it->second;
+  }
+
+ private:
+  std::pair<std::string, std::string> Pair(double ips) const {
+    return {c_.F(ips, "0.0000"), c_.F(ips * kMillimetresPerInch, "0.000")};
+  }
+  const Composer& c_;
+  std::unordered_map<int32_t, std::pair<std::string, std::string>> velocity_, acoustic_;
+  std::unordered_map<long long, std::pair<std::string, std::string>> vectorSum_;
+};
+
+void SampleRow(Composer& c, SampleTexts& texts, int i, bool withVectorSum) {
   const auto& data = c.ev().EventData;
-  const int32_t acoustic = data.At(0, i);
   const int32_t r = data.At(1, i), v = data.At(2, i), t = data.At(3, i);
   PrintZoneWriter& out = c.out();
-  out.Item(c.TimeText(i)).Item(c.F(acoustic / 100.0, "0.00"));
-  const int32_t absolute = std::abs(acoustic);
-  out.Item(absolute < 1 ? std::string("0") : c.F(Composer::Decibels(absolute), "0"));
-  c.Velocity(r);
-  c.Velocity(v);
-  c.Velocity(t);
+  const auto& acoustic = texts.Acoustic(data.At(0, i));
+  out.Item(c.TimeText(i)).Item(acoustic.first).Item(acoustic.second);
+  for (int32_t counts : {r, v, t}) {
+    const auto& velocity = texts.Velocity(counts);
+    out.Item(velocity.first).Item(velocity.second);
+  }
   if (withVectorSum) {
-    const double sum = std::sqrt(static_cast<double>(r) * r + static_cast<double>(v) * v + static_cast<double>(t) * t);
-    c.Velocity(sum);
+    const auto& sum = texts.VectorSum(static_cast<long long>(r) * r + static_cast<long long>(v) * v +
+                                      static_cast<long long>(t) * t);
+    out.Item(sum.first).Item(sum.second);
   }
   out.EndLine();
 }
@@ -190,15 +229,16 @@ void WaveFormBody(Composer& c) {
   out.EndLine();
 
   const int bound = ev.SampleBound;
+  SampleTexts texts(c);
   if (bound > 50) {
     TableHeaders(c, true);
-    for (int i = 1; i <= bound - 50; ++i) SampleRow(c, i, true);
+    for (int i = 1; i <= bound - 50; ++i) SampleRow(c, texts, i, true);
     out.EndLine();
   }
   out.Line({c.T(kTextCalibrationData)});
   TableHeaders(c, false);
   // A record shorter than the calibration block starts it at its first sample.
-  for (int i = std::max(0, bound - 50); i <= bound; ++i) SampleRow(c, i, false);
+  for (int i = std::max(0, bound - 50); i <= bound; ++i) SampleRow(c, texts, i, false);
 }
 
 // ---- The spectrum file ----
