@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "analysisoutput/OutputFixture.h"
 #include "analysisoutput/SaveCommand.h"
 #include "shell/Workspace.h"
 
@@ -35,17 +36,7 @@ class Save : public ::testing::Test {
     ws.messages = sink;
     ws.desktop = desktop;
     ws.CurrentFolder = dir.path() + "/";
-    auto& ev = ws.events.Current;
-    ev.CurrentFileName = "x.dtb";
-    ev.EventNumber = "001";
-    ev.EventYear = "2026";
-    ev.EventMonth = "3";
-    ev.EventDay = "11";
-    ev.EventHour = "13";
-    ev.EventMinute = "20";
-    ev.SampleRate = 1024;
-    ev.SampleBound = 60;
-    ev.EventData.Reset(5, 60);
+    ws.events.Current = IdentifiedEvent(60);
     ws.analysis.AnalysisData.Reset(1, 3, 0, 2);
     ws.analysis.CurvePeaks.Reset(1, 3, 0, 2);
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysisoutput/OutputFixture.h"
 #include "analysisoutput/TextDataFiles.h"
 #include "common/RuntimeError.h"
 #include "common/StringTable.h"
@@ -39,16 +40,7 @@ size_t Find(const std::vector<std::string>& lines, const std::string& prefix) {
 // A small event: 1024 samples per second, samples 0..bound, with headings.
 class Writers : public ::testing::Test {
  protected:
-  Writers() : strings(StringTable::BuiltIn()) {
-    ev.EventNumber = "007";
-    ev.EventYear = "2026";
-    ev.EventMonth = " 5";
-    ev.EventDay = "9";
-    ev.EventHour = "9";
-    ev.EventMinute = "05";
-    ev.SerialNumber = "3127";
-    ev.SampleRate = 1024;
-    ev.SeismicScale = 1.0f;
+  Writers() : ev(IdentifiedEvent(53)), strings(StringTable::BuiltIn()) {
     ev.PeakCounts = {1, 10, 5, 2};
     ev.VectorSumPeak = 12.0f;
     ev.PeakFreqA = 142;
@@ -60,7 +52,6 @@ class Writers : public ::testing::Test {
     ev.SeismicTrigger = 6;
     ev.BatteryLevel = 127;
     ev.EventComments = {"Line one", "", "Line three", "  ", "Line five", ""};
-    SetBound(53);
     in.FileName = "/data/ev007";
     in.Text1 = {"Box one", "", "Box three", "Box four", "", "Box six"};
   }
