@@ -1,4 +1,5 @@
 #include "mainwindow/MainForm.h"
+#include "analysisoutput/OutputCommands.h"
 #include "mainwindow/FileReviewModel.h"
 #include "platform/widgets/PictureBox.h"
 
@@ -140,6 +141,7 @@ QString ShortenedFolder(const QString& path) {
 MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* parent)
     : QMainWindow(parent), ws_(ws), store_(store) {
   setObjectName("MainForm");
+  analysisoutput::InstallOutputCommands(views_);
   shell::SetBrandIcon(*this, ws_.Brand);
   BuildMenus();
   BuildButtons();

@@ -1,0 +1,56 @@
+// The Save command from the analysis window's button and menu entry.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "analysiswindow/WindowFixture.h"
+#include "analysisoutput/OutputCommands.h"
+
+namespace quorvane::analysisoutput {
+namespace {
+
+class SaveFromWindow : public analysiswindow::testing::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    InstallOutputCommands(catalog, save);
+    ws.CurrentFolder = dir.path() + "/";
+    ws.events.Current.CurrentFileName = "x.dtb";
+  }
+  QByteArray Read(const QString& name) const {
+    QFile f(dir.filePath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  std::shared_ptr<SaveCommand> save = std::make_shared<SaveCommand>();
+};
+
+TEST_F(SaveFromWindow, TheButtonWritesTheEventTextFileWithTheEditedHeadings) {
+  Open(0);
+  Find<QLineEdit>("Text1_2")->setText("Edited heading");
+  ASSERT_TRUE(Find<QToolButton>("Command_Save")->isEnabled());
+  sink->Queue({"save:" + dir.filePath("x.txt"), "no"});
+  Find<QToolButton>("Command_Save")->click();
+  const QByteArray text = Read("x.txt");
+  EXPECT_TRUE(text.contains("\r\nEdited heading\r\n")) << text.left(300).toStdString();
+  EXPECT_EQ(save->FileName(), dir.filePath("x.txt"));
+}
+
+TEST_F(SaveFromWindow, TheMenuEntryDoesWhatTheButtonDoesInTheConvertedModes) {
+  int runs = 0;
+  save->AddWriter("SaveConvertFFT", [&](shell::Workspace&, const OutputInputs& in) {
+    ++runs;
+    SaveOutcome out;
+    out.ok = true;
+    out.path = in.FileName;
+    return out;
+  });
+  Open(31);
+  sink->Queue({"save:" + dir.filePath("c.fft"), "no"});
+  Item("Menu_Options_Save")->trigger();
+  EXPECT_EQ(runs, 1);
+}
+
+}  // namespace
+}  // namespace quorvane::analysisoutput
