@@ -27,6 +27,11 @@ QString SerialLine::DeviceForPort(int comPort, const QString& overridePath) {
   return QStringLiteral("/dev/ttyS%1").arg(std::max(comPort - 1, 0));
 }
 
+void SerialLine::SetDevice(const QString& device) {
+  Close();
+  port_.setPortName(device);
+}
+
 bool SerialLine::Open(int32_t baud) {
   if (port_.isOpen()) port_.close();
   lost_ = false;

@@ -19,6 +19,8 @@ class SerialLine : public ByteLine {
   // system's N-th serial port (/dev/ttyS<N-1>).
   static QString DeviceForPort(int comPort, const QString& overridePath);
 
+  // Another device for the next Open (the port is closed first).
+  void SetDevice(const QString& device);
   bool Open(int32_t baud);
   // Waits until every byte given has left the line, then closes the port.
   // The line keeps the settings it was last given.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "communications/Comm_Binary.h"
+#include "platform/widgets/SlotGuard.h"
 #include "shell/AboutProgram.h"
 #include "shell/EditHeadings.h"
 #include "shell/FolderLists.h"
@@ -45,6 +47,7 @@
 #include <QVBoxLayout>
 
 #include "common/DateForms.h"
+#include "platform/widgets/BarProgress.h"
 
 namespace quorvane::mainwindow {
 
@@ -87,10 +90,10 @@ const QStringList kListSet = {
 // the rules of the selection and the list say.
 const QStringList kNotBuilt = {
     "Command_SaveList", "Command_Excel", "Command_CreateSummary", "Command_DeleteFiles",
-    "Command_CommunicationsSimple", "Command_ContactInstrument", "Command_DisplayWaveForm", "Command_FFTAnalysis",
+    "Command_CommunicationsSimple", "Command_DisplayWaveForm", "Command_FFTAnalysis",
     "Command_VFAnalysis", "Command_AutoProcessing", "Command_TranscribeWaveForms",
     "Menu_File_Printer", "Menu_File_Save_List", "Menu_File_Contact_Instrument",
-    "Menu_File_Contact_Instrument_Advanced", "Menu_File_Generate_Files",
+    "Menu_File_Generate_Files",
     "Menu_Edit_Copy", "Menu_Edit_Move", "Menu_Edit_Delete_Files", "Menu_Edit_New_Directory",
     "Menu_Edit_Rename_Directory", "Menu_Edit_Delete_Directory", "Menu_Edit_Email", "Menu_Edit_EmailSelected",
     "Menu_View_ListGraph", "Menu_View_Thumbnails",
@@ -112,24 +115,6 @@ QString ShortenedFolder(const QString& path) {
   if (path.size() < 30) return path;
   return path.left(15) + "... " + path.right(15);
 }
-
-// Shows a long operation's progress on the window's bar; the yield lets the
-// window repaint and take a click on Cancel, at most every 50 ms.
-class BarProgress : public Progress {
- public:
-  explicit BarProgress(QProgressBar* bar) : bar_(bar) { clock_.start(); }
-  void SetRange(int lo, int hi) override { bar_->setRange(lo, std::max(lo, hi)); }
-  void SetValue(int v) override { bar_->setValue(v); }
-  void Yield() override {
-    if (clock_.elapsed() < 50) return;
-    clock_.restart();
-    QApplication::processEvents();
-  }
-
- private:
-  QProgressBar* bar_;
-  QElapsedTimer clock_;
-};
 
 }  // namespace
 
@@ -455,6 +440,7 @@ void MainForm::BuildMenus() {
   on("Menu_Help_About", &MainForm::Menu_Help_About_Click);
   on("Menu_Help_WebPage", &MainForm::Menu_Help_WebPage_Click);
   on("Menu_Help_Update", &MainForm::Menu_Help_Update_Click);
+  on("Menu_File_Contact_Instrument_Advanced", &MainForm::AdvancedCommunications);
   on("Menu_File_WaveForm", &MainForm::Menu_File_WaveForm_Click);
   on("Menu_File_BarGraph", &MainForm::Menu_File_BarGraph_Click);
   on("Menu_File_WaveBar", &MainForm::Menu_File_WaveBar_Click);
@@ -524,6 +510,7 @@ void MainForm::BuildButtons() {
     buttonTexts_.insert(name, code == 4 ? 1317 : 1314 + code);
     connect(b, &QToolButton::clicked, this, [this, code = code] { Command_Language_Click(code); });
   }
+  connect(buttons_["Command_ContactInstrument"], &QToolButton::clicked, this, [this] { AdvancedCommunications(); });
   connect(buttons_["Command_SelectAll"], &QToolButton::clicked, this, [this] { SelectAllEvents(); FocusList(); });
   connect(buttons_["Command_PrintList"], &QToolButton::clicked, this, &MainForm::Menu_File_Print_List_Click);
   connect(buttons_["Command_ClearAll"], &QToolButton::clicked, this, [this] { ClearAllEvents(); FocusList(); });
@@ -722,7 +709,7 @@ void MainForm::GetRecords() {
   Frame_Analysis->show();
   Frame_Analysis->raise();
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  BarProgress progress(ProgressBar1);
+  platform::BarProgress progress(ProgressBar1);
   model_->Reset();
   list_.Load(folder, ws_.settings.Startup.DataType, ws_, &progress, [&] {
     progress.Yield();
@@ -967,6 +954,31 @@ void MainForm::closeEvent(QCloseEvent* event) {
   shell::SaveExitSettings(store_, ws_.settings, true);
   event->accept();
   QApplication::quit();
+}
+
+void MainForm::AdvancedCommunications() {
+  std::string& folder = ws_.events.Status.ModeFlag;
+  const bool shown = platform::RunGuarded(ws_.Messages(), this, [&] {
+    communications::Comm_Binary window(ws_, store_, this);
+    window.status = [this](const QString& text) { StatusPanels[3]->setText(text); };
+    window.statusBarHeight = statusBar()->height();
+    window.showModal = showModal;
+    if (prepareCommunications) prepareCommunications(window);
+    showModal(window);
+  });
+  if (!shown) return;
+  // The folder the window showed last; the list follows it.
+  const QString handedBack = QString::fromStdString(folder);
+  if (!handedBack.isEmpty() && QDir(handedBack) != QDir(list_.Folder())) {
+    if (!shell::FolderError(handedBack).isEmpty()) {
+      ws_.Messages().Inform(shell::FolderError(handedBack), 0, this);
+      return;
+    }
+    Dir1_Change(handedBack);
+  } else {
+    FileRefresh();
+  }
+  folder.clear();
 }
 
 void MainForm::Menu_Help_About_Click() {

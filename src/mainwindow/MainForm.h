@@ -34,6 +34,9 @@ class QTreeView;
 namespace quorvane::shell {
 class Preferences;
 }
+namespace quorvane::communications {
+class Comm_Binary;
+}
 
 namespace quorvane::mainwindow {
 
@@ -114,6 +117,12 @@ class MainForm : public QMainWindow {
   // tests set the window's hooks.
   void Menu_File_Preferences_Click();
   std::function<void(shell::Preferences&)> preparePreferences;
+  // File > Advanced Communications and its button: the advanced
+  // communications window; afterwards the list moves to the folder it
+  // handed back, or is refreshed. `prepareCommunications` lets tests set
+  // the window's hooks.
+  void AdvancedCommunications();
+  std::function<void(communications::Comm_Binary&)> prepareCommunications;
   // Help > About and Help > Web Page.
   void Menu_Help_About_Click();
   void Menu_Help_WebPage_Click();

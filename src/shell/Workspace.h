@@ -10,11 +10,13 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "analysis/AnalysisResult.h"
 #include "common/StringTable.h"
 #include "eventfile/EventRecords.h"
+#include "instrument/Link.h"
 #include "platform/drawing/TextMetrics.h"
 #include "platform/printer/PrintState.h"
 #include "platform/printer/PrinterChoice.h"
@@ -24,6 +26,26 @@
 #include "shell/ScreenForms.h"
 
 namespace quorvane::shell {
+
+// The identity of the unit the simple download's finder reached: -1 or
+// "-1" where a query failed and the user went on, -1 and "" before any.
+struct InstrumentIdentity {
+  std::string InstMode;           // "Wave" or "Bar"
+  int32_t InstSerialNumber = -1;
+  std::string InstCalDate;
+  std::string InstGain;           // "X1" to "X8"
+  int32_t InstLastEvent = -1;
+  std::string InstEpromVersion;
+};
+
+// What the advanced communications window keeps from one opening to the
+// next within a run.
+struct AdvancedWindowMemory {
+  // Serial number of the unit the last contact's serial query reached;
+  // none before any, and when that query failed and the user went on.
+  std::optional<uint32_t> ContactSerial;
+  int32_t PortSpeed = 0;  // line speed last given to the port
+};
 
 struct Workspace {
   StringTable strings = StringTable::BuiltIn();  // carries the LanguageOffset
@@ -49,6 +71,13 @@ struct Workspace {
   QString HeadingsCaller;
   int16_t HeadingsExclusive = 1;  // 1: use headings exclusively; 0: only for records without headings
   std::array<std::string, 6> BatchHeadings, SummaryHeadings, BarHeadings, TranscriptionHeadings, TransferHeadings;
+
+  // The communications windows: the link's download state (folder, file
+  // code, capture log, the record size of the last record check), the
+  // identity the finder read, and the advanced window's memory.
+  instrument::DownloadState download;
+  InstrumentIdentity identity;
+  AdvancedWindowMemory advancedWindow;
 
   // Printing (report kind, OutputDevice, FontScale, CopyIndex, PagingState,
   // CurrentPrinter, PrinterDialog, the report catalog, the word processor).

@@ -8,6 +8,7 @@ void RegisterAll(Registry& registry) {
   RegisterCommonVerbs(registry);
   RegisterMainWindow(registry);
   RegisterPreview(registry);
+  RegisterCommunications(registry);
 }
 
 }  // namespace quorvane::drive
