@@ -24,7 +24,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStorageInfo>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTreeView>
 #include <QUrl>
@@ -89,14 +88,9 @@ const char* const kWakeUpOnly[] = {"Menu_Options_Modem",         "Menu_Options_D
                                    "Menu_Special_ClearLog",      "Menu_Special_ClearMemory", "Menu_Special_ViewBuffer",
                                    "Menu_Special_ClearBuffer"};
 
-// The engine's texts: the string table's (UTF-8) and what the unit and the
-// file system gave (Windows-1252 when they are not UTF-8).
-QString EngineText(const std::string& text) {
-  QStringDecoder utf8(QStringDecoder::Utf8);
-  QString decoded = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-  if (!utf8.hasError()) return decoded;
-  return shell::FromCodePage(text);
-}
+// The engine's texts are UTF-8: the string table's, paths, and what the unit
+// sent, converted from its code page where it came in.
+QString EngineText(const std::string& text) { return QString::fromStdString(text); }
 
 // Text for the terminal: CR LF and lone CRs end lines, NULs are dropped.
 QString TerminalText(const std::string& bytes, bool& pendingCr) {
@@ -214,7 +208,7 @@ Comm_Binary::~Comm_Binary() {
 // A dialog's messages and help go where the window's go.
 template <typename Dialog>
 void Comm_Binary::RouteToWorkspace(Dialog& dialog) {
-  dialog.message = [this, &dialog](const QString& text) { ws_.Messages().Inform(text, 0, &dialog); };
+  dialog.messages = &ws_.Messages();
   dialog.help = [this, &dialog](int context) { shell::ShowHelp(ws_, &dialog, context); };
 }
 
@@ -299,9 +293,6 @@ void Comm_Binary::BuildMenus() {
     RunEngine([this] {
       upload_->Run([this](SetupUnits& dialog) {
         RouteToWorkspace(dialog);
-        dialog.confirm = [this, &dialog](const QString& text) {
-          return ws_.Messages().AskYesNo(text, 0, &dialog, true);
-        };
       });
     });
     Form_Activate();

@@ -404,7 +404,8 @@ void Link::GetEpromVersion() {
   if (std::optional<std::string> version = Ex().VersionQuery(session.ReplyText)) {
     version->erase(std::remove(version->begin(), version->end(), ' '), version->end());
     session.EpromVersion = *version;
-    Append(Text(kTextEpromVersion) + " = " + *version);
+    // The unit's bytes are its code page; the terminal takes UTF-8.
+    Append(Text(kTextEpromVersion) + " = " + Cp1252ToUtf8(*version));
     return;
   }
   SendLine("GO");

@@ -226,6 +226,20 @@ TEST_F(LinkTool, DownloadsWriteEventFilesAndPrintTheirNames) {
   EXPECT_TRUE(fs::exists(dir / "SIM@@.dum"));  // the image is kept
 }
 
+// The terminal's texts are UTF-8 as they stand: a folder with accents is
+// printed as it is, not converted a second time.
+TEST_F(LinkTool, TheTerminalPrintsAnAccentedFolderAsItIs) {
+  StartUnit(WithRecords(1));
+  const fs::path parent = dir;
+  dir = parent / "données";
+  fs::create_directories(dir);
+  const Result r = Run({"download", "1"});
+  dir = parent;  // the whole folder goes at the end
+  ASSERT_EQ(r.status, 0) << terminal;
+  EXPECT_NE(terminal.find("données/SIM@@001.dtb"), std::string::npos) << terminal;
+  EXPECT_EQ(terminal.find("\xC3\x83"), std::string::npos) << terminal;
+}
+
 TEST_F(LinkTool, AUnitThatStopsAnsweringLeavesNoPartialFile) {
   ts::UnitConfig config = WithRecords(3);
   config.stopAfterBytes = 200;

@@ -104,22 +104,24 @@ std::optional<long long> Whole(const std::string& text) {
   return std::stoll(text);
 }
 
-// The person at the terminal: everything goes to standard error.
+// The person at the terminal: everything goes to standard error. The
+// engine's texts are UTF-8 already (the string table's, paths, and what the
+// unit sent, converted from its code page where it came in).
 class ToolUi : public LinkUi {
  public:
   explicit ToolUi(const StringTable& strings) : strings_(strings) {}
 
   void AppendLine(const std::string& line) override {
-    std::cerr << Cp1252ToUtf8(line) << "\n";
+    std::cerr << line << "\n";
     last = line;
   }
   void ClearTerminal() override {}
-  void Message(const std::string& text) override { std::cerr << Cp1252ToUtf8(text) << "\n"; }
+  void Message(const std::string& text) override { std::cerr << text << "\n"; }
   Answer Ask(const std::string& text, bool, bool) override {
     Answer answer = Answer::No;
     for (int number : confirmed)
       if (text.rfind(strings_.Text(number), 0) == 0) answer = Answer::Yes;
-    std::cerr << Cp1252ToUtf8(text) << " " << (answer == Answer::Yes ? "Yes" : "No") << "\n";
+    std::cerr << text << " " << (answer == Answer::Yes ? "Yes" : "No") << "\n";
     return answer;
   }
 
@@ -128,6 +130,21 @@ class ToolUi : public LinkUi {
 
  private:
   const StringTable& strings_;
+};
+
+// The settings dialog's boxes: their texts on standard error, questions
+// answered No.
+class StderrBoxes : public platform::MessageSink {
+ public:
+  platform::MessageReply Show(const platform::Message& m) override {
+    std::cerr << m.text.toStdString() << "\n";
+    return m.buttons == platform::MessageButtons::OK ? platform::MessageReply::OK : platform::MessageReply::No;
+  }
+  std::optional<QString> OpenFileName(const platform::FileRequest&) override { return std::nullopt; }
+  std::optional<QString> SaveFileName(const platform::FileRequest&) override { return std::nullopt; }
+  std::optional<int32_t> ChooseColor(int32_t, QWidget*) override { return std::nullopt; }
+  std::optional<QString> InputText(const platform::InputRequest&) override { return std::nullopt; }
+  platform::DialogOutcome ShowDialog(QDialog&) override { return {}; }
 };
 
 // Question texts the commands confirm.
@@ -467,7 +484,8 @@ int Run(const Options& o, Link& link, ToolUi& ui, QApplication& app, ByteLine& l
     link.UploadSetup([&]() -> std::optional<UploadFields> {
       communications::SetupUnits dialog(store, link.TextBuffer, link.state.TransducerGain, QString::fromStdString(link.Brand),
                         QString());
-      dialog.message = [](const QString& text) { std::cerr << text.toStdString() << "\n"; };
+      StderrBoxes boxes;
+      dialog.messages = &boxes;
       for (size_t k = 0; k < units.size(); ++k)
         if (auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("SNText_%1").arg(k)))
           box->setText(QString::fromStdString(units[k]));
