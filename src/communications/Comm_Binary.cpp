@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStorageInfo>
+#include <QTableWidget>
 #include <QTextBlock>
 #include <QTreeView>
 #include <QUrl>
@@ -77,6 +78,8 @@ constexpr Caption kCaptions[] = {
     {"Label2", 417},                {"Label3", 418},         {"Check1", 467},         {"Frame_Headings", 420},
     {"Check2", 421},                {"Command_Headings", 422}, {"StopDownload", 425}, {"Frame_Directory", 426},
     {"Label4", 427},                {"OKButton", 428},       {"CancelButton", 429},   {"Command_Okay", 446},
+    {"Frame_Modem", 430},           {"Label10", 431},        {"Label9", 432},         {"Label7", 433},
+    {"Command1", 434},              {"Label8", 436},
 };
 
 // The items that only units with the wake-up protocol have.
@@ -194,6 +197,7 @@ Comm_Binary::Comm_Binary(shell::Workspace& ws, shell::SettingsStore& store, QWid
   };
   BuildMenus();
   BuildControls();
+  BuildModemFrames();
   qApp->installEventFilter(this);
   Form_Load();
 }
@@ -286,6 +290,8 @@ void Comm_Binary::BuildMenus() {
   };
   on("Menu_Options_Setup", [this] { Menu_Options_Setup_Click(); });
   on("Menu_Options_Contact", [this] { Menu_Options_Contact_Click(); });
+  on("Menu_Options_Modem", [this] { Menu_Options_Modem_Click(); });
+  on("Menu_Special_ModemString", [this] { Menu_Special_ModemString_Click(); });
   on("Menu_Options_Disconnect", [this] { RunEngine([this] { link_->Disconnect(); }); });
   on("Menu_Options_Log", [this] { RunEngine([this] { link_->DownloadOnOffLog(); }); });
   on("Menu_Options_Summary", [this] { RunEngine([this] { link_->DownloadSummary(); }); });
@@ -533,6 +539,11 @@ void Comm_Binary::showEvent(QShowEvent* event) {
 }
 
 void Comm_Binary::Form_Activate() {
+  // The modem string as stored.
+  ws_.settings.Comm.ModemString = store_.GetSetting(QStringLiteral("Communications"), QStringLiteral("ModemString"),
+                                                    QString::fromUtf8(instrument::kDefaultModemString.data(),
+                                                                      instrument::kDefaultModemString.size()));
+  Text3->setText(ws_.settings.Comm.ModemString);
   setWindowTitle(Text(kTextCaption));
   for (const Caption& c : kCaptions) {
     QWidget* w = findChild<QWidget*>(QString::fromLatin1(c.name));
@@ -561,7 +572,7 @@ void Comm_Binary::Form_Activate() {
 // has no memory image; and while a command runs nothing that would start
 // another.
 void Comm_Binary::ApplyEnabling() {
-  const bool idle = !running_;
+  const bool idle = !running_ && !dialling_;
   const bool wakeUp = ws_.settings.Comm.InstType == 1;
   for (auto it = actions_.begin(); it != actions_.end(); ++it) it.value()->setEnabled(idle);
   for (const char* name : kWakeUpOnly) actions_[QString::fromLatin1(name)]->setEnabled(idle && wakeUp);
@@ -571,7 +582,8 @@ void Comm_Binary::ApplyEnabling() {
   Download_Range->setEnabled(idle);
   for (QWidget* w : {static_cast<QWidget*>(Event_Start), static_cast<QWidget*>(Event_End),
                      static_cast<QWidget*>(Frame_StorageOptions), static_cast<QWidget*>(Frame_Headings),
-                     static_cast<QWidget*>(Frame_Directory)})
+                     static_cast<QWidget*>(Frame_Directory), static_cast<QWidget*>(Frame_Modem),
+                     static_cast<QWidget*>(FrameReceiveString)})
     w->setEnabled(idle);
   Text1->setReadOnly(!idle);
 }
@@ -612,7 +624,7 @@ void Comm_Binary::Form_Resize() {
   Place(Check1, 120, 3900 + dH, 3975, 435);
   Place(Text1, 4320, 60, 5115 + dW, 6735 + dH);
   Place(StopDownload, 7680 + dW, 60, 1515, 375);
-  for (QGroupBox* frame : {Frame_Headings, Frame_Directory})
+  for (QGroupBox* frame : {Frame_Headings, Frame_Directory, Frame_Modem, FrameReceiveString})
     if (frame->isVisible()) ShowFrame(frame);
 }
 
@@ -1002,6 +1014,7 @@ void Comm_Binary::ReceiveText(const std::string& bytes) {
     platform::SetBusyPointer(true);
     ClearTerminalText();
     instrument::ModemLine modem(line_, clock_);
+    modem.timings = modemTimings;
     if (!modem.HangUp(ws_.settings.Comm.DTR != 0)) {
       platform::SetBusyPointer(false);
       ws_.Messages().Inform(QString::fromStdString(modem.ErrorText), 0, this);
@@ -1075,6 +1088,10 @@ bool Comm_Binary::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
     if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier && !running_) {
+      if (watched == MSFlexGrid1) {
+        platform::RunGuarded(ws_.Messages(), this, [&] { PhoneBook_Delete(); });
+        return true;
+      }
       if (watched == Dir1) {
         platform::RunGuarded(ws_.Messages(), this, [&] { Dir1_Delete(); });
         return true;

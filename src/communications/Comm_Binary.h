@@ -13,7 +13,9 @@
 #include <memory>
 #include <string>
 
+#include "communications/PhoneBook.h"
 #include "instrument/Link.h"
+#include "instrument/ModemLine.h"
 #include "instrument/PortEvents.h"
 #include "instrument/SerialLine.h"
 #include "shell/SettingsStore.h"
@@ -31,6 +33,7 @@ class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 class QProgressBar;
+class QTableWidget;
 class QPushButton;
 class QTreeView;
 
@@ -95,6 +98,19 @@ class Comm_Binary : public QDialog {
   // The port's events by code (characters received, line events).
   void OnComm(int code);
 
+  // The phone book (Options > Edit Numbers/Dial Modem) and the modem.
+  void Menu_Options_Modem_Click();
+  QString PhoneBookFile() const;
+  void PhoneBook_RowChosen();  // a click, a key or a selection on the grid
+  void PhoneBook_Delete();     // Delete on the grid
+  void Command1_Click();       // Close: saves the phone book
+  void PhoneBook_Dial();       // a double click: saves, then dials the row
+  // Special Functions > Set Modem Receive String and its frame's OK.
+  void Menu_Special_ModemString_Click();
+  void CommandAcceptString_Click();
+  // The modem's pauses (tests shorten them).
+  instrument::ModemTimings modemTimings;
+
   // True while an engine command runs: every command that would start
   // another is disabled, and the window cannot be closed.
   bool Running() const { return running_; }
@@ -115,6 +131,12 @@ class Comm_Binary : public QDialog {
 
   void BuildMenus();
   void BuildControls();
+  void BuildModemFrames();
+  void FillPhoneBookGrid(const std::vector<PhoneBookEntry>& entries);
+  std::vector<PhoneBookEntry> GridEntries() const;
+  bool SavePhoneBookGrid();
+  QString Cell(int row, int column) const;
+  void SetCell(int column, const QString& text);
   void Form_Load();
   bool TryClose();
   void Form_Unload();
@@ -152,6 +174,7 @@ class Comm_Binary : public QDialog {
   instrument::PortEvents events_;
   std::unique_ptr<UploadSetupCommand> upload_;
   bool running_ = false;
+  bool dialling_ = false;  // the pause between the modem string and the dial
   bool stopPending_ = false;  // Stop was pressed during the command that runs
   bool closing_ = false;
   bool loaded_ = false;
@@ -205,6 +228,24 @@ class Comm_Binary : public QDialog {
   QLineEdit* NewDirectory = nullptr;
   QPushButton* OKButton = nullptr;
   QPushButton* CancelButton = nullptr;
+  // Phone book and modem string.
+  QGroupBox* Frame_Modem = nullptr;
+  QTableWidget* MSFlexGrid1 = nullptr;
+  QLineEdit* PhoneName = nullptr;
+  QLineEdit* PhoneNumber = nullptr;
+  QLineEdit* PhoneCode = nullptr;
+  QLabel* Label10 = nullptr;
+  QLabel* Label9 = nullptr;
+  QLabel* Label7 = nullptr;
+  QLabel* Label8 = nullptr;
+  QLabel* Label1 = nullptr;
+  QPushButton* Command1 = nullptr;
+  QLineEdit* Text3 = nullptr;
+  // The modem receive string.
+  QGroupBox* FrameReceiveString = nullptr;
+  QLineEdit* TxtReceiveString = nullptr;
+  QPushButton* CommandAcceptString = nullptr;
+  QPushButton* CommandCancelString = nullptr;
 };
 
 }  // namespace quorvane::communications

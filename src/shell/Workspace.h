@@ -45,6 +45,9 @@ struct AdvancedWindowMemory {
   // none before any, and when that query failed and the user went on.
   std::optional<uint32_t> ContactSerial;
   int32_t PortSpeed = 0;  // line speed last given to the port
+  // The phone-book station dialled last.
+  QString DialStationName;
+  QString DialNumber;
 };
 
 struct Workspace {
@@ -78,6 +81,10 @@ struct Workspace {
   instrument::DownloadState download;
   InstrumentIdentity identity;
   AdvancedWindowMemory advancedWindow;
+  // The e-mail recipients the automatic-receive setup chose last: element
+  // 0 empty, the addresses from 1; empty until its first rebuild.
+  QStringList EmailRecipients;
+  bool AttachWaveform = true;  // that window's "Attach Data File"
 
   // Printing (report kind, OutputDevice, FontScale, CopyIndex, PagingState,
   // CurrentPrinter, PrinterDialog, the report catalog, the word processor).

@@ -14,13 +14,16 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStorageInfo>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
 #include "communications/Comm_Binary.h"
+#include "communications/PhoneBook.h"
 #include "communications/StorageFolders.h"
+#include "support/ModemSimulator.h"
 #include "support/UnitSimulator.h"
 
 namespace quorvane::communications {
@@ -510,6 +513,203 @@ TEST(StorageFolders, DeletionStopsAtTheFirstFailureWithTheSystemsReason) {
   EXPECT_FALSE(QFile::exists(dir.filePath("a")));
   EXPECT_TRUE(QFile::exists(dir.filePath("c")));
   EXPECT_TRUE(QDir(dir.path()).exists());
+}
+
+// ---- phone book and modem ---------------------------------------------------
+
+TEST(PhoneBookFile, ReadsQuotedUnquotedAndCommaFieldsAndWritesThreeQuotedLines) {
+  const QByteArray text = "\"Quarry North\"\r\n\"555 1234\"\r\n\"QN\"\r\n  Pit 2 , 555-99,P2\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"Last\"";
+  const std::vector<PhoneBookEntry> read = ParsePhoneBook(text);
+  const std::vector<PhoneBookEntry> expected = {
+      {"Quarry North", "555 1234", "QN"}, {"Pit 2", "555-99", "P2"}, {"", "", ""}, {"Last", "", ""}};
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(FormatPhoneBook({{"A", "1", "C"}, {"", "", ""}}), QByteArray("\"A\"\r\n\"1\"\r\n\"C\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n"));
+
+  // More than a hundred stations are all kept.
+  std::vector<PhoneBookEntry> many;
+  for (int i = 0; i < 150; ++i) many.push_back({QStringLiteral("S%1").arg(i), QString::number(i), "C"});
+  EXPECT_EQ(ParsePhoneBook(FormatPhoneBook(many)), many);
+
+  // By name without regard to case; equal names keep their order.
+  std::vector<PhoneBookEntry> book = {{"b", "1", "X"}, {"A", "2", "Y"}, {"B", "3", "Z"}, {"a", "4", "W"}};
+  SortByName(book);
+  const std::vector<PhoneBookEntry> sorted = {{"A", "2", "Y"}, {"a", "4", "W"}, {"b", "1", "X"}, {"B", "3", "Z"}};
+  EXPECT_EQ(book, sorted);
+
+  EXPECT_FALSE(ValidPhoneBookField("say \"hi\""));
+  EXPECT_FALSE(ValidPhoneBookField("a\nb"));
+  EXPECT_TRUE(ValidPhoneNumber("+1 (555) 123-4567,,W9"));
+  EXPECT_FALSE(ValidPhoneNumber("555\rATH"));
+  EXPECT_FALSE(ValidPhoneNumber("555;X"));
+}
+
+TEST_F(CommBinaryTest, ThePhoneBookListsByNameKeepsEachRowsValuesAndSavesEveryNamedRow) {
+  auto w = Open();
+  const QString file = dir.filePath("program/karvel.pnn");
+  // No file yet: an empty one is made and the grid shows its headings only.
+  Menu(*w, "Menu_Options_Modem")->trigger();
+  auto* grid = Find<QTableWidget>(*w, "MSFlexGrid1");
+  EXPECT_TRUE(Find<QGroupBox>(*w, "Frame_Modem")->isVisible());
+  EXPECT_TRUE(QFile::exists(file));
+  EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "Station Name");
+  EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), "File Code");
+  EXPECT_EQ(grid->rowCount(), 100);
+  Find<QPushButton>(*w, "Command1")->click();
+  EXPECT_FALSE(Find<QGroupBox>(*w, "Frame_Modem")->isVisible());
+
+  std::vector<PhoneBookEntry> book = {{"Site B", "222", "BBB"}, {"site a", "111", "AAA"}, {"Site B", "333", "CCC"}};
+  QString error;
+  ASSERT_TRUE(SavePhoneBook(file, book, error)) << error.toStdString();
+  Menu(*w, "Menu_Options_Modem")->trigger();
+  auto cells = [&](int row) {
+    QStringList c;
+    for (int k = 0; k < 3; ++k) c << (grid->item(row, k) ? grid->item(row, k)->text() : QString());
+    return c.join('|');
+  };
+  EXPECT_EQ(cells(0), "site a|111|AAA");
+  EXPECT_EQ(cells(1), "Site B|222|BBB");
+  EXPECT_EQ(cells(2), "Site B|333|CCC");  // its own number and code, not the first Site B's
+  EXPECT_EQ(Find<QLineEdit>(*w, "PhoneName")->text(), "site a");
+
+  // The boxes follow the row, and what is typed goes into that row.
+  grid->setCurrentCell(2, 0);
+  EXPECT_EQ(Find<QLineEdit>(*w, "PhoneNumber")->text(), "333");
+  grid->setCurrentCell(1, 0);
+  auto* code = Find<QLineEdit>(*w, "PhoneCode");
+  code->selectAll();
+  QTest::keyClicks(code, "B2\"/");  // a double quote or a folder separator is refused
+  EXPECT_EQ(cells(1), "Site B|222|B2");
+  // A station typed below an empty row.
+  grid->setCurrentCell(5, 0);
+  QTest::keyClicks(Find<QLineEdit>(*w, "PhoneName"), "Far");
+  QTest::keyClicks(Find<QLineEdit>(*w, "PhoneNumber"), "9;X(1)");
+  EXPECT_EQ(cells(5), "Far|9;(1)|");
+
+  // Delete takes its row only; the other edits stay.
+  grid->setCurrentCell(0, 0);
+  sink->Answer({true});
+  QTest::keyClick(grid, Qt::Key_Delete);
+  ASSERT_FALSE(sink->Log().empty());
+  EXPECT_EQ(sink->Log().back().number, 606);
+  EXPECT_EQ(sink->Log().back().text, "Are you sure you want to delete this record?\n\nsite a\n111\nAAA\n");
+  EXPECT_EQ(cells(0), "Site B|222|B2");
+  EXPECT_EQ(cells(4), "Far|9;(1)|");
+  EXPECT_EQ(grid->rowCount(), 100);
+
+  Find<QPushButton>(*w, "Command1")->click();
+  std::vector<PhoneBookEntry> saved;
+  ASSERT_TRUE(LoadPhoneBook(file, saved, error));
+  const std::vector<PhoneBookEntry> expected = {{"Site B", "222", "B2"}, {"Site B", "333", "CCC"}, {"Far", "9;(1)", ""}};
+  EXPECT_EQ(saved, expected);
+}
+
+class CommModemTest : public CommBinaryTest {
+ protected:
+  void StartModem() {
+    StartUnit(FiveRecords());
+    ts::ModemConfig config;
+    config.remoteDevice = unit->DevicePath();
+    config.connectDelay = std::chrono::milliseconds(20);
+    config.guardTime = std::chrono::milliseconds(30);
+    modem = std::make_unique<ts::ModemSimulator>(std::move(config));
+    modem->Start();
+    store->SaveSetting(QStringLiteral("Communications"), QStringLiteral("PortDevice"),
+                       QString::fromStdString(modem->DevicePath()));
+    QString error;
+    ASSERT_TRUE(SavePhoneBook(dir.filePath("program/karvel.pnn"), {{"Quarry", "555 1234", "QRY"}}, error));
+  }
+  std::unique_ptr<Comm_Binary> OpenFast() {
+    auto w = Open();
+    w->modemTimings.dialPause = std::chrono::milliseconds(50);
+    w->modemTimings.guard = std::chrono::milliseconds(60);
+    return w;
+  }
+  std::unique_ptr<ts::ModemSimulator> modem;
+};
+
+TEST_F(CommModemTest, ADoubleClickDialsTheConnectionContactsTheUnitAndNoCarrierHangsUp) {
+  StartModem();
+  auto w = OpenFast();
+  // A stop that no transfer took only saves: nothing is dialled.
+  ws.events.Status.TextBuffer = "Quit";
+  Menu(*w, "Menu_Options_Modem")->trigger();
+  auto* grid = Find<QTableWidget>(*w, "MSFlexGrid1");
+  emit grid->cellDoubleClicked(0, 0);
+  EXPECT_TRUE(ws.events.Status.TextBuffer.empty());
+  EXPECT_FALSE(Find<QGroupBox>(*w, "Frame_Modem")->isVisible());
+  EXPECT_TRUE(modem->CommandLines().empty());
+
+  Menu(*w, "Menu_Options_Modem")->trigger();
+  emit grid->cellDoubleClicked(0, 0);
+  EXPECT_EQ(ws.advancedWindow.DialStationName, "Quarry");
+  EXPECT_EQ(ws.advancedWindow.DialNumber, "555 1234");
+  EXPECT_EQ(Find<QLineEdit>(*w, "Code")->text(), "QRY");
+  EXPECT_EQ(ws.download.FileCode, "QRY");
+  EXPECT_NE(ws.download.CaptureBuffer.find("AT &F0 &B1\r\nATDT555 1234\r\n"), std::string::npos);
+  // "CONNECT" starts the contact.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ws.advancedWindow.ContactSerial.has_value(); }, 8000)) << Terminal(*w).toStdString();
+  EXPECT_EQ(*ws.advancedWindow.ContactSerial, 1234u);
+  EXPECT_EQ(modem->CommandLines(), (std::vector<std::string>{"AT &F0 &B1", "ATDT555 1234"}));
+
+  // The far end hangs up: "NO CARRIER" hangs the modem up with "+++" and "ATH0".
+  modem->HangUpRemote();
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    const auto lines = modem->CommandLines();
+    return !lines.empty() && lines.back() == "ATH0";
+  }, 5000)) << Terminal(*w).toStdString();
+  EXPECT_FALSE(Terminal(*w).contains("NO CARRIER"));
+}
+
+TEST_F(CommBinaryTest, PortEventsLeaveTheirWordInModeFlagAndAnOverflowIsShown) {
+  auto w = Open();
+  struct Case {
+    int code;
+    std::string modeFlag;
+    bool shown;
+  };
+  const Case cases[] = {{1002, "Clear to Send Timeout", false},
+                        {1006, "Port Overrun", false},
+                        {1008, "Receive Buffer Overflow", true},
+                        {1001, "Receive Buffer Overflow", false}};  // a break changes nothing
+  for (const Case& c : cases) {
+    sink->ClearLog();
+    w->Events().Inject(c.code);
+    EXPECT_EQ(ws.events.Status.ModeFlag, c.modeFlag) << c.code;
+    EXPECT_EQ(sink->Texts().contains(QString::fromStdString(c.modeFlag)), c.shown) << c.code;
+  }
+}
+
+TEST_F(CommBinaryTest, TheModemReceiveStringIsWrittenAfterAContact) {
+  StartUnit(FiveRecords());
+  ws.settings.Comm.ComDelay = 0.01f;
+  auto w = Open();
+  auto* frame = Find<QGroupBox>(*w, "FrameReceiveString");
+  auto* box = Find<QLineEdit>(*w, "TxtReceiveString");
+  EXPECT_EQ(box->maxLength(), 55);
+  Menu(*w, "Menu_Special_ModemString")->trigger();
+  ASSERT_TRUE(frame->isVisible());
+  box->setFocus();
+  QTest::keyClicks(box, "ATS0=1");
+  Find<QPushButton>(*w, "CommandAcceptString")->click();
+  EXPECT_FALSE(frame->isVisible());
+  ASSERT_TRUE(UnitBackInRunMode());
+  std::vector<std::string> writes = unit->EepromWrites();
+  ASSERT_GE(writes.size(), 56u);
+  EXPECT_EQ(writes[writes.size() - 56], "19 B700 EEC!");
+  EXPECT_EQ(writes[writes.size() - 55], "41 B701 EEC!");
+  EXPECT_EQ(writes.back(), "FF B737 EEC!");
+}
+
+TEST_F(CommBinaryTest, TheModemStringFollowsItsBoxAndItsSetting) {
+  store->SaveSetting(QStringLiteral("Communications"), QStringLiteral("ModemString"), QStringLiteral("ATZ"));
+  auto w = Open();
+  auto* box = Find<QLineEdit>(*w, "Text3");
+  EXPECT_EQ(box->text(), "ATZ");
+  box->selectAll();
+  QTest::keyClicks(box, "AT&F");
+  QTest::keyClick(box, Qt::Key_Eacute, Qt::NoModifier);  // printable ASCII only
+  EXPECT_EQ(store->GetSetting("Communications", "ModemString", {}), "AT&F");
+  EXPECT_EQ(ws.settings.Comm.ModemString, "AT&F");
 }
 
 }  // namespace
