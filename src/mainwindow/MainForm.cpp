@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "communications/Comm_Binary.h"
+#include "communications/Communications_Simple.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/AboutProgram.h"
 #include "shell/EditHeadings.h"
@@ -90,9 +91,9 @@ const QStringList kListSet = {
 // the rules of the selection and the list say.
 const QStringList kNotBuilt = {
     "Command_SaveList", "Command_Excel", "Command_CreateSummary", "Command_DeleteFiles",
-    "Command_CommunicationsSimple", "Command_DisplayWaveForm", "Command_FFTAnalysis",
+    "Command_DisplayWaveForm", "Command_FFTAnalysis",
     "Command_VFAnalysis", "Command_AutoProcessing", "Command_TranscribeWaveForms",
-    "Menu_File_Printer", "Menu_File_Save_List", "Menu_File_Contact_Instrument",
+    "Menu_File_Printer", "Menu_File_Save_List",
     "Menu_File_Generate_Files",
     "Menu_Edit_Copy", "Menu_Edit_Move", "Menu_Edit_Delete_Files", "Menu_Edit_New_Directory",
     "Menu_Edit_Rename_Directory", "Menu_Edit_Delete_Directory", "Menu_Edit_Email", "Menu_Edit_EmailSelected",
@@ -441,6 +442,7 @@ void MainForm::BuildMenus() {
   on("Menu_Help_WebPage", &MainForm::Menu_Help_WebPage_Click);
   on("Menu_Help_Update", &MainForm::Menu_Help_Update_Click);
   on("Menu_File_Contact_Instrument_Advanced", &MainForm::AdvancedCommunications);
+  on("Menu_File_Contact_Instrument", &MainForm::SimpleCommunications);
   on("Menu_File_WaveForm", &MainForm::Menu_File_WaveForm_Click);
   on("Menu_File_BarGraph", &MainForm::Menu_File_BarGraph_Click);
   on("Menu_File_WaveBar", &MainForm::Menu_File_WaveBar_Click);
@@ -511,6 +513,7 @@ void MainForm::BuildButtons() {
     connect(b, &QToolButton::clicked, this, [this, code = code] { Command_Language_Click(code); });
   }
   connect(buttons_["Command_ContactInstrument"], &QToolButton::clicked, this, [this] { AdvancedCommunications(); });
+  connect(buttons_["Command_CommunicationsSimple"], &QToolButton::clicked, this, [this] { SimpleCommunications(); });
   connect(buttons_["Command_SelectAll"], &QToolButton::clicked, this, [this] { SelectAllEvents(); FocusList(); });
   connect(buttons_["Command_PrintList"], &QToolButton::clicked, this, &MainForm::Menu_File_Print_List_Click);
   connect(buttons_["Command_ClearAll"], &QToolButton::clicked, this, [this] { ClearAllEvents(); FocusList(); });
@@ -967,7 +970,13 @@ void MainForm::AdvancedCommunications() {
     showModal(window);
   });
   if (!shown) return;
-  // The folder the window showed last; the list follows it.
+  FollowHandedBackFolder();
+}
+
+// The folder a communications window showed last: the list follows it, or
+// is refreshed.
+void MainForm::FollowHandedBackFolder() {
+  std::string& folder = ws_.events.Status.ModeFlag;
   const QString handedBack = QString::fromStdString(folder);
   if (!handedBack.isEmpty() && QDir(handedBack) != QDir(list_.Folder())) {
     if (!shell::FolderError(handedBack).isEmpty()) {
@@ -979,6 +988,31 @@ void MainForm::AdvancedCommunications() {
     FileRefresh();
   }
   folder.clear();
+}
+
+void MainForm::SimpleCommunications() {
+  // A fresh identity for the unit about to be found; its mode stays until
+  // a unit tells another.
+  auto& id = ws_.identity;
+  id.InstCalDate.clear();
+  id.InstGain.clear();
+  id.InstSerialNumber = -1;
+  id.InstLastEvent = -1;
+  bool advanced = false;
+  platform::RunGuarded(ws_.Messages(), this, [&] {
+    communications::Communications_Find finder(ws_, store_, this);
+    finder.showSimple = [this](communications::Communications_Simple& w) { return showModal(w); };
+    if (prepareFinder) prepareFinder(finder);
+    showModal(finder);
+    advanced = finder.AdvancedChosen();
+  });
+  FollowHandedBackFolder();
+  if (id.InstMode == "Wave")
+    Menu_File_WaveForm_Click();
+  else
+    Menu_File_BarGraph_Click();
+  // Advanced: the finder's port is closed; the advanced window opens its own.
+  if (advanced) AdvancedCommunications();
 }
 
 void MainForm::Menu_Help_About_Click() {

@@ -36,6 +36,7 @@ class Preferences;
 }
 namespace quorvane::communications {
 class Comm_Binary;
+class Communications_Find;
 }
 
 namespace quorvane::mainwindow {
@@ -122,6 +123,9 @@ class MainForm : public QMainWindow {
   // handed back, or is refreshed. `prepareCommunications` lets tests set
   // the window's hooks.
   void AdvancedCommunications();
+  // File > Contact Instrument and its button: the guided simple download.
+  void SimpleCommunications();
+  std::function<void(communications::Communications_Find&)> prepareFinder;
   std::function<void(communications::Comm_Binary&)> prepareCommunications;
   // Help > About and Help > Web Page.
   void Menu_Help_About_Click();
@@ -144,6 +148,7 @@ class MainForm : public QMainWindow {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void FollowHandedBackFolder();
   void BuildMenus();
   void BuildButtons();
   void BuildFrames();

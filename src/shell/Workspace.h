@@ -16,6 +16,7 @@
 #include "analysis/AnalysisResult.h"
 #include "common/StringTable.h"
 #include "eventfile/EventRecords.h"
+#include "instrument/RecordList.h"
 #include "instrument/Link.h"
 #include "platform/drawing/TextMetrics.h"
 #include "platform/printer/PrintState.h"
@@ -29,14 +30,7 @@ namespace quorvane::shell {
 
 // The identity of the unit the simple download's finder reached: -1 or
 // "-1" where a query failed and the user went on, -1 and "" before any.
-struct InstrumentIdentity {
-  std::string InstMode;           // "Wave" or "Bar"
-  int32_t InstSerialNumber = -1;
-  std::string InstCalDate;
-  std::string InstGain;           // "X1" to "X8"
-  int32_t InstLastEvent = -1;
-  std::string InstEpromVersion;
-};
+using InstrumentIdentity = instrument::InstrumentIdentity;
 
 // What the advanced communications window keeps from one opening to the
 // next within a run.

@@ -285,7 +285,7 @@ TEST_F(FileList, CommandEnablingFollowsTheSelectionAndTheList) {
   for (const QString& n : selectionSet) EXPECT_TRUE(enabled(n)) << n.toStdString();
   EXPECT_TRUE(onScreen("Menu_Analysis_Headings"));
   for (const char* n : {"Command_SaveList", "Command_DeleteFiles", "Menu_Edit_Copy", "Menu_Regression_Add",
-                        "Command_DisplayWaveForm", "Menu_Analysis_FFT", "Menu_File_Contact_Instrument", "Menu_Zestrel",
+                        "Command_DisplayWaveForm", "Menu_Analysis_FFT", "Menu_File_Generate_Files", "Menu_Zestrel",
                         "Menu_View_Thumbnails", "Menu_PopUpFileProperties"})
     EXPECT_FALSE(onScreen(n)) << n << " is not built yet";
   Click(*form, "Command_ClearAll");

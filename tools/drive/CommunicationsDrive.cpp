@@ -7,6 +7,7 @@
 
 #include "common/TextUtil.h"
 #include "communications/Comm_Binary.h"
+#include "communications/Communications_Simple.h"
 #include "drive/Drive.h"
 
 namespace quorvane::drive {
@@ -51,6 +52,37 @@ void AdvancedState(Session& s, QWidget& window, tools::JsonObject& state) {
   state.Raw("RecordsFailed", tools::JsonIntArray(link.RecordsFailed));
 }
 
+// The identity the finder read, as the simple window shows it.
+void IdentityState(Session& s, tools::JsonObject& state) {
+  const shell::InstrumentIdentity& id = s.Ws().identity;
+  state.Text("InstMode", id.InstMode);
+  state.Integer("InstSerialNumber", id.InstSerialNumber);
+  state.Text("InstCalDate", id.InstCalDate);
+  state.Text("InstGain", id.InstGain);
+  state.Integer("InstLastEvent", id.InstLastEvent);
+  state.Text("InstEpromVersion", Cp1252ToUtf8(id.InstEpromVersion));
+}
+
+void SimpleState(Session& s, QWidget& window, tools::JsonObject& state) {
+  IdentityState(s, state);
+  auto* simple = qobject_cast<communications::Communications_Simple*>(&window);
+  if (!simple) return;
+  state.Text("Folder", simple->Folder().toStdString());
+  state.Bool("Running", simple->Running());
+  std::vector<std::string> notSaved;
+  for (const auto& n : simple->LastReport().NotSavedRecords) notSaved.push_back(n.Number);
+  state.Raw("FilesWritten", tools::JsonTextArray(simple->LastReport().Written));
+  state.Raw("RecordsNotSaved", tools::JsonTextArray(notSaved));
+}
+
+void FinderState(Session& s, QWidget& window, tools::JsonObject& state) {
+  IdentityState(s, state);
+  if (auto* finder = qobject_cast<communications::Communications_Find*>(&window)) {
+    state.Text("PortDevice", finder->PortDevice().toStdString());
+    state.Integer("BaudRate", finder->Guided().CurrentBaud);
+  }
+}
+
 // While the advanced window runs a transfer, its Stop button can be pressed.
 bool StopWhileRunning(Session& s, const QString& verb, const QStringList& args) {
   if (verb != QLatin1String("click") || args.isEmpty()) return false;
@@ -84,6 +116,8 @@ void RegisterCommunications(Registry& r) {
     r.AddVerb(verb);
   }
   r.AddState(QStringLiteral("Comm_Binary"), AdvancedState);
+  r.AddState(QStringLiteral("Communications_Simple"), SimpleState);
+  r.AddState(QStringLiteral("Communications_Find"), FinderState);
   r.AddPass(StopWhileRunning);
 }
 
