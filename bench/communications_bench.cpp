@@ -10,9 +10,12 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cmath>
 #include <ctime>
 
 #include "communications/Comm_Binary.h"
+#include "communications/RecordPreview.h"
+#include "platform/drawing/ImageSurface.h"
 #include "support/PeerTerminal.h"
 
 namespace {
@@ -101,6 +104,29 @@ void BM_IdlePortForOneSecond(benchmark::State& state) {
 BENCHMARK(BM_IdlePortForOneSecond)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+// The review's wave preview of a record of 32k samples a channel on a
+// picture of the simple window's size.
+void BM_WavePreviewOf32kSamples(benchmark::State& state) {
+  using namespace quorvane;
+  eventfile::CurrentEvent event;
+  const int bound = 32767;
+  event.SampleBound = bound;
+  event.EventData.Reset(4, bound);
+  for (int c = 0; c < 4; ++c)
+    for (int i = 0; i <= bound; ++i) event.EventData(c, i) = static_cast<int32_t>(1000 * std::sin(i * 0.01 * (c + 1)));
+  event.PeakCounts = {1000, 1000, 1000, 1000};
+  const communications::PreviewColors colors{255, 65280, 16711680, 8421504, 0};
+  for (auto _ : state) {
+    auto image = std::make_shared<platform::ImageSurface>(QSize(400, 240), QSizeF(6000, 3600),
+                                                          platform::TextMetrics::Real());
+    platform::OutputDevice out(image, platform::TextMetrics::Real());
+    communications::DrawWavePreview(out, event, colors);
+    out.Flush();
+    benchmark::DoNotOptimize(image->Image().constBits());
+  }
+}
+BENCHMARK(BM_WavePreviewOf32kSamples)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
