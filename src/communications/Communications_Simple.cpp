@@ -422,39 +422,18 @@ void Communications_Simple::Command_Review_Click() {
   if (row < 0 || guided_.Rows.empty()) return;
   Transfer([this, row] {
     if (guided_.Review(static_cast<size_t>(row)) != instrument::GuidedDownload::ReviewResult::Fetched) return;
-    // The record is read back from a file of its own, which goes at once.
-    QTemporaryDir scratch;
-    if (!scratch.isValid()) return ws_.Messages().Inform(scratch.errorString(), 0, this);
-    const bool wave = guided_.identity.InstMode == "Wave";
-    const QString name = wave ? QStringLiteral("tempfile.dtb") : QStringLiteral("tempfile.bar");
-    const QString path = scratch.filePath(name);
-    QFile f(path);
-    const std::string bytes = guided_.RecordBuffer + "\r\n";
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes.data(), static_cast<qint64>(bytes.size())) < 0) {
-      return ws_.Messages().Inform(f.errorString(), 0, this);
-    }
-    f.close();
-    eventfile::EventWorkspace event;
-    event.Current.EventFileName = path.toStdString();
-    event.Current.CurrentFileName = name.toStdString();
     const auto& c = ws_.settings.Colors;
-    const PreviewColors colors{c.ColorAcoustic, c.ColorRadial, c.ColorVertical, c.ColorTransverse, c.ColorVS};
-    platform::OutputDevice& out = Picture1->Device();
-    if (wave) {
-      eventfile::ReaderEnvironment env;
-      env.strings = &ws_.strings;
-      env.gains.Is40IPS = ws_.settings.Startup.Is40IPS ? 1 : 0;
-      env.gains.GainOverride = ws_.settings.GainOverride;
-      env.showMessage = [this](const std::string& text) {
-        ws_.Messages().Inform(QString::fromStdString(text), 0, this);
-      };
-      eventfile::ReadEvent(event, env);
-      if (event.Status.TextBuffer == "F") return;
-      DrawWavePreview(out, event.Current, colors, [] { QCoreApplication::processEvents(); });
-    } else {
-      eventfile::ReadBarEvent(event);
-      DrawBarGraph(out, event.Current, event.Bar, colors, ws_.settings.Startup.SeismicDefault);
-    }
+    PreviewContext context;
+    context.colors = {c.ColorAcoustic, c.ColorRadial, c.ColorVertical, c.ColorTransverse, c.ColorVS};
+    context.strings = &ws_.strings;
+    context.gains.Is40IPS = ws_.settings.Startup.Is40IPS ? 1 : 0;
+    context.gains.GainOverride = ws_.settings.GainOverride;
+    context.seismicDefault = ws_.settings.Startup.SeismicDefault;
+    context.between = [] { QCoreApplication::processEvents(); };
+    context.message = [this](const std::string& text) { ws_.Messages().Inform(QString::fromStdString(text), 0, this); };
+    const QString why =
+        DrawRecordPreview(guided_.RecordBuffer, guided_.identity.InstMode == "Wave", Picture1->Device(), context);
+    if (!why.isEmpty()) return ws_.Messages().Inform(why, 0, this);
     Picture1->update();
     MSFlexGrid1->setFocus();
   });

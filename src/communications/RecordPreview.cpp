@@ -1,5 +1,7 @@
 #include "communications/RecordPreview.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 
@@ -97,6 +99,35 @@ BarScales DrawBarGraph(platform::OutputDevice& out, const eventfile::CurrentEven
   }
   out.SetForeColor(0);
   return scales;
+}
+
+QString DrawRecordPreview(const std::string& record, bool wave, platform::OutputDevice& out,
+                          const PreviewContext& context) {
+  QTemporaryDir scratch;
+  if (!scratch.isValid()) return scratch.errorString();
+  const QString name = wave ? QStringLiteral("tempfile.dtb") : QStringLiteral("tempfile.bar");
+  const QString path = scratch.filePath(name);
+  QFile f(path);
+  const std::string bytes = record + "\r\n";
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes.data(), static_cast<qint64>(bytes.size())) < 0)
+    return f.errorString();
+  f.close();
+  eventfile::EventWorkspace event;
+  event.Current.EventFileName = path.toStdString();
+  event.Current.CurrentFileName = name.toStdString();
+  if (wave) {
+    eventfile::ReaderEnvironment env;
+    env.strings = context.strings;
+    env.gains = context.gains;
+    env.showMessage = context.message;
+    eventfile::ReadEvent(event, env);
+    if (event.Status.TextBuffer == "F") return QStringLiteral("The record cannot be read.");
+    DrawWavePreview(out, event.Current, context.colors, context.between);
+  } else {
+    eventfile::ReadBarEvent(event);
+    DrawBarGraph(out, event.Current, event.Bar, context.colors, context.seismicDefault);
+  }
+  return {};
 }
 
 }  // namespace quorvane::communications

@@ -4,7 +4,13 @@
 // bar-graph record. They draw on any OutputDevice (the window's picture, the
 // recording of the check tool).
 
+#include <QString>
 #include <cstdint>
+#include <functional>
+#include <string>
+
+#include "common/StringTable.h"
+#include "eventfile/EventReader.h"
 
 #include "eventfile/EventRecords.h"
 #include "platform/drawing/OutputDevice.h"
@@ -34,5 +40,21 @@ struct BarScales {
 // `seismicDefault` is the scale used when the record has no seismic peak.
 BarScales DrawBarGraph(platform::OutputDevice& out, const eventfile::CurrentEvent& event, const eventfile::BarEvent& bar,
                        const PreviewColors& colors, double seismicDefault);
+
+// What the review needs to read a record back and draw it.
+struct PreviewContext {
+  PreviewColors colors;
+  const StringTable* strings = nullptr;
+  eventfile::GainSettings gains;
+  double seismicDefault = 0.2;
+  std::function<void()> between;                       // runs between the wave channels
+  std::function<void(const std::string&)> message;     // the reader's messages
+};
+
+// Reads `record` (as the review fetched it) back from a file of its own in
+// a temporary folder, which goes at once, and draws its preview: the wave
+// form in wave mode, else the bars. Returns why it could not, or "".
+QString DrawRecordPreview(const std::string& record, bool wave, platform::OutputDevice& out,
+                          const PreviewContext& context);
 
 }  // namespace quorvane::communications

@@ -331,6 +331,22 @@ TEST_F(LinkTool, FindSearchesTheSpeedAndPrintsTheIdentityAndTheRecordList) {
   EXPECT_FALSE(unit->InCommandMode());
 }
 
+TEST_F(LinkTool, SimpleReviewRecordsThePreviewAndKeepsNoFile) {
+  StartUnit(WithRecords(3));
+  const fs::path ops = dir / "review.jsonl";
+  const Result r = Run({"simple-review", "2", "--ops", ops.string()});
+  ASSERT_EQ(r.status, 0) << terminal;
+  const std::string drawn = ReadAll(ops);
+  // The four traces with their letters, each a line of samples.
+  for (const char* letter : {"\"text\":\"A\"", "\"text\":\"R\"", "\"text\":\"V\"", "\"text\":\"T\""})
+    EXPECT_NE(drawn.find(letter), std::string::npos) << letter;
+  EXPECT_NE(drawn.find("\"op\":\"polyline\""), std::string::npos);
+  EXPECT_EQ(Files(), std::vector<std::string>{"review.jsonl"});
+  EXPECT_FALSE(unit->InCommandMode());
+  EXPECT_EQ(Run({"simple-review", "9", "--ops", ops.string()}).status, 2);
+  EXPECT_EQ(Run({"simple-review", "2"}).status, 2);
+}
+
 TEST_F(LinkTool, SimpleDownloadWritesTheRecordsAndListsTheOnesNotSaved) {
   StartUnit(WithRecords(3));
   const Result all = Run({"simple-download", "all"});

@@ -31,6 +31,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -42,7 +43,9 @@
 #include "instrument/Link.h"
 #include "instrument/ModemLine.h"
 #include "instrument/SerialLine.h"
+#include "communications/RecordPreview.h"
 #include "communications/SetupUnits.h"
+#include "platform/drawing/Recording.h"
 #include "inspect/Json.h"
 #include "shell/SettingsStore.h"
 
@@ -94,7 +97,11 @@ void Usage(std::ostream& out) {
          "  simple-download all|N,N,...  the guided download of every record, or of the records\n"
          "                               numbered N as the list shows them, into DIR: the files\n"
          "                               written one a line, the records not saved on standard\n"
-         "                               error (exit 1 when there are any)\n";
+         "                               error (exit 1 when there are any)\n"
+         "  simple-review N --ops OUT     the guided download's review of record N as the list\n"
+         "                               shows it: the preview picture's drawing, one JSON\n"
+         "                               operation a line, into OUT (exit 1 when it cannot be\n"
+         "                               fetched or read)\n";
 }
 
 std::optional<long long> Whole(const std::string& text) {
@@ -162,6 +169,7 @@ struct Options {
   std::string brand = "Karvel";
   std::string modemString{kDefaultModemString};
   double modemWaits = 1.0;
+  std::string ops;  // simple-review's recording
   std::string command;
   std::vector<std::string> args;
 };
@@ -219,6 +227,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         error = "--brand must be karvel or ardell";
         return false;
       }
+    } else if (a == "--ops") {
+      if (!value(o.ops)) return false;
     } else if (a == "--modem-string") {
       if (!value(o.modemString)) return false;
     } else if (a == "--modem-waits") {
@@ -262,7 +272,7 @@ const std::map<std::string, std::pair<size_t, size_t>>& Commands() {
       {"onoff-log", {0, 0}},      {"download", {1, 1}},        {"download-range", {2, 2}},
       {"download-latest", {0, 0}}, {"dump-memory", {0, 0}},    {"upload-settings", {2, 2}},
       {"telephone-read", {0, 0}}, {"telephone-write", {1, 100}}, {"dial", {1, 1}},
-      {"modem-receive-string", {1, 1}}, {"find", {0, 0}},        {"simple-download", {1, 1}},
+      {"modem-receive-string", {1, 1}}, {"find", {0, 0}},        {"simple-download", {1, 1}}, {"simple-review", {1, 1}},
   };
   return commands;
 }
@@ -600,6 +610,14 @@ int RunGuided(const Options& o, ByteLine& line, Clock& clock, const StringTable&
   // The records asked for, before anything is sent.
   std::vector<long long> wanted;
   const bool all = o.command == "simple-download" && o.args[0] == "all";
+  std::optional<long long> reviewed;
+  if (o.command == "simple-review") {
+    reviewed = Whole(o.args[0]);
+    if (!reviewed || *reviewed > 340 || o.ops.empty()) {
+      std::cerr << "quorvane-link: simple-review takes a record number from 0 to 340 and --ops OUT\n";
+      return kExitBadArguments;
+    }
+  }
   if (o.command == "simple-download" && !all) {
     for (size_t start = 0;;) {
       const size_t comma = o.args[0].find(',', start);
@@ -626,6 +644,38 @@ int RunGuided(const Options& o, ByteLine& line, Clock& clock, const StringTable&
   if (o.command == "find") {
     g.Finish();
     std::cout << FindJson(g) << "\n";
+    return 0;
+  }
+
+  if (reviewed) {
+    const auto row = std::find_if(g.Rows.begin(), g.Rows.end(), [&](const RecordRow& r) { return std::stoll(r.Number) == *reviewed; });
+    if (row == g.Rows.end()) {
+      g.Finish();
+      std::cerr << "quorvane-link: record " << *reviewed << " is not in the unit's list\n";
+      return kExitBadArguments;
+    }
+    const bool fetched = g.Review(static_cast<size_t>(row - g.Rows.begin())) == GuidedDownload::ReviewResult::Fetched;
+    g.Finish();
+    if (!fetched) return kExitUnitFailed;
+    // The simple window's picture: 4000 by 2400 twips.
+    auto recording = std::make_shared<platform::RecordingSurface>(QSizeF(4000, 2400), true);
+    platform::OutputDevice out(recording, platform::TextMetrics::Real());
+    communications::PreviewContext context;
+    context.colors = {0x0000FF, 0x008000, 0xFF0000, 0x808080, 0x800080};
+    context.strings = &strings;
+    context.message = [](const std::string& text) { std::cerr << text << "\n"; };
+    const QString why = communications::DrawRecordPreview(g.RecordBuffer, g.identity.InstMode == "Wave", out, context);
+    if (!why.isEmpty()) {
+      std::cerr << "quorvane-link: " << why.toStdString() << "\n";
+      return kExitUnitFailed;
+    }
+    out.Flush();
+    std::ofstream file(o.ops, std::ios::binary);
+    recording->Write(file);
+    if (!file) {
+      std::cerr << "quorvane-link: cannot write " << o.ops << "\n";
+      return kExitUnitFailed;
+    }
     return 0;
   }
 
@@ -697,7 +747,7 @@ int main(int argc, char** argv) {
   if (dir.empty() || dir.back() != '/') dir += '/';
   link.state.DownloadDirectory = dir;
   try {
-    if (o.command == "find" || o.command == "simple-download") return RunGuided(o, line, clock, strings, settings, dir);
+    if (o.command == "find" || o.command == "simple-download" || o.command == "simple-review") return RunGuided(o, line, clock, strings, settings, dir);
     return Run(o, link, ui, app, line, clock);
   } catch (const std::exception& e) {
     std::cerr << "quorvane-link: " << e.what() << "\n";
