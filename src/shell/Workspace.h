@@ -18,6 +18,7 @@
 #include "bargraph/BarReport.h"
 #include "common/StringTable.h"
 #include "eventfile/EventRecords.h"
+#include "instrument/RecordList.h"
 #include "platform/drawing/TextMetrics.h"
 #include "platform/printer/PrintState.h"
 #include "platform/printer/PrinterChoice.h"
@@ -26,6 +27,7 @@
 #include "shell/ProgramSettings.h"
 #include "shell/ScreenForms.h"
 #include "shell/StatusPanel.h"
+#include "shell/ToolWindows.h"
 
 namespace quorvane::shell {
 
@@ -61,6 +63,10 @@ struct Workspace {
   int16_t MsgAnswer = 0;
   // The result of the last help call.
   int32_t HelpWindow = 0;
+  // The unit the communications windows found last.
+  instrument::InstrumentIdentity identity;
+  // The tool windows the main window opens, by name.
+  ToolWindows tools;
 
   QString Brand = QStringLiteral("Karvel");          // "Karvel", or any other word for the other branding
   QString HelpFile = QStringLiteral("Quorvane2003");  // name of the help pages' folder

@@ -156,6 +156,33 @@ TEST_F(DriveTool, AModalWindowTakesTheNextLinesAndRepliesAnswerTheBoxes) {
   EXPECT_EQ(run.With("error").back()["error"].toString(), "no control NoSuchControl");
 }
 
+// `properties FILE` gives the box's text exactly; a fake window shows a
+// launcher row: what is set before, the window, and the focus afterwards.
+TEST_F(DriveTool, PropertiesAndALauncherRowThroughAFakeWindow) {
+  QTemporaryDir samples;
+  const auto names = testsupport::WriteSampleFolder(samples.path().toStdString());
+  QString first;
+  for (const std::string& n : names)
+    if (first.isEmpty() && QString::fromStdString(n).endsWith(".dtb", Qt::CaseInsensitive))
+      first = QString::fromStdString(n).section('/', -1).toLower();
+  ASSERT_FALSE(first.isEmpty());
+  const ToolRun run = Drive("open-folder " + samples.path().toStdString() + "\nproperties " + first.toStdString() +
+                            "\nfake-window Get_Transfer\nmenu Menu_Analysis_Transfer\ndump\nclick Command_Close\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto messages = run.With("message");
+  ASSERT_EQ(messages.size(), 1u) << run.out;
+  const QString text = messages[0]["text"].toString();
+  EXPECT_TRUE(text.startsWith(first.toUpper() + " (Properties)\n\nEvent: ")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\nSerial Number: "));
+  EXPECT_TRUE(text.contains("\nCalibration Date"));
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(dumps[0]["window"].toString(), "Get_Transfer");
+  EXPECT_EQ(dumps[0]["state"].toObject()["ErrorMode"].toInt(), 0);
+  EXPECT_EQ(dumps[0]["state"].toObject()["FileIndex"].toInt(), 0);
+  EXPECT_EQ(dumps[1]["window"].toString(), "MainForm");
+}
+
 // Print List: the dialog, one copy whatever it asks, a PDF from the
 // program's printer; cancel prints nothing and says nothing.
 TEST_F(DriveTool, PrintListPrintsTheMarkedFilesOnceAndCancelEndsSilently) {
