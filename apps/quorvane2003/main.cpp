@@ -9,6 +9,7 @@
 #include "shell/SettingsStore.h"
 #include "shell/Startup.h"
 #include "shell/Workspace.h"
+#include "bargraph/BarReports.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   const QString title = QStringLiteral("Quorvane 2003");
 
   quorvane::shell::Workspace ws;
+  quorvane::bargraph::RegisterBarReports(ws);
   quorvane::shell::SettingsStore store(quorvane::shell::SettingsStore::DefaultPath("Quorvane2003"));
 
   quorvane::shell::StartupEnvironment env;

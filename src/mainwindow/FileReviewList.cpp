@@ -1,5 +1,7 @@
 #include "mainwindow/FileReviewList.h"
 
+#include "shell/Environments.h"
+
 #include <QDate>
 #include <QDir>
 #include <QLocale>
@@ -86,10 +88,7 @@ int FileReviewList::Load(const QString& folder, const QString& dataType, shell::
   }
 
   const NumberLocale nl = shell::ScreenNumbers();
-  eventfile::ReaderEnvironment env;
-  env.strings = &ws.strings;
-  env.gains.Is40IPS = ws.settings.Startup.Is40IPS ? 1 : 0;
-  env.gains.GainOverride = ws.settings.GainOverride;
+  const eventfile::ReaderEnvironment env = shell::ReaderEnvironmentOf(ws);
   auto& ev = ws.events.Current;
   auto& st = ws.events.Status;
   const QString overwritten = ws.Text(kTextOverwritten);

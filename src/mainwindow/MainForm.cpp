@@ -1,9 +1,9 @@
 #include "mainwindow/MainForm.h"
+#include "mainwindow/FileReviewModel.h"
+#include "platform/widgets/PictureBox.h"
 
 #include <cmath>
 
-#include "communications/Comm_Binary.h"
-#include "communications/Communications_Simple.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/AboutProgram.h"
 #include "shell/EditHeadings.h"
@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -87,29 +88,41 @@ const QStringList kListSet = {
     "Menu_Edit",                 "Menu_Analysis_CreateSummary", "Menu_Analysis_Display",
     "Menu_Analysis_FFT",         "Menu_Analysis_Curves",      "Menu_Analysis_AutoProcess",
     "Menu_Analysis_Transcribe",  "Menu_Analysis_Headings",    "Menu_Analysis_Convert"};
-// Commands whose windows are not built yet: they stay disabled, whatever
-// the rules of the selection and the list say.
+// Commands not built yet: they stay disabled, whatever the rules of the
+// selection and the list say. Commands that open a tool window are enabled
+// only while the window is registered (WindowAvailable).
 const QStringList kNotBuilt = {
-    "Command_SaveList", "Command_Excel", "Command_CreateSummary", "Command_DeleteFiles",
-    "Command_DisplayWaveForm", "Command_FFTAnalysis",
-    "Command_VFAnalysis", "Command_AutoProcessing", "Command_TranscribeWaveForms",
-    "Menu_File_Printer", "Menu_File_Save_List",
-    "Menu_File_Generate_Files",
+    "Command_SaveList", "Command_Excel", "Command_DeleteFiles",
+    "Menu_File_Save_List",
     "Menu_Edit_Copy", "Menu_Edit_Move", "Menu_Edit_Delete_Files", "Menu_Edit_New_Directory",
     "Menu_Edit_Rename_Directory", "Menu_Edit_Delete_Directory", "Menu_Edit_Email", "Menu_Edit_EmailSelected",
-    "Menu_View_ListGraph", "Menu_View_Thumbnails",
-    "Menu_Analysis_CreateSummary", "Menu_Analysis_Display", "Menu_Analysis_FFT", "Menu_Analysis_Curves",
-    "Menu_Analysis_AutoProcess", "Menu_Analysis_Transcribe", "Menu_Analysis_Transfer", "Menu_Analysis_Convert",
-    "Menu_Analysis_VFCurves",
-    "Menu_Regression_Create", "Menu_Regression_Open", "Menu_Regression_Delete", "Menu_Regression_Merge",
-    "Menu_Regression_Add", "Menu_Zestrel", "Menu_Help_Contents", "Menu_Help_Support",
+    "Menu_Regression_Open", "Menu_Regression_Delete", "Menu_Regression_Add",
     "Menu_PopUpDirectoryNew", "Menu_PopUpDirectoryRename", "Menu_PopUpDirectoryDelete",
-    "Menu_PopUpDirectoryInformation", "Menu_PopUpFileListGraph", "Menu_PopUpFileThumbnails", "Menu_PopUpFileEmail",
-    "Menu_PopUpFileEmailSelected", "Menu_PopUpFileSummary", "Menu_PopUpFileAutoProcess", "Menu_PopUpFileTranscribe",
-    "Menu_PopUpFileCopy", "Menu_PopUpFileMove", "Menu_PopUpFileDelete", "Menu_PopUpFileProperties"};
+    "Menu_PopUpDirectoryInformation", "Menu_PopUpFileEmail", "Menu_PopUpFileEmailSelected",
+    "Menu_PopUpFileCopy", "Menu_PopUpFileMove", "Menu_PopUpFileDelete"};
 
 const QStringList kAnalysisPairs = {"Command_DisplayWaveForm", "Menu_Analysis_Display", "Command_FFTAnalysis",
                                     "Menu_Analysis_FFT",       "Command_VFAnalysis",    "Menu_Analysis_Curves"};
+
+// Panel 4 of the status bar and the bar's height, as the other windows
+// reach them.
+class MainStatus final : public shell::StatusPanel {
+ public:
+  MainStatus(QLabel* panel, QStatusBar* bar) : panel_(panel), bar_(bar) {}
+  void SetText(const QString& text) override {
+    if (panel_) panel_->setText(text);
+    StatusPanel::SetText(text);
+  }
+  QString Text() const override { return panel_ ? panel_->text() : StatusPanel::Text(); }
+  double HeightTwips() const override {
+    if (!bar_) return StatusPanel::HeightTwips();
+    return bar_->sizeHint().height() * 1440.0 / std::max(1, bar_->logicalDpiY());
+  }
+
+ private:
+  QPointer<QLabel> panel_;
+  QPointer<QStatusBar> bar_;
+};
 
 // The folder as status panel 5 shows it.
 QString ShortenedFolder(const QString& path) {
@@ -118,62 +131,6 @@ QString ShortenedFolder(const QString& path) {
 }
 
 }  // namespace
-
-// The grid's view of the file review list.
-class FileReviewModel : public QAbstractTableModel {
- public:
-  FileReviewModel(const FileReviewList& list, shell::Workspace& ws, QObject* parent)
-      : QAbstractTableModel(parent), list_(list), ws_(ws) {}
-  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : list_.Count(); }
-  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kReviewColumns; }
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() || index.row() >= list_.Count()) return {};
-    const FileRow& row = list_.Rows()[static_cast<size_t>(index.row())];
-    switch (role) {
-      case Qt::DisplayRole:
-        if (index.column() == Col_Selected) return list_.IsMarked(index.row()) ? QStringLiteral("X") : QString();
-        return row.Col[static_cast<size_t>(index.column())];
-      case Qt::ForegroundRole:
-        return RowColor(row);
-      case Qt::TextAlignmentRole:
-        if (index.column() == Col_Selected) return int(Qt::AlignCenter);
-        if (index.column() == Col_FileName) return int(Qt::AlignLeft | Qt::AlignVCenter);
-        if (index.column() >= Col_Date && index.column() <= Col_Air) return int(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
-      default:
-        return {};
-    }
-  }
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const int ids[kReviewColumns] = {4129, 1158, 4116, 4103, 4104, 4119, 4120, 1161, 1161, 921, 4131};
-    QString text = ws_.Text(ids[section]);
-    if (section == Col_PPVInch) text += " (in/s)";
-    if (section == Col_PPVMetric) text += " (mm/s)";
-    return text;
-  }
-  QColor RowColor(const FileRow& row) const {
-    const auto& c = ws_.settings.Colors;
-    switch (row.kind) {
-      case RowKind::Failed: return QColor(192, 192, 192);
-      case RowKind::Overwritten: return shell::ColorOf(c.ColorBad);
-      case RowKind::Calibration: return shell::ColorOf(c.ColorCalibration);
-      default: return shell::ColorOf(c.ColorNormal);
-    }
-  }
-  void Reset() {
-    beginResetModel();
-    endResetModel();
-  }
-  void Refresh() {
-    if (list_.Count() > 0) emit dataChanged(index(0, 0), index(list_.Count() - 1, kReviewColumns - 1));
-    emit headerDataChanged(Qt::Horizontal, 0, kReviewColumns - 1);
-  }
-
- private:
-  const FileReviewList& list_;
-  shell::Workspace& ws_;
-};
 
 MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* parent)
     : QMainWindow(parent), ws_(ws), store_(store) {
@@ -198,7 +155,8 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
   leftLayout->addWidget(Drive1);
   leftLayout->addWidget(Dir1);
 
-  MSFlexGrid1 = new QTableView(central);
+  listArea_ = new QWidget(central);
+  MSFlexGrid1 = new QTableView(listArea_);
   MSFlexGrid1->setObjectName("MSFlexGrid1");
   model_ = new FileReviewModel(list_, ws_, this);
   printGrid_ = std::make_unique<printing::ModelGrid>(*model_);
@@ -212,7 +170,8 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
 
   auto* splitter = new QSplitter(central);
   splitter->addWidget(left);
-  splitter->addWidget(MSFlexGrid1);
+  BuildViews(listArea_);
+  splitter->addWidget(listArea_);
   splitter->setStretchFactor(1, 4);
   layout->addWidget(splitter);
   setCentralWidget(central);
@@ -229,8 +188,7 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
     bar->addWidget(panel, i == 4 ? 1 : 0);
     StatusPanels[static_cast<size_t>(i)] = panel;
   }
-  // Other windows name their activity in the fourth panel.
-  ws_.ShowActivity = [this](const QString& text) { StatusPanels[3]->setText(text); };
+  ws_.status = std::make_shared<MainStatus>(StatusPanels[3], bar);
   clock_ = new QTimer(this);
   connect(clock_, &QTimer::timeout, this, &MainForm::UpdateClock);
   clock_->start(1000);
@@ -242,11 +200,11 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
           [this](const QPoint& p) { Menu_PopUpDirectory->popup(Dir1->viewport()->mapToGlobal(p)); });
   connect(Drive1, &QComboBox::activated, this, [this](int) { Dir1_Change(Drive1->currentText()); });
   connect(MSFlexGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex&) { MSFlexGrid1_DblClick(); });
+  // One highlight for every move of the current row, by mouse or keys.
   connect(MSFlexGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
-            if (!current.isValid()) return;
-            highlightedRow_ = current.row() + 1;
-            ApplyRowCommands(current.row());
+            if (!current.isValid() || settingRow_) return;
+            platform::RunGuarded(ws_.Messages(), this, [this] { MSFlexGrid1_Click(); });
           });
   connect(MSFlexGrid1, &QTableView::customContextMenuRequested, this, [this](const QPoint& p) {
     if (list_.Count() == 0) return;
@@ -275,6 +233,9 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
   Picture_Logo->setObjectName("Picture_Logo");
   Picture_Logo->hide();
   for (const QString& name : kNotBuilt) SetEnabled({name}, false);
+  RegisterBuiltWindows();
+  ConnectLaunchers();
+  ApplyWindowAvailability();
 
   resize(1100, 700);
   ResourceStrings();
@@ -290,7 +251,6 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
   if (folder.isEmpty() || !shell::FolderError(folder).isEmpty()) folder = ws_.ProgramFolder;
   if (folder.isEmpty() || !shell::FolderError(folder).isEmpty()) folder = QDir::homePath();
   Dir1_Change(folder);
-  RestoreView();
 }
 
 MainForm::~MainForm() { ws_.ShowActivity = nullptr; }
@@ -432,17 +392,19 @@ void MainForm::BuildMenus() {
   Menu_PopUpFile->addSeparator();
   AddAction(Menu_PopUpFile, "Menu_PopUpFileProperties", 4170);
 
-  // The preview's pop-up comes with the preview.
+
   auto on = [&](const char* name, auto slot) { connect(actions_[name], &QAction::triggered, this, slot); };
   on("Menu_File_Exit_Program", &MainForm::Menu_File_Exit_Program_Click);
   on("Menu_File_Print_List", &MainForm::Menu_File_Print_List_Click);
-  on("Menu_Analysis_Headings", &MainForm::Menu_Analysis_Headings_Click);
+  const auto guarded = [&](const char* name, void (MainForm::*handler)()) {
+    connect(actions_[name], &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+  };
+  guarded("Menu_Analysis_Display", &MainForm::Menu_Analysis_Display_Click);
+  guarded("Menu_Analysis_FFT", &MainForm::Menu_Analysis_FFT_Click);
+  guarded("Menu_Analysis_Curves", &MainForm::Menu_Analysis_Curves_Click);
   on("Menu_File_Preferences", &MainForm::Menu_File_Preferences_Click);
-  on("Menu_Help_About", &MainForm::Menu_Help_About_Click);
   on("Menu_Help_WebPage", &MainForm::Menu_Help_WebPage_Click);
   on("Menu_Help_Update", &MainForm::Menu_Help_Update_Click);
-  on("Menu_File_Contact_Instrument_Advanced", &MainForm::AdvancedCommunications);
-  on("Menu_File_Contact_Instrument", &MainForm::SimpleCommunications);
   on("Menu_File_WaveForm", &MainForm::Menu_File_WaveForm_Click);
   on("Menu_File_BarGraph", &MainForm::Menu_File_BarGraph_Click);
   on("Menu_File_WaveBar", &MainForm::Menu_File_WaveBar_Click);
@@ -512,8 +474,11 @@ void MainForm::BuildButtons() {
     buttonTexts_.insert(name, code == 4 ? 1317 : 1314 + code);
     connect(b, &QToolButton::clicked, this, [this, code = code] { Command_Language_Click(code); });
   }
-  connect(buttons_["Command_ContactInstrument"], &QToolButton::clicked, this, [this] { AdvancedCommunications(); });
-  connect(buttons_["Command_CommunicationsSimple"], &QToolButton::clicked, this, [this] { SimpleCommunications(); });
+  for (auto [name, handler] : {std::pair{"Command_DisplayWaveForm", &MainForm::Command_DisplayWaveForm_Click},
+                               {"Command_FFTAnalysis", &MainForm::Command_FFTAnalysis_Click},
+                               {"Command_VFAnalysis", &MainForm::Command_VFAnalysis_Click}})
+    connect(buttons_[name], &QToolButton::clicked, this,
+            [this, handler = handler] { Guarded([this, handler] { (this->*handler)(); }); });
   connect(buttons_["Command_SelectAll"], &QToolButton::clicked, this, [this] { SelectAllEvents(); FocusList(); });
   connect(buttons_["Command_PrintList"], &QToolButton::clicked, this, &MainForm::Menu_File_Print_List_Click);
   connect(buttons_["Command_ClearAll"], &QToolButton::clicked, this, [this] { ClearAllEvents(); FocusList(); });
@@ -586,20 +551,6 @@ void MainForm::CentreFrames() {
 void MainForm::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   CentreFrames();
-}
-
-// The saved view has its check mark; the list is shown in every view.
-void MainForm::RestoreView() {
-  const QString& view = ws_.settings.Startup.ViewType;
-  const char* name = view == "List" ? "Menu_View_List" : view == "ListGraph" ? "Menu_View_ListGraph" : "Menu_View_Thumbnails";
-  actions_[name]->setChecked(true);
-}
-
-void MainForm::Menu_View_List_Click() {
-  ws_.settings.Startup.ViewType = QStringLiteral("List");
-  store_.SaveSetting("Startup", "ViewType", ws_.settings.Startup.ViewType);
-  actions_["Menu_View_List"]->setChecked(true);
-  FocusList();
 }
 
 void MainForm::ResourceStrings() {
@@ -676,19 +627,25 @@ void MainForm::Dir1_Change(const QString& path) {
     if (info.size() == 0 && MatchesPatterns(info.fileName(), patterns)) QFile::remove(info.absoluteFilePath());
   if (otherFolder) highlightedRow_ = 1;
   ws_.events.FileIndex = 0;
+  ResetThumbnailPage();
   const QModelIndex index = dirModel_->index(folder);
   if (index.isValid()) {
     Dir1->setCurrentIndex(index);
     Dir1->scrollTo(index);
   }
   GetRecords();
+  if (ThumbnailsOn()) DrawThumbnails();
 }
 
 void MainForm::FileRefresh() {
   highlightedRow_ = 1;
   ws_.events.FileIndex = 0;
+  ResetThumbnailPage();
   GetRecords();
-  FocusList();
+  if (ThumbnailsOn())
+    DrawThumbnails();
+  else
+    FocusList();
 }
 
 void MainForm::GetRecords() {
@@ -714,10 +671,12 @@ void MainForm::GetRecords() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   platform::BarProgress progress(ProgressBar1);
   model_->Reset();
+  loading_ = true;
   list_.Load(folder, ws_.settings.Startup.DataType, ws_, &progress, [&] {
     progress.Yield();
     return stopRequested_;
   });
+  loading_ = false;
   frameCaption_->setText(ws_.Text(kTextSortingByFileName));
   SortList();
   QApplication::restoreOverrideCursor();
@@ -725,52 +684,91 @@ void MainForm::GetRecords() {
   stopRequested_ = false;
   LoadGrid();
   CollectSelectedFiles();
+  // The thumbnail view chosen while the list was read.
+  if (pagePending_) {
+    pagePending_ = false;
+    if (ThumbnailsOn()) DrawThumbnails();
+  }
 }
 
 void MainForm::LoadGrid() {
   model_->Reset();
+  auto& ev = ws_.events.Current;
   if (list_.Count() == 0) {
     DisableCommands();
-    ws_.events.Current.CurrentFileName.clear();
+    ev.CurrentFileName.clear();
+    Picture2->Device().Cls();
+    preview_ = {};
     return;
   }
   SetEnabled({"Command_SelectAll", "Command_ClearAll", "Command_SelectClear", "Menu_Edit"}, true);
   SetEnabled(kAnalysisPairs, true);
   MSFlexGrid1->resizeColumnsToContents();
+  // The highlight goes back on the row highlighted last (the last row when
+  // that is past the end).
   const int row = std::clamp(highlightedRow_ - 1, 0, list_.Count() - 1);
-  MSFlexGrid1->setCurrentIndex(model_->index(row, Col_FileName));
-  MSFlexGrid1->selectRow(row);
+  SetGridRow(row);
+  const FileRow& r = list_.Rows()[static_cast<size_t>(row)];
+  ev.CurrentFileName = r.Col[Col_FileName].toStdString();
+  // Rows whose file could not be read, or whose data was overwritten, are
+  // never read for a preview.
+  if (actions_["Menu_View_ListGraph"]->isChecked() && r.kind != RowKind::Overwritten && r.kind != RowKind::Failed)
+    ShowEvent();
   MSFlexGrid1->scrollTo(model_->index(row, 0));
   ApplyRowCommands(row);
 }
 
+// The analysis commands by the kind of the highlighted row, as the list
+// model knows it.
 void MainForm::ApplyRowCommands(int row) {
   if (row < 0 || row >= list_.Count()) return;
   const FileRow& r = list_.Rows()[static_cast<size_t>(row)];
-  ws_.events.Current.CurrentFileName = r.Col[Col_FileName].toStdString();
-  // The kind is read from the row's colour, as the list shows it.
-  const QColor colour = model_->RowColor(r);
-  if (colour == shell::ColorOf(ws_.settings.Colors.ColorBad)) {
+  barHighlighted_ = r.Col[Col_FileName].endsWith(QLatin1String("BAR"));
+  const auto setDisplayText = [this](int id) {
+    buttons_["Command_DisplayWaveForm"]->setToolTip(ws_.Text(id));
+    actions_["Menu_Analysis_Display"]->setText(ws_.Text(id));
+  };
+  if (r.kind == RowKind::Overwritten) {
     SetEnabled(kAnalysisPairs, false);
-  } else if (colour == shell::ColorOf(ws_.settings.Colors.ColorCalibration)) {
+  } else if (r.kind == RowKind::Calibration) {
+    setDisplayText(kTextDisplayWaveForm);
     SetEnabled({"Command_DisplayWaveForm", "Menu_Analysis_Display"}, true);
     SetEnabled({"Command_FFTAnalysis", "Menu_Analysis_FFT", "Command_VFAnalysis", "Menu_Analysis_Curves"}, false);
   } else {
     const bool bar = ws_.settings.Startup.DataType != "Wave Form" && r.Col[Col_FileName].endsWith("BAR");
-    const QString text = ws_.Text(bar ? kTextDisplayBarGraph : kTextDisplayWaveForm);
-    buttons_["Command_DisplayWaveForm"]->setToolTip(text);
-    actions_["Menu_Analysis_Display"]->setText(text);
+    setDisplayText(bar ? kTextDisplayBarGraph : kTextDisplayWaveForm);
     SetEnabled({"Command_DisplayWaveForm", "Menu_Analysis_Display"}, true);
     SetEnabled({"Command_FFTAnalysis", "Menu_Analysis_FFT", "Command_VFAnalysis", "Menu_Analysis_Curves"}, !bar);
   }
 }
 
+const QStringList& MainForm::DisplayCommands() {
+  static const QStringList names = {"Command_DisplayWaveForm", "Menu_Analysis_Display", "Menu_PopUpGraphWaveForm",
+                                    "Command_FFTAnalysis",     "Menu_Analysis_FFT",     "Menu_PopUpGraphFFT",
+                                    "Command_VFAnalysis",      "Menu_Analysis_Curves",  "Menu_PopUpGraphCurves"};
+  return names;
+}
+
+bool MainForm::DisplayAllowed(const QString& name) const {
+  if (!DisplayCommands().contains(name)) return true;
+  if (opening_) return false;
+  // A bar-graph file opens in the bar-graph window, which is not built yet.
+  const bool display = name == QLatin1String("Command_DisplayWaveForm") || name == QLatin1String("Menu_Analysis_Display") ||
+                       name == QLatin1String("Menu_PopUpGraphWaveForm");
+  return !(display && barHighlighted_ && !showBarGraph);
+}
+
 void MainForm::SetEnabled(const QStringList& names, bool on) {
   for (const QString& name : names) {
     commandOn_[name] = on;
-    const bool shown = on && !kNotBuilt.contains(name);
+    const bool shown = on && !kNotBuilt.contains(name) && DisplayAllowed(name) && WindowAvailable(name);
     if (QToolButton* b = buttons_.value(name)) b->setEnabled(shown);
     if (QAction* a = actions_.value(name)) a->setEnabled(shown);
+    // The preview's display entries follow the buttons.
+    static const QHash<QString, QString> popUp = {{"Command_DisplayWaveForm", "Menu_PopUpGraphWaveForm"},
+                                                  {"Command_FFTAnalysis", "Menu_PopUpGraphFFT"},
+                                                  {"Command_VFAnalysis", "Menu_PopUpGraphCurves"}};
+    if (popUp.contains(name)) SetEnabled({popUp.value(name)}, on);
   }
 }
 
@@ -801,6 +799,7 @@ void MainForm::UpdateGrid() { model_->Refresh(); }
 void MainForm::SelectAllEvents() {
   list_.SelectAll();
   UpdateGrid();
+  ApplyThumbnailOverlays();
   CollectSelectedFiles();
 }
 
@@ -808,6 +807,7 @@ void MainForm::ClearAllEvents() {
   if (list_.Count() == 0) return;
   list_.ClearAll();
   UpdateGrid();
+  ApplyThumbnailOverlays();
   DisableSelectedCommands();
   ws_.MarkedFiles = QStringList{QString()};
   ws_.FilesSelected = false;
@@ -828,6 +828,7 @@ void MainForm::SelectClearFiles() {
     list_.Toggle(MSFlexGrid1->currentIndex().row(), MSFlexGrid1->currentIndex().row());
   }
   UpdateGrid();
+  ApplyThumbnailOverlays();
   CollectSelectedFiles();
 }
 
@@ -858,6 +859,7 @@ void MainForm::Command_AcceptSort_Click() {
   LoadGrid();
   CollectSelectedFiles();
   Frame_Sort->hide();
+  if (ThumbnailsOn()) DrawThumbnails();
 }
 
 void MainForm::SetDataType(const QString& dataType, bool fromFileMenu) {
@@ -865,10 +867,11 @@ void MainForm::SetDataType(const QString& dataType, bool fromFileMenu) {
   store_.SaveSetting("Startup", "DataType", dataType);
   ApplyDataTypeText();
   GetRecords();
-  if (fromFileMenu) {
-    ClearAllEvents();
+  if (fromFileMenu) ClearAllEvents();
+  if (ThumbnailsOn())
+    Menu_View_Thumbnails_Click();
+  else if (fromFileMenu)
     FocusList();
-  }
 }
 
 void MainForm::Menu_File_WaveForm_Click() { SetDataType("Wave Form", true); }
@@ -882,7 +885,10 @@ void MainForm::Command_Language_Click(int code) {
   ResourceStrings();
   ShowSelectionCount();
   GetRecords();
-  FocusList();
+  if (ThumbnailsOn())
+    Menu_View_Thumbnails_Click();
+  else
+    FocusList();
 }
 
 void MainForm::Command_CancelLoad_Click() {
@@ -905,7 +911,15 @@ void MainForm::Menu_File_Print_List_Click() {
   platform::PrintEnvironment env = shell::Printing(ws_, store_);
   platform::PrintCommand command(env, this);
   command.Run(style, [&] { printing::PrintFileList(env, PrintListSource(), paintLogo); });
-  FocusList();
+  FocusView();
+}
+
+// After a command: the thumbnail page in the thumbnail view, else the grid.
+void MainForm::FocusView() {
+  if (ThumbnailsOn())
+    Picture2->setFocus();
+  else
+    MSFlexGrid1->setFocus();
 }
 
 void MainForm::GetLogo() {
@@ -913,10 +927,15 @@ void MainForm::GetLogo() {
   if (logo.LogoFileName.isEmpty() || logo.UseLogo != 1) return;
   QPixmap picture;
   if (!picture.load(QDir(logo.LogoPath).filePath(logo.LogoFileName))) {
+    ws_.LogoPicture = QImage();
     ws_.Inform(kTextLogoError, this);
     return;
   }
   Picture_Logo->setPixmap(picture);
+  // The report pages paint it at the box's size, in twips.
+  ws_.LogoPicture = picture.toImage();
+  ws_.LogoSize = QSizeF(picture.width() * 1440.0 / Picture_Logo->logicalDpiX(),
+                        picture.height() * 1440.0 / Picture_Logo->logicalDpiY());
 }
 
 QPixmap MainForm::Logo() const { return Picture_Logo->pixmap(); }
@@ -925,8 +944,15 @@ void MainForm::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
     GetLogo();
     ShowSelectionCount();
+    if (!viewRestored_) RestoreView();
   }
   QMainWindow::changeEvent(event);
+}
+
+// The first show is the first activation: the saved view comes back.
+void MainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!viewRestored_) RestoreView();
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -945,6 +971,10 @@ void MainForm::keyPressEvent(QKeyEvent* event) {
     FileRefresh();
     return;
   }
+  if (event->key() == Qt::Key_F1) {
+    Menu_Help_Contents_Click();
+    return;
+  }
   QMainWindow::keyPressEvent(event);
 }
 
@@ -957,67 +987,6 @@ void MainForm::closeEvent(QCloseEvent* event) {
   shell::SaveExitSettings(store_, ws_.settings, true);
   event->accept();
   QApplication::quit();
-}
-
-void MainForm::AdvancedCommunications() {
-  std::string& folder = ws_.events.Status.ModeFlag;
-  const bool shown = platform::RunGuarded(ws_.Messages(), this, [&] {
-    communications::Comm_Binary window(ws_, store_, this);
-    window.status = [this](const QString& text) { StatusPanels[3]->setText(text); };
-    window.statusBarHeight = statusBar()->height();
-    window.showModal = showModal;
-    if (prepareCommunications) prepareCommunications(window);
-    showModal(window);
-  });
-  if (!shown) return;
-  FollowHandedBackFolder();
-}
-
-// The folder a communications window showed last: the list follows it, or
-// is refreshed.
-void MainForm::FollowHandedBackFolder() {
-  std::string& folder = ws_.events.Status.ModeFlag;
-  const QString handedBack = QString::fromStdString(folder);
-  if (!handedBack.isEmpty() && QDir(handedBack) != QDir(list_.Folder())) {
-    if (!shell::FolderError(handedBack).isEmpty()) {
-      ws_.Messages().Inform(shell::FolderError(handedBack), 0, this);
-      return;
-    }
-    Dir1_Change(handedBack);
-  } else {
-    FileRefresh();
-  }
-  folder.clear();
-}
-
-void MainForm::SimpleCommunications() {
-  // A fresh identity for the unit about to be found; its mode stays until
-  // a unit tells another.
-  auto& id = ws_.identity;
-  id.InstCalDate.clear();
-  id.InstGain.clear();
-  id.InstSerialNumber = -1;
-  id.InstLastEvent = -1;
-  bool advanced = false;
-  platform::RunGuarded(ws_.Messages(), this, [&] {
-    communications::Communications_Find finder(ws_, store_, this);
-    finder.showSimple = [this](communications::Communications_Simple& w) { return showModal(w); };
-    if (prepareFinder) prepareFinder(finder);
-    showModal(finder);
-    advanced = finder.AdvancedChosen();
-  });
-  FollowHandedBackFolder();
-  if (id.InstMode == "Wave")
-    Menu_File_WaveForm_Click();
-  else
-    Menu_File_BarGraph_Click();
-  // Advanced: the finder's port is closed; the advanced window opens its own.
-  if (advanced) AdvancedCommunications();
-}
-
-void MainForm::Menu_Help_About_Click() {
-  shell::AboutProgram about(ws_, this);
-  showModal(about);
 }
 
 void MainForm::Menu_Help_WebPage_Click() {
@@ -1071,30 +1040,28 @@ void MainForm::Menu_Help_Update_Click() {
   }
 }
 
-void MainForm::Menu_Analysis_Headings_Click() {
-  shell::EditHeadings editor(ws_, this);
-  editor.status = [this](const QString& text) { StatusPanels[3]->setText(text); };
-  editor.picker = [this, &editor] {
-    return shell::OpenHeadingsPicker(ws_, store_, QStringLiteral("Edit"), 1010, &editor, showModal,
-                                     [this](const QString& text) { StatusPanels[3]->setText(text); });
-  };
-  showModal(editor);
-  MSFlexGrid1->setFocus();
-}
-
-void MainForm::Menu_File_Preferences_Click() {
+// The preferences, opened on `page`. `prepare` sets the window up further.
+void MainForm::OpenPreferencesOn(int page, const std::function<void(shell::Preferences&)>& prepare) {
   shell::OpenPreferences(
-      ws_, store_, shell::Preferences::kGeneral, this,
-      [this](shell::Preferences& window) {
+      ws_, store_, page, this,
+      [&](shell::Preferences& window) {
         window.status = [this](const QString& text) { StatusPanels[3]->setText(text); };
         window.recaption = [this] { ResourceStrings(); };
+        if (prepare) prepare(window);
         if (preparePreferences) preparePreferences(window);
       },
       showModal);
-  // The list colours and the logo may have changed.
+  // Colours, channel order, units and the logo may have changed.
   GetLogo();
-  UpdateGrid();
-  MSFlexGrid1->setFocus();
+  GetRecords();
+}
+
+void MainForm::Menu_File_Preferences_Click() {
+  OpenPreferencesOn(shell::Preferences::kGeneral);
+  if (ThumbnailsOn())
+    DrawThumbnails();
+  else
+    FocusList();
 }
 
 }  // namespace quorvane::mainwindow

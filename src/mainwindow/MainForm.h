@@ -9,9 +9,15 @@
 #include <QDialog>
 #include <QUrl>
 #include <functional>
+#include <memory>
+#include <vector>
 
+#include "eventfile/EventReader.h"
+#include "analysiswindow/ViewProcedures.h"
 #include "mainwindow/FileReviewList.h"
 #include "printing/FileListPrintout.h"
+#include "platform/widgets/SlotGuard.h"
+#include "previews/Previews.h"
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
 
@@ -34,6 +40,10 @@ class QTreeView;
 namespace quorvane::shell {
 class Preferences;
 }
+namespace quorvane::platform {
+class PictureBox;
+class VbScrollBar;
+}  // namespace quorvane::platform
 namespace quorvane::communications {
 class Comm_Binary;
 class Communications_Find;
@@ -86,9 +96,59 @@ class MainForm : public QMainWindow {
   // not built yet stays disabled on screen all the same.
   bool CommandOn(const QString& name) const;
 
-  // View > List Only (the list with a graph and the thumbnails are not
-  // built yet).
+  // The three views of the list: the list only, the list with a preview
+  // of the highlighted file, and pages of 25 thumbnails.
   void Menu_View_List_Click();
+  void Menu_View_ListGraph_Click();
+  void Menu_View_Thumbnails_Click();
+  void GenerateList();
+  void GenerateListGraph();
+  void GenerateThumbnails();
+
+  // The highlight: a click or keyboard move in the grid makes the row's
+  // file the highlighted one, previews it in the list-and-graph view and
+  // sets the analysis commands by the row's kind.
+  void MSFlexGrid1_Click();
+  // Reads the highlighted file and draws its preview on Picture2. A
+  // highlight that moves while a file is read is previewed when that read
+  // ends; no read starts inside another.
+  void ShowEvent();
+  // The preview of the event or bar-graph record just read.
+  void DrawWaveForm();
+  void DrawBarGraph();
+
+  // The thumbnail page that starts at ThumbnailOffset: every file read in
+  // full, one picture each, the first one framed and current.
+  void DrawThumbnails();
+  void HScroll1_Change(int value);
+  void Thumbnail_Click(int index);
+  void Thumbnail_DblClick(int index);
+
+  // One thumbnail of the page, as it was last drawn.
+  struct ThumbnailCell {
+    enum class Kind { Hidden, Blank, Event, Bar, NoWaveForm, NoBarGraph };
+    Kind kind = Kind::Hidden;
+    QString file;   // the listed (upper-cased) name
+    QString title;  // the title line above it
+    std::shared_ptr<const eventfile::CurrentEvent> event;  // the record it was drawn from
+    std::shared_ptr<const eventfile::BarEvent> bar;
+  };
+  static constexpr int kThumbnails = 25;
+  const std::array<ThumbnailCell, kThumbnails>& ThumbnailCells() const { return cells_; }
+  int ThumbnailOffset() const { return thumbnailOffset_; }
+  int FramedThumbnail() const { return framedThumbnail_; }
+  // The number of thumbnail pages of the list.
+  int ThumbnailPages() const;
+  bool ThumbnailsOn() const;
+  platform::PictureBox* PreviewPicture() const { return Picture2; }
+  platform::VbScrollBar* ThumbnailScrollBar() const { return HScroll1; }
+  // The preview graph's pop-up menu; its last two entries open the
+  // preferences on their colours or on the channel order.
+  QMenu* Menu_PopUpGraph = nullptr;
+  void Menu_PopUpGraphColors_Click();
+  void Menu_PopUpGraphOrder_Click();
+  // A double-click on the preview opens the highlighted event.
+  void Picture2_DblClick();
 
   const FileReviewList& ReviewList() const { return list_; }
   QAction* Action(const QString& name) const { return actions_.value(name); }
@@ -104,6 +164,39 @@ class MainForm : public QMainWindow {
 
   // Analysis > Headings: the heading editor over the marked files.
   void Menu_Analysis_Headings_Click();
+
+  // The launchers of the tool windows: the command, the window's name in
+  // the workspace's registry, what follows when it has closed, and whether
+  // a batch run's word-processor pages are put into their document then.
+  enum class LauncherAfter { Nothing, Focus, Thumbnails };
+  struct Launcher {
+    const char* control;
+    const char* window;
+    LauncherAfter after;
+    bool wordPages = false;
+  };
+  static const std::vector<Launcher>& Launchers();
+  // Runs the launcher of `control` (a menu entry or button name).
+  void RunLauncherOf(const QString& control);
+  // False for a command whose tool window is not registered.
+  bool WindowAvailable(const QString& command) const;
+  // Shows the launchers enabled or not again after windows were registered.
+  void ApplyWindowAvailability();
+  // The simple download (a unit that answers sets the data type of the
+  // list) and the advanced communications window; both list the folder
+  // they showed last.
+  void Command_CommunicationsSimple_Click();
+  void SimpleCommunications();
+  void AdvancedCommunications();
+  // The list pop-up's Properties: the highlighted file's header in one box.
+  void Menu_PopUpFileProperties_Click();
+  // File > Setup Printer, File > Generate Files From Memory Dump.
+  void Menu_File_Printer_Click();
+  void Menu_File_Generate_Files_Click();
+  // Help > Contents (and F1), Help > Technical Support, the Zestrel module.
+  void Menu_Help_Contents_Click();
+  void Menu_Help_Support_Click();
+  void Menu_Zestrel_Click();
   // File > Print List and the Print button: the marked files of the list on
   // the printer chosen in the printer dialog, one copy; the list has the
   // focus again afterwards.
@@ -118,13 +211,8 @@ class MainForm : public QMainWindow {
   // tests set the window's hooks.
   void Menu_File_Preferences_Click();
   std::function<void(shell::Preferences&)> preparePreferences;
-  // File > Advanced Communications and its button: the advanced
-  // communications window; afterwards the list moves to the folder it
-  // handed back, or is refreshed. `prepareCommunications` lets tests set
-  // the window's hooks.
-  void AdvancedCommunications();
-  // File > Contact Instrument and its button: the guided simple download.
-  void SimpleCommunications();
+  // Hooks of the communications windows the main window registers, for
+  // tests.
   std::function<void(communications::Communications_Find&)> prepareFinder;
   std::function<void(communications::Comm_Binary&)> prepareCommunications;
   // Help > About and Help > Web Page.
@@ -132,6 +220,27 @@ class MainForm : public QMainWindow {
   void Menu_Help_WebPage_Click();
   // Help > Update: the newest program from the update address.
   void Menu_Help_Update_Click();
+
+  // Opening the highlighted file: an event in the analysis window in the
+  // mode the command chose (0 wave form, 1 spectrum, 2 criteria curves),
+  // a bar-graph record in the bar-graph window.
+  void DisplayEvent();
+  // The reported-peak check of the event or bar-graph record just read.
+  void CheckValidity();
+  void Command_DisplayWaveForm_Click();
+  void Menu_Analysis_Display_Click();
+  void Menu_PopUpGraphWaveForm_Click();
+  void Command_FFTAnalysis_Click();
+  void Menu_Analysis_FFT_Click();
+  void Menu_PopUpGraphFFT_Click();
+  void Command_VFAnalysis_Click();
+  void Menu_Analysis_Curves_Click();
+  void Menu_PopUpGraphCurves_Click();
+  // The views of the analysis window install themselves here.
+  analysiswindow::ViewCatalog& Views() { return views_; }
+  // Shows the bar-graph window on the record just read; until it exists a
+  // highlighted bar-graph file cannot be displayed.
+  std::function<void()> showBarGraph;
 
   QMenu* Menu_File = nullptr;
   QAction* Menu_File_Exit_Program = nullptr;
@@ -145,10 +254,10 @@ class MainForm : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void FollowHandedBackFolder();
   void BuildMenus();
   void BuildButtons();
   void BuildFrames();
@@ -165,6 +274,41 @@ class MainForm : public QMainWindow {
   void UpdateGrid();
   void CentreFrames();
   void RestoreView();
+  // The launchers (Launchers.cpp).
+  void RegisterBuiltWindows();
+  void ConnectLaunchers();
+  void RunLauncher(const Launcher& launcher);
+  void FinishWordPages();
+  void TakeBackFolder();
+  // The views (Views.cpp).
+  void BuildViews(QWidget* listArea);
+  void ShowEventNow();
+  void DrawThumbnailsNow();
+  void ResetThumbnailPage();
+  void PlaceThumbnails();
+  void RedrawThumbnails();
+  void DrawCell(int k);
+  void ApplyThumbnailOverlays();
+  void FrameThumbnail(int index);
+  void Picture2_MouseUp(int button, int shift, double x, double y);
+  void Picture2_Resized();
+  // Makes `row` (from 0) the grid's current row without the highlight
+  // handling a user's move gets.
+  void SetGridRow(int row);
+  const FileRow* RowNamed(const QString& name) const;
+  eventfile::ReaderEnvironment ReaderEnv(Progress* progress) const;
+  void FocusView();
+  // The preferences on `page`; the list is read again afterwards.
+  void OpenPreferencesOn(int page, const std::function<void(shell::Preferences&)>& prepare = {});
+  // Runs a command handler inside the handler boundary.
+  void Guarded(const std::function<void()>& body);
+  // The focus after a display command; `fromPopUp` leaves it where it is
+  // in the list views.
+  void FocusAfterDisplay(bool fromPopUp);
+  bool DisplayAllowed(const QString& name) const;
+  // The commands that open the highlighted file, with the preview's pop-up
+  // entries.
+  static const QStringList& DisplayCommands();
 
   shell::Workspace& ws_;
   shell::SettingsStore& store_;
@@ -172,6 +316,9 @@ class MainForm : public QMainWindow {
   FileReviewModel* model_ = nullptr;
   std::unique_ptr<printing::ModelGrid> printGrid_;
   bool stopRequested_ = false;
+  bool opening_ = false;            // an event is being read for the analysis window
+  bool barHighlighted_ = false;     // the highlighted row is a bar-graph file
+  analysiswindow::ViewCatalog views_;
   int highlightedRow_ = 1;
 
   QHash<QString, QAction*> actions_;
@@ -198,6 +345,31 @@ class MainForm : public QMainWindow {
   QMenu* Menu_PopUpDirectory = nullptr;
   QTimer* clock_ = nullptr;
   QLabel* Picture_Logo = nullptr;
+
+  // The views.
+  QWidget* listArea_ = nullptr;
+  platform::PictureBox* Picture2 = nullptr;
+  std::array<platform::PictureBox*, kThumbnails> Thumbnail{};
+  platform::VbScrollBar* HScroll1 = nullptr;
+  bool viewRestored_ = false;
+  bool settingRow_ = false;   // the grid's row is being moved by code
+  bool pendingMove_ = false;  // the copy-or-move frame is open for a move
+  bool scrollReset_ = false;  // HScroll1 is being set by code
+  int thumbnailOffset_ = 0;
+  int framedThumbnail_ = -1;
+  std::array<ThumbnailCell, kThumbnails> cells_;
+  platform::ReentryGate readGate_;  // a preview's or a page's reads
+  bool loading_ = false;             // the list is being read
+  bool pagePending_ = false;         // a page was asked for meanwhile
+  // What the preview shows, kept to draw it again at a new size.
+  struct PreviewShown {
+    enum class Kind { None, Event, Bar } kind = Kind::None;
+    QString file;
+    bool readFailed = false;
+    std::shared_ptr<const eventfile::CurrentEvent> event;
+    std::shared_ptr<const eventfile::BarEvent> bar;
+  } preview_;
+  previews::PreviewStyle PreviewStyle() const;
 };
 
 }  // namespace quorvane::mainwindow

@@ -659,8 +659,8 @@ bool General_Preview::HasNext(const QString& kind) {
   if (kind == QLatin1String(Regression)) return start == 1;
   if (kind == QLatin1String(RegressionDatabase)) return start == 0 || start + rows <= RecordCount();
   if (kind == QLatin1String(Predictions)) return start + rows <= PredictionRows();
-  if (IsOneOf(kind, {BarGraphList, AutoBarGraphList}))
-    return rows > 0 && start + rows - 1 <= ws_.events.Current.RightSample;
+  if (IsOneOf(kind, {BarGraphList, AutoBarGraphList}))  // rows count from 1 for bar 0
+    return p.PageFilled && rows > 0 && start + rows <= ws_.events.Current.RightSample + 1;
   return false;
 }
 

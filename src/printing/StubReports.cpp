@@ -60,6 +60,7 @@ int StubReports::ListPages(const char* name, int first, int last, int perPage, b
     device.Print(QStringLiteral("Page %1").arg(paging.PageNumber));
     if (firstPageRows < 0) firstPageRows = drawn;
     const bool full = drawn == perPage;
+    paging.PageFilled = full;
     if (setRowCount && paging.PageRowCount == 0 && (full || countShortPage)) paging.PageRowCount = drawn;
     if (!device.IsPrinter()) break;
     if (row > last) {

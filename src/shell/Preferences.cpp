@@ -70,17 +70,8 @@ const QString kSpecialGainsQuestion = QStringLiteral(
 // Whole numbers of the bars: halves to the even neighbour.
 int Round(double value) { return static_cast<int>(std::nearbyint(value)); }
 
-QString Formatted(double value, const char* pattern) {
-  return QString::fromStdString(FormatNumber(value, pattern, ScreenNumbers()));
-}
-
-// A box's text as a number, or nothing when it is none (an empty box too).
-std::optional<double> Numeric(const QString& text) {
-  QString t = text.trimmed();
-  const QString point = QLocale().decimalPoint();
-  if (point != QLatin1String(".")) t.replace(point, QStringLiteral("."));
-  return ParseNumber(t);
-}
+QString Formatted(double value, const char* pattern) { return ScreenFormat(value, pattern); }
+std::optional<double> Numeric(const QString& text) { return ScreenNumber(text); }
 
 int16_t WholeOf(const QString& text, int16_t fallback) {
   const auto v = Numeric(text);

@@ -63,6 +63,8 @@ class Preferences : public QDialog {
   // Colors page.
   void CommandChangeColor_Click();
   int32_t PictureColorValue() const { return pictureColor_; }
+  // The colour sample's colour (the opener may show one before the window).
+  void SetPictureColor(int32_t colour);
   // Logo page: the folder the lists show.
   QString LogoFolder() const { return logoFolder_; }
   // Moves the drive, folder and file lists to `folder`; false (lists kept)
@@ -106,7 +108,6 @@ class Preferences : public QDialog {
   const ColorTarget* SelectedTarget() const;
   bool ComparisonShown() const;
   int32_t& TargetField(const ColorTarget& target);
-  void SetPictureColor(int32_t colour);
   void ShowLogoPage();
   void ShowLogoFiles();
   void LogoFileSelected();

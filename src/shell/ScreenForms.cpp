@@ -10,12 +10,24 @@
 
 #include "common/DateForms.h"
 #include "common/TextUtil.h"
+#include "shell/SettingsStore.h"
 
 namespace quorvane::shell {
 
 NumberLocale ScreenNumbers() {
   const QString point = QLocale().decimalPoint();
   return NumberLocale{point.isEmpty() ? '.' : point.at(0).toLatin1()};
+}
+
+QString ScreenFormat(double value, const char* pattern) {
+  return QString::fromStdString(FormatNumber(value, pattern, ScreenNumbers()));
+}
+
+std::optional<double> ScreenNumber(const QString& text) {
+  QString t = text.trimmed();
+  const QString point = QLocale().decimalPoint();
+  if (point != QLatin1String(".")) t.replace(point, QStringLiteral("."));
+  return ParseNumber(t);
 }
 
 QString ShortDatePattern() {

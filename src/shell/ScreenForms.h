@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QDialog;
@@ -17,6 +18,11 @@ namespace quorvane::shell {
 
 // The locale's decimal separator, for the number forms.
 NumberLocale ScreenNumbers();
+// A value in a number pattern with the locale's separator.
+QString ScreenFormat(double value, const char* pattern);
+// A box's text as a number (the locale's separator or '.'), or nothing
+// when it holds none (an empty box too).
+std::optional<double> ScreenNumber(const QString& text);
 
 // "Short date": the locale's numeric date with a four-digit year (M/d/yyyy
 // in the United States), made of d, dd, M, MM and yyyy only. The C/POSIX

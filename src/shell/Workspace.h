@@ -5,6 +5,8 @@
 // through. One object, owned by the program and passed to every window by
 // reference.
 
+#include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "analysis/AnalysisResult.h"
+#include "bargraph/BarReport.h"
 #include "common/StringTable.h"
 #include "eventfile/EventRecords.h"
 #include "instrument/RecordList.h"
@@ -25,6 +28,8 @@
 #include "platform/widgets/MessageSink.h"
 #include "shell/ProgramSettings.h"
 #include "shell/ScreenForms.h"
+#include "shell/StatusPanel.h"
+#include "shell/ToolWindows.h"
 
 namespace quorvane::shell {
 
@@ -44,6 +49,14 @@ struct AdvancedWindowMemory {
   QString DialNumber;
 };
 
+// Where the panes of the last page drawn lie, shared by the renderers.
+struct PlotArea {
+  float PlotTop = 0;
+  float PlotBottom = 0;
+  int16_t TraceCount = 0;  // minus the number of panes or traces drawn
+  float TraceHeight = 0;
+};
+
 struct Workspace {
   StringTable strings = StringTable::BuiltIn();  // carries the LanguageOffset
   ProgramSettings settings;
@@ -51,6 +64,27 @@ struct Workspace {
   analysis::AnalysisResult analysis;
   // The analysis the analysis window shows; 60 and above compare two events.
   int16_t ProcessType = 0;
+  // The full scales of the last bar-graph drawing: acoustic in dB, seismic
+  // in in/s (the bar-graph window and the main window's preview share them).
+  int16_t BarAirScale = 120;
+  float BarSeisScale = 0;
+  // Two events compared: -1 overlaid in one picture, 0 in separate ones;
+  // and the shift in samples of the second event against the first.
+  int16_t CompareMode = 0;
+  int16_t CompareOffset = 0;
+  // The band layout of the analysis window's wave and calibration pictures
+  // (minus the number of traces, and the bottom of their upward scale);
+  // the page renderers reuse both for their own bands.
+  int16_t TraceCount = 0;
+  float WaveScaleBottom = -1.2f;
+  // The answer of the last message box that asked (6 Yes, 7 No).
+  int16_t MsgAnswer = 0;
+  // The result of the last help call.
+  int32_t HelpWindow = 0;
+  // The unit the communications windows found last.
+  instrument::InstrumentIdentity identity;
+  // The tool windows the main window opens, by name.
+  ToolWindows tools;
 
   QString Brand = QStringLiteral("Karvel");          // "Karvel", or any other word for the other branding
   QString HelpFile = QStringLiteral("Quorvane2003");  // name of the help pages' folder
@@ -73,21 +107,29 @@ struct Workspace {
   // code, capture log, the record size of the last record check), the
   // identity the finder read, and the advanced window's memory.
   instrument::DownloadState download;
-  InstrumentIdentity identity;
   AdvancedWindowMemory advancedWindow;
   // The e-mail recipients the automatic-receive setup chose last: element
   // 0 empty, the addresses from 1; empty until its first rebuild.
   QStringList EmailRecipients;
   bool AttachWaveform = true;  // that window's "Attach Data File"
+  // The bar-graph report's inputs (panes, scales), set before its pages draw.
+  bargraph::BarReportInputs BarReport;
+  // The panes of the last page drawn.
+  shell::PlotArea PlotArea;
+  // The report logo as the main window loaded it, and its size in twips.
+  QImage LogoPicture;
+  QSizeF LogoSize;
 
   // Printing (report kind, OutputDevice, FontScale, CopyIndex, PagingState,
   // CurrentPrinter, PrinterDialog, the report catalog, the word processor).
   platform::PrintState printing;
 
   // The main window's activity panel (the fourth of its status bar), where
-  // other windows name what they are doing; nothing while it is not up.
+  // other windows name what they are doing: the status service below, and
+  // a listener that tests may set.
   std::function<void(const QString&)> ShowActivity;
   void Activity(const QString& text) const {
+    status->SetText(text);
     if (ShowActivity) ShowActivity(text);
   }
   // The program-wide work counter (the selection count, or any window's
@@ -99,6 +141,8 @@ struct Workspace {
   std::shared_ptr<platform::MessageSink> messages = std::make_shared<platform::BoxMessageSink>(ProgramTitle());
   // Browser, mail, other programs and help pages.
   std::shared_ptr<platform::Desktop> desktop = std::make_shared<platform::SystemDesktop>();
+  // The main window's status bar: panel 4 and the bar's height.
+  std::shared_ptr<StatusPanel> status = std::make_shared<StatusPanel>();
   // The text metrics every picture and page of the run uses.
   platform::TextMetrics metrics;
 

@@ -285,9 +285,9 @@ TEST_F(FileList, CommandEnablingFollowsTheSelectionAndTheList) {
   for (const QString& n : selectionSet) EXPECT_TRUE(enabled(n)) << n.toStdString();
   EXPECT_TRUE(onScreen("Menu_Analysis_Headings"));
   for (const char* n : {"Command_SaveList", "Command_DeleteFiles", "Menu_Edit_Copy", "Menu_Regression_Add",
-                        "Command_DisplayWaveForm", "Menu_Analysis_FFT", "Menu_File_Generate_Files", "Menu_Zestrel",
-                        "Menu_View_Thumbnails", "Menu_PopUpFileProperties"})
-    EXPECT_FALSE(onScreen(n)) << n << " is not built yet";
+                        "Command_CreateSummary"})
+    EXPECT_FALSE(onScreen(n)) << n << " is not built or its window is not registered";
+  for (const char* n : {"Command_DisplayWaveForm", "Menu_Analysis_FFT"}) EXPECT_TRUE(onScreen(n)) << n;
   Click(*form, "Command_ClearAll");
   for (const QString& n : selectionSet) EXPECT_FALSE(enabled(n)) << n.toStdString();
   EXPECT_FALSE(onScreen("Menu_Analysis_Headings"));

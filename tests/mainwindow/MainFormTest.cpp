@@ -29,8 +29,8 @@ class MainFormTest : public ::testing::Test {
 
 TEST_F(MainFormTest, ClosingTheWindowWritesTheModemStringAndTheExitSet) {
   MainForm form(ws, *store);
+  form.show();  // the saved view comes back, and is saved again
   writes.clear();
-  form.show();
   form.close();
   ASSERT_EQ(writes.size(), 26u);
   EXPECT_EQ(writes.front(), "Communications/ModemString");

@@ -5,12 +5,15 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QProgressBar>
+#include <QTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "common/Checked.h"
 #include "common/RuntimeError.h"
+#include "platform/widgets/BarProgress.h"
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/MessageSink.h"
 #include "platform/widgets/PictureBox.h"
@@ -72,6 +75,54 @@ TEST(PictureBox, ADrawingRunsOnceAfterAResizeHasSettledAndPaintingOnlyCopiesTheC
   EXPECT_DOUBLE_EQ(box.TwipsWidth(), 320 * 1440.0 / box.logicalDpiX());
   box.repaint();
   EXPECT_EQ(drawings, 1);
+}
+
+// A decoder gives the bar a value every few samples: the bar shows the first
+// value of a range, the last one, and otherwise one every 50 ms; the window's
+// events run at most every 50 ms; a bar closed meanwhile ends nothing.
+TEST(BarProgress, ValuesAndYieldsAreThrottledToFiftyMilliseconds) {
+  int64_t now = 1000;
+  auto bar = std::make_unique<QProgressBar>();
+  BarProgress progress(bar.get(), [&now] { return now; });
+  progress.SetRange(1, 500);
+  EXPECT_EQ(bar->minimum(), 1);
+  EXPECT_EQ(bar->maximum(), 500);
+  progress.SetValue(100);
+  EXPECT_EQ(bar->value(), 100);  // the first value of the range
+  now += 49;
+  progress.SetValue(200);
+  EXPECT_EQ(bar->value(), 100);
+  progress.SetValue(500);
+  EXPECT_EQ(bar->value(), 500);  // the last value always shows
+  now += 50;
+  progress.SetValue(300);
+  EXPECT_EQ(bar->value(), 300);
+  progress.SetRange(0, 24);  // a new range shows its first value at once
+  progress.SetValue(1);
+  EXPECT_EQ(bar->value(), 1);
+  progress.SetRange(10, 5);  // an upside-down range is empty, not refused
+  EXPECT_EQ(bar->maximum(), 10);
+
+  int ran = 0;
+  const auto post = [&] { QTimer::singleShot(0, [&ran] { ++ran; }); };
+  progress.Yield();  // more than 50 ms since the start: the events run
+  post();
+  progress.Yield();
+  EXPECT_EQ(ran, 0);  // 50 ms have not passed since the last yield
+  now += 50;
+  progress.Yield();
+  EXPECT_EQ(ran, 1);
+  post();
+  now += 10;
+  progress.Yield();
+  EXPECT_EQ(ran, 1);
+  QApplication::processEvents();
+
+  bar.reset();
+  now += 100;
+  progress.SetRange(0, 10);
+  progress.SetValue(5);
+  progress.Yield();
 }
 
 TEST(VbScrollBar, MinAboveMaxClampsCodeValuesAndChangeFiresForCodeToo) {

@@ -57,6 +57,53 @@ TEST_F(DriveTool, AFolderIsListedMarkedAndDumpedWithTheWindowsState) {
   EXPECT_EQ(run.With("setting").front()["setting"].toString(), "Startup/DefaultPath");
 }
 
+// The preview and the thumbnail page as the checks see them: the picture's
+// recording, the thumbnails' operations named by their picture, and the
+// page's state.
+TEST_F(DriveTool, DumpPicture2GivesThePreviewOrTheThumbnailPage) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  const ToolRun run = Drive("open-folder " + samples.path().toStdString() +
+                            "\nmenu Menu_View_ListGraph\nselect MSFlexGrid1 2\ndump Picture2\n"
+                            "menu Menu_View_Thumbnails\nclick Thumbnail_4\ndblclick Thumbnail_4\ndump Picture2\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 2u);
+  const QJsonArray preview = dumps[0]["pictures"].toObject()["Picture2"].toArray();
+  const QString second = dumps[0]["state"].toObject()["CurrentFileName"].toString();
+  QStringList texts;
+  int traces = 0;
+  for (const auto& v : preview) {
+    const QJsonObject op = v.toObject();
+    if (op["op"] == "text") texts << op["text"].toString();
+    if (op["op"] == "polyline") ++traces;
+  }
+  ASSERT_FALSE(texts.isEmpty());
+  EXPECT_EQ(texts.first(), second + "   ");
+  EXPECT_EQ(traces, 4);
+
+  const QJsonObject state = dumps[1]["state"].toObject();
+  const QJsonObject page = state["Thumbnails"].toObject();
+  EXPECT_EQ(page["pages"].toInt(), 1);
+  EXPECT_FALSE(page["scrollVisible"].toBool());
+  EXPECT_EQ(page["framed"].toInt(), 4);
+  const QJsonArray cells = page["cells"].toArray();
+  ASSERT_EQ(cells.size(), 20);
+  const QJsonObject fifth = cells[4].toObject();
+  EXPECT_EQ(fifth["file"].toString(), page["current"].toString());
+  EXPECT_EQ(fifth["kind"].toString(), "event");
+  EXPECT_TRUE(fifth["selected"].toBool());
+  EXPECT_TRUE(fifth["title"].toString().startsWith(fifth["file"].toString().chopped(4) + "   "));
+  bool thumbnailOps = false, frame = false;
+  for (const auto& v : dumps[1]["pictures"].toObject()["Picture2"].toArray()) {
+    const QJsonObject op = v.toObject();
+    if (op["picture"].toString() == "Thumbnail_4" && op["op"] == "polyline") thumbnailOps = true;
+    if (!op.contains("picture") && op["op"] == "overlay" && op["name"] == "frame") frame = op["x1"].toDouble() == 4;
+  }
+  EXPECT_TRUE(thumbnailOps);
+  EXPECT_TRUE(frame);
+}
+
 // The main window in Spanish: every caption from the string table.
 TEST_F(DriveTool, CaptionsComeFromTheStringTableOfTheLanguageOfTheStart) {
   const ToolRun english = Drive("dump\n");
@@ -107,6 +154,33 @@ TEST_F(DriveTool, AModalWindowTakesTheNextLinesAndRepliesAnswerTheBoxes) {
   EXPECT_EQ(desktop.back()["desktop"].toString(), "open");
   EXPECT_EQ(desktop.back()["args"].toArray()[0].toString(), "https://www.karvel.example/");
   EXPECT_EQ(run.With("error").back()["error"].toString(), "no control NoSuchControl");
+}
+
+// `properties FILE` gives the box's text exactly; a fake window shows a
+// launcher row: what is set before, the window, and the focus afterwards.
+TEST_F(DriveTool, PropertiesAndALauncherRowThroughAFakeWindow) {
+  QTemporaryDir samples;
+  const auto names = testsupport::WriteSampleFolder(samples.path().toStdString());
+  QString first;
+  for (const std::string& n : names)
+    if (first.isEmpty() && QString::fromStdString(n).endsWith(".dtb", Qt::CaseInsensitive))
+      first = QString::fromStdString(n).section('/', -1).toLower();
+  ASSERT_FALSE(first.isEmpty());
+  const ToolRun run = Drive("open-folder " + samples.path().toStdString() + "\nproperties " + first.toStdString() +
+                            "\nfake-window Get_Transfer\nmenu Menu_Analysis_Transfer\ndump\nclick Command_Close\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto messages = run.With("message");
+  ASSERT_EQ(messages.size(), 1u) << run.out;
+  const QString text = messages[0]["text"].toString();
+  EXPECT_TRUE(text.startsWith(first.toUpper() + " (Properties)\n\nEvent: ")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\nSerial Number: "));
+  EXPECT_TRUE(text.contains("\nCalibration Date"));
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(dumps[0]["window"].toString(), "Get_Transfer");
+  EXPECT_EQ(dumps[0]["state"].toObject()["ErrorMode"].toInt(), 0);
+  EXPECT_EQ(dumps[0]["state"].toObject()["FileIndex"].toInt(), 0);
+  EXPECT_EQ(dumps[1]["window"].toString(), "MainForm");
 }
 
 // Print List: the dialog, one copy whatever it asks, a PDF from the
@@ -175,6 +249,39 @@ TEST_F(DriveTool, ThePreviewPagesZoomsPrintsAndExports) {
   ASSERT_EQ(word.With("desktop").size(), 1u);
   EXPECT_EQ(word.With("desktop")[0]["args"].toArray()[0].toString(), odt);
   EXPECT_TRUE(QFile::exists(odt));
+}
+
+// The analysis window from the main window's button: its state, its
+// overlays and the heading picture's recording.
+TEST_F(DriveTool, TheAnalysisWindowOpensOnTheHighlightedEventAndDumpsItsState) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  const ToolRun run = Drive("open-folder " + samples.path().toStdString() +
+                            "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\nscroll HScrollLocator 100\n"
+                            "key Picture_WaveForm F1\ndump\ndump Picture_WaveForm\nmenu Menu_Options_Exit\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 3u);
+  const QJsonObject dump = dumps[0];
+  EXPECT_EQ(dump["window"].toString(), "Standardwave");
+  EXPECT_EQ(dump["title"].toString(), "Wave Form Analysis [EV001.DTB]");
+  const QJsonObject state = dump["state"].toObject();
+  EXPECT_EQ(state["ProcessType"].toInt(), 0);
+  EXPECT_EQ(state["LeftSample"].toInt(), 0);
+  EXPECT_EQ(state["RightSample"].toInt(), state["SampleBound"].toInt() - 50);
+  EXPECT_EQ(state["LocatorSample"].toInt(), 100);
+  EXPECT_EQ(state["overlays"].toObject()["Picture_WaveForm"].toObject()["Locator"].toObject()["x1"].toDouble(), 100);
+  EXPECT_EQ(dump["controls"].toObject()["Command_FFT"].toObject()["enabled"].toBool(), false);
+  EXPECT_EQ(dump["controls"].toObject()["Command_Redraw"].toObject()["enabled"].toBool(), true);
+  // A plain dump records the heading picture.
+  const QJsonArray headings = dump["pictures"].toObject()["Picture_Headings"].toArray();
+  ASSERT_FALSE(headings.isEmpty());
+  EXPECT_EQ(headings[1].toObject()["text"].toString(), "Event: 001");
+  const QJsonArray wave = dumps[1]["pictures"].toObject()["Picture_WaveForm"].toArray();
+  ASSERT_FALSE(wave.isEmpty());
+  EXPECT_EQ(wave.last().toObject()["op"].toString(), "overlay");
+  EXPECT_EQ(run.With("help").front()["help"].toInt(), 1900);
+  EXPECT_EQ(dumps[2]["window"].toString(), "MainForm");
 }
 
 }  // namespace

@@ -56,6 +56,12 @@ class Registry {
   void AddOption(tools::OptionSpec option) { options_.push_back(std::move(option)); }
   // State for windows named `window` (their objectName); "*" for every window.
   void AddState(const QString& window, StateWriter writer) { states_.emplace_back(window, std::move(writer)); }
+  // The pictures a plain `dump` of a window named `window` records.
+  void AddDefaultPictures(const QString& window, QStringList pictures) { defaultPictures_[window] = std::move(pictures); }
+  QStringList DefaultPictures(const QString& window) const {
+    const auto it = defaultPictures_.find(window);
+    return it == defaultPictures_.end() ? QStringList() : it->second;
+  }
   // Runs once the main window is up, before the script (a window opened
   // from a program option).
   void AddStartup(std::function<void(Session&)> startup) { startups_.push_back(std::move(startup)); }
@@ -78,6 +84,7 @@ class Registry {
   std::vector<std::pair<QString, StateWriter>> states_;
   std::vector<std::function<void(Session&)>> startups_;
   std::vector<Pass> passes_;
+  std::map<QString, QStringList> defaultPictures_;
 };
 
 // Every subsystem's registration (Registrations.cpp).
@@ -93,6 +100,8 @@ void RegisterPreview(Registry& registry);
 
 // The communications windows (CommunicationsDrive.cpp).
 void RegisterCommunications(Registry& registry);
+// The analysis window (AnalysisWindowDrive.cpp).
+void RegisterAnalysisWindow(Registry& registry);
 
 // One run of the program under a script.
 class Session {

@@ -1,11 +1,16 @@
 // The main window in the drive tool: its folder verb and its state.
 
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
 
 #include "common/TextUtil.h"
 #include "drive/Drive.h"
 #include "mainwindow/MainForm.h"
+#include "platform/widgets/VbScrollBar.h"
 
 namespace quorvane::drive {
 namespace {
@@ -23,6 +28,80 @@ void OpenFolder(Session& s, const QStringList& a) {
   s.Main()->Dir1_Change(folder);
 }
 
+// The pop-up's Properties of the listed file FILE (any letter case): its
+// box comes out as a message line.
+void Properties(Session& s, const QStringList& a) {
+  mainwindow::MainForm* main = s.Main();
+  if (!main) return s.Fail(QStringLiteral("the main window is not open"));
+  const auto& rows = main->ReviewList().Rows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].Col[mainwindow::Col_FileName].compare(a[0], Qt::CaseInsensitive) != 0) continue;
+    auto* grid = main->findChild<QTableView*>(QStringLiteral("MSFlexGrid1"));
+    grid->setCurrentIndex(grid->model()->index(static_cast<int>(i), mainwindow::Col_FileName));
+    main->Menu_PopUpFileProperties_Click();
+    return;
+  }
+  s.Fail(QStringLiteral("no listed file ") + a[0]);
+}
+
+// Registers a stand-in for the tool window NAME: an empty window with one
+// button, Command_Close, so a script can open it through its launcher, dump
+// the state it was opened with and close it.
+void FakeWindow(Session& s, const QStringList& a) {
+  const QString name = a[0];
+  s.Ws().tools.Register(name, [name](QWidget* owner) {
+    auto d = std::make_unique<QDialog>(owner);
+    d->setObjectName(name);
+    d->setWindowTitle(name);
+    auto* layout = new QVBoxLayout(d.get());
+    auto* close = new QPushButton(QStringLiteral("Close"), d.get());
+    close->setObjectName(QStringLiteral("Command_Close"));
+    QObject::connect(close, &QPushButton::clicked, d.get(), &QDialog::accept);
+    layout->addWidget(close);
+    return d;
+  });
+  if (s.Main()) s.Main()->ApplyWindowAvailability();
+}
+
+const char* KindName(mainwindow::MainForm::ThumbnailCell::Kind kind) {
+  using Kind = mainwindow::MainForm::ThumbnailCell::Kind;
+  switch (kind) {
+    case Kind::Blank: return "blank";
+    case Kind::Event: return "event";
+    case Kind::Bar: return "bar";
+    case Kind::NoWaveForm: return "no-wave-form";
+    case Kind::NoBarGraph: return "no-bar-graph";
+    default: return "hidden";
+  }
+}
+
+// The thumbnail page: its pages, scroll bar, current file, framed
+// thumbnail and the cells shown.
+std::string ThumbnailsJson(const mainwindow::MainForm& main, const shell::Workspace& ws) {
+  tools::JsonObject page;
+  page.Integer("pages", main.ThumbnailPages());
+  page.Bool("scrollVisible", main.ThumbnailScrollBar() && !main.ThumbnailScrollBar()->isHidden());
+  page.Integer("offset", main.ThumbnailOffset());
+  page.Text("current", Cp1252ToUtf8(ws.events.Current.CurrentFileName));
+  page.Integer("framed", main.FramedThumbnail());
+  std::string cells = "[";
+  const auto& all = main.ThumbnailCells();
+  for (size_t k = 0; k < all.size(); ++k) {
+    const auto& cell = all[k];
+    if (cell.kind == mainwindow::MainForm::ThumbnailCell::Kind::Hidden) continue;
+    tools::JsonObject c;
+    c.Integer("index", static_cast<long long>(k));
+    c.Text("file", cell.file.toStdString());
+    c.Text("title", cell.title.toStdString());
+    c.Text("kind", KindName(cell.kind));
+    c.Bool("selected", main.ReviewList().IsMarked(main.ThumbnailOffset() + static_cast<int>(k)));
+    if (cells.size() > 1) cells += ",";
+    cells += c.Str();
+  }
+  page.Raw("cells", cells + "]");
+  return page.Str();
+}
+
 void MainState(Session& s, QWidget& window, tools::JsonObject& state) {
   auto* main = qobject_cast<mainwindow::MainForm*>(&window);
   const shell::Workspace& ws = s.Ws();
@@ -36,7 +115,12 @@ void MainState(Session& s, QWidget& window, tools::JsonObject& state) {
   if (main) {
     state.Integer("HighlightedRow", main->HighlightedRow());
     state.Integer("ListCount", main->ReviewList().Count());
+    state.Integer("ThumbnailOffset", main->ThumbnailOffset());
+    state.Integer("FramedThumbnail", main->FramedThumbnail());
+    state.Raw("Thumbnails", ThumbnailsJson(*main, ws));
   }
+  state.Integer("BarAirScale", ws.BarAirScale);
+  state.Number("BarSeisScale", ws.BarSeisScale);
   state.Integer("LanguageOffset", ws.strings.LanguageOffset());
 }
 
@@ -45,6 +129,9 @@ void CommonState(Session& s, QWidget&, tools::JsonObject& state) {
   const shell::Workspace& ws = s.Ws();
   // Status words hold the bytes of event files (Windows-1252).
   state.Text("ModeFlag", Cp1252ToUtf8(ws.events.Status.ModeFlag));
+  state.Integer("FileIndex", ws.events.FileIndex);
+  state.Integer("ErrorMode", ws.events.ErrorMode);
+  state.Text("InstMode", ws.identity.InstMode);
   state.Text("TextBuffer", Cp1252ToUtf8(ws.events.Status.TextBuffer));
   state.Integer("ProcessType", ws.ProcessType);
   state.Text("ReportName", ws.printing.ReportName.toStdString());
@@ -58,6 +145,8 @@ void CommonState(Session& s, QWidget&, tools::JsonObject& state) {
 
 void RegisterMainWindow(Registry& r) {
   r.AddVerb({"open-folder", "open-folder DIR", OpenFolder, true, 1});
+  r.AddVerb({"properties", "properties FILE", Properties, false, 1});
+  r.AddVerb({"fake-window", "fake-window NAME", FakeWindow, false, 1});
   r.AddState(QStringLiteral("MainForm"), MainState);
   r.AddState(QStringLiteral("*"), CommonState);
 }

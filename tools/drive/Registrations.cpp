@@ -9,6 +9,7 @@ void RegisterAll(Registry& registry) {
   RegisterMainWindow(registry);
   RegisterPreview(registry);
   RegisterCommunications(registry);
+  RegisterAnalysisWindow(registry);
 }
 
 }  // namespace quorvane::drive

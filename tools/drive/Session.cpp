@@ -271,8 +271,10 @@ void Session::Fail(const QString& text) {
   Emit(line.Str());
 }
 
-std::string Session::Dump(const QStringList& pictures) {
+std::string Session::Dump(const QStringList& asked) {
   QWidget* window = Target();
+  const QStringList pictures =
+      asked.isEmpty() && window ? registry_.DefaultPictures(window->objectName()) : asked;
   JsonObject dump;
   dump.Text("window", Str(window ? window->objectName() : QString()));
   dump.Text("title", Str(window ? window->windowTitle() : QString()));
@@ -312,6 +314,16 @@ std::string Session::Dump(const QStringList& pictures) {
     for (const std::string& op : box->Recording()) {
       if (ops.size() > 1) ops += ",";
       ops += op;
+    }
+    // Pictures inside the picture (a page of thumbnails) follow it, each
+    // operation naming the picture it was drawn on.
+    for (auto* inner : box->findChildren<platform::PictureBox*>(Qt::FindDirectChildrenOnly)) {
+      if (inner->isHidden()) continue;
+      const std::string member = "\"picture\":" + JsonText(inner->objectName()) + ",";
+      for (const std::string& op : inner->Recording()) {
+        if (ops.size() > 1) ops += ",";
+        ops += op.empty() ? op : "{" + member + op.substr(1);
+      }
     }
     if (picturesJson.size() > 1) picturesJson += ",";
     picturesJson += JsonText(name) + ":" + ops + "]";

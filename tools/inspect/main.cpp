@@ -4,6 +4,7 @@
 //   quorvane-inspect event FILE [--info] [--is40ips] [--gain-override X]
 //   quorvane-inspect event2 FILE [--info] [--current FILE] [--is40ips] [--gain-override X]
 //   quorvane-inspect bar FILE [--info]
+//   quorvane-inspect bar-text FILE [--left L] [--right R] --out PATH
 //   quorvane-inspect split IMAGE [--cal-date TEXT]
 //   quorvane-inspect analyse FILE --what KIND [options]  (see its usage)
 //   quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]  (see its usage)
@@ -32,6 +33,7 @@
 namespace quorvane::tools {
 int AnalyseCommand(const std::vector<std::string>& args);
 int BandpassCommand(const std::vector<std::string>& args);
+int BarTextCommand(const std::vector<std::string>& args);
 }
 
 namespace fs = std::filesystem;
@@ -45,6 +47,7 @@ int Usage() {
                "  quorvane-inspect event FILE [--info] [--is40ips] [--gain-override X]\n"
                "  quorvane-inspect event2 FILE [--info] [--current FILE] [--is40ips] [--gain-override X]\n"
                "  quorvane-inspect bar FILE [--info]\n"
+               "  quorvane-inspect bar-text FILE [--left L] [--right R] --out PATH\n"
                "  quorvane-inspect split IMAGE [--cal-date TEXT]\n"
                "  quorvane-inspect analyse FILE --what KIND [options]\n"
                "  quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]\n"
@@ -383,6 +386,7 @@ int main(int argc, char** argv) {
   if (command == "analyse") return quorvane::tools::AnalyseCommand(args);
   if (command == "bandpass") return quorvane::tools::BandpassCommand(args);
   if (command == "bar") return BarCommand(args);
+  if (command == "bar-text") return quorvane::tools::BarTextCommand(args);
   if (command == "split") return SplitCommand(args);
   if (command == "list") return ListCommand(args);
   if (command == "make-samples") return MakeSamplesCommand(args);

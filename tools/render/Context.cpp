@@ -58,6 +58,11 @@ bool Context::IntValue(const QString& option, int& value) {
 
 void Context::Print(const std::string& json) { out_ << json << '\n' << std::flush; }
 
+void Context::Values(const std::string& members) {
+  values_ = "{\"op\":\"values\"," + members + "}";
+  Print(values_);
+}
+
 platform::PrintEnvironment Context::Printing() {
   return platform::PrintEnvironment{ws_.printing, ws_.settings.Page, *ws_.messages, ws_.strings,
                                     [this](const QString& section, const QString& key, const QString& value) {
@@ -236,6 +241,7 @@ int Context::Finish(int status) {
     for (const std::string& line : recording_->JsonLines()) {
       ok = ok && file.write(line.data(), static_cast<qint64>(line.size())) >= 0 && file.write("\n", 1) == 1;
     }
+    if (!values_.empty()) ok = ok && file.write(values_.data(), static_cast<qint64>(values_.size())) >= 0 && file.write("\n", 1) == 1;
     if (!ok || !file.commit()) return Error(QStringLiteral("cannot write ") + args_.Value("--ops"));
   }
   if (args_.Has("--png")) {

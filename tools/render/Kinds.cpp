@@ -8,6 +8,7 @@ void RegisterAll(Registry& registry) {
   RegisterPrinterKinds(registry);
   RegisterCaptionKinds(registry);
   RegisterFileListKinds(registry);
+  RegisterBarKinds(registry);
 }
 
 }  // namespace quorvane::render

@@ -59,6 +59,8 @@ void RegisterPrinterKinds(Registry& registry);
 void RegisterCaptionKinds(Registry& registry);
 // filelist (FileListKinds.cpp).
 void RegisterFileListKinds(Registry& registry);
+// bar-page, bar-list (BarKinds.cpp).
+void RegisterBarKinds(Registry& registry);
 
 // The options every kind takes.
 std::vector<tools::OptionSpec> CommonOptions();
@@ -104,6 +106,10 @@ class Context {
   // Says what is wrong with the arguments; returns kBadArguments.
   int Error(const QString& why);
 
+  // The values of a run: printed on standard output, and the last line of
+  // the recording as {"op":"values",...} (members without braces).
+  void Values(const std::string& members);
+
   // Writes the output files for a run that ended with `status`.
   int Finish(int status);
 
@@ -122,6 +128,7 @@ class Context {
   std::vector<QImage> printedPages_;
   std::unique_ptr<platform::OutputDevice> preview_;
   double dpi_ = 150;
+  std::string values_;
 };
 
 // JSON helpers for kinds.

@@ -1,6 +1,7 @@
 #include "platform/drawing/PagePainter.h"
 
 #include <QPaintDevice>
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -92,7 +93,41 @@ void PagePainter::UseFont(const FontSpec& spec, double pixelSize) {
   painter_.setFont(font);
 }
 
+void PagePainter::StrokeWith(const Pen& pen) {
+  // A page of many strokes in one pen sets it once: every change of pen is
+  // a change of state in a PDF.
+  if (strokePen_ && *strokePen_ == pen) return;
+  painter_.setPen(PenFor(pen));
+  painter_.setBrush(Qt::NoBrush);
+  strokePen_ = pen;
+}
+
+void PagePainter::Flush() {
+  if (lines_.empty()) return;
+  if (lines_.size() == 1) {
+    painter_.drawLine(lines_.front());
+  } else {
+    QPainterPath path;
+    for (const QLineF& l : lines_) {
+      path.moveTo(l.p1());
+      path.lineTo(l.p2());
+    }
+    painter_.drawPath(path);
+  }
+  lines_.clear();
+}
+
 void PagePainter::Paint(const DrawOp& op) {
+  if (gather_) {
+    const auto* line = std::get_if<LineOp>(&op.body);
+    const bool gathers = line && line->shape == LineShape::Line && op.page == page_ && strokePen_ &&
+                         *strokePen_ == line->pen;
+    if (!gathers) Flush();
+  }
+  if (op.page != page_) {  // a new page starts with its own state
+    strokePen_.reset();
+    page_ = op.page;
+  }
   const UserToTwips map(op.scale, physical_);
   const double sy = physical_.height() > 0 ? pixels_.height() / physical_.height() : 1.0;
   auto X = [&](double x) { return map.X(x) * pxPerTwip_; };
@@ -101,6 +136,7 @@ void PagePainter::Paint(const DrawOp& op) {
   if (const auto* text = std::get_if<TextOp>(&op.body)) {
     UseFont(text->font, text->font.size * 20 * sy);
     painter_.setPen(ColorFromBgr(text->color));
+    strokePen_.reset();
     painter_.drawText(QPointF(X(text->x), Y(text->y) + metrics_.Ascent(text->font) * sy), text->text);
   } else if (const auto* line = std::get_if<LineOp>(&op.body)) {
     const QPointF a(X(line->x1), Y(line->y1)), b(X(line->x2), Y(line->y2));
@@ -108,10 +144,11 @@ void PagePainter::Paint(const DrawOp& op) {
       const QRectF r = QRectF(a, b).normalized();
       painter_.fillRect(r.adjusted(0, 0, 1, 1), ColorFromBgr(line->pen.color));
     } else {
-      painter_.setPen(PenFor(line->pen));
-      painter_.setBrush(Qt::NoBrush);
+      StrokeWith(line->pen);
       if (line->shape == LineShape::Box)
         painter_.drawRect(QRectF(a, b).normalized());
+      else if (gather_)
+        lines_.emplace_back(a, b);
       else
         painter_.drawLine(a, b);
     }
@@ -124,15 +161,17 @@ void PagePainter::Paint(const DrawOp& op) {
       if (px.size() > 1 && px.back().x() < px[px.size() - 2].x()) monotonic = false;
     }
     if (screen_ && monotonic && px.size() > 2 * static_cast<size_t>(pixels_.width() + 1)) px = Thinned(px);
-    painter_.setPen(PenFor(poly->pen));
+    StrokeWith(poly->pen);
     painter_.drawPolyline(px.data(), static_cast<int>(px.size()));
   } else if (const auto* point = std::get_if<PointOp>(&op.body)) {
     const QPointF p(X(point->x), Y(point->y));
     const double width = Px(point->width * kTwipsPerDrawWidth);
     if (width <= 1.5) {
+      strokePen_.reset();
       painter_.setPen(QPen(ColorFromBgr(point->color), 1));
       painter_.drawPoint(p);
     } else {
+      strokePen_.reset();
       painter_.setPen(Qt::NoPen);
       painter_.setBrush(ColorFromBgr(point->color));
       painter_.drawEllipse(p, width / 2, width / 2);

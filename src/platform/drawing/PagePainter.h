@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QPainter>
+#include <optional>
+#include <vector>
 #include <QSizeF>
 
 #include "platform/drawing/DrawOps.h"
@@ -23,6 +25,11 @@ class PagePainter {
   PagePainter(QPainter& painter, QSizeF physical, QSizeF pixels, TextMetrics metrics, bool screen);
 
   void Paint(const DrawOp& op);
+  // Paper output: consecutive plain lines in one pen are gathered and drawn
+  // in one call (the same strokes, one state change in a PDF). Flush draws
+  // what is gathered; call it before a new page and at the end.
+  void GatherLines(bool on) { gather_ = on; }
+  void Flush();
   // White, the colour of a cleared surface.
   void Clear();
 
@@ -30,6 +37,8 @@ class PagePainter {
   QPen PenFor(const Pen& pen) const;
   void UseFont(const FontSpec& spec, double pixelSize);
   double Px(double twips) const { return twips * pxPerTwip_; }
+  // Sets the stroke pen and no brush, unless they are already set.
+  void StrokeWith(const Pen& pen);
 
   QPainter& painter_;
   QSizeF physical_;
@@ -40,6 +49,10 @@ class PagePainter {
   // The font in use, made again only when the text's font changes.
   FontSpec fontSpec_;
   double fontPixels_ = -1;
+  std::optional<Pen> strokePen_;  // the pen and empty brush last set for strokes
+  int page_ = 0;
+  bool gather_ = false;
+  std::vector<QLineF> lines_;  // gathered, in pixels, drawn in strokePen_
 };
 
 }  // namespace quorvane::platform

@@ -58,11 +58,13 @@ void PrintJobSurface::Draw(const DrawOp& op) {
 void PaintJob(const PrintJob& job, QPainter& painter, QSizeF pixels, const TextMetrics& metrics,
               const std::function<void()>& newPage) {
   PagePainter page(painter, job.paper, pixels, metrics, false);
+  page.GatherLines(true);
   bool first = true;
   for (const auto& ops : job.pages) {
     if (!first) newPage();
     first = false;
     for (const DrawOp& op : ops) page.Paint(op);
+    page.Flush();
   }
 }
 

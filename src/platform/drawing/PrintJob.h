@@ -6,6 +6,7 @@
 
 #include <QSizeF>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,7 +23,9 @@ namespace quorvane::platform {
 
 struct PrintJob {
   QSizeF paper;  // twips, in the job's orientation
-  std::vector<std::vector<DrawOp>> pages;
+  // Each page's operations; a deque, so a page of many thousand strokes
+  // grows without moving what it holds.
+  std::vector<std::deque<DrawOp>> pages;
 };
 
 class JobSink {

@@ -1,0 +1,105 @@
+// The bar-graph outputs at their largest: a record of 32,767 bars.
+//   - the graph page with three panes, through the printer into a PDF;
+//   - the list of 32,768 rows (about 300 pages) into a PDF;
+//   - the bar data text file of the whole record.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "bargraph/BarPages.h"
+#include "bargraph/BarTextFile.h"
+#include "platform/drawing/PrintJob.h"
+#include "shell/Workspace.h"
+#include "support/BarRecordInMemory.h"
+
+namespace {
+
+using namespace quorvane;
+
+void LoadLargestRecord(shell::Workspace& ws) {
+  testsupport::SetBarRecord(ws.events, "BG001.BAR", {2026, 11, 3, 8, 0}, {2026, 11, 26, 6, 6}, 10, 32767, 0.5f);
+  auto& bar = ws.events.Bar;
+  unsigned seed = 7;
+  for (int j = 1; j <= bar.BarCount; ++j) {
+    seed = seed * 1103515245u + 12345u;
+    bar.BarData(0, j) = static_cast<int16_t>(seed >> 26);
+    bar.BarData(1, j) = static_cast<int16_t>((seed >> 16) % 40);
+    bar.BarData(2, j) = static_cast<int16_t>((seed >> 8) % 60);
+  }
+  ws.BarReport = bargraph::BarReportInputs{-1, -1, -1, 140, 20};
+}
+
+// A printer device whose jobs go into one PDF at `path`.
+struct PdfPrinter {
+  platform::PdfJobSink sink;
+  std::shared_ptr<platform::PrintJobSurface> surface;
+  platform::OutputDevice device;
+  explicit PdfPrinter(const QString& path, const platform::TextMetrics& metrics)
+      : sink(path, metrics),
+        surface(std::make_shared<platform::PrintJobSurface>([] { return QSizeF(12240, 15840); },
+                                                            [this](platform::PrintJob&& job) { sink.Deliver(std::move(job)); })),
+        device(surface, metrics, true) {}
+};
+
+void BM_BarPageOf32767BarsToPdf(benchmark::State& state) {
+  shell::Workspace ws;
+  LoadLargestRecord(ws);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("page.pdf");
+  for (auto _ : state) {
+    PdfPrinter printer(path, ws.metrics);
+    ws.printing.OutputDevice = &printer.device;
+    bargraph::PrintBarGraph(ws);
+    printer.sink.Commit();
+  }
+  state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(path).size());
+}
+BENCHMARK(BM_BarPageOf32767BarsToPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BarListOf32768RowsToPdf(benchmark::State& state) {
+  shell::Workspace ws;
+  LoadLargestRecord(ws);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("list.pdf");
+  int pages = 0;
+  for (auto _ : state) {
+    PdfPrinter printer(path, ws.metrics);
+    ws.printing.OutputDevice = &printer.device;
+    ws.printing.PagingState.PageNumber = 1;
+    int32_t start = 1;
+    bargraph::PrintBarGraphList(ws, start);
+    printer.sink.Commit();
+    pages = printer.sink.PagesWritten();
+  }
+  state.counters["pages"] = pages;
+  state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(path).size());
+}
+BENCHMARK(BM_BarListOf32768RowsToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BarTextFileOf32768Rows(benchmark::State& state) {
+  shell::Workspace ws;
+  LoadLargestRecord(ws);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string text = bargraph::BarTextFile(
+        bargraph::BarTextInputs{ws.events, ws.BarHeadings, ws.strings, {}, {}}, 0, ws.events.Bar.BarCount);
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_BarTextFileOf32768Rows)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

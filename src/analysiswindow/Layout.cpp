@@ -1,0 +1,412 @@
+// The window's controls at their design places, and the layout pass that
+// stretches the design layout to the window's size.
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QSlider>
+#include <QToolButton>
+#include <cmath>
+
+#include "analysiswindow/Standardwave.h"
+#include "platform/widgets/SlotGuard.h"
+
+namespace quorvane::analysiswindow {
+
+namespace {
+
+constexpr double kToolWidth = 492;
+constexpr double kToolHeight = 480;
+
+// The panels the layout pass moves and stretches.
+const char* const kWavePanel = "Picture_WaveForm";
+
+template <typename T>
+T* Named(T* widget, const QString& name) {
+  widget->setObjectName(name);
+  return widget;
+}
+
+}  // namespace
+
+void Standardwave::SetGeometry(const QString& name, const TwipsRect& rect) { geometry_[name] = rect; }
+
+TwipsRect Standardwave::Geometry(const QString& name) const {
+  const auto it = geometry_.find(name);
+  return it == geometry_.end() ? TwipsRect{} : it->second;
+}
+
+double Standardwave::FormWidth() const { return TwipsOfPx(client_->width()); }
+double Standardwave::FormHeight() const { return TwipsOfPx(client_->height()); }
+
+QToolButton* Standardwave::AddTool(const char* name, double left, const char* icon) {
+  auto* b = Named(new QToolButton(Picture_Headings), QString::fromLatin1(name));
+  b->setIcon(shell::ThemeIcon(QString::fromLatin1(icon)));
+  b->setAutoRaise(false);
+  SetGeometry(b->objectName(), {left, 0, kToolWidth, kToolHeight});
+  return b;
+}
+
+void Standardwave::BuildPictures() {
+  const auto picture = [this](const char* name, TwipsRect rect) {
+    auto* p = Named(new platform::PictureBox(ws_.metrics, client_), QString::fromLatin1(name));
+    SetGeometry(p->objectName(), rect);
+    p->Device().SetFont(platform::FontSpec{QStringLiteral("MS Sans Serif"), 8});
+    return p;
+  };
+  Picture_Headings = picture("Picture_Headings", {0, 0, 11532, 2652});
+  Picture_Scaling = Named(new QFrame(client_), QStringLiteral("Picture_Scaling"));
+  static_cast<QFrame*>(Picture_Scaling)->setFrameShape(QFrame::Panel);
+  SetGeometry(QStringLiteral("Picture_Scaling"), {0, 2700, 2532, 3972});
+  Picture_WaveForm = picture(kWavePanel, {2580, 2700, 8052, 3552});
+  Picture_WaveForm->setFocusPolicy(Qt::StrongFocus);
+  Picture_WaveForm->installEventFilter(this);
+  Picture_Calibration = picture("Picture_Calibration", {10680, 2700, 855, 3552});
+  Picture_DataValues = picture("Picture_DataValues", {2580, 6240, 8052, 432});
+  Picture_Motion = picture("Picture_Motion", {4620, 780, 3495, 2655});
+  Picture_Motion->hide();
+  Command_Go = Named(new QPushButton(Picture_Motion), QStringLiteral("Command_Go"));
+  SetGeometry(Command_Go->objectName(), {0, 0, 732, 312});
+  Command_ExitMotion = Named(new QPushButton(Picture_Motion), QStringLiteral("Command_ExitMotion"));
+  SetGeometry(Command_ExitMotion->objectName(), {720, 0, 732, 312});
+  Slider_Motion = Named(new QSlider(Qt::Horizontal, Picture_Motion), QStringLiteral("Slider_Motion"));
+  Slider_Motion->setRange(0, 10);
+  Slider_Motion->setValue(10);
+  SetGeometry(Slider_Motion->objectName(), {1560, 0, 1875, 255});
+}
+
+void Standardwave::BuildHeadings() {
+  AddTool("Command_Redraw", 0, "view-refresh");
+  AddTool("Command_Reset", 480, "edit-undo");
+  AddTool("Command_ZoomIn", 1080, "zoom-in");
+  AddTool("Command_ZoomOut", 1560, "zoom-out");
+  AddTool("Command_Print", 2160, "document-print");
+  AddTool("Command_Preview", 2640, "document-print-preview");
+  AddTool("Command_Headings", 3240, "x-office-address-book");
+  AddTool("Command_Basic", 3840, "quorvane-waveform");
+  AddTool("Command_FFT", 4320, "quorvane-spectrum");
+  AddTool("Command_Curves", 4800, "quorvane-curves");
+  AddTool("Command_Filter", 5400, "view-filter");
+  AddTool("Command_Save", 5880, "document-save");
+  AddTool("Command_List", 6360, "view-list-details");
+  AddTool("Command_Word", 6960, "x-office-document");
+  AddTool("Command_Excel", 7440, "x-office-spreadsheet");
+  for (size_t k = 0; k < 6; ++k) {
+    Text1[k] = Named(new QLineEdit(Picture_Headings), QStringLiteral("Text1_%1").arg(k));
+    Text1[k]->setMaxLength(50);
+    Text1[k]->setContextMenuPolicy(Qt::PreventContextMenu);
+    SetGeometry(Text1[k]->objectName(), {8580, 780 + 300.0 * static_cast<double>(k), 2892, 285});
+  }
+}
+
+void Standardwave::BuildScaling() {
+  QWidget* p = Picture_Scaling;
+  const auto label = [&](const char* name, TwipsRect rect, const QString& text = {}) {
+    auto* l = Named(new QLabel(text, p), QString::fromLatin1(name));
+    SetGeometry(l->objectName(), rect);
+    return l;
+  };
+  const auto check = [&](const char* name, TwipsRect rect) {
+    auto* c = Named(new QCheckBox(p), QString::fromLatin1(name));
+    SetGeometry(c->objectName(), rect);
+    return c;
+  };
+  const auto box = [&](const char* name, TwipsRect rect, int maxLength) {
+    auto* b = Named(new platform::ValidatedBox(validation_, p), QString::fromLatin1(name));
+    if (maxLength) b->setMaxLength(maxLength);
+    b->installEventFilter(this);
+    SetGeometry(b->objectName(), rect);
+    return b;
+  };
+  const auto plain = [&](const char* name, TwipsRect rect) {
+    auto* b = Named(new QLineEdit(p), QString::fromLatin1(name));
+    SetGeometry(b->objectName(), rect);
+    return b;
+  };
+  const auto bar = [&](const QString& name, Qt::Orientation o, TwipsRect rect, int min, int max, int value) {
+    auto* b = Named(new platform::VbScrollBar(o, p), name);
+    b->SetRange(min, max);
+    b->SetValue(value);
+    SetGeometry(name, rect);
+    return b;
+  };
+
+  label("LabelChannels", {60, 0, 1500, 180});
+  label("LabelInverted", {1620, 0, 900, 180});
+  Check1 = check("Check1", {60, 180, 1560, 180});
+  Check2 = check("Check2", {60, 360, 1560, 180});
+  Check3 = check("Check3", {60, 540, 1560, 180});
+  Check4 = check("Check4", {60, 720, 1560, 180});
+  Check5 = check("Check5", {60, 900, 1560, 180});
+  for (QCheckBox* c : {Check1, Check2, Check3, Check4}) c->setChecked(true);
+  InvertAcoustic = check("InvertAcoustic", {2160, 180, 300, 180});
+  InvertRadial = check("InvertRadial", {2160, 360, 300, 180});
+  InvertVertical = check("InvertVertical", {2160, 540, 300, 180});
+  InvertTransverse = check("InvertTransverse", {2160, 720, 300, 180});
+
+  label("LabelWindow", {60, 1140, 2400, 180});
+  LeftTime = box("LeftTime", {60, 1320, 780, 285}, 6);
+  VScrollTime[0] = bar(QStringLiteral("VScrollTime_0"), Qt::Vertical, {840, 1320, 240, 285}, 0, 0, 0);
+  RightTime = box("RightTime", {1260, 1320, 840, 285}, 7);
+  VScrollTime[1] = bar(QStringLiteral("VScrollTime_1"), Qt::Vertical, {2100, 1320, 240, 285}, 0, 0, 0);
+  for (auto* b : VScrollTime) {
+    b->SetSmallChange(10);
+    b->SetLargeChange(10);
+  }
+
+  label("LabelAcousticScale", {60, 1680, 2400, 180});
+  Air_Scale = box("Air_Scale", {60, 1860, 600, 285}, 3);
+  // The acoustic bar takes every level the box accepts, so the two agree.
+  VScrollAir = bar(QStringLiteral("VScrollAir"), Qt::Vertical, {660, 1860, 240, 285}, 160, 108, 120);
+  label("LabelDB", {960, 1905, 600, 180}, QStringLiteral("dB"));
+  label("LabelSeismicScale", {60, 2220, 2400, 180});
+  Seis_Scale = box("Seis_Scale", {60, 2400, 600, 285}, 4);
+  VscrollSeismic = bar(QStringLiteral("VscrollSeismic"), Qt::Vertical, {660, 2400, 240, 585}, 10000, 2, 2);
+  label("LabelIPS", {960, 2445, 600, 180}, QStringLiteral("in/s"));
+  Seis_Scale_Metric = box("Seis_Scale_Metric", {60, 2700, 600, 285}, 5);
+  label("LabelMMPS", {960, 2745, 600, 180}, QStringLiteral("mm/s"));
+  for (auto* b : {VScrollAir, VscrollSeismic}) {
+    b->SetSmallChange(1);
+    b->SetLargeChange(1);
+  }
+
+  label("LabelLocator", {60, 3060, 2400, 180});
+  Locator = plain("Locator", {60, 3240, 780, 285});
+  HScrollLocator = bar(QStringLiteral("HScrollLocator"), Qt::Horizontal, {900, 3240, 1560, 285}, 0, 0, 0);
+  HScrollLocator->SetSmallChange(1);
+  HScrollLocator->SetLargeChange(10);
+
+  LowHz = plain("LowHz", {60, 3600, 480, 285});
+  VscrollFrequency[0] = bar(QStringLiteral("VscrollFrequency_0"), Qt::Vertical, {540, 3600, 240, 285}, 250, 0, 0);
+  label("LabelToHertz", {840, 3645, 300, 180}, QStringLiteral("to"));
+  UpHz = plain("UpHz", {1200, 3600, 480, 285});
+  VscrollFrequency[1] = bar(QStringLiteral("VscrollFrequency_1"), Qt::Vertical, {1680, 3600, 240, 285}, 250, 0, 0);
+  label("LabelHz", {1980, 3645, 300, 180}, QStringLiteral("Hz"));
+
+  const auto frame = [&](const char* name, TwipsRect rect, auto& buttons) {
+    auto* f = Named(new QGroupBox(p), QString::fromLatin1(name));
+    SetGeometry(f->objectName(), rect);
+    const QString prefix = QString::fromLatin1(name).mid(5);  // "Frame" + the buttons' name
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      buttons[i] = Named(new QRadioButton(f), QStringLiteral("Option%1_%2").arg(prefix).arg(i));
+      SetGeometry(buttons[i]->objectName(), {120, 200 + 180.0 * static_cast<double>(i), rect.width - 240, 180});
+    }
+    f->hide();
+    return f;
+  };
+  FrameAnalysis = frame("FrameAnalysis", {60, 1140, 2400, 760}, OptionAnalysis);
+  FrameFrequencyAxis = frame("FrameFrequencyAxis", {60, 1920, 2400, 600}, OptionFrequencyAxis);
+  FrameAmplitudeAxis = frame("FrameAmplitudeAxis", {60, 2700, 2400, 600}, OptionAmplitudeAxis);
+  OptionAnalysis[2]->hide();
+
+  VScrollConvert = bar(QStringLiteral("VScrollConvert"), Qt::Vertical, {1560, 2580, 240, 700}, 1000, 1, 100);
+  VScrollConvert->SetSmallChange(1);
+  VScrollConvert->SetLargeChange(10);
+  for (size_t i = 0; i < 2; ++i) {
+    Text_Convert[i] = plain(i == 0 ? "Text_Convert_0" : "Text_Convert_1", {60, i == 0 ? 2700.0 : 3000.0, 1380, 285});
+    Label_Convert[i] = label(i == 0 ? "Label_Convert_0" : "Label_Convert_1", {1860, i == 0 ? 2760.0 : 3000.0, 600, 180});
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{LowHz, UpHz, VscrollFrequency[0], VscrollFrequency[1],
+                                                    VScrollConvert, Text_Convert[0], Text_Convert[1],
+                                                    Label_Convert[0], Label_Convert[1]})
+    w->hide();
+  Control(QStringLiteral("LabelToHertz"))->hide();
+  Control(QStringLiteral("LabelHz"))->hide();
+}
+
+void Standardwave::BuildFrames() {
+  const auto frame = [&](const char* name, TwipsRect rect) {
+    auto* f = Named(new QGroupBox(client_), QString::fromLatin1(name));
+    f->setAutoFillBackground(true);
+    SetGeometry(f->objectName(), rect);
+    f->hide();
+    return f;
+  };
+  const auto child = [&](QWidget* widget, const char* name, TwipsRect rect) {
+    widget->setObjectName(QString::fromLatin1(name));
+    SetGeometry(widget->objectName(), rect);
+    return widget;
+  };
+
+  FrameMessage = frame("FrameMessage", {1980, 1320, 7092, 1035});
+  FrameMessage->setTitle(QStringLiteral("FFT Analysis in Progress"));
+  ProgressBar1 = static_cast<QProgressBar*>(child(new QProgressBar(FrameMessage), "ProgressBar1", {60, 300, 6975, 255}));
+  Command_CancelFrame =
+      static_cast<QPushButton*>(child(new QPushButton(FrameMessage), "Command_CancelFrame", {5280, 600, 1272, 372}));
+
+  FrameFilter = frame("FrameFilter", {4200, 840, 4452, 2712});
+  auto* filterText = static_cast<QLabel*>(child(new QLabel(FrameFilter), "LabelFilter", {180, 240, 4092, 972}));
+  filterText->setWordWrap(true);
+  static_cast<QLabel*>(child(new QLabel(FrameFilter), "LabelSeismicBandPass", {180, 1440, 2592, 252}))
+      ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  static_cast<QLineEdit*>(child(new QLineEdit(FrameFilter), "From_Hertz", {2820, 1380, 375, 285}))->setMaxLength(2);
+  child(new QLabel(QStringLiteral("to"), FrameFilter), "LabelFilterTo_0", {3180, 1440, 252, 192});
+  static_cast<QLineEdit*>(child(new QLineEdit(FrameFilter), "To_Hertz", {3420, 1380, 375, 285}))->setMaxLength(3);
+  child(new QLabel(QStringLiteral("Hertz"), FrameFilter), "LabelFilterHertz_0", {3840, 1440, 432, 192});
+  static_cast<QLabel*>(child(new QLabel(FrameFilter), "LabelAcousticBandPass", {180, 1800, 2592, 252}))
+      ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  static_cast<QLineEdit*>(child(new QLineEdit(FrameFilter), "Air_From_Hertz", {2820, 1740, 375, 285}))->setMaxLength(2);
+  child(new QLabel(QStringLiteral("to"), FrameFilter), "LabelFilterTo_1", {3180, 1800, 252, 192});
+  static_cast<QLineEdit*>(child(new QLineEdit(FrameFilter), "Air_To_Hertz", {3420, 1740, 375, 285}))->setMaxLength(3);
+  child(new QLabel(QStringLiteral("Hertz"), FrameFilter), "LabelFilterHertz_1", {3840, 1800, 432, 192});
+  child(new QPushButton(FrameFilter), "Command_AcceptFilter", {600, 2160, 1272, 372});
+  child(new QPushButton(FrameFilter), "Command_CancelFilter", {2520, 2160, 1272, 372});
+
+  FrameResponse = frame("FrameResponse", {3000, 2460, 3795, 2355});
+  child(new QLabel(FrameResponse), "LabelDamping", {180, 360, 2412, 252});
+  HScroll1 = static_cast<platform::VbScrollBar*>(
+      child(new platform::VbScrollBar(Qt::Horizontal, FrameResponse), "HScroll1", {180, 600, 2475, 255}));
+  HScroll1->SetRange(2, 50);
+  HScroll1->SetLargeChange(5);
+  auto* damping = static_cast<QLabel*>(child(new QLabel(FrameResponse), "LabelDampingValue", {2760, 600, 672, 252}));
+  damping->setToolTip(QStringLiteral("Use the scroll bar to set the damping value."));
+  child(new QLabel(FrameResponse), "LabelNaturalFrequency", {180, 1020, 2412, 252});
+  HScroll2 = static_cast<platform::VbScrollBar*>(
+      child(new platform::VbScrollBar(Qt::Horizontal, FrameResponse), "HScroll2", {180, 1260, 2475, 240}));
+  HScroll2->SetRange(1, 250);
+  HScroll2->SetLargeChange(10);
+  HScroll2->SetValue(1);
+  auto* natural =
+      static_cast<QLabel*>(child(new QLabel(FrameResponse), "LabelNaturalFrequencyValue", {2760, 1260, 732, 252}));
+  natural->setToolTip(QStringLiteral("Use the scroll bar to set the natural frequency value."));
+  for (QLabel* l : {damping, natural}) {
+    l->setAutoFillBackground(true);
+    l->setStyleSheet(QStringLiteral("background: white"));
+  }
+  child(new QPushButton(FrameResponse), "Command_AcceptDamping", {420, 1800, 1272, 372});
+  child(new QPushButton(FrameResponse), "Command_CancelDamping", {2100, 1800, 1272, 372});
+}
+
+void Standardwave::ApplyGeometry() {
+  for (const auto& [name, rect] : geometry_) {
+    QWidget* w = Control(name);
+    if (!w || w == this) continue;
+    const int left = static_cast<int>(std::lround(Px(rect.left)));
+    const int top = static_cast<int>(std::lround(Px(rect.top)));
+    // A panel never shrinks below one pixel, whatever the window's size.
+    const int width = std::max(1, static_cast<int>(std::lround(Px(rect.width))));
+    const int height = std::max(1, static_cast<int>(std::lround(Px(rect.height))));
+    w->setGeometry(left, top, width, height);
+  }
+  for (QWidget* frame : {static_cast<QWidget*>(FrameMessage), static_cast<QWidget*>(FrameFilter),
+                         static_cast<QWidget*>(FrameResponse), static_cast<QWidget*>(Picture_Motion)})
+    frame->raise();
+}
+
+void Standardwave::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  const int bar = menuBar_->sizeHint().height();
+  menuBar_->setGeometry(0, 0, width(), bar);
+  client_->setGeometry(0, bar, width(), std::max(1, height() - bar));
+  if (loaded_) Guard([this] { Form_Resize(); });
+}
+
+void Standardwave::ApplyWaveScaleRule() {
+  const int traces = (Check1->isChecked() ? 1 : 0) + (Check2->isChecked() ? 1 : 0) + (Check3->isChecked() ? 1 : 0) +
+                     (Check4->isChecked() ? 1 : 0) + (Check5->isChecked() ? 1 : 0);
+  ws_.TraceCount = static_cast<int16_t>(-traces);
+  ws_.WaveScaleBottom = WaveScaleBottomFor(ws_.TraceCount);
+  const auto& ev = ws_.events.Current;
+  // A window of no samples has no scale: the picture keeps the one it had.
+  if (ev.RightSample != ev.LeftSample)
+    Picture_WaveForm->Device().Scale(ev.LeftSample, 1, ev.RightSample, ws_.WaveScaleBottom);
+}
+
+void Standardwave::Form_Resize() {
+  if (ws_.events.Status.ModeFlag == "Setup") return;
+  ApplyWaveScaleRule();
+  platform::SetBusyPointer(true);
+  move(0, 0);
+  const double w = FormWidth(), h = FormHeight();
+  auto grow = [this](const QString& name, double dLeft, double dTop, double dWidth, double dHeight) {
+    TwipsRect r = Geometry(name);
+    r.left += dLeft;
+    r.top += dTop;
+    r.width += dWidth;
+    r.height += dHeight;
+    SetGeometry(name, r);
+    return r;
+  };
+  TwipsRect headings = Geometry(QStringLiteral("Picture_Headings"));
+  headings.width = w;
+  SetGeometry(QStringLiteral("Picture_Headings"), headings);
+  const double dW = w - LastFormWidth, dH = h - LastFormHeight;
+  grow(QStringLiteral("Picture_Scaling"), 0, 0, 0, dH);
+  grow(QStringLiteral("Picture_Calibration"), dW, 0, 0, dH);
+  BasicWaveHeight = grow(QString::fromLatin1(kWavePanel), 0, 0, dW, dH).height;
+  TwipsRect data = grow(QStringLiteral("Picture_DataValues"), 0, dH, dW, 0);
+  data.height = h - ws_.status->HeightTwips() - data.top;
+  SetGeometry(QStringLiteral("Picture_DataValues"), data);
+  BasicDataHeight = data.height;
+  for (size_t k = 0; k < 6; ++k) grow(QStringLiteral("Text1_%1").arg(k), dW, 0, 0, 0);
+  LastFormWidth = w;
+  LastFormHeight = h;
+  for (const char* name : {"FrameResponse", "FrameMessage", "FrameFilter"}) {
+    TwipsRect r = Geometry(QString::fromLatin1(name));
+    r.left = (w - r.width) / 2;
+    r.top = (h - r.height) / 2;
+    SetGeometry(QString::fromLatin1(name), r);
+  }
+  for (const char* name : {"VScrollConvert", "Text_Convert_0", "Text_Convert_1", "Label_Convert_0", "Label_Convert_1"})
+    grow(QString::fromLatin1(name), 0, dH, 0, 0);
+  ApplyGeometry();
+  // The first pass gives the pictures their size at once; later ones let a
+  // resize settle before the drawings run again.
+  if (!activated_)
+    for (auto* box : findChildren<platform::PictureBox*>()) box->SettleResize();
+  platform::SetBusyPointer(false);
+}
+
+void Standardwave::RestoreBasicLayout() {
+  TwipsRect wave = Geometry(QString::fromLatin1(kWavePanel));
+  wave.height = BasicWaveHeight;
+  SetGeometry(QString::fromLatin1(kWavePanel), wave);
+  TwipsRect calibration = Geometry(QStringLiteral("Picture_Calibration"));
+  calibration.height = wave.height;
+  SetGeometry(QStringLiteral("Picture_Calibration"), calibration);
+  TwipsRect data = Geometry(QStringLiteral("Picture_DataValues"));
+  data.top = wave.top + wave.height;
+  data.height = BasicDataHeight;
+  SetGeometry(QStringLiteral("Picture_DataValues"), data);
+  ApplyGeometry();
+  Picture_DataValues->SettleResize();
+  platform::OutputDevice& d = Picture_DataValues->Device();
+  d.SetFont(platform::FontSpec{QStringLiteral("MS Sans Serif"), 8});
+  d.Cls();
+  d.Scale(0, 0, 1, 1);
+  d.SetCurrentX(0);
+  d.SetCurrentY(0);
+  for (const char* name : {"LabelWindow", "LabelAcousticScale", "LabelDB", "LabelSeismicScale", "LabelLocator",
+                           "LabelIPS", "LabelMMPS", "LeftTime", "RightTime", "Air_Scale", "Seis_Scale",
+                           "Seis_Scale_Metric", "Locator", "VScrollAir", "VscrollSeismic", "HScrollLocator",
+                           "VScrollTime_0", "VScrollTime_1"})
+    Control(QString::fromLatin1(name))->show();
+  static_cast<QLabel*>(Control(QStringLiteral("LabelIPS")))->setText(QStringLiteral("in/s"));
+  static_cast<QLabel*>(Control(QStringLiteral("LabelMMPS")))->setText(QStringLiteral("mm/s"));
+  for (const char* name : {"FrameAnalysis", "FrameFrequencyAxis", "FrameAmplitudeAxis", "LowHz", "UpHz", "LabelToHertz",
+                           "LabelHz", "VScrollConvert", "Text_Convert_0", "Text_Convert_1", "Label_Convert_0",
+                           "Label_Convert_1", "VscrollFrequency_0", "VscrollFrequency_1"})
+    Control(QString::fromLatin1(name))->hide();
+  SetCommandEnabled(QStringLiteral("Command_List"), false);
+}
+
+// After a resize has settled (and at the first showing) the pictures that
+// fill their boxes are drawn again.
+void Standardwave::RepaintAfterResize() {
+  if (!loaded_ || unloaded_ || ws_.events.Status.ModeFlag == "Setup") return;
+  Picture_Headings_Paint();
+  const int mode = ws_.ProcessType;
+  Picture_WaveForm_Paint();
+  if (mode != ptDisplacementFFT && mode != ptAccelerationFFT && mode != ptDisplacementCurves &&
+      mode != ptAccelerationCurves && mode != ptCompareCurves)
+    Picture_Calibration_Paint();
+  Picture_DataValues_Paint();
+}
+
+}  // namespace quorvane::analysiswindow

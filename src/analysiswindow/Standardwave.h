@@ -1,0 +1,296 @@
+#pragma once
+// "Wave Form Analysis": the modal window that shows one loaded event and
+// every analysis of it. The main window's DisplayEvent reads the event and
+// opens the window; the window runs every view of the event by the
+// analysis mode ProcessType.
+//
+// The window is designed at a fixed size (a client area of 11580 x 6720
+// twips) and shown filling the screen above the main window's status bar:
+// every layout pass adds the change of size to the design layout. Its
+// pictures draw through their OutputDevice; the locator, the window
+// markers, the zoom rectangle and the motion marks are overlays.
+//
+// Handlers run inside the handler boundary: a run-time error shows its
+// description and the pointer returns to the arrow.
+
+#include <QDialog>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <map>
+
+#include "analysis/AnalysisEnvironment.h"
+#include "analysiswindow/ViewProcedures.h"
+#include "platform/widgets/PictureBox.h"
+#include "platform/widgets/SlotGuard.h"
+#include "platform/widgets/ValidatedBox.h"
+#include "platform/widgets/VbScrollBar.h"
+#include "shell/SettingsStore.h"
+#include "shell/Workspace.h"
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QToolButton;
+
+namespace quorvane::analysiswindow {
+
+// The analysis modes (ProcessTypeCode).
+enum ProcessTypeCode : int16_t {
+  ptStandard = 0,
+  ptFFT = 1,
+  ptCurves = 2,
+  ptDisplacement = 3,
+  ptAcceleration = 4,
+  ptResponseSpectra = 5,
+  ptPonderation = 10,
+  ptDisplacementFFT = 31,
+  ptDisplacementCurves = 32,
+  ptAccelerationFFT = 41,
+  ptAccelerationCurves = 42,
+  ptResponseWave = 51,
+  ptCompareWaves = 60,
+  ptCompareFFT = 61,
+  ptCompareCurves = 62,
+  ptCompareOverlay = 65,
+};
+
+// The bottom of the wave and calibration pictures' upward scale for a
+// trace count (minus the number of traces).
+float WaveScaleBottomFor(int traceCount);
+
+// A rectangle in twips.
+struct TwipsRect {
+  double left = 0, top = 0, width = 0, height = 0;
+};
+
+// The zoom rectangle inside the wave picture, in its user scale.
+struct ZoomShape {
+  double Left = 0, Top = 0, Width = 0, Height = 0;
+  bool dotted = false;
+};
+
+class Standardwave : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Builds the window, lets the views of `views` install themselves and
+  // loads it (Form_Load) on the current event of `ws`.
+  Standardwave(shell::Workspace& ws, shell::SettingsStore& store, const ViewCatalog& views,
+               QWidget* parent = nullptr);
+  ~Standardwave() override;
+
+  // Shows a window of the program modally over this one (the opener's
+  // showModal), then activates this window again (Form_Activate).
+  int ShowModalChild(QDialog& child);
+  std::function<int(QDialog&)> showModal = [](QDialog& d) { return d.exec(); };
+  // Lets the event loop run during a drawing or an animation (tests put
+  // their own in its place).
+  std::function<void()> yield;
+
+  // ---- Life of the window ----
+  void Form_Load();
+  // The first showing, and again after a window this one opened has closed.
+  void Form_Activate();
+  // Every way of closing: the headings go back to the event and the
+  // settings, the mode to 0. Runs once.
+  void Form_Unload();
+  void Form_KeyDown(int keyCode, int shift);
+  void Menu_Options_Exit_Click();
+  void Command_CancelFrame_Click();
+  void Command_Basic_Click();
+
+  // ---- Mode dispatch ----
+  void RedrawAnalysis();
+  void ResetAnalysis();
+  void CheckProcessType();
+  void Picture_DataValues_Paint();
+  void Picture_DataValues_MouseMove(int button, int shift, float X, float Y);
+  ViewProcedures& Procedures() { return procs_; }
+  // Enables or disables a command control; one whose view entry is empty,
+  // or that needs wave data the event lacks, stays disabled.
+  void SetCommandEnabled(const QString& name, bool on);
+  bool CommandAvailable(const QString& name) const;
+
+  // ---- Layout ----
+  void Form_Resize();
+  // Applies the wave scale rule: TraceCount from the channel boxes,
+  // WaveScaleBottom from it, and the wave picture's scale.
+  void ApplyWaveScaleRule();
+  // The layout of the basic wave-form view (CheckProcessType).
+  void RestoreBasicLayout();
+  // A panel's rectangle in twips, as the last layout pass left it.
+  TwipsRect Geometry(const QString& name) const;
+  void SetGeometry(const QString& name, const TwipsRect& rect);
+  // The client area's size in twips ("the window's width and height").
+  double FormWidth() const;
+  double FormHeight() const;
+
+  // ---- Time window, locator and zoom ----
+  void Initialize();
+  void DrawLocator();
+  void VScrollTime_Change(int index);
+  void HScrollLocator_Change();
+  void ZoomIn();
+  void ZoomOut();
+  void TrackZoomRectangle(int button, float X, float Y);
+  void Picture_WaveForm_MouseDown(int button, int shift, float X, float Y);
+  void Picture_WaveForm_MouseUp(int button, int shift, float X, float Y);
+  void Picture_WaveForm_MouseMove(int button, int shift, float X, float Y);
+  void Picture_WaveForm_KeyDown(int keyCode, int shift);
+  const ZoomShape& Shape1() const { return shape1_; }
+  void CollapseShape1();
+
+  // ---- Pictures ----
+  void Picture_WaveForm_Paint();
+  void Picture_Calibration_Paint();
+  void Picture_Headings_Paint();
+
+  // ---- Heading boxes ----
+  void Text1_Change(int index);
+  void Text1_MouseDown(int index, int button);
+  void Command_Headings_Click();
+
+  // ---- Scales ----
+  void VScrollAir_Change();
+  void VscrollSeismic_Change();
+
+  // The computations' environment for this window: its progress frame and
+  // bar ("Standard"), with the window in front.
+  analysis::AnalysisEnvironment Environment();
+  void ShowFrameMessage(const QString& caption);
+  void HideFrameMessage();
+
+  // ---- Window-level variables ----
+  int32_t LocatorSample = 0;
+  std::array<int32_t, 2> WindowMarker{};
+  float ZoomAnchorX = 0, ZoomAnchorY = 0;
+  double LastFormWidth = 0, LastFormHeight = 0;
+  int32_t ConvertScaleDivisor = 100;
+  double BasicWaveHeight = 0, BasicDataHeight = 0;
+  bool SkipValidation() const { return validation_.SkipValidation; }
+  void SetSkipValidation(bool on) { validation_.SkipValidation = on; }
+
+  shell::Workspace& Ws() { return ws_; }
+  shell::SettingsStore& Store() { return store_; }
+
+  // ---- Controls, by their names ----
+  QMenuBar* menuBar_ = nullptr;
+  QWidget* client_ = nullptr;
+  platform::PictureBox* Picture_Headings = nullptr;
+  QWidget* Picture_Scaling = nullptr;
+  platform::PictureBox* Picture_WaveForm = nullptr;
+  platform::PictureBox* Picture_Calibration = nullptr;
+  platform::PictureBox* Picture_DataValues = nullptr;
+  platform::PictureBox* Picture_Motion = nullptr;
+  QGroupBox* FrameMessage = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+  QPushButton* Command_CancelFrame = nullptr;
+  QGroupBox* FrameFilter = nullptr;
+  QGroupBox* FrameResponse = nullptr;
+  QGroupBox* FrameAnalysis = nullptr;
+  QGroupBox* FrameFrequencyAxis = nullptr;
+  QGroupBox* FrameAmplitudeAxis = nullptr;
+  std::array<QRadioButton*, 3> OptionAnalysis{};
+  std::array<QRadioButton*, 2> OptionFrequencyAxis{};
+  std::array<QRadioButton*, 2> OptionAmplitudeAxis{};
+
+  std::array<QLineEdit*, 6> Text1{};
+  QCheckBox* Check1 = nullptr;
+  QCheckBox* Check2 = nullptr;
+  QCheckBox* Check3 = nullptr;
+  QCheckBox* Check4 = nullptr;
+  QCheckBox* Check5 = nullptr;
+  QCheckBox* InvertAcoustic = nullptr;
+  QCheckBox* InvertRadial = nullptr;
+  QCheckBox* InvertVertical = nullptr;
+  QCheckBox* InvertTransverse = nullptr;
+  platform::ValidatedBox* LeftTime = nullptr;
+  platform::ValidatedBox* RightTime = nullptr;
+  std::array<platform::VbScrollBar*, 2> VScrollTime{};
+  platform::ValidatedBox* Air_Scale = nullptr;
+  platform::VbScrollBar* VScrollAir = nullptr;
+  platform::ValidatedBox* Seis_Scale = nullptr;
+  platform::ValidatedBox* Seis_Scale_Metric = nullptr;
+  platform::VbScrollBar* VscrollSeismic = nullptr;
+  QLineEdit* Locator = nullptr;
+  platform::VbScrollBar* HScrollLocator = nullptr;
+  QLineEdit* LowHz = nullptr;
+  QLineEdit* UpHz = nullptr;
+  std::array<platform::VbScrollBar*, 2> VscrollFrequency{};
+  platform::VbScrollBar* VScrollConvert = nullptr;
+  std::array<QLineEdit*, 2> Text_Convert{};
+  std::array<QLabel*, 2> Label_Convert{};
+  platform::VbScrollBar* HScroll1 = nullptr;
+  platform::VbScrollBar* HScroll2 = nullptr;
+  QPushButton* Command_Go = nullptr;
+  QPushButton* Command_ExitMotion = nullptr;
+  QSlider* Slider_Motion = nullptr;
+  QMenu* Menu_PopUp = nullptr;
+  QMenu* MenuComparePopUp = nullptr;
+
+  // A control or menu item by name (tests and the views).
+  QWidget* Control(const QString& name) const;
+  QAction* MenuItem(const QString& name) const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildHeadings();
+  void BuildScaling();
+  void BuildPictures();
+  void BuildFrames();
+  void LoadCaptions();
+  void WireCommands();
+  void WireTimeWindow();
+  void ApplyGeometry();
+  void PlaceLayout();
+  void RepaintAfterResize();
+  void Status(const QString& text);
+  QAction* AddItem(QMenu* menu, const char* name, int textId, const char* fixed = nullptr);
+  QToolButton* AddTool(const char* name, double left, const char* icon);
+  // A handler inside the boundary.
+  void Guard(const std::function<void()>& body);
+  bool LeftTime_Check();
+  bool RightTime_Check();
+  double Px(double twips) const;
+  double TwipsOfPx(int pixels) const;
+  QString TimeText(double sample) const;
+  double BoxNumber(const QLineEdit* box) const;  // error 13 when the box holds no number
+  int32_t SampleOf(const QLineEdit* box) const;  // the box's time times SampleRate, halves to even
+  int16_t WholeOf(const QLineEdit* box) const;    // the box's whole number (CInt)
+  bool ScaleBoxesHoldNumbers() const;
+  void SetTimeBoxes(int32_t left, int32_t right);
+  void ShowMarkers(int32_t left, int32_t right);
+
+  shell::Workspace& ws_;
+  shell::SettingsStore& store_;
+  ViewProcedures procs_;
+  platform::ValidationGroup validation_;
+  std::map<QString, TwipsRect> geometry_;
+  std::map<QString, QAction*> items_;
+  std::map<QString, bool> wanted_;  // what the window's own rules say of each command
+  ZoomShape shape1_;
+  bool waveData_ = true;   // SampleBound above 50
+  bool loaded_ = false;
+  bool activated_ = false;
+  bool unloaded_ = false;
+  bool repaintPending_ = false;
+  int32_t rightBound_ = 0;  // the right edge the window may reach (the initial RightSample)
+  platform::ReentryGate wavePaint_;
+};
+
+}  // namespace quorvane::analysiswindow

@@ -1,0 +1,351 @@
+#include "bargraph/BarPages.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+#include "bargraph/BarArithmetic.h"
+#include "common/RuntimeError.h"
+#include "platform/printer/PrinterChoice.h"
+#include "reports/ReportLogo.h"
+#include "shell/ScreenForms.h"
+#include "shell/Workspace.h"
+
+namespace quorvane::bargraph {
+namespace {
+
+using platform::OutputDevice;
+using platform::PrintEnd;
+
+constexpr int32_t kDarkCyan = 0x808000;  // colour 3 of the 16-colour palette
+const QString kTimes = QStringLiteral("Times New Roman");
+
+// Page geometry and the pieces every bar page shares.
+struct Page {
+  shell::Workspace& ws;
+  OutputDevice& d;
+  double left, right, width, centre;
+  NumberLocale numbers = shell::ScreenNumbers();
+  DateLocale dates{shell::ShortDatePattern().toStdString()};
+
+  explicit Page(shell::Workspace& w) : ws(w), d(w.printing.Device()) {
+    platform::SetPageScale(d, ws.settings.Page);
+    left = ws.settings.Page.MarginLeft;
+    right = d.ScaleWidth() - ws.settings.Page.MarginRight;
+    width = right - left;
+    centre = left + width / 2;
+    reports::PaintLogo(ws);
+    d.SetFontName(kTimes);
+  }
+  QString T(int n) const { return ws.Text(n); }
+  QString Num(double v, const char* pattern) const { return QString::fromStdString(FormatNumber(v, pattern, numbers)); }
+  void Font(double points, bool bold, bool italic = false) {
+    d.SetFontSize(points * ws.printing.FontScale);
+    d.SetFontBold(bold);
+    d.SetFontItalic(italic);
+  }
+  void Centred(const QString& line) {
+    d.SetCurrentX(centre - d.TextWidth(line) / 2);
+    d.Print(line);
+  }
+  void Stay(const QString& text) { d.Print(text, PrintEnd::Stay); }
+  void Italic(const QString& text) {
+    d.SetFontItalic(true);
+    Stay(text);
+    d.SetFontItalic(false);
+  }
+  void Headings() {
+    for (const std::string& line : ws.BarHeadings) Centred(shell::FromCodePage(line));
+  }
+  QString ShortDate(const CivilDate& date) const { return QString::fromStdString(quorvane::ShortDate(date, dates)); }
+  QString ShortTime(const ClockTime& t) const { return QString::fromStdString(quorvane::ShortTime(t.hour, t.minute)); }
+};
+
+// The calibration date when it is a date: M/d/yyyy or yyyy-MM-dd.
+std::optional<CivilDate> CalibrationDay(const std::string& text) {
+  static const QRegularExpression us(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s*$"));
+  static const QRegularExpression iso(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
+  const QString t = QString::fromStdString(text);
+  CivilDate date;
+  if (const auto m = us.match(t); m.hasMatch())
+    date = CivilDate{m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt()};
+  else if (const auto m2 = iso.match(t); m2.hasMatch())
+    date = CivilDate{m2.captured(1).toInt(), m2.captured(2).toInt(), m2.captured(3).toInt()};
+  else
+    return std::nullopt;
+  if (!IsValidDate(date.year, date.month, date.day)) return std::nullopt;
+  return date;
+}
+
+// One pane: grid, baseline, bars and labels, standing on line `base`.
+void Pane(Page& p, int row, double base, double height) {
+  OutputDevice& d = p.d;
+  const auto& ws = p.ws;
+  const auto& bar = ws.events.Bar;
+  const auto& ev = ws.events.Current;
+  const auto& in = ws.BarReport;
+
+  d.SetDrawStyle(platform::kDot);
+  for (int k = 0; k <= 4; ++k) {
+    const double y = base - 0.95 * (k / 4.0) * height;
+    d.Line(p.left, y, p.right, y, kDarkCyan);
+  }
+  d.SetDrawStyle(platform::kSolid);
+  d.Line(p.left, base, p.right, base);
+
+  // Bars rise from the baseline; nothing clips them. A window of one bar,
+  // or a scale the bars cannot be drawn to, leaves the pane empty.
+  const int32_t first = ev.LeftSample, last = ev.RightSample;
+  const bool drawable = last != first && (row == 0 ? in.BarAirScale > 100 : in.BarSeisScale > 0);
+  if (drawable) {
+    const double step = p.width / (static_cast<double>(last) - first);
+    for (int32_t i = first; i <= last; ++i) {
+      const int v = bar.BarData.At(row, i);
+      const double x = p.left + step * (static_cast<double>(i) - first);
+      double y;
+      if (row == 0) {
+        if (v <= 0) continue;
+        y = base - 0.95 * height * (AcousticWholeDb(v) - 100) / (in.BarAirScale - 100.0);
+      } else {
+        y = base - height * v * ev.SeismicScale / in.BarSeisScale * 0.95;
+      }
+      d.Line(x, base, x, y);
+    }
+  }
+
+  // Labels, each just above its line.
+  auto label = [&](double y, const QString& text, const QString& measure = QStringLiteral("A")) {
+    d.SetCurrentX(p.left);
+    d.SetCurrentY(y - d.TextHeight(measure));
+    d.Print(text);
+  };
+  if (row == 0) label(base, QStringLiteral(" A (100 dB)"));
+  if (row == 1) label(base, QStringLiteral("S"), QStringLiteral("R"));
+  if (row == 2) label(base, QStringLiteral("VS"), QStringLiteral("V"));
+  for (int m = 1; m <= 3; ++m) {
+    const double y = base - 0.95 * (m / 4.0) * height;
+    if (row == 0) {
+      label(y, QStringLiteral(" (") + p.Num(100 + m * (in.BarAirScale - 100) / 4.0, "0.0") + QStringLiteral(" dB)"));
+    } else {
+      label(y, QStringLiteral(" (") + p.Num(m * in.BarSeisScale / 400.0, "0.000") + QStringLiteral(" in/s)"));
+      const QString metric = QStringLiteral("(") + p.Num(m * 25.4 * in.BarSeisScale / 400.0, "0.000") +
+                             QStringLiteral(" mm/s)");
+      d.SetCurrentX(p.left + p.width - d.TextWidth(metric + QLatin1Char(' ')));
+      d.SetCurrentY(y - d.TextHeight(u"A"));
+      d.Print(metric);
+    }
+  }
+}
+
+// The page heading of the list: headings, the record line and the column titles.
+void ListHeading(Page& p, const ClockTime& start, const ClockTime& end, double columnWidth) {
+  OutputDevice& d = p.d;
+  const auto& bar = p.ws.events.Bar;
+  const auto& ev = p.ws.events.Current;
+  p.Font(15, true);
+  d.SetDrawWidth(1);
+  d.SetCurrentY(p.ws.settings.Page.MarginTop);
+  p.Headings();
+  p.Font(9, false);
+  d.Print();
+  const QString blanks(5, QLatin1Char(' '));
+  p.Centred(p.T(kTextJobNumber) + QStringLiteral(": ") + QString::fromStdString(bar.BarEventNumber) + blanks +
+            p.T(kTextRange) + QStringLiteral(": ") + p.ShortDate(start.date) + QLatin1Char(' ') + p.ShortTime(start) +
+            QStringLiteral(" - ") + p.ShortDate(end.date) + QLatin1Char(' ') + p.ShortTime(end) + blanks +
+            p.T(kTextSerialNumber) + QStringLiteral(": ") + QString::fromStdString(ev.SerialNumber) + blanks +
+            p.T(kTextPage) + QStringLiteral(": ") + QString::number(p.ws.printing.PagingState.PageNumber));
+  d.SetFontBold(true);
+  const QString titles[4] = {p.T(kTextListTime), p.T(kTextListAcoustic), p.T(kTextSeismic), p.T(kTextVectorSum)};
+  const double columns[4] = {0.03, 0.1, 0.21, 0.4};
+  for (int g = 0; g < 2; ++g)
+    for (int c = 0; c < 4; ++c) {
+      d.SetCurrentX(p.left + (0.54 * g + columns[c]) * columnWidth - d.TextWidth(titles[c]) / 2);
+      d.Print(titles[c], g == 1 && c == 3 ? PrintEnd::NewLine : PrintEnd::Stay);
+    }
+  d.SetFontBold(false);
+}
+
+}  // namespace
+
+void PrintBarGraph(shell::Workspace& ws) {
+  Page p(ws);
+  OutputDevice& d = p.d;
+  const auto& bar = ws.events.Bar;
+  const auto& ev = ws.events.Current;
+  const auto& in = ws.BarReport;
+  const auto& page = ws.settings.Page;
+  const ClockTime start = RecordStart(ev);
+  const ClockTime end = RecordEnd(ev, bar);
+
+  if (ws.settings.Startup.UseCalDate) {
+    if (const auto cal = CalibrationDay(ev.CalibrationDate)) {
+      p.Font(10, true);
+      d.SetCurrentX(page.MarginLeft);
+      d.SetCurrentY(d.ScaleHeight() - page.MarginBottom);
+      p.Stay(p.T(kTextLastCalibrationDate) + QStringLiteral(": ") + p.ShortDate(*cal));
+    }
+  }
+  d.SetDrawWidth(2);
+  d.Line(page.MarginLeft, page.MarginTop, p.right, d.ScaleHeight() - page.MarginBottom, std::nullopt,
+         platform::LineShape::Box);
+  d.SetDrawWidth(1);
+
+  p.Font(15, true);
+  d.SetCurrentY(page.MarginTop);
+  p.Headings();
+
+  p.Font(11, false);
+  d.SetForeColor(0);
+  const QString three(3, QLatin1Char(' ')), five(5, QLatin1Char(' '));
+  p.Centred(p.T(kTextFile) + QStringLiteral(": ") + QString::fromStdString(ev.CurrentFileName).toUpper() + three +
+            p.T(kTextJobNumber) + QStringLiteral(": ") + QString::fromStdString(bar.BarEventNumber) + three +
+            p.T(kTextDateRange) + QStringLiteral(": ") + p.ShortDate(start.date) + QStringLiteral(" - ") +
+            p.ShortDate(end.date) + three + p.T(kTextTimeRange) + QStringLiteral(": ") + p.ShortTime(start) +
+            QStringLiteral(" - ") + p.ShortTime(end) + three + p.T(kTextSerialNumber) + QStringLiteral(": ") +
+            QString::fromStdString(ev.SerialNumber));
+  d.Line(page.MarginLeft, d.CurrentY(), p.right, d.CurrentY());
+
+  const bool showA = in.BarShowAcoustic == -1, showS = in.BarShowSeismic == -1, showVS = in.BarShowVectorSum == -1;
+  // Peak line.
+  d.SetFontBold(true);
+  const double indent = page.MarginLeft + d.TextWidth(u"A");
+  d.SetCurrentX(indent);
+  p.Font(10, true);
+  p.Stay(p.T(kTextPeakAmplitudes) + three);
+  d.SetFontBold(false);
+  auto velocity = [&](int counts) {
+    return p.Num(InchesPerSecond(counts, ev.SeismicScale), "0.0000") + QStringLiteral("in/s") + three +
+           p.Num(MillimetresPerSecond(counts, ev.SeismicScale), "0.000") + QStringLiteral("mm/s");
+  };
+  if (showA) {
+    p.Italic(p.T(kTextAcoustic) + QStringLiteral(" (A): "));
+    p.Stay(p.Num(bar.BarAcousticPeak, "0") + QStringLiteral(" dB") + five);
+  }
+  if (showS) {
+    p.Italic(p.T(kTextSeismic) + QStringLiteral(" (S): "));
+    p.Stay(velocity(bar.BarSeismicPeak) + five);
+  }
+  if (showVS) {
+    p.Italic(p.T(kTextVectorSum) + QStringLiteral(" (VS): "));
+    p.Stay(velocity(bar.BarVectorSumPeak));
+  }
+  d.Print();
+
+  // Graph line.
+  d.SetCurrentX(page.MarginLeft + d.TextWidth(u"A"));
+  d.SetFontBold(true);
+  p.Stay(p.T(kTextGraphInformation) + five);
+  d.SetFontBold(false);
+  p.Italic(p.T(kTextDuration) + QStringLiteral(": "));
+  p.Stay(QString::fromStdString(
+             DurationText(bar.BarCount, bar.BarInterval, ev.LeftSample, ev.RightSample, p.numbers)) +
+         five);
+  if (showA) {
+    p.Italic(p.T(kTextAcousticScale) + QStringLiteral(": "));
+    p.Stay(p.Num(in.BarAirScale, "0") + QStringLiteral(" dB") + three);
+  }
+  if (showS || showVS) {
+    p.Italic(p.T(kTextSeismicScale) + QStringLiteral(": "));
+    p.Stay(p.Num(in.BarSeisScale / 100.0, "0.00") + QStringLiteral(" in/s") + three +
+           p.Num(in.BarSeisScale * 25.4 / 100.0, "0.00") + QStringLiteral(" mm/s"));
+  }
+  d.Print();
+
+  // Bar line.
+  d.SetCurrentX(page.MarginLeft + d.TextWidth(u"A"));
+  d.SetFontBold(true);
+  p.Stay(p.T(kTextBarInformation) + five);
+  d.SetFontBold(false);
+  p.Italic(p.T(kTextBarSampleInterval) + QStringLiteral(": "));
+  if (const int name = IntervalTextNumber(bar.BarInterval)) p.Stay(p.T(name) + five);
+  p.Italic(p.T(kTextTotalBarSamples) + QStringLiteral(": "));
+  p.Stay(QString::number(bar.BarCount) + five);
+  p.Italic(p.T(kTextBarSamplesShown) + QStringLiteral(": "));
+  d.Print(QString::number(static_cast<int64_t>(ev.RightSample) - ev.LeftSample));
+
+  d.SetDrawWidth(2);
+  d.Line(page.MarginLeft, d.CurrentY(), p.right, d.CurrentY());
+  d.SetDrawWidth(1);
+
+  // Plot area and panes.
+  shell::PlotArea& area = ws.PlotArea;
+  area.PlotTop = static_cast<float>(d.CurrentY());
+  area.PlotBottom = static_cast<float>(d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A") / 2);
+  area.TraceCount = static_cast<int16_t>(std::clamp(in.BarShowAcoustic + in.BarShowSeismic + in.BarShowVectorSum,
+                                                    -32768, 32767));
+  const int panes = int{showA} + int{showS} + int{showVS};
+  if (panes > 0) {
+    area.TraceHeight = (area.PlotBottom - area.PlotTop) / static_cast<float>(panes);
+    double base = area.PlotTop + area.TraceHeight;
+    const bool shown[3] = {showA, showS, showVS};
+    for (int row = 0; row < 3; ++row) {
+      if (!shown[row]) continue;
+      Pane(p, row, base, area.TraceHeight);
+      base += area.TraceHeight;
+    }
+  }
+  d.SetForeColor(0);
+  if (d.IsPrinter()) d.EndDoc();
+}
+
+bool PrintBarGraphList(shell::Workspace& ws, int32_t& Start) {
+  Page p(ws);
+  OutputDevice& d = p.d;
+  const auto& bar = ws.events.Bar;
+  const auto& ev = ws.events.Current;
+  platform::PagingState& paging = ws.printing.PagingState;
+  const ClockTime start = RecordStart(ev);
+  const ClockTime end = RecordEnd(ev, bar);
+  const double width = p.width;
+
+  ListHeading(p, start, end, width);
+  double top = d.CurrentY();
+  int64_t rows = 0;  // rows drawn in this call
+  int group = 0;
+  if (Start == 0) Start = 1;
+  const double columns[4] = {0.03, 0.1, 0.21, 0.4};
+  const auto& nl = p.numbers;
+  auto velocity = [&](int counts) {
+    return QString::fromStdString(FormatNumber(InchesPerSecond(counts, ev.SeismicScale), "0.0000", nl)) +
+           QStringLiteral("in/s  ") +
+           QString::fromStdString(FormatNumber(MillimetresPerSecond(counts, ev.SeismicScale), "0.000", nl)) +
+           QStringLiteral("mm/s");
+  };
+  for (int64_t i = static_cast<int64_t>(Start) - 1; i <= ev.RightSample; ++i) {
+    ++rows;
+    const int index = static_cast<int>(i);
+    const QString cells[4] = {
+        QString::fromStdString(FormatHms(BarClock(start, i, bar.BarInterval))),
+        QString::fromStdString(FormatNumber(AcousticWholeDb(bar.BarData.At(0, index)), "0", nl)),
+        velocity(bar.BarData.At(1, index)), velocity(bar.BarData.At(2, index))};
+    for (int c = 0; c < 4; ++c) {
+      d.SetCurrentX(p.left + (0.54 * group + columns[c]) * width - d.TextWidth(cells[c]) / 2);
+      d.Print(cells[c], c == 3 ? PrintEnd::NewLine : PrintEnd::Stay);
+    }
+    if (d.CurrentY() >= d.ScaleHeight() - ws.settings.Page.MarginBottom - d.TextHeight(u"A")) {
+      if (d.IsPrinter()) {
+        if (i == ev.RightSample) continue;
+        if (group == 1) {
+          d.NewPage();
+          ++paging.PageNumber;
+          group = 0;
+          ListHeading(p, start, end, width);
+          top = d.CurrentY();
+        } else {
+          group = 1;
+          d.SetCurrentY(top);
+        }
+      } else if (group == 1) {
+        if (paging.PageRowCount == 0) paging.PageRowCount = static_cast<int32_t>(rows);
+        return true;
+      } else {
+        group = 1;
+        d.SetCurrentY(top);
+      }
+    }
+  }
+  if (d.IsPrinter()) d.EndDoc();
+  return false;
+}
+
+}  // namespace quorvane::bargraph

@@ -1,0 +1,63 @@
+#include "bargraph/BarTextFile.h"
+
+#include "bargraph/BarArithmetic.h"
+#include "common/PrintZones.h"
+#include "common/RuntimeError.h"
+#include "common/TextUtil.h"
+
+namespace quorvane::bargraph {
+
+std::string BarTextFileName(const std::string& chosen) {
+  const std::string tail = chosen.size() >= 4 ? ToUpperAscii(chosen.substr(chosen.size() - 4)) : std::string();
+  return tail == ".TXT" ? chosen : chosen + ".TXT";
+}
+
+std::string BarTextFile(const BarTextInputs& in, int64_t first, int64_t last) {
+  const eventfile::CurrentEvent& ev = in.events.Current;
+  const eventfile::BarEvent& bar = in.events.Bar;
+  const NumberLocale& nl = in.numberLocale;
+  auto text = [&](int n) { return in.strings.Text(n); };
+  const ClockTime start = RecordStart(ev);
+  const ClockTime end = RecordEnd(ev, bar);
+
+  PrintZoneWriter w;
+  w.Line({text(954)});
+  w.EndLine();
+  for (const std::string& heading : in.headings)
+    if (!heading.empty()) w.Line({Cp1252ToUtf8(heading)});
+  w.Line({text(955) + ": ", ToUpperAscii(ev.CurrentFileName)});
+  int number = 0;
+  try {
+    number = FieldNumber(bar.BarEventNumber);
+  } catch (const RuntimeError&) {
+    number = 0;
+  }
+  w.Line({text(930) + ": ", FormatNumber(number, "000", nl)});
+  w.Line({text(931) + ": ", ShortDate(start.date, in.dateLocale) + " - " + ShortDate(end.date, in.dateLocale)});
+  w.Line({text(932) + ": ", ShortTime(start.hour, start.minute) + " - " + ShortTime(end.hour, end.minute)});
+  w.Line({text(956) + " (dB): ", FormatNumber(bar.BarAcousticPeak, "0", nl)});
+  w.Line({text(957) + " (in/s) (mm/s): ", FormatNumber(InchesPerSecond(bar.BarSeismicPeak, ev.SeismicScale), "0.0000", nl),
+          FormatNumber(MillimetresPerSecond(bar.BarSeismicPeak, ev.SeismicScale), "0.000", nl)});
+  w.Line({text(958) + " (in/s) (mm/s): ",
+          FormatNumber(InchesPerSecond(bar.BarVectorSumPeak, ev.SeismicScale), "0.0000", nl),
+          FormatNumber(MillimetresPerSecond(bar.BarVectorSumPeak, ev.SeismicScale), "0.000", nl)});
+  w.EndLine();
+  w.Line({"", "", text(911), text(912), text(912), text(913), text(913)});
+  w.Line({text(931), text(932), "(dB)", "(in/s)", "(mm/s)", "(in/s)", "(mm/s)"});
+
+  const auto& data = bar.BarData;
+  for (int64_t i = first; i <= last; ++i) {
+    if (i < 0 || i > data.Bound() || data.Channels() < 3) throw RuntimeError(kErrSubscript);
+    const int index = static_cast<int>(i);
+    const ClockTime t = BarClock(start, i, bar.BarInterval);
+    const int acoustic = data(0, index), seismic = data(1, index), vs = data(2, index);
+    w.Line({ShortDate(t.date, in.dateLocale), FormatHms(t), FormatNumber(AcousticWholeDb(acoustic), "0", nl),
+            FormatNumber(InchesPerSecond(seismic, ev.SeismicScale), "0.0000", nl),
+            FormatNumber(MillimetresPerSecond(seismic, ev.SeismicScale), "0.000", nl),
+            FormatNumber(InchesPerSecond(vs, ev.SeismicScale), "0.0000", nl),
+            FormatNumber(MillimetresPerSecond(vs, ev.SeismicScale), "0.000", nl)});
+  }
+  return w.Bytes();
+}
+
+}  // namespace quorvane::bargraph

@@ -1,0 +1,62 @@
+#include "bargraph/SaveBar.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+#include <cmath>
+
+#include "bargraph/BarTextFile.h"
+#include "common/NumberFormat.h"
+#include "common/RuntimeError.h"
+#include "platform/widgets/SlotGuard.h"
+#include "shell/ScreenForms.h"
+#include "shell/Workspace.h"
+
+namespace quorvane::bargraph {
+
+int32_t BoxWholeNumber(const QString& text) {
+  bool ok = false;
+  const QString t = text.trimmed();
+  double value = t.toDouble(&ok);
+  if (!ok) value = QLocale().toDouble(t, &ok);
+  if (!ok || !std::isfinite(value)) throw RuntimeError(kErrTypeMismatch);
+  return RoundL(value);
+}
+
+QString SaveBar(shell::Workspace& ws, const QString& fileName, const QString& leftText, const QString& rightText,
+                QWidget* owner) {
+  const QString name = QString::fromStdString(BarTextFileName(fileName.toStdString()));
+  platform::SetBusyPointer(true);
+  try {
+    const int32_t first = BoxWholeNumber(leftText);
+    const int32_t last = BoxWholeNumber(rightText);
+    const BarTextInputs in{ws.events, ws.BarHeadings, ws.strings, DateLocale{shell::ShortDatePattern().toStdString()},
+                           shell::ScreenNumbers()};
+    const std::string bytes = BarTextFile(in, first, last);
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) < 0 ||
+        !file.commit())
+      throw RuntimeError(kErrPathAccess, (QStringLiteral("Path/File access error: ") +
+                                          QFileInfo(name).fileName() + QStringLiteral(" (") + file.errorString() +
+                                          QLatin1Char(')'))
+                                             .toStdString());
+  } catch (...) {
+    platform::SetBusyPointer(false);
+    platform::ShowRuntimeError(ws.Messages(), platform::CurrentError(), owner);
+    return {};
+  }
+  platform::SetBusyPointer(false);
+
+  const QString prompt = ws.Text(kTextStoredAs) + QLatin1Char(' ') + name + QStringLiteral(".  ") + ws.Text(kTextViewIt);
+  ws.events.Status.ModeFlag = prompt.toStdString();
+  if (!ws.Messages().AskYesNo(prompt, kTextStoredAs, owner)) return name;
+  QString error;
+  if (!ws.desktop->Open(QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath()), &error)) {
+    const QString text = ws.Text(kTextViewerFailed) + QStringLiteral("\n\n") + error;
+    ws.events.Status.ModeFlag = text.toStdString();
+    ws.Messages().Inform(text, kTextViewerFailed, owner);
+  }
+  return name;
+}
+
+}  // namespace quorvane::bargraph

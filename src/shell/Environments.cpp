@@ -1,0 +1,44 @@
+#include "shell/Environments.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <memory>
+
+#include "shell/Workspace.h"
+
+namespace quorvane::shell {
+
+eventfile::ReaderEnvironment ReaderEnvironmentOf(const Workspace& ws) {
+  eventfile::ReaderEnvironment env;
+  env.strings = &ws.strings;
+  env.gains.Is40IPS = ws.settings.Startup.Is40IPS ? 1 : 0;
+  env.gains.GainOverride = ws.settings.GainOverride;
+  env.ReportName = ws.printing.ReportName.toStdString();
+  env.numberLocale = ScreenNumbers();
+  return env;
+}
+
+analysis::AnalysisEnvironment AnalysisEnvironmentOf(const Workspace& ws) {
+  analysis::AnalysisEnvironment env;
+  const AnalysisSettings& a = ws.settings.Analysis;
+  env.settings.HanningWindow = a.HanningWindow;
+  env.settings.FFTLowFreq = a.FFTLowFreq;
+  env.settings.FFTHighFreq = a.FFTHighFreq;
+  env.settings.Damping = a.Damping;
+  env.settings.ResponseFrequency = a.ResponseFrequency;
+  for (const QString& name : ws.settings.Startup.ChannelOrder) env.settings.ChannelOrder += name.left(1).toStdString();
+  env.ReportName = ws.printing.ReportName.toStdString();
+  env.CallerTag = ws.events.Status.CallerTag;
+  env.strings = &ws.strings;
+  // At most every 50 ms: the transforms ask for a yield at every point.
+  auto clock = std::make_shared<QElapsedTimer>();
+  clock->start();
+  env.yieldToEventLoop = [clock] {
+    if (clock->elapsed() < 50) return;
+    clock->restart();
+    QApplication::processEvents();
+  };
+  return env;
+}
+
+}  // namespace quorvane::shell

@@ -1,0 +1,21 @@
+#pragma once
+// What the event readers and the computations need of the program, taken
+// from the workspace: settings, texts and where to yield.
+
+#include "analysis/AnalysisEnvironment.h"
+#include "eventfile/EventReader.h"
+
+namespace quorvane::shell {
+
+struct Workspace;
+
+// The readers' settings (gains), texts and number and date forms. No
+// progress bar: the caller adds the one of its window.
+eventfile::ReaderEnvironment ReaderEnvironmentOf(const Workspace& ws);
+
+// The computations' settings and texts; they yield to the event loop (the
+// Progress of the caller's window throttles what it shows). No progress
+// bar and no message frame: the caller adds those of its window.
+analysis::AnalysisEnvironment AnalysisEnvironmentOf(const Workspace& ws);
+
+}  // namespace quorvane::shell

@@ -1,0 +1,120 @@
+// The layout pass: the design layout stretched by the change of size.
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QScreen>
+
+#include "WindowFixture.h"
+
+namespace quorvane::analysiswindow::testing {
+namespace {
+
+using Layout = WindowTest;
+
+TEST(WaveScale, TheBottomOfThePicturesFollowsTheNumberOfTraces) {
+  const std::vector<std::pair<int, float>> cases = {{-5, -9.7f}, {-4, -7.6f}, {-3, -5.5f},
+                                                    {-2, -3.3f}, {-1, -1.2f}, {0, -1.2f}};
+  for (const auto& [count, bottom] : cases) EXPECT_FLOAT_EQ(WaveScaleBottomFor(count), bottom) << count;
+}
+
+TEST_F(Layout, TheChannelBoxesSetTheWavePicturesScale) {
+  Standardwave& w = Open();
+  for (QCheckBox* box : {w.Check1, w.Check3, w.Check5}) box->setChecked(false);
+  w.ApplyWaveScaleRule();
+  EXPECT_EQ(ws.TraceCount, -2);
+  EXPECT_FLOAT_EQ(ws.WaveScaleBottom, -3.3f);
+  const platform::ScaleRect s = w.Picture_WaveForm->Device().UserScale();
+  EXPECT_DOUBLE_EQ(s.left, 0);
+  EXPECT_DOUBLE_EQ(s.top, 1);
+  EXPECT_DOUBLE_EQ(s.width, 2560);
+  EXPECT_NEAR(s.height, -4.3, 1e-6);
+}
+
+TEST_F(Layout, AResizeAddsTheChangeOfSizeToThePanels) {
+  ws.status->SetHeightTwips(300);
+  Standardwave& w = Open();
+  w.resize(800, 600);
+  QApplication::processEvents();
+  const double width = w.FormWidth(), height = w.FormHeight();
+  const TwipsRect wave = w.Geometry("Picture_WaveForm");
+  const TwipsRect scaling = w.Geometry("Picture_Scaling");
+  const TwipsRect calibration = w.Geometry("Picture_Calibration");
+  const TwipsRect box = w.Geometry("Text1_3");
+  const TwipsRect convert = w.Geometry("Text_Convert_0");
+
+  w.resize(1400, 900);  // 600 and 300 pixels more: 9000 and 4500 twips
+  QApplication::processEvents();
+  const double dW = w.FormWidth() - width, dH = w.FormHeight() - height;
+  EXPECT_DOUBLE_EQ(dW, 9000);
+  EXPECT_DOUBLE_EQ(dH, 4500);
+  EXPECT_DOUBLE_EQ(w.Geometry("Picture_WaveForm").width, wave.width + dW);
+  EXPECT_DOUBLE_EQ(w.Geometry("Picture_WaveForm").height, wave.height + dH);
+  EXPECT_DOUBLE_EQ(w.BasicWaveHeight, wave.height + dH);
+  EXPECT_DOUBLE_EQ(w.Geometry("Picture_Scaling").width, scaling.width);
+  EXPECT_DOUBLE_EQ(w.Geometry("Picture_Scaling").height, scaling.height + dH);
+  EXPECT_DOUBLE_EQ(w.Geometry("Picture_Calibration").left, calibration.left + dW);
+  EXPECT_DOUBLE_EQ(w.Geometry("Picture_Calibration").width, calibration.width);
+  EXPECT_DOUBLE_EQ(w.Geometry("Text1_3").left, box.left + dW);
+  EXPECT_DOUBLE_EQ(w.Geometry("Text_Convert_0").top, convert.top + dH);
+  EXPECT_DOUBLE_EQ(w.Geometry("Picture_Headings").width, w.FormWidth());
+  // The lower picture reaches down to the window less the status bar.
+  const TwipsRect data = w.Geometry("Picture_DataValues");
+  EXPECT_DOUBLE_EQ(data.top + data.height, w.FormHeight() - 300);
+  EXPECT_DOUBLE_EQ(w.BasicDataHeight, data.height);
+  // The frames stand in the middle.
+  for (const char* name : {"FrameMessage", "FrameFilter", "FrameResponse"}) {
+    const TwipsRect f = w.Geometry(name);
+    EXPECT_DOUBLE_EQ(f.left, (w.FormWidth() - f.width) / 2) << name;
+    EXPECT_DOUBLE_EQ(f.top, (w.FormHeight() - f.height) / 2) << name;
+  }
+  EXPECT_EQ(w.LastFormWidth, w.FormWidth());
+  EXPECT_EQ(w.LastFormHeight, w.FormHeight());
+  // The pictures hold their new size once settled, and the plot is drawn
+  // again for it.
+  w.Picture_WaveForm->SettleResize();
+  QApplication::processEvents();
+  EXPECT_NEAR(w.Picture_WaveForm->TwipsWidth(), wave.width + dW, 15);
+}
+
+TEST_F(Layout, APanelNeverShrinksBelowOnePixel) {
+  Standardwave& w = Open();
+  w.resize(120, 90);
+  QApplication::processEvents();
+  EXPECT_LT(w.Geometry("Picture_WaveForm").height, 0);
+  for (const char* name : {"Picture_WaveForm", "Picture_Calibration", "Picture_DataValues", "Picture_Scaling"}) {
+    EXPECT_GE(Find<QWidget>(name)->height(), 1) << name;
+    EXPECT_GE(Find<QWidget>(name)->width(), 1) << name;
+  }
+  // Growing back restores the design margins.
+  w.resize(1000, 700);
+  QApplication::processEvents();
+  EXPECT_GT(w.Geometry("Picture_WaveForm").height, 0);
+  EXPECT_DOUBLE_EQ(w.Geometry("Picture_WaveForm").left, 2580);
+}
+
+TEST_F(Layout, AResizeInAViewMakesItsHeightsTheBasicOnes) {
+  Standardwave& w = Open();
+  ws.ProcessType = 1;
+  TwipsRect wave = w.Geometry("Picture_WaveForm");
+  wave.height /= 2;  // as a view lays the window out
+  w.SetGeometry("Picture_WaveForm", wave);
+  w.resize(w.width() + 20, w.height() + 10);
+  QApplication::processEvents();
+  EXPECT_DOUBLE_EQ(w.BasicWaveHeight, wave.height + 150);
+  w.CheckProcessType();
+  EXPECT_DOUBLE_EQ(w.Geometry("Picture_WaveForm").height, wave.height + 150);
+}
+
+TEST_F(Layout, TheWindowFillsTheScreenAboveTheStatusBar) {
+  ws.status->SetHeightTwips(450);
+  Standardwave& w = Open();
+  const QRect screen = w.screen()->geometry();
+  EXPECT_EQ(w.width(), screen.width());
+  EXPECT_EQ(w.height(), screen.height() - 30);
+  EXPECT_EQ(w.pos(), QPoint(0, 0));
+  // The first pass stretched the design layout by the whole difference.
+  EXPECT_DOUBLE_EQ(w.Geometry("Picture_WaveForm").width, 8052 + w.FormWidth() - 11580);
+}
+
+}  // namespace
+}  // namespace quorvane::analysiswindow::testing

@@ -1,0 +1,100 @@
+// The bar-graph kinds of the render tool and the inspector's bar outputs.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "ToolRun.h"
+#include "support/BarWriter.h"
+
+namespace quorvane {
+namespace {
+
+using testsupport::RunTool;
+
+// A record of `bars` one-minute bars in a fresh folder.
+struct BarFile {
+  QTemporaryDir dir;
+  QString path;
+  explicit BarFile(int bars) {
+    testsupport::BarSynthOptions o;
+    o.bars = bars;
+    o.intervalCode = 1;
+    const std::string bytes = testsupport::WriteBarFile(testsupport::MakeBarRecord(o));
+    path = dir.filePath("BG001.BAR");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+};
+
+TEST(BarTools, PageValuesAndPanes) {
+  BarFile file(300);
+  const QString ops = file.dir.filePath("page.jsonl");
+  auto run = RunTool(QUORVANE_RENDER, {"bar-page", file.path, "--left", "10", "--right", "110", "--air", "140",
+                                       "--seis", "50", "--show", "A,VS", "--device", "preview", "--ops", ops});
+  ASSERT_EQ(run.status, 0);
+  const QJsonObject v = run.With("op").back();
+  EXPECT_EQ(v["TraceCount"].toInt(), -2);
+  EXPECT_EQ(v["pages"].toInt(), 1);
+  EXPECT_FALSE(v["filled"].toBool());
+  EXPECT_TRUE(v["error"].isNull());
+  QFile f(ops);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
+  EXPECT_TRUE(lines.back().startsWith("{\"op\":\"values\""));
+  EXPECT_TRUE(f.fileName().size() > 0);
+  // A record without bars still draws its page.
+  BarFile empty(0);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"bar-page", empty.path, "--device", "preview", "--ops", ops}).status, 0);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"bar-page", file.dir.filePath("none.bar")}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"bar-page", file.path, "--show", "X"}).status, 2);
+}
+
+TEST(BarTools, ListPagingKeepsTheLastRow) {
+  BarFile file(3000);
+  const QString ops = file.dir.filePath("list.jsonl");
+  auto first = RunTool(QUORVANE_RENDER, {"bar-list", file.path, "--start", "1", "--device", "preview", "--ops", ops});
+  ASSERT_EQ(first.status, 0);
+  const QJsonObject v = first.With("op").back();
+  const int perPage = v["PageRowCount"].toInt();
+  ASSERT_GT(perPage, 0);
+  EXPECT_TRUE(v["filled"].toBool());
+  EXPECT_EQ(v["pages"].toInt(), (3001 + perPage - 1) / perPage);
+  // A window whose rows fill whole pages: RightSample a multiple of the rows
+  // per page still shows its last bar on one more page.
+  const int right = 2 * perPage;
+  auto exact = RunTool(QUORVANE_RENDER, {"bar-list", file.path, "--start", "1", "--right", QString::number(right),
+                                         "--device", "preview", "--ops", ops});
+  EXPECT_EQ(exact.With("op").back()["pages"].toInt(), 3);
+  auto last = RunTool(QUORVANE_RENDER, {"bar-list", file.path, "--start", QString::number(2 * perPage + 1), "--right",
+                                        QString::number(right), "--device", "preview", "--ops", ops});
+  EXPECT_EQ(last.With("op").back()["PageNumber"].toInt(), 3);
+  EXPECT_FALSE(last.With("op").back()["filled"].toBool());
+  // The printer prints them all in one document.
+  auto printed = RunTool(QUORVANE_RENDER, {"bar-list", file.path, "--start", "1", "--right",
+                                           QString::number(2 * perPage - 1), "--pdf", file.dir.filePath("l.pdf")});
+  EXPECT_EQ(printed.status, 0);
+  EXPECT_EQ(printed.With("op").back()["pages"].toInt(), 2);
+  EXPECT_TRUE(QFile::exists(file.dir.filePath("l.pdf")));
+}
+
+TEST(BarTools, TextFileOfAWindow) {
+  BarFile file(50);
+  auto run = RunTool(QUORVANE_INSPECT, {"bar-text", file.path, "--left", "5", "--right", "14", "--out",
+                                        file.dir.filePath("bars")});
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.lines[0]["rows"].toInt(), 10);
+  QFile f(file.dir.filePath("bars.TXT"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().count("\r\n"), 12 + 10);
+  // A window past the record's end writes nothing.
+  auto bad = RunTool(QUORVANE_INSPECT, {"bar-text", file.path, "--right", "51", "--out", file.dir.filePath("x.txt")});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.lines[0]["error"].toInt(), 9);
+  EXPECT_FALSE(QFile::exists(file.dir.filePath("x.txt")));
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,76 @@
+// The analysis window in the drive tool: its state, and the heading
+// picture that a plain dump records.
+
+#include "analysiswindow/Standardwave.h"
+#include "common/TextUtil.h"
+#include "drive/Drive.h"
+
+namespace quorvane::drive {
+namespace {
+
+const char* KindName(platform::OverlayKind kind) {
+  switch (kind) {
+    case platform::OverlayKind::Line: return "line";
+    case platform::OverlayKind::Rectangle: return "rect";
+    case platform::OverlayKind::Disc: return "disc";
+    case platform::OverlayKind::Frame: return "frame";
+    case platform::OverlayKind::Label: return "label";
+  }
+  return "line";
+}
+
+void AnalysisState(Session& s, QWidget& window, tools::JsonObject& state) {
+  auto* w = qobject_cast<analysiswindow::Standardwave*>(&window);
+  if (!w) return;
+  const shell::Workspace& ws = s.Ws();
+  const auto& ev = ws.events.Current;
+  state.Integer("LeftSample", ev.LeftSample);
+  state.Integer("RightSample", ev.RightSample);
+  state.Integer("SampleBound", ev.SampleBound);
+  state.Integer("SampleRate", ev.SampleRate);
+  state.Integer("LocatorSample", w->LocatorSample);
+  state.Raw("WindowMarker", tools::JsonIntArray(w->WindowMarker));
+  state.Integer("TraceCount", ws.TraceCount);
+  state.Number("WaveScaleBottom", ws.WaveScaleBottom);
+  state.Integer("CompareMode", ws.CompareMode);
+  state.Integer("CompareOffset", ws.CompareOffset);
+  state.Bool("SkipValidation", w->SkipValidation());
+  state.Integer("ConvertScaleDivisor", w->ConvertScaleDivisor);
+  state.Number("ZoomAnchorX", w->ZoomAnchorX);
+  state.Number("ZoomAnchorY", w->ZoomAnchorY);
+  const analysiswindow::ZoomShape& shape = w->Shape1();
+  tools::JsonObject shape1;
+  shape1.Number("Left", shape.Left).Number("Top", shape.Top).Number("Width", shape.Width).Number("Height", shape.Height);
+  state.Raw("Shape1", shape1.Str());
+  std::vector<std::string> comments;
+  for (const std::string& line : ev.EventComments) comments.push_back(Cp1252ToUtf8(line));
+  state.Raw("EventComments", tools::JsonTextArray(comments));
+  state.Text("StatusPanel4", ws.status->Text().toStdString());
+  state.Integer("HelpWindow", ws.HelpWindow);
+  state.Number("PeakAcceleration", ws.analysis.PeakAcceleration);
+  state.Number("PeakDisplacement", ws.analysis.PeakDisplacement);
+  state.Number("AcousticFullScale", ws.settings.AutoProcess.AcousticFullScale);
+  state.Number("SeismicFullScale", ws.settings.AutoProcess.SeismicFullScale);
+  // Every picture's overlays by name.
+  tools::JsonObject overlays;
+  for (auto* box : window.findChildren<platform::PictureBox*>()) {
+    tools::JsonObject marks;
+    for (const auto& [name, o] : box->Overlays()) {
+      tools::JsonObject mark;
+      mark.Text("kind", KindName(o.kind)).Number("x1", o.x1).Number("y1", o.y1).Number("x2", o.x2).Number("y2", o.y2);
+      mark.Integer("color", o.color);
+      marks.Raw(name.toStdString(), mark.Str());
+    }
+    overlays.Raw(box->objectName().toStdString(), marks.Str());
+  }
+  state.Raw("overlays", overlays.Str());
+}
+
+}  // namespace
+
+void RegisterAnalysisWindow(Registry& r) {
+  r.AddState(QStringLiteral("Standardwave"), AnalysisState);
+  r.AddDefaultPictures(QStringLiteral("Standardwave"), {QStringLiteral("Picture_Headings")});
+}
+
+}  // namespace quorvane::drive
