@@ -9,7 +9,7 @@ std::string ReceivedText(std::string_view bytes) {
   kept.reserve(bytes.size());
   for (char c : bytes)
     if (c != '\0') kept.push_back(c);
-  return Windows1252ToUtf8(kept);
+  return Cp1252ToUtf8(kept);
 }
 
 void LineLog::Append(std::string_view utf8) {
