@@ -38,6 +38,13 @@ std::optional<int> EventNumberField(std::string_view field) {
 
 std::string ThreeDigits(int n) { return FormatNumber(n, "000"); }
 
+// The operator's text as the bytes the modem reads.
+std::string ModemText(const std::string& utf8) {
+  std::string bytes;
+  Utf8ToCp1252(utf8, bytes);
+  return bytes;
+}
+
 std::string FileBytes(const QString& path, bool& ok) {
   QFile f(path);
   ok = f.open(QIODevice::ReadOnly);
@@ -117,7 +124,13 @@ void CallEngine::StartListening() {
 }
 
 void CallEngine::OnComm() {
-  if (inCall_ || !line_.Notification()) return;
+  // One receive event at a time: a read inside it may report new bytes.
+  if (inEvent_ || inCall_ || !line_.Notification()) return;
+  inEvent_ = true;
+  struct Leave {
+    bool& flag;
+    ~Leave() { flag = false; }
+  } leave{inEvent_};
   CallStatus.clear();
   if (line_.BytesWaiting() <= 0) return;
   const std::string bytes = line_.TakeAll();
@@ -133,6 +146,7 @@ void CallEngine::OnComm() {
   if (ReceiveBuffer.size() - p < kCallInLength) return;
 
   inCall_ = true;
+  host_.InCall(true);
   call_ = CallRecord{};
   try {
     host_.ShowLogPage();
@@ -149,8 +163,9 @@ void CallEngine::OnComm() {
   } catch (const std::exception& e) {
     Failure(e.what());
   }
-  FinishCall();
   inCall_ = false;
+  FinishCall();
+  host_.InCall(false);
 }
 
 void CallEngine::FinishCall() {
@@ -170,7 +185,7 @@ void CallEngine::InvalidCallIn() {
     Pause(Seconds(2));
     Send("ATH" + std::string(kCr));
     PauseDelay();
-    Send(settings_.ReceiveString + std::string(kCr));
+    Send(ModemText(settings_.ReceiveString) + std::string(kCr));
   } catch (const PortFailure& e) {
     LogLine(Text(kTextCallError) + " " + e.what());
   }
@@ -546,7 +561,7 @@ void CallEngine::SendSms() {
   }
   Pause(Seconds(2));
   LogLine("Sending SMS");
-  Send(settings_.SmsString + record_.SmsPhone + std::string(kCr));
+  Send(ModemText(settings_.SmsString + record_.SmsPhone) + std::string(kCr));
   Pause(Seconds(2));
   line_.DiscardInput();
   const std::string prompt = AwaitBytes(Seconds(settings_.SmsDelay));

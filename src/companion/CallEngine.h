@@ -55,6 +55,8 @@ class CallHost {
   // Lets the window's events run once.
   virtual void Yield() {}
   virtual void Busy(bool on) {}
+  // A call starts (true) or has ended (false): Activate is disabled meanwhile.
+  virtual void InCall(bool on) {}
   // Appends the call's e-mail to the pending list, writes the notice with
   // the number of pending e-mails, lets the window's events run once and
   // shows the notice panel.
@@ -161,6 +163,7 @@ class CallEngine {
   const ReceiveSettings& settings_;
 
   bool inCall_ = false;
+  bool inEvent_ = false;  // a receive event runs
   UnitRecord record_;
   bool haveRecord_ = false;
   bool advanceAllowed_ = true;  // every event of the call so far was saved
