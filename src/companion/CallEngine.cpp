@@ -177,14 +177,7 @@ void CallEngine::InvalidCallIn() {
   call_.status = "Invalid";
   LogLine("Invalid Data Received");
   try {
-    Send("*H");
-    PauseDelay();
-    Send("+++");
-    Pause(Seconds(2));
-    Send("+++");
-    Pause(Seconds(2));
-    Send("ATH" + std::string(kCr));
-    PauseDelay();
+    UnitAndModemHangUp(Seconds(settings_.CommDelay));
     Send(ModemText(settings_.ReceiveString) + std::string(kCr));
   } catch (const PortFailure& e) {
     LogLine(Text(kTextCallError) + " " + e.what());
@@ -530,9 +523,7 @@ void CallEngine::BuildNotices(const std::string& fileName) {
 
 // ---- the end of the call --------------------------------------------------------
 
-void CallEngine::HangUpSteps() {
-  Send("GO" + std::string(kCr));
-  PauseDelay();
+void CallEngine::UnitAndModemHangUp(Seconds afterHangUp) {
   Send("*H");
   PauseDelay();
   Send("+++");
@@ -540,7 +531,13 @@ void CallEngine::HangUpSteps() {
   Send("+++");
   Pause(Seconds(2));
   Send("ATH" + std::string(kCr));
-  Pause(Seconds(2));
+  Pause(afterHangUp);
+}
+
+void CallEngine::HangUpSteps() {
+  Send("GO" + std::string(kCr));
+  PauseDelay();
+  UnitAndModemHangUp(Seconds(2));
 }
 
 void CallEngine::EndZestrel() {

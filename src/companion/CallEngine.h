@@ -149,6 +149,9 @@ class CallEngine {
   std::optional<int> LastEventAnswer();
   void SettoDecimal();
   void SettoHex();
+  // "*H" to the unit, then the modem's escape and "ATH", and a pause.
+  void UnitAndModemHangUp(std::chrono::duration<double> afterHangUp);
+  // "GO" and the hang-up.
   void HangUpSteps();
   void EndZestrel();
   void SendSms();

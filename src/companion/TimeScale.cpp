@@ -19,7 +19,7 @@ void ScaledClock::Sleep(std::chrono::milliseconds ms) {
 }
 
 bool ScaledLine::WaitForData(int ms) {
-  return line_.WaitForData(std::max(1, static_cast<int>(std::lround(ms * scale_))));
+  return inner_.WaitForData(std::max(1, static_cast<int>(std::lround(ms * scale_))));
 }
 
 }  // namespace quorvane::companion

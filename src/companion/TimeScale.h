@@ -5,9 +5,6 @@
 // milliseconds.
 
 #include <chrono>
-#include <string>
-#include <string_view>
-
 #include "instrument/ByteLine.h"
 
 namespace quorvane::companion {
@@ -26,27 +23,12 @@ class ScaledClock : public instrument::Clock {
 
 // A line whose waits for data are given in the clock's time: everything else
 // passes to the line it wraps.
-class ScaledLine : public instrument::ByteLine {
+class ScaledLine : public instrument::LineWrapper {
  public:
-  ScaledLine(instrument::ByteLine& line, double scale) : line_(line), scale_(scale) {}
-  bool SetSpeed(int32_t baud) override { return line_.SetSpeed(baud); }
-  void SetDtr(bool on) override { line_.SetDtr(on); }
-  void SetRts(bool on) override { line_.SetRts(on); }
-  int BytesWaiting() override { return line_.BytesWaiting(); }
-  std::string TakeAll() override { return line_.TakeAll(); }
-  void DiscardInput() override { line_.DiscardInput(); }
-  bool Write(std::string_view bytes) override { return line_.Write(bytes); }
+  ScaledLine(instrument::ByteLine& line, double scale) : LineWrapper(line), scale_(scale) {}
   bool WaitForData(int ms) override;
-  void SetNotification(bool on) override {
-    ByteLine::SetNotification(on);
-    line_.SetNotification(on);
-  }
-  std::string ErrorText() const override { return line_.ErrorText(); }
-  std::optional<instrument::ModemLines> ModemStatus() override { return line_.ModemStatus(); }
-  bool DeviceLost() const override { return line_.DeviceLost(); }
 
  private:
-  instrument::ByteLine& line_;
   double scale_;
 };
 

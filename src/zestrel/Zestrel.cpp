@@ -751,10 +751,7 @@ void Zestrel::CmdActivate_Click() {
   SelectTab(kKeyLog);
   BringToFront(Frame_Log);
   CmdActivate->setText(Text(kTextActive));
-  const QDateTime now = QDateTime::currentDateTime();
-  LogLine(QStringLiteral("Program Activated ") +
-          QString::fromStdString(ShortDate(CivilDate{now.date().year(), now.date().month(), now.date().day()}, Dates())) +
-          QLatin1Char(' ') + QString::fromStdString(ShortTime(now.time().hour(), now.time().minute())));
+  LogLine(QStringLiteral("Program Activated ") + Stamp());
   engine_.reset();
   line_.reset();
   if (port_) port_->Close();
@@ -787,6 +784,13 @@ void Zestrel::CmdActivate_Click() {
   QTimer::singleShot(0, this, [this] { platform::RunGuarded(*env_.messages, this, [this] { ReceiveEvent(); }); });
 }
 
+// Now, as the log writes it: short date, a blank, short time.
+QString Zestrel::Stamp() const {
+  const QDateTime now = QDateTime::currentDateTime();
+  return QString::fromStdString(ShortDate(CivilDate{now.date().year(), now.date().month(), now.date().day()}, Dates())) +
+         QLatin1Char(' ') + QString::fromStdString(ShortTime(now.time().hour(), now.time().minute()));
+}
+
 void Zestrel::ReceiveEvent() {
   if (lineActive_ && engine_) engine_->OnComm();
 }
@@ -795,10 +799,7 @@ void Zestrel::Deactivate(bool logIt) {
   lineActive_ = false;
   CmdActivate->setText(Text(kTextInactive));
   if (logIt) {
-    const QDateTime now = QDateTime::currentDateTime();
-    LogLine(QStringLiteral("Program Deactivated ") +
-            QString::fromStdString(ShortDate(CivilDate{now.date().year(), now.date().month(), now.date().day()}, Dates())) +
-            QLatin1Char(' ') + QString::fromStdString(ShortTime(now.time().hour(), now.time().minute())));
+    LogLine(QStringLiteral("Program Deactivated ") + Stamp());
   }
   engine_.reset();
   line_.reset();

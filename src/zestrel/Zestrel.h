@@ -197,6 +197,7 @@ class Zestrel : public QWidget, private companion::CallHost {
   void HideBrowse(bool focusTarget);
   void TakeBrowsedFolder(bool focusTarget);
   void Deactivate(bool logIt);
+  QString Stamp() const;
   int OptionIndexOf(QRadioButton* button) const;
 
   // Change rules of the Communications page.

@@ -28,7 +28,7 @@ std::vector<int> Downloaded(const std::string& sent) {
 }
 
 TEST(CallEngine, AValidCallInFetchesItsRangeAndLogsItsSteps) {
-  CallRig r(UnitWith(0x00A5, {10, 11, 12}, 12, 9));
+  CallRig r(CallerWithEvents(0x00A5, {10, 11, 12}, 12, 9));
   r.Record(165);
   r.Call();
   ASSERT_EQ(r.engine.Calls().size(), 1u);
@@ -68,7 +68,7 @@ TEST(CallEngine, AValidCallInFetchesItsRangeAndLogsItsSteps) {
 
 TEST(CallEngine, EventNumbersWrapAndEqualNumbersFetchTheWholeMemory) {
   {
-    CallRig r(UnitWith(1, {340, 0, 1, 2}, 2, 339));
+    CallRig r(CallerWithEvents(1, {340, 0, 1, 2}, 2, 339));
     r.Record(1);
     r.Call();
     EXPECT_EQ(r.engine.Calls()[0].first, 340);
@@ -76,7 +76,7 @@ TEST(CallEngine, EventNumbersWrapAndEqualNumbersFetchTheWholeMemory) {
   }
   {
     // 005 and 005: 6 to 340 and 0 to 5, all 341; the unit holds only event 5.
-    CallRig r(UnitWith(2, {5}, 5, 5));
+    CallRig r(CallerWithEvents(2, {5}, 5, 5));
     r.Record(2);
     r.Call();
     const auto fetched = Downloaded(r.line.sent);
@@ -93,7 +93,7 @@ TEST(CallEngine, MalformedCallInsHangUpAndALaterOneIsRecognised) {
   for (const char* message : {"YX 00G1 012 009", "YX 00A5 0X2 009", "YX 00A5 012 0X9", "YX 00A5 341 009",
                               "YX 00A5 012 09 "}) {
     SCOPED_TRACE(message);
-    CallRig r(UnitWith(0x00A5, {10}, 10, 9));
+    CallRig r(CallerWithEvents(0x00A5, {10}, 10, 9));
     r.settings.ReceiveString = "ATS0=1";
     r.Record(165);
     CallPlan bad;
@@ -111,7 +111,7 @@ TEST(CallEngine, MalformedCallInsHangUpAndALaterOneIsRecognised) {
 }
 
 TEST(CallEngine, ACallInSplitOverTwoEventsWaitsForItsFifteenthCharacter) {
-  CallRig r(UnitWith(0x00A5, {10}, 10, 9));
+  CallRig r(CallerWithEvents(0x00A5, {10}, 10, 9));
   r.Record(165);
   r.Arrive("\r\nRING\r\n\r\nCONNECT 9600\r\nYX 00A5 0");
   EXPECT_TRUE(r.engine.Calls().empty());
@@ -133,7 +133,7 @@ TEST(CallEngine, DownloadModeWaitsNinetySecondsForAnAnswer) {
   } cases[] = {{CallPlan::Attention::None, false, 3}, {CallPlan::Attention::Only256, true, 3},
                {CallPlan::Attention::Both, true, 1}};
   for (const Case& c : cases) {
-    CallRig r(UnitWith(0x00A5, {10}, 10, 9));
+    CallRig r(CallerWithEvents(0x00A5, {10}, 10, 9));
     UnitRecord& record = r.Record(165);
     record.SendSms = true;
     record.SmsPhone = "5551234";
@@ -159,7 +159,7 @@ TEST(CallEngine, DownloadModeWaitsNinetySecondsForAnAnswer) {
 }
 
 TEST(CallEngine, TheLastEventAnswerExtendsTheRange) {
-  CallRig r(UnitWith(0x00A5, {10, 11}, 11, 9));
+  CallRig r(CallerWithEvents(0x00A5, {10, 11}, 11, 9));
   r.Record(165);
   CallPlan plan;
   plan.newEvents = 2;
@@ -170,7 +170,7 @@ TEST(CallEngine, TheLastEventAnswerExtendsTheRange) {
 }
 
 TEST(CallEngine, ShortRepliesFailWithoutAFileAndStopTheAdvance) {
-  CallRig r(UnitWith(0x00A5, {10, 12}, 12, 9));  // event 11 is missing in the unit
+  CallRig r(CallerWithEvents(0x00A5, {10, 12}, 12, 9));  // event 11 is missing in the unit
   r.Record(165);
   r.Call();
   EXPECT_EQ(r.Files(), (QStringList{"SITE010.dtb", "SITE012.dtb"}));
@@ -179,7 +179,7 @@ TEST(CallEngine, ShortRepliesFailWithoutAFileAndStopTheAdvance) {
   EXPECT_EQ(r.unit.Acknowledged(), 10);
   EXPECT_EQ(Count(r.line.sent, "011 YD\r"), 5);  // five attempts
 
-  CallRig s(UnitWith(0x00A5, {10}, 10, 9));
+  CallRig s(CallerWithEvents(0x00A5, {10}, 10, 9));
   s.Record(165);
   CallPlan plan;
   plan.shortReplies = true;
@@ -191,7 +191,7 @@ TEST(CallEngine, ShortRepliesFailWithoutAFileAndStopTheAdvance) {
 }
 
 TEST(CallEngine, AnOverwrittenRecordIsSavedAsReceived) {
-  auto config = UnitWith(0x00A5, {10}, 10, 9);
+  auto config = CallerWithEvents(0x00A5, {10}, 10, 9);
   config.overwritten = {10};
   CallRig r(config);
   r.Record(165).Binary = false;
@@ -204,7 +204,7 @@ TEST(CallEngine, AnOverwrittenRecordIsSavedAsReceived) {
 }
 
 TEST(CallEngine, ADeadLineEndsTheRange) {
-  CallRig r(UnitWith(0x00A5, {10, 11, 12}, 12, 9));
+  CallRig r(CallerWithEvents(0x00A5, {10, 11, 12}, 12, 9));
   r.Record(165);
   CallPlan plan;
   plan.silentAfterRecords = 1;
@@ -216,7 +216,7 @@ TEST(CallEngine, ADeadLineEndsTheRange) {
 }
 
 TEST(CallEngine, AnUnknownUnitUsesTheDefaultRecord) {
-  CallRig r(UnitWith(0x4D2, {3}, 3, 2));
+  CallRig r(CallerWithEvents(0x4D2, {3}, 3, 2));
   r.Call();
   // No "File Name": the serial number and today's date name the file.
   EXPECT_EQ(r.Files(), QStringList{"123420261214003.dtb"});
@@ -224,7 +224,7 @@ TEST(CallEngine, AnUnknownUnitUsesTheDefaultRecord) {
 }
 
 TEST(CallEngine, SameNameDifferentBytesGetsTheFirstFreeName) {
-  CallRig r(UnitWith(0x00A5, {10}, 10, 9));
+  CallRig r(CallerWithEvents(0x00A5, {10}, 10, 9));
   r.Record(165);
   r.Call();
   ASSERT_EQ(r.Files(), QStringList{"SITE010.dtb"});
@@ -243,7 +243,7 @@ TEST(CallEngine, SameNameDifferentBytesGetsTheFirstFreeName) {
 }
 
 TEST(CallEngine, AnUnexpectedFailureHangsUpAndListensAgain) {
-  CallRig r(UnitWith(0x00A5, {10, 11}, 11, 9));
+  CallRig r(CallerWithEvents(0x00A5, {10, 11}, 11, 9));
   UnitRecord& record = r.Record(165);
   record.DataFolder = "/nonexistent/folder";
   record.SaveEmail = true;
@@ -261,7 +261,7 @@ TEST(CallEngine, AnUnexpectedFailureHangsUpAndListensAgain) {
   EXPECT_FALSE(r.host.busy);
 
   // A database that fails is the same.
-  CallRig d(UnitWith(0x00A5, {10}, 10, 9));
+  CallRig d(CallerWithEvents(0x00A5, {10}, 10, 9));
   d.host.failDatabase = true;
   d.Call();
   EXPECT_EQ(d.engine.Calls()[0].status, "Error");
@@ -274,7 +274,7 @@ TEST(CallEngine, AnUnexpectedFailureHangsUpAndListensAgain) {
 }
 
 TEST(CallEngine, AReceiveEventDuringACallDoesNothing) {
-  CallRig r(UnitWith(0x00A5, {10, 11}, 11, 9));
+  CallRig r(CallerWithEvents(0x00A5, {10, 11}, 11, 9));
   r.Record(165);
   int nested = 0;
   r.host.onYield = [&] {
@@ -288,7 +288,7 @@ TEST(CallEngine, AReceiveEventDuringACallDoesNothing) {
 }
 
 TEST(CallEngine, TheCallsEMailCarriesEveryEventAndTheSmsItsMessage) {
-  CallRig r(UnitWith(0x00A5, {10, 11, 12}, 12, 9));
+  CallRig r(CallerWithEvents(0x00A5, {10, 11, 12}, 12, 9));
   UnitRecord& record = r.Record(165);
   record.SaveEmail = true;
   record.Email = {"abc", "ops@quarry.example", ""};
@@ -315,7 +315,7 @@ TEST(CallEngine, TheCallsEMailCarriesEveryEventAndTheSmsItsMessage) {
 }
 
 TEST(CallEngine, AMissingSmsFolderIsLoggedAndTheEmailStillBuilt) {
-  CallRig r(UnitWith(0x00A5, {10}, 10, 9));
+  CallRig r(CallerWithEvents(0x00A5, {10}, 10, 9));
   UnitRecord& record = r.Record(165);
   record.SaveSms = true;
   record.SmsFolder = "/nonexistent/sms";
@@ -331,7 +331,7 @@ TEST(CallEngine, AMissingSmsFolderIsLoggedAndTheEmailStillBuilt) {
 }
 
 TEST(CallEngine, HexadecimalDownloadsAreReadableEventFiles) {
-  CallRig r(UnitWith(0x00A5, {10, 11}, 11, 9));
+  CallRig r(CallerWithEvents(0x00A5, {10, 11}, 11, 9));
   r.Record(165).Binary = false;
   r.Call();
   EXPECT_EQ(r.Files(), (QStringList{"SITE010.dta", "SITE011.dta"}));

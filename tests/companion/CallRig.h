@@ -14,7 +14,6 @@
 #include "companion/LineLog.h"
 #include "instrument/LinkTestSupport.h"
 #include "support/CallingUnit.h"
-#include "support/SampleEvents.h"
 
 namespace quorvane::companion {
 
@@ -51,25 +50,7 @@ class TestHost : public CallHost {
   std::function<void()> onYield;
 };
 
-// A unit with events `numbers` (small records), calling in with the given
-// last and acknowledged events.
-inline testsupport::CallingUnitConfig UnitWith(uint16_t serial, const std::vector<int>& numbers, int last, int ack) {
-  testsupport::CallingUnitConfig config;
-  config.serial = serial;
-  testsupport::SynthOptions options;
-  options.recordLength = 256;
-  options.rateDivisor = 4;
-  options.doubleRate = false;  // 256 samples per second
-  for (int n : numbers) {
-    options.eventNo = n;
-    options.seed = static_cast<unsigned>(n + 7);
-    config.events[n] = testsupport::MakeBlastEvent(options);
-  }
-  config.lastEvent = last;
-  config.acknowledged = ack;
-  config.pause = std::chrono::milliseconds(0);
-  return config;
-}
+using testsupport::CallerWithEvents;
 
 struct CallRig {
   explicit CallRig(testsupport::CallingUnitConfig config)

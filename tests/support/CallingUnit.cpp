@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "support/SampleEvents.h"
 #include "support/UnitSimulator.h"
 
 namespace quorvane::testsupport {
@@ -24,6 +25,25 @@ std::string Hex(unsigned value, int width) {
 }
 
 }  // namespace
+
+CallingUnitConfig CallerWithEvents(uint16_t serial, const std::vector<int>& numbers, int last, int acknowledged,
+                                   int recordLength) {
+  CallingUnitConfig config;
+  config.serial = serial;
+  SynthOptions options;
+  options.recordLength = recordLength;
+  options.rateDivisor = 4;
+  options.doubleRate = false;
+  for (int n : numbers) {
+    options.eventNo = n;
+    options.seed = static_cast<unsigned>(n + 7);
+    config.events[n] = MakeBlastEvent(options);
+  }
+  config.lastEvent = last;
+  config.acknowledged = acknowledged;
+  config.pause = std::chrono::milliseconds(0);
+  return config;
+}
 
 CallingUnit::CallingUnit(CallingUnitConfig config) : config_(std::move(config)) {
   for (auto& [n, spec] : config_.events) {

@@ -64,6 +64,11 @@ struct CallingUnitConfig {
   std::chrono::milliseconds pause{20};  // before the call-in, and between its parts
 };
 
+// A unit holding synthetic blast events `numbers` (256 samples a second,
+// `recordLength` samples each), calling in with `last` and `acknowledged`.
+CallingUnitConfig CallerWithEvents(uint16_t serial, const std::vector<int>& numbers, int last, int acknowledged,
+                                   int recordLength = 256);
+
 class CallingUnit {
  public:
   using TimePoint = std::chrono::steady_clock::time_point;

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "support/CallingUnit.h"
-#include "support/SampleEvents.h"
 #include "support/UnitSimulator.h"
 
 namespace quorvane::testsupport {
@@ -14,21 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-CallingUnitConfig Caller() {
-  CallingUnitConfig config;
-  config.serial = 0x1234;
-  SynthOptions options;
-  options.recordLength = 64;
-  for (int n : {339, 340, 0}) {
-    options.eventNo = n;
-    options.seed = static_cast<unsigned>(n + 1);
-    config.events[n] = MakeBlastEvent(options);
-  }
-  config.lastEvent = 0;
-  config.acknowledged = 338;
-  config.pause = 0ms;
-  return config;
-}
+CallingUnitConfig Caller() { return CallerWithEvents(0x1234, {339, 340, 0}, 0, 338, 64); }
 
 // Sends `text` and returns what the unit answers.
 std::string Exchange(CallingUnit& unit, const std::string& text) {
