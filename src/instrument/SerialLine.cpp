@@ -9,6 +9,9 @@ namespace quorvane::instrument {
 
 SerialLine::SerialLine(const QString& device) {
   port_.setPortName(device);
+  QObject::connect(&port_, &QSerialPort::readyRead, [this] {
+    if (onReadyRead) onReadyRead();
+  });
   // Linux reports a device that went away as a failed read (a pulled USB
   // adapter, a closed pseudo-terminal master); the flag stays until the
   // next open, whatever clears the port's error meanwhile.

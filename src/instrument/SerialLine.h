@@ -4,6 +4,7 @@
 
 #include <QSerialPort>
 #include <QString>
+#include <functional>
 
 #include "instrument/ByteLine.h"
 
@@ -41,6 +42,11 @@ class SerialLine : public ByteLine {
   std::string ErrorText() const override;
   std::optional<ModemLines> ModemStatus() override;
   bool DeviceLost() const override { return lost_; }
+
+  // Called from the event loop when bytes have arrived (the port's
+  // ready-read), and also from inside a read that finds new bytes: a
+  // handler must not start a second exchange while one runs.
+  std::function<void()> onReadyRead;
 
  private:
   QSerialPort port_;
