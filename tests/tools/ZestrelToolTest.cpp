@@ -1,10 +1,15 @@
 // zestrel-tool as a person runs it: the database verbs and the first start.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QDate>
+#include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <thread>
 
 #include "ToolRun.h"
+#include "support/ModemSimulator.h"
 
 namespace quorvane::testsupport {
 namespace {
@@ -85,6 +90,57 @@ TEST(ZestrelTool, FirstStartPrintsTheKeysWrittenAndTheControls) {
   r = Zestrel({"first-start", "--config", dir.path(), "--arg", "karvel"});
   EXPECT_EQ(r.lines[0]["caption"].toString(), "Quorvane Zestrel Module");
   EXPECT_FALSE(r.lines[0]["database"].toObject()["created"].toBool());
+}
+
+TEST(ZestrelTool, AnswerHandlesTheCallsAndPrintsWhatTheyLeft) {
+  QTemporaryDir dir;
+  {
+    // Five seconds of silence end a reply: 50 ms at the scale below.
+    QFile ini(dir.filePath("Zestrel.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Zestrel]\nCommDelay=5\n");
+  }
+  ModemConfig config;
+  config.caller = std::make_shared<CallingUnit>(CallerWithEvents(0x00A5, {10, 11, 12}, 12, 9));
+  config.ringInterval = std::chrono::milliseconds(20);
+  ModemSimulator modem(config);
+  modem.Start();
+  ToolRun r;
+  std::thread tool([&] {
+    r = Zestrel({"answer", "--port", QString::fromStdString(modem.DevicePath()), "--config", dir.path(), "--db",
+                 dir.filePath("AutoCallSetup.mdb"), "--calls", "1", "--time-scale", "0.01", "--timeout", "60"});
+  });
+  // What arrives before the tool has opened the port waits for it there.
+  modem.IncomingCall({});
+  tool.join();
+  ASSERT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(r.lines.size(), 1u);
+  const QJsonObject o = r.lines[0];
+  EXPECT_NE(o["log"].toString().indexOf("Download Finished\r\n"), -1);
+  const QJsonArray calls = o["calls"].toArray();
+  ASSERT_EQ(calls.size(), 1);
+  const QJsonObject call = calls[0].toObject();
+  EXPECT_EQ(call["serial"].toInt(), 165);
+  EXPECT_EQ(call["first"].toInt(), 10);
+  EXPECT_EQ(call["last"].toInt(), 12);
+  EXPECT_EQ(call["status"].toString(), "");
+  ASSERT_EQ(call["events"].toArray().size(), 3);
+  EXPECT_EQ(call["events"].toArray()[0].toObject()["outcome"].toString(), "saved");
+  // The unit has no record: the default record's folder, the serial and today's date.
+  const QJsonArray files = o["files"].toArray();
+  ASSERT_EQ(files.size(), 3);
+  const QString first = dir.filePath("165" + QDate::currentDate().toString("yyyyMMdd") + "010.dtb");
+  EXPECT_EQ(files[0].toObject()["path"].toString(), first);
+  QFile saved(first);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray bytes = saved.readAll();
+  EXPECT_EQ(files[0].toObject()["size"].toInt(), bytes.size());
+  EXPECT_EQ(files[0].toObject()["sha256"].toString(),
+            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+  EXPECT_EQ(bytes.toStdString(), CallingUnit(CallerWithEvents(0x00A5, {10}, 10, 9)).Record(10) + "\r\n");
+  EXPECT_TRUE(o["emails"].toArray().isEmpty());
+  EXPECT_TRUE(o["smsFiles"].toArray().isEmpty());
+  EXPECT_EQ(Zestrel({"answer", "--port", "/dev/null"}).status, 2);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 //   zestrel-tool create-db PATH --data-folder DIR
 //   zestrel-tool check-record PATH [--set FIELD=VALUE]... (--update | --delete SERIAL)
 //   zestrel-tool first-start --config DIR [--data DIR] [--arg ARG]...
+//   zestrel-tool answer --port DEV --config DIR --db PATH --calls N [--time-scale S] [--timeout S]
 //
 // Results go to standard output as one JSON object. Exit status: 0 done,
 // 1 refused or failed, 2 bad arguments.
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "zestrel/Answer.h"
 #include "zestrel/FirstStart.h"
 #include "zestrel/Records.h"
 
@@ -25,8 +27,10 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (verb == "create-db") return CreateDb(args);
   if (verb == "check-record") return CheckRecord(args);
+  if (verb == "answer") return Answer(args);
   std::cerr << "usage: zestrel-tool create-db PATH --data-folder DIR\n"
                "       zestrel-tool check-record PATH [--set FIELD=VALUE]... (--update | --delete SERIAL)\n"
-               "       zestrel-tool first-start --config DIR [--data DIR] [--arg ARG]...\n";
+               "       zestrel-tool first-start --config DIR [--data DIR] [--arg ARG]...\n"
+               "       zestrel-tool answer --port DEV --config DIR --db PATH --calls N [--time-scale S] [--timeout S]\n";
   return 2;
 }
