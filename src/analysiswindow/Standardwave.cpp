@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QThread>
 #include <QSlider>
 #include <QToolButton>
 #include <cmath>
@@ -78,6 +79,7 @@ Standardwave::Standardwave(shell::Workspace& ws, shell::SettingsStore& store, co
     clock->restart();
     QApplication::processEvents();
   };
+  motionDelay = [](int repetitions) { QThread::usleep(static_cast<unsigned long>(repetitions) * 500); };
 
   menuBar_ = new QMenuBar(this);
   menuBar_->setObjectName(QStringLiteral("MenuBar"));
@@ -99,6 +101,7 @@ Standardwave::Standardwave(shell::Workspace& ws, shell::SettingsStore& store, co
   views.Install(*this, procs_);
   WireCommands();
   WireTimeWindow();
+  WireChannelsAndScales();
   Form_Load();
 }
 
@@ -398,8 +401,6 @@ void Standardwave::Command_Basic_Click() {
 bool Standardwave::CommandAvailable(const QString& name) const {
   for (const CommandEntry& e : CommandEntries())
     if (name == QLatin1String(e.control)) return static_cast<bool>(procs_.*(e.handler)) && (!e.waveOnly || waveData_);
-  // The particle motion view and the colour command come with the wave plot.
-  if (name == QLatin1String("Menu_Analyses_Motion") || name == QLatin1String("Menu_PopUpColors")) return false;
   return true;
 }
 
@@ -414,7 +415,12 @@ void Standardwave::WireCommands() {
   // The views' commands: disabled while their entry is empty.
   for (const CommandEntry& e : CommandEntries()) {
     const QString name = QString::fromLatin1(e.control);
-    const auto run = [this, handler = e.handler] { Guard([this, handler] { (procs_.*handler)(); }); };
+    const auto run = [this, handler = e.handler] {
+      Guard([this, handler] {
+        SetFullScales();
+        (procs_.*handler)();
+      });
+    };
     if (QAction* a = MenuItem(name)) connect(a, &QAction::triggered, this, run);
     if (auto* b = qobject_cast<QAbstractButton*>(Control(name))) connect(b, &QAbstractButton::clicked, this, run);
     SetCommandEnabled(name, name != QLatin1String("Command_List"));
