@@ -525,6 +525,15 @@ bool Standardwave::ScaleBoxesHoldNumbers() const {
          shell::ScreenNumber(Seis_Scale_Metric->text());
 }
 
+void Standardwave::keyPressEvent(QKeyEvent* event) {
+  // F1 from any control whose key the window's shortcut did not take.
+  if (event->key() == Qt::Key_F1) {
+    Guard([this] { Form_KeyDown(112, 0); });
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
 bool Standardwave::eventFilter(QObject* watched, QEvent* event) {
   for (size_t k = 0; k < 6; ++k) {
     if (watched != Text1[k]) continue;
@@ -551,6 +560,11 @@ bool Standardwave::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Picture_WaveForm && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     int code = 0;
+    if (key->key() == Qt::Key_F1) {
+      // F1 on the plot, when the window's shortcut did not take it.
+      Guard([this] { Form_KeyDown(112, 0); });
+      return true;
+    }
     if (key->key() == Qt::Key_Left) code = 37;
     if (key->key() == Qt::Key_Right) code = 39;
     if (code) {

@@ -121,7 +121,9 @@ void Standardwave::Picture_WaveForm_Paint() {
       lastBands_ = bands;
       lastVectorSum_ = Check5->isChecked();
       const auto afterTrace = [&] {
-        if (yield) yield();
+        // The window's events run between traces once it is on screen, not
+        // while it loads.
+        if (yield && activated_) yield();
         // A window closed meanwhile ends the drawing quietly.
         return self && !unloaded_;
       };
