@@ -258,10 +258,11 @@ TEST_F(DriveTool, TheAnalysisWindowOpensOnTheHighlightedEventAndDumpsItsState) {
   testsupport::WriteSampleFolder(samples.path().toStdString());
   const ToolRun run = Drive("open-folder " + samples.path().toStdString() +
                             "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\nscroll HScrollLocator 100\n"
-                            "key Picture_WaveForm F1\ndump\ndump Picture_WaveForm\nmenu Menu_Options_Exit\ndump\n");
+                            "key Picture_WaveForm F1\ndump\ndump Picture_WaveForm\nmenu Menu_Analyses_Motion\nclick Command_Go\n"
+                            "dump Picture_WaveForm Picture_Calibration Picture_Motion\nmenu Menu_Options_Exit\ndump\n");
   ASSERT_EQ(run.status, 0) << run.out;
   const auto dumps = run.With("window");
-  ASSERT_EQ(dumps.size(), 3u);
+  ASSERT_EQ(dumps.size(), 4u);
   const QJsonObject dump = dumps[0];
   EXPECT_EQ(dump["window"].toString(), "Standardwave");
   EXPECT_EQ(dump["title"].toString(), "Wave Form Analysis [EV001.DTB]");
@@ -281,7 +282,22 @@ TEST_F(DriveTool, TheAnalysisWindowOpensOnTheHighlightedEventAndDumpsItsState) {
   ASSERT_FALSE(wave.isEmpty());
   EXPECT_EQ(wave.last().toObject()["op"].toString(), "overlay");
   EXPECT_EQ(run.With("help").front()["help"].toInt(), 1900);
-  EXPECT_EQ(dumps[2]["window"].toString(), "MainForm");
+  // The plot, the pulses and the particle motion with their overlays.
+  const QJsonObject pictures = dumps[2]["pictures"].toObject();
+  const auto count = [&](const char* picture, const char* op, const QString& prefix = {}) {
+    int n = 0;
+    for (const auto& v : pictures[picture].toArray()) {
+      const QJsonObject o = v.toObject();
+      const QString key = QLatin1String(op) == "overlay" ? o["name"].toString() : o["text"].toString();
+      if (o["op"].toString() == op && key.startsWith(prefix)) ++n;
+    }
+    return n;
+  };
+  EXPECT_GE(count("Picture_WaveForm", "polyline"), 4);
+  EXPECT_EQ(count("Picture_Calibration", "text", "Cal "), 4);
+  EXPECT_EQ(count("Picture_Motion", "overlay", "MotionDisc"), 1);
+  EXPECT_EQ(count("Picture_Motion", "text"), 3);
+  EXPECT_EQ(dumps[3]["window"].toString(), "MainForm");
 }
 
 }  // namespace
