@@ -101,6 +101,7 @@ void EventPages::StandardPage(int16_t headingOnly) {
   values_.TableBottom = d.CurrentY();
   GraphInformation();
   TraceAreaLayout(headingOnly);
+  TraceArea();
   PageEnd(headingOnly);
 }
 
@@ -354,13 +355,6 @@ void EventPages::VectorSumRow(double labelX, double rowTop) {
 // ---------------------------------------------------------------------------
 // Graph information, closing rules and the trace area
 
-double TimeLineRateFor(double seconds) {
-  const std::pair<double, double> rows[] = {{0.5, 20}, {1, 10}, {2, 4}, {5, 2}, {20, 1}, {40, 0.5}, {80, 0.25}};
-  for (const auto& [longest, rate] : rows)
-    if (seconds <= longest) return rate;
-  return 0.125;
-}
-
 void EventPages::GraphInformation() {
   platform::OutputDevice& d = Device();
   const eventfile::CurrentEvent& e = ws_.events.Current;
@@ -404,7 +398,6 @@ void EventPages::GraphInformation() {
 void EventPages::TraceAreaLayout(int16_t headingOnly) {
   platform::OutputDevice& d = Device();
   const platform::PageSetup& page = ws_.settings.Page;
-  shell::PlotArea& plot = ws_.PlotArea;
   // The divider between the columns and the rule under the taller one.
   d.SetDrawWidth(3);
   const double y = std::max(d.CurrentY(), values_.TableBottom);
@@ -412,16 +405,186 @@ void EventPages::TraceAreaLayout(int16_t headingOnly) {
   d.Line(page.MarginLeft, y, d.ScaleWidth() - page.MarginRight, y);
   d.SetDrawWidth(1);
   d.Print();
-  plot.PlotTop = static_cast<float>(d.CurrentY());
-  plot.PlotBottom = static_cast<float>(headingOnly != 0
-                                           ? plot.PlotTop + (d.ScaleHeight() - page.MarginBottom - plot.PlotTop) / 2.5
-                                           : d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A"));
-  plot.TraceCount = static_cast<int16_t>(ws_.PrintAcoustic + ws_.PrintRadial + ws_.PrintVertical +
-                                        ws_.PrintTransverse + ws_.PrintVectorSum);
-  if (plot.TraceCount != 0) plot.TraceHeight = (plot.PlotBottom - plot.PlotTop) / static_cast<float>(-plot.TraceCount);
-  plot.TraceHalfHeight = plot.TraceHeight / 2;
+  const double plotTop = d.CurrentY();
+  const double plotBottom = headingOnly != 0 ? plotTop + (d.ScaleHeight() - page.MarginBottom - plotTop) / 2.5
+                                             : d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A");
+  KeepBands(LayoutBands(plotTop, plotBottom,
+                        static_cast<int16_t>(ws_.PrintAcoustic + ws_.PrintRadial + ws_.PrintVertical +
+                                             ws_.PrintTransverse + ws_.PrintVectorSum),
+                        ws_.PlotArea.TraceHeight));
   values_.TraceWidth = (d.ScaleWidth() - page.MarginRight - page.MarginLeft) * 0.88;
   Size(10);
+}
+
+BandLayout EventPages::Bands() const {
+  const shell::PlotArea& plot = ws_.PlotArea;
+  return {plot.PlotTop, plot.PlotBottom, plot.TraceCount, plot.TraceHeight, plot.TraceHalfHeight};
+}
+
+void EventPages::KeepBands(const BandLayout& bands) {
+  shell::PlotArea& plot = ws_.PlotArea;
+  plot.PlotTop = static_cast<float>(bands.PlotTop);
+  plot.PlotBottom = static_cast<float>(bands.PlotBottom);
+  plot.TraceHeight = static_cast<float>(bands.TraceHeight);
+  plot.TraceHalfHeight = static_cast<float>(bands.TraceHalfHeight);
+  plot.TraceCount = bands.TraceCount;
+}
+
+// ---------------------------------------------------------------------------
+// The trace area
+
+void EventPages::TraceArea() {
+  platform::OutputDevice& d = Device();
+  const eventfile::CurrentEvent& e = ws_.events.Current;
+  const BandLayout bands = Bands();
+  const TraceMapping map(ws_.settings.Page.MarginLeft, e.LeftSample, e.RightSample, values_.TraceWidth);
+  values_.TimeStep = DrawTimeAxis(d, map, bands.PlotBottom, e.SampleRate, values_.TimeLineRate,
+                                  ws_.printing.FontScale, [&d] { return d.TextHeight(u"A") / 2; });
+  DrawLevelTicks(d, map, bands);
+  BandOffset = bands.TraceHeight / 2;
+  // The seismic channels' page units per count, for this page.
+  K = static_cast<float>(bands.TraceHalfHeight * Divide(e.SeismicScale, ws_.SeismicFullScale));
+  K2 = static_cast<float>(bands.TraceHalfHeight * Divide(ws_.events.Compare.SeismicScale2, ws_.SeismicFullScale));
+  for (const QString& entry : ws_.settings.Startup.ChannelOrder) {
+    YieldBetweenBlocks(ws_);
+    const QChar first = entry.isEmpty() ? QChar() : entry.at(0);
+    if (first == QLatin1Char('A') && ws_.PrintAcoustic == -1) AcousticBand(map);
+    if (first == QLatin1Char('R') && ws_.PrintRadial == -1) SeismicBand(1, map);
+    if (first == QLatin1Char('V') && ws_.PrintVertical == -1) SeismicBand(2, map);
+    if (first == QLatin1Char('T') && ws_.PrintTransverse == -1) SeismicBand(3, map);
+  }
+  YieldBetweenBlocks(ws_);
+  if (ws_.PrintVectorSum == -1) VectorSumBand(map);
+}
+
+void EventPages::FinishChannelTrace(const QString& label) {
+  platform::OutputDevice& d = Device();
+  d.SetCurrentX(ws_.settings.Page.MarginLeft + d.TextWidth(u"."));
+  d.SetCurrentY(ws_.PlotArea.PlotTop + BandOffset - 1.1 * d.TextHeight(u"A"));
+  d.Print(label);
+  YieldBetweenBlocks(ws_);
+}
+
+void EventPages::CalibrationPulse(const QString& channel, int event, const std::function<double(int32_t)>& sample,
+                                  int32_t bound, int32_t color, double perCount, double valueScale, double low,
+                                  double high, double textY) {
+  platform::OutputDevice& d = Device();
+  const platform::PageSetup& page = ws_.settings.Page;
+  const double zero = ws_.PlotArea.PlotTop + BandOffset;
+  const double width = d.ScaleWidth() - page.MarginRight - page.MarginLeft;
+  const double x0 = page.MarginLeft + 0.9 * width;
+  d.SetForeColor(color);
+  // Drawn downwards; the first sample is drawn but not measured.
+  d.PSet(x0, zero + perCount * sample(bound - 50));
+  double largest = 0, smallest = 0;
+  for (int j = 1; j <= 40; ++j) {
+    const double p = sample(bound - 50 + j);
+    d.LineTo(x0 + 0.08 * width * j / 40, zero + perCount * p, color);
+    largest = std::max(largest, p);
+    smallest = std::min(smallest, p);
+  }
+  const double value = (largest - smallest) * valueScale / 100;
+  const QString text = CalibrationVerdict(value, low, high, ws_.settings.Startup.UseCalValues);
+  d.SetCurrentX(x0);
+  d.SetCurrentY(textY);
+  d.Print(text);
+  values_.calibration.push_back({channel, event, value, text});
+}
+
+void EventPages::AcousticBand(const TraceMapping& map) {
+  platform::OutputDevice& d = Device();
+  const eventfile::CurrentEvent& e = ws_.events.Current;
+  const eventfile::CompareEvent& c = ws_.events.Compare;
+  const shell::ColorSettings& colors = ws_.settings.Colors;
+  const BandLayout bands = Bands();
+  const double zero = bands.PlotTop + BandOffset;
+  values_.bands.push_back({QStringLiteral("A"), zero});
+  const double perFullScale = Divide(1.0, ws_.AcousticFullScale);
+  TraceStyle style{colors.ColorAcoustic, zero, bands.TraceHalfHeight, bands.TraceHalfHeight * perFullScale,
+                   perFullScale};
+  auto first = [&e](int32_t k) { return static_cast<double>(e.EventData.At(0, k)); };
+  auto second = [&c](int32_t k) { return static_cast<double>(c.EventData2.At(0, k)); };
+  DrawTrace(d, map, style, first);
+  if (ws_.CompareMode != 0) {
+    style.color = colors.ColorAcoustic2;
+    style.singleRatio = true;
+    DrawOverlayTrace(d, map, style, second, ws_.CompareOffset, c.SampleBound2);
+  }
+  FinishChannelTrace(QStringLiteral("A"));
+  // The pulse spans 100 x AcousticDivisor counts over half a band, whatever
+  // the full scale.
+  const double divisor = e.AcousticDivisor;
+  const double perCount = Divide(bands.TraceHalfHeight, 100 * divisor);
+  CalibrationPulse(QStringLiteral("A"), 1, first, e.SampleBound, colors.ColorAcoustic, perCount, 1,
+                   0.95 * divisor, 1.05 * divisor, zero - bands.TraceHalfHeight / 2 - d.TextHeight(u"Cal OK"));
+  if (ws_.CompareMode != 0)
+    CalibrationPulse(QStringLiteral("A"), 2, second, c.SampleBound2, colors.ColorAcoustic2, perCount, 1,
+                     0.95 * divisor, 1.05 * divisor, zero - bands.TraceHalfHeight / 2);
+  BandOffset += bands.TraceHeight;
+}
+
+void EventPages::SeismicBand(int channel, const TraceMapping& map) {
+  platform::OutputDevice& d = Device();
+  const eventfile::CurrentEvent& e = ws_.events.Current;
+  const eventfile::CompareEvent& c = ws_.events.Compare;
+  const shell::ColorSettings& colors = ws_.settings.Colors;
+  const int32_t colours[] = {0, colors.ColorRadial, colors.ColorVertical, colors.ColorTransverse};
+  const int32_t colours2[] = {0, colors.ColorRadial2, colors.ColorVertical2, colors.ColorTransverse2};
+  const QString label = QString(QLatin1Char("_RVT"[channel]));
+  const auto k = static_cast<size_t>(channel);
+  const BandLayout bands = Bands();
+  const double zero = bands.PlotTop + BandOffset;
+  values_.bands.push_back({label, zero});
+  // In double from the stored single scales, so the bounds hold exactly.
+  const double scale = e.SeismicScale, scale2 = c.SeismicScale2;
+  auto first = [&e, channel](int32_t i) { return static_cast<double>(e.EventData.At(channel, i)); };
+  auto second = [&c, channel](int32_t i) { return static_cast<double>(c.EventData2.At(channel, i)); };
+  TraceStyle style{colours[k], zero, bands.TraceHalfHeight, K, Divide(scale, ws_.SeismicFullScale)};
+  DrawTrace(d, map, style, first);
+  if (ws_.CompareMode != 0) {
+    style.color = colours2[k];
+    style.perCount = K2;
+    style.ratioPerCount = Divide(scale2, ws_.SeismicFullScale);
+    style.singleRatio = true;
+    DrawOverlayTrace(d, map, style, second, ws_.CompareOffset, c.SampleBound2);
+  }
+  FinishChannelTrace(label);
+  // The pulse at a fixed scale: twice half a band per inch per second.
+  CalibrationPulse(label, 1, first, e.SampleBound, colours[k], bands.TraceHalfHeight * scale / 50, scale, 0.47,
+                   0.53, zero - 0.5 * bands.TraceHalfHeight - d.TextHeight(u"Cal OK"));
+  if (ws_.CompareMode != 0)
+    CalibrationPulse(label, 2, second, c.SampleBound2, colours2[k], bands.TraceHalfHeight * scale2 / 50,
+                     scale2, 0.47, 0.53, zero - 0.5 * bands.TraceHalfHeight);
+  BandOffset += bands.TraceHeight;
+}
+
+void EventPages::VectorSumBand(const TraceMapping& map) {
+  platform::OutputDevice& d = Device();
+  const eventfile::CurrentEvent& e = ws_.events.Current;
+  const eventfile::CompareEvent& c = ws_.events.Compare;
+  const BandLayout bands = Bands();
+  const double zero = bands.PlotTop + BandOffset;
+  values_.bands.push_back({QStringLiteral("VS"), zero});
+  // All three seismic channels, whatever their flags; squares in double.
+  auto first = [&e](int32_t i) {
+    const double r = e.EventData.At(1, i), v = e.EventData.At(2, i), t = e.EventData.At(3, i);
+    return std::sqrt(r * r + v * v + t * t);
+  };
+  auto second = [&c](int32_t i) {
+    const double r = c.EventData2.At(1, i), v = c.EventData2.At(2, i), t = c.EventData2.At(3, i);
+    return std::sqrt(r * r + v * v + t * t);
+  };
+  TraceStyle style{ws_.settings.Colors.ColorVS, zero, bands.TraceHalfHeight, K,
+                   Divide(e.SeismicScale, ws_.SeismicFullScale)};
+  style.clipBottom = false;
+  DrawTrace(d, map, style, first);
+  if (ws_.CompareMode != 0) {
+    style.color = ws_.settings.Colors.ColorVS2;
+    style.perCount = K2;
+    style.ratioPerCount = Divide(c.SeismicScale2, ws_.SeismicFullScale);
+    DrawOverlayTrace(d, map, style, second, ws_.CompareOffset, c.SampleBound2);
+  }
+  FinishChannelTrace(QStringLiteral("VS"));
 }
 
 void EventPages::PageEnd(int16_t headingOnly) {
@@ -441,8 +604,109 @@ void EventPages::PageEnd(int16_t headingOnly) {
   platform::SetBusyPointer(false);
 }
 
+// ---------------------------------------------------------------------------
+// The response wave page
+
+void EventPages::PrintResponseWave() {
+  RunRenderer(ws_, [&] { ResponseWavePage(); });
+}
+
+void EventPages::ResponseWavePage() {
+  platform::OutputDevice& d = Device();
+  const platform::PageSetup& page = ws_.settings.Page;
+  const eventfile::CurrentEvent& e = ws_.events.Current;
+  analysis::AnalysisResult& result = ws_.analysis;
+  const shell::ColorSettings& colors = ws_.settings.Colors;
+  // The heading's values stay; the bands are this page's.
+  values_.bands.clear();
+  values_.SampleSpan = e.RightSample - e.LeftSample;
+  values_.TimeLineRate = TimeLineRateFor(Divide(values_.SampleSpan, e.SampleRate));
+  const double centre = page.MarginLeft + (d.ScaleWidth() - page.MarginRight - page.MarginLeft) / 2;
+  auto centred = [&](const QString& text) {
+    Buffer(text);
+    d.SetCurrentX(centre - d.TextWidth(text) / 2);
+    d.Print(text);
+  };
+  // The title and the scale line.
+  Size(11);
+  d.SetFontBold(true);
+  centred(Text(kTextResponseWaveForm) + QStringLiteral(": ") + Format(ws_.settings.Analysis.Damping, "0") +
+          QStringLiteral("% ") + Text(kTextDampingFrequency) + QLatin1Char(' ') +
+          Format(ws_.settings.Analysis.ResponseFrequency, "0.0") + QStringLiteral(" Hz."));
+  d.SetFontBold(false);
+  const double scale = result.DisplayScale;
+  centred(Text(kTextScale) + QStringLiteral(": ") + Format(scale / 4, "0.00000") + QStringLiteral("in/s/div  ") +
+          Format(scale * 25.4 / 4, "0.000") + QStringLiteral("mm/s/div"));
+  d.SetDrawWidth(1);
+  const double plotTop = d.CurrentY();
+  KeepBands(LayoutBands(plotTop, d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A"),
+                        static_cast<int16_t>(ws_.PrintRadial + ws_.PrintVertical + ws_.PrintTransverse +
+                                             ws_.PrintVectorSum),
+                        ws_.PlotArea.TraceHeight));
+  const BandLayout bands = Bands();
+  BandOffset = bands.TraceHeight / 2;
+  Size(10);
+  values_.TraceWidth = (d.ScaleWidth() - page.MarginRight - page.MarginLeft) * 0.88;
+  const TraceMapping map(page.MarginLeft, e.LeftSample, e.RightSample, values_.TraceWidth);
+  const double perUnit = Divide(bands.TraceHalfHeight, scale);
+  // The peaks stand at the end of the traces, inches above the zero line
+  // and millimetres below it.
+  auto band = [&](const QString& label, int32_t color, const std::function<double(int32_t)>& value) {
+    const double zero = bands.PlotTop + BandOffset;
+    values_.bands.push_back({label.trimmed(), zero});
+    d.SetForeColor(color);
+    d.SetCurrentX(page.MarginLeft);
+    d.SetCurrentY(zero - perUnit * value(e.LeftSample));
+    for (int32_t i = e.LeftSample; i <= e.RightSample; ++i) d.LineTo(map.X(i), zero - perUnit * value(i), color);
+    d.SetCurrentX(page.MarginLeft);
+    d.SetCurrentY(zero - d.TextHeight(QStringView(label).trimmed()));
+    d.Print(label);
+    YieldBetweenBlocks(ws_);
+    return zero;
+  };
+  auto peaks = [&](double zero, double peak) {
+    d.SetCurrentX(page.MarginLeft + values_.TraceWidth);
+    d.SetCurrentY(zero - d.TextHeight(u"A"));
+    d.Print(Format(peak, "0.0000") + QStringLiteral("in/s"));
+    d.SetCurrentX(page.MarginLeft + values_.TraceWidth);
+    d.SetCurrentY(zero);
+    d.Print(Format(peak * 25.4, "0.000") + QStringLiteral("mm/s"));
+  };
+  const int16_t flags[] = {ws_.PrintRadial, ws_.PrintVertical, ws_.PrintTransverse};
+  const int32_t colours[] = {colors.ColorRadial, colors.ColorVertical, colors.ColorTransverse};
+  for (const QString& entry : ws_.settings.Startup.ChannelOrder) {
+    YieldBetweenBlocks(ws_);
+    const QChar first = entry.isEmpty() ? QChar() : entry.at(0);
+    for (int c = 0; c < 3; ++c) {
+      if (flags[c] != -1 || first != QLatin1Char("RVT"[c])) continue;
+      auto row = [&result, c](int32_t i) { return static_cast<double>(result.AnalysisData(c, i)); };
+      const double zero = band(QStringLiteral(" ") + QLatin1Char("RVT"[c]), colours[c], row);
+      peaks(zero, result.AnalysisPeaks[c]);
+      BandOffset += bands.TraceHeight;
+    }
+  }
+  if (ws_.PrintVectorSum == -1) {
+    // All three rows whatever the flags; the largest sum drawn raises
+    // VectorSumMax.
+    auto sum = [&result](int32_t i) {
+      const double r = result.AnalysisData(0, i), v = result.AnalysisData(1, i), t = result.AnalysisData(2, i);
+      const double s = std::sqrt(r * r + v * v + t * t);
+      if (static_cast<float>(s) > result.VectorSumMax) result.VectorSumMax = static_cast<float>(s);
+      return s;
+    };
+    const double zero = band(QStringLiteral(" VS"), colors.ColorVS, sum);
+    peaks(zero, result.VectorSumMax);
+  }
+  d.SetForeColor(0);
+  values_.TimeStep = DrawTimeAxis(d, map, bands.PlotBottom, e.SampleRate, values_.TimeLineRate,
+                                  ws_.printing.FontScale, [&d] { return d.TextWidth(u"A") / 2; });
+  DrawLevelTicks(d, map, bands);
+  if (d.IsPrinter()) d.EndDoc();
+}
+
 void RegisterEventPages(platform::ReportCatalog& catalog, std::shared_ptr<EventPages> pages) {
   catalog.PrintStandard = [pages](int16_t& HeadingOnly) { pages->PrintStandard(HeadingOnly); };
+  catalog.PrintResponseWave = [pages] { pages->PrintResponseWave(); };
 }
 
 }  // namespace quorvane::reports

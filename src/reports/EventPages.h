@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/printer/ReportCatalog.h"
+#include "reports/TraceBands.h"
 #include "shell/Workspace.h"
 
 namespace quorvane::reports {
@@ -49,6 +51,9 @@ enum ReportText : int {
   kTextAcousticScale = 4009,
   kTextSeismicScale = 4010,
   kTextTimeLines = 4011,
+  kTextResponseWaveForm = 4256,
+  kTextDampingFrequency = 4257,
+  kTextScale = 4258,
 };
 
 // The one error trap of every renderer: on a run-time error the pointer
@@ -62,8 +67,22 @@ bool RunRenderer(shell::Workspace& ws, const std::function<void()>& body);
 // report is drawn for the word processor.
 void YieldBetweenBlocks(const shell::Workspace& ws);
 
-// What the blocks of the standard page pass to each other, kept from the
-// last page drawn.
+// A band of the trace area: its label and zero line.
+struct BandRecord {
+  QString channel;
+  double Z = 0;
+};
+// A calibration check: the band's label, the event (1 the current one, 2
+// the compared one), the measured value and the text printed.
+struct CalibrationRecord {
+  QString channel;
+  int event = 1;
+  double value = 0;
+  QString text;
+};
+
+// What the blocks of a page pass to each other, kept from the last page
+// drawn.
 struct StandardPageValues {
   int32_t SampleSpan = 0;  // RightSample - LeftSample
   double ColumnCentre = 0;
@@ -72,13 +91,11 @@ struct StandardPageValues {
   double TableBottom = 0;
   double SecondColumnX = 0;
   double TimeLineRate = 0;  // time lines per second
+  int32_t TimeStep = 0;     // samples between two time lines
   double TraceWidth = 0;
+  std::vector<BandRecord> bands;
+  std::vector<CalibrationRecord> calibration;
 };
-
-// Time lines per second for a window of `seconds`: 20 up to 0.5 s, 10 up
-// to 1 s, 4 up to 2 s, 2 up to 5 s, 1 up to 20 s, 0.5 up to 40 s, 0.25 up to
-// 80 s, else 0.125.
-double TimeLineRateFor(double seconds);
 
 class EventPages {
  public:
@@ -89,6 +106,10 @@ class EventPages {
   // job left open and the current point on the closing rule.
   void PrintStandard(int16_t& HeadingOnly);
 
+  // The response wave page under the standard heading: a band for each
+  // included seismic channel and the vector sum, with their peaks, over the
+  // time axis; on the printer the job is ended.
+  void PrintResponseWave();
 
   const StandardPageValues& Values() const { return values_; }
 
@@ -104,7 +125,22 @@ class EventPages {
   // block, and the trace area's bands.
   void GraphInformation();
   void TraceAreaLayout(int16_t headingOnly);
+  // The time axis, level ticks and one band per included channel.
+  void TraceArea();
+  void AcousticBand(const TraceMapping& map);
+  void SeismicBand(int channel, const TraceMapping& map);
+  void VectorSumBand(const TraceMapping& map);
+  // The label above the band's zero line, then a yield.
+  void FinishChannelTrace(const QString& label);
+  // The calibration pulse of 41 samples right of the traces and its check.
+  void CalibrationPulse(const QString& channel, int event, const std::function<double(int32_t)>& sample,
+                        int32_t bound, int32_t color, double perCount, double valueScale, double low,
+                        double high, double textY);
   void PageEnd(int16_t headingOnly);
+  void ResponseWavePage();
+  // The band layout as the page recorded it in PlotArea.
+  BandLayout Bands() const;
+  void KeepBands(const BandLayout& bands);
 
   platform::OutputDevice& Device() const { return ws_.printing.Device(); }
   void Size(double points) const;
@@ -116,6 +152,11 @@ class EventPages {
 
   shell::Workspace& ws_;
   StandardPageValues values_;
+  // The zero line of the band being drawn, below PlotTop.
+  double BandOffset = 0;
+  // Page units per count of the current and the compared event's seismic channels.
+  float K = 0;
+  float K2 = 0;
 };
 
 // Fills the event report pages' entries of `catalog` with `pages`.

@@ -130,8 +130,9 @@ TEST_F(StandardPageTest, SeismicRowsInChannelOrderTheLargestBoldTiesToo) {
   EXPECT_EQ(v->y - t->y, 11 * 24 * 1.25);
   EXPECT_EQ(t->x, 720 + 2 * 110);
   EXPECT_EQ(pages.Values().TableBottom, vs->y + 11 * 24 * 1.25);
-  // One yield after each of the four positions.
-  EXPECT_EQ(yields, 4);
+  // The table yields after each of its four positions; the trace area
+  // before each position, after the loop and after each of its five bands.
+  EXPECT_EQ(yields, 4 + 4 + 1 + 5);
 
   page->Clear();
   e.PeakCounts = {200, 123, 50, 30};
@@ -149,7 +150,7 @@ TEST_F(StandardPageTest, OnlyIncludedChannelsAndEveryOccurrenceOfAnEntryHaveRows
   EXPECT_EQ(radial, 2);
   EXPECT_FALSE(Find("Vector Sum"));
   EXPECT_FALSE(Find("Vertical:"));
-  EXPECT_EQ(yields, 4);
+  EXPECT_EQ(yields, 4 + 4 + 1 + 2);
   // A report for the word processor does not yield.
   yields = 0;
   ws.printing.ReportName = "Word Standard";

@@ -179,5 +179,29 @@ TEST(RenderTool, TheComparedEventAndTheLogoOnTheStandardPage) {
   EXPECT_EQ(lines.back()["job"].toString(), "open");
 }
 
+TEST(RenderTool, TheResponseWavePageRunsTheResponseComputationUnderTheHeading) {
+  QTemporaryDir dir;
+  testsupport::WriteSampleFolder(dir.path().toStdString());
+  const QString ops = dir.filePath("page.jsonl");
+  auto run = RunTool(QUORVANE_RENDER, {"response-wave", dir.filePath("EV007.DTB"), "--damping", "2", "--frequency",
+                                       "12.5", "--channels", "RVTS", "--order", "T,R,V,A", "--ops", ops});
+  ASSERT_EQ(run.status, 0);
+  const std::vector<QJsonObject> lines = OpsOf(ops);
+  const QJsonObject values = lines.back();
+  EXPECT_EQ(values["job"].toString(), "ended");
+  QStringList bands;
+  for (const QJsonValue& b : values["bands"].toArray()) bands << b.toObject()["channel"].toString();
+  EXPECT_EQ(bands, (QStringList{"T", "R", "V", "VS"}));
+  EXPECT_EQ(values["TraceCount"].toInt(), -4);
+  EXPECT_GT(values["VectorSumMax"].toDouble(), 0);
+  // The heading part's checks, one per seismic band of the event.
+  EXPECT_EQ(values["calibration"].toArray().size(), 3);
+  bool title = false;
+  for (const QJsonObject& op : lines)
+    title = title || op["text"].toString() == "Response Wave Form: 2% Damping,  Frequency = 12.5 Hz.";
+  EXPECT_TRUE(title);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"response-wave", dir.filePath("EV007.DTB"), "--damping", "x"}).status, 2);
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -1,5 +1,7 @@
 // The event report pages in the render tool:
 //   standard EVENT [--heading-only]   the standard report, or its heading part
+//   response-wave EVENT [--damping N] [--frequency F]
+//                                     the response wave page under the heading
 //
 // Options of the event pages: --channels ARVTS (the channels drawn), --order
 // A,R,V,T (ChannelOrder), --seismic-ips X (SeismicFullScale 100 X),
@@ -19,6 +21,7 @@
 #include <map>
 
 #include "analysis/BandPassFilter.h"
+#include "analysis/Response.h"
 #include "common/NumberFormat.h"
 #include "common/TextUtil.h"
 #include "eventfile/EventReader.h"
@@ -69,6 +72,41 @@ bool SetEventField(eventfile::CurrentEvent& e, const QString& name, const QStrin
   return false;
 }
 
+// The values a page's blocks passed on, for the values line.
+JsonObject PageValues(const reports::StandardPageValues& v, const shell::Workspace& ws) {
+  JsonObject values;
+  values.Number("ColumnCentre", v.ColumnCentre)
+      .Number("UpperRuleY", v.UpperRuleY)
+      .Number("TableTop", v.TableTop)
+      .Number("TableBottom", v.TableBottom)
+      .Number("SecondColumnX", v.SecondColumnX)
+      .Number("PlotTop", ws.PlotArea.PlotTop)
+      .Number("PlotBottom", ws.PlotArea.PlotBottom)
+      .Integer("TraceCount", ws.PlotArea.TraceCount)
+      .Number("TraceHeight", ws.PlotArea.TraceHeight)
+      .Number("TimeLineRate", v.TimeLineRate)
+      .Integer("TimeStep", v.TimeStep);
+  std::string bands = "[";
+  for (const reports::BandRecord& b : v.bands) {
+    if (bands.size() > 1) bands += ",";
+    bands += JsonObject().Text("channel", b.channel.toStdString()).Number("Z", b.Z).Str();
+  }
+  values.Raw("bands", bands + "]");
+  std::string checks = "[";
+  for (const reports::CalibrationRecord& r : v.calibration) {
+    if (checks.size() > 1) checks += ",";
+    checks += JsonObject()
+                  .Text("channel", r.channel.toStdString())
+                  .Integer("event", r.event)
+                  .Number("value", r.value)
+                  .Text("text", r.text.toStdString())
+                  .Str();
+  }
+  values.Raw("calibration", checks + "]");
+  values.Number("VectorSumMax", ws.analysis.VectorSumMax);
+  return values;
+}
+
 int Standard(Context& c) {
   if (!c.LoadEvent(c.Positional(0))) return c.Error(QStringLiteral("cannot read ") + c.Positional(0));
   if (const int status = PrepareEventPage(c); status != kComplete) return status;
@@ -77,13 +115,40 @@ int Standard(Context& c) {
   int16_t headingOnly = c.Has("--heading-only") ? 1 : 0;
   const size_t before = c.Messages().Log().size();
   pages.PrintStandard(headingOnly);
-  const reports::StandardPageValues& v = pages.Values();
-  JsonObject values;
-  values.Number("ColumnCentre", v.ColumnCentre)
-      .Number("UpperRuleY", v.UpperRuleY)
-      .Number("TableTop", v.TableTop)
-      .Number("TableBottom", v.TableBottom)
-      .Number("SecondColumnX", v.SecondColumnX);
+  JsonObject values = PageValues(pages.Values(), c.Ws());
+  return FinishEventPage(c, values, before);
+}
+
+// The response wave page under the standard heading, after the response
+// computation the analysis window runs.
+int ResponseWave(Context& c) {
+  if (!c.LoadEvent(c.Positional(0))) return c.Error(QStringLiteral("cannot read ") + c.Positional(0));
+  if (const int status = PrepareEventPage(c); status != kComplete) return status;
+  shell::Workspace& ws = c.Ws();
+  shell::AnalysisSettings& settings = ws.settings.Analysis;
+  bool ok = true;
+  if (c.Has("--damping")) {
+    int damping = 0;
+    if (!c.IntValue("--damping", damping)) return kBadArguments;
+    settings.Damping = static_cast<int16_t>(damping);
+  }
+  if (c.Has("--frequency") && !(settings.ResponseFrequency = c.Value("--frequency").toFloat(&ok), ok))
+    return c.Error(QStringLiteral("--frequency takes a number"));
+  analysis::AnalysisEnvironment env;
+  env.strings = &ws.strings;
+  env.settings.Damping = settings.Damping;
+  env.settings.ResponseFrequency = settings.ResponseFrequency;
+  env.ReportName = ws.printing.ReportName.toStdString();
+  const analysis::AnalysisStatus status = analysis::ComputeResponseWave(ws.events.Current, ws.analysis, env);
+  if (!status.ok) return c.Error(QStringLiteral("the response computation refused: ") +
+                                 QString::fromStdString(status.description));
+  reports::EventPages pages(ws);
+  c.Device();
+  int16_t headingOnly = 1;
+  const size_t before = c.Messages().Log().size();
+  pages.PrintStandard(headingOnly);
+  pages.PrintResponseWave();
+  JsonObject values = PageValues(pages.Values(), ws);
   return FinishEventPage(c, values, before);
 }
 
@@ -227,6 +292,10 @@ void RegisterEventPageKinds(Registry& r) {
   std::vector<tools::OptionSpec> standard = EventPageOptions();
   standard.push_back({"--heading-only", false, "--heading-only        the heading part of an analysis page"});
   r.Add({"standard", {"EVENT"}, standard, "the standard event report", Standard});
+  std::vector<tools::OptionSpec> response = EventPageOptions();
+  response.push_back({"--damping", true, "--damping N           the oscillator's damping in percent"});
+  response.push_back({"--frequency", true, "--frequency F         its natural frequency in Hz"});
+  r.Add({"response-wave", {"EVENT"}, response, "the response wave page under the standard heading", ResponseWave});
 }
 
 }  // namespace quorvane::render
