@@ -75,6 +75,13 @@ QString EventPages::Format(double value, const char* pattern) {
   return QString::fromStdString(FormatNumber(value, pattern, shell::ScreenNumbers()));
 }
 
+int32_t EventPages::ChannelColor(int channel, int event) const {
+  const shell::ColorSettings& c = ws_.settings.Colors;
+  const int32_t first[] = {c.ColorAcoustic, c.ColorRadial, c.ColorVertical, c.ColorTransverse};
+  const int32_t second[] = {c.ColorAcoustic2, c.ColorRadial2, c.ColorVertical2, c.ColorTransverse2};
+  return (event == 2 ? second : first)[channel];
+}
+
 void EventPages::Size(double points) const { Device().SetFontSize(points * ws_.printing.FontScale); }
 
 void EventPages::Buffer(const QString& text) const { ws_.events.Status.TextBuffer = text.toStdString(); }
@@ -289,9 +296,8 @@ void EventPages::SeismicRow(int channel, double labelX, double& rowTop) {
   platform::OutputDevice& d = Device();
   const eventfile::CurrentEvent& e = ws_.events.Current;
   const eventfile::CompareEvent& c = ws_.events.Compare;
-  const shell::ColorSettings& colors = ws_.settings.Colors;
-  const int32_t colours[] = {0, colors.ColorRadial, colors.ColorVertical, colors.ColorTransverse};
-  const int32_t colours2[] = {0, colors.ColorRadial2, colors.ColorVertical2, colors.ColorTransverse2};
+  const int32_t colours[] = {0, ChannelColor(1, 1), ChannelColor(2, 1), ChannelColor(3, 1)};
+  const int32_t colours2[] = {0, ChannelColor(1, 2), ChannelColor(2, 2), ChannelColor(3, 2)};
   const int labels[] = {0, kTextRadial, kTextVertical, kTextTransverse};
   const int16_t frequencies[] = {0, e.PeakFreqR, e.PeakFreqV, e.PeakFreqT};
   const int16_t frequencies2[] = {0, c.PeakFreqR2, c.PeakFreqV2, c.PeakFreqT2};
@@ -527,9 +533,8 @@ void EventPages::SeismicBand(int channel, const TraceMapping& map) {
   platform::OutputDevice& d = Device();
   const eventfile::CurrentEvent& e = ws_.events.Current;
   const eventfile::CompareEvent& c = ws_.events.Compare;
-  const shell::ColorSettings& colors = ws_.settings.Colors;
-  const int32_t colours[] = {0, colors.ColorRadial, colors.ColorVertical, colors.ColorTransverse};
-  const int32_t colours2[] = {0, colors.ColorRadial2, colors.ColorVertical2, colors.ColorTransverse2};
+  const int32_t colours[] = {0, ChannelColor(1, 1), ChannelColor(2, 1), ChannelColor(3, 1)};
+  const int32_t colours2[] = {0, ChannelColor(1, 2), ChannelColor(2, 2), ChannelColor(3, 2)};
   const QString label = QString(QLatin1Char("_RVT"[channel]));
   const auto k = static_cast<size_t>(channel);
   const BandLayout bands = Bands();

@@ -144,6 +144,9 @@ class EventPages {
 
   platform::OutputDevice& Device() const { return ws_.printing.Device(); }
   void Size(double points) const;
+  // The colour of channel 0..3 (acoustic, radial, vertical, transverse) for
+  // event 1 or the compared event 2.
+  int32_t ChannelColor(int channel, int event) const;
   QString Text(int number) const { return ws_.Text(number); }
   // The number in `pattern`, in the locale's form.
   static QString Format(double value, const char* pattern);

@@ -381,9 +381,11 @@ TEST_F(TracePageTest, PagesThatWouldDrawNothingSensibleEndInTheirErrorPath) {
   ws.PrintAcoustic = ws.PrintRadial = ws.PrintVertical = ws.PrintTransverse = ws.PrintVectorSum = 0;
   ws.PlotArea.TraceHeight = 0;
   EXPECT_EQ(ErrorOfPage([&] { Standard(); }), 0);
-  for (const platform::DrawOp& op : page->Ops())
-    if (const auto* l = std::get_if<platform::LineOp>(&op.body))
+  for (const platform::DrawOp& op : page->Ops()) {
+    if (const auto* l = std::get_if<platform::LineOp>(&op.body)) {
       EXPECT_FALSE(l->x1 == 720 && l->x2 == 720 + 50 && l->y1 == l->y2) << "a level tick at " << l->y1;
+    }
+  }
   EXPECT_TRUE(pages.Values().bands.empty());
 }
 
