@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "analysisoutput/OutputCommands.h"
 #include "mainwindow/MainForm.h"
 #include "reports/EventPages.h"
 #include "reports/ReportLogo.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
 
   quorvane::mainwindow::MainForm main(ws, store);
   main.paintLogo = [&ws] { quorvane::reports::PaintLogo(ws); };
+  // The analysis window's Print, Preview and Word.
+  quorvane::analysisoutput::InstallOutputCommands(main.Views());
   main.showMaximized();
   return app.exec();
 }

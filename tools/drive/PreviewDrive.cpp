@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "analysisoutput/OutputCommands.h"
 #include "drive/Drive.h"
 #include "mainwindow/MainForm.h"
 #include "platform/widgets/VbScrollBar.h"
@@ -52,7 +53,10 @@ void OpenPreview(Session& s) {
   // The report pages and the logo of the printed list, as the program has them.
   const auto pages = std::make_shared<reports::EventPages>(ws);
   reports::RegisterEventPages(ws.printing.Catalog, pages);
-  if (s.Main()) s.Main()->paintLogo = [&ws] { reports::PaintLogo(ws); };
+  if (s.Main()) {
+    s.Main()->paintLogo = [&ws] { reports::PaintLogo(ws); };
+    analysisoutput::InstallOutputCommands(s.Main()->Views());
+  }
   if (!args.Has("--kind")) return;
   printing::StubReports::Options options;
   if (args.Has("--stub") && !ParseStub(args.Value("--stub"), options))
