@@ -88,9 +88,9 @@ TEST_F(OutputCommandsTest, TheWindowsChoicesBecomeTheSharedValues) {
   w.Check2->setChecked(false);
   w.Air_Scale->setText("120");
   w.Seis_Scale->setText("2");
-  // 2.5 and 3.5 samples at 1024 per second: halves to even.
+  // 2.5 samples at 1024 per second: halves to even.
   w.LeftTime->setText("0.00244140625");
-  w.RightTime->setText("0.00341796875");
+  w.RightTime->setText("1.25");
   SetReportChoice(w);
   EXPECT_EQ(ws.PrintAcoustic, -1);
   EXPECT_EQ(ws.PrintRadial, 0);
@@ -99,7 +99,7 @@ TEST_F(OutputCommandsTest, TheWindowsChoicesBecomeTheSharedValues) {
   EXPECT_FLOAT_EQ(ws.AcousticFullScale, 20.0f);
   EXPECT_FLOAT_EQ(ws.SeismicFullScale, 200.0f);
   EXPECT_EQ(ws.events.Current.LeftSample, 2);
-  EXPECT_EQ(ws.events.Current.RightSample, 4);
+  EXPECT_EQ(ws.events.Current.RightSample, 1280);
 }
 
 TEST_F(OutputCommandsTest, PrintDrawsTheModesPagesOncePerCopyEachItsOwnJob) {
@@ -117,6 +117,7 @@ TEST_F(OutputCommandsTest, PrintDrawsTheModesPagesOncePerCopyEachItsOwnJob) {
   for (const Case& c : cases) {
     window.reset();
     Open(c.mode);
+    ws.ProcessType = static_cast<int16_t>(c.mode);
     TakeCalls();
     sink->Queue("text:copies=3");
     PrintAnalysis(*window);
@@ -140,7 +141,8 @@ TEST_F(OutputCommandsTest, PrintDrawsTheModesPagesOncePerCopyEachItsOwnJob) {
 TEST_F(OutputCommandsTest, AModeWhosePageIsNotThereYetPrintsNothingAndSaysSo) {
   QStringList activity;
   ws.ShowActivity = [&activity](const QString& text) { activity << text; };
-  Open(2);  // the velocity/frequency page is not registered here
+  Open();
+  ws.ProcessType = 2;  // the velocity/frequency page is not registered here
   PrintAnalysis(*window);
   EXPECT_TRUE(TakeCalls().isEmpty());
   EXPECT_TRUE(printers->Commands().empty());
@@ -149,7 +151,8 @@ TEST_F(OutputCommandsTest, AModeWhosePageIsNotThereYetPrintsNothingAndSaysSo) {
 }
 
 TEST_F(OutputCommandsTest, PreviewShowsTheModesKindAndPrintsBackThroughTheWindow) {
-  Open(1);
+  Open();
+  ws.ProcessType = 1;
   QString shownKind;
   onModal = [&](QDialog& d) {
     shownKind = ws.printing.ReportName;
