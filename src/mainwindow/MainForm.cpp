@@ -927,6 +927,7 @@ void MainForm::GetLogo() {
   if (logo.LogoFileName.isEmpty() || logo.UseLogo != 1) return;
   QPixmap picture;
   if (!picture.load(QDir(logo.LogoPath).filePath(logo.LogoFileName))) {
+    // The pages then go on without a logo.
     ws_.LogoPicture = QImage();
     ws_.Inform(kTextLogoError, this);
     return;

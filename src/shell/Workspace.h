@@ -55,6 +55,7 @@ struct PlotArea {
   float PlotBottom = 0;
   int16_t TraceCount = 0;  // minus the number of panes or traces drawn
   float TraceHeight = 0;
+  float TraceHalfHeight = 0;
 };
 
 struct Workspace {
@@ -85,6 +86,21 @@ struct Workspace {
   instrument::InstrumentIdentity identity;
   // The tool windows the main window opens, by name.
   ToolWindows tools;
+
+  // What the report pages draw, as the window or batch run that asks for a
+  // page chose it: the include flags (-1 draw, 0 leave out), the seismic
+  // full scale in hundredths of in/s and the acoustic one in pascals, the
+  // criterion of the velocity/frequency page and the response band.
+  int16_t PrintAcoustic = -1;
+  int16_t PrintRadial = -1;
+  int16_t PrintVertical = -1;
+  int16_t PrintTransverse = -1;
+  int16_t PrintVectorSum = -1;
+  float SeismicFullScale = 20;
+  float AcousticFullScale = 20;
+  int32_t CriterionIndex = 0;
+  int16_t ResponseLowFreq = 1;
+  int16_t ResponseHighFreq = 50;
 
   QString Brand = QStringLiteral("Karvel");          // "Karvel", or any other word for the other branding
   QString HelpFile = QStringLiteral("Quorvane2003");  // name of the help pages' folder
