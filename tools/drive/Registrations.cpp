@@ -9,6 +9,7 @@ void RegisterAll(Registry& registry) {
   RegisterMainWindow(registry);
   RegisterPreview(registry);
   RegisterAnalysisWindow(registry);
+  RegisterBarGraph(registry);
 }
 
 }  // namespace quorvane::drive
