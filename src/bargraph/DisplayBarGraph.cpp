@@ -461,7 +461,7 @@ std::optional<int32_t> Display_Bar_Graph::BoxBar(const QLineEdit& box) const {
 void Display_Bar_Graph::Rescale() {
   const auto marked = Marked();
   const int n = static_cast<int>(std::count(marked.begin(), marked.end(), true));
-  ws_.PlotArea.TraceCount = static_cast<int16_t>(-n);
+  ws_.TraceCount = static_cast<int16_t>(-n);
   const double bottom = n == 3 ? -4.1 : n == 2 ? -2.1 : -0.1;
   ws_.WaveScaleBottom = n == 3 ? -4.0f : n == 2 ? -2.0f : 0.0f;
   const auto& ev = ws_.events.Current;

@@ -76,8 +76,6 @@ class MainForm : public QMainWindow {
   void ClearAllEvents();
   void SelectClearFiles();
   void MSFlexGrid1_DblClick();
-  // Opens the highlighted file: a bar-graph record in the bar-graph window.
-  void DisplayEvent();
 
   // Sorting.
   void Command_AcceptSort_Click();
@@ -322,7 +320,6 @@ class MainForm : public QMainWindow {
   QHash<QString, QMenu*> menus_;
   QHash<QString, int> menuTexts_;
   QHash<QString, bool> commandOn_;
-  bool barHighlighted_ = false;  // the highlighted row is a bar-graph record
 
   QComboBox* Drive1 = nullptr;
   QTreeView* Dir1 = nullptr;

@@ -89,9 +89,6 @@ struct Workspace {
   bargraph::BarReportInputs BarReport;
   // The panes of the last page drawn.
   shell::PlotArea PlotArea;
-  // The bottom of the bar or wave plot's user scale, down to which locator
-  // lines are drawn.
-  float WaveScaleBottom = 0;
   // The time offset of the last bar the locator, a list or an export
   // placed, from the record's start.
   int32_t BarTimeHours = 0;

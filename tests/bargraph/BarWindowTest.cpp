@@ -82,7 +82,7 @@ TEST_F(BarWindowTest, SetUpShowsTheWholeRecordWithDefaultScales) {
   EXPECT_EQ(ws.events.Current.LeftSample, 0);
   EXPECT_EQ(ws.events.Current.RightSample, 100);
   EXPECT_EQ(w.LocatorPosition(), 0);
-  EXPECT_EQ(ws.PlotArea.TraceCount, -3);
+  EXPECT_EQ(ws.TraceCount, -3);
   EXPECT_EQ(ws.WaveScaleBottom, -4.0f);
   EXPECT_TRUE(ws.events.Status.ModeFlag.empty());
   // A louder peak is its own default; a small seismic default is cut to the box.
@@ -108,7 +108,7 @@ TEST_F(BarWindowTest, PlotDrawsPanesGridBarsAndLettersWithTheLocatorAsOverlay) {
   // Only seismic: one pane at baseline 0.
   w.Check1->click();
   w.Check3->click();
-  EXPECT_EQ(ws.PlotArea.TraceCount, -1);
+  EXPECT_EQ(ws.TraceCount, -1);
   EXPECT_EQ(ws.WaveScaleBottom, 0.0f);
   EXPECT_EQ(Lines(*w.Picture_BarGraph), 5 + 1 + 21);
   // A scale that cannot be a full scale: baseline and letter, no bars.
@@ -249,7 +249,7 @@ TEST_F(BarWindowTest, TheLastChannelStaysMarked) {
   EXPECT_TRUE(w.Check3->isChecked());
   ASSERT_EQ(sink->messages.size(), 1);
   EXPECT_EQ(sink->messages[0], "At least one channel must be marked.");
-  EXPECT_EQ(ws.PlotArea.TraceCount, -1);
+  EXPECT_EQ(ws.TraceCount, -1);
 }
 
 TEST_F(BarWindowTest, TimeBoxesCheckTheirWindow) {

@@ -18,7 +18,7 @@ void BarGraphState(Session& s, QWidget& window, tools::JsonObject& state) {
   state.Integer("RightSample", ev.RightSample);
   state.Integer("BarCount", bar.BarCount);
   state.Integer("BarInterval", bar.BarInterval);
-  state.Integer("TraceCount", ws.PlotArea.TraceCount);
+  state.Integer("TraceCount", ws.TraceCount);
   state.Number("WaveScaleBottom", ws.WaveScaleBottom);
   state.Integer("BarAirScale", ws.BarReport.BarAirScale);
   state.Number("BarSeisScale", ws.BarReport.BarSeisScale);
