@@ -13,6 +13,7 @@
 #include "shell/Preferences.h"
 #include "shell/ScreenForms.h"
 #include "shell/ProgramUpdate.h"
+#include "bargraph/DisplayBarGraph.h"
 #include "platform/printer/PrintCommand.h"
 
 #include <QAbstractTableModel>
@@ -135,6 +136,11 @@ QString ShortenedFolder(const QString& path) {
 MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* parent)
     : QMainWindow(parent), ws_(ws), store_(store) {
   setObjectName("MainForm");
+  // A bar-graph record opens in the bar-graph window, modal.
+  showBarGraph = [this] {
+    bargraph::Display_Bar_Graph window(ws_, store_, this);
+    showModal(window);
+  };
   shell::SetBrandIcon(*this, ws_.Brand);
   BuildMenus();
   BuildButtons();

@@ -132,6 +132,11 @@ struct Workspace {
   bargraph::BarReportInputs BarReport;
   // The panes of the last page drawn.
   shell::PlotArea PlotArea;
+  // The time offset of the last bar the locator, a list or an export
+  // placed, from the record's start.
+  int32_t BarTimeHours = 0;
+  int32_t BarTimeMinutes = 0;
+  int32_t BarTimeSeconds = 0;
   // The report logo as the main window loaded it, and its size in twips.
   QImage LogoPicture;
   QSizeF LogoSize;

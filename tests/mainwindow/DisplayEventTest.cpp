@@ -264,6 +264,8 @@ TEST_F(DisplayEventTest, WhileAFileOpensNothingElseOpensOneOrChangesTheFolder) {
 
 TEST_F(DisplayEventTest, ABarGraphFileWaitsForItsWindow) {
   form->SetDataType("Wave Bar", false);
+  form->showBarGraph = nullptr;  // a program without the bar-graph window
+  Highlight("A_GOOD.DTB");
   Highlight("G_BARS.BAR");
   EXPECT_FALSE(form->findChild<QToolButton*>("Command_DisplayWaveForm")->isEnabled());
   EXPECT_FALSE(form->Action("Command_FFTAnalysis"));

@@ -97,6 +97,8 @@ void RegisterCommonVerbs(Registry& registry);
 void RegisterMainWindow(Registry& registry);
 // The preview window (PreviewDrive.cpp).
 void RegisterPreview(Registry& registry);
+// The bar-graph window (BarGraphDrive.cpp).
+void RegisterBarGraph(Registry& registry);
 
 // The communications windows (CommunicationsDrive.cpp).
 void RegisterCommunications(Registry& registry);

@@ -10,6 +10,7 @@ void RegisterAll(Registry& registry) {
   RegisterPreview(registry);
   RegisterCommunications(registry);
   RegisterAnalysisWindow(registry);
+  RegisterBarGraph(registry);
 }
 
 }  // namespace quorvane::drive
