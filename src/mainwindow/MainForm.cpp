@@ -93,14 +93,13 @@ const QStringList kListSet = {
 // selection and the list say. Commands that open a tool window are enabled
 // only while the window is registered (WindowAvailable).
 const QStringList kNotBuilt = {
-    "Command_SaveList", "Command_Excel", "Command_DeleteFiles",
-    "Menu_File_Save_List",
-    "Menu_Edit_Copy", "Menu_Edit_Move", "Menu_Edit_Delete_Files", "Menu_Edit_New_Directory",
+    "Command_Excel",
+    "Menu_Edit_Copy", "Menu_Edit_Move", "Menu_Edit_New_Directory",
     "Menu_Edit_Rename_Directory", "Menu_Edit_Delete_Directory", "Menu_Edit_Email", "Menu_Edit_EmailSelected",
     "Menu_Regression_Open", "Menu_Regression_Delete", "Menu_Regression_Add",
     "Menu_PopUpDirectoryNew", "Menu_PopUpDirectoryRename", "Menu_PopUpDirectoryDelete",
     "Menu_PopUpDirectoryInformation", "Menu_PopUpFileEmail", "Menu_PopUpFileEmailSelected",
-    "Menu_PopUpFileCopy", "Menu_PopUpFileMove", "Menu_PopUpFileDelete"};
+    "Menu_PopUpFileCopy", "Menu_PopUpFileMove"};
 
 const QStringList kAnalysisPairs = {"Command_DisplayWaveForm", "Menu_Analysis_Display", "Command_FFTAnalysis",
                                     "Menu_Analysis_FFT",       "Command_VFAnalysis",    "Menu_Analysis_Curves"};
@@ -241,6 +240,7 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
   for (const QString& name : kNotBuilt) SetEnabled({name}, false);
   RegisterBuiltWindows();
   ConnectLaunchers();
+  ConnectFileCommands();
   ApplyWindowAvailability();
 
   resize(1100, 700);
@@ -980,6 +980,10 @@ void MainForm::keyPressEvent(QKeyEvent* event) {
   }
   if (event->key() == Qt::Key_F1) {
     Menu_Help_Contents_Click();
+    return;
+  }
+  if (event->key() == Qt::Key_Delete) {
+    platform::RunGuarded(ws_.Messages(), this, [this] { Command_DeleteFiles_Click(); });
     return;
   }
   QMainWindow::keyPressEvent(event);

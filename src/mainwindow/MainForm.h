@@ -193,6 +193,15 @@ class MainForm : public QMainWindow {
   // File > Setup Printer, File > Generate Files From Memory Dump.
   void Menu_File_Printer_Click();
   void Menu_File_Generate_Files_Click();
+  // Deletes the marked files after a question and lists the folder again;
+  // the button and the Edit menu give the list the focus afterwards.
+  void DeleteSelectedFiles();
+  void Command_DeleteFiles_Click();
+  // File > Save File Review List and the Save List button: the list, caption
+  // row first, in print zones to a text file (".TXT" added when the name has
+  // no such extension), with the offer to view it. `title` is the box's.
+  void SaveList(const QString& title);
+  std::string SaveListBytes() const;
   // Help > Contents (and F1), Help > Technical Support, the Zestrel module.
   void Menu_Help_Contents_Click();
   void Menu_Help_Support_Click();
@@ -280,6 +289,8 @@ class MainForm : public QMainWindow {
   void RunLauncher(const Launcher& launcher);
   void FinishWordPages();
   void TakeBackFolder();
+  void ConnectFileCommands();
+  QString lastListFile_;  // the name the save box proposes
   // The views (Views.cpp).
   void BuildViews(QWidget* listArea);
   void ShowEventNow();

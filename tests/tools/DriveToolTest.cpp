@@ -183,6 +183,22 @@ TEST_F(DriveTool, PropertiesAndALauncherRowThroughAFakeWindow) {
   EXPECT_EQ(dumps[1]["window"].toString(), "MainForm");
 }
 
+// `save-list` writes the list file as Save List would, sorted when asked.
+TEST_F(DriveTool, SaveListWritesTheListFile) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  const QString out = home.filePath("list.txt");
+  const ToolRun run =
+      Drive("save-list " + samples.path().toStdString() + " --out " + out.toStdString() + " --sort 0 1\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  QFile file(out);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
+  ASSERT_GT(lines.size(), 3);
+  EXPECT_TRUE(lines[0].startsWith("File Name"));
+  EXPECT_GT(lines[1].left(14), lines[2].left(14)) << "names in descending order";
+}
+
 // Print List: the dialog, one copy whatever it asks, a PDF from the
 // program's printer; cancel prints nothing and says nothing.
 TEST_F(DriveTool, PrintListPrintsTheMarkedFilesOnceAndCancelEndsSilently) {

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -61,6 +63,41 @@ void FakeWindow(Session& s, const QStringList& a) {
     return d;
   });
   if (s.Main()) s.Main()->ApplyWindowAvailability();
+}
+
+// The list file of folder DIR, byte for byte as Save List writes it, to F;
+// `--sort K D` sorts by key K (0..4) in direction D (0, 1) first.
+void SaveListVerb(Session& s, const QStringList& a) {
+  mainwindow::MainForm* main = s.Main();
+  if (!main) return s.Fail(QStringLiteral("the main window is not open"));
+  QString out;
+  int key = -1, direction = 0;
+  for (int i = 1; i < a.size(); ++i) {
+    if (a[i] == QLatin1String("--out") && i + 1 < a.size()) {
+      out = a[++i];
+    } else if (a[i] == QLatin1String("--sort") && i + 2 < a.size()) {
+      if (!ParseInt(a[i + 1], key) || !ParseInt(a[i + 2], direction) || key < 0 || key > 4 || direction < 0 ||
+          direction > 1)
+        return s.Fail(QStringLiteral("--sort takes a key 0..4 and a direction 0 or 1"));
+      i += 2;
+    } else {
+      return s.Fail(QStringLiteral("usage: save-list DIR --out F [--sort K D]"));
+    }
+  }
+  if (out.isEmpty()) return s.Fail(QStringLiteral("usage: save-list DIR --out F [--sort K D]"));
+  const QString folder = QFileInfo(a[0]).absoluteFilePath();
+  if (!QFileInfo(folder).isDir()) return s.Fail(QStringLiteral("no folder ") + a[0]);
+  main->Dir1_Change(folder);
+  if (key >= 0) {
+    main->findChild<QRadioButton*>(QStringLiteral("Option1_%1").arg(key))->click();
+    main->findChild<QRadioButton*>(QStringLiteral("Option2_%1").arg(direction))->click();
+    main->Command_AcceptSort_Click();
+  }
+  const std::string bytes = main->SaveListBytes();
+  QSaveFile file(out);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) < 0 ||
+      !file.commit())
+    return s.Fail(QStringLiteral("cannot write ") + out);
 }
 
 const char* KindName(mainwindow::MainForm::ThumbnailCell::Kind kind) {
@@ -147,6 +184,7 @@ void RegisterMainWindow(Registry& r) {
   r.AddVerb({"open-folder", "open-folder DIR", OpenFolder, true, 1});
   r.AddVerb({"properties", "properties FILE", Properties, false, 1});
   r.AddVerb({"fake-window", "fake-window NAME", FakeWindow, false, 1});
+  r.AddVerb({"save-list", "save-list DIR --out F [--sort K D]", SaveListVerb, false, 3});
   r.AddState(QStringLiteral("MainForm"), MainState);
   r.AddState(QStringLiteral("*"), CommonState);
 }
