@@ -18,8 +18,15 @@ build: deps
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 
+# `make run PROGRAM=zestrel` opens the companion program instead (ARGS=karvel
+# for its Karvel branding).
+PROGRAM ?= Quorvane2003
 run: build
+ifeq ($(PROGRAM),zestrel)
+	@$(ROOT)/scripts/run-zestrel "$(ROOT)/build/bin" $(ARGS)
+else
 	@$(ROOT)/scripts/run-samples "$(ROOT)/build/bin" "$(SAMPLES)"
+endif
 
 test: build
 	ctest --preset default -j $(JOBS)

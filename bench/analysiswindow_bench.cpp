@@ -1,5 +1,6 @@
 // The analysis window: its layout pass, the locator under a held arrow key,
-// the heading block, and opening a long event from the main window.
+// the heading block, opening a long event from the main window, the wave
+// plot and its repaint, the calibration panel and the particle motion.
 
 #include <benchmark/benchmark.h>
 
@@ -7,7 +8,11 @@
 #include <QDir>
 #include <QLocale>
 #include <QTableView>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSlider>
 #include <QTemporaryDir>
+#include <cmath>
 
 #include "analysiswindow/Standardwave.h"
 #include "mainwindow/MainForm.h"
@@ -24,6 +29,7 @@ struct OpenWindow {
     ws.messages = std::make_shared<platform::QueuedMessageSink>();
     store = std::make_unique<shell::SettingsStore>(dir.filePath("s.ini"));
     testsupport::FillMemoryEvent(ws.events.Current, 32767);
+    ws.settings.Startup.ChannelOrder = {"Acoustic", "Radial", "Vertical", "Transverse"};
     window = std::make_unique<analysiswindow::Standardwave>(ws, *store, catalog);
     window->show();
     QApplication::processEvents();
@@ -93,6 +99,67 @@ void BM_DisplayEventOf32767Samples(benchmark::State& state) {
   state.counters["SampleBound"] = bound;
 }
 BENCHMARK(BM_DisplayEventOf32767Samples)->Unit(benchmark::kMillisecond);
+
+// Five traces of 100,000 samples into a 1920 x 800 picture.
+struct LongPlot : OpenWindow {
+  LongPlot() {
+    auto& ev = ws.events.Current;
+    ev.EventData.Reset(5, 100050);
+    for (int i = 0; i <= 100050; ++i)
+      for (int c = 0; c < 4; ++c)
+        // A blast-like wave of 8 to 38 Hz that stays within the full scale.
+        ev.EventData(c, i) = static_cast<int32_t>(
+            std::lround(400 * std::sin(2 * 3.14159 * (8 + 10 * c) * i / 1024.0) * (0.3 + 0.7 * std::exp(-i / 40000.0))));
+    window->Check5->setChecked(true);
+    window->Picture_WaveForm->setFixedSize(1920, 800);
+    window->Picture_WaveForm->SettleResize();
+    // Full scale: 500 counts (5 in/s; 148 dB is 5 mb).
+    window->Seis_Scale->setText("5.00");
+    window->Air_Scale->setText("148");
+    window->LeftTime->setText("0.0000");
+    window->RightTime->setText("97.6553");  // sample 99,999
+    ev.LeftSample = 0;
+    ev.RightSample = 99999;
+    ws.TraceCount = -5;
+    window->yield = [] {};
+  }
+};
+
+void BM_WavePlot5x100000(benchmark::State& state) {
+  LongPlot o;
+  for (auto _ : state) {
+    o.window->Picture_WaveForm_Paint();
+    benchmark::DoNotOptimize(o.window->Picture_WaveForm->Image());
+  }
+}
+BENCHMARK(BM_WavePlot5x100000)->Unit(benchmark::kMillisecond);
+
+void BM_WaveRepaintFromCache(benchmark::State& state) {
+  LongPlot o;
+  o.window->Picture_WaveForm_Paint();
+  o.window->Picture_WaveForm->Image();
+  for (auto _ : state) o.window->Picture_WaveForm->repaint();
+}
+BENCHMARK(BM_WaveRepaintFromCache)->Unit(benchmark::kMillisecond);
+
+void BM_CalibrationPaint(benchmark::State& state) {
+  OpenWindow o;
+  o.window->Check5->setChecked(true);
+  for (auto _ : state) o.window->Picture_Calibration_Paint();
+}
+BENCHMARK(BM_CalibrationPaint)->Unit(benchmark::kMillisecond);
+
+void BM_MotionStepsAtFullSpeed(benchmark::State& state) {
+  OpenWindow o;
+  o.window->motionDelay = [](int) {};
+  o.window->Menu_Analyses_Motion_Click();
+  o.window->Slider_Motion->setValue(o.window->Slider_Motion->maximum());
+  o.window->LeftTime->setText("0.0000");
+  o.window->RightTime->setText("9.7656");  // 10,000 steps
+  for (auto _ : state) o.window->Command_Go_Click();
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_MotionStepsAtFullSpeed)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,6 +11,9 @@
 
 #include "bargraph/BarPages.h"
 #include "bargraph/BarTextFile.h"
+#include "bargraph/DisplayBarGraph.h"
+#include "platform/widgets/PictureBox.h"
+#include "shell/SettingsStore.h"
 #include "platform/drawing/PrintJob.h"
 #include "shell/Workspace.h"
 #include "support/BarRecordInMemory.h"
@@ -92,6 +95,56 @@ void BM_BarTextFileOf32768Rows(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_BarTextFileOf32768Rows)->Unit(benchmark::kMillisecond);
+
+// The bar-graph window on the largest record, its plot 1920 pixels wide.
+struct BarWindow {
+  shell::Workspace ws;
+  QTemporaryDir dir;
+  shell::SettingsStore store{dir.filePath("settings.ini")};
+  std::unique_ptr<bargraph::Display_Bar_Graph> window;
+  BarWindow() {
+    LoadLargestRecord(ws);
+    ws.printing.EventLoopYield = [] {};
+    window = std::make_unique<bargraph::Display_Bar_Graph>(ws, store, nullptr);
+    window->resize(2400, 900);
+    window->show();
+    window->Picture_BarGraph->resize(1920, 600);
+    window->Picture_BarGraph->SettleResize();
+  }
+};
+
+void BM_BarWindowRepaint(benchmark::State& state) {
+  BarWindow w;
+  for (auto _ : state) {
+    w.window->RedrawBarGraph();
+    benchmark::DoNotOptimize(w.window->Picture_BarGraph->Image().constBits());
+  }
+  state.counters["width_px"] = w.window->Picture_BarGraph->width();
+}
+BENCHMARK(BM_BarWindowRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_BarWindowLocatorMove(benchmark::State& state) {
+  BarWindow w;
+  int step = 0;
+  for (auto _ : state) w.window->Picture_BarGraph_MouseDown(1, 0, 100 + (step++ % 30000), 0.5);
+}
+BENCHMARK(BM_BarWindowLocatorMove)->Unit(benchmark::kMicrosecond);
+
+void BM_BarWindowTooltip(benchmark::State& state) {
+  BarWindow w;
+  int step = 0;
+  for (auto _ : state) w.window->Picture_BarGraph_MouseMove(0, 0, 100 + (step++ % 30000), -3.5);
+}
+BENCHMARK(BM_BarWindowTooltip)->Unit(benchmark::kMicrosecond);
+
+void BM_BarWindowPanelPaint(benchmark::State& state) {
+  BarWindow w;
+  for (auto _ : state) {
+    w.window->Picture_Headings_Paint();
+    benchmark::DoNotOptimize(w.window->Picture_Headings->Image().constBits());
+  }
+}
+BENCHMARK(BM_BarWindowPanelPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -27,27 +27,16 @@ namespace ts = quorvane::testsupport;
 namespace fs = std::filesystem;
 
 // Measures the time the engine waits on a line that brings nothing.
-class TimedLine : public ByteLine {
+class TimedLine : public LineWrapper {
  public:
-  explicit TimedLine(ByteLine& inner) : inner_(inner) {}
-  bool SetSpeed(int32_t baud) override { return inner_.SetSpeed(baud); }
-  void SetDtr(bool on) override { inner_.SetDtr(on); }
-  void SetRts(bool on) override { inner_.SetRts(on); }
-  int BytesWaiting() override { return inner_.BytesWaiting(); }
-  std::string TakeAll() override { return inner_.TakeAll(); }
-  void DiscardInput() override { inner_.DiscardInput(); }
-  bool Write(std::string_view bytes) override { return inner_.Write(bytes); }
+  using LineWrapper::LineWrapper;
   bool WaitForData(int ms) override {
     const auto start = std::chrono::steady_clock::now();
     const bool data = inner_.WaitForData(ms);
     if (!data) silent += std::chrono::steady_clock::now() - start;
     return data;
   }
-  std::string ErrorText() const override { return inner_.ErrorText(); }
   std::chrono::duration<double> silent{};
-
- private:
-  ByteLine& inner_;
 };
 
 class QuietUi : public LinkUi {

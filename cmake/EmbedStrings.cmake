@@ -1,5 +1,10 @@
-# Turns resources/strings/<lang>.tsv into a C++ source that holds their bytes.
-set(out "// Generated from resources/strings. Do not edit.\n#include <string_view>\nnamespace quorvane::strings_data {\n")
+# Turns <STRINGS_DIR>/<lang>.tsv into a C++ source that holds their bytes, as
+# functions Table_<lang>() in namespace NAMESPACE (quorvane::strings_data when
+# not given).
+if(NOT NAMESPACE)
+  set(NAMESPACE quorvane::strings_data)
+endif()
+set(out "// Generated from ${STRINGS_DIR}. Do not edit.\n#include <string_view>\nnamespace ${NAMESPACE} {\n")
 foreach(lang en fr es it)
   file(READ ${STRINGS_DIR}/${lang}.tsv hex HEX)
   string(LENGTH "${hex}" hexlen)

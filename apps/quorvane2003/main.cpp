@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "analysisoutput/OutputCommands.h"
 #include "mainwindow/MainForm.h"
+#include "reports/EventPages.h"
+#include "reports/ReportLogo.h"
 #include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
 #include "shell/Startup.h"
@@ -34,7 +37,14 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(quorvane::shell::BrandIcon(ws.Brand));
   startup.Form_Activate();
 
+  // The report pages every preview, print and export reaches.
+  const auto pages = std::make_shared<quorvane::reports::EventPages>(ws);
+  quorvane::reports::RegisterEventPages(ws.printing.Catalog, pages);
+
   quorvane::mainwindow::MainForm main(ws, store);
+  main.paintLogo = [&ws] { quorvane::reports::PaintLogo(ws); };
+  // The analysis window's Print, Preview and Word.
+  quorvane::analysisoutput::InstallOutputCommands(main.Views());
   main.showMaximized();
   return app.exec();
 }

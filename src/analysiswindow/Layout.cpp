@@ -403,8 +403,10 @@ void Standardwave::RepaintAfterResize() {
   Picture_Headings_Paint();
   const int mode = ws_.ProcessType;
   Picture_WaveForm_Paint();
+  // A record too short for its calibration pulse reported that when it
+  // loaded; a new size does not report it again.
   if (mode != ptDisplacementFFT && mode != ptAccelerationFFT && mode != ptDisplacementCurves &&
-      mode != ptAccelerationCurves && mode != ptCompareCurves)
+      mode != ptAccelerationCurves && mode != ptCompareCurves && ws_.events.Current.SampleBound >= 49)
     Picture_Calibration_Paint();
   Picture_DataValues_Paint();
 }

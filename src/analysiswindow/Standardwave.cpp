@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QThread>
 #include <QSlider>
 #include <QToolButton>
 #include <cmath>
@@ -78,6 +79,7 @@ Standardwave::Standardwave(shell::Workspace& ws, shell::SettingsStore& store, co
     clock->restart();
     QApplication::processEvents();
   };
+  motionDelay = [](int repetitions) { QThread::usleep(static_cast<unsigned long>(repetitions) * 500); };
 
   menuBar_ = new QMenuBar(this);
   menuBar_->setObjectName(QStringLiteral("MenuBar"));
@@ -99,6 +101,7 @@ Standardwave::Standardwave(shell::Workspace& ws, shell::SettingsStore& store, co
   views.Install(*this, procs_);
   WireCommands();
   WireTimeWindow();
+  WireChannelsAndScales();
   Form_Load();
 }
 
@@ -398,8 +401,6 @@ void Standardwave::Command_Basic_Click() {
 bool Standardwave::CommandAvailable(const QString& name) const {
   for (const CommandEntry& e : CommandEntries())
     if (name == QLatin1String(e.control)) return static_cast<bool>(procs_.*(e.handler)) && (!e.waveOnly || waveData_);
-  // The particle motion view and the colour command come with the wave plot.
-  if (name == QLatin1String("Menu_Analyses_Motion") || name == QLatin1String("Menu_PopUpColors")) return false;
   return true;
 }
 
@@ -414,7 +415,12 @@ void Standardwave::WireCommands() {
   // The views' commands: disabled while their entry is empty.
   for (const CommandEntry& e : CommandEntries()) {
     const QString name = QString::fromLatin1(e.control);
-    const auto run = [this, handler = e.handler] { Guard([this, handler] { (procs_.*handler)(); }); };
+    const auto run = [this, handler = e.handler] {
+      Guard([this, handler] {
+        SetFullScales();
+        (procs_.*handler)();
+      });
+    };
     if (QAction* a = MenuItem(name)) connect(a, &QAction::triggered, this, run);
     if (auto* b = qobject_cast<QAbstractButton*>(Control(name))) connect(b, &QAbstractButton::clicked, this, run);
     SetCommandEnabled(name, name != QLatin1String("Command_List"));
@@ -519,6 +525,15 @@ bool Standardwave::ScaleBoxesHoldNumbers() const {
          shell::ScreenNumber(Seis_Scale_Metric->text());
 }
 
+void Standardwave::keyPressEvent(QKeyEvent* event) {
+  // F1 from any control whose key the window's shortcut did not take.
+  if (event->key() == Qt::Key_F1) {
+    Guard([this] { Form_KeyDown(112, 0); });
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
 bool Standardwave::eventFilter(QObject* watched, QEvent* event) {
   for (size_t k = 0; k < 6; ++k) {
     if (watched != Text1[k]) continue;
@@ -545,6 +560,11 @@ bool Standardwave::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Picture_WaveForm && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     int code = 0;
+    if (key->key() == Qt::Key_F1) {
+      // F1 on the plot, when the window's shortcut did not take it.
+      Guard([this] { Form_KeyDown(112, 0); });
+      return true;
+    }
     if (key->key() == Qt::Key_Left) code = 37;
     if (key->key() == Qt::Key_Right) code = 39;
     if (code) {

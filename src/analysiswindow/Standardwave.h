@@ -14,10 +14,12 @@
 // description and the pointer returns to the arrow.
 
 #include <QDialog>
+#include <QPointF>
 #include <QPointer>
 #include <array>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "analysis/AnalysisEnvironment.h"
 #include "analysiswindow/ViewProcedures.h"
@@ -95,6 +97,11 @@ class Standardwave : public QDialog {
   // Lets the event loop run during a drawing or an animation (tests put
   // their own in its place).
   std::function<void()> yield;
+  // The particle motion's pause between two steps, `repetitions` units
+  // long (the slider's distance from its maximum, twice); tests count it.
+  std::function<void(int repetitions)> motionDelay;
+  // Marker positions the last motion run drew (tests and benchmarks).
+  long long motionDiscs = 0;
 
   // ---- Life of the window ----
   void Form_Load();
@@ -153,6 +160,27 @@ class Standardwave : public QDialog {
   void Picture_WaveForm_Paint();
   void Picture_Calibration_Paint();
   void Picture_Headings_Paint();
+  void Menu_PopUpColors_Click();
+  // A checked channel trace: its channel (0 acoustic .. 3 transverse) and
+  // its zero line, in the user's channel order.
+  struct ChannelBand {
+    int channel = 0;
+    double zero = 0;
+  };
+  std::vector<ChannelBand> ChannelBands() const;
+  // The wave picture's tooltip for the pointer at (X, Y); a failure (a
+  // position outside the samples) throws.
+  QString CursorReadout(float X, float Y);
+
+  // ---- Channel boxes (1..5: Check1..Check5) and inversion (channel 0..3) ----
+  void Check_Click(int box);
+  void Invert_Click(int channel);
+
+  // ---- Particle motion ----
+  void Menu_Analyses_Motion_Click();
+  void DrawMotionAxes();
+  void Command_Go_Click();
+  void Command_ExitMotion_Click();
 
   // ---- Heading boxes ----
   void Text1_Change(int index);
@@ -160,8 +188,16 @@ class Standardwave : public QDialog {
   void Command_Headings_Click();
 
   // ---- Scales ----
+  bool Air_Scale_Check();
+  bool Seis_Scale_Check();
+  bool Seis_Scale_Metric_Check();
   void VScrollAir_Change();
   void VscrollSeismic_Change();
+  void VScrollConvert_Change();
+  void VscrollFrequency_Change(int index);
+  // AcousticFullScale (pascals) and SeismicFullScale (hundredths of in/s)
+  // from the scale boxes, before an analysis, print, preview or export.
+  void SetFullScales();
 
   // The computations' environment for this window: its progress frame and
   // bar ("Standard"), with the window in front.
@@ -246,6 +282,7 @@ class Standardwave : public QDialog {
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void BuildMenus();
@@ -256,6 +293,10 @@ class Standardwave : public QDialog {
   void LoadCaptions();
   void WireCommands();
   void WireTimeWindow();
+  void WireChannelsAndScales();
+  void DrawMotionAxis(int channel);
+  void ClearMotionPicture();
+  QPointF MotionPoint(const std::array<bool, 4>& channels, int32_t i) const;
   void ApplyGeometry();
   void PlaceLayout();
   void RepaintAfterResize();
@@ -291,6 +332,9 @@ class Standardwave : public QDialog {
   bool repaintPending_ = false;
   int32_t rightBound_ = 0;  // the right edge the window may reach (the initial RightSample)
   platform::ReentryGate wavePaint_;
+  // The bands of the last wave drawing, which the cursor readout reads.
+  std::vector<ChannelBand> lastBands_;
+  bool lastVectorSum_ = false;
 };
 
 }  // namespace quorvane::analysiswindow

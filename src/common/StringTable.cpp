@@ -30,8 +30,9 @@ StringTable StringTable::BuiltIn() {
   return t;
 }
 
-void StringTable::AddLanguage(Language language, std::string_view text) {
-  const int offset = LanguageOffsetOf(language);
+void StringTable::AddLanguage(Language language, std::string_view text) { AddTable(LanguageOffsetOf(language), text); }
+
+void StringTable::AddTable(int offset, std::string_view text) {
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
@@ -72,7 +73,10 @@ std::string StringTable::Text(int number) const {
 
 std::vector<int> StringTable::Numbers(Language language) const {
   const int offset = LanguageOffsetOf(language);
-  const int next = offset + 5000;
+  return Numbers(offset, offset + 5000);
+}
+
+std::vector<int> StringTable::Numbers(int offset, int next) const {
   std::vector<int> out;
   for (auto it = entries_.lower_bound(offset); it != entries_.end() && it->first < next; ++it)
     out.push_back(it->first - offset);

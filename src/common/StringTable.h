@@ -29,6 +29,10 @@ class StringTable {
   // "\t", "\n" and "\\" in TEXT stand for a tab, a line break and a backslash.
   // Blank lines and lines starting with '#' are ignored.
   void AddLanguage(Language language, std::string_view tableText);
+  // The same for a table whose entries sit at text number + `offset` (a
+  // program with a numbering of its own, such as the companion's 0, 1000,
+  // 2000 and 3000).
+  void AddTable(int offset, std::string_view tableText);
 
   void SetLanguageOffset(int16_t offset) { languageOffset_ = offset; }
   int16_t LanguageOffset() const { return languageOffset_; }
@@ -42,6 +46,8 @@ class StringTable {
 
   // Text numbers (without offset) present for a language.
   std::vector<int> Numbers(Language language) const;
+  // Text numbers present from `offset` up to, not including, `next`, less `offset`.
+  std::vector<int> Numbers(int offset, int next) const;
 
  private:
   std::map<int, std::string> entries_;

@@ -24,7 +24,6 @@ SetupTelephone::SetupTelephone(Link& link, QWidget* parent) : QDialog(parent), l
   setObjectName(QStringLiteral("SetupTelephone"));
   setWindowTitle(QStringLiteral("Setup Automatic Telephone Features"));
   setModal(true);
-  message = [this](const QString& text) { QMessageBox::information(this, shell::ProgramTitle(), text); };
   help = [this](int context) { shell::ShowHelp(this, QString::fromStdString(link_.Brand), context); };
   shell::SetBrandIcon(*this, QString::fromStdString(link_.Brand));
 
@@ -133,7 +132,7 @@ void SetupTelephone::Unselect(int index) {
 
 void SetupTelephone::Option1_Click(int index) {
   if (numbers_[static_cast<size_t>(index)]->text().isEmpty()) {
-    message(QStringLiteral("No phone number is entered."));
+    Inform(QStringLiteral("No phone number is entered."));
     Unselect(index);
   }
 }
@@ -142,7 +141,7 @@ bool SetupTelephone::CheckDelay(QLineEdit* field, int lowest) {
   bool ok = false;
   const double v = field->text().trimmed().toDouble(&ok);
   if (ok && std::isfinite(v) && v >= lowest && v <= 250) return true;
-  message(QStringLiteral("Invalid."));
+  Inform(QStringLiteral("Invalid."));
   QTimer::singleShot(0, field, [field] { field->setFocus(); });
   return false;
 }

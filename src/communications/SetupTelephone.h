@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 
+#include "communications/DialogBoxes.h"
 #include "instrument/Link.h"
 
 class QLineEdit;
@@ -40,14 +41,17 @@ class SetupTelephone : public QDialog {
   bool DialDelay_LostFocus();
   bool ReDialDelay_LostFocus();
 
-  std::function<void(const QString&)> message;  // an OK box
-  std::function<void(int context)> help;        // F1
+  // Where the message boxes go: the program's message sink (tests and tools
+  // give their own); the dialog's own boxes when none is given.
+  platform::MessageSink* messages = nullptr;
+  std::function<void(int context)> help;  // F1
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void Inform(const QString& text) { InformThrough(messages, this, text); }
   bool CheckDelay(QLineEdit* field, int lowest);
   void Unselect(int index);
 

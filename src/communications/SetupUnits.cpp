@@ -105,11 +105,6 @@ SetupUnits::SetupUnits(shell::SettingsStore& store, std::string& textBuffer, int
   setObjectName(QStringLiteral("SetupUnits"));
   setWindowTitle(QStringLiteral("Upload Setup Parameters"));
   setModal(true);
-  message = [this](const QString& text) { QMessageBox::information(this, shell::ProgramTitle(), text); };
-  confirm = [this](const QString& text) {
-    return QMessageBox::question(this, shell::ProgramTitle(), text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
-  };
   help = [this](int context) { shell::ShowHelp(this, brand_, context); };
 
   auto field = [this](const QString& name, int maxLength) {
@@ -402,7 +397,7 @@ void SetupUnits::OptionClicked(const QString& group, int index) {
     OldAirRange = static_cast<int16_t>(index);
   } else if (group == QLatin1String("TransducerOption")) {
     if (index == OldTransducer) return;
-    const bool yes = confirm(QStringLiteral(
+    const bool yes = Confirm(QStringLiteral(
         "WARNING - Each seismograph is programmed to operate with the proper transducer type at the factory."
         " You should not change this setting unless you are replacing the original transducer with a transducer"
         " type equal to the choice you are making.  Failure to do this will result in incorrect measurements.  Continue?"));
@@ -479,20 +474,20 @@ void SetupUnits::keyPressEvent(QKeyEvent* event) {
 }
 
 void SetupUnits::Command1_Click() {
-  if (!ReadsAsDate(date_->text())) return message(QStringLiteral("This is not a valid date."));
-  if (!ReadsAsTime(time_->text())) return message(QStringLiteral("This is not a valid time."));
+  if (!ReadsAsDate(date_->text())) return Inform(QStringLiteral("This is not a valid date."));
+  if (!ReadsAsTime(time_->text())) return Inform(QStringLiteral("This is not a valid time."));
   if (Selected(QStringLiteral("TimerOption")) == 1) {
     long long v = 0;
-    if (!WholeNumber(timerOn_->text(), v) || v < 0 || v > 23) return message(QStringLiteral("The Timer On setting is invalid."));
-    if (!WholeNumber(timerOff_->text(), v) || v < 0 || v > 23) return message(QStringLiteral("The Timer Off setting is invalid."));
+    if (!WholeNumber(timerOn_->text(), v) || v < 0 || v > 23) return Inform(QStringLiteral("The Timer On setting is invalid."));
+    if (!WholeNumber(timerOff_->text(), v) || v < 0 || v > 23) return Inform(QStringLiteral("The Timer Off setting is invalid."));
   }
   const bool anySerial = std::any_of(serials_.begin(), serials_.end(), [](QLineEdit* e) { return !e->text().isEmpty(); });
-  if (!anySerial) return message(QStringLiteral("There are no serial numbers."));
+  if (!anySerial) return Inform(QStringLiteral("There are no serial numbers."));
   for (size_t i = 0; i < comments_.size(); ++i) {
     std::string bytes;
     QString offending;
     if (!shell::ToCodePage(comments_[i]->text(), bytes, &offending))
-      return message(QStringLiteral("Comment line %1 holds the character %2, which the seismograph cannot store.")
+      return Inform(QStringLiteral("Comment line %1 holds the character %2, which the seismograph cannot store.")
                          .arg(i + 1)
                          .arg(offending));
   }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "instrument/Link.h"
+#include "communications/DialogBoxes.h"
 
 class QLabel;
 class QLineEdit;
@@ -50,10 +51,10 @@ class SetupUnits : public QDialog {
   int Selected(const QString& group) const;
   QString FieldText(const QString& name) const;
 
-  // Hooks for the message boxes and the help; tests replace them.
-  std::function<void(const QString&)> message;   // an OK box with the program's title
-  std::function<bool(const QString&)> confirm;   // Yes/No, No the default; true for Yes
-  std::function<void(int context)> help;          // F1
+  // Where the message boxes go: the program's message sink (tests and tools
+  // give their own); the dialog's own boxes when none is given.
+  platform::MessageSink* messages = nullptr;
+  std::function<void(int context)> help;  // F1
 
   // Accept ("Process", F2) and Cancel ("Cancel", Esc).
   void Command1_Click();
@@ -65,6 +66,8 @@ class SetupUnits : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void Inform(const QString& text) { InformThrough(messages, this, text); }
+  bool Confirm(const QString& text) { return ConfirmThrough(messages, this, text); }
   void Form_Load();
   void Unload();
   void OptionClicked(const QString& group, int index);

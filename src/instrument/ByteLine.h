@@ -54,6 +54,31 @@ class ByteLine {
   bool notification_ = false;
 };
 
+// A line that passes everything to another; a subclass changes what it
+// needs (how it waits, what it measures).
+class LineWrapper : public ByteLine {
+ public:
+  explicit LineWrapper(ByteLine& inner) : inner_(inner) {}
+  bool SetSpeed(int32_t baud) override { return inner_.SetSpeed(baud); }
+  void SetDtr(bool on) override { inner_.SetDtr(on); }
+  void SetRts(bool on) override { inner_.SetRts(on); }
+  int BytesWaiting() override { return inner_.BytesWaiting(); }
+  std::string TakeAll() override { return inner_.TakeAll(); }
+  void DiscardInput() override { inner_.DiscardInput(); }
+  bool Write(std::string_view bytes) override { return inner_.Write(bytes); }
+  bool WaitForData(int ms) override { return inner_.WaitForData(ms); }
+  void SetNotification(bool on) override {
+    ByteLine::SetNotification(on);
+    inner_.SetNotification(on);
+  }
+  std::string ErrorText() const override { return inner_.ErrorText(); }
+  std::optional<ModemLines> ModemStatus() override { return inner_.ModemStatus(); }
+  bool DeviceLost() const override { return inner_.DeviceLost(); }
+
+ protected:
+  ByteLine& inner_;
+};
+
 // Time for the engine's waits. Tests use a clock that does not sleep.
 class Clock {
  public:

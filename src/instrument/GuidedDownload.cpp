@@ -30,6 +30,9 @@ enum GuidedText : int {
   kTextSummaryFailed = 1414,
   kTextRetrievingMode = 1415,
   kTextWaiting = 1512,
+  kTextReviewing = 1515,
+  kTextCannotReview = 1516,
+  kTextOverwrittenReview = 1517,
   kTextSavingRecord = 1513,
   kTextNothingSelected = 1514,
   kTextAccessingRecord = 1533,
@@ -469,6 +472,44 @@ DownloadReport GuidedDownload::Run(const std::vector<size_t>& rows, const std::s
   }
   ui_.Status(Text(kTextWaiting));
   return report;
+}
+
+GuidedDownload::ReviewResult GuidedDownload::Review(size_t row) {
+  TextBuffer.clear();
+  ui_.Status(Text(kTextReviewing));
+  ui_.Busy(true);
+  ReviewResult result = ReviewResult::Failed;
+  try {
+    Ex().Send("^");
+    listening_ = true;
+    Ex().Wait();
+    RecordBuffer.clear();
+    // The record's own check first: its length, not the one of a record
+    // checked before.
+    const bool checked = CheckEvent(row);
+    NotSavedReason why = NotSavedReason::Failed;
+    if ((checked || identity.InstMode != "Wave" || IgnoreChecksum) && DownloadEvent(row, why))
+      result = RecordBuffer.find("DATA OVERWRITTEN") != std::string::npos ? ReviewResult::Overwritten
+                                                                          : ReviewResult::Fetched;
+    ResumeRun();
+  } catch (const PortFailure& f) {
+    portFailed_ = true;
+    ui_.Busy(false);
+    ui_.Message(f.text);
+    ui_.Status(Text(kTextWaiting));
+    return ReviewResult::Failed;
+  } catch (const RuntimeError& e) {
+    ui_.Busy(false);
+    ui_.Message(e.what());
+    ResumeRun();
+    ui_.Status(Text(kTextWaiting));
+    return ReviewResult::Failed;
+  }
+  ui_.Busy(false);
+  if (result == ReviewResult::Failed) ui_.Message(Text(kTextCannotReview));
+  if (result == ReviewResult::Overwritten) ui_.Message(Text(kTextOverwrittenReview));
+  ui_.Status(Text(kTextWaiting));
+  return result;
 }
 
 bool GuidedDownload::IdleTick() {

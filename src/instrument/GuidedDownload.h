@@ -110,6 +110,12 @@ class GuidedDownload {
   // number as the list shows it, ".dtb" in wave mode, else ".bar".
   std::string RecordPath(size_t row, const std::string& folder) const;
 
+  // The review of one list row: its record check, then the record, which is
+  // left in RecordBuffer and not saved; "GO" at the end. A record that
+  // never passed its checks gives text 1516, an overwritten one 1517.
+  enum class ReviewResult { Fetched, Failed, Overwritten };
+  ReviewResult Review(size_t row);
+
   // The simple window's idle tick: takes what is waiting into RecordBuffer
   // and sends CR. False when the port failed.
   bool IdleTick();

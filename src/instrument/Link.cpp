@@ -393,7 +393,9 @@ void Link::GetLastEvent() {
   }
   session.LastRecordNumber = std::max(b[0], 0) * 256 + std::max(b[1], 0);
   Append(Text(kTextLastRecordNumber) + " = " + ThreeDigits(session.LastRecordNumber));
-  window.EventEnd = std::to_string(session.LastRecordNumber);
+  // An end number the user typed stands: a range download's own contact
+  // must not move the end of the range.
+  if (Trim(window.EventEnd).empty()) window.EventEnd = std::to_string(session.LastRecordNumber);
 }
 
 void Link::GetEpromVersion() {
@@ -402,7 +404,8 @@ void Link::GetEpromVersion() {
   if (std::optional<std::string> version = Ex().VersionQuery(session.ReplyText)) {
     version->erase(std::remove(version->begin(), version->end(), ' '), version->end());
     session.EpromVersion = *version;
-    Append(Text(kTextEpromVersion) + " = " + *version);
+    // The unit's bytes are its code page; the terminal takes UTF-8.
+    Append(Text(kTextEpromVersion) + " = " + Cp1252ToUtf8(*version));
     return;
   }
   SendLine("GO");
@@ -731,7 +734,8 @@ void Link::AutoCall(int command) {
     line_.SetNotification(false);
     SendText("*" + std::to_string(command));
     line_.SetNotification(command == 0 || command == 1 || command == 4);
-    if (command == 1) session.AutoDownloadActive = true;
+    // Automatic download by modem ("*1") or direct ("*4") until "*0".
+    if (command == 1 || command == 4) session.AutoDownloadActive = true;
     if (command == 0) session.AutoDownloadActive = false;
     Succeeded = true;
   } catch (const PortFailure& f) {

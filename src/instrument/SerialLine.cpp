@@ -9,6 +9,9 @@ namespace quorvane::instrument {
 
 SerialLine::SerialLine(const QString& device) {
   port_.setPortName(device);
+  QObject::connect(&port_, &QSerialPort::readyRead, [this] {
+    if (onReadyRead) onReadyRead();
+  });
   // Linux reports a device that went away as a failed read (a pulled USB
   // adapter, a closed pseudo-terminal master); the flag stays until the
   // next open, whatever clears the port's error meanwhile.
@@ -25,6 +28,11 @@ SerialLine::~SerialLine() { Close(); }
 QString SerialLine::DeviceForPort(int comPort, const QString& overridePath) {
   if (!overridePath.isEmpty()) return overridePath;
   return QStringLiteral("/dev/ttyS%1").arg(std::max(comPort - 1, 0));
+}
+
+void SerialLine::SetDevice(const QString& device) {
+  Close();
+  port_.setPortName(device);
 }
 
 bool SerialLine::Open(int32_t baud) {

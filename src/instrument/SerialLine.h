@@ -4,6 +4,7 @@
 
 #include <QSerialPort>
 #include <QString>
+#include <functional>
 
 #include "instrument/ByteLine.h"
 
@@ -19,6 +20,8 @@ class SerialLine : public ByteLine {
   // system's N-th serial port (/dev/ttyS<N-1>).
   static QString DeviceForPort(int comPort, const QString& overridePath);
 
+  // Another device for the next Open (the port is closed first).
+  void SetDevice(const QString& device);
   bool Open(int32_t baud);
   // Waits until every byte given has left the line, then closes the port.
   // The line keeps the settings it was last given.
@@ -39,6 +42,11 @@ class SerialLine : public ByteLine {
   std::string ErrorText() const override;
   std::optional<ModemLines> ModemStatus() override;
   bool DeviceLost() const override { return lost_; }
+
+  // Called from the event loop when bytes have arrived (the port's
+  // ready-read), and also from inside a read that finds new bytes: a
+  // handler must not start a second exchange while one runs.
+  std::function<void()> onReadyRead;
 
  private:
   QSerialPort port_;

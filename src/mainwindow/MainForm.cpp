@@ -1,10 +1,11 @@
 #include "mainwindow/MainForm.h"
-#include "analysisoutput/OutputCommands.h"
+#include "analysisoutput/SaveInstall.h"
 #include "mainwindow/FileReviewModel.h"
 #include "platform/widgets/PictureBox.h"
 
 #include <cmath>
 
+#include "platform/widgets/SlotGuard.h"
 #include "shell/AboutProgram.h"
 #include "shell/EditHeadings.h"
 #include "shell/FolderLists.h"
@@ -13,6 +14,7 @@
 #include "shell/Preferences.h"
 #include "shell/ScreenForms.h"
 #include "shell/ProgramUpdate.h"
+#include "bargraph/DisplayBarGraph.h"
 #include "platform/printer/PrintCommand.h"
 
 #include <QAbstractTableModel>
@@ -88,24 +90,17 @@ const QStringList kListSet = {
     "Menu_Edit",                 "Menu_Analysis_CreateSummary", "Menu_Analysis_Display",
     "Menu_Analysis_FFT",         "Menu_Analysis_Curves",      "Menu_Analysis_AutoProcess",
     "Menu_Analysis_Transcribe",  "Menu_Analysis_Headings",    "Menu_Analysis_Convert"};
-// Commands whose windows are not built yet: they stay disabled, whatever
-// the rules of the selection and the list say.
+// Commands not built yet: they stay disabled, whatever the rules of the
+// selection and the list say. Commands that open a tool window are enabled
+// only while the window is registered (WindowAvailable).
 const QStringList kNotBuilt = {
-    "Command_SaveList", "Command_Excel", "Command_CreateSummary", "Command_DeleteFiles",
-    "Command_CommunicationsSimple", "Command_ContactInstrument", "Command_AutoProcessing", "Command_TranscribeWaveForms",
-    "Menu_File_Printer", "Menu_File_Save_List", "Menu_File_Contact_Instrument",
-    "Menu_File_Contact_Instrument_Advanced", "Menu_File_Generate_Files",
-    "Menu_Edit_Copy", "Menu_Edit_Move", "Menu_Edit_Delete_Files", "Menu_Edit_New_Directory",
+    "Command_Excel",
+    "Menu_Edit_Copy", "Menu_Edit_Move", "Menu_Edit_New_Directory",
     "Menu_Edit_Rename_Directory", "Menu_Edit_Delete_Directory", "Menu_Edit_Email", "Menu_Edit_EmailSelected",
-    "Menu_Analysis_CreateSummary", "Menu_Analysis_AutoProcess", "Menu_Analysis_Transcribe", "Menu_Analysis_Transfer",
-    "Menu_Analysis_Convert",
-    "Menu_Analysis_VFCurves",
-    "Menu_Regression_Create", "Menu_Regression_Open", "Menu_Regression_Delete", "Menu_Regression_Merge",
-    "Menu_Regression_Add", "Menu_Zestrel", "Menu_Help_Contents", "Menu_Help_Support",
+    "Menu_Regression_Open", "Menu_Regression_Delete", "Menu_Regression_Add",
     "Menu_PopUpDirectoryNew", "Menu_PopUpDirectoryRename", "Menu_PopUpDirectoryDelete",
-    "Menu_PopUpDirectoryInformation", "Menu_PopUpFileEmail",
-    "Menu_PopUpFileEmailSelected", "Menu_PopUpFileSummary", "Menu_PopUpFileAutoProcess", "Menu_PopUpFileTranscribe",
-    "Menu_PopUpFileCopy", "Menu_PopUpFileMove", "Menu_PopUpFileDelete", "Menu_PopUpFileProperties"};
+    "Menu_PopUpDirectoryInformation", "Menu_PopUpFileEmail", "Menu_PopUpFileEmailSelected",
+    "Menu_PopUpFileCopy", "Menu_PopUpFileMove"};
 
 const QStringList kAnalysisPairs = {"Command_DisplayWaveForm", "Menu_Analysis_Display", "Command_FFTAnalysis",
                                     "Menu_Analysis_FFT",       "Command_VFAnalysis",    "Menu_Analysis_Curves"};
@@ -141,7 +136,12 @@ QString ShortenedFolder(const QString& path) {
 MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* parent)
     : QMainWindow(parent), ws_(ws), store_(store) {
   setObjectName("MainForm");
-  analysisoutput::InstallOutputCommands(views_);
+  analysisoutput::InstallSaveCommand(views_);
+  // A bar-graph record opens in the bar-graph window, modal.
+  showBarGraph = [this] {
+    bargraph::Display_Bar_Graph window(ws_, store_, this);
+    showModal(window);
+  };
   shell::SetBrandIcon(*this, ws_.Brand);
   BuildMenus();
   BuildButtons();
@@ -240,6 +240,10 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
   Picture_Logo->setObjectName("Picture_Logo");
   Picture_Logo->hide();
   for (const QString& name : kNotBuilt) SetEnabled({name}, false);
+  RegisterBuiltWindows();
+  ConnectLaunchers();
+  ConnectFileCommands();
+  ApplyWindowAvailability();
 
   resize(1100, 700);
   ResourceStrings();
@@ -406,9 +410,7 @@ void MainForm::BuildMenus() {
   guarded("Menu_Analysis_Display", &MainForm::Menu_Analysis_Display_Click);
   guarded("Menu_Analysis_FFT", &MainForm::Menu_Analysis_FFT_Click);
   guarded("Menu_Analysis_Curves", &MainForm::Menu_Analysis_Curves_Click);
-  on("Menu_Analysis_Headings", &MainForm::Menu_Analysis_Headings_Click);
   on("Menu_File_Preferences", &MainForm::Menu_File_Preferences_Click);
-  on("Menu_Help_About", &MainForm::Menu_Help_About_Click);
   on("Menu_Help_WebPage", &MainForm::Menu_Help_WebPage_Click);
   on("Menu_Help_Update", &MainForm::Menu_Help_Update_Click);
   on("Menu_File_WaveForm", &MainForm::Menu_File_WaveForm_Click);
@@ -767,7 +769,7 @@ bool MainForm::DisplayAllowed(const QString& name) const {
 void MainForm::SetEnabled(const QStringList& names, bool on) {
   for (const QString& name : names) {
     commandOn_[name] = on;
-    const bool shown = on && !kNotBuilt.contains(name) && DisplayAllowed(name);
+    const bool shown = on && !kNotBuilt.contains(name) && DisplayAllowed(name) && WindowAvailable(name);
     if (QToolButton* b = buttons_.value(name)) b->setEnabled(shown);
     if (QAction* a = actions_.value(name)) a->setEnabled(shown);
     // The preview's display entries follow the buttons.
@@ -933,6 +935,7 @@ void MainForm::GetLogo() {
   if (logo.LogoFileName.isEmpty() || logo.UseLogo != 1) return;
   QPixmap picture;
   if (!picture.load(QDir(logo.LogoPath).filePath(logo.LogoFileName))) {
+    // The pages then go on without a logo.
     ws_.LogoPicture = QImage();
     ws_.Inform(kTextLogoError, this);
     return;
@@ -977,6 +980,14 @@ void MainForm::keyPressEvent(QKeyEvent* event) {
     FileRefresh();
     return;
   }
+  if (event->key() == Qt::Key_F1) {
+    Menu_Help_Contents_Click();
+    return;
+  }
+  if (event->key() == Qt::Key_Delete) {
+    platform::RunGuarded(ws_.Messages(), this, [this] { Command_DeleteFiles_Click(); });
+    return;
+  }
   QMainWindow::keyPressEvent(event);
 }
 
@@ -989,11 +1000,6 @@ void MainForm::closeEvent(QCloseEvent* event) {
   shell::SaveExitSettings(store_, ws_.settings, true);
   event->accept();
   QApplication::quit();
-}
-
-void MainForm::Menu_Help_About_Click() {
-  shell::AboutProgram about(ws_, this);
-  showModal(about);
 }
 
 void MainForm::Menu_Help_WebPage_Click() {
@@ -1045,17 +1051,6 @@ void MainForm::Menu_Help_Update_Click() {
                             platform::MessageIcon::Warning, QStringLiteral("Download Error"));
       break;
   }
-}
-
-void MainForm::Menu_Analysis_Headings_Click() {
-  shell::EditHeadings editor(ws_, this);
-  editor.status = [this](const QString& text) { StatusPanels[3]->setText(text); };
-  editor.picker = [this, &editor] {
-    return shell::OpenHeadingsPicker(ws_, store_, QStringLiteral("Edit"), 1010, &editor, showModal,
-                                     [this](const QString& text) { StatusPanels[3]->setText(text); });
-  };
-  showModal(editor);
-  MSFlexGrid1->setFocus();
 }
 
 // The preferences, opened on `page`. `prepare` sets the window up further.

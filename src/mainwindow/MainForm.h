@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "eventfile/EventReader.h"
 #include "analysiswindow/ViewProcedures.h"
@@ -42,6 +43,10 @@ class Preferences;
 namespace quorvane::platform {
 class PictureBox;
 class VbScrollBar;
+}  // namespace quorvane::platform
+namespace quorvane::communications {
+class Comm_Binary;
+class Communications_Find;
 }
 
 namespace quorvane::mainwindow {
@@ -159,6 +164,48 @@ class MainForm : public QMainWindow {
 
   // Analysis > Headings: the heading editor over the marked files.
   void Menu_Analysis_Headings_Click();
+
+  // The launchers of the tool windows: the command, the window's name in
+  // the workspace's registry, what follows when it has closed, and whether
+  // a batch run's word-processor pages are put into their document then.
+  enum class LauncherAfter { Nothing, Focus, Thumbnails };
+  struct Launcher {
+    const char* control;
+    const char* window;
+    LauncherAfter after;
+    bool wordPages = false;
+  };
+  static const std::vector<Launcher>& Launchers();
+  // Runs the launcher of `control` (a menu entry or button name).
+  void RunLauncherOf(const QString& control);
+  // False for a command whose tool window is not registered.
+  bool WindowAvailable(const QString& command) const;
+  // Shows the launchers enabled or not again after windows were registered.
+  void ApplyWindowAvailability();
+  // The simple download (a unit that answers sets the data type of the
+  // list) and the advanced communications window; both list the folder
+  // they showed last.
+  void Command_CommunicationsSimple_Click();
+  void SimpleCommunications();
+  void AdvancedCommunications();
+  // The list pop-up's Properties: the highlighted file's header in one box.
+  void Menu_PopUpFileProperties_Click();
+  // File > Setup Printer, File > Generate Files From Memory Dump.
+  void Menu_File_Printer_Click();
+  void Menu_File_Generate_Files_Click();
+  // Deletes the marked files after a question and lists the folder again;
+  // the button and the Edit menu give the list the focus afterwards.
+  void DeleteSelectedFiles();
+  void Command_DeleteFiles_Click();
+  // File > Save File Review List and the Save List button: the list, caption
+  // row first, in print zones to a text file (".TXT" added when the name has
+  // no such extension), with the offer to view it. `title` is the box's.
+  void SaveList(const QString& title);
+  std::string SaveListBytes() const;
+  // Help > Contents (and F1), Help > Technical Support, the Zestrel module.
+  void Menu_Help_Contents_Click();
+  void Menu_Help_Support_Click();
+  void Menu_Zestrel_Click();
   // File > Print List and the Print button: the marked files of the list on
   // the printer chosen in the printer dialog, one copy; the list has the
   // focus again afterwards.
@@ -173,6 +220,10 @@ class MainForm : public QMainWindow {
   // tests set the window's hooks.
   void Menu_File_Preferences_Click();
   std::function<void(shell::Preferences&)> preparePreferences;
+  // Hooks of the communications windows the main window registers, for
+  // tests.
+  std::function<void(communications::Communications_Find&)> prepareFinder;
+  std::function<void(communications::Comm_Binary&)> prepareCommunications;
   // Help > About and Help > Web Page.
   void Menu_Help_About_Click();
   void Menu_Help_WebPage_Click();
@@ -232,6 +283,14 @@ class MainForm : public QMainWindow {
   void UpdateGrid();
   void CentreFrames();
   void RestoreView();
+  // The launchers (Launchers.cpp).
+  void RegisterBuiltWindows();
+  void ConnectLaunchers();
+  void RunLauncher(const Launcher& launcher);
+  void FinishWordPages();
+  void TakeBackFolder();
+  void ConnectFileCommands();
+  QString lastListFile_;  // the name the save box proposes
   // The views (Views.cpp).
   void BuildViews(QWidget* listArea);
   void ShowEventNow();

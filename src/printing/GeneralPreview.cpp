@@ -1053,8 +1053,7 @@ void General_Preview::AcceptMargins_Click() {
   }
   platform::PageSetup& page = ws_.settings.Page;
   ClsPage();
-  platform::PrintEnvironment env{ws_.printing, page, ws_.Messages(), ws_.strings,
-                                 [this](const QString& s, const QString& k, const QString& v) { store_.SaveSetting(s, k, v); }};
+  platform::PrintEnvironment env = shell::Printing(ws_, store_);
   if (Orientation[0]->isChecked()) {
     page.PageOrientation = 0;
     env.Dialog().Orientation = 1;

@@ -75,9 +75,7 @@ int StubReports::ListPages(const char* name, int first, int last, int perPage, b
 
 void StubReports::PrintOwner(const char* name, const std::function<void()>& renderCopy) {
   Log(name, 0);
-  platform::PrintEnvironment env{ws_.printing, ws_.settings.Page, ws_.Messages(), ws_.strings,
-                                 [this](const QString& s, const QString& k, const QString& v) { store_.SaveSetting(s, k, v); }};
-  platform::PrintCommand(env, nullptr).Run(platform::PrintStyle{}, [&] {
+  platform::PrintCommand(shell::Printing(ws_, store_), nullptr).Run(platform::PrintStyle{}, [&] {
     ws_.printing.PagingState.PageNumber = 1;
     renderCopy();
   });

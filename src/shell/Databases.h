@@ -20,12 +20,9 @@
 
 #include <QString>
 
-namespace quorvane::shell {
+#include "shell/DatabaseFiles.h"
 
-struct DatabaseResult {
-  bool ok = true;
-  QString error;  // the failure's description, for the caller's message box
-};
+namespace quorvane::shell {
 
 // Creates the criteria database: tables "Titles", "Set 1 Curves",
 // "Set 2 Curves" and "Set 3 Curves", seeded with the seven standard criteria

@@ -9,7 +9,10 @@
 namespace quorvane::shell {
 
 QString HelpPage(const QString& brand, int context) {
-  const QString folder = brand == QLatin1String("Karvel") ? QStringLiteral("Karvel") : QStringLiteral("Ardell");
+  return HelpPageIn(brand == QLatin1String("Karvel") ? QStringLiteral("Karvel") : QStringLiteral("Ardell"), context);
+}
+
+QString HelpPageIn(const QString& folder, int context) {
   const QString page = QStringLiteral("/share/quorvane/help/%1/%2.html").arg(folder).arg(context);
   const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/..") + page;
   return QFileInfo::exists(path) ? QFileInfo(path).canonicalFilePath() : QString();

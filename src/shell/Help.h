@@ -17,6 +17,8 @@ struct Workspace;
 // The page of `context` for the branding ("Karvel", or the maker's for any
 // other word), or an empty text when there is none.
 QString HelpPage(const QString& brand, int context);
+// The page of `context` in a help folder of its own ("Zestrel"), or "".
+QString HelpPageIn(const QString& folder, int context);
 
 // Opens that page with `open` (the desktop browser when none is given);
 // false when there is no page or it could not be opened.

@@ -114,6 +114,9 @@ struct ZestrelSettings {
   int16_t ZestrelFormat = 0;
   QString ZestrelSMSPath;
   QString ZestrelReport;
+  // "Save emails and notify operator for manual distribution.": never
+  // stored; it keeps its last state for the run.
+  bool ArchiveEmail = false;
 };
 
 struct ProgramSettings {

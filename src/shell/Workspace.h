@@ -12,12 +12,15 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "analysis/AnalysisResult.h"
 #include "bargraph/BarReport.h"
 #include "common/StringTable.h"
 #include "eventfile/EventRecords.h"
+#include "instrument/RecordList.h"
+#include "instrument/Link.h"
 #include "platform/drawing/TextMetrics.h"
 #include "platform/printer/PrintState.h"
 #include "platform/printer/PrinterChoice.h"
@@ -26,8 +29,25 @@
 #include "shell/ProgramSettings.h"
 #include "shell/ScreenForms.h"
 #include "shell/StatusPanel.h"
+#include "shell/ToolWindows.h"
 
 namespace quorvane::shell {
+
+// The identity of the unit the simple download's finder reached: -1 or
+// "-1" where a query failed and the user went on, -1 and "" before any.
+using InstrumentIdentity = instrument::InstrumentIdentity;
+
+// What the advanced communications window keeps from one opening to the
+// next within a run.
+struct AdvancedWindowMemory {
+  // Serial number of the unit the last contact's serial query reached;
+  // none before any, and when that query failed and the user went on.
+  std::optional<uint32_t> ContactSerial;
+  int32_t PortSpeed = 0;  // line speed last given to the port
+  // The phone-book station dialled last.
+  QString DialStationName;
+  QString DialNumber;
+};
 
 // Where the panes of the last page drawn lie, shared by the renderers.
 struct PlotArea {
@@ -35,6 +55,7 @@ struct PlotArea {
   float PlotBottom = 0;
   int16_t TraceCount = 0;  // minus the number of panes or traces drawn
   float TraceHeight = 0;
+  float TraceHalfHeight = 0;
 };
 
 struct Workspace {
@@ -61,6 +82,25 @@ struct Workspace {
   int16_t MsgAnswer = 0;
   // The result of the last help call.
   int32_t HelpWindow = 0;
+  // The unit the communications windows found last.
+  instrument::InstrumentIdentity identity;
+  // The tool windows the main window opens, by name.
+  ToolWindows tools;
+
+  // What the report pages draw, as the window or batch run that asks for a
+  // page chose it: the include flags (-1 draw, 0 leave out), the seismic
+  // full scale in hundredths of in/s and the acoustic one in pascals, the
+  // criterion of the velocity/frequency page and the response band.
+  int16_t PrintAcoustic = -1;
+  int16_t PrintRadial = -1;
+  int16_t PrintVertical = -1;
+  int16_t PrintTransverse = -1;
+  int16_t PrintVectorSum = -1;
+  float SeismicFullScale = 20;
+  float AcousticFullScale = 20;
+  int32_t CriterionIndex = 0;
+  int16_t ResponseLowFreq = 1;
+  int16_t ResponseHighFreq = 50;
 
   QString Brand = QStringLiteral("Karvel");          // "Karvel", or any other word for the other branding
   QString HelpFile = QStringLiteral("Quorvane2003");  // name of the help pages' folder
@@ -79,10 +119,24 @@ struct Workspace {
   int16_t HeadingsExclusive = 1;  // 1: use headings exclusively; 0: only for records without headings
   std::array<std::string, 6> BatchHeadings, SummaryHeadings, BarHeadings, TranscriptionHeadings, TransferHeadings;
 
+  // The communications windows: the link's download state (folder, file
+  // code, capture log, the record size of the last record check), the
+  // identity the finder read, and the advanced window's memory.
+  instrument::DownloadState download;
+  AdvancedWindowMemory advancedWindow;
+  // The e-mail recipients the automatic-receive setup chose last: element
+  // 0 empty, the addresses from 1; empty until its first rebuild.
+  QStringList EmailRecipients;
+  bool AttachWaveform = true;  // that window's "Attach Data File"
   // The bar-graph report's inputs (panes, scales), set before its pages draw.
   bargraph::BarReportInputs BarReport;
   // The panes of the last page drawn.
   shell::PlotArea PlotArea;
+  // The time offset of the last bar the locator, a list or an export
+  // placed, from the record's start.
+  int32_t BarTimeHours = 0;
+  int32_t BarTimeMinutes = 0;
+  int32_t BarTimeSeconds = 0;
   // The report logo as the main window loaded it, and its size in twips.
   QImage LogoPicture;
   QSizeF LogoSize;

@@ -6,7 +6,7 @@
 #include <QToolButton>
 
 #include "analysiswindow/WindowFixture.h"
-#include "analysisoutput/OutputCommands.h"
+#include "analysisoutput/SaveInstall.h"
 
 namespace quorvane::analysisoutput {
 namespace {
@@ -15,7 +15,7 @@ class SaveFromWindow : public analysiswindow::testing::WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    InstallOutputCommands(catalog, save);
+    InstallSaveCommand(catalog, save);
     ws.CurrentFolder = dir.path() + "/";
     ws.events.Current.CurrentFileName = "x.dtb";
   }

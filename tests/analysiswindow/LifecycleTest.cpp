@@ -78,16 +78,20 @@ TEST_F(Lifecycle, AnEventWithoutWaveDataOpensWithTheWaveCommandsDisabled) {
   // The window stays within the samples there are.
   EXPECT_EQ(ws.events.Current.RightSample, 40);
   EXPECT_EQ(w.RightTime->text(), "0.0391");
-  EXPECT_TRUE(Messages().isEmpty());
+  // The only message: a record this short has no calibration pulse.
+  ASSERT_EQ(sink->Log().size(), 1u);
+  EXPECT_EQ(sink->Log()[0].error, 9);
 }
 
-TEST_F(Lifecycle, AnEventWithNoSamplesAtAllOpensQuietly) {
+TEST_F(Lifecycle, AnEventWithNoSamplesAtAllOpensWithOnlyThePulseError) {
   auto& ev = ws.events.Current;
   ev.EventData.Clear();
   ev.SampleBound = 0;
   ev.SampleRate = 0;
   Standardwave& w = Open();
-  EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
+  // Nothing fails but the calibration panel, which finds no pulse.
+  ASSERT_EQ(sink->Log().size(), 1u) << Messages().join('|').toStdString();
+  EXPECT_EQ(sink->Log()[0].error, 9);
   EXPECT_EQ(w.LeftTime->text(), "0.0000");
   EXPECT_EQ(w.RightTime->text(), "0.0000");
 }

@@ -45,13 +45,16 @@ TEST(StringTable, ParsesEscapesAndFallsBackToEnglish) {
 
 // Every text number that the program's code asks for must exist in all four
 // languages. Code names text numbers as `kText... = NNNN` constants or as
-// literal `Text(NNNN)` calls.
+// literal `Text(NNNN)` calls. The companion program's folders use its own
+// table, which its tests check.
 TEST(StringTable, EveryTextTheCodeUsesExistsInEveryLanguage) {
   const std::regex constant(R"(kText\w+\s*=\s*(\d+))");
   const std::regex call(R"(\bText\((\d+)\))");
   std::set<int> used;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(QUORVANE_SOURCE_DIR) + "/src")) {
     if (!entry.is_regular_file()) continue;
+    const std::string folder = entry.path().parent_path().filename().string();
+    if (folder == "companion" || folder == "zestrel") continue;
     auto ext = entry.path().extension();
     if (ext != ".cpp" && ext != ".h") continue;
     std::ifstream f(entry.path());

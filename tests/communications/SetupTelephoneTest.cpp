@@ -6,6 +6,7 @@
 
 #include "instrument/LinkTestSupport.h"
 #include "communications/SetupTelephone.h"
+#include "support/ListMessageSink.h"
 
 namespace quorvane::communications {
 using namespace instrument;
@@ -16,7 +17,7 @@ class SetupTelephoneTest : public ::testing::Test {
   SetupTelephoneTest() : link(line, clock, ui, strings, LinkSettings{}) {}
   std::unique_ptr<SetupTelephone> Open(const TelephoneParameters& p) {
     auto d = std::make_unique<SetupTelephone>(link);
-    d->message = [this](const QString& m) { messages << m; };
+    d->messages = &sink;
     d->Load(p);
     return d;
   }
@@ -30,7 +31,8 @@ class SetupTelephoneTest : public ::testing::Test {
   RecordingUi ui;
   StringTable strings = StringTable::BuiltIn();
   Link link;
-  QStringList messages;
+  testsupport::ListMessageSink sink;
+  QStringList& messages = sink.messages;
 };
 
 TEST_F(SetupTelephoneTest, LoadSelectsTheNumberInUseAndEmptiesInvalidNumbers) {

@@ -13,6 +13,7 @@
 
 #include "instrument/LinkTestSupport.h"
 #include "communications/SetupUnits.h"
+#include "support/ListMessageSink.h"
 #include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
 
@@ -32,11 +33,7 @@ class SetupUnitsTest : public ::testing::Test {
   }
   std::unique_ptr<SetupUnits> Open(int transducerGain = 20) {
     auto d = std::make_unique<SetupUnits>(*store, textBuffer, transducerGain, "Karvel", dir.path());
-    d->message = [this](const QString& m) { messages << m; };
-    d->confirm = [this](const QString& q) {
-      questions << q;
-      return answerYes;
-    };
+    d->messages = &sink;
     return d;
   }
   static QLineEdit* Field(SetupUnits& d, const QString& name) { return d.findChild<QLineEdit*>(name); }
@@ -49,8 +46,10 @@ class SetupUnitsTest : public ::testing::Test {
   QTemporaryDir dir;
   std::unique_ptr<shell::SettingsStore> store;
   std::string textBuffer;
-  QStringList saved, messages, questions;
-  bool answerYes = true;
+  QStringList saved;
+  testsupport::ListMessageSink sink;  // questions answered Yes unless told
+  QStringList& messages = sink.messages;
+  QStringList& questions = sink.questions;
 };
 
 TEST_F(SetupUnitsTest, OpensWithTheDefaultsOfAnEmptyStore) {
@@ -225,12 +224,11 @@ TEST_F(SetupUnitsTest, KeysAndOptionChangesFollowTheRules) {
   EXPECT_EQ(d->AcousticRange, 6);
 
   // A declined transducer change changes nothing; a confirmed one rescales.
-  answerYes = false;
+  sink.answers = {false};
   Option(*d, "TransducerOption_3")->click();
   EXPECT_EQ(d->Selected("TransducerOption"), 1);
   EXPECT_EQ(d->SeismicTrigger, 11);
   EXPECT_EQ(Caption(*d, 0), "02.5");
-  answerYes = true;
   Option(*d, "TransducerOption_0")->click();
   EXPECT_EQ(questions.size(), 2);
   EXPECT_TRUE(questions.first().startsWith("WARNING - Each seismograph"));
@@ -287,7 +285,7 @@ TEST_F(SetupUnitsTest, TheUploadCommandKeepsTheDialogAfterAccept) {
   SetupUnits* shown = nullptr;
   auto accept = [&](SetupUnits& d) {
     shown = &d;
-    d.message = [this](const QString& m) { messages << m; };
+    d.messages = &sink;
     d.findChild<QLineEdit*>("SNText_0")->setText("1234");
     QTimer::singleShot(0, &d, [&d] { d.Command1_Click(); });
   };

@@ -90,6 +90,14 @@ class DisplayEventTest : public ::testing::Test {
     for (const auto& e : sink->Log()) n.push_back(e.number);
     return n;
   }
+  // The run-time errors shown (a record too short for its calibration
+  // pulse shows error 9 when the window draws it).
+  std::vector<int> Errors() const {
+    std::vector<int> n;
+    for (const auto& e : sink->Log())
+      if (e.error) n.push_back(e.error);
+    return n;
+  }
 
   static QTemporaryDir* folder;
   QTemporaryDir dir;
@@ -189,7 +197,9 @@ TEST_F(DisplayEventTest, AnOverwrittenEventIsAskedAboutLikeAFailedRead) {
   Highlight("E_OVER.DTB");
   sink->Queue("yes");
   form->DisplayEvent();
-  EXPECT_EQ(Numbers(), std::vector<int>{4134});
+  ASSERT_FALSE(Numbers().empty());
+  EXPECT_EQ(Numbers()[0], 4134);
+  EXPECT_EQ(Errors(), std::vector<int>(Numbers().size() - 1, 9));
   EXPECT_EQ(opened.size(), 1);
 }
 
@@ -205,7 +215,8 @@ TEST_F(DisplayEventTest, TheOtherPeaksAreTheEventsOwnOrNone) {
   EXPECT_EQ(bounds.back(), 40);
   EXPECT_EQ(ws.analysis.PeakAcceleration, 0);
   EXPECT_EQ(ws.analysis.PeakDisplacement, 0);
-  EXPECT_TRUE(Numbers().empty());
+  EXPECT_EQ(Errors(), std::vector<int>{9});
+  EXPECT_EQ(Numbers(), std::vector<int>{0});
 }
 
 TEST_F(DisplayEventTest, TheReportedPeaksAreCheckedBeforeTheWindowOpens) {
@@ -253,6 +264,8 @@ TEST_F(DisplayEventTest, WhileAFileOpensNothingElseOpensOneOrChangesTheFolder) {
 
 TEST_F(DisplayEventTest, ABarGraphFileWaitsForItsWindow) {
   form->SetDataType("Wave Bar", false);
+  form->showBarGraph = nullptr;  // a program without the bar-graph window
+  Highlight("A_GOOD.DTB");
   Highlight("G_BARS.BAR");
   EXPECT_FALSE(form->findChild<QToolButton*>("Command_DisplayWaveForm")->isEnabled());
   EXPECT_FALSE(form->Action("Command_FFTAnalysis"));

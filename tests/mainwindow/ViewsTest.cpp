@@ -165,7 +165,9 @@ TEST_F(Views, TheSavedViewComesBackAtTheFirstShow) {
       ASSERT_FALSE(texts.isEmpty());
       EXPECT_EQ(texts.first(), Current() + "   ") << "the highlighted file is previewed";
     }
-    if (QString(c.ticked) == "Menu_View_Thumbnails") EXPECT_EQ(form->ThumbnailCells()[0].kind, Kind::Event) << c.saved;
+    if (QString(c.ticked) == "Menu_View_Thumbnails") {
+      EXPECT_EQ(form->ThumbnailCells()[0].kind, Kind::Event) << c.saved;
+    }
   }
 }
 

@@ -94,6 +94,51 @@ int ModemSimulator::Escapes() const {
   return escapes_;
 }
 
+int ModemSimulator::Rings() const {
+  std::lock_guard lock(mutex_);
+  return rings_;
+}
+
+int ModemSimulator::CallsAnswered() const {
+  std::lock_guard lock(mutex_);
+  return answered_;
+}
+
+int ModemSimulator::CallsEnded() const {
+  std::lock_guard lock(mutex_);
+  return ended_;
+}
+
+bool ModemSimulator::Ringing() const {
+  std::lock_guard lock(mutex_);
+  return incoming_.has_value();
+}
+
+std::vector<SentSms> ModemSimulator::Sms() const {
+  std::lock_guard lock(mutex_);
+  return sms_;
+}
+
+void ModemSimulator::WithCaller(const std::function<void(CallingUnit&)>& look) const {
+  std::lock_guard lock(mutex_);
+  if (config_.caller) look(*config_.caller);
+}
+
+bool ModemSimulator::AwaitCallsEnded(int count, std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, limit, [&] { return ended_ >= count; });
+}
+
+void ModemSimulator::IncomingCall(CallPlan plan) {
+  {
+    std::lock_guard lock(mutex_);
+    incoming_ = std::move(plan);
+    ringsThisCall_ = 0;
+    nextRing_ = std::chrono::steady_clock::now();
+  }
+  pty_.Wake();
+}
+
 bool ModemSimulator::AwaitState(State state, std::chrono::milliseconds limit) const {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, limit, [&] { return state_ == state; });
@@ -124,6 +169,11 @@ void ModemSimulator::Run() {
       };
       if (state_ == State::Dialling) until(dialDue_);
       if (state_ == State::Online && pluses_ == 3) until(escapeDue_);
+      if (incoming_ && state_ == State::Command) until(nextRing_);
+      if (callerUp_) {
+        if (const auto due = config_.caller->NextDue()) until(*due);
+      }
+      if (pacedAt_ < paced_.size()) until(PaceDue());
       if (!toProgram_.empty()) programEvents |= POLLOUT;
       if (!toRemote_.empty()) remoteEvents |= POLLOUT;
     }
@@ -154,6 +204,20 @@ void ModemSimulator::Run() {
     }
     if (state_ == State::Dialling && now >= dialDue_) FinishDial(now);
     if (state_ == State::Online && pluses_ == 3 && now >= escapeDue_) TakeEscape();
+    if (incoming_ && state_ == State::Command && now >= nextRing_) Ring(now);
+    if (callerUp_) {
+      std::string out;
+      config_.caller->Tick(now, out);
+      // While the modem takes commands the far end's data is dropped.
+      if (state_ == State::Online) {
+        if (config_.paceOutput)
+          paced_ += out;
+        else
+          toProgram_ += out;
+      }
+      if (config_.caller->TakeHangUp() && CallUp()) EndCall("NO CARRIER");
+    }
+    ReleasePaced(now);
     FlushTo(master, toProgram_);
     if (remote_ >= 0) FlushTo(remote_, toRemote_);
     lock.unlock();
@@ -191,6 +255,9 @@ void ModemSimulator::ProgramByte(uint8_t byte, TimePoint now) {
     case State::Online:
       OnlineByte(byte, now);
       break;
+    case State::SmsText:
+      SmsByte(byte);
+      break;
   }
 }
 
@@ -217,7 +284,10 @@ void ModemSimulator::OnlineByte(uint8_t byte, TimePoint now) {
     pluses_ = quietBefore ? 1 : 0;  // a first "+", or a fourth one
   if (pluses_ == 3) escapeDue_ = now + config_.guardTime;
   lastProgramByte_ = now;
-  toRemote_ += static_cast<char>(byte);
+  if (callerUp_)
+    config_.caller->Take(byte);
+  else
+    toRemote_ += static_cast<char>(byte);
 }
 
 void ModemSimulator::TakeEscape() {
@@ -233,6 +303,7 @@ void ModemSimulator::ExecuteLine(const std::string& line, TimePoint now) {
   while (at + 1 < line.size() && !(Upper(line[at]) == 'A' && Upper(line[at + 1]) == 'T')) ++at;
   if (at + 1 >= line.size()) return;  // no command on the line
   commandLines_.push_back(line.substr(at));
+  if (StartSms(line.substr(at))) return;
   const std::string commands = line.substr(at + 2);
   size_t next = 0;
   while (next < commands.size())
@@ -256,6 +327,13 @@ bool ModemSimulator::Command(const std::string& commands, size_t& at, TimePoint 
       Number(commands, at);
       if (CallUp()) EndCall(nullptr);
       return true;
+    case 'A':
+      if (incoming_ && !CallUp()) {
+        Answer(now);
+      } else {
+        Result("NO CARRIER");
+      }
+      return false;
     case 'O':
       Number(commands, at);
       if (state_ != State::OnlineCommand) {
@@ -351,9 +429,119 @@ void ModemSimulator::EndCall(const char* result) {
   if (remote_ >= 0) close(remote_);
   remote_ = -1;
   toRemote_.clear();
+  if (callerUp_) {
+    callerUp_ = false;
+    ++ended_;
+    // What the caller had not yet put on the line is lost with the call.
+    paced_.clear();
+    pacedAt_ = 0;
+  }
   pluses_ = 0;
   state_ = State::Command;
   if (result) Result(result);
+}
+
+}  // namespace quorvane::testsupport
+
+namespace quorvane::testsupport {
+
+int ModemSimulator::AutoAnswerRings() const {
+  const auto found = registers_.find(0);
+  return found == registers_.end() ? config_.autoAnswerRings : found->second;
+}
+
+void ModemSimulator::Ring(TimePoint now) {
+  ++rings_;
+  ++ringsThisCall_;
+  Result("RING");
+  nextRing_ = now + config_.ringInterval;
+  const int s0 = AutoAnswerRings();
+  if (config_.caller && s0 > 0 && ringsThisCall_ >= s0)
+    Answer(now);
+  else if (ringsThisCall_ >= config_.maxRings)
+    incoming_.reset();  // the caller gives up
+}
+
+void ModemSimulator::Answer(TimePoint now) {
+  const CallPlan plan = *incoming_;
+  incoming_.reset();
+  if (!config_.caller) {
+    Result("NO CARRIER");
+    return;
+  }
+  state_ = State::Online;
+  callerUp_ = true;
+  ++answered_;
+  pluses_ = 0;
+  lastProgramByte_ = now;
+  paced_.clear();
+  pacedAt_ = 0;
+  paceClock_ = now;
+  Result("CONNECT " + std::to_string(config_.connectSpeed));
+  config_.caller->Connect(plan, now);
+}
+
+std::chrono::nanoseconds ModemSimulator::ByteTime() const {
+  return std::chrono::nanoseconds(10'000'000'000LL / std::max(config_.connectSpeed, 1));
+}
+
+ModemSimulator::TimePoint ModemSimulator::PaceDue() const {
+  const size_t batch = std::min<size_t>(kPaceBatch, paced_.size() - pacedAt_);
+  return paceClock_ + static_cast<long>(batch > 0 ? batch - 1 : 0) * ByteTime();
+}
+
+// Ten bits a byte at the connect speed, a batch at a time as a UART's FIFO
+// hands them over.
+void ModemSimulator::ReleasePaced(TimePoint now) {
+  if (pacedAt_ >= paced_.size()) {
+    paced_.clear();
+    pacedAt_ = 0;
+    paceClock_ = now;
+    return;
+  }
+  const auto byteTime = ByteTime();
+  if (paceClock_ < now - static_cast<long>(kPaceBatch) * byteTime) paceClock_ = now - static_cast<long>(kPaceBatch) * byteTime;
+  if (PaceDue() > now) return;
+  size_t count = 0;
+  while (pacedAt_ + count < paced_.size() && paceClock_ <= now) {
+    paceClock_ += byteTime;
+    ++count;
+  }
+  toProgram_.append(paced_, pacedAt_, count);
+  pacedAt_ += count;
+}
+
+bool ModemSimulator::StartSms(const std::string& line) {
+  const std::string& prefix = config_.smsPrefix;
+  if (prefix.empty() || line.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (Upper(line[i]) != Upper(prefix[i])) return false;
+  smsNumber_.clear();
+  for (char c : line.substr(prefix.size()))
+    if (c != ' ' && c != '"' && c != '=') smsNumber_ += c;
+  smsText_.clear();
+  state_ = State::SmsText;
+  toProgram_ += "\r\n> ";
+  return true;
+}
+
+void ModemSimulator::SmsByte(uint8_t byte) {
+  if (echo_) toProgram_ += static_cast<char>(byte);
+  if (byte == 0x1B) {
+    state_ = State::Command;
+    Result("OK");
+  } else if (byte == 0x1A) {
+    state_ = State::Command;
+    if (config_.smsFails) {
+      Result("ERROR");
+      return;
+    }
+    sms_.push_back({smsNumber_, smsText_});
+    Result("+CMGS: " + std::to_string(sms_.size()));
+    Result("OK");
+  } else {
+    smsText_ += static_cast<char>(byte);
+  }
 }
 
 }  // namespace quorvane::testsupport

@@ -49,22 +49,35 @@
 // The program side is held open by the simulator, so the modem never sees
 // the program close its port, as a modem without DTR sensing would not.
 //
-// The design leaves room for answer mode (an incoming call raising "RING"
-// and answered by "ATA" or after S0 rings) and for a GSM side taking SMS
-// commands ("AT+C..." lines and a message-entry state): each is a state of
-// its own and a branch of the command dispatch.
+// Answer mode. IncomingCall() makes a calling unit (ModemConfig::caller)
+// ring: "RING" every ringInterval while the modem takes commands; after S0
+// rings (autoAnswerRings until a command line sets S0; 0 never) or on "ATA"
+// the modem answers, "CONNECT <speed>" and Online, and the caller sends its
+// call-in. A caller not answered after maxRings rings gives up. The caller
+// hanging up ("*H") gives "NO CARRIER" and Command, as does "ATH" after an
+// escape. With paceOutput the caller's data reaches the program at the
+// connect speed, ten bits a byte, sixteen bytes at a time.
+//
+// GSM side. A command line starting with smsPrefix ("AT+CMGS", either case)
+// names the number after it (blanks, quotes and "=" dropped) and answers
+// "> ": the message text follows (echoed while echo is on) up to Ctrl-Z,
+// then "+CMGS: n" and "OK", or "ERROR" when smsFails; ESC abandons it ("OK").
 //
 // Standard library and POSIX only.
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/CallingUnit.h"
 #include "support/PeerTerminal.h"
 
 namespace quorvane::testsupport {
@@ -78,11 +91,26 @@ struct ModemConfig {
   int connectSpeed = 9600;                       // "CONNECT 9600"
   std::chrono::milliseconds connectDelay{2000};  // from the dial to its result
   std::chrono::milliseconds guardTime{1000};     // the silence around "+++"
+  // Answer mode.
+  std::shared_ptr<CallingUnit> caller;           // the far end of answered calls
+  int autoAnswerRings = 1;                       // S0 at power-on
+  std::chrono::milliseconds ringInterval{200};
+  int maxRings = 8;
+  bool paceOutput = false;                       // the caller's data at the connect speed
+  // The GSM side.
+  std::string smsPrefix = "AT+CMGS";
+  bool smsFails = false;
+};
+
+// An SMS the modem took.
+struct SentSms {
+  std::string number;
+  std::string text;
 };
 
 class ModemSimulator {
  public:
-  enum class State { Command, Dialling, Online, OnlineCommand };
+  enum class State { Command, Dialling, Online, OnlineCommand, SmsText };
 
   // Opens the pseudo-terminal (raw). Throws std::runtime_error when no
   // pseudo-terminal can be had.
@@ -97,6 +125,8 @@ class ModemSimulator {
 
   // The far end hangs up.
   void HangUpRemote();
+  // The calling unit rings (answer mode); `plan` is how it behaves in that call.
+  void IncomingCall(CallPlan plan);
 
   // What happened, for tests (thread-safe copies).
   State CurrentState() const;
@@ -105,6 +135,14 @@ class ModemSimulator {
   std::vector<std::string> Dialled() const;       // the numbers dialled
   std::vector<std::string> Results() const;       // the result texts sent, in order
   int Escapes() const;                            // "+++" escapes taken
+  int Rings() const;                              // "RING"s sent
+  int CallsAnswered() const;
+  int CallsEnded() const;                         // answered calls that are over
+  bool Ringing() const;                           // a caller waits for an answer
+  std::vector<SentSms> Sms() const;               // the SMS taken, in order
+  // Runs `look` on the calling unit under the modem's lock.
+  void WithCaller(const std::function<void(CallingUnit&)>& look) const;
+  bool AwaitCallsEnded(int count, std::chrono::milliseconds limit) const;
   // Wait until the modem is in `state`, or has sent `count` results: false
   // when `limit` passed first.
   bool AwaitState(State state, std::chrono::milliseconds limit) const;
@@ -124,8 +162,18 @@ class ModemSimulator {
   void FinishDial(TimePoint now);
   void TakeEscape();
   void EndCall(const char* result);
+  void Ring(TimePoint now);
+  void Answer(TimePoint now);
+  void SmsByte(uint8_t byte);
+  bool StartSms(const std::string& line);
+  void ReleasePaced(TimePoint now);
+  static constexpr size_t kPaceBatch = 16;
+  std::chrono::nanoseconds ByteTime() const;
+  TimePoint PaceDue() const;
+  int AutoAnswerRings() const;
   void Result(const std::string& text);
   bool CallUp() const { return state_ == State::Online || state_ == State::OnlineCommand; }
+  bool FarEnd() const { return remote_ >= 0 || callerUp_; }
   void FlushTo(int fd, std::string& queue);
 
   ModemConfig config_;
@@ -151,6 +199,21 @@ class ModemSimulator {
   std::vector<std::string> dialled_;
   std::vector<std::string> results_;
   int escapes_ = 0;
+  // Answer mode.
+  std::optional<CallPlan> incoming_;
+  TimePoint nextRing_{};
+  int ringsThisCall_ = 0;
+  int rings_ = 0;
+  bool callerUp_ = false;  // the calling unit is the far end
+  int answered_ = 0;
+  int ended_ = 0;
+  std::string paced_;      // the caller's data not yet on the line
+  size_t pacedAt_ = 0;
+  TimePoint paceClock_{};
+  // The GSM side.
+  std::string smsNumber_;
+  std::string smsText_;
+  std::vector<SentSms> sms_;
 };
 
 }  // namespace quorvane::testsupport

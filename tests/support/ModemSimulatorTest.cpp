@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/ModemSimulator.h"
+#include "support/SampleEvents.h"
 #include "support/UnitSimulator.h"
 
 namespace quorvane::testsupport {
@@ -161,6 +162,103 @@ TEST(ModemSimulator, TheFarEndHangingUpGivesNoCarrier) {
   nowhere.terminal.Send("ATDT5551234\r\n");
   ASSERT_TRUE(nowhere.terminal.ReadUntil("\r\nNO CARRIER\r\n"));
   EXPECT_EQ(nowhere.modem.CurrentState(), State::Command);
+}
+
+
+// ---- answer mode and the GSM side ---------------------------------------------
+
+// A calling unit with events 10 to 12 still to report.
+CallingUnitConfig SmallCaller() { return CallerWithEvents(0x00A5, {10, 11, 12}, 12, 9, 64); }
+
+ModemConfig Answering(std::shared_ptr<CallingUnit> caller) {
+  ModemConfig config = Fast("");
+  config.caller = std::move(caller);
+  config.ringInterval = 10ms;
+  return config;
+}
+
+TEST(ModemSimulator, AnswerModeRingsAnswersAndTheUnitCallsIn) {
+  auto caller = std::make_shared<CallingUnit>(SmallCaller());
+  ModemBench b(Answering(caller));
+  b.modem.IncomingCall({});
+  ASSERT_TRUE(b.terminal.ReadUntil("YX 00A5 012 009\r"));
+  EXPECT_EQ(b.terminal.text, "\r\nRING\r\n\r\nCONNECT 9600\r\nYX 00A5 012 009\r");
+  EXPECT_EQ(b.modem.CallsAnswered(), 1);
+  b.terminal.Send("^");
+  ASSERT_TRUE(b.terminal.ReadUntil("336 256\r\n"));
+  b.terminal.Send("010 YC\r");
+  const std::string record = caller->Record(10);
+  ASSERT_FALSE(record.empty());
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "010 YC %04X 000A\r\n", static_cast<unsigned>(record.size() - 3));
+  ASSERT_TRUE(b.terminal.ReadUntil(expected));
+  b.terminal.Send("GO\r*H");
+  ASSERT_TRUE(b.terminal.ReadUntil("NO CARRIER\r\n"));
+  EXPECT_TRUE(b.modem.AwaitCallsEnded(1, 2s));
+  EXPECT_EQ(b.modem.CurrentState(), State::Command);
+}
+
+TEST(ModemSimulator, WithoutAutoAnswerTheModemRingsUntilATA) {
+  ModemConfig config = Answering(std::make_shared<CallingUnit>(SmallCaller()));
+  config.autoAnswerRings = 0;
+  config.maxRings = 100;
+  ModemBench b(config);
+  b.modem.IncomingCall({});
+  ASSERT_TRUE(b.terminal.ReadUntil("RING\r\n\r\nRING\r\n\r\nRING\r\n"));
+  EXPECT_EQ(b.modem.CallsAnswered(), 0);
+  b.terminal.Send("ATA\r");
+  ASSERT_TRUE(b.terminal.ReadUntil("CONNECT 9600\r\n"));
+  ASSERT_TRUE(b.terminal.ReadUntil("YX 00A5"));
+  // The receive string of the program turns auto-answer on for the next call.
+  b.terminal.Send("*H");
+  ASSERT_TRUE(b.terminal.ReadUntil("NO CARRIER\r\n"));
+  b.terminal.Send("ATS0=2\r");
+  ASSERT_TRUE(b.terminal.ReadUntil("OK\r\n"));
+  b.terminal.text.clear();
+  b.modem.IncomingCall({});
+  ASSERT_TRUE(b.terminal.ReadUntil("CONNECT 9600\r\n"));
+  EXPECT_EQ(b.terminal.text.find("\r\nRING\r\n\r\nRING\r\n\r\nCONNECT 9600\r\n"), 0u);
+}
+
+TEST(ModemSimulator, TheGsmSideTakesAnSmsOrAnswersError) {
+  for (bool fails : {false, true}) {
+    ModemConfig config = Fast("");
+    config.smsFails = fails;
+    ModemBench b(config);
+    b.terminal.Send("AT+CMGS=\"+1 555 1234\"\r");
+    ASSERT_TRUE(b.terminal.ReadUntil("\r\n> "));
+    b.terminal.Send("SN:165 E:010\x1A");
+    ASSERT_TRUE(b.terminal.ReadUntil(fails ? "ERROR\r\n" : "OK\r\n"));
+    if (fails) {
+      EXPECT_TRUE(b.modem.Sms().empty());
+      continue;
+    }
+    EXPECT_NE(b.terminal.text.find("SN:165 E:010\x1A\r\n+CMGS: 1\r\n\r\nOK\r\n"), std::string::npos);
+    ASSERT_EQ(b.modem.Sms().size(), 1u);
+    EXPECT_EQ(b.modem.Sms()[0].number, "+15551234");
+    EXPECT_EQ(b.modem.Sms()[0].text, "SN:165 E:010");
+  }
+}
+
+TEST(ModemSimulator, PacedDataKeepsTheConnectSpeed) {
+  CallingUnitConfig unit = SmallCaller();
+  ModemConfig config = Answering(std::make_shared<CallingUnit>(unit));
+  config.connectSpeed = 57600;  // 5760 bytes a second
+  config.paceOutput = true;
+  ModemBench b(config);
+  b.modem.IncomingCall({});
+  ASSERT_TRUE(b.terminal.ReadUntil("YX 00A5 012 009\r"));
+  b.terminal.Send("^");
+  ASSERT_TRUE(b.terminal.ReadUntil("336 256\r\n"));
+  b.terminal.text.clear();
+  std::string records;
+  for (int i = 0; i < 4; ++i) records += "010 YD\r";
+  const auto start = std::chrono::steady_clock::now();
+  b.terminal.Send(records);
+  const std::string one = "010 YD " + CallingUnit(unit).Record(10) + "\r";
+  ASSERT_TRUE(b.terminal.ReadUntil(one + one + one + one, 10s));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(seconds, 0.9 * (4.0 * one.size()) / 5760.0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/UnitSimulator.h"
 
+#include "support/SampleEvents.h"
+
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -164,6 +166,20 @@ constexpr SpeedEntry kSpeeds[] = {
 }  // namespace
 
 std::map<int, std::string> UnitRecords(const UnitConfig& config) { return BuildMemory(config).records; }
+
+UnitConfig UnitHolding(int count) {
+  UnitConfig config;
+  config.lastRecord = static_cast<uint16_t>(count);
+  for (int n = 1; n <= count; ++n) {
+    SynthOptions o;
+    o.eventNo = n;
+    o.seed = static_cast<unsigned>(n);
+    o.recordLength = 300;
+    o.serial = config.serial;
+    config.events[n] = MakeBlastEvent(o);
+  }
+  return config;
+}
 
 MemoryImage UnitMemoryImage(const UnitConfig& config) { return BuildMemory(config).image; }
 

@@ -287,6 +287,10 @@ MemoryImage UnitMemoryImage(const UnitConfig& config);
 // The summary of records that "SD" sends after its blank when no summary is
 // configured (without the end mark): see above.
 std::string UnitSummary(const std::map<int, std::string>& records, uint16_t serial);
+// A unit of serial number 1234 holding records 1..count, blast events of
+// 300 samples each (the event number seeds each one), the last record
+// number `count`.
+UnitConfig UnitHolding(int count);
 
 // A record in the hexadecimal text form in which the unit prints it (the
 // ".dta" form without its two leading lines): "#NNN" CR LF, the 48 header

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QTemporaryDir>
 
 #include "ToolRun.h"
@@ -94,6 +95,30 @@ TEST(BarTools, TextFileOfAWindow) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.lines[0]["error"].toInt(), 9);
   EXPECT_FALSE(QFile::exists(file.dir.filePath("x.txt")));
+}
+
+TEST(BarTools, DriveOpensTheBarGraphWindowFromTheMainWindow) {
+  BarFile file(300);
+  QTemporaryDir home;
+  const std::string script = "open-folder " + file.dir.path().toStdString() +
+                             "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\n"
+                             "mouse Picture_BarGraph move 4 -3.5\ntype Locator 5\nleave Locator\n"
+                             "dump Picture_DataValues\nclick Command_ZoomIn\ndump\n";
+  auto run = RunTool(QUORVANE_DRIVE, {"--home", home.path(), "--set", "Startup/DataType=Bar Graph", "--script", "-"},
+                     script);
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(dumps[0]["window"].toString(), "Display_Bar_Graph");
+  const QJsonObject state = dumps[0]["state"].toObject();
+  EXPECT_EQ(state["LocatorPosition"].toInt(), 5);
+  EXPECT_EQ(state["RightSample"].toInt(), 300);
+  EXPECT_EQ(state["TraceCount"].toInt(), -3);
+  EXPECT_EQ(state["WaveScaleBottom"].toDouble(), -4);
+  EXPECT_TRUE(dumps[0]["tooltips"].toObject()["Picture_BarGraph"].toString().startsWith("Vector Sum: = "));
+  EXPECT_FALSE(dumps[0]["pictures"].toObject()["Picture_DataValues"].toArray().isEmpty());
+  EXPECT_EQ(dumps[0]["controls"].toObject()["Locator"].toObject()["text"].toString(), "5");
+  EXPECT_EQ(dumps[1]["state"].toObject()["RightSample"].toInt(), 290);
 }
 
 }  // namespace

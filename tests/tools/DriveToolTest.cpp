@@ -156,6 +156,49 @@ TEST_F(DriveTool, AModalWindowTakesTheNextLinesAndRepliesAnswerTheBoxes) {
   EXPECT_EQ(run.With("error").back()["error"].toString(), "no control NoSuchControl");
 }
 
+// `properties FILE` gives the box's text exactly; a fake window shows a
+// launcher row: what is set before, the window, and the focus afterwards.
+TEST_F(DriveTool, PropertiesAndALauncherRowThroughAFakeWindow) {
+  QTemporaryDir samples;
+  const auto names = testsupport::WriteSampleFolder(samples.path().toStdString());
+  QString first;
+  for (const std::string& n : names)
+    if (first.isEmpty() && QString::fromStdString(n).endsWith(".dtb", Qt::CaseInsensitive))
+      first = QString::fromStdString(n).section('/', -1).toLower();
+  ASSERT_FALSE(first.isEmpty());
+  const ToolRun run = Drive("open-folder " + samples.path().toStdString() + "\nproperties " + first.toStdString() +
+                            "\nfake-window Get_Transfer\nmenu Menu_Analysis_Transfer\ndump\nclick Command_Close\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto messages = run.With("message");
+  ASSERT_EQ(messages.size(), 1u) << run.out;
+  const QString text = messages[0]["text"].toString();
+  EXPECT_TRUE(text.startsWith(first.toUpper() + " (Properties)\n\nEvent: ")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\nSerial Number: "));
+  EXPECT_TRUE(text.contains("\nCalibration Date"));
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(dumps[0]["window"].toString(), "Get_Transfer");
+  EXPECT_EQ(dumps[0]["state"].toObject()["ErrorMode"].toInt(), 0);
+  EXPECT_EQ(dumps[0]["state"].toObject()["FileIndex"].toInt(), 0);
+  EXPECT_EQ(dumps[1]["window"].toString(), "MainForm");
+}
+
+// `save-list` writes the list file as Save List would, sorted when asked.
+TEST_F(DriveTool, SaveListWritesTheListFile) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  const QString out = home.filePath("list.txt");
+  const ToolRun run =
+      Drive("save-list " + samples.path().toStdString() + " --out " + out.toStdString() + " --sort 0 1\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  QFile file(out);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
+  ASSERT_GT(lines.size(), 3);
+  EXPECT_TRUE(lines[0].startsWith("File Name"));
+  EXPECT_GT(lines[1].left(14), lines[2].left(14)) << "names in descending order";
+}
+
 // Print List: the dialog, one copy whatever it asks, a PDF from the
 // program's printer; cancel prints nothing and says nothing.
 TEST_F(DriveTool, PrintListPrintsTheMarkedFilesOnceAndCancelEndsSilently) {
@@ -231,10 +274,11 @@ TEST_F(DriveTool, TheAnalysisWindowOpensOnTheHighlightedEventAndDumpsItsState) {
   testsupport::WriteSampleFolder(samples.path().toStdString());
   const ToolRun run = Drive("open-folder " + samples.path().toStdString() +
                             "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\nscroll HScrollLocator 100\n"
-                            "key Picture_WaveForm F1\ndump\ndump Picture_WaveForm\nmenu Menu_Options_Exit\ndump\n");
+                            "key Picture_WaveForm F1\ndump\ndump Picture_WaveForm\nmenu Menu_Analyses_Motion\nclick Command_Go\n"
+                            "dump Picture_WaveForm Picture_Calibration Picture_Motion\nmenu Menu_Options_Exit\ndump\n");
   ASSERT_EQ(run.status, 0) << run.out;
   const auto dumps = run.With("window");
-  ASSERT_EQ(dumps.size(), 3u);
+  ASSERT_EQ(dumps.size(), 4u);
   const QJsonObject dump = dumps[0];
   EXPECT_EQ(dump["window"].toString(), "Standardwave");
   EXPECT_EQ(dump["title"].toString(), "Wave Form Analysis [EV001.DTB]");
@@ -254,7 +298,22 @@ TEST_F(DriveTool, TheAnalysisWindowOpensOnTheHighlightedEventAndDumpsItsState) {
   ASSERT_FALSE(wave.isEmpty());
   EXPECT_EQ(wave.last().toObject()["op"].toString(), "overlay");
   EXPECT_EQ(run.With("help").front()["help"].toInt(), 1900);
-  EXPECT_EQ(dumps[2]["window"].toString(), "MainForm");
+  // The plot, the pulses and the particle motion with their overlays.
+  const QJsonObject pictures = dumps[2]["pictures"].toObject();
+  const auto count = [&](const char* picture, const char* op, const QString& prefix = {}) {
+    int n = 0;
+    for (const auto& v : pictures[picture].toArray()) {
+      const QJsonObject o = v.toObject();
+      const QString key = QLatin1String(op) == "overlay" ? o["name"].toString() : o["text"].toString();
+      if (o["op"].toString() == op && key.startsWith(prefix)) ++n;
+    }
+    return n;
+  };
+  EXPECT_GE(count("Picture_WaveForm", "polyline"), 4);
+  EXPECT_EQ(count("Picture_Calibration", "text", "Cal "), 4);
+  EXPECT_EQ(count("Picture_Motion", "overlay", "MotionDisc"), 1);
+  EXPECT_EQ(count("Picture_Motion", "text"), 3);
+  EXPECT_EQ(dumps[3]["window"].toString(), "MainForm");
 }
 
 }  // namespace

@@ -226,6 +226,20 @@ TEST_F(LinkTool, DownloadsWriteEventFilesAndPrintTheirNames) {
   EXPECT_TRUE(fs::exists(dir / "SIM@@.dum"));  // the image is kept
 }
 
+// The terminal's texts are UTF-8 as they stand: a folder with accents is
+// printed as it is, not converted a second time.
+TEST_F(LinkTool, TheTerminalPrintsAnAccentedFolderAsItIs) {
+  StartUnit(WithRecords(1));
+  const fs::path parent = dir;
+  dir = parent / "données";
+  fs::create_directories(dir);
+  const Result r = Run({"download", "1"});
+  dir = parent;  // the whole folder goes at the end
+  ASSERT_EQ(r.status, 0) << terminal;
+  EXPECT_NE(terminal.find("données/SIM@@001.dtb"), std::string::npos) << terminal;
+  EXPECT_EQ(terminal.find("\xC3\x83"), std::string::npos) << terminal;
+}
+
 TEST_F(LinkTool, AUnitThatStopsAnsweringLeavesNoPartialFile) {
   ts::UnitConfig config = WithRecords(3);
   config.stopAfterBytes = 200;
@@ -315,6 +329,22 @@ TEST_F(LinkTool, FindSearchesTheSpeedAndPrintsTheIdentityAndTheRecordList) {
   EXPECT_NE(terminal.find("There are no data or the summary is not accessible.\n"), std::string::npos) << terminal;
   EXPECT_EQ(Run({"simple-download", "all"}).status, 1);
   EXPECT_FALSE(unit->InCommandMode());
+}
+
+TEST_F(LinkTool, SimpleReviewRecordsThePreviewAndKeepsNoFile) {
+  StartUnit(WithRecords(3));
+  const fs::path ops = dir / "review.jsonl";
+  const Result r = Run({"simple-review", "2", "--ops", ops.string()});
+  ASSERT_EQ(r.status, 0) << terminal;
+  const std::string drawn = ReadAll(ops);
+  // The four traces with their letters, each a line of samples.
+  for (const char* letter : {"\"text\":\"A\"", "\"text\":\"R\"", "\"text\":\"V\"", "\"text\":\"T\""})
+    EXPECT_NE(drawn.find(letter), std::string::npos) << letter;
+  EXPECT_NE(drawn.find("\"op\":\"polyline\""), std::string::npos);
+  EXPECT_EQ(Files(), std::vector<std::string>{"review.jsonl"});
+  EXPECT_FALSE(unit->InCommandMode());
+  EXPECT_EQ(Run({"simple-review", "9", "--ops", ops.string()}).status, 2);
+  EXPECT_EQ(Run({"simple-review", "2"}).status, 2);
 }
 
 TEST_F(LinkTool, SimpleDownloadWritesTheRecordsAndListsTheOnesNotSaved) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
@@ -95,6 +96,111 @@ TEST(RenderTool, TheFileListPrintoutOnTheRecordingAndAsAPdf) {
   EXPECT_FALSE(texts.contains("EV002.DTB"));
   EXPECT_TRUE(QFile(pdf).size() > 1000);
   EXPECT_EQ(RunTool(QUORVANE_RENDER, {"filelist", dir.path(), "--mark", "NOPE.DTB"}).status, 2);
+}
+
+// The recording's lines of a render run.
+std::vector<QJsonObject> OpsOf(const QString& path) {
+  std::vector<QJsonObject> ops;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return ops;
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (!line.isEmpty()) ops.push_back(QJsonDocument::fromJson(line).object());
+  return ops;
+}
+
+TEST(RenderTool, TheStandardPageEndsItsRecordingWithTheValuesOfItsBlocks) {
+  QTemporaryDir dir;
+  testsupport::WriteSampleFolder(dir.path().toStdString());
+  const QString event = dir.filePath("EV001.DTB"), ops = dir.filePath("page.jsonl"), pdf = dir.filePath("page.pdf");
+  auto whole = RunTool(QUORVANE_RENDER, {"standard", event, "--metrics", "synthetic", "--channels", "RVS", "--ops", ops,
+                                         "--pdf", pdf, "--seismic-ips", "2"});
+  ASSERT_EQ(whole.status, 0);
+  std::vector<QJsonObject> lines = OpsOf(ops);
+  ASSERT_FALSE(lines.empty());
+  QJsonObject values = lines.back();
+  EXPECT_EQ(values["op"].toString(), "values");
+  EXPECT_EQ(values["ColumnCentre"].toDouble(), 6120);
+  EXPECT_NEAR(values["SecondColumnX"].toDouble(), 3690, 1e-6);
+  EXPECT_GT(values["TableBottom"].toDouble(), values["TableTop"].toDouble());
+  EXPECT_GT(values["TableTop"].toDouble(), values["UpperRuleY"].toDouble());
+  EXPECT_EQ(values["job"].toString(), "ended");
+  EXPECT_TRUE(values["error"].isNull());
+  EXPECT_GT(QFile(pdf).size(), 1000);
+  QStringList texts;
+  for (const QJsonObject& op : lines)
+    if (op["op"] == "text") texts << op["text"].toString();
+  EXPECT_TRUE(texts.contains("2.00in/s (0.500in/s/div)  50.80mm/s (12.700mm/s/div)"));
+  EXPECT_FALSE(texts.contains("Acoustic: "));
+
+  // The heading part of an analysis page leaves the job open.
+  auto heading = RunTool(QUORVANE_RENDER, {"standard", event, "--heading-only", "--ops", ops});
+  ASSERT_EQ(heading.status, 0);
+  EXPECT_EQ(OpsOf(ops).back()["job"].toString(), "open");
+
+  // A date text that is not a whole number ends the page through its error
+  // path: the job is killed and nothing reaches the PDF.
+  QFile::remove(pdf);
+  auto failed = RunTool(QUORVANE_RENDER, {"standard", event, "--event", "EventYear=20x3", "--ops", ops, "--pdf", pdf});
+  EXPECT_EQ(failed.status, 1);
+  values = OpsOf(ops).back();
+  EXPECT_EQ(values["job"].toString(), "killed");
+  EXPECT_EQ(values["error"].toObject()["number"].toInt(), 13);
+  EXPECT_EQ(values["error"].toObject()["message"].toString(), "Type mismatch");
+  EXPECT_FALSE(QFile::exists(pdf));
+
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"standard", event, "--event", "Nothing=1"}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"standard", event, "--channels", "XYZ"}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"standard", dir.filePath("missing.dtb")}).status, 2);
+}
+
+TEST(RenderTool, TheComparedEventAndTheLogoOnTheStandardPage) {
+  QTemporaryDir dir;
+  testsupport::WriteSampleFolder(dir.path().toStdString());
+  const QString ops = dir.filePath("page.jsonl"), logo = dir.filePath("logo.png");
+  QImage(96, 48, QImage::Format_RGB32).save(logo);
+  auto run = RunTool(QUORVANE_RENDER, {"standard", dir.filePath("EV001.DTB"), "--compare", dir.filePath("EV007.DTB"),
+                                       "--offset", "5", "--device", "preview", "--metrics", "synthetic", "--logo", logo,
+                                       "--logo-position", "4", "--ops", ops});
+  ASSERT_EQ(run.status, 0);
+  const std::vector<QJsonObject> lines = OpsOf(ops);
+  int second = 0;
+  bool picture = false;
+  for (const QJsonObject& op : lines) {
+    if (op["op"] == "text" && std::abs(op["x"].toDouble() - 3690) < 1e-6) ++second;
+    if (op["op"] == "picture") {
+      picture = true;
+      EXPECT_EQ(op["x"].toDouble(), 720 + 5400 - 720);
+      EXPECT_EQ(op["y"].toDouble(), 15840 - 1800 + 360);
+      EXPECT_EQ(op["w"].toDouble(), 1440);
+    }
+  }
+  EXPECT_EQ(second, 6);
+  EXPECT_TRUE(picture);
+  EXPECT_EQ(lines.back()["job"].toString(), "open");
+}
+
+TEST(RenderTool, TheResponseWavePageRunsTheResponseComputationUnderTheHeading) {
+  QTemporaryDir dir;
+  testsupport::WriteSampleFolder(dir.path().toStdString());
+  const QString ops = dir.filePath("page.jsonl");
+  auto run = RunTool(QUORVANE_RENDER, {"response-wave", dir.filePath("EV007.DTB"), "--damping", "2", "--frequency",
+                                       "12.5", "--channels", "RVTS", "--order", "T,R,V,A", "--ops", ops});
+  ASSERT_EQ(run.status, 0);
+  const std::vector<QJsonObject> lines = OpsOf(ops);
+  const QJsonObject values = lines.back();
+  EXPECT_EQ(values["job"].toString(), "ended");
+  QStringList bands;
+  for (const QJsonValue& b : values["bands"].toArray()) bands << b.toObject()["channel"].toString();
+  EXPECT_EQ(bands, (QStringList{"T", "R", "V", "VS"}));
+  EXPECT_EQ(values["TraceCount"].toInt(), -4);
+  EXPECT_GT(values["VectorSumMax"].toDouble(), 0);
+  // The heading part's checks, one per seismic band of the event.
+  EXPECT_EQ(values["calibration"].toArray().size(), 3);
+  bool title = false;
+  for (const QJsonObject& op : lines)
+    title = title || op["text"].toString() == "Response Wave Form: 2% Damping,  Frequency = 12.5 Hz.";
+  EXPECT_TRUE(title);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"response-wave", dir.filePath("EV007.DTB"), "--damping", "x"}).status, 2);
 }
 
 }  // namespace

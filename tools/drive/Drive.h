@@ -65,18 +65,25 @@ class Registry {
   // Runs once the main window is up, before the script (a window opened
   // from a program option).
   void AddStartup(std::function<void(Session&)> startup) { startups_.push_back(std::move(startup)); }
+  // A script line waits while the line before it still runs (a transfer
+  // that yields to the event loop), unless a pass lets it through: a Stop
+  // button a user could press meanwhile.
+  using Pass = std::function<bool(Session&, const QString& verb, const QStringList& args)>;
+  void AddPass(Pass pass) { passes_.push_back(std::move(pass)); }
 
   const Verb* FindVerb(const QString& name) const;
   const std::map<QString, Verb>& Verbs() const { return verbs_; }
   const std::vector<tools::OptionSpec>& Options() const { return options_; }
   const std::vector<std::pair<QString, StateWriter>>& States() const { return states_; }
   const std::vector<std::function<void(Session&)>>& Startups() const { return startups_; }
+  const std::vector<Pass>& Passes() const { return passes_; }
 
  private:
   std::map<QString, Verb> verbs_;
   std::vector<tools::OptionSpec> options_;
   std::vector<std::pair<QString, StateWriter>> states_;
   std::vector<std::function<void(Session&)>> startups_;
+  std::vector<Pass> passes_;
   std::map<QString, QStringList> defaultPictures_;
 };
 
@@ -90,7 +97,11 @@ void RegisterCommonVerbs(Registry& registry);
 void RegisterMainWindow(Registry& registry);
 // The preview window (PreviewDrive.cpp).
 void RegisterPreview(Registry& registry);
+// The bar-graph window (BarGraphDrive.cpp).
+void RegisterBarGraph(Registry& registry);
 
+// The communications windows (CommunicationsDrive.cpp).
+void RegisterCommunications(Registry& registry);
 // The analysis window (AnalysisWindowDrive.cpp).
 void RegisterAnalysisWindow(Registry& registry);
 
@@ -139,6 +150,10 @@ class Session {
  private:
   void Next();
   void Execute(const QString& line);
+  // True while a line still runs in the window it started in (no window
+  // of its own has opened on top).
+  bool InsideRun() const;
+  bool Passes(const QString& line);
   class ModalWatch;
 
   const Registry& registry_;
@@ -155,6 +170,9 @@ class Session {
   int next_ = 0;
   bool scheduled_ = false;
   bool failed_ = false;
+  // The modal window on top when each running line started (none: the
+  // main window).
+  std::vector<QPointer<QWidget>> running_;
 };
 
 // Helpers for verbs.

@@ -1,7 +1,13 @@
 // The main window in the drive tool: its folder verb and its state.
 
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QTableView>
+#include <QVBoxLayout>
 
 #include "common/TextUtil.h"
 #include "drive/Drive.h"
@@ -22,6 +28,76 @@ void OpenFolder(Session& s, const QStringList& a) {
   if (!QFileInfo(folder).isDir()) return s.Fail(QStringLiteral("no folder ") + a[0]);
   if (!s.Main()) return s.Fail(QStringLiteral("the main window is not open"));
   s.Main()->Dir1_Change(folder);
+}
+
+// The pop-up's Properties of the listed file FILE (any letter case): its
+// box comes out as a message line.
+void Properties(Session& s, const QStringList& a) {
+  mainwindow::MainForm* main = s.Main();
+  if (!main) return s.Fail(QStringLiteral("the main window is not open"));
+  const auto& rows = main->ReviewList().Rows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].Col[mainwindow::Col_FileName].compare(a[0], Qt::CaseInsensitive) != 0) continue;
+    auto* grid = main->findChild<QTableView*>(QStringLiteral("MSFlexGrid1"));
+    grid->setCurrentIndex(grid->model()->index(static_cast<int>(i), mainwindow::Col_FileName));
+    main->Menu_PopUpFileProperties_Click();
+    return;
+  }
+  s.Fail(QStringLiteral("no listed file ") + a[0]);
+}
+
+// Registers a stand-in for the tool window NAME: an empty window with one
+// button, Command_Close, so a script can open it through its launcher, dump
+// the state it was opened with and close it.
+void FakeWindow(Session& s, const QStringList& a) {
+  const QString name = a[0];
+  s.Ws().tools.Register(name, [name](QWidget* owner) {
+    auto d = std::make_unique<QDialog>(owner);
+    d->setObjectName(name);
+    d->setWindowTitle(name);
+    auto* layout = new QVBoxLayout(d.get());
+    auto* close = new QPushButton(QStringLiteral("Close"), d.get());
+    close->setObjectName(QStringLiteral("Command_Close"));
+    QObject::connect(close, &QPushButton::clicked, d.get(), &QDialog::accept);
+    layout->addWidget(close);
+    return d;
+  });
+  if (s.Main()) s.Main()->ApplyWindowAvailability();
+}
+
+// The list file of folder DIR, byte for byte as Save List writes it, to F;
+// `--sort K D` sorts by key K (0..4) in direction D (0, 1) first.
+void SaveListVerb(Session& s, const QStringList& a) {
+  mainwindow::MainForm* main = s.Main();
+  if (!main) return s.Fail(QStringLiteral("the main window is not open"));
+  QString out;
+  int key = -1, direction = 0;
+  for (int i = 1; i < a.size(); ++i) {
+    if (a[i] == QLatin1String("--out") && i + 1 < a.size()) {
+      out = a[++i];
+    } else if (a[i] == QLatin1String("--sort") && i + 2 < a.size()) {
+      if (!ParseInt(a[i + 1], key) || !ParseInt(a[i + 2], direction) || key < 0 || key > 4 || direction < 0 ||
+          direction > 1)
+        return s.Fail(QStringLiteral("--sort takes a key 0..4 and a direction 0 or 1"));
+      i += 2;
+    } else {
+      return s.Fail(QStringLiteral("usage: save-list DIR --out F [--sort K D]"));
+    }
+  }
+  if (out.isEmpty()) return s.Fail(QStringLiteral("usage: save-list DIR --out F [--sort K D]"));
+  const QString folder = QFileInfo(a[0]).absoluteFilePath();
+  if (!QFileInfo(folder).isDir()) return s.Fail(QStringLiteral("no folder ") + a[0]);
+  main->Dir1_Change(folder);
+  if (key >= 0) {
+    main->findChild<QRadioButton*>(QStringLiteral("Option1_%1").arg(key))->click();
+    main->findChild<QRadioButton*>(QStringLiteral("Option2_%1").arg(direction))->click();
+    main->Command_AcceptSort_Click();
+  }
+  const std::string bytes = main->SaveListBytes();
+  QSaveFile file(out);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) < 0 ||
+      !file.commit())
+    return s.Fail(QStringLiteral("cannot write ") + out);
 }
 
 const char* KindName(mainwindow::MainForm::ThumbnailCell::Kind kind) {
@@ -90,6 +166,9 @@ void CommonState(Session& s, QWidget&, tools::JsonObject& state) {
   const shell::Workspace& ws = s.Ws();
   // Status words hold the bytes of event files (Windows-1252).
   state.Text("ModeFlag", Cp1252ToUtf8(ws.events.Status.ModeFlag));
+  state.Integer("FileIndex", ws.events.FileIndex);
+  state.Integer("ErrorMode", ws.events.ErrorMode);
+  state.Text("InstMode", ws.identity.InstMode);
   state.Text("TextBuffer", Cp1252ToUtf8(ws.events.Status.TextBuffer));
   state.Integer("ProcessType", ws.ProcessType);
   state.Text("ReportName", ws.printing.ReportName.toStdString());
@@ -103,6 +182,9 @@ void CommonState(Session& s, QWidget&, tools::JsonObject& state) {
 
 void RegisterMainWindow(Registry& r) {
   r.AddVerb({"open-folder", "open-folder DIR", OpenFolder, true, 1});
+  r.AddVerb({"properties", "properties FILE", Properties, false, 1});
+  r.AddVerb({"fake-window", "fake-window NAME", FakeWindow, false, 1});
+  r.AddVerb({"save-list", "save-list DIR --out F [--sort K D]", SaveListVerb, false, 3});
   r.AddState(QStringLiteral("MainForm"), MainState);
   r.AddState(QStringLiteral("*"), CommonState);
 }

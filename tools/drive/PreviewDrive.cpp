@@ -16,11 +16,14 @@
 #include <QTimer>
 #include <memory>
 
+#include "analysisoutput/OutputCommands.h"
 #include "drive/Drive.h"
 #include "mainwindow/MainForm.h"
 #include "platform/widgets/VbScrollBar.h"
 #include "printing/GeneralPreview.h"
 #include "printing/StubReports.h"
+#include "reports/EventPages.h"
+#include "reports/ReportLogo.h"
 
 namespace quorvane::drive {
 namespace {
@@ -47,6 +50,13 @@ void OpenPreview(Session& s) {
   shell::Workspace& ws = s.Ws();
   // The tool draws whole pages between script lines.
   ws.printing.EventLoopYield = [] {};
+  // The report pages and the logo of the printed list, as the program has them.
+  const auto pages = std::make_shared<reports::EventPages>(ws);
+  reports::RegisterEventPages(ws.printing.Catalog, pages);
+  if (s.Main()) {
+    s.Main()->paintLogo = [&ws] { reports::PaintLogo(ws); };
+    analysisoutput::InstallOutputCommands(s.Main()->Views());
+  }
   if (!args.Has("--kind")) return;
   printing::StubReports::Options options;
   if (args.Has("--stub") && !ParseStub(args.Value("--stub"), options))

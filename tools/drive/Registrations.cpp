@@ -8,7 +8,9 @@ void RegisterAll(Registry& registry) {
   RegisterCommonVerbs(registry);
   RegisterMainWindow(registry);
   RegisterPreview(registry);
+  RegisterCommunications(registry);
   RegisterAnalysisWindow(registry);
+  RegisterBarGraph(registry);
 }
 
 }  // namespace quorvane::drive

@@ -174,8 +174,10 @@ class Session::ModalWatch : public QObject {
   }
   ~ModalWatch() override { qApp->removeEventFilter(this); }
   void Schedule() {
-    if (!stepper_.isActive()) stepper_.start();
+    if (!stepper_.isActive()) stepper_.start(0);
   }
+  // A line that waits looks again a little later.
+  void Retry() { stepper_.start(5); }
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
       auto* w = static_cast<QWidget*>(watched);
@@ -349,7 +351,36 @@ int Session::Run(const QStringList& lines) {
   return status;
 }
 
+namespace {
+
+QWidget* TopModal() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->isModal()) return w;
+  return nullptr;
+}
+
+}  // namespace
+
+bool Session::InsideRun() const { return !running_.empty() && running_.back() == TopModal(); }
+
+bool Session::Passes(const QString& rawLine) {
+  const QString line = rawLine.trimmed();
+  const qsizetype space = line.indexOf(QLatin1Char(' '));
+  const QString verb = space < 0 ? line : line.left(space);
+  const QStringList args = space < 0 ? QStringList() : line.mid(space + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  for (const Registry::Pass& pass : registry_.Passes())
+    if (pass(*this, verb, args)) return true;
+  return false;
+}
+
 void Session::Next() {
+  // The line before still runs (it yields to the event loop): the next one
+  // waits for it, unless a user could act meanwhile.
+  if (InsideRun() && (next_ >= lines_.size() || !Passes(lines_[next_]))) {
+    watch_->Retry();
+    return;
+  }
   if (next_ >= lines_.size()) {
     // The end: the windows close quietly.
     store_.onSave = nullptr;
@@ -359,7 +390,10 @@ void Session::Next() {
     return;
   }
   const QString line = lines_[next_++];
+  running_.push_back(TopModal());
+  watch_->Schedule();
   Execute(line);
+  running_.pop_back();
   watch_->Schedule();
 }
 

@@ -31,6 +31,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -42,7 +43,9 @@
 #include "instrument/Link.h"
 #include "instrument/ModemLine.h"
 #include "instrument/SerialLine.h"
+#include "communications/RecordPreview.h"
 #include "communications/SetupUnits.h"
+#include "platform/drawing/Recording.h"
 #include "inspect/Json.h"
 #include "shell/SettingsStore.h"
 
@@ -94,7 +97,11 @@ void Usage(std::ostream& out) {
          "  simple-download all|N,N,...  the guided download of every record, or of the records\n"
          "                               numbered N as the list shows them, into DIR: the files\n"
          "                               written one a line, the records not saved on standard\n"
-         "                               error (exit 1 when there are any)\n";
+         "                               error (exit 1 when there are any)\n"
+         "  simple-review N --ops OUT     the guided download's review of record N as the list\n"
+         "                               shows it: the preview picture's drawing, one JSON\n"
+         "                               operation a line, into OUT (exit 1 when it cannot be\n"
+         "                               fetched or read)\n";
 }
 
 std::optional<long long> Whole(const std::string& text) {
@@ -104,22 +111,24 @@ std::optional<long long> Whole(const std::string& text) {
   return std::stoll(text);
 }
 
-// The person at the terminal: everything goes to standard error.
+// The person at the terminal: everything goes to standard error. The
+// engine's texts are UTF-8 already (the string table's, paths, and what the
+// unit sent, converted from its code page where it came in).
 class ToolUi : public LinkUi {
  public:
   explicit ToolUi(const StringTable& strings) : strings_(strings) {}
 
   void AppendLine(const std::string& line) override {
-    std::cerr << Cp1252ToUtf8(line) << "\n";
+    std::cerr << line << "\n";
     last = line;
   }
   void ClearTerminal() override {}
-  void Message(const std::string& text) override { std::cerr << Cp1252ToUtf8(text) << "\n"; }
+  void Message(const std::string& text) override { std::cerr << text << "\n"; }
   Answer Ask(const std::string& text, bool, bool) override {
     Answer answer = Answer::No;
     for (int number : confirmed)
       if (text.rfind(strings_.Text(number), 0) == 0) answer = Answer::Yes;
-    std::cerr << Cp1252ToUtf8(text) << " " << (answer == Answer::Yes ? "Yes" : "No") << "\n";
+    std::cerr << text << " " << (answer == Answer::Yes ? "Yes" : "No") << "\n";
     return answer;
   }
 
@@ -128,6 +137,21 @@ class ToolUi : public LinkUi {
 
  private:
   const StringTable& strings_;
+};
+
+// The settings dialog's boxes: their texts on standard error, questions
+// answered No.
+class StderrBoxes : public platform::MessageSink {
+ public:
+  platform::MessageReply Show(const platform::Message& m) override {
+    std::cerr << m.text.toStdString() << "\n";
+    return m.buttons == platform::MessageButtons::OK ? platform::MessageReply::OK : platform::MessageReply::No;
+  }
+  std::optional<QString> OpenFileName(const platform::FileRequest&) override { return std::nullopt; }
+  std::optional<QString> SaveFileName(const platform::FileRequest&) override { return std::nullopt; }
+  std::optional<int32_t> ChooseColor(int32_t, QWidget*) override { return std::nullopt; }
+  std::optional<QString> InputText(const platform::InputRequest&) override { return std::nullopt; }
+  platform::DialogOutcome ShowDialog(QDialog&) override { return {}; }
 };
 
 // Question texts the commands confirm.
@@ -145,6 +169,7 @@ struct Options {
   std::string brand = "Karvel";
   std::string modemString{kDefaultModemString};
   double modemWaits = 1.0;
+  std::string ops;  // simple-review's recording
   std::string command;
   std::vector<std::string> args;
 };
@@ -202,6 +227,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
         error = "--brand must be karvel or ardell";
         return false;
       }
+    } else if (a == "--ops") {
+      if (!value(o.ops)) return false;
     } else if (a == "--modem-string") {
       if (!value(o.modemString)) return false;
     } else if (a == "--modem-waits") {
@@ -245,7 +272,7 @@ const std::map<std::string, std::pair<size_t, size_t>>& Commands() {
       {"onoff-log", {0, 0}},      {"download", {1, 1}},        {"download-range", {2, 2}},
       {"download-latest", {0, 0}}, {"dump-memory", {0, 0}},    {"upload-settings", {2, 2}},
       {"telephone-read", {0, 0}}, {"telephone-write", {1, 100}}, {"dial", {1, 1}},
-      {"modem-receive-string", {1, 1}}, {"find", {0, 0}},        {"simple-download", {1, 1}},
+      {"modem-receive-string", {1, 1}}, {"find", {0, 0}},        {"simple-download", {1, 1}}, {"simple-review", {1, 1}},
   };
   return commands;
 }
@@ -467,7 +494,8 @@ int Run(const Options& o, Link& link, ToolUi& ui, QApplication& app, ByteLine& l
     link.UploadSetup([&]() -> std::optional<UploadFields> {
       communications::SetupUnits dialog(store, link.TextBuffer, link.state.TransducerGain, QString::fromStdString(link.Brand),
                         QString());
-      dialog.message = [](const QString& text) { std::cerr << text.toStdString() << "\n"; };
+      StderrBoxes boxes;
+      dialog.messages = &boxes;
       for (size_t k = 0; k < units.size(); ++k)
         if (auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("SNText_%1").arg(k)))
           box->setText(QString::fromStdString(units[k]));
@@ -582,6 +610,14 @@ int RunGuided(const Options& o, ByteLine& line, Clock& clock, const StringTable&
   // The records asked for, before anything is sent.
   std::vector<long long> wanted;
   const bool all = o.command == "simple-download" && o.args[0] == "all";
+  std::optional<long long> reviewed;
+  if (o.command == "simple-review") {
+    reviewed = Whole(o.args[0]);
+    if (!reviewed || *reviewed > 340 || o.ops.empty()) {
+      std::cerr << "quorvane-link: simple-review takes a record number from 0 to 340 and --ops OUT\n";
+      return kExitBadArguments;
+    }
+  }
   if (o.command == "simple-download" && !all) {
     for (size_t start = 0;;) {
       const size_t comma = o.args[0].find(',', start);
@@ -608,6 +644,38 @@ int RunGuided(const Options& o, ByteLine& line, Clock& clock, const StringTable&
   if (o.command == "find") {
     g.Finish();
     std::cout << FindJson(g) << "\n";
+    return 0;
+  }
+
+  if (reviewed) {
+    const auto row = std::find_if(g.Rows.begin(), g.Rows.end(), [&](const RecordRow& r) { return std::stoll(r.Number) == *reviewed; });
+    if (row == g.Rows.end()) {
+      g.Finish();
+      std::cerr << "quorvane-link: record " << *reviewed << " is not in the unit's list\n";
+      return kExitBadArguments;
+    }
+    const bool fetched = g.Review(static_cast<size_t>(row - g.Rows.begin())) == GuidedDownload::ReviewResult::Fetched;
+    g.Finish();
+    if (!fetched) return kExitUnitFailed;
+    // The simple window's picture: 4000 by 2400 twips.
+    auto recording = std::make_shared<platform::RecordingSurface>(QSizeF(4000, 2400), true);
+    platform::OutputDevice out(recording, platform::TextMetrics::Real());
+    communications::PreviewContext context;
+    context.colors = {0x0000FF, 0x008000, 0xFF0000, 0x808080, 0x800080};
+    context.strings = &strings;
+    context.message = [](const std::string& text) { std::cerr << text << "\n"; };
+    const QString why = communications::DrawRecordPreview(g.RecordBuffer, g.identity.InstMode == "Wave", out, context);
+    if (!why.isEmpty()) {
+      std::cerr << "quorvane-link: " << why.toStdString() << "\n";
+      return kExitUnitFailed;
+    }
+    out.Flush();
+    std::ofstream file(o.ops, std::ios::binary);
+    recording->Write(file);
+    if (!file) {
+      std::cerr << "quorvane-link: cannot write " << o.ops << "\n";
+      return kExitUnitFailed;
+    }
     return 0;
   }
 
@@ -679,7 +747,7 @@ int main(int argc, char** argv) {
   if (dir.empty() || dir.back() != '/') dir += '/';
   link.state.DownloadDirectory = dir;
   try {
-    if (o.command == "find" || o.command == "simple-download") return RunGuided(o, line, clock, strings, settings, dir);
+    if (o.command == "find" || o.command == "simple-download" || o.command == "simple-review") return RunGuided(o, line, clock, strings, settings, dir);
     return Run(o, link, ui, app, line, clock);
   } catch (const std::exception& e) {
     std::cerr << "quorvane-link: " << e.what() << "\n";

@@ -63,6 +63,12 @@ void Context::Values(const std::string& members) {
   Print(values_);
 }
 
+std::vector<std::string> Context::Recording() {
+  if (preview_) preview_->Flush();
+  ws_.printing.CurrentPrinter.Device().Flush();
+  return recording_ ? recording_->JsonLines() : std::vector<std::string>{};
+}
+
 platform::PrintEnvironment Context::Printing() {
   return platform::PrintEnvironment{ws_.printing, ws_.settings.Page, *ws_.messages, ws_.strings,
                                     [this](const QString& section, const QString& key, const QString& value) {
@@ -90,6 +96,8 @@ bool Context::Prepare() {
     store_->SaveSetting(QStringLiteral("Startup"), QStringLiteral("Language"), QString::number(*code));
   }
   ws_.ProgramFolder = folder_->path();
+  // Pages are drawn whole, without letting an event loop run between blocks.
+  ws_.printing.EventLoopYield = [] {};
   shell::LoadProgramSettings(*store_, ws_.settings, ws_.events.Current.EventComments, folder_->path());
   ws_.strings.SetLanguageOffset(LanguageOffsetOf(LanguageFromCode(ws_.settings.Startup.Language)));
   const auto metrics = tools::MetricsNamed(args_.Value("--metrics", "real"));

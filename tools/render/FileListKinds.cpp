@@ -10,6 +10,7 @@
 #include "mainwindow/MainForm.h"
 #include "printing/FileListPrintout.h"
 #include "render/Render.h"
+#include "reports/ReportLogo.h"
 
 namespace quorvane::render {
 namespace {
@@ -34,6 +35,7 @@ int FileList(Context& c) {
     main.MSFlexGrid1_DblClick();
   }
   platform::PrintEnvironment env = c.Printing();
+  main.paintLogo = [&c] { reports::PaintLogo(c.Ws()); };
   printing::PrintFileList(env, main.PrintListSource(), main.paintLogo);
   return kComplete;
 }

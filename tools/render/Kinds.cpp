@@ -9,6 +9,7 @@ void RegisterAll(Registry& registry) {
   RegisterCaptionKinds(registry);
   RegisterFileListKinds(registry);
   RegisterBarKinds(registry);
+  RegisterEventPageKinds(registry);
 }
 
 }  // namespace quorvane::render

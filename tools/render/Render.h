@@ -61,6 +61,8 @@ void RegisterCaptionKinds(Registry& registry);
 void RegisterFileListKinds(Registry& registry);
 // bar-page, bar-list (BarKinds.cpp).
 void RegisterBarKinds(Registry& registry);
+// standard and the analysis pages (EventPageKinds.cpp).
+void RegisterEventPageKinds(Registry& registry);
 
 // The options every kind takes.
 std::vector<tools::OptionSpec> CommonOptions();
@@ -103,6 +105,8 @@ class Context {
 
   // A JSON line on standard output.
   void Print(const std::string& json);
+  // The recording so far (empty without --ops).
+  std::vector<std::string> Recording();
   // Says what is wrong with the arguments; returns kBadArguments.
   int Error(const QString& why);
 

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include <QByteArray>
 
 #include "common/RuntimeError.h"
 #include "platform/drawing/OutputDevice.h"
@@ -46,6 +49,10 @@ struct PrintState {
   // export share.
   std::shared_ptr<::quorvane::platform::WordApplication> WordApplication;
   int16_t WordPageCount = 0;
+  // Page pictures (PNG) a batch run left for the word processor, in page
+  // order; the main window puts them into the document when the batch
+  // window has closed.
+  std::vector<QByteArray> PendingWordPages;
   // The file the word-processor export writes; empty: a new uniquely named
   // file in the program folder's "Exports" (the check tools name one).
   QString ExportPath;

@@ -1,0 +1,203 @@
+// The event report pages: the standard page's heading part to a PDF and a
+// 150 dpi page picture; the whole page with five traces and a compared
+// event over a 32,000-sample window on the image, to PDF and on the
+// recording; the response wave page over 16,384 samples; and the preview's
+// DoGraphics of a real standard page.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cmath>
+#include <memory>
+
+#include "eventfile/EventReader.h"
+#include "platform/drawing/ImageSurface.h"
+#include "platform/drawing/Recording.h"
+#include "platform/widgets/MessageSink.h"
+#include "printing/GeneralPreview.h"
+#include "reports/EventPages.h"
+#include "support/SampleEvents.h"
+
+using namespace quorvane;
+
+namespace {
+
+// A workspace holding a sample blast event, pages drawn without yielding.
+struct Bench {
+  QTemporaryDir dir;
+  shell::Workspace ws;
+  reports::EventPages pages{ws};
+  explicit Bench(const char* file = "EV007.DTB") {
+    testsupport::WriteSampleFolder(dir.path().toStdString());
+    ws.messages = std::make_shared<platform::QueuedMessageSink>();
+    ws.printing.EventLoopYield = [] {};
+    ws.settings.Startup.ChannelOrder = {"Acoustic", "Radial", "Vertical", "Transverse"};
+    eventfile::ReaderEnvironment env;
+    env.strings = &ws.strings;
+    ws.events.Current.EventFileName = dir.filePath(file).toStdString();
+    ws.events.Current.CurrentFileName = file;
+    eventfile::ReadEvent(ws.events, env);
+    ws.SeismicFullScale = 100;
+    ws.AcousticFullScale = 20;
+  }
+  void Page(int16_t headingOnly) {
+    int16_t h = headingOnly;
+    pages.PrintStandard(h);
+  }
+};
+
+// A long blast record: `samples` samples a channel, decaying waves and a
+// calibration pulse, and the same again as the compared event.
+void LongEvent(shell::Workspace& ws, int samples) {
+  eventfile::CurrentEvent& e = ws.events.Current;
+  e.SampleBound = static_cast<int16_t>(samples + 562);
+  e.RecordLength = static_cast<int16_t>(samples);
+  e.EventData.Reset(5, e.SampleBound);
+  eventfile::CompareEvent& c = ws.events.Compare;
+  c.SampleBound2 = e.SampleBound;
+  c.SeismicScale2 = e.SeismicScale;
+  c.EventData2.Reset(5, e.SampleBound);
+  for (int ch = 0; ch < 4; ++ch)
+    for (int k = 0; k <= e.SampleBound; ++k) {
+      const double t = k / 1024.0;
+      const double v = 180 * std::exp(-t / 3) * std::sin(2 * M_PI * (8 + 3 * ch) * t);
+      e.EventData(ch, k) = static_cast<int32_t>(v);
+      c.EventData2(ch, k) = static_cast<int16_t>(0.7 * v);
+    }
+  e.LeftSample = 0;
+  e.RightSample = samples;
+  ws.CompareMode = -1;
+  ws.CompareOffset = 5;
+}
+
+void BM_HeadingPageToPdf(benchmark::State& state) {
+  Bench b;
+  auto printers = std::make_shared<platform::FakePrinterSystem>(b.dir.filePath("prints"));
+  platform::CurrentPrinter& printer = b.ws.printing.CurrentPrinter;
+  printer.SetSystem(printers);
+  printers->printers.clear();  // the PDF file choice
+  printer.OutputFile = b.dir.filePath("page.pdf");
+  for (auto _ : state) {
+    printer.BeginCommand();
+    b.ws.printing.OutputDevice = &printer.Device();
+    b.Page(1);
+    printer.Device().EndDoc();
+    printer.EndCommand(true);
+  }
+  state.counters["bytes"] = static_cast<double>(QFileInfo(b.dir.filePath("page.pdf")).size());
+}
+BENCHMARK(BM_HeadingPageToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_HeadingPageToA150DpiPicture(benchmark::State& state) {
+  Bench b;
+  for (auto _ : state) {
+    auto surface = platform::ImageSurface::Page(QSizeF(12240, 15840), 150, b.ws.metrics);
+    platform::OutputDevice device(surface, b.ws.metrics, false);
+    b.ws.printing.OutputDevice = &device;
+    b.Page(1);
+    device.Flush();
+    benchmark::DoNotOptimize(surface->Image().width());
+  }
+}
+BENCHMARK(BM_HeadingPageToA150DpiPicture)->Unit(benchmark::kMillisecond);
+
+// The whole page, five traces and the overlay over 32,000 samples.
+void BM_FullPageWithOverlayOnThePreviewImage(benchmark::State& state) {
+  Bench b;
+  LongEvent(b.ws, 32000);
+  for (auto _ : state) {
+    auto surface = platform::ImageSurface::Page(QSizeF(12240, 15840), 150, b.ws.metrics);
+    platform::OutputDevice device(surface, b.ws.metrics, false);
+    b.ws.printing.OutputDevice = &device;
+    b.Page(0);
+    device.Flush();
+    benchmark::DoNotOptimize(surface->Image().width());
+  }
+}
+BENCHMARK(BM_FullPageWithOverlayOnThePreviewImage)->Unit(benchmark::kMillisecond);
+
+void BM_FullPageWithOverlayToPdf(benchmark::State& state) {
+  Bench b;
+  LongEvent(b.ws, 32000);
+  auto printers = std::make_shared<platform::FakePrinterSystem>(b.dir.filePath("prints"));
+  platform::CurrentPrinter& printer = b.ws.printing.CurrentPrinter;
+  printer.SetSystem(printers);
+  printers->printers.clear();
+  printer.OutputFile = b.dir.filePath("full.pdf");
+  for (auto _ : state) {
+    printer.BeginCommand();
+    b.ws.printing.OutputDevice = &printer.Device();
+    b.Page(0);
+    printer.EndCommand(true);
+  }
+  state.counters["MB"] = static_cast<double>(QFileInfo(b.dir.filePath("full.pdf")).size()) / 1e6;
+}
+BENCHMARK(BM_FullPageWithOverlayToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_FullPageWithOverlayOnTheRecording(benchmark::State& state) {
+  Bench b;
+  LongEvent(b.ws, 32000);
+  for (auto _ : state) {
+    auto surface = std::make_shared<platform::RecordingSurface>(QSizeF(12240, 15840));
+    platform::OutputDevice device(surface, b.ws.metrics, false);
+    b.ws.printing.OutputDevice = &device;
+    b.Page(0);
+    device.Flush();
+    benchmark::DoNotOptimize(surface->Ops().size());
+  }
+  // A page that ended in its error path would measure nothing.
+  state.counters["errors"] =
+      static_cast<double>(static_cast<platform::QueuedMessageSink&>(*b.ws.messages).Log().size());
+}
+BENCHMARK(BM_FullPageWithOverlayOnTheRecording)->Unit(benchmark::kMillisecond);
+
+// The response wave page alone (its heading drawn once before) over 16,384
+// samples on the image.
+void BM_ResponseWavePageOnTheImage(benchmark::State& state) {
+  Bench b;
+  LongEvent(b.ws, 16384);
+  b.ws.CompareMode = 0;
+  analysis::AnalysisResult& r = b.ws.analysis;
+  r.AnalysisData.Reset(0, 2, 0, b.ws.events.Current.SampleBound);
+  for (int c = 0; c < 3; ++c)
+    for (int k = 0; k <= 16384; ++k) r.AnalysisData(c, k) = b.ws.events.Current.EventData(c + 1, k) / 400.0f;
+  r.AnalysisPeaks.Reset(0, 3);
+  r.DisplayScale = 0.7f;
+  auto surface = platform::ImageSurface::Page(QSizeF(12240, 15840), 150, b.ws.metrics);
+  platform::OutputDevice device(surface, b.ws.metrics, false);
+  b.ws.printing.OutputDevice = &device;
+  b.Page(1);
+  const double top = device.CurrentY();
+  for (auto _ : state) {
+    device.SetCurrentY(top);
+    b.pages.PrintResponseWave();
+    device.Flush();
+  }
+}
+BENCHMARK(BM_ResponseWavePageOnTheImage)->Unit(benchmark::kMillisecond);
+
+// The preview's DoGraphics of the whole standard page on its page picture.
+void BM_PreviewOfTheStandardPage(benchmark::State& state) {
+  Bench b;
+  shell::SettingsStore store(b.dir.filePath("Quorvane2003.ini"));
+  reports::RegisterEventPages(b.ws.printing.Catalog, std::make_shared<reports::EventPages>(b.ws));
+  b.ws.printing.ReportName = "Standard";
+  printing::General_Preview preview(b.ws, store);
+  preview.resize(800, 1000);
+  for (auto _ : state) preview.DoGraphics();
+}
+BENCHMARK(BM_PreviewOfTheStandardPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,41 @@
+#include "analysisoutput/SaveInstall.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "analysiswindow/Standardwave.h"
+#include "analysiswindow/ViewProcedures.h"
+#include "shell/ScreenForms.h"
+
+namespace quorvane::analysisoutput {
+
+OutputInputs InputsOf(analysiswindow::Standardwave& window) {
+  shell::Workspace& ws = window.Ws();
+  OutputInputs in;
+  in.ProcessType = ws.ProcessType;
+  in.CompareMode = ws.CompareMode;
+  for (size_t k = 0; k < in.Text1.size(); ++k)
+    if (window.Text1[k]) in.Text1[k] = window.Text1[k]->text().toStdString();
+  if (window.LowHz) in.LowHz = window.LowHz->text().toStdString();
+  if (window.UpHz) in.UpHz = window.UpHz->text().toStdString();
+  in.PowerSpectrum = window.OptionAnalysis[0] && !window.OptionAnalysis[0]->isChecked();
+  const shell::AnalysisSettings& a = ws.settings.Analysis;
+  in.FFTAmplitudeAxis = a.FFTAmplitudeAxis.toStdString();
+  in.CurvesLowFreq = a.CurvesLowFreq;
+  in.CurvesHighFreq = a.CurvesHighFreq;
+  in.Damping = a.Damping;
+  in.ResponseFrequency = a.ResponseFrequency;
+  in.numbers = shell::ScreenNumbers();
+  in.dates.shortDatePattern = shell::ShortDatePattern().toStdString();
+  return in;
+}
+
+void InstallSaveCommand(analysiswindow::ViewCatalog& views, std::shared_ptr<SaveCommand> save) {
+  views.Add([save](analysiswindow::Standardwave& window, analysiswindow::ViewProcedures& procedures) {
+    const auto run = [save, &window] { save->Run(window.Ws(), InputsOf(window), &window); };
+    procedures.Command_Save_Click = run;
+    procedures.Menu_Options_Save_Click = run;
+  });
+}
+
+}  // namespace quorvane::analysisoutput

@@ -1,0 +1,1073 @@
+#include "bargraph/DisplayBarGraph.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "bargraph/BarArithmetic.h"
+#include "bargraph/BarPages.h"
+#include "common/NumberFormat.h"
+#include "common/RuntimeError.h"
+#include "platform/drawing/DrawOps.h"
+#include "platform/widgets/PictureBox.h"
+#include "shell/Help.h"
+#include "shell/Preferences.h"
+#include "shell/ScreenForms.h"
+#include "shell/Workspace.h"
+
+namespace quorvane::bargraph {
+namespace {
+
+using platform::PrintEnd;
+using platform::PrintItem;
+
+constexpr int32_t kBlack = 0;
+constexpr int32_t kLightGrey = 0xC0C0C0;  // colour 7 of the 16-colour palette
+constexpr int kTextLineNotInCodePage = 4951;
+constexpr const char* kSetup = "Setup";
+
+// Design geometry in twips: left, top, width, height.
+struct Rect {
+  int left, top, width, height;
+};
+constexpr int kDesignWidth = 9360;
+constexpr int kDesignHeight = 6525;
+constexpr Rect kHeadings{0, 0, 9492, 2652};
+constexpr Rect kScaling{0, 2700, 2532, 3804};
+constexpr Rect kBarGraph{2580, 2700, 6732, 3315};
+constexpr Rect kDataValues{2580, 6060, 6732, 432};
+constexpr Rect kLabel1{1080, 4680, 375, 195};
+constexpr Rect kLabel3{1080, 5040, 435, 195};
+constexpr Rect kFrame1{3000, 600, 5160, 5652};
+constexpr Rect kGrid{120, 780, 4935, 4755};
+
+// The number a box holds: blanks around it are allowed, '.' or the
+// locale's separator; an empty text is no number.
+std::optional<double> BoxNumber(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  bool ok = false;
+  double v = t.toDouble(&ok);
+  if (!ok) v = QLocale().toDouble(t, &ok);
+  if (!ok || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+// Nearest whole number, halves to the even neighbour.
+double RoundEven(double v) { return std::nearbyint(v); }
+
+QString Fmt(double v, const char* pattern) {
+  return QString::fromStdString(FormatNumber(v, pattern, shell::ScreenNumbers()));
+}
+
+// A single in its shortest decimal form of up to seven significant digits.
+QString Shortest(float v) { return QString::number(static_cast<double>(v), 'g', 7); }
+
+}  // namespace
+
+Display_Bar_Graph::Display_Bar_Graph(shell::Workspace& ws, shell::SettingsStore& store, QWidget* parent)
+    : QDialog(parent), ws_(ws), store_(store), messages_(ws.Messages()) {
+  setObjectName(QStringLiteral("Display_Bar_Graph"));
+  setModal(true);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+  // The program's yield to the event loop (the check tools make it a no-op).
+  yield_ = ws.printing.EventLoopYield;
+  if (!yield_) yield_ = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+  BuildControls();
+  Form_Load();
+}
+
+Display_Bar_Graph::~Display_Bar_Graph() = default;
+
+void Display_Bar_Graph::BuildControls() {
+  auto picture = [this](const char* name, QWidget* parent) {
+    auto* p = new platform::PictureBox(ws_.metrics, parent);
+    p->setObjectName(QString::fromLatin1(name));
+    return p;
+  };
+  auto box = [this](const char* name, int maxLength, QWidget* parent) {
+    auto* b = new platform::ValidatedBox(group_, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setMaxLength(maxLength);
+    b->installEventFilter(this);
+    return b;
+  };
+  auto button = [this](const char* name, QWidget* parent) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+  };
+  auto label = [](const char* name, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+  };
+
+  Picture_Headings = picture("Picture_Headings", this);
+  for (int i = 0; i < 6; ++i) {
+    auto* t = new QLineEdit(Picture_Headings);
+    t->setObjectName(QStringLiteral("Text1_%1").arg(i));
+    t->setMaxLength(50);
+    Text1[static_cast<size_t>(i)] = t;
+    connect(t, &QLineEdit::textChanged, this, Guard([this, i](const QString&) { Text1_Change(i); }));
+  }
+
+  Picture_Scaling = new QWidget(this);
+  Picture_Scaling->setObjectName(QStringLiteral("Picture_Scaling"));
+  auto* grid = new QGridLayout(Picture_Scaling);
+  grid->setContentsMargins(4, 4, 4, 4);
+  grid->setVerticalSpacing(2);
+  auto* channels = label("ChannelsLabel", Picture_Scaling);
+  channels->setText(ws_.Text(kTextChannels));
+  grid->addWidget(channels, 0, 0, 1, 2);
+  Check1 = new QCheckBox(ws_.Text(kTextAcousticChannel), Picture_Scaling);
+  Check2 = new QCheckBox(ws_.Text(kTextSeismicChannel), Picture_Scaling);
+  Check3 = new QCheckBox(ws_.Text(kTextVectorSumChannel), Picture_Scaling);
+  int row = 1;
+  for (auto [check, name] : {std::pair{Check1, "Check1"}, {Check2, "Check2"}, {Check3, "Check3"}}) {
+    check->setObjectName(QString::fromLatin1(name));
+    check->setChecked(true);
+    grid->addWidget(check, row++, 0, 1, 2);
+  }
+  connect(Check1, &QCheckBox::clicked, this, Guard([this](bool) { Check_Click(0); }));
+  connect(Check2, &QCheckBox::clicked, this, Guard([this](bool) { Check_Click(1); }));
+  connect(Check3, &QCheckBox::clicked, this, Guard([this](bool) { Check_Click(2); }));
+
+  auto* window = label("LabelWindow", Picture_Scaling);
+  window->setText(ws_.Text(kTextWindowTime));
+  grid->addWidget(window, row++, 0, 1, 2);
+  LeftTime = box("LeftTime", 5, Picture_Scaling);
+  RightTime = box("RightTime", 5, Picture_Scaling);
+  grid->addWidget(LeftTime, row, 0);
+  grid->addWidget(RightTime, row++, 1);
+
+  auto* acoustic = label("LabelAcousticScale", Picture_Scaling);
+  acoustic->setText(ws_.Text(kTextAcousticScaleBox));
+  grid->addWidget(acoustic, row++, 0, 1, 2);
+  Air_Scale = box("Air_Scale", 3, Picture_Scaling);
+  grid->addWidget(Air_Scale, row, 0);
+  auto* db = label("LabelDb", Picture_Scaling);
+  db->setText(QStringLiteral("dB"));
+  grid->addWidget(db, row++, 1);
+
+  auto* seismic = label("LabelSeismicScale", Picture_Scaling);
+  seismic->setText(ws_.Text(kTextSeismicScaleBox));
+  grid->addWidget(seismic, row++, 0, 1, 2);
+  Seis_Scale = box("Seis_Scale", 4, Picture_Scaling);
+  Seis_Scale_Metric = box("Seis_Scale_Metric", 4, Picture_Scaling);
+  grid->addWidget(Seis_Scale, row, 0);
+  grid->addWidget(Seis_Scale_Metric, row++, 1);
+
+  auto* locator = label("LabelLocator", Picture_Scaling);
+  locator->setText(ws_.Text(kTextDataLocatorBar));
+  grid->addWidget(locator, row++, 0, 1, 2);
+  Locator = box("Locator", 5, Picture_Scaling);
+  grid->addWidget(Locator, row++, 0);
+
+  Command_Redraw = button("Command_Redraw", Picture_Scaling);
+  Command_Reset = button("Command_Reset", Picture_Scaling);
+  Command_ZoomIn = button("Command_ZoomIn", Picture_Scaling);
+  Command_ZoomOut = button("Command_ZoomOut", Picture_Scaling);
+  Command_Preview = button("Command_Preview", Picture_Scaling);
+  Command_Print = button("Command_Print", Picture_Scaling);
+  Command_List = button("Command_List", Picture_Scaling);
+  Command_Headings = button("Command_Headings", Picture_Scaling);
+  Command_Save = button("Command_Save", Picture_Scaling);
+  Command_Excel = button("Command_Excel", Picture_Scaling);
+  Command_Word = button("Command_Word", Picture_Scaling);
+  const std::pair<QPushButton*, int> captioned[] = {
+      {Command_Redraw, kTextRedraw},   {Command_Reset, kTextReset},     {Command_ZoomIn, kTextZoomIn},
+      {Command_ZoomOut, kTextZoomOut}, {Command_Preview, kTextPreview}, {Command_Print, kTextPrint},
+      {Command_List, kTextList},       {Command_Headings, kTextHeadings}, {Command_Save, kTextSave}};
+  int k = 0;
+  for (const auto& [b, text] : captioned) {
+    b->setText(ws_.Text(text));
+    b->setToolTip(ws_.Text(text));
+    grid->addWidget(b, row + k / 2, k % 2);
+    ++k;
+  }
+  Command_Excel->setIcon(shell::ThemeIcon(QStringLiteral("x-office-spreadsheet")));
+  Command_Word->setIcon(shell::ThemeIcon(QStringLiteral("x-office-document")));
+  grid->addWidget(Command_Excel, row + k / 2, k % 2);
+  ++k;
+  grid->addWidget(Command_Word, row + k / 2, k % 2);
+  grid->setRowStretch(row + k / 2 + 1, 1);
+
+  Picture_BarGraph = picture("Picture_BarGraph", this);
+  Picture_BarGraph->setFocusPolicy(Qt::StrongFocus);
+  Picture_BarGraph->installEventFilter(this);
+  Picture_DataValues = picture("Picture_DataValues", this);
+  Label1 = label("Label1", this);
+  Label1->setText(QStringLiteral("in/s"));
+  Label3 = label("Label3", this);
+  Label3->setText(QStringLiteral("mm/s"));
+  Label1->hide();  // the unit captions stand behind the control panel
+  Label3->hide();
+
+  Frame1 = new QGroupBox(ws_.Text(kTextListBarGraphData), this);
+  Frame1->setObjectName(QStringLiteral("Frame1"));
+  MSFlexGrid1 = new QTableView(Frame1);
+  MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+  Command_PrintList = button("Command_PrintList", Frame1);
+  Command_PreviewList = button("Command_PreviewList", Frame1);
+  Command_WordList = button("Command_WordList", Frame1);
+  Command_ExitList = button("Command_ExitList", Frame1);
+  Command_PrintList->setText(ws_.Text(kTextPrint));
+  Command_PrintList->setToolTip(ws_.Text(kTextPrint));
+  Command_PreviewList->setText(ws_.Text(kTextPreview));
+  Command_PreviewList->setToolTip(ws_.Text(kTextPreview));
+  Command_WordList->setIcon(shell::ThemeIcon(QStringLiteral("x-office-document")));
+  Command_ExitList->setText(ws_.Text(kTextExit));
+  Command_ExitList->setToolTip(ws_.Text(kTextExit));
+  Frame1->hide();
+
+  Menu_PopUp = new QMenu(this);
+  Menu_PopUp->setObjectName(QStringLiteral("Menu_PopUp"));
+  auto action = [this](const char* name, int text, auto slot) {
+    QAction* a = Menu_PopUp->addAction(ws_.Text(text));
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, Guard([slot](bool) { slot(); }));
+    return a;
+  };
+  action("Menu_PopUpRedraw", kTextRedraw, [this] { RedrawBarGraph(); });
+  action("Menu_PopUpReset", kTextReset, [this] { ResetBarGraph(); });
+  Menu_PopUp->addSeparator();
+  action("Menu_PopUpZoomIn", kTextZoomIn, [this] { Command_ZoomIn_Click(); });
+  action("Menu_PopUpZoomOut", kTextZoomOut, [this] { Command_ZoomOut_Click(); });
+  Menu_PopUp->addSeparator();
+  action("Menu_PopUpColors", kTextColors, [this] { Menu_PopUpColors_Click(); });
+  // The drive tool and tests find the entries among the window's actions.
+  addActions(Menu_PopUp->actions());
+
+  connect(Command_Redraw, &QPushButton::clicked, this, Guard([this](bool) { RedrawBarGraph(); }));
+  connect(Command_Reset, &QPushButton::clicked, this, Guard([this](bool) { ResetBarGraph(); }));
+  connect(Command_ZoomIn, &QPushButton::clicked, this, Guard([this](bool) { Command_ZoomIn_Click(); }));
+  connect(Command_ZoomOut, &QPushButton::clicked, this, Guard([this](bool) { Command_ZoomOut_Click(); }));
+
+  connect(LeftTime, &QLineEdit::textChanged, this, Guard([this](const QString&) { LeftTime_Change(); }));
+  connect(RightTime, &QLineEdit::textChanged, this, Guard([this](const QString&) { RightTime_Change(); }));
+  connect(Air_Scale, &QLineEdit::textChanged, this, Guard([this](const QString&) { Air_Scale_Change(); }));
+  connect(Seis_Scale, &QLineEdit::textChanged, this, Guard([this](const QString&) { Seis_Scale_Change(*Seis_Scale); }));
+  connect(Seis_Scale_Metric, &QLineEdit::textChanged, this,
+          Guard([this](const QString&) { Seis_Scale_Change(*Seis_Scale_Metric); }));
+  connect(Locator, &QLineEdit::textChanged, this, Guard([this](const QString&) { Locator_Change(); }));
+  // A check that fails inside its handler rejects the entry.
+  auto checked = [this](bool (Display_Bar_Graph::*check)()) {
+    return [this, check](platform::ValidatedBox&) {
+      bool ok = true;
+      if (!platform::RunGuarded(messages_, this, [&] { ok = (this->*check)(); })) return true;
+      return ok;
+    };
+  };
+  LeftTime->validate = checked(&Display_Bar_Graph::LeftTime_LostFocus);
+  RightTime->validate = checked(&Display_Bar_Graph::RightTime_LostFocus);
+  Air_Scale->validate = checked(&Display_Bar_Graph::Air_Scale_LostFocus);
+  Seis_Scale->validate = checked(&Display_Bar_Graph::Seis_Scale_LostFocus);
+  Seis_Scale_Metric->validate = checked(&Display_Bar_Graph::Seis_Scale_Metric_LostFocus);
+  Locator->validate = checked(&Display_Bar_Graph::Locator_LostFocus);
+
+  connect(Picture_BarGraph, &platform::PictureBox::MouseDown, this,
+          Guard([this](int b, int s, double x, double y) { Picture_BarGraph_MouseDown(b, s, x, y); }));
+  connect(Picture_BarGraph, &platform::PictureBox::MouseMove, this,
+          Guard([this](int b, int s, double x, double y) { Picture_BarGraph_MouseMove(b, s, x, y); }));
+  connect(Picture_BarGraph, &platform::PictureBox::MouseUp, this,
+          Guard([this](int b, int s, double x, double y) { Picture_BarGraph_MouseUp(b, s, x, y); }));
+  connect(Picture_BarGraph, &platform::PictureBox::Resized, this, Guard([this] { Picture_BarGraph_Paint(); }));
+  connect(Picture_Headings, &platform::PictureBox::Resized, this, Guard([this] { Picture_Headings_Paint(); }));
+}
+
+// ---- Set-up, layout, activation ----
+
+void Display_Bar_Graph::Form_Load() {
+  auto& ev = ws_.events.Current;
+  auto& bar = ws_.events.Bar;
+  setWindowTitle(ws_.Text(kTextBarGraphDisplay));
+  shell::SetBrandIcon(*this, ws_.Brand);
+  Locator->SetValidText(QStringLiteral("0"));
+  loadWidth_ = kDesignWidth;
+  loadHeight_ = kDesignHeight;
+  ws_.events.Status.ModeFlag = kSetup;
+  // The full screen width, and its height less the main window's status bar.
+  if (QScreen* screen = QApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    int statusHeight = 0;
+    if (auto* main = qobject_cast<QMainWindow*>(parentWidget()); main && main->statusBar())
+      statusHeight = main->statusBar()->height();
+    resize(area.width(), std::max(200, area.height() - statusHeight));
+  }
+  for (size_t i = 0; i < 6; ++i) Text1[i]->setText(shell::FromCodePage(ws_.BarHeadings[i]));
+  LeftTime->SetValidText(QStringLiteral("0"));
+  RightTime->SetValidText(QString::number(bar.BarCount));
+  ev.LeftSample = 0;
+  ev.RightSample = bar.BarCount;
+  Air_Scale->SetValidText(QString::number(AirDefault()));
+  Seis_Scale->SetValidText(Shortest(SeismicDefaultInches()));
+  Seis_Scale_Metric->SetValidText(Fmt(BoxNumber(Seis_Scale->text()).value_or(0) * 25.4, "0.00"));
+  ws_.events.Status.ModeFlag.clear();
+  // The locator at bar 0 with its read-out.
+  DrawLocator();
+  locatorPosition_ = ev.LeftSample;
+  Form_Resize();
+}
+
+void Display_Bar_Graph::Layout() {
+  auto px = [this](double twips) { return shell::Twips(*this, static_cast<int>(std::lround(twips))); };
+  auto place = [&](QWidget* w, double left, double top, double width, double height) {
+    w->setGeometry(px(left), px(top), std::max(1, px(width)), std::max(1, px(height)));
+  };
+  const double twipsPerPixel = 1440.0 / std::max(1, logicalDpiX());
+  const double dW = width() * twipsPerPixel - loadWidth_;
+  const double dH = height() * twipsPerPixel - loadHeight_;
+  place(Picture_Headings, kHeadings.left, kHeadings.top, kHeadings.width + dW, kHeadings.height);
+  place(Picture_BarGraph, kBarGraph.left, kBarGraph.top, kBarGraph.width + dW, kBarGraph.height + dH);
+  place(Picture_DataValues, kDataValues.left, kDataValues.top + dH, kDataValues.width + dW, kDataValues.height);
+  place(Picture_Scaling, kScaling.left, kScaling.top, kScaling.width, kScaling.height + dH);
+  for (int i = 0; i < 6; ++i)
+    place(Text1[static_cast<size_t>(i)], 6420 + dW, 780 + 300 * i, 2892, 285);
+  place(Label1, kLabel1.left, kLabel1.top + dH / 2, kLabel1.width, kLabel1.height);
+  place(Label3, kLabel3.left, kLabel3.top + dH / 2, kLabel3.width, kLabel3.height);
+  const double frameWidth = kFrame1.width + dW, frameHeight = kFrame1.height + dH;
+  place(Frame1, (width() * twipsPerPixel - frameWidth) / 2, (height() * twipsPerPixel - frameHeight) / 2, frameWidth,
+        frameHeight);
+  place(MSFlexGrid1, kGrid.left, kGrid.top, kGrid.width + dW, kGrid.height + dH - 420);
+  const double buttonTop = kGrid.top + kGrid.height + dH - 360;
+  const double buttonWidth = (kGrid.width + dW) / 4;
+  int k = 0;
+  for (QPushButton* b : {Command_PreviewList, Command_PrintList, Command_WordList, Command_ExitList})
+    place(b, kGrid.left + buttonWidth * k++, buttonTop, buttonWidth - 60, 330);
+}
+
+void Display_Bar_Graph::Form_Resize() {
+  if (ws_.events.Status.ModeFlag == kSetup) return;
+  platform::SetBusyPointer(true);
+  Layout();
+  for (auto* p : {Picture_Headings, Picture_BarGraph, Picture_DataValues}) {
+    const QSignalBlocker block(p);
+    p->SettleResize();
+  }
+  Picture_Headings_Paint();
+  Picture_BarGraph_Paint();
+  // The read-out strip keeps its text across the new size.
+  Readout(locatorPosition_, true);
+  platform::SetBusyPointer(false);
+}
+
+void Display_Bar_Graph::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  platform::RunGuarded(messages_, this, [this] { Form_Resize(); });
+}
+
+void Display_Bar_Graph::Form_Activate() {
+  ws_.Activity(ws_.Text(kTextBarGraphDisplay));
+  move(0, 0);
+}
+
+void Display_Bar_Graph::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (activated_) return;
+  activated_ = true;
+  platform::RunGuarded(messages_, this, [this] { Form_Activate(); });
+}
+
+void Display_Bar_Graph::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    shell::ShowHelp(ws_, this, kBarGraphHelp);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+bool Display_Bar_Graph::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F1) {  // the window sees its keys first
+      shell::ShowHelp(ws_, this, kBarGraphHelp);
+      return true;
+    }
+    if (watched == Picture_BarGraph) {
+      const int shift = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier) ? 1 : 0;
+      const int code = key->key() == Qt::Key_Left ? 37 : key->key() == Qt::Key_Right ? 39 : 0;
+      if (code) {
+        platform::RunGuarded(messages_, this, [&] { Picture_BarGraph_KeyDown(code, shift); });
+        return true;
+      }
+    }
+  } else if (event->type() == QEvent::FocusIn) {
+    // Focus in a box selects its whole entry, so typing replaces it.
+    if (auto* box = qobject_cast<QLineEdit*>(watched))
+      QTimer::singleShot(0, box, [box] {
+        box->setCursorPosition(0);
+        box->setSelection(0, box->maxLength());
+      });
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+// ---- Scales and defaults ----
+
+int Display_Bar_Graph::AirDefault() const {
+  const int peak = ws_.events.Bar.BarAcousticPeak;
+  const int def = ws_.settings.Startup.AcousticDefault;
+  return peak < def ? def : peak;
+}
+
+float Display_Bar_Graph::SeismicDefaultInches() const {
+  const float peak = static_cast<float>(ws_.events.Bar.BarSeismicPeak) * ws_.events.Current.SeismicScale / 100.0f;
+  const float def = ws_.settings.Startup.SeismicDefault;
+  return peak >= def ? peak : def;
+}
+
+void Display_Bar_Graph::ResetSeismicScale() {
+  // The default in its shortest form, then "0.00"; the report scale and the
+  // metric box follow.
+  Seis_Scale->SetValidText(Shortest(SeismicDefaultInches()));
+  const double inches = BoxNumber(Seis_Scale->text()).value_or(0);
+  Seis_Scale->SetValidText(Fmt(inches, "0.00"));
+  const double shown = BoxNumber(Seis_Scale->text()).value_or(0);
+  ws_.BarReport.BarSeisScale = static_cast<float>(shown * 100);
+  Seis_Scale_Metric->SetValidText(Fmt(shown * 25.4, "0.00"));
+}
+
+std::array<bool, 3> Display_Bar_Graph::Marked() const {
+  return {Check1->isChecked(), Check2->isChecked(), Check3->isChecked()};
+}
+
+std::optional<int32_t> Display_Bar_Graph::BoxBar(const QLineEdit& box) const {
+  const auto v = BoxNumber(box.text());
+  if (!v || std::abs(*v) > 2e9) return std::nullopt;
+  return static_cast<int32_t>(RoundEven(*v));
+}
+
+void Display_Bar_Graph::Rescale() {
+  const auto marked = Marked();
+  const int n = static_cast<int>(std::count(marked.begin(), marked.end(), true));
+  ws_.TraceCount = static_cast<int16_t>(-n);
+  const double bottom = n == 3 ? -4.1 : n == 2 ? -2.1 : -0.1;
+  ws_.WaveScaleBottom = n == 3 ? -4.0f : n == 2 ? -2.0f : 0.0f;
+  const auto& ev = ws_.events.Current;
+  Picture_BarGraph->Device().Scale(ev.LeftSample, 1, ev.RightSample + 0.1, bottom);
+}
+
+// ---- The plot ----
+
+void Display_Bar_Graph::Picture_BarGraph_Paint() {
+  if (ws_.events.Status.ModeFlag == kSetup) return;
+  paintGate_.Run([this] { PaintPlot(); });
+}
+
+void Display_Bar_Graph::SetLocatorOverlay() {
+  Picture_BarGraph->SetOverlay(QStringLiteral("Locator"), platform::OverlayKind::Line, locatorPosition_, 1,
+                               locatorPosition_, ws_.WaveScaleBottom, kBlack);
+}
+
+void Display_Bar_Graph::PaintPlot() {
+  Rescale();
+  const QPointer<Display_Bar_Graph> self(this);
+  auto& d = Picture_BarGraph->Device();
+  const auto& ev = ws_.events.Current;
+  const auto& bar = ws_.events.Bar;
+  platform::SetBusyPointer(true);
+  d.Cls();
+  // A record without bars has the window 0..0 and nothing to draw.
+  if (bar.BarCount == 0) {
+    platform::SetBusyPointer(false);
+    return;
+  }
+  SetLocatorOverlay();
+  // The grid: dotted, every quarter of a pane from the top down to the
+  // lowest baseline.
+  d.SetDrawStyle(platform::kDot);
+  const int lines = static_cast<int>(std::lround((1.0 - ws_.WaveScaleBottom) * 4));
+  for (int k = 0; k <= lines; ++k) {
+    const double y = 1.0 - 0.25 * k;
+    d.Line(ev.LeftSample, y, ev.RightSample, y, kLightGrey);
+  }
+  d.SetDrawStyle(platform::kSolid);
+  // Bars from the time boxes, within the record.
+  const int32_t first = std::clamp<int32_t>(BoxBar(*LeftTime).value_or(ev.LeftSample), 0, bar.BarCount);
+  const int32_t last = std::clamp<int32_t>(BoxBar(*RightTime).value_or(ev.RightSample), 0, bar.BarCount);
+  const auto marked = Marked();
+  const auto& colours = ws_.settings.Colors;
+  const std::array<int32_t, 3> colour = {colours.ColorAcoustic, colours.ColorRadial, colours.ColorVS};
+  const std::array<QString, 3> letter = {QStringLiteral("A"), QStringLiteral("S"), QStringLiteral("VS")};
+  double base = 0;
+  for (int row = 0; row < 3; ++row) {
+    if (!marked[static_cast<size_t>(row)]) continue;
+    Pane(row, base, colour[static_cast<size_t>(row)], letter[static_cast<size_t>(row)], first, last);
+    base -= 2;
+    Yield();
+    if (!self) return;  // the window closed meanwhile
+  }
+  d.SetForeColor(kBlack);
+  platform::SetBusyPointer(false);
+}
+
+void Display_Bar_Graph::Pane(int row, double base, int32_t colour, const QString& letter, int32_t first,
+                             int32_t last) {
+  auto& d = Picture_BarGraph->Device();
+  const auto& bar = ws_.events.Bar;
+  const float seismicScale = ws_.events.Current.SeismicScale;
+  d.SetForeColor(colour);
+  d.Line(first, base, last, base);
+  // Bar heights in pane units; a scale that cannot be a full scale draws
+  // no bars.
+  std::optional<double> full;
+  if (row == 0) {
+    if (const auto air = BoxNumber(Air_Scale->text()); air && *air > 100) full = *air;
+  } else if (const auto s = BoxNumber(Seis_Scale->text()); s && *s > 0) {
+    full = *s;
+  }
+  if (full && bar.BarCount > 0 && bar.BarData.Inside(row, last)) {
+    const int16_t* values = bar.BarData.Row(row);
+    // The acoustic heights of the 256 byte values, worked out once a pane.
+    std::array<double, 256> acoustic{};
+    if (row == 0)
+      for (int v = 1; v < 256; ++v) acoustic[static_cast<size_t>(v)] = (*AcousticDb(v) - 100.0) / (*full - 100.0);
+    auto height = [&](int32_t i) -> double {
+      const int v = values[i];
+      if (row == 0) {
+        if (v <= 0) return 0.0;
+        if (v < 256) return acoustic[static_cast<size_t>(v)];
+        return (*AcousticDb(v) - 100.0) / (*full - 100.0);
+      }
+      return (v / 100.0 * seismicScale) / *full;
+    };
+    // More bars than pixel columns: one line per column and sign, the
+    // tallest of its bars, which covers the same pixels as all of them.
+    const QPointF p0 = Picture_BarGraph->ToPixel(first, 0);
+    const QPointF p1 = Picture_BarGraph->ToPixel(first + 1, 0);
+    const double pxPerBar = p1.x() - p0.x();
+    if (pxPerBar >= 1.0 || last == first) {
+      for (int32_t i = first; i <= last; ++i) d.Line(i, base, i, base + height(i));
+    } else {
+      int64_t column = std::numeric_limits<int64_t>::min();
+      double up = 0, down = 0;
+      int32_t upBar = first, downBar = first;
+      auto flush = [&] {
+        if (column == std::numeric_limits<int64_t>::min()) return;
+        if (up > 0 || down == 0) d.Line(upBar, base, upBar, base + up);
+        if (down < 0) d.Line(downBar, base, downBar, base + down);
+      };
+      for (int32_t i = first; i <= last; ++i) {
+        const auto c = static_cast<int64_t>(std::floor(p0.x() + (i - first) * pxPerBar));
+        if (c != column) {
+          flush();
+          column = c;
+          up = down = 0;
+          upBar = downBar = i;
+        }
+        const double h = height(i);
+        if (h > up) up = h, upBar = i;
+        if (h < down) down = h, downBar = i;
+      }
+      flush();
+    }
+  }
+  // The letter stands on the baseline at the left edge.
+  d.SetCurrentX(first);
+  d.SetCurrentY(base - d.TextHeight(letter));
+  d.Print(letter);
+}
+
+void Display_Bar_Graph::Yield() {
+  if (yield_) yield_();
+}
+
+void Display_Bar_Graph::RedrawBarGraph() {
+  Rescale();
+  Picture_BarGraph_Paint();
+  Picture_Headings_Paint();
+}
+
+void Display_Bar_Graph::ResetBarGraph() {
+  auto& ev = ws_.events.Current;
+  const auto& bar = ws_.events.Bar;
+  ev.RightSample = bar.BarCount;
+  ev.LeftSample = 0;
+  LeftTime->SetValidText(QStringLiteral("0"));
+  RightTime->SetValidText(QString::number(bar.BarCount));
+  Air_Scale->SetValidText(QString::number(AirDefault()));
+  Seis_Scale->SetValidText(Shortest(SeismicDefaultInches()));
+  Seis_Scale_Metric->SetValidText(Fmt(BoxNumber(Seis_Scale->text()).value_or(0) * 25.4, "0.00"));
+  locatorPosition_ = ev.LeftSample;
+  RedrawBarGraph();
+}
+
+// ---- Locator ----
+
+void Display_Bar_Graph::Readout(int32_t bar, bool channelColours) {
+  auto& d = Picture_DataValues->Device();
+  const auto& ev = ws_.events.Current;
+  const auto& rec = ws_.events.Bar;
+  d.Cls();
+  d.SetForeColor(kBlack);
+  if (!rec.BarData.Inside(0, bar)) return;
+  const ClockTime t = BarClock(RecordStart(ev), bar, rec.BarInterval);
+  const DateLocale dates{shell::ShortDatePattern().toStdString()};
+  d.Print(QString::fromStdString(ShortDate(t.date, dates)) + QStringLiteral("  ") +
+              QString::fromStdString(FormatHms(t)) + QStringLiteral("     "),
+          PrintEnd::Stay);
+  const auto marked = Marked();
+  const auto& colours = ws_.settings.Colors;
+  auto velocity = [&](int row) {
+    const int v = rec.BarData(row, bar);
+    return Fmt(InchesPerSecond(v, ev.SeismicScale), "0.0000") + QStringLiteral("in/s ") +
+           Fmt(MillimetresPerSecond(v, ev.SeismicScale), "0.000") + QStringLiteral("mm/s");
+  };
+  if (marked[0]) {
+    if (channelColours) d.SetForeColor(colours.ColorAcoustic);
+    const int a = rec.BarData(0, bar);
+    d.Print(a >= 1 ? QStringLiteral("A:") + Fmt(*AcousticDb(a), "0") + QStringLiteral(" dB") : QStringLiteral("Air: 0 dB"));
+  }
+  if (marked[1]) {
+    if (channelColours) d.SetForeColor(colours.ColorRadial);
+    d.Print(QStringLiteral("S:") + velocity(1) + QStringLiteral("  "), PrintEnd::Stay);
+  }
+  if (marked[2]) {
+    if (channelColours) d.SetForeColor(colours.ColorVS);
+    d.Print(QStringLiteral("VS:") + velocity(2));
+  }
+  d.SetForeColor(kBlack);
+}
+
+void Display_Bar_Graph::DrawLocator() {
+  const auto& bar = ws_.events.Bar;
+  const int32_t at = std::clamp<int32_t>(BoxBar(*Locator).value_or(ws_.events.Current.LeftSample), 0, bar.BarCount);
+  Rescale();
+  locatorPosition_ = at;
+  SetLocatorOverlay();
+  const BarOffset off = BarTimeOffset(at, bar.BarInterval);
+  ws_.BarTimeHours = static_cast<int32_t>(off.hours);
+  ws_.BarTimeMinutes = static_cast<int32_t>(off.minutes);
+  ws_.BarTimeSeconds = static_cast<int32_t>(off.seconds);
+  Readout(at, true);
+}
+
+// ---- Channel boxes, pop-up menu, zoom ----
+
+void Display_Bar_Graph::Check_Click(int index) {
+  if (ws_.events.Status.ModeFlag == kSetup) return;
+  const auto marked = Marked();
+  if (std::none_of(marked.begin(), marked.end(), [](bool on) { return on; })) {
+    ws_.Inform(kTextOneChannelMarked, this);
+    QCheckBox* boxes[] = {Check1, Check2, Check3};
+    boxes[index]->setChecked(true);
+    return;
+  }
+  auto& ev = ws_.events.Current;
+  locatorPosition_ = ev.LeftSample;
+  Picture_BarGraph->Device().Cls();
+  Locator->SetValidText(QString::number(ev.LeftSample));
+  RedrawBarGraph();
+}
+
+void Display_Bar_Graph::Command_ZoomIn_Click() {
+  auto& ev = ws_.events.Current;
+  if (ev.RightSample - ev.LeftSample <= 10) return;
+  ev.RightSample -= 10;
+  RightTime->SetValidText(QString::number(ev.RightSample));
+  RedrawBarGraph();
+}
+
+void Display_Bar_Graph::Command_ZoomOut_Click() {
+  auto& ev = ws_.events.Current;
+  if (ev.RightSample + 10 > ws_.events.Bar.BarCount) return;
+  ev.RightSample += 10;
+  RightTime->SetValidText(QString::number(ev.RightSample));
+  RedrawBarGraph();
+}
+
+void Display_Bar_Graph::Menu_PopUpColors_Click() {
+  shell::Preferences preferences(ws_, store_, this);
+  preferences.ShowFrame(shell::Preferences::kColors);
+  preferences.exec();
+  RedrawBarGraph();
+  DrawLocator();
+}
+
+// ---- Keys and mouse on the plot ----
+
+void Display_Bar_Graph::Picture_BarGraph_KeyDown(int key, int shift) {
+  if (key != 37 && key != 39) return;
+  Yield();
+  const auto& ev = ws_.events.Current;
+  const int step = shift ? 10 : 1;
+  int32_t at = BoxBar(*Locator).value_or(locatorPosition_);
+  if (key == 39 && at < ev.RightSample - (step == 10 ? 10 : 0)) at += step;
+  if (key == 37 && at > ev.LeftSample + (step == 10 ? 10 : 0)) at -= step;
+  Locator->SetValidText(QString::number(at));
+  DrawLocator();
+}
+
+void Display_Bar_Graph::Picture_BarGraph_MouseDown(int button, int, double x, double) {
+  if (button != 1) return;
+  const auto& ev = ws_.events.Current;
+  if (x < ev.LeftSample || x > ev.RightSample + 0.1) return;
+  const auto at = std::clamp<int32_t>(static_cast<int32_t>(RoundEven(x)), 0, ws_.events.Bar.BarCount);
+  Locator->SetValidText(QString::number(at));
+  locatorPosition_ = at;
+  SetLocatorOverlay();
+  Readout(at, false);
+}
+
+QString Display_Bar_Graph::ReadoutAt(double x, double y) const {
+  const auto& ev = ws_.events.Current;
+  const auto& bar = ws_.events.Bar;
+  if (x < ev.LeftSample || x > ev.RightSample + 0.1) return {};
+  const auto i = static_cast<int32_t>(RoundEven(x));
+  if (i < 0 || i > bar.BarCount || !bar.BarData.Inside(2, i)) return {};
+  const auto marked = Marked();
+  double base = 0;
+  for (int row = 0; row < 3; ++row) {
+    if (!marked[static_cast<size_t>(row)]) continue;
+    if (base <= y && y <= base + 1) {
+      const ClockTime t = BarClock(RecordStart(ev), i, bar.BarInterval);
+      const QString when = QString::fromStdString(ShortDate(t.date, DateLocale{shell::ShortDatePattern().toStdString()})) +
+                           QStringLiteral("  ") + QString::fromStdString(FormatHms(t));
+      const QString name = ws_.Text(kTextAcousticChannel + row);
+      const int v = bar.BarData(row, i);
+      if (row == 0)
+        return v < 1 ? name + QStringLiteral(" = 0 dB (") + when + QLatin1Char(')')
+                     : name + QStringLiteral(" = ") + Fmt(*AcousticDb(v), "0") + QStringLiteral(" dB (") + when +
+                           QLatin1Char(')');
+      return name + QStringLiteral(": = ") + Fmt(InchesPerSecond(v, ev.SeismicScale), "0.0000") +
+             QStringLiteral(" in/s ") + Fmt(MillimetresPerSecond(v, ev.SeismicScale), "0.000") +
+             QStringLiteral(" mm/s (") + when + QLatin1Char(')');
+    }
+    base -= 2;
+  }
+  return {};
+}
+
+void Display_Bar_Graph::Picture_BarGraph_MouseMove(int button, int, double x, double y) {
+  Picture_BarGraph->SetToolTipText({});
+  QString tip;
+  // A readout never shows a box: a failure leaves the tooltip empty.
+  try {
+    tip = ReadoutAt(x, y);
+  } catch (...) {
+    tip.clear();
+  }
+  Picture_BarGraph->SetToolTipText(tip);
+  if (button == 0) {
+    zoomAnchorX_ = x;
+    zoomAnchorY_ = y;
+  } else if (button == 1 && x > zoomAnchorX_ && y < zoomAnchorY_) {
+    shape1_ = Band{zoomAnchorX_, zoomAnchorY_, x - zoomAnchorX_, zoomAnchorY_ - y};
+    Picture_BarGraph->SetOverlay(QStringLiteral("Shape1"), platform::OverlayKind::Rectangle, zoomAnchorX_,
+                                 zoomAnchorY_, x, y, kBlack);
+  }
+}
+
+void Display_Bar_Graph::Picture_BarGraph_MouseUp(int button, int, double x, double y) {
+  if (button == 2) {
+    Menu_PopUp->popup(Picture_BarGraph->mapToGlobal(Picture_BarGraph->ToPixel(x, y).toPoint()));
+    return;
+  }
+  if (shape1_.width > 10) {
+    auto& ev = ws_.events.Current;
+    const int32_t count = ws_.events.Bar.BarCount;
+    // The band's edges as whole bars, kept within the record.
+    const auto left = std::clamp<int32_t>(static_cast<int32_t>(RoundEven(shape1_.left)), 0, count);
+    const auto right = std::clamp<int32_t>(static_cast<int32_t>(RoundEven(shape1_.left + shape1_.width)), 0, count);
+    if (left < right) {
+      ev.LeftSample = left;
+      LeftTime->SetValidText(QString::number(left));
+      RightTime->SetValidText(QString::number(right));
+      ev.RightSample = right;
+      Rescale();
+      // The locator goes to the new first bar.
+      Locator->SetValidText(QString::number(left));
+      DrawLocator();
+      RedrawBarGraph();
+    }
+  }
+  shape1_ = Band{shape1_.left, shape1_.top, 0, 0};
+  Picture_BarGraph->RemoveOverlay(QStringLiteral("Shape1"));
+}
+
+// ---- The boxes ----
+
+void Display_Bar_Graph::Text1_Change(int index) {
+  QLineEdit* box = Text1[static_cast<size_t>(index)];
+  std::string bytes;
+  QString offending;
+  if (!shell::ToCodePage(box->text(), bytes, &offending)) {
+    // The heading keeps what it held; the box shows it again.
+    const QSignalBlocker block(box);
+    box->setText(shell::FromCodePage(ws_.BarHeadings[static_cast<size_t>(index)]));
+    ws_.Messages().Inform(ws_.Text(kTextLineNotInCodePage).arg(index + 1).arg(offending), kTextLineNotInCodePage,
+                          this);
+    return;
+  }
+  ws_.BarHeadings[static_cast<size_t>(index)] = bytes;
+}
+
+void Display_Bar_Graph::LeftTime_Change() {
+  if (BoxNumber(LeftTime->text())) return;
+  LeftTime->SetValidText(QStringLiteral("0"));
+  ws_.events.Current.LeftSample = 0;
+}
+
+bool Display_Bar_Graph::LeftTime_LostFocus() {
+  auto& ev = ws_.events.Current;
+  const auto left = BoxBar(*LeftTime);
+  const auto right = BoxBar(*RightTime);
+  // A record without bars has the one window 0..0.
+  const bool empty = ws_.events.Bar.BarCount == 0 && left == 0;
+  if (left && right && *left >= 0 && (*left < *right || empty)) {
+    ev.LeftSample = *left;
+    return true;
+  }
+  LeftTime->SetValidText(QStringLiteral("0"));
+  ev.LeftSample = 0;
+  return false;
+}
+
+void Display_Bar_Graph::RightTime_Change() {
+  if (BoxNumber(RightTime->text())) return;
+  RightTime->SetValidText(QString::number(ws_.events.Bar.BarCount));
+  ws_.events.Current.RightSample = ws_.events.Bar.BarCount;
+}
+
+bool Display_Bar_Graph::RightTime_LostFocus() {
+  auto& ev = ws_.events.Current;
+  const int32_t count = ws_.events.Bar.BarCount;
+  const auto right = BoxNumber(RightTime->text());
+  const auto left = BoxNumber(LeftTime->text());
+  // Both read as 16-bit whole numbers; one beyond that range counts as
+  // above the last bar.
+  auto whole16 = [](std::optional<double> v) -> std::optional<int32_t> {
+    if (!v) return std::nullopt;
+    const double r = RoundEven(*v);
+    if (r < -32768 || r > 32767) return std::nullopt;
+    return static_cast<int32_t>(r);
+  };
+  const auto r = whole16(right);
+  const auto l = whole16(left).value_or(0);
+  if (r && *r <= count && (*r > l || (count == 0 && *r == 0))) {
+    ev.RightSample = *r;
+    return true;
+  }
+  RightTime->SetValidText(QString::number(count));
+  ev.RightSample = count;
+  return false;
+}
+
+void Display_Bar_Graph::Air_Scale_Change() {
+  const QString text = Air_Scale->text();
+  if (text.isEmpty() || BoxNumber(text)) return;
+  Air_Scale->SetValidText(QString::number(AirDefault()));
+  ws_.BarReport.BarAirScale = static_cast<int16_t>(AirDefault());
+}
+
+bool Display_Bar_Graph::Air_Scale_LostFocus() {
+  const auto v = BoxNumber(Air_Scale->text());
+  if (v && *v >= 108 && *v <= 160) {
+    const int whole = static_cast<int>(std::lround(*v));
+    ws_.BarReport.BarAirScale = static_cast<int16_t>(whole);
+    Air_Scale->SetValidText(Fmt(whole, "0"));
+    return true;
+  }
+  Air_Scale->SetValidText(QString::number(AirDefault()));
+  ws_.BarReport.BarAirScale = static_cast<int16_t>(AirDefault());
+  return false;
+}
+
+void Display_Bar_Graph::Seis_Scale_Change(platform::ValidatedBox& box) {
+  const QString text = box.text();
+  if (text.isEmpty() || BoxNumber(text)) return;
+  ResetSeismicScale();
+}
+
+bool Display_Bar_Graph::Seis_Scale_LostFocus() {
+  const float scale = ws_.events.Current.SeismicScale;
+  const auto v = BoxNumber(Seis_Scale->text());
+  const double shown = v ? BoxNumber(Fmt(*v, "0.00")).value_or(-1) : -1;
+  if (v && shown >= scale * 0.05 && shown <= scale * 25.0) {
+    Seis_Scale->SetValidText(Fmt(shown, "0.00"));
+    const double inches = BoxNumber(Seis_Scale->text()).value_or(0);
+    ws_.BarReport.BarSeisScale = static_cast<float>(inches * 100);
+    Seis_Scale_Metric->SetValidText(Fmt(inches * 25.4, "0.00"));
+  } else {
+    ResetSeismicScale();  // an empty box, too
+  }
+  return true;
+}
+
+bool Display_Bar_Graph::Seis_Scale_Metric_LostFocus() {
+  const float scale = ws_.events.Current.SeismicScale;
+  const auto v = BoxNumber(Seis_Scale_Metric->text());
+  const double shown = v ? BoxNumber(Fmt(*v, "0.00")).value_or(-1) : -1;
+  if (v && shown >= scale * 1.27 && shown <= scale * 635.0) {
+    Seis_Scale_Metric->SetValidText(Fmt(shown, "0.00"));
+  } else {
+    Seis_Scale->SetValidText(Fmt(SeismicDefaultInches(), "0.00"));
+    Seis_Scale_Metric->SetValidText(Fmt(BoxNumber(Seis_Scale->text()).value_or(0) * 25.4, "0.00"));
+  }
+  const double mm = BoxNumber(Seis_Scale_Metric->text()).value_or(0);
+  Seis_Scale->SetValidText(Fmt(mm / 25.4, "0.00"));
+  ws_.BarReport.BarSeisScale = static_cast<float>(BoxNumber(Seis_Scale->text()).value_or(0) * 100);
+  return true;
+}
+
+void Display_Bar_Graph::Locator_Change() {
+  if (BoxNumber(Locator->text())) return;
+  Locator->SetValidText(QString::number(ws_.events.Current.LeftSample));
+}
+
+bool Display_Bar_Graph::Locator_LostFocus() {
+  const auto v = BoxNumber(Locator->text());
+  const auto& ev = ws_.events.Current;
+  const int32_t count = ws_.events.Bar.BarCount;
+  const auto at = v && std::abs(*v) < 2e9 ? std::optional<int32_t>(static_cast<int32_t>(RoundEven(*v))) : std::nullopt;
+  if (at && *at >= ev.LeftSample && *at <= count) {
+    Locator->SetValidText(QString::number(*at));
+    DrawLocator();
+    return true;
+  }
+  Locator->SetValidText(QString::number(locatorPosition_));
+  return false;
+}
+
+// ---- The heading and information panel ----
+
+void Display_Bar_Graph::Picture_Headings_Paint() {
+  auto& d = Picture_Headings->Device();
+  const auto& ev = ws_.events.Current;
+  const auto& bar = ws_.events.Bar;
+  const auto& colours = ws_.settings.Colors;
+  auto T = [this](int n) { return ws_.Text(n); };
+  d.Cls();
+  d.Scale(-0.01, -0.02, 1, 1);
+  d.SetFontName(QStringLiteral("MS Sans Serif"));
+  d.SetFontSize(8.25);
+  d.SetFontBold(false);
+  d.SetCurrentX(0);
+  d.SetCurrentY(0.28);
+  d.SetFontItalic(false);
+  const DateLocale dates{shell::ShortDatePattern().toStdString()};
+  // First row: job, date range, time range.
+  QString dateRange, timeRange;
+  try {
+    const ClockTime start = RecordStart(ev);
+    const ClockTime end = RecordEnd(ev, bar);
+    dateRange = QString::fromStdString(ShortDate(start.date, dates)) + QStringLiteral(" - ") +
+                QString::fromStdString(ShortDate(end.date, dates));
+    timeRange = QString::fromStdString(ShortTime(start.hour, start.minute)) + QStringLiteral(" - ") +
+                QString::fromStdString(ShortTime(end.hour, end.minute));
+  } catch (const RuntimeError&) {
+    // A record whose date fields hold no numbers shows no range.
+  }
+  d.Print(T(kTextJob) + QStringLiteral(": ") + QString::fromStdString(bar.BarEventNumber), PrintEnd::NextZone);
+  d.Print(T(kTextDate) + QStringLiteral(": ") + dateRange, PrintEnd::NextZone);
+  d.Print(T(kTextTime) + QStringLiteral(": ") + timeRange);
+  d.SetCurrentY(d.CurrentY() + 0.02);
+  d.SetCurrentX(0);
+  // Peak row in the channel colours.
+  const float scale = ev.SeismicScale;
+  d.SetForeColor(colours.ColorAcoustic);
+  d.Print(T(kTextAcousticChannel) + QStringLiteral(":  "), PrintEnd::Stay);
+  d.Print(Fmt(bar.BarAcousticPeak, "0") + QStringLiteral(" dB"), PrintEnd::NextZone);
+  d.SetForeColor(colours.ColorRadial);
+  d.Print(T(kTextSeismicChannel) + QStringLiteral(":  "), PrintEnd::Stay);
+  d.Print(Fmt(InchesPerSecond(bar.BarSeismicPeak, scale), "0.0000") + QStringLiteral("in/s   "), PrintEnd::Stay);
+  d.Print(Fmt(MillimetresPerSecond(bar.BarSeismicPeak, scale), "0.000") + QStringLiteral("mm/s"), PrintEnd::NextZone);
+  d.SetForeColor(colours.ColorVS);
+  d.Print(T(kTextVectorSumChannel) + QStringLiteral(":  "), PrintEnd::Stay);
+  d.Print(Fmt(InchesPerSecond(bar.BarVectorSumPeak, scale), "0.0000") + QStringLiteral("in/s  ") +
+          Fmt(MillimetresPerSecond(bar.BarVectorSumPeak, scale), "0.000") + QStringLiteral("mm/s"));
+  d.Print();
+  d.SetForeColor(kBlack);
+  d.SetFontBold(true);
+  d.Print(T(kTextGraphInformationPanel));
+  d.SetFontBold(false);
+  // Duration of the window, in the unit of the whole record's length.
+  d.SetFontItalic(true);
+  d.Print(T(kTextDurationPanel) + QStringLiteral(": "), PrintEnd::Stay);
+  d.SetFontItalic(false);
+  const DurationUnit unit = DurationUnitOf(bar.BarCount, bar.BarInterval);
+  const double perBar = 6.0 * bar.BarInterval;
+  d.Print(Fmt(ev.LeftSample * perBar / unit.divisor, unit.pattern) + QString::fromLatin1(unit.suffix), PrintEnd::Stay);
+  d.Print(QStringLiteral(" ") + T(kTextTo) + QStringLiteral(" ") +
+          Fmt(ev.RightSample * perBar / unit.divisor, "0.0") + QLatin1Char(' ') + T(unit.textNumber));
+  // Scales; a box that holds no number leaves its value out.
+  const auto marked = Marked();
+  if (marked[0]) {
+    d.SetFontItalic(true);
+    d.Print(T(kTextAcousticScaleBox) + QStringLiteral(": "), PrintEnd::Stay);
+    d.SetFontItalic(false);
+    QString text;
+    if (const auto air = BoxNumber(Air_Scale->text()))
+      text = Fmt(*air, "0") + QStringLiteral(" dB  (") + Fmt((*air - 100) / 4, "0.00") + QStringLiteral(" dB/div)");
+    text += QStringLiteral("   ");
+    ws_.events.Status.TextBuffer = text.toStdString();
+    d.Print(text, PrintEnd::Stay);
+  }
+  if (marked[1] || marked[2]) {
+    d.SetFontItalic(true);
+    d.Print(T(kTextSeismicScaleBox) + QStringLiteral(": "), PrintEnd::Stay);
+    d.SetFontItalic(false);
+    QString text;
+    if (const auto s = BoxNumber(Seis_Scale->text()))
+      text = Fmt(*s, "0.00") + QStringLiteral("in/s  (") + Fmt(*s / 4, "0.000") + QStringLiteral("in/s/div)   ") +
+             Fmt(*s * 25.4, "0.00") + QStringLiteral("mm/s  (") + Fmt(*s * 25.4 / 4, "0.000") +
+             QStringLiteral("mm/s/div)");
+    ws_.events.Status.TextBuffer = text.toStdString();
+    d.Print(text);
+  }
+  d.Print();
+  // Bar information.
+  d.SetCurrentX(0);
+  d.SetFontBold(true);
+  d.Print(T(kTextBarInformationPanel));
+  d.SetFontBold(false);
+  d.SetFontItalic(true);
+  d.Print(T(kTextBarSampleInterval) + QStringLiteral(": "), PrintEnd::Stay);
+  d.SetFontItalic(false);
+  if (const int name = IntervalTextNumber(bar.BarInterval)) d.Print(T(name) + QStringLiteral("     "), PrintEnd::Stay);
+  d.SetFontItalic(true);
+  d.Print(T(kTextTotalBarSamples) + QStringLiteral(": "), PrintEnd::Stay);
+  d.SetFontItalic(false);
+  d.Print(QString::number(bar.BarCount) + QStringLiteral("     "), PrintEnd::Stay);
+  d.SetFontItalic(true);
+  d.Print(T(kTextBarSamplesShown) + QStringLiteral(": "), PrintEnd::Stay);
+  d.SetFontItalic(false);
+  const auto right = BoxNumber(RightTime->text());
+  const auto left = BoxNumber(LeftTime->text());
+  if (right && left)
+    d.Print({PrintItem::Number(*right - *left)});
+  else
+    d.Print();
+  d.SetForeColor(kBlack);
+  // The heading boxes show BarHeadings in the heading colour.
+  for (size_t i = 0; i < 6; ++i) {
+    QPalette palette = Text1[i]->palette();
+    palette.setColor(QPalette::Text, shell::ColorOf(colours.ColorHeadings));
+    Text1[i]->setPalette(palette);
+    const QString text = shell::FromCodePage(ws_.BarHeadings[i]);
+    if (Text1[i]->text() != text) Text1[i]->setText(text);
+  }
+}
+
+}  // namespace quorvane::bargraph

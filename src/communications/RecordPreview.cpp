@@ -1,0 +1,133 @@
+#include "communications/RecordPreview.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+
+#include "common/DateForms.h"
+#include "shell/ScreenForms.h"
+
+namespace quorvane::communications {
+
+namespace {
+
+int Number(const std::string& text) {
+  try {
+    return std::stoi(text);
+  } catch (...) {
+    return 0;
+  }
+}
+
+// One trace: its letter just above its zero line, then every second sample.
+void Trace(platform::OutputDevice& out, const eventfile::CurrentEvent& event, int channel, double zero, double scale,
+           int last, int32_t color, const QString& letter) {
+  out.SetForeColor(color);
+  out.SetCurrentX(0);
+  out.SetCurrentY(zero - out.TextHeight(letter));
+  out.Print(letter);
+  out.SetCurrentX(0);
+  out.SetCurrentY(zero);
+  for (int i = 1; i <= last; i += 2) out.LineTo(i, event.EventData.At(channel, i) / scale + zero);
+}
+
+}  // namespace
+
+void DrawWavePreview(platform::OutputDevice& out, const eventfile::CurrentEvent& event, const PreviewColors& colors,
+                     const std::function<void()>& between) {
+  out.Cls();
+  // A short record still gets a graph; the event itself keeps its bound.
+  int bound = event.SampleBound;
+  if (bound <= 50) bound += 40;
+  const int last = bound - 50;
+  out.Scale(0, 2, last, -7.5);
+  double seismic = std::max({event.PeakCounts[1], event.PeakCounts[2], event.PeakCounts[3]});
+  const double acoustic = event.PeakCounts[0] >= 20 ? event.PeakCounts[0] : 20;
+  Trace(out, event, 0, 0, acoustic, last, colors.Acoustic, QStringLiteral("A"));
+  if (seismic == 0) seismic = 2;
+  if (between) between();
+  Trace(out, event, 1, -2, seismic, last, colors.Radial, QStringLiteral("R"));
+  if (between) between();
+  Trace(out, event, 2, -4, seismic, last, colors.Vertical, QStringLiteral("V"));
+  if (between) between();
+  Trace(out, event, 3, -6, seismic, last, colors.Transverse, QStringLiteral("T"));
+  out.SetForeColor(0);
+}
+
+BarScales DrawBarGraph(platform::OutputDevice& out, const eventfile::CurrentEvent& event, const eventfile::BarEvent& bar,
+                       const PreviewColors& colors, double seismicDefault) {
+  out.Cls();
+  const int count = bar.BarCount;
+  out.Scale(0, 1, count, -2.1);
+  const QString start = shell::ShortDateText(Number(event.EventYear), Number(event.EventMonth), Number(event.EventDay));
+  const QString end = shell::ShortDateText(Number(bar.BarEndYear), Number(bar.BarEndMonth), Number(bar.BarEndDay));
+  const QString startTime = QString::fromStdString(ShortTime(Number(event.EventHour), Number(event.EventMinute)));
+  const QString endTime = QString::fromStdString(ShortTime(Number(bar.BarEndHour), Number(bar.BarEndMinute)));
+  out.SetCurrentX(1);
+  out.SetCurrentY(0.9);
+  out.Print(QString::fromStdString(event.CurrentFileName) + QStringLiteral("   ") + start + QStringLiteral(" - ") + end +
+            QStringLiteral("   ") + startTime + QStringLiteral(" - ") + endTime);
+
+  BarScales scales;
+  scales.BarAirScale = bar.BarAcousticPeak >= 120 ? bar.BarAcousticPeak + 5 : 120;
+  scales.BarSeisScale = bar.BarSeismicPeak != 0 ? bar.BarSeismicPeak * 1.5 * event.SeismicScale : seismicDefault;
+  const int bars = std::min(count, bar.BarData.Bound());
+
+  out.SetForeColor(colors.Acoustic);
+  out.Line(0, 0, count, 0);
+  for (int i = 0; i <= bars; ++i) {
+    const int value = bar.BarData.At(0, i);
+    if (value <= 0) continue;
+    const double level = std::round(20 * std::log10((value / 100.0 * 2) / 2e-7));
+    out.Line(i, 0, i, (level - 100) / (scales.BarAirScale - 100));
+  }
+  auto label = [&](const QString& text, double y) {
+    out.SetCurrentX(0);
+    out.SetCurrentY(y - out.TextHeight(text));
+    out.Print(text);
+  };
+  label(QStringLiteral("A (100 dB)"), 0);
+  // A seismic scale of 0 leaves the bars on their base lines.
+  const double perCount = scales.BarSeisScale != 0 ? event.SeismicScale / scales.BarSeisScale : 0;
+  const std::pair<int, double> panes[] = {{1, -1}, {2, -2}};
+  for (auto [row, base] : panes) {
+    out.SetForeColor(row == 1 ? colors.Radial : colors.VS);
+    out.Line(0, base, count, base);
+    for (int i = 0; i <= bars; ++i) out.Line(i, base, i, bar.BarData.At(row, i) * perCount + base);
+    label(row == 1 ? QStringLiteral("S") : QStringLiteral("VS"), base);
+  }
+  out.SetForeColor(0);
+  return scales;
+}
+
+QString DrawRecordPreview(const std::string& record, bool wave, platform::OutputDevice& out,
+                          const PreviewContext& context) {
+  QTemporaryDir scratch;
+  if (!scratch.isValid()) return scratch.errorString();
+  const QString name = wave ? QStringLiteral("tempfile.dtb") : QStringLiteral("tempfile.bar");
+  const QString path = scratch.filePath(name);
+  QFile f(path);
+  const std::string bytes = record + "\r\n";
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes.data(), static_cast<qint64>(bytes.size())) < 0)
+    return f.errorString();
+  f.close();
+  eventfile::EventWorkspace event;
+  event.Current.EventFileName = path.toStdString();
+  event.Current.CurrentFileName = name.toStdString();
+  if (wave) {
+    eventfile::ReaderEnvironment env;
+    env.strings = context.strings;
+    env.gains = context.gains;
+    env.showMessage = context.message;
+    eventfile::ReadEvent(event, env);
+    if (event.Status.TextBuffer == "F") return QStringLiteral("The record cannot be read.");
+    DrawWavePreview(out, event.Current, context.colors, context.between);
+  } else {
+    eventfile::ReadBarEvent(event);
+    DrawBarGraph(out, event.Current, event.Bar, context.colors, context.seismicDefault);
+  }
+  return {};
+}
+
+}  // namespace quorvane::communications

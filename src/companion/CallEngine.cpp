@@ -1,0 +1,615 @@
+#include "companion/CallEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <cctype>
+
+#include "common/TextUtil.h"
+#include "companion/CompanionText.h"
+#include "companion/LineLog.h"
+#include "companion/NoticeTexts.h"
+
+namespace quorvane::companion {
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+constexpr int kEventCount = 341;  // the unit's memory holds events 0..340
+constexpr size_t kCallInLength = 15;
+constexpr std::string_view kCallIn = "YX ";
+constexpr char kCtrlZ = 26;
+constexpr std::string_view kCr = "\r";
+const std::string kCrLf = "\r\n";
+
+bool Contains(const std::string& text, std::string_view what) { return text.find(what) != std::string::npos; }
+
+bool AllOf(std::string_view text, int (*test)(int)) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [test](char c) { return test(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Three decimal digits naming an event, 0..340.
+std::optional<int> EventNumberField(std::string_view field) {
+  if (field.size() != 3 || !AllOf(field, ::isdigit)) return std::nullopt;
+  const int n = (field[0] - '0') * 100 + (field[1] - '0') * 10 + (field[2] - '0');
+  return n < kEventCount ? std::optional<int>(n) : std::nullopt;
+}
+
+std::string ThreeDigits(int n) { return FormatNumber(n, "000"); }
+
+// The operator's text as the bytes the modem reads.
+std::string ModemText(const std::string& utf8) {
+  std::string bytes;
+  Utf8ToCp1252(utf8, bytes);
+  return bytes;
+}
+
+std::string FileBytes(const QString& path, bool& ok) {
+  QFile f(path);
+  ok = f.open(QIODevice::ReadOnly);
+  if (!ok) return {};
+  const QByteArray bytes = f.readAll();
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+}  // namespace
+
+CallEngine::CallEngine(instrument::ByteLine& line, instrument::Clock& clock, CallHost& host, const StringTable& strings,
+                       const ReceiveSettings& settings)
+    : line_(line), clock_(clock), host_(host), strings_(strings), settings_(settings) {}
+
+// ---- the line -----------------------------------------------------------------
+
+void CallEngine::Send(std::string_view text) {
+  if (!line_.Write(text)) throw PortFailure(line_.ErrorText().empty() ? "The port failed." : line_.ErrorText());
+}
+
+void CallEngine::Pause(Seconds length) {
+  if (length.count() > 0) clock_.Sleep(std::chrono::ceil<std::chrono::milliseconds>(length));
+}
+
+void CallEngine::WaitSome(std::chrono::steady_clock::time_point until) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - clock_.Now()).count();
+  line_.WaitForData(static_cast<int>(std::clamp<long long>(left, 1, 100)));
+}
+
+bool CallEngine::ReadUntilSilence(bool replace) {
+  const Seconds delay(settings_.CommDelay);
+  const auto start = clock_.Now();
+  auto last = start;
+  bool arrived = false;
+  for (;;) {
+    if (line_.BytesWaiting() > 0) {
+      std::string bytes = line_.TakeAll();
+      if (!bytes.empty()) {
+        arrived = true;
+        if (replace)
+          ReceiveBuffer = std::move(bytes);
+        else
+          ReceiveBuffer += bytes;
+        if (ReceiveBuffer.size() > limits.maxReply) ReceiveBuffer.resize(limits.maxReply);
+        last = clock_.Now();
+      }
+    }
+    const auto now = clock_.Now();
+    if (now - last > delay || now - start > limits.maxRead || ReceiveBuffer.size() >= limits.maxReply) break;
+    WaitSome(std::min(last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(delay),
+                      start + limits.maxRead));
+  }
+  return arrived;
+}
+
+std::string CallEngine::AwaitBytes(Seconds length) {
+  const auto until = clock_.Now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(length);
+  for (;;) {
+    if (line_.BytesWaiting() > 0) {
+      std::string bytes = line_.TakeAll();
+      if (!bytes.empty()) return bytes;
+    }
+    if (clock_.Now() >= until) return {};
+    WaitSome(until);
+  }
+}
+
+void CallEngine::LogLine(std::string_view utf8) {
+  host_.Log(std::string(utf8) + kCrLf);
+}
+
+// ---- the receive event --------------------------------------------------------
+
+void CallEngine::StartListening() {
+  ReceiveBuffer.clear();
+  line_.SetNotification(true);
+}
+
+void CallEngine::OnComm() {
+  // One receive event at a time: a read inside it may report new bytes.
+  if (inEvent_ || inCall_ || !line_.Notification()) return;
+  inEvent_ = true;
+  struct Leave {
+    bool& flag;
+    ~Leave() { flag = false; }
+  } leave{inEvent_};
+  CallStatus.clear();
+  if (line_.BytesWaiting() <= 0) return;
+  const std::string bytes = line_.TakeAll();
+  if (bytes.empty()) return;
+  host_.LogReceived(bytes);
+  ReceiveBuffer += bytes;
+  const size_t p = ReceiveBuffer.find(kCallIn);
+  if (p == std::string::npos) {
+    // Modem texts and noise: only the tail is kept, where a call-in may start.
+    if (ReceiveBuffer.size() > limits.listenKeep) ReceiveBuffer.erase(0, ReceiveBuffer.size() - limits.listenKeep);
+    return;
+  }
+  if (ReceiveBuffer.size() - p < kCallInLength) return;
+
+  inCall_ = true;
+  host_.InCall(true);
+  call_ = CallRecord{};
+  try {
+    host_.ShowLogPage();
+    SmsMessage.clear();
+    SmsTriggered = false;
+    const std::string message = ReceiveBuffer.substr(p, kCallInLength);
+    const std::string_view m(message);
+    const bool valid = AllOf(m.substr(3, 4), ::isxdigit) && EventNumberField(m.substr(8, 3)) &&
+                       EventNumberField(m.substr(12, 3));
+    if (valid)
+      ValidCallIn(message);
+    else
+      InvalidCallIn();
+  } catch (const std::exception& e) {
+    Failure(e.what());
+  }
+  inCall_ = false;
+  FinishCall();
+  host_.InCall(false);
+}
+
+void CallEngine::FinishCall() {
+  calls_.push_back(call_);
+  if (onCallEnd) onCallEnd(calls_.back());
+}
+
+void CallEngine::InvalidCallIn() {
+  call_.status = "Invalid";
+  LogLine("Invalid Data Received");
+  try {
+    UnitAndModemHangUp(Seconds(settings_.CommDelay));
+    Send(ModemText(settings_.ReceiveString) + std::string(kCr));
+  } catch (const PortFailure& e) {
+    LogLine(Text(kTextCallError) + " " + e.what());
+  }
+  ReceiveBuffer.clear();
+}
+
+void CallEngine::ValidCallIn(const std::string& message) {
+  LogLine(Text(kTextReceivingData));
+  host_.LogReceived(ReceiveBuffer);
+  host_.Log(kCrLf);
+  CallSerial = static_cast<uint32_t>(std::stoul(message.substr(3, 4), nullptr, 16));
+  LastEvent = *EventNumberField(std::string_view(message).substr(8, 3));
+  FirstEvent = (*EventNumberField(std::string_view(message).substr(12, 3)) + 1) % kEventCount;
+  if (FirstEvent != LastEvent) SmsMessage = std::to_string(CallSerial) + " ";
+  call_.serial = CallSerial;
+  call_.first = FirstEvent;
+  call_.last = LastEvent;
+
+  LogLine(Text(kTextSerialNumber) + " " + std::to_string(CallSerial));
+  LogLine(Text(kTextFirstEvent) + " " + Str(FirstEvent));
+  LogLine(Text(kTextLastEvent) + " " + Str(LastEvent));
+  LogLine("");
+  LogLine(Text(kTextDownloading));
+  ReceiveBuffer.clear();
+  line_.SetNotification(false);
+  LogLine("Valid Data Received Event: " + std::to_string(FirstEvent) + " to " + std::to_string(LastEvent) +
+          " S/N: " + std::to_string(CallSerial));
+  AutoDownLoadRange();
+}
+
+// ---- the download sequence ------------------------------------------------------
+
+void CallEngine::AutoDownLoadRange() {
+  LogLine("");
+  TextBuffer.clear();
+  advanceAllowed_ = true;
+  haveRecord_ = false;
+  EmailTexts.clear();
+  EmailAttachments.clear();
+  record_ = host_.SetupRecord(CallSerial);
+  haveRecord_ = true;
+  if (!record_.FileName.empty()) {
+    FilePrefix = record_.FileName;
+  } else {
+    const CivilDate today = host_.Today();
+    FilePrefix = std::to_string(CallSerial) + FormatDate(today, "yyyyMMdd");
+  }
+  if (!PlainFileName(FilePrefix)) throw std::runtime_error(Text(kTextFileNamePlain) + " (" + FilePrefix + ")");
+
+  LogLine("");
+  LogLine(Text(kTextAttemptingDownloadMode));
+  PauseDelay();
+  ReceiveBuffer.clear();
+  if (!EnterDownloadMode()) {
+    LogLine("Failed to Enter Download Mode");
+    TextBuffer.clear();
+    ReceiveBuffer.clear();
+    line_.DiscardInput();
+    line_.SetNotification(true);
+    CallStatus = "Failed";
+    call_.status = CallStatus;
+    EndZestrel();
+    return;
+  }
+  LogLine("Download Mode Successful");
+  EventCursor = FirstEvent;
+  for (int fetched = 1;; ++fetched) {
+    LogLine("");
+    LogLine("Event " + std::to_string(EventCursor));
+    SettoDecimal();
+    const bool checkHeard = AutoCheck_Event();
+    LogLine(TextBuffer != "F" ? "Event Check Passed" : "Event Check Failed - Attempting Download");
+    const bool downloadHeard = AutoDownload_Event();
+    if (TextBuffer == "F")
+      LogLine("Event Download Failed");
+    else if (TextBuffer == "Overwritten")
+      LogLine("Event Data Overwritten");
+    else
+      LogLine("Event Download Successful");
+    if (!checkHeard && !downloadHeard) {
+      // A dead line: nothing more will come.
+      LogLine(Text(kTextDeadLine));
+      break;
+    }
+    if (EventCursor == LastEvent) {
+      if (const std::optional<int> last = LastEventAnswer()) {
+        if (*last == EventCursor) break;
+        LastEvent = *last;
+      }
+    }
+    if (fetched >= limits.maxEvents) break;
+    EventCursor = (EventCursor + 1) % kEventCount;
+  }
+  TextBuffer.clear();
+  LogLine("Download Finished");
+  LogLine("");
+  host_.Busy(false);
+  ReceiveBuffer.clear();
+  line_.SetNotification(true);
+  EndZestrel();
+}
+
+bool CallEngine::EnterDownloadMode() {
+  using Duration = std::chrono::steady_clock::duration;
+  const auto t0 = clock_.Now();
+  const auto period = std::chrono::duration_cast<Duration>(limits.attentionPeriod);
+  // The texts are looked for in what is new (and the two characters before
+  // it); a line that keeps talking cannot grow the buffer without bound.
+  bool saw336 = false, saw256 = false;
+  size_t scanned = 0;
+  auto scan = [&] {
+    const size_t from = scanned > 2 ? scanned - 2 : 0;
+    saw336 = saw336 || ReceiveBuffer.find("336", from) != std::string::npos;
+    saw256 = saw256 || ReceiveBuffer.find("256", from) != std::string::npos;
+    if (ReceiveBuffer.size() > limits.listenKeep) ReceiveBuffer.erase(0, ReceiveBuffer.size() - limits.listenKeep);
+    scanned = ReceiveBuffer.size();
+  };
+  for (;;) {
+    Send("^");
+    const auto sent = clock_.Now();
+    while (clock_.Now() - sent <= period) {
+      if (line_.BytesWaiting() > 0) {
+        ReceiveBuffer += line_.TakeAll();
+        scan();
+        if (saw336 && saw256) break;
+      }
+      WaitSome(sent + period + std::chrono::milliseconds(1));
+    }
+    if ((saw336 && saw256) || clock_.Now() - t0 > limits.attentionLimit) break;
+  }
+  return saw336 || saw256;
+}
+
+void CallEngine::SettoDecimal() {
+  Send("DECIMAL" + std::string(kCr));
+  PauseDelay();
+}
+
+void CallEngine::SettoHex() {
+  Send("HEX" + std::string(kCr));
+  PauseDelay();
+}
+
+std::optional<int> CallEngine::LastEventAnswer() {
+  SettoHex();
+  ReceiveBuffer.clear();
+  Send("4002 1 DUMP" + std::string(kCr));
+  ReadUntilSilence();
+  std::string reply = ReceiveBuffer;
+  const size_t echo = reply.find("4002 1 DUMP");
+  if (echo != std::string::npos) reply.erase(0, std::min(reply.size(), echo + 11 + 1));
+  const size_t at = reply.find("4002");
+  if (at == std::string::npos) return std::nullopt;
+  auto hexByte = [&](size_t from) -> std::optional<int> {
+    const std::string field = Trim(Mid(reply, static_cast<long long>(at + from) + 1, 2));
+    if (!AllOf(field, ::isxdigit)) return std::nullopt;
+    return std::stoi(field, nullptr, 16);
+  };
+  const auto high = hexByte(6), low = hexByte(9);
+  if (!high || !low) return std::nullopt;
+  const int n = *high * 256 + *low;
+  // A number the unit's memory cannot hold is no answer.
+  return n < kEventCount ? std::optional<int>(n) : std::nullopt;
+}
+
+// ---- one event ------------------------------------------------------------------
+
+bool CallEngine::AutoCheck_Event() {
+  TextBuffer.clear();
+  host_.Yield();
+  bool heard = false;
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    ReceiveBuffer.clear();
+    Send(ThreeDigits(EventCursor) + " YC" + std::string(kCr));
+    heard = ReadUntilSilence() || heard;
+    if (Contains(ReceiveBuffer, "YC")) break;
+    if (attempt < 3)
+      heard = ReadUntilSilence() || heard;
+    else
+      TextBuffer = "F";
+  }
+  ReceiveBuffer.clear();
+  return heard;
+}
+
+bool CallEngine::AutoDownload_Event() {
+  TextBuffer.clear();
+  host_.Busy(true);
+  ReceiveBuffer.clear();
+  LogLine(Text(kTextStartingDownload) + " " + ThreeDigits(EventCursor));
+  record_ = host_.SetupRecord(CallSerial);
+  bool heard = false;
+  std::string data;
+  bool save = false;
+  for (int retry = 0;;) {
+    Send(record_.Binary ? ThreeDigits(EventCursor) + " YD" + std::string(kCr) : "YA" + std::string(kCr));
+    heard = ReadUntilSilence() || heard;
+    if (ReceiveBuffer.size() <= 10) {
+      // Too short to be a record.
+      LogLine(Text(kTextDownloadFailed));
+      TextBuffer = "F";
+      break;
+    }
+    if (Contains(ReceiveBuffer, "OVERWRITTEN")) {
+      LogLine(Text(kTextDataOverwritten));
+      TextBuffer = "Overwritten";
+      data = ReceiveBuffer;
+      save = true;
+      break;
+    }
+    if (const size_t hash = ReceiveBuffer.find('#'); hash != std::string::npos) {
+      data = ReceiveBuffer.substr(hash, ReceiveBuffer.size() - hash - 1);
+      save = true;
+      break;
+    }
+    if (retry > 3) {
+      LogLine(Text(kTextDownloadFailed));
+      TextBuffer = "F";
+      break;
+    }
+    ++retry;
+    heard = ReadUntilSilence(true) || heard;
+    ReceiveBuffer.clear();
+  }
+
+  CallEvent event{EventCursor, save ? (TextBuffer == "Overwritten" ? "overwritten" : "saved") : "failed", ""};
+  if (save) {
+    const std::string outcome = TextBuffer;
+    SaveEvent(data);
+    event.path = SavedFilePath;
+    TextBuffer = outcome;
+  } else {
+    advanceAllowed_ = false;
+  }
+  call_.events.push_back(event);
+
+  // The unit moves its oldest-event counter on only while every event of the
+  // call so far has been saved: the next call starts again at the first one
+  // that was not.
+  if (advanceAllowed_) {
+    ReceiveBuffer.clear();
+    Send("*2" + std::string(kCr));
+    ReadUntilSilence(true);
+  }
+  return heard;
+}
+
+void CallEngine::SaveEvent(const std::string& data) {
+  const bool binary = record_.Binary;
+  const std::string extension = binary ? ".dtb" : ".dta";
+  QString folder = QString::fromStdString(record_.DataFolder);
+  const QDir dir(folder);
+  const std::string stem = FilePrefix + ThreeDigits(EventCursor);
+  std::string name = stem + extension;
+  auto pathOf = [&](const std::string& n) {
+    return folder.endsWith(QLatin1Char('/')) ? folder + QString::fromStdString(n)
+                                             : folder + QLatin1Char('/') + QString::fromStdString(n);
+  };
+  LogLine(Text(kTextSavingEvent) + ": " + pathOf(name).toStdString());
+
+  std::string content;
+  if (!binary) content = "\"Compressed\",\"y\"\r\n\"\",\"\",\"\"\r\n";
+  content += data + kCrLf;
+
+  // Event numbers wrap: the name may already hold an older, different event.
+  // Identical bytes leave the file; different ones go to the first free
+  // name with "-1", "-2", ... before the extension.
+  QString path = pathOf(name);
+  bool write = true;
+  for (int k = 1; QFileInfo::exists(path); ++k) {
+    bool read = false;
+    const std::string existing = FileBytes(path, read);
+    if (read && existing == content) {
+      write = false;
+      break;
+    }
+    name = stem + "-" + std::to_string(k) + extension;
+    path = pathOf(name);
+  }
+  if (!write)
+    LogLine(Text(kTextAlreadySaved));
+  else if (name != stem + extension)
+    LogLine(Text(kTextSavedUnderNewName) + " " + name);
+  if (write) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size()) ||
+        !file.commit())
+      throw std::runtime_error(QDir::toNativeSeparators(path).toStdString() + ": " + file.errorString().toStdString());
+  }
+  SavedFileName = ToUpperAscii(name);
+  SavedFilePath = path.toStdString();
+  try {
+    BuildNotices(name);
+  } catch (const std::exception& e) {
+    LogLine(Text(kTextHeaderUnreadable) + " " + e.what());
+  }
+}
+
+void CallEngine::BuildNotices(const std::string& fileName) {
+  const std::optional<eventfile::CurrentEvent> header = ReadEventHeader(SavedFilePath, fileName);
+  if (!header) {
+    LogLine(Text(kTextHeaderUnreadable));
+    return;
+  }
+  NoticeContext c;
+  c.metric = host_.MetricUnits();
+  c.numbers = host_.Numbers();
+  c.dates = host_.Dates();
+  c.strings = &strings_;
+
+  const std::string smsText = SmsText(*header, EventCursor, c);
+  if (LargestSeismicPeak(*header) >= record_.SmsTrigger) SmsTriggered = true;
+  if (FirstEvent != LastEvent)
+    SmsMessage += SmsPart(*header, c);
+  else
+    SmsMessage = SingleSmsMessage(*header, EventCursor, c);
+
+  if (record_.SaveSms) {
+    LogLine("Saving SMS to " + record_.SmsFolder);
+    QString folder = QString::fromStdString(record_.SmsFolder);
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    // The SMS file takes the event file's own name.
+    const std::string stem = fileName.substr(0, fileName.rfind('.'));
+    const QString path = folder + QString::fromStdString(stem) + QStringLiteral(".txt");
+    QSaveFile file(path);
+    const std::string content = smsText + kCrLf;
+    if (record_.SmsFolder.empty() || !QFileInfo(folder).isDir() || !file.open(QIODevice::WriteOnly) ||
+        file.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size()) ||
+        !file.commit()) {
+      LogLine(Text(kTextSmsFileFailed) + " " + QDir::toNativeSeparators(path).toStdString());
+    } else {
+      call_.smsFiles.push_back(path.toStdString());
+    }
+  }
+
+  if (record_.SaveEmail) {
+    EmailTexts.push_back(EmailText(*header, SavedFileName, c));
+    EmailAttachments.push_back(SavedFilePath);
+  }
+}
+
+// ---- the end of the call --------------------------------------------------------
+
+void CallEngine::UnitAndModemHangUp(Seconds afterHangUp) {
+  Send("*H");
+  PauseDelay();
+  Send("+++");
+  Pause(Seconds(2));
+  Send("+++");
+  Pause(Seconds(2));
+  Send("ATH" + std::string(kCr));
+  Pause(afterHangUp);
+}
+
+void CallEngine::HangUpSteps() {
+  Send("GO" + std::string(kCr));
+  PauseDelay();
+  UnitAndModemHangUp(Seconds(2));
+}
+
+void CallEngine::EndZestrel() {
+  host_.Busy(true);
+  HangUpSteps();
+  if (haveRecord_ && record_.SendSms && CallStatus != "Failed" && SmsTriggered) SendSms();
+  if (haveRecord_ && record_.SaveEmail && CallStatus != "Failed") QueueEmail();
+  line_.DiscardInput();
+  line_.SetNotification(true);
+  host_.Busy(false);
+}
+
+void CallEngine::SendSms() {
+  if (!SafePhone(record_.SmsPhone)) {
+    LogLine(Text(kTextSmsPhoneUnsafe));
+    call_.smsSent = false;
+    return;
+  }
+  Pause(Seconds(2));
+  LogLine("Sending SMS");
+  Send(ModemText(settings_.SmsString + record_.SmsPhone) + std::string(kCr));
+  Pause(Seconds(2));
+  line_.DiscardInput();
+  const std::string prompt = AwaitBytes(Seconds(settings_.SmsDelay));
+  if (!prompt.empty()) host_.LogReceived(prompt);
+  PauseDelay();
+  Send(SmsMessage + std::string(1, kCtrlZ));
+  // The modem's answer tells whether the message went out.
+  ReceiveBuffer = AwaitBytes(Seconds(std::max<double>(settings_.SmsDelay, settings_.CommDelay)));
+  if (!ReceiveBuffer.empty()) ReadUntilSilence();
+  const bool sent = Contains(ReceiveBuffer, "OK") || Contains(ReceiveBuffer, "+CMGS");
+  if (sent) {
+    LogLine("SMS Sent");
+  } else {
+    std::string answer = ReceivedText(ReceiveBuffer);
+    std::replace(answer.begin(), answer.end(), '\r', ' ');
+    std::replace(answer.begin(), answer.end(), '\n', ' ');
+    LogLine("SMS Not Sent: " + Trim(answer));
+  }
+  call_.smsSent = sent;
+  ReceiveBuffer.clear();
+}
+
+void CallEngine::QueueEmail() {
+  LogLine("Saving Email for Later Send");
+  PendingEmail row;
+  row.date = ShortDate(host_.Today(), host_.Dates());
+  SetRecipients(row, record_.Email);
+  for (const std::string& text : EmailTexts) row.message += text + "\n\n";
+  row.attachments = EmailAttachments;
+  host_.QueueEmail(std::move(row));
+  call_.emailQueued = true;
+  EmailTexts.clear();
+  EmailAttachments.clear();
+}
+
+void CallEngine::Failure(const std::string& what) {
+  CallStatus = "Error";
+  call_.status = CallStatus;
+  EmailTexts.clear();
+  EmailAttachments.clear();
+  host_.Busy(false);
+  LogLine(Text(kTextCallError) + " " + what);
+  // The line is hung up and listening again; nothing more is sent than the
+  // hang-up, so no SMS and no e-mail.
+  try {
+    HangUpSteps();
+  } catch (const std::exception&) {
+  }
+  ReceiveBuffer.clear();
+  line_.DiscardInput();
+  line_.SetNotification(true);
+}
+
+}  // namespace quorvane::companion

@@ -1,0 +1,131 @@
+// The main window's commands on the listed files themselves: deleting the
+// marked files, and the list written to a text file.
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTableView>
+#include <QToolButton>
+
+#include "common/PrintZones.h"
+#include "mainwindow/FileReviewModel.h"
+#include "mainwindow/MainForm.h"
+#include "platform/widgets/SlotGuard.h"
+
+namespace quorvane::mainwindow {
+namespace {
+
+enum FileText : int {
+  kTextNoFilesSelected = 1173,
+  kTextDeleteSelected = 4132,
+  kTextStoredAs = 959,
+  kTextViewerError = 819,
+  kTextSaveListTitle = 1117,
+  kTextReplaceFile = 490,
+};
+
+}  // namespace
+
+void MainForm::ConnectFileCommands() {
+  const auto guarded = [this](const QString& name, const std::function<void()>& body) {
+    const auto run = [this, body] { platform::RunGuarded(ws_.Messages(), this, body); };
+    if (QAction* a = actions_.value(name)) connect(a, &QAction::triggered, this, run);
+    if (QToolButton* b = buttons_.value(name)) connect(b, &QToolButton::clicked, this, run);
+  };
+  guarded(QStringLiteral("Command_DeleteFiles"), [this] { Command_DeleteFiles_Click(); });
+  guarded(QStringLiteral("Menu_Edit_Delete_Files"), [this] { Command_DeleteFiles_Click(); });
+  guarded(QStringLiteral("Menu_PopUpFileDelete"), [this] { DeleteSelectedFiles(); });
+  guarded(QStringLiteral("Menu_File_Save_List"), [this] { SaveList(ws_.Text(kTextSaveListTitle)); });
+  guarded(QStringLiteral("Command_SaveList"), [this] { SaveList({}); });
+}
+
+void MainForm::Command_DeleteFiles_Click() {
+  DeleteSelectedFiles();
+  FocusView();
+}
+
+// The marked files are deleted from disk after one question; a file that
+// cannot be deleted stops the run (those before it stay deleted) and the
+// list is not reloaded.
+void MainForm::DeleteSelectedFiles() {
+  ws_.events.Status.ModeFlag.clear();
+  if (list_.Count() == 0) {
+    ws_.Messages().Inform(ws_.Text(kTextNoFilesSelected), kTextNoFilesSelected, this);
+    return;
+  }
+  if (!ws_.Messages().AskYesNo(ws_.Text(kTextDeleteSelected), kTextDeleteSelected, this)) return;
+  const QDir folder(ws_.CurrentFolder);
+  for (int r = 0; r < list_.Count(); ++r) {
+    if (!list_.IsMarked(r)) continue;
+    QFile file(folder.filePath(list_.Rows()[static_cast<size_t>(r)].diskName));
+    if (file.exists() && !file.remove()) {
+      ws_.Messages().Inform(file.fileName() + QStringLiteral(": ") + file.errorString(), 0, this);
+      platform::SetBusyPointer(false);
+      return;
+    }
+  }
+  // The marks of the deleted files go with them.
+  list_.ClearAll();
+  ws_.FilesSelected = false;
+  ws_.events.WaveFiltered = 0;
+  GetRecords();
+  if (ThumbnailsOn()) DrawThumbnails();
+}
+
+// The list as the grid shows it, caption row first, columns 1 to 10 in
+// print zones.
+std::string MainForm::SaveListBytes() const {
+  PrintZoneWriter out;
+  const auto line = [&out](const std::function<QString(int)>& cell) {
+    for (int c = Col_FileName; c < kReviewColumns; ++c) out.Item(cell(c).toStdString());
+    out.Item("");  // each line ends at the start of a zone
+    out.EndLine();
+  };
+  line([this](int c) { return model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(); });
+  for (int r = 0; r < list_.Count(); ++r)
+    line([this, r](int c) { return model_->data(model_->index(r, c), Qt::DisplayRole).toString(); });
+  return out.Bytes();
+}
+
+void MainForm::SaveList(const QString& title) {
+  platform::FileRequest request;
+  request.title = title;
+  request.filter = QStringLiteral("TXT (*.txt)");
+  request.fileName = lastListFile_;
+  request.owner = this;
+  const std::optional<QString> chosen = ws_.Messages().SaveFileName(request);
+  if (!chosen || chosen->isEmpty()) return;
+  QString path = *chosen;
+  if (!path.right(4).toUpper().endsWith(QLatin1String(".TXT"))) {
+    path += QStringLiteral(".TXT");
+    // The box asked about the name chosen, not about this one.
+    if (QFileInfo::exists(path) &&
+        !ws_.Messages().AskYesNo(path + QStringLiteral("\n\n") + ws_.Text(kTextReplaceFile), kTextReplaceFile, this,
+                                 true))
+      return;
+  }
+  lastListFile_ = path;
+  platform::SetBusyPointer(true);
+  QSaveFile file(path);
+  const std::string bytes = SaveListBytes();
+  const bool written = file.open(QIODevice::WriteOnly) &&
+                       file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
+                       file.commit();
+  platform::SetBusyPointer(false);
+  if (!written) {
+    ws_.Messages().Inform(path + QStringLiteral(": ") + file.errorString(), 0, this, platform::MessageIcon::Warning);
+    return;
+  }
+  const QString question = ws_.Text(kTextStoredAs) + path + QStringLiteral(".  Do you want to view it?");
+  ws_.events.Status.ModeFlag = question.toStdString();
+  if (ws_.Messages().AskYesNo(question, kTextStoredAs, this)) {
+    QString error;
+    if (!ws_.desktop->Open(QUrl::fromLocalFile(path), &error))
+      ws_.Messages().Inform(ws_.Text(kTextViewerError) + QStringLiteral("\n\n") + error, kTextViewerError, this);
+  }
+  FocusView();
+}
+
+}  // namespace quorvane::mainwindow

@@ -1,0 +1,168 @@
+#pragma once
+// The printed and previewed pages of one event: the standard report (heading
+// block, peak table, graph information, trace area) and, under its heading,
+// the analysis pages. Every renderer draws on the workspace's OutputDevice
+// with every font size times FontScale, reads the current event, the second
+// event of a comparison, the analysis result, the settings and the report
+// choices of the workspace, and ends in one error trap (RunRenderer).
+//
+// A renderer lets the windows' events run between its blocks (never while
+// the report is drawn for the word processor); it tests no cancel word: a
+// page once begun is drawn to its end or to a run-time error.
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/printer/ReportCatalog.h"
+#include "reports/TraceBands.h"
+#include "shell/Workspace.h"
+
+namespace quorvane::reports {
+
+// Texts of the event pages.
+enum ReportText : int {
+  kTextAcoustic = 217,
+  kTextRadial = 218,
+  kTextVertical = 219,
+  kTextTransverse = 220,
+  kTextVectorSum = 221,
+  kTextFileName = 3110,
+  kTextNumber = 3111,
+  kTextDate = 3112,
+  kTextTime = 3113,
+  kTextSeismicTrigger = 3121,
+  kTextAcousticTrigger = 3122,
+  kTextSerialNumber = 3125,
+  kTextBattery = 3126,
+  kTextSensorGain = 3127,
+  kTextSampleRate = 3129,
+  kTextRecordDuration = 3130,
+  kTextPreTrigger = 3131,
+  kTextAmplitudes = 4003,
+  kTextGraphInformation = 4004,
+  kTextDisplacement = 4005,
+  kTextAcceleration = 4006,
+  kTextCalibrationDate = 4007,
+  kTextDuration = 4008,
+  kTextAcousticScale = 4009,
+  kTextSeismicScale = 4010,
+  kTextTimeLines = 4011,
+  kTextResponseWaveForm = 4256,
+  kTextDampingFrequency = 4257,
+  kTextScale = 4258,
+};
+
+// The one error trap of every renderer: on a run-time error the pointer
+// returns to the arrow, the error's description is shown unless it is the
+// dialogs' cancel (32755), and on the printer the job is killed and ended.
+// The killed job stays killed: nothing more reaches the printer until the
+// next page-starting call. Returns false when `body` ended in an error.
+bool RunRenderer(shell::Workspace& ws, const std::function<void()>& body);
+
+// Lets the windows' events run between the blocks of a page, unless the
+// report is drawn for the word processor.
+void YieldBetweenBlocks(const shell::Workspace& ws);
+
+// A band of the trace area: its label and zero line.
+struct BandRecord {
+  QString channel;
+  double Z = 0;
+};
+// A calibration check: the band's label, the event (1 the current one, 2
+// the compared one), the measured value and the text printed.
+struct CalibrationRecord {
+  QString channel;
+  int event = 1;
+  double value = 0;
+  QString text;
+};
+
+// What the blocks of a page pass to each other, kept from the last page
+// drawn.
+struct StandardPageValues {
+  int32_t SampleSpan = 0;  // RightSample - LeftSample
+  double ColumnCentre = 0;
+  double UpperRuleY = 0;
+  double TableTop = 0;
+  double TableBottom = 0;
+  double SecondColumnX = 0;
+  double TimeLineRate = 0;  // time lines per second
+  int32_t TimeStep = 0;     // samples between two time lines
+  double TraceWidth = 0;
+  std::vector<BandRecord> bands;
+  std::vector<CalibrationRecord> calibration;
+};
+
+class EventPages {
+ public:
+  explicit EventPages(shell::Workspace& ws) : ws_(ws) {}
+
+  // The standard event report: with HeadingOnly 0 the whole page (on the
+  // printer the job is ended); otherwise the top of an analysis page, the
+  // job left open and the current point on the closing rule.
+  void PrintStandard(int16_t& HeadingOnly);
+
+  // The response wave page under the standard heading: a band for each
+  // included seismic channel and the vector sum, with their peaks, over the
+  // time axis; on the printer the job is ended.
+  void PrintResponseWave();
+
+  const StandardPageValues& Values() const { return values_; }
+
+ private:
+  void StandardPage(int16_t headingOnly);
+  void HeadingBlock();
+  void InformationRows();
+  void PeakTable();
+  void AcousticRow(double labelX, double& rowTop);
+  void SeismicRow(int channel, double labelX, double& rowTop);
+  void VectorSumRow(double labelX, double rowTop);
+  // The graph information beside the peak table, the rules that close the
+  // block, and the trace area's bands.
+  void GraphInformation();
+  void TraceAreaLayout(int16_t headingOnly);
+  // The time axis, level ticks and one band per included channel.
+  void TraceArea();
+  void AcousticBand(const TraceMapping& map);
+  void SeismicBand(int channel, const TraceMapping& map);
+  void VectorSumBand(const TraceMapping& map);
+  // The label above the band's zero line, then a yield.
+  void FinishChannelTrace(const QString& label);
+  // The calibration pulse of 41 samples right of the traces and its check.
+  void CalibrationPulse(const QString& channel, int event, const std::function<double(int32_t)>& sample,
+                        int32_t bound, int32_t color, double perCount, double valueScale, double low,
+                        double high, double textY);
+  void PageEnd(int16_t headingOnly);
+  void ResponseWavePage();
+  // The band layout as the page recorded it in PlotArea.
+  BandLayout Bands() const;
+  void KeepBands(const BandLayout& bands);
+
+  platform::OutputDevice& Device() const { return ws_.printing.Device(); }
+  void Size(double points) const;
+  // The colour of channel 0..3 (acoustic, radial, vertical, transverse) for
+  // event 1 or the compared event 2.
+  int32_t ChannelColor(int channel, int event) const;
+  QString Text(int number) const { return ws_.Text(number); }
+  // The number in `pattern`, in the locale's form.
+  static QString Format(double value, const char* pattern);
+  // TextBuffer as the pages leave it: the last text they built.
+  void Buffer(const QString& text) const;
+
+  shell::Workspace& ws_;
+  StandardPageValues values_;
+  // The zero line of the band being drawn, below PlotTop.
+  double BandOffset = 0;
+  // Page units per count of the current and the compared event's seismic channels.
+  float K = 0;
+  float K2 = 0;
+};
+
+// Fills the event report pages' entries of `catalog` with `pages`.
+void RegisterEventPages(platform::ReportCatalog& catalog, std::shared_ptr<EventPages> pages);
+
+}  // namespace quorvane::reports

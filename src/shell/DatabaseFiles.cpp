@@ -1,0 +1,207 @@
+#include "shell/DatabaseFiles.h"
+
+#include <utility>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QVariant>
+
+namespace quorvane::shell {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Creating a database file
+
+// Removes a half-built database and SQLite's side files unless released.
+class TemporaryDatabaseFile {
+ public:
+  explicit TemporaryDatabaseFile(QString path) : path_(std::move(path)) {}
+  TemporaryDatabaseFile(const TemporaryDatabaseFile&) = delete;
+  TemporaryDatabaseFile& operator=(const TemporaryDatabaseFile&) = delete;
+  ~TemporaryDatabaseFile() {
+    if (path_.isEmpty()) return;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(path_ + QLatin1String(suffix));
+  }
+  const QString& path() const { return path_; }
+  void Release() { path_.clear(); }
+
+ private:
+  QString path_;
+};
+
+}  // namespace
+
+QString Describe(const QSqlError& error) {
+  QString text = error.text().trimmed();
+  return text.isEmpty() ? QStringLiteral("The database engine reported an unknown error.") : text;
+}
+
+namespace {
+
+// Runs `build` on a fresh SQLite database at `file`, through a connection of
+// its own that is removed again before returning.
+QString BuildDatabase(const QString& file, const DatabaseBuilder& build) {
+  const QString connection =
+      QStringLiteral("quorvane-create-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  QString error;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    if (!db.isValid()) {
+      error = QStringLiteral("The SQLite database driver is not available.");
+    } else {
+      db.setDatabaseName(file);
+      if (!db.open()) {
+        error = Describe(db.lastError());
+      } else {
+        // Texts are stored as UTF-8; this must be settled before the first table.
+        QSqlQuery encoding(db);
+        if (!encoding.exec(QStringLiteral("PRAGMA encoding = 'UTF-8'")))
+          error = Describe(encoding.lastError());
+        else
+          error = build(db);
+        encoding.finish();
+        db.close();
+      }
+    }
+  }
+  QSqlDatabase::removeDatabase(connection);
+  return error;
+}
+
+// Creates a new, empty file with an unused name in `folder`, made like any
+// other new file of the program (read and write for everyone the umask lets
+// through), and hands back its name.
+bool ReserveTemporaryFile(const QDir& folder, const QString& fileName, QString& name, QString& error) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  constexpr QFileDevice::Permissions kNewFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ReadOther | QFileDevice::WriteOther;
+  for (int attempt = 0; attempt < 32; ++attempt) {
+    QString suffix;
+    for (int i = 0; i < 8; ++i)
+      suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof(kLetters)) - 1)]);
+    QFile file(folder.filePath(QLatin1Char('.') + fileName + QLatin1Char('.') + suffix));
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kNewFile)) {
+      name = file.fileName();
+      return true;
+    }
+    error = file.errorString();
+    if (!file.exists()) return false;  // a real failure, not a name already taken
+  }
+  return false;
+}
+
+DatabaseResult Failure(QString error) { return DatabaseResult{false, std::move(error)}; }
+
+}  // namespace
+
+DatabaseResult CreateDatabaseFile(const QString& path, const DatabaseBuilder& build) {
+  if (path.isEmpty()) return Failure(QStringLiteral("No file name was given for the database."));
+  const QFileInfo target(path);
+  const QString shown = QDir::toNativeSeparators(target.absoluteFilePath());
+  if (target.exists() || target.isSymLink())
+    return Failure(QStringLiteral("The database %1 already exists.").arg(shown));
+  const QDir folder = target.absoluteDir();
+  if (!folder.exists())
+    return Failure(QStringLiteral("Cannot create the database %1: the folder %2 does not exist.")
+                       .arg(shown, QDir::toNativeSeparators(folder.absolutePath())));
+
+  // Reserve a unique name next to the target; SQLite then opens it by name.
+  QString temporaryName;
+  QString reserveError;
+  if (!ReserveTemporaryFile(folder, target.fileName(), temporaryName, reserveError))
+    return Failure(QStringLiteral("Cannot create the database %1: %2").arg(shown, reserveError));
+  TemporaryDatabaseFile temporary(temporaryName);
+
+  const QString error = BuildDatabase(temporary.path(), build);
+  if (!error.isEmpty()) return Failure(QStringLiteral("Cannot create the database %1: %2").arg(shown, error));
+
+  QFile built(temporary.path());
+  if (!built.rename(path))
+    return Failure(QStringLiteral("Cannot create the database %1: %2").arg(shown, built.errorString()));
+  temporary.Release();
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// Statements
+
+QString Quoted(const QString& identifier) {
+  QString text = identifier;
+  text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString ColumnDefinition(const Column& column) {
+  const QString name = Quoted(column.name);
+  QString definition = name;
+  switch (column.kind) {
+    case Column::Integer16:
+      definition += QStringLiteral(" INTEGER CHECK (%1 BETWEEN -32768 AND 32767)").arg(name);
+      break;
+    case Column::Integer32:
+      definition +=
+          QStringLiteral(" INTEGER CHECK (typeof(%1) IN ('integer', 'null') AND %1 BETWEEN -2147483648 AND 2147483647)")
+              .arg(name);
+      break;
+    case Column::Single:
+      definition += QStringLiteral(" REAL CHECK (typeof(%1) IN ('real', 'integer', 'null'))").arg(name);
+      break;
+    case Column::YesNo:
+      definition += QStringLiteral(" INTEGER NOT NULL DEFAULT 0 CHECK (%1 IN (0, 1))").arg(name);
+      break;
+    case Column::Text:
+      definition += QStringLiteral(" TEXT");
+      if (column.required || !column.allowEmpty)
+        definition += QStringLiteral(" CHECK (length(%1) BETWEEN 1 AND %2)").arg(name).arg(column.size);
+      else
+        definition += QStringLiteral(" CHECK (length(%1) <= %2)").arg(name).arg(column.size);
+      break;
+  }
+  if (column.required) definition += QStringLiteral(" NOT NULL");
+  return definition;
+}
+
+QString CreateTableStatement(const QString& table, const std::vector<Column>& columns, const QStringList& constraints,
+                             bool withoutRowid) {
+  QStringList definitions;
+  for (const Column& column : columns) definitions << ColumnDefinition(column);
+  definitions << constraints;
+  return QStringLiteral("CREATE TABLE %1 (%2)%3")
+      .arg(Quoted(table), definitions.join(QStringLiteral(", ")),
+           withoutRowid ? QStringLiteral(" WITHOUT ROWID") : QString());
+}
+
+QString InsertStatement(const QString& table, const QStringList& columns) {
+  QStringList names;
+  QStringList marks;
+  for (const QString& column : columns) {
+    names << Quoted(column);
+    marks << QStringLiteral("?");
+  }
+  return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+      .arg(Quoted(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+QString Execute(QSqlDatabase& db, const QString& statement) {
+  QSqlQuery query(db);
+  if (!query.exec(statement)) return Describe(query.lastError());
+  return {};
+}
+
+QString InTransaction(QSqlDatabase& db, const std::function<QString()>& body) {
+  if (!db.transaction()) return Describe(db.lastError());
+  QString error = body();
+  if (error.isEmpty() && !db.commit()) error = Describe(db.lastError());
+  if (!error.isEmpty()) db.rollback();
+  return error;
+}
+
+}  // namespace quorvane::shell

@@ -1,0 +1,61 @@
+#pragma once
+// What every database of the programs is made with: a new file built in a
+// temporary file and renamed into place once complete, quoted identifiers,
+// bound values, the column types with their checks, and changes wrapped in
+// one transaction. The files keep their historical names but hold SQLite 3
+// databases, reached through QtSql.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class QSqlDatabase;
+class QSqlError;
+
+namespace quorvane::shell {
+
+struct DatabaseResult {
+  bool ok = true;
+  QString error;  // the failure's description, for the caller's message box
+};
+
+// Builds the tables and rows of a new database; returns an empty string on
+// success, otherwise the failure's description.
+using DatabaseBuilder = std::function<QString(QSqlDatabase&)>;
+
+// Builds the database in a temporary file in the folder of `path` and renames
+// it to `path` once complete. Nothing is left behind on failure, and an
+// existing file is never replaced.
+DatabaseResult CreateDatabaseFile(const QString& path, const DatabaseBuilder& build);
+
+// The failure's description, never empty.
+QString Describe(const QSqlError& error);
+
+// "Name" with inner quotes doubled.
+QString Quoted(const QString& identifier);
+
+// A column of a new table. Texts are stored as UTF-8 and checked on their
+// length in characters; single-precision values are REAL columns holding
+// double(float(v)); a yes/no column holds 0 or 1 and is never empty.
+struct Column {
+  QString name;
+  enum Kind { Integer16, Integer32, Single, Text, YesNo } kind;
+  int size = 0;            // characters, for Text
+  bool required = false;   // a value (for Text: a non-empty one) must be given
+  bool allowEmpty = true;  // Text: "" is a value; when false only NULL or a non-empty text
+};
+
+QString ColumnDefinition(const Column& column);
+// CREATE TABLE with the columns in order, then `constraints` (such as a named
+// primary key) as they are given.
+QString CreateTableStatement(const QString& table, const std::vector<Column>& columns,
+                             const QStringList& constraints = {}, bool withoutRowid = false);
+QString InsertStatement(const QString& table, const QStringList& columns);
+
+// Executes a statement without values; returns the failure's description.
+QString Execute(QSqlDatabase& db, const QString& statement);
+// Runs `body` inside one transaction, committing only when it succeeds.
+QString InTransaction(QSqlDatabase& db, const std::function<QString()>& body);
+
+}  // namespace quorvane::shell

@@ -1,0 +1,301 @@
+// The display scales, the channel and invert boxes and the particle motion
+// view.
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+#include "WindowFixture.h"
+
+namespace quorvane::analysiswindow::testing {
+namespace {
+
+class Scales : public WindowTest {
+ protected:
+  void Enter(platform::ValidatedBox* box, const QString& text) {
+    box->setText(text);
+    box->Leave();
+  }
+  // Polylines drawn on the wave plot since `Cls`.
+  size_t Traces() {
+    size_t n = 0;
+    for (const std::string& line : window->Picture_WaveForm->Recording())
+      if (line.find("\"op\":\"polyline\"") != std::string::npos) ++n;
+    return n;
+  }
+  void Forget() { window->Picture_WaveForm->Device().Cls(); }
+};
+
+TEST_F(Scales, TypedScalesAreCheckedAgainstTheirBoundsAndTakenOver) {
+  struct Case {
+    const char* box;
+    const char* typed;
+    int bar;                 // the seismic or acoustic bar afterwards
+    const char* shown;       // the box's text afterwards
+    int message;             // 0 for none
+    bool skip;               // SkipValidation afterwards
+  };
+  const Case cases[] = {
+      {"Air_Scale", "160", 160, "160", 0, false},
+      {"Air_Scale", "161", 120, "120", 1268, true},
+      {"Air_Scale", "108", 108, "108", 0, false},  // the bar takes every level the box accepts
+      {"Air_Scale", "abc", 120, "120", 1268, true},
+      {"Seis_Scale", "0.2", 20, "0.20", 0, false},
+      {"Seis_Scale", "0.05", 5, "0.05", 0, false},
+      {"Seis_Scale", "0.04", 25, "0.25", 1610, true},
+      {"Seis_Scale", "20.5", 25, "0.25", 1610, true},
+      {"Seis_Scale", "xyz", 25, "0.25", 1610, true},
+      {"Seis_Scale_Metric", "5.08", 20, "5.08", 0, false},
+      {"Seis_Scale_Metric", "1.26", 25, "6.35", 1610, false},  // put back, the focus moves on
+      {"Seis_Scale_Metric", "?", 25, "6.35", 1610, false},
+  };
+  for (const Case& c : cases) {
+    Standardwave& w = Open();
+    w.VScrollAir->SetValue(120);
+    w.VscrollSeismic->SetValue(25);
+    sink->ClearLog();
+    Forget();
+    auto* box = Find<platform::ValidatedBox>(c.box);
+    Enter(box, c.typed);
+    const bool acoustic = QString::fromLatin1(c.box) == "Air_Scale";
+    EXPECT_EQ((acoustic ? w.VScrollAir : w.VscrollSeismic)->Value(), c.bar) << c.box << " " << c.typed;
+    EXPECT_EQ(box->text(), c.shown) << c.box << " " << c.typed;
+    EXPECT_EQ(w.SkipValidation(), c.skip) << c.box << " " << c.typed;
+    if (c.message) {
+      EXPECT_EQ(MessageNumbers(), std::vector<int>{c.message}) << c.typed;
+      EXPECT_EQ(Traces(), 0u) << "nothing is redrawn";
+    } else {
+      EXPECT_TRUE(Messages().isEmpty()) << c.typed;
+      EXPECT_GT(Traces(), 0u) << "an accepted scale redraws";
+    }
+  }
+  // 5.08 mm/s shows 0.20 in/s.
+  EXPECT_EQ(window->Seis_Scale->text(), "0.25");
+  Enter(window->Seis_Scale_Metric, "5.08");
+  EXPECT_EQ(window->Seis_Scale->text(), "0.20");
+}
+
+TEST_F(Scales, ARejectedEntryLetsTheNextBoxPassUnchecked) {
+  Standardwave& w = Open();
+  Enter(w.Seis_Scale, "letters");
+  ASSERT_TRUE(w.SkipValidation());
+  Enter(w.Air_Scale, "999");
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{1610});
+  EXPECT_FALSE(w.SkipValidation());
+}
+
+TEST_F(Scales, AScrollStepShowsTheValueAndRedrawsNothing) {
+  Standardwave& w = Open();
+  w.VscrollSeismic->SetValue(20);
+  Forget();
+  w.VscrollSeismic->SetValue(21);
+  EXPECT_EQ(w.Seis_Scale->text(), "0.21");
+  EXPECT_EQ(w.Seis_Scale_Metric->text(), "5.33");
+  w.VscrollFrequency[1]->SetValue(80);
+  w.VscrollFrequency[0]->SetValue(5);
+  EXPECT_EQ(w.LowHz->text(), "5");
+  EXPECT_EQ(w.UpHz->text(), "80");
+  EXPECT_EQ(Traces(), 0u);
+
+  struct Case {
+    int mode;
+    int divisor;
+    int value;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {3, 1000, 150, "0.150000", "3.810000"},
+      {31, 100, 150, "1.500000", "38.100000"},
+      {4, 1000, 150, "0.150000", ""},
+      {41, 1000, 150, "0.150000", ""},
+      {51, 100, 150, "1.50", "38.10"},
+      {10, 10, 150, "15.00", "381.00"},
+  };
+  for (const Case& c : cases) {
+    ws.ProcessType = static_cast<int16_t>(c.mode);
+    w.ConvertScaleDivisor = c.divisor;
+    w.Text_Convert[1]->setText("old");
+    w.VScrollConvert->SetValue(c.value + 1);
+    w.VScrollConvert->SetValue(c.value);
+    EXPECT_EQ(w.Text_Convert[0]->text(), c.first) << c.mode;
+    EXPECT_EQ(w.Text_Convert[1]->text(), c.second) << c.mode;
+  }
+  ws.ProcessType = 0;
+  w.Text_Convert[0]->setText("kept");
+  w.VScrollConvert->SetValue(7);
+  EXPECT_EQ(w.Text_Convert[0]->text(), "kept");
+}
+
+TEST_F(Scales, TheFullScalesComeFromTheBoxes) {
+  Standardwave& w = Open();
+  w.Air_Scale->setText("140");
+  w.Seis_Scale->setText("0.50");
+  w.SetFullScales();
+  EXPECT_NEAR(ws.settings.AutoProcess.AcousticFullScale, 200, 1e-3);  // 2e-5 x 10^7 pascals
+  EXPECT_NEAR(ws.settings.AutoProcess.SeismicFullScale, 50, 1e-4);
+}
+
+// ---- Channel and invert boxes ----
+
+using ChannelBoxes = Scales;
+
+TEST_F(ChannelBoxes, TheLastCheckedBoxStaysCheckedWithOneMessage) {
+  ws.settings.Startup.UseVS = false;
+  Standardwave& w = Open();
+  for (QCheckBox* box : {w.Check2, w.Check3, w.Check4}) box->setChecked(false);
+  Forget();
+  w.Check1->setChecked(false);
+  EXPECT_TRUE(w.Check1->isChecked());
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{1271});
+  EXPECT_EQ(Traces(), 1u) << "redrawn with the box checked again";
+
+  // The vector sum alone.
+  w.Check5->setChecked(true);
+  w.Check1->setChecked(false);
+  sink->ClearLog();
+  w.Check5->setChecked(false);
+  EXPECT_TRUE(w.Check5->isChecked());
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{1271});
+  EXPECT_EQ(ws.TraceCount, -1);
+}
+
+TEST_F(ChannelBoxes, InvertingNegatesTheLoadedSamplesFromTheSecondOnAndTwiceRestoresThem) {
+  const auto before = ws.events.Current.EventData;
+  Standardwave& w = Open();
+  w.InvertRadial->setChecked(true);
+  const auto& data = ws.events.Current.EventData;
+  EXPECT_EQ(data(1, 0), before(1, 0));
+  for (int i = 1; i <= ws.events.Current.SampleBound; ++i) ASSERT_EQ(data(1, i), -before(1, i)) << i;
+  for (int i = 0; i <= ws.events.Current.SampleBound; ++i) ASSERT_EQ(data(2, i), before(2, i));
+  w.InvertRadial->setChecked(false);
+  for (int i = 0; i <= ws.events.Current.SampleBound; ++i) ASSERT_EQ(data(1, i), before(1, i));
+}
+
+// ---- Particle motion ----
+
+class Motion : public Scales {
+ protected:
+  Standardwave& OpenMotion(std::array<bool, 3> rvt = {true, true, true}) {
+    ws.settings.Startup.UseVS = false;
+    Standardwave& w = Open();
+    w.Check1->setChecked(true);
+    QCheckBox* boxes[] = {w.Check2, w.Check3, w.Check4};
+    for (int k = 0; k < 3; ++k) boxes[k]->setChecked(rvt[static_cast<size_t>(k)]);
+    w.motionDelay = [this](int n) { delays.push_back(n); };
+    Item("Menu_Analyses_Motion")->trigger();
+    return w;
+  }
+  const platform::Overlay* Disc() { return Overlay(window->Picture_Motion, "MotionDisc"); }
+  const platform::Overlay* Cursor() { return Overlay(window->Picture_WaveForm, "MotionCursor"); }
+  static const platform::Overlay* Overlay(platform::PictureBox* box, const char* name) {
+    const auto it = box->Overlays().find(QString::fromLatin1(name));
+    return it == box->Overlays().end() ? nullptr : &it->second;
+  }
+  // Texts printed on the motion picture.
+  QStringList Letters() { return TextStrings(window->Picture_Motion); }
+  std::vector<int> delays;
+};
+
+TEST_F(Motion, TheAxesOfTheCheckedChannelsAndTheirLetters) {
+  Standardwave& w = OpenMotion();
+  EXPECT_FALSE(w.Picture_Motion->isHidden());
+  EXPECT_EQ(Letters(), (QStringList{"V", "T", "R"}));
+  EXPECT_EQ(w.Slider_Motion->value(), w.Slider_Motion->maximum());
+  // Unchecking the radial box redraws the axes without it; the acoustic box
+  // leaves them.
+  w.Check2->setChecked(false);
+  EXPECT_EQ(Letters(), (QStringList{"V", "T"}));
+  w.Check1->setChecked(false);
+  EXPECT_EQ(Letters(), (QStringList{"V", "T"}));
+}
+
+TEST_F(Motion, TheMarkerFollowsTheChannelsOfTheMotion) {
+  auto& ev = ws.events.Current;
+  ev.SeismicScale = 1.0f;
+  // Samples 0..2 of the window: the radial at the full scale (0.50 in/s).
+  for (int i = 0; i <= 3; ++i) {
+    ev.EventData(1, i) = 50;
+    ev.EventData(2, i) = -25;
+    ev.EventData(3, i) = 0;
+  }
+  struct Case {
+    std::array<bool, 3> rvt;
+    double x, y;
+  };
+  const Case cases[] = {
+      {{true, false, false}, 0.866, 0.5},
+      {{false, true, false}, 0, -0.5},
+      {{true, true, true}, 0.866, 0.0},
+  };
+  for (const Case& c : cases) {
+    Standardwave& w = OpenMotion(c.rvt);
+    w.Seis_Scale->setText("0.50");
+    w.LeftTime->setText("0.0000");
+    w.RightTime->setText("0.0020");  // samples 0 to 2: last is 1
+    w.Command_Go->click();
+    ASSERT_NE(Disc(), nullptr);
+    EXPECT_NEAR(Disc()->x1, c.x, 1e-6);
+    EXPECT_NEAR(Disc()->y1, c.y, 1e-6);
+    EXPECT_EQ(w.motionDiscs, 3);  // samples 0, 1 and 2
+    EXPECT_EQ(Cursor(), nullptr);
+    EXPECT_TRUE(w.Command_Go->isEnabled());
+    EXPECT_EQ(ws.events.Status.ModeFlag, "");
+  }
+}
+
+TEST_F(Motion, NoChannelOrAnEmptyWindowEndsAtOnce) {
+  Standardwave& w = OpenMotion({false, false, false});
+  w.Command_Go->click();
+  EXPECT_EQ(w.motionDiscs, 0);
+  EXPECT_TRUE(w.Command_Go->isEnabled());
+  EXPECT_TRUE(Letters().isEmpty());
+
+  Standardwave& v = OpenMotion();
+  v.LeftTime->setText("0.1000");
+  v.RightTime->setText("0.1000");
+  v.Command_Go->click();
+  EXPECT_EQ(v.motionDiscs, 1);
+  EXPECT_EQ(Cursor(), nullptr);
+}
+
+TEST_F(Motion, TheCursorRunsWithTheMarkerAndExitStopsTheRun) {
+  Standardwave& w = OpenMotion();
+  int steps = 0;
+  std::vector<double> cursor;
+  w.yield = [&] {
+    cursor.push_back(Cursor() ? Cursor()->x1 : -1);
+    EXPECT_NEAR(Cursor()->y2, -7, 1e-9);
+    if (++steps == 3) w.Command_ExitMotion->click();
+  };
+  w.Command_Go->click();
+  EXPECT_EQ(cursor, (std::vector<double>{1, 2, 3}));
+  EXPECT_TRUE(w.Picture_Motion->isHidden());
+  EXPECT_EQ(Cursor(), nullptr);
+  EXPECT_TRUE(w.Command_Go->isEnabled());
+  EXPECT_EQ(ws.events.Status.ModeFlag, "");
+  EXPECT_EQ(w.motionDiscs, 3);  // the first sample, then two steps
+  EXPECT_NE(Disc(), nullptr);
+}
+
+TEST_F(Motion, TheSliderSetsThePauseOfEveryStep) {
+  Standardwave& w = OpenMotion();
+  w.RightTime->setText("0.0049");  // 5 samples, 5 steps
+  w.Command_Go->click();
+  EXPECT_TRUE(delays.empty());
+  w.Slider_Motion->setValue(w.Slider_Motion->maximum() - 1);
+  w.Command_Go->click();
+  EXPECT_EQ(delays, std::vector<int>(5, 2));
+}
+
+TEST_F(Motion, AWindowClosedDuringARunEndsItQuietly) {
+  Standardwave& w = OpenMotion();
+  w.yield = [&] { window.reset(); };
+  w.Command_Go_Click();
+  EXPECT_EQ(window, nullptr);
+  EXPECT_TRUE(Messages().isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvane::analysiswindow::testing

@@ -1,0 +1,339 @@
+// The bar-graph window: set-up, the plot, the boxes, keys, mouse and panel.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "bargraph/DisplayBarGraph.h"
+#include "platform/widgets/PictureBox.h"
+#include "shell/SettingsStore.h"
+#include "shell/Workspace.h"
+#include "support/BarRecordInMemory.h"
+#include "support/ListMessageSink.h"
+
+namespace quorvane::bargraph {
+namespace {
+
+class BarWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QLocale::setDefault(QLocale::c());
+    sink = std::make_shared<testsupport::ListMessageSink>();
+    ws.messages = sink;
+    ws.printing.EventLoopYield = [] {};
+    store = std::make_unique<shell::SettingsStore>(dir.filePath("settings.ini"));
+  }
+  // A record of `bars` bars of `interval` (units of 6 s) starting 2026-11-03
+  // at `hour`:`minute`, then the window on it.
+  Display_Bar_Graph& Open(int bars, int interval = 10, int hour = 8, int minute = 0, float scale = 1.0f) {
+    testsupport::SetBarRecord(ws.events, "BG001.BAR", {2026, 11, 3, hour, minute}, {2026, 11, 4, 8, 0}, interval,
+                              bars, scale);
+    return Show();
+  }
+  Display_Bar_Graph& Show() {
+    window = std::make_unique<Display_Bar_Graph>(ws, *store, nullptr);
+    window->resize(1000, 700);
+    window->show();
+    return *window;
+  }
+  int Lines(platform::PictureBox& p) {
+    int n = 0;
+    for (const std::string& op : p.Recording()) n += op.find("\"op\":\"line\"") != std::string::npos;
+    return n;
+  }
+  bool Shows(platform::PictureBox& p, const std::string& text) {
+    for (const std::string& op : p.Recording())
+      if (op.find("\"text\":\"" + text) != std::string::npos) return true;
+    return false;
+  }
+  // What the read-out strip holds, its texts joined.
+  std::string Strip() {
+    std::string all;
+    for (const std::string& op : window->Picture_DataValues->Recording()) {
+      const auto at = op.find("\"text\":\"");
+      if (at == std::string::npos) continue;
+      all += op.substr(at + 8, op.find('"', at + 8) - at - 8) + "|";
+    }
+    return all;
+  }
+  void Type(platform::ValidatedBox* box, const QString& text) { box->setText(text); }
+
+  QTemporaryDir dir;
+  shell::Workspace ws;
+  std::shared_ptr<testsupport::ListMessageSink> sink;
+  std::unique_ptr<shell::SettingsStore> store;
+  std::unique_ptr<Display_Bar_Graph> window;
+};
+
+TEST_F(BarWindowTest, SetUpShowsTheWholeRecordWithDefaultScales) {
+  ws.settings.Startup.AcousticDefault = 120;
+  ws.settings.Startup.SeismicDefault = 0.2f;
+  ws.events.Bar.BarAcousticPeak = 95;
+  ws.events.Bar.BarSeismicPeak = 37;  // 0.37 in/s at scale 1
+  auto& w = Open(100);
+  EXPECT_EQ(w.windowTitle(), "Bar Graph Display");
+  EXPECT_EQ(w.Air_Scale->text(), "120");
+  EXPECT_EQ(w.Seis_Scale->text(), "0.37");
+  EXPECT_EQ(w.Seis_Scale_Metric->text(), "9.40");
+  EXPECT_EQ(w.LeftTime->text(), "0");
+  EXPECT_EQ(w.RightTime->text(), "100");
+  EXPECT_EQ(ws.events.Current.LeftSample, 0);
+  EXPECT_EQ(ws.events.Current.RightSample, 100);
+  EXPECT_EQ(w.LocatorPosition(), 0);
+  EXPECT_EQ(ws.TraceCount, -3);
+  EXPECT_EQ(ws.WaveScaleBottom, -4.0f);
+  EXPECT_TRUE(ws.events.Status.ModeFlag.empty());
+  // A louder peak is its own default; a small seismic default is cut to the box.
+  ws.events.Bar.BarAcousticPeak = 134;
+  ws.events.Bar.BarSeismicPeak = 0;
+  ws.settings.Startup.SeismicDefault = 0.023125f;
+  Show();
+  EXPECT_EQ(window->Air_Scale->text(), "134");
+  EXPECT_EQ(window->Seis_Scale->text(), "0.02");
+  EXPECT_EQ(window->Seis_Scale_Metric->text(), "0.51");
+}
+
+TEST_F(BarWindowTest, PlotDrawsPanesGridBarsAndLettersWithTheLocatorAsOverlay) {
+  auto& w = Open(20);
+  auto& bar = ws.events.Bar;
+  bar.BarData(0, 5) = 100;  // 140 dB
+  bar.BarData(1, 5) = 20;
+  w.RedrawBarGraph();
+  // 21 grid lines, three baselines, 21 bars a pane.
+  EXPECT_EQ(Lines(*w.Picture_BarGraph), 21 + 3 + 3 * 21);
+  EXPECT_TRUE(Shows(*w.Picture_BarGraph, "VS"));
+  EXPECT_EQ(w.Picture_BarGraph->Overlays().count("Locator"), 1u);
+  // Only seismic: one pane at baseline 0.
+  w.Check1->click();
+  w.Check3->click();
+  EXPECT_EQ(ws.TraceCount, -1);
+  EXPECT_EQ(ws.WaveScaleBottom, 0.0f);
+  EXPECT_EQ(Lines(*w.Picture_BarGraph), 5 + 1 + 21);
+  // A scale that cannot be a full scale: baseline and letter, no bars.
+  w.Seis_Scale->setText("0");
+  w.RedrawBarGraph();
+  EXPECT_EQ(Lines(*w.Picture_BarGraph), 5 + 1);
+  EXPECT_TRUE(Shows(*w.Picture_BarGraph, "S"));
+}
+
+TEST_F(BarWindowTest, ManyBarsDrawOneLinePerPixelColumn) {
+  auto& w = Open(32767);
+  for (int i = 1; i <= 32767; ++i) ws.events.Bar.BarData(1, i) = static_cast<int16_t>(i % 50);
+  w.RedrawBarGraph();
+  const int width = w.Picture_BarGraph->width();
+  const int lines = Lines(*w.Picture_BarGraph);
+  EXPECT_LE(lines, 21 + 3 + 3 * (width + 2));
+  EXPECT_GT(lines, 21 + 3 + width);
+}
+
+TEST_F(BarWindowTest, EmptyRecordShowsNothingAndTrapsNoFocus) {
+  auto& w = Open(0);
+  EXPECT_EQ(ws.events.Current.RightSample, 0);
+  EXPECT_EQ(Lines(*w.Picture_BarGraph), 0);
+  w.RightTime->Leave();
+  w.LeftTime->Leave();
+  EXPECT_EQ(w.RightTime->text(), "0");
+  EXPECT_FALSE(w.RightTime->hasFocus());
+  EXPECT_FALSE(w.LeftTime->hasFocus());
+}
+
+TEST_F(BarWindowTest, ZoomButtonsStepTenBarsAtTheRightEdge) {
+  auto& w = Open(100);
+  for (int expected : {90, 80, 70, 60}) {
+    w.Command_ZoomIn->click();
+    EXPECT_EQ(ws.events.Current.RightSample, expected);
+  }
+  EXPECT_EQ(w.RightTime->text(), "60");
+  w.Command_ZoomOut->click();
+  EXPECT_EQ(ws.events.Current.RightSample, 70);
+  for (int k = 0; k < 5; ++k) w.Command_ZoomOut->click();
+  EXPECT_EQ(ws.events.Current.RightSample, 100);
+  ws.events.Current.LeftSample = 90;
+  w.Command_ZoomIn->click();
+  EXPECT_EQ(ws.events.Current.RightSample, 100);
+}
+
+TEST_F(BarWindowTest, DragZoomKeepsTheWindowInTheRecordAndMovesTheLocator) {
+  auto& w = Open(100);
+  auto drag = [&](double x1, double x2) {
+    w.Picture_BarGraph_MouseMove(0, 0, x1, 0.5);
+    w.Picture_BarGraph_MouseDown(1, 0, x1, 0.5);
+    w.Picture_BarGraph_MouseMove(1, 0, x2, -1.0);
+    EXPECT_EQ(w.Picture_BarGraph->Overlays().count("Shape1"), 1u);
+    w.Picture_BarGraph_MouseUp(1, 0, x2, -1.0);
+    EXPECT_EQ(w.Picture_BarGraph->Overlays().count("Shape1"), 0u);
+  };
+  drag(20.4, 35.6);
+  EXPECT_EQ(ws.events.Current.LeftSample, 20);
+  EXPECT_EQ(ws.events.Current.RightSample, 36);
+  EXPECT_EQ(w.LeftTime->text(), "20");
+  EXPECT_EQ(w.RightTime->text(), "36");
+  EXPECT_EQ(w.LocatorPosition(), 20);
+  EXPECT_EQ(w.Shape1().width, 0);
+  drag(22, 31);  // nine bars: nothing changes
+  EXPECT_EQ(ws.events.Current.LeftSample, 20);
+  EXPECT_EQ(ws.events.Current.RightSample, 36);
+  w.ResetBarGraph();
+  drag(80, 180);  // past the right end
+  EXPECT_EQ(ws.events.Current.LeftSample, 80);
+  EXPECT_EQ(ws.events.Current.RightSample, 100);
+}
+
+TEST_F(BarWindowTest, LocatorReadOutCarriesIntoTheNextDay) {
+  auto& w = Open(100, 10, 23, 30);
+  auto& bar = ws.events.Bar;
+  bar.BarData(0, 57) = 100;
+  bar.BarData(1, 57) = 2;
+  bar.BarData(2, 57) = 3;
+  w.Locator->setText("57");
+  w.Locator->Leave();
+  EXPECT_EQ(w.LocatorPosition(), 57);
+  EXPECT_EQ(ws.BarTimeHours, 0);
+  EXPECT_EQ(ws.BarTimeMinutes, 57);
+  EXPECT_EQ(ws.BarTimeSeconds, 0);
+  EXPECT_EQ(Strip(), "11/04/2026  00:27:00     |A:140 dB|S:0.0200in/s 0.508mm/s  |VS:0.0300in/s 0.762mm/s|");
+  // Beyond the record: the previous bar, and the box keeps the focus.
+  w.Locator->setText("5000");
+  w.Locator->Leave();
+  EXPECT_EQ(w.Locator->text(), "57");
+  EXPECT_EQ(w.LocatorPosition(), 57);
+  // A bar without an acoustic reading.
+  w.Picture_BarGraph_MouseDown(1, 0, 10.2, 0.5);
+  EXPECT_EQ(w.LocatorPosition(), 10);
+  EXPECT_NE(Strip().find("Air: 0 dB"), std::string::npos);
+  // A click with the right button, or beside the plot, does nothing here.
+  w.Picture_BarGraph_MouseDown(2, 0, 30, 0.5);
+  w.Picture_BarGraph_MouseDown(1, 0, 100.2, 0.5);
+  EXPECT_EQ(w.LocatorPosition(), 10);
+  w.Picture_BarGraph_MouseDown(1, 0, 100.1, 0.5);
+  EXPECT_EQ(w.LocatorPosition(), 100);
+}
+
+TEST_F(BarWindowTest, ArrowKeysStepTheLocatorWithinTheWindow) {
+  auto& w = Open(100);
+  w.Locator->setText("90");
+  w.Locator->Leave();
+  w.Picture_BarGraph_KeyDown(39, 1);
+  EXPECT_EQ(w.LocatorPosition(), 90);
+  w.Picture_BarGraph_KeyDown(39, 0);
+  EXPECT_EQ(w.LocatorPosition(), 91);
+  w.Picture_BarGraph_KeyDown(37, 1);
+  EXPECT_EQ(w.LocatorPosition(), 81);
+  w.Locator->setText("0");
+  w.Locator->Leave();
+  w.Picture_BarGraph_KeyDown(37, 0);
+  EXPECT_EQ(w.LocatorPosition(), 0);
+}
+
+TEST_F(BarWindowTest, TooltipsFollowThePanes) {
+  auto& w = Open(100);
+  ws.events.Bar.BarData(0, 3) = 1;
+  ws.events.Bar.BarData(2, 4) = 50;
+  EXPECT_NE(w.ReadoutAt(3, 0.5).indexOf("Acoustic = 100 dB ("), -1);
+  EXPECT_NE(w.ReadoutAt(4, 0.5).indexOf("Acoustic = 0 dB ("), -1);
+  w.Check1->click();
+  EXPECT_EQ(w.ReadoutAt(4, -1.5), "Vector Sum: = 0.5000 in/s 12.700 mm/s (11/03/2026  08:04:00)");
+  EXPECT_EQ(w.ReadoutAt(4, -0.5), "");
+  EXPECT_EQ(w.ReadoutAt(140, 0.5), "");
+  w.Picture_BarGraph_MouseMove(0, 0, 4, -1.5);
+  EXPECT_NE(w.Picture_BarGraph->ToolTipText().indexOf("Vector Sum"), -1);
+}
+
+TEST_F(BarWindowTest, TheLastChannelStaysMarked) {
+  auto& w = Open(50);
+  w.Check1->click();
+  w.Check2->click();
+  w.Check3->click();
+  EXPECT_TRUE(w.Check3->isChecked());
+  ASSERT_EQ(sink->messages.size(), 1);
+  EXPECT_EQ(sink->messages[0], "At least one channel must be marked.");
+  EXPECT_EQ(ws.TraceCount, -1);
+}
+
+TEST_F(BarWindowTest, TimeBoxesCheckTheirWindow) {
+  auto& w = Open(1440);
+  Type(w.RightTime, "x");
+  EXPECT_EQ(w.RightTime->text(), "1440");
+  Type(w.RightTime, "");
+  EXPECT_EQ(w.RightTime->text(), "1440");
+  // Equal to the left time, above the record, beyond 16 bits: reset.
+  for (const char* text : {"0", "1441", "99999"}) {
+    Type(w.RightTime, text);
+    w.RightTime->Leave();
+    EXPECT_EQ(w.RightTime->text(), "1440") << text;
+    EXPECT_EQ(ws.events.Current.RightSample, 1440);
+    w.Locator->Leave();  // the unchecked leave after a refusal
+  }
+  Type(w.RightTime, "700");
+  w.RightTime->Leave();
+  EXPECT_EQ(ws.events.Current.RightSample, 700);
+  Type(w.LeftTime, "800");
+  w.LeftTime->Leave();
+  EXPECT_EQ(w.LeftTime->text(), "0");
+  // The box that was refused does not refuse the next box its check for
+  // ever: the next leave of either goes unchecked once, then checks again.
+  Type(w.RightTime, "5");
+  w.RightTime->Leave();
+  EXPECT_EQ(ws.events.Current.RightSample, 700);
+  w.RightTime->Leave();
+  EXPECT_EQ(ws.events.Current.RightSample, 5);
+}
+
+TEST_F(BarWindowTest, ScaleBoxesKeepTheirRangesAndEachOtherInStep) {
+  ws.settings.Startup.SeismicDefault = 0.2f;
+  ws.settings.Startup.AcousticDefault = 120;
+  auto& w = Open(100);
+  struct Case {
+    const char* typed;
+    const char* shown;
+  } inches[] = {{"0.04", "0.20"}, {"0.05", "0.05"}, {"25", "25.0"}, {"25.5", "0.20"}, {"", "0.20"}};
+  for (const Case& c : inches) {
+    Type(w.Seis_Scale, c.typed);
+    w.Seis_Scale->Leave();
+    EXPECT_EQ(w.Seis_Scale->text(), c.shown) << c.typed;
+  }
+  Type(w.Seis_Scale_Metric, "5.08");
+  w.Seis_Scale_Metric->Leave();
+  EXPECT_EQ(w.Seis_Scale->text(), "0.20");
+  EXPECT_FLOAT_EQ(ws.BarReport.BarSeisScale, 20.0f);
+  Type(w.Seis_Scale, "a");
+  EXPECT_EQ(w.Seis_Scale->text(), "0.20");
+  // Acoustic: 108..160 dB, rounded; a letter resets at once.
+  Type(w.Air_Scale, "1a");
+  EXPECT_EQ(w.Air_Scale->text(), "120");
+  for (auto [typed, shown] : {std::pair{"107", "120"}, {"161", "120"}, {"160", "160"}, {"108", "108"}, {"", "120"}}) {
+    Type(w.Air_Scale, typed);
+    w.Air_Scale->Leave();
+    EXPECT_EQ(w.Air_Scale->text(), shown) << typed;
+    w.Locator->Leave();  // the unchecked leave after a refusal
+  }
+}
+
+TEST_F(BarWindowTest, PanelShowsTheRecordWindowAndScales) {
+  auto& w = Open(50);
+  ws.events.Current.RightSample = 45;
+  w.Air_Scale->setText("140");
+  w.Seis_Scale->setText("0.2");
+  w.Picture_Headings_Paint();
+  auto& p = *w.Picture_Headings;
+  EXPECT_TRUE(Shows(p, "Job: "));
+  EXPECT_TRUE(Shows(p, "0.0 min"));
+  EXPECT_TRUE(Shows(p, " to 45.0 minute"));
+  EXPECT_TRUE(Shows(p, "140 dB  (10.00 dB/div)   "));
+  EXPECT_TRUE(Shows(p, "0.20in/s  (0.050in/s/div)   5.08mm/s  (1.270mm/s/div)"));
+  EXPECT_TRUE(Shows(p, "1 Minute     "));
+  // A box that holds no number leaves its value out.
+  w.Air_Scale->blockSignals(true);
+  w.Air_Scale->setText("");
+  w.Air_Scale->blockSignals(false);
+  w.Picture_Headings_Paint();
+  EXPECT_FALSE(Shows(p, "140 dB"));
+  // Heading boxes keep BarHeadings.
+  w.Text1[2]->setText("Site C");
+  EXPECT_EQ(ws.BarHeadings[2], "Site C");
+}
+
+}  // namespace
+}  // namespace quorvane::bargraph

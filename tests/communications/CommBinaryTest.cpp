@@ -1,0 +1,716 @@
+// The advanced communications window, driven by its controls' names against
+// the simulated seismograph on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include "communications/Comm_Binary.h"
+#include "communications/PhoneBook.h"
+#include "communications/StorageFolders.h"
+#include "support/ModemSimulator.h"
+#include "support/UnitSimulator.h"
+
+namespace quorvane::communications {
+namespace {
+
+namespace ts = quorvane::testsupport;
+
+ts::UnitConfig FiveRecords() { return ts::UnitHolding(5); }
+
+void Touch(const QString& path) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("x");
+}
+
+class CommBinaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ws.ProgramFolder = dir.filePath(QStringLiteral("program"));
+    data = dir.filePath(QStringLiteral("data"));
+    QDir().mkpath(ws.ProgramFolder);
+    QDir().mkpath(data);
+    ws.CurrentFolder = data + QLatin1Char('/');
+    store = std::make_unique<shell::SettingsStore>(dir.filePath(QStringLiteral("s.ini")));
+    std::array<std::string, 6> comments;
+    shell::LoadProgramSettings(*store, ws.settings, comments, ws.ProgramFolder);
+    ws.settings.Comm.ComDelay = 0.06f;
+    ws.settings.Comm.BaudRate = 38400;
+    ws.messages = sink;
+    ws.desktop = desktop;
+    // No unit: a device that is not there.
+    store->SaveSetting(QStringLiteral("Communications"), QStringLiteral("PortDevice"), dir.filePath("no-such-device"));
+  }
+
+  void StartUnit(ts::UnitConfig config) {
+    unit = std::make_unique<ts::UnitSimulator>(std::move(config));
+    unit->Start();
+    store->SaveSetting(QStringLiteral("Communications"), QStringLiteral("PortDevice"),
+                       QString::fromStdString(unit->DevicePath()));
+  }
+
+  std::unique_ptr<Comm_Binary> Open() {
+    auto w = std::make_unique<Comm_Binary>(ws, *store);
+    w->status = [this](const QString& text) { statusText = text; };
+    w->show();
+    return w;
+  }
+
+  template <typename T>
+  static T* Find(Comm_Binary& w, const char* name) {
+    T* found = w.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  static QAction* Menu(Comm_Binary& w, const char* name) { return Find<QAction>(w, name); }
+  static QString Terminal(Comm_Binary& w) {
+    w.FlushTerminal();
+    return Find<QPlainTextEdit>(w, "Text1")->toPlainText();
+  }
+  static void Type(Comm_Binary& w, const char* name, const QString& text) { Find<QLineEdit>(w, name)->setText(text); }
+  static QStringList Files(Comm_Binary& w) {
+    QStringList names;
+    auto* list = Find<QListWidget>(w, "File1");
+    for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
+    return names;
+  }
+  QList<int> Numbers() const {
+    QList<int> numbers;
+    for (const auto& e : sink->Log()) numbers << e.number;
+    return numbers;
+  }
+  bool UnitBackInRunMode() const {
+    return QTest::qWaitFor([&] { return !unit->InCommandMode(); }, 2000);
+  }
+
+  QTemporaryDir dir;
+  QString data;
+  shell::Workspace ws;
+  std::unique_ptr<shell::SettingsStore> store;
+  std::shared_ptr<platform::QueuedMessageSink> sink = std::make_shared<platform::QueuedMessageSink>();
+  std::shared_ptr<platform::RecordingDesktop> desktop = std::make_shared<platform::RecordingDesktop>();
+  std::unique_ptr<ts::UnitSimulator> unit;
+  QString statusText;
+};
+
+// ---- opening ----------------------------------------------------------------
+
+TEST_F(CommBinaryTest, OpensOnTheMainWindowsFolderWithItsEventFilesAndThePortAtTheSpeedSet) {
+  Touch(data + "/B.dtb");
+  Touch(data + "/a.DTA");
+  Touch(data + "/c.bar");
+  Touch(data + "/notes.txt");
+  ws.settings.Comm.BaudRate = 0;  // searched: the port opens at 38400
+  StartUnit({});
+  auto w = Open();
+  EXPECT_TRUE(w->PortOpen());
+  EXPECT_EQ(ws.advancedWindow.PortSpeed, 38400);
+  EXPECT_EQ(w->Dir1Path(), data);
+  EXPECT_EQ(ws.download.DownloadDirectory, (data + "/").toStdString());
+  EXPECT_EQ(Files(*w), (QStringList{"a.DTA", "B.dtb", "c.bar"}));
+  EXPECT_EQ(w->windowTitle(), "Communications - Advanced");
+  EXPECT_EQ(statusText, "Communications - Advanced");
+  EXPECT_EQ(Find<QPushButton>(*w, "Download_Last")->text(), "Start With Last Recording");
+  EXPECT_EQ(Find<QCheckBox>(*w, "Check1")->text(), "Ignore Checksum");
+  EXPECT_EQ(Menu(*w, "Menu_Telephone_Download_Reset")->text(), "Reset Oldest Event Counter");
+  EXPECT_FALSE(Find<QPushButton>(*w, "StopDownload")->isVisible());
+  EXPECT_FALSE(Find<QGroupBox>(*w, "Frame_Headings")->isVisible());
+}
+
+TEST_F(CommBinaryTest, CaptionsFollowTheLanguage) {
+  ws.strings.SetLanguageOffset(5000);
+  auto w = Open();
+  EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Communications - Avancé"));
+  EXPECT_EQ(Find<QGroupBox>(*w, "Frame_StorageOptions")->title(), QString::fromUtf8("Options de stockage des données"));
+  EXPECT_EQ(Menu(*w, "Menu_Options_Contact")->text(), QString::fromUtf8("Contacter l'appareil"));
+  EXPECT_EQ(Find<QPushButton>(*w, "StopDownload")->text(), QString::fromUtf8("Arrêter le téléchargement"));
+}
+
+// The older model has no serial box, memory image, modem or special
+// functions; the printed dump has no memory image.
+TEST_F(CommBinaryTest, EnablingFollowsTheInstrumentTypeAndThePrintedDump) {
+  struct Case {
+    int16_t instType;
+    bool hexDump;
+    bool all, serial, special, modem, range;
+  };
+  for (const Case& c : {Case{1, false, true, true, true, true, true}, Case{0, false, false, false, false, false, true},
+                        Case{1, true, false, true, true, true, true}}) {
+    ws.settings.Comm.InstType = c.instType;
+    ws.settings.Comm.UseHexDump = c.hexDump;
+    auto w = Open();
+    SCOPED_TRACE(testing::Message() << "InstType " << c.instType << " hex " << c.hexDump);
+    EXPECT_EQ(Find<QPushButton>(*w, "Download_All")->isEnabled(), c.all);
+    EXPECT_EQ(Find<QLineEdit>(*w, "SerialNumber")->isEnabled(), c.serial);
+    EXPECT_EQ(Menu(*w, "Menu_Special")->isEnabled(), c.special);
+    EXPECT_EQ(Menu(*w, "Menu_Special_ClearMemory")->isEnabled(), c.special);
+    EXPECT_EQ(Menu(*w, "Menu_Options_Modem")->isEnabled(), c.modem);
+    EXPECT_EQ(Menu(*w, "Menu_Options_ResetUnit")->isEnabled(), c.modem);
+    EXPECT_EQ(Find<QPushButton>(*w, "Download_Range")->isEnabled(), c.range);
+    EXPECT_TRUE(Menu(*w, "Menu_Options_Contact")->isEnabled());
+  }
+}
+
+TEST_F(CommBinaryTest, IgnoreChecksumIsStoredAndShownAtTheNextOpening) {
+  {
+    auto w = Open();
+    EXPECT_FALSE(Find<QCheckBox>(*w, "Check1")->isChecked());
+    Find<QCheckBox>(*w, "Check1")->click();
+  }
+  EXPECT_EQ(store->GetSetting("Communications", "IgnoreChecksum", ""), "1");
+  auto w = Open();
+  EXPECT_TRUE(Find<QCheckBox>(*w, "Check1")->isChecked());
+}
+
+// The parts keep their places; the terminal, the lists and the storage frame
+// take the window's extra size.
+TEST_F(CommBinaryTest, ResizingStretchesTheTerminalAndTheListsOnly) {
+  auto w = Open();
+  w->resize(900, 640);
+  QApplication::processEvents();
+  auto geometry = [&](const char* name) { return w->findChild<QWidget*>(name)->geometry(); };
+  const QRect text = geometry("Text1"), stop = geometry("StopDownload"), file = geometry("File1"),
+              check = geometry("Check1"), dirs = geometry("Dir1"), frame = geometry("Frame_DownloadOptions"), code = geometry("Code");
+  w->resize(1000, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(geometry("Text1").width(), text.width() + 100);
+  EXPECT_EQ(geometry("Text1").height(), text.height() + 60);
+  EXPECT_EQ(geometry("StopDownload").x(), stop.x() + 100);
+  EXPECT_EQ(geometry("File1").height(), file.height() + 60);
+  EXPECT_EQ(geometry("Dir1").height(), dirs.height() + 60);
+  EXPECT_EQ(geometry("Check1").y(), check.y() + 60);
+  EXPECT_EQ(geometry("Frame_DownloadOptions"), frame);
+  EXPECT_EQ(geometry("Code"), code);
+}
+
+TEST_F(CommBinaryTest, F1OpensHelpPage300) {
+  auto w = Open();
+  QTest::keyClick(Find<QLineEdit>(*w, "Code"), Qt::Key_F1);
+  ASSERT_EQ(desktop->Requests().size(), 1u);
+  EXPECT_EQ(desktop->Requests()[0].context, 300);
+}
+
+// ---- the engine ---------------------------------------------------------------
+
+TEST_F(CommBinaryTest, ContactIdentifiesTheUnitAndFillsAnEmptyEndBoxOnly) {
+  StartUnit(FiveRecords());
+  auto w = Open();
+  QTest::keyClick(Find<QPlainTextEdit>(*w, "Text1"), Qt::Key_F3);
+  EXPECT_TRUE(Terminal(*w).contains("Contact made with Tarnet 1234")) << Terminal(*w).toStdString();
+  ASSERT_TRUE(ws.advancedWindow.ContactSerial.has_value());
+  EXPECT_EQ(*ws.advancedWindow.ContactSerial, 1234u);
+  EXPECT_EQ(Find<QLineEdit>(*w, "Event_End")->text(), "5");
+  EXPECT_TRUE(UnitBackInRunMode());
+
+  // A typed end number stands.
+  Type(*w, "Event_End", "3");
+  Menu(*w, "Menu_Options_Contact")->trigger();
+  EXPECT_EQ(Find<QLineEdit>(*w, "Event_End")->text(), "3");
+}
+
+TEST_F(CommBinaryTest, ARangeDownloadWritesItsFilesWithTheDatedCodeAndLeavesTheUnitRecording) {
+  StartUnit(FiveRecords());
+  auto w = Open();
+  Type(*w, "Event_Start", "2");
+  Type(*w, "Event_End", "4");
+  Find<QPushButton>(*w, "Download_Range")->click();
+  const QString code = "SN" + QDate::currentDate().toString("yyyyMMdd");  // no contact yet in this run
+  EXPECT_EQ(Find<QLineEdit>(*w, "Code")->text(), code);
+  EXPECT_EQ(Files(*w), (QStringList{code + "002.dtb", code + "003.dtb", code + "004.dtb"}));
+  EXPECT_TRUE(w->Engine().Succeeded);
+  EXPECT_FALSE(Find<QPushButton>(*w, "StopDownload")->isVisible());
+  EXPECT_TRUE(Find<QPushButton>(*w, "Download_Range")->isEnabled());
+  EXPECT_TRUE(UnitBackInRunMode());
+  // The next download's code names the unit the run reached.
+  Find<QLineEdit>(*w, "Code")->clear();
+  Type(*w, "Event_Start", "1");
+  Type(*w, "Event_End", "1");
+  Find<QPushButton>(*w, "Download_Range")->click();
+  EXPECT_EQ(Find<QLineEdit>(*w, "Code")->text(), "SN1234" + QDate::currentDate().toString("yyyyMMdd"));
+}
+
+TEST_F(CommBinaryTest, TheRangeNeedsItsNumbersOrTheLastEventOfTheFinder) {
+  StartUnit(FiveRecords());
+  auto w = Open();
+  Find<QPushButton>(*w, "Download_Range")->click();  // nothing typed
+  Type(*w, "Event_Start", "4");
+  Find<QPushButton>(*w, "Download_Range")->click();  // no end, no finder
+  EXPECT_EQ(Numbers(), (QList<int>{471, 471}));
+  EXPECT_TRUE(Files(*w).isEmpty());
+
+  ws.identity.InstLastEvent = 5;
+  Type(*w, "Code", "UNIT");
+  Find<QPushButton>(*w, "Download_Range")->click();
+  EXPECT_EQ(Find<QLineEdit>(*w, "Event_End")->text(), "005");
+  EXPECT_EQ(Files(*w), (QStringList{"UNIT@004.dtb", "UNIT@005.dtb"}));
+}
+
+TEST_F(CommBinaryTest, EventBoxesTakeDigitsOnlyAndTheSerialBoxFiveDigits) {
+  auto w = Open();
+  Type(*w, "Event_Start", "12");
+  QTest::keyClicks(Find<QLineEdit>(*w, "Event_Start"), "a");
+  EXPECT_EQ(Find<QLineEdit>(*w, "Event_Start")->text(), "");
+  Type(*w, "Event_End", "-3");
+  EXPECT_EQ(Find<QLineEdit>(*w, "Event_End")->text(), "");
+  auto* serial = Find<QLineEdit>(*w, "SerialNumber");
+  serial->setFocus();
+  QTest::keyClicks(serial, "65x5351");
+  EXPECT_EQ(serial->text(), "65535");
+}
+
+TEST_F(CommBinaryTest, StopEndsTheRunAfterTheRecordInHandAndTheUnitGoesBackToRecording) {
+  StartUnit(FiveRecords());
+  auto w = Open();
+  Type(*w, "Event_Start", "1");
+  Type(*w, "Event_End", "5");
+  Type(*w, "Code", "STOP");
+  // While the run goes on: every command that starts another is off, the
+  // window does not close, and Stop is pressed once a file is in.
+  bool checked = false, downloadsOff = false, menusOff = false, stayedOpen = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!w->Running() || Files(*w).isEmpty()) return;
+    watch.stop();
+    checked = true;
+    downloadsOff = !Find<QPushButton>(*w, "Download_All")->isEnabled() &&
+                   !Find<QPushButton>(*w, "Download_Range")->isEnabled();
+    menusOff = !Menu(*w, "Menu_Options_Contact")->isEnabled() && !Menu(*w, "Menu_Special_ClearMemory")->isEnabled();
+    w->close();
+    stayedOpen = w->isVisible();
+    Find<QPushButton>(*w, "StopDownload")->click();
+  });
+  watch.start(1);
+  Find<QPushButton>(*w, "Download_Range")->click();
+  ASSERT_TRUE(checked);
+  EXPECT_TRUE(downloadsOff);
+  EXPECT_TRUE(menusOff);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_TRUE(Terminal(*w).contains("Download Stopped"));
+  EXPECT_LT(Files(*w).size(), 5);
+  EXPECT_GE(Files(*w).size(), 1);
+  EXPECT_FALSE(w->Engine().Succeeded);
+  EXPECT_FALSE(Find<QPushButton>(*w, "StopDownload")->isVisible());
+  EXPECT_TRUE(UnitBackInRunMode());
+}
+
+TEST_F(CommBinaryTest, TheHeadingsGoIntoEveryEventDownloadedWithThem) {
+  StartUnit(FiveRecords());
+  auto w = Open();
+  Menu(*w, "Menu_Options_Headings")->trigger();
+  EXPECT_TRUE(Find<QGroupBox>(*w, "Frame_Headings")->isVisible());
+  Type(*w, "Text2_0", QString::fromUtf8("Quarry – north face"));
+  Type(*w, "Text2_5", "Shot 12");
+  Find<QCheckBox>(*w, "Check2")->setChecked(true);
+  Find<QPushButton>(*w, "Command_Okay")->click();
+  EXPECT_FALSE(Find<QGroupBox>(*w, "Frame_Headings")->isVisible());
+  Type(*w, "Code", "HEAD");
+  Type(*w, "Event_Start", "1");
+  Type(*w, "Event_End", "1");
+  Find<QPushButton>(*w, "Download_Range")->click();
+  QFile file(data + "/HEAD@001.dtb");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  const QByteArray first = QByteArray("Quarry \x96 north face").leftJustified(40, ' ');
+  EXPECT_TRUE(bytes.contains("#Comments" + first)) << "the heading bytes are Windows-1252";
+  EXPECT_TRUE(bytes.contains(QByteArray("Shot 12").leftJustified(40, ' ')));
+}
+
+TEST_F(CommBinaryTest, TheHeadingsPickerWithoutItsDatabaseSays1613) {
+  auto w = Open();
+  Menu(*w, "Menu_Options_Headings")->trigger();
+  Find<QPushButton>(*w, "Command_Headings")->click();
+  EXPECT_EQ(Numbers(), QList<int>{1613});
+}
+
+TEST_F(CommBinaryTest, SetupReopensThePortWithTheNewSettings) {
+  StartUnit({});
+  auto w = Open();
+  EXPECT_EQ(ws.advancedWindow.PortSpeed, 38400);
+  QString page;
+  w->showModal = [&](QDialog& d) {
+    page = ws.events.Status.ModeFlag.c_str();
+    ws.settings.Comm.BaudRate = 9600;
+    return 0;
+  };
+  QTest::keyClick(Find<QPlainTextEdit>(*w, "Text1"), Qt::Key_F2);
+  EXPECT_EQ(page, "Comm");
+  EXPECT_EQ(ws.events.Status.ModeFlag, "");
+  EXPECT_EQ(ws.advancedWindow.PortSpeed, 9600);
+  EXPECT_TRUE(w->PortOpen());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return unit->LineSpeed() == 9600; }, 2000));
+}
+
+// ---- automatic download and closing ---------------------------------------------
+
+TEST_F(CommBinaryTest, ActiveAutomaticDownloadWarnsOnExitAndOnClosing) {
+  StartUnit({});
+  auto w = Open();
+  Menu(*w, "Menu_Direct_Download_Activate")->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !unit->Actions().empty(); }, 2000));
+  EXPECT_EQ(unit->Actions().back(), "*4");
+  Menu(*w, "Menu_Options_Exit")->trigger();
+  EXPECT_TRUE(w->isVisible());
+  sink->Queue("no");
+  w->close();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(Numbers(), (QList<int>{621, 663}));
+
+  Menu(*w, "Menu_Telephone_Download_Deactivate")->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return unit->Actions().back() == "*0"; }, 2000));
+  Menu(*w, "Menu_Options_Exit")->trigger();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(Numbers().size(), 2);
+  EXPECT_EQ(ws.events.Status.ModeFlag, (data + "/").toStdString());
+}
+
+TEST_F(CommBinaryTest, ClosingHandsTheFolderShownLastToTheMainWindow) {
+  QDir().mkpath(data + "/inner");
+  auto w = Open();
+  w->Dir1_Change(data + "/inner");
+  EXPECT_EQ(ws.download.DownloadDirectory, (data + "/inner/").toStdString());
+  w->close();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(ws.events.Status.ModeFlag, (data + "/inner/").toStdString());
+}
+
+// ---- the terminal ---------------------------------------------------------------
+
+TEST_F(CommBinaryTest, TypedKeysGoToTheUnitOneByteEachAndItsAnswerShows) {
+  StartUnit({});
+  auto w = Open();
+  auto* text = Find<QPlainTextEdit>(*w, "Text1");
+  text->setFocus();
+  QTest::keyClicks(text, "ab");
+  QTest::keyClick(text, Qt::Key_Backspace);
+  QTest::keyClick(text, Qt::Key_Home);
+  QTest::keyClick(text, Qt::Key_Return);
+  ASSERT_TRUE(unit->Settle());
+  EXPECT_EQ(unit->Received(), std::string("ab\b\t\r"));
+  EXPECT_TRUE(text->toPlainText().startsWith("\na")) << "typed characters show in the terminal too";
+  // The unit answers CR with its status line, which arrives while the window is idle.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return text->toPlainText().contains("REC SN 1234 EV 012"); }, 3000))
+      << text->toPlainText().toStdString();
+}
+
+TEST_F(CommBinaryTest, TheTerminalIsCutToItsLast200CharactersOnceItHolds8192) {
+  auto w = Open();
+  w->FlushTerminal();
+  Find<QPlainTextEdit>(*w, "Text1")->clear();
+  w->ReceiveText(std::string(8191, 'x'));
+  w->ReceiveText("ab\r\ncd\r");
+  EXPECT_EQ(Terminal(*w).size(), 8191 + 6);
+  w->ReceiveText("\nEND");
+  EXPECT_EQ(Terminal(*w), QString(194, QLatin1Char('x')) + "ab\ncd\nEND");
+}
+
+// ---- folders --------------------------------------------------------------------
+
+TEST_F(CommBinaryTest, ANewFolderTakesOnePlainNameAndTheListMovesIntoIt) {
+  auto w = Open();
+  auto* frame = Find<QGroupBox>(*w, "Frame_Directory");
+  QTest::mouseClick(Find<QTreeView>(*w, "Dir1")->viewport(), Qt::RightButton);
+  ASSERT_TRUE(frame->isVisible());
+  EXPECT_EQ(Find<QLabel>(*w, "CurrentDirectory")->text(), data);
+  Find<QPushButton>(*w, "OKButton")->click();
+  EXPECT_EQ(Numbers(), QList<int>{665});
+  EXPECT_TRUE(frame->isVisible());
+
+  Type(*w, "NewDirectory", "../escape");
+  Find<QPushButton>(*w, "OKButton")->click();
+  EXPECT_FALSE(frame->isVisible());
+  EXPECT_FALSE(QDir(dir.filePath("escape")).exists());
+
+  w->Dir1_RightButton();
+  Type(*w, "NewDirectory", "Site 4");
+  Find<QPushButton>(*w, "OKButton")->click();
+  EXPECT_TRUE(QDir(data + "/Site 4").exists());
+  EXPECT_EQ(w->Dir1Path(), data + "/Site 4");
+  EXPECT_EQ(ws.download.DownloadDirectory, (data + "/Site 4/").toStdString());
+
+  // The same name again: the system's reason, the frame closes.
+  w->Dir1_Change(data);
+  w->Dir1_RightButton();
+  Type(*w, "NewDirectory", "Site 4");
+  Find<QPushButton>(*w, "OKButton")->click();
+  EXPECT_TRUE(sink->Log().back().text.startsWith("File exists")) << sink->Log().back().text.toStdString();
+  EXPECT_FALSE(frame->isVisible());
+}
+
+TEST_F(CommBinaryTest, DeletingAFolderAsksAndTakesItsFilesOrExplainsASubfolder) {
+  const QString site = data + "/site";
+  QDir().mkpath(site);
+  Touch(site + "/one.dtb");
+  Touch(site + "/two.txt");
+  auto w = Open();
+  const QString root = w->Dir1Path();
+  w->Dir1_Change(site);
+  sink->Queue("no");
+  QTest::keyClick(Find<QTreeView>(*w, "Dir1"), Qt::Key_Delete);
+  EXPECT_TRUE(QDir(site).exists()) << "No to 659 does nothing";
+  EXPECT_EQ(w->Dir1Path(), site);
+  sink->Queue("yes");
+  QTest::keyClick(Find<QTreeView>(*w, "Dir1"), Qt::Key_Delete);
+  EXPECT_FALSE(QDir(site).exists());
+  EXPECT_EQ(Numbers(), (QList<int>{659, 659}));
+  EXPECT_EQ(w->Dir1Path(), QStorageInfo(data).rootPath());
+
+  // Only a subfolder: 660, then the system's reason with 661; the folder stays.
+  QDir().mkpath(site + "/sub");
+  w->Dir1_Change(site);
+  sink->ClearLog();
+  sink->Queue("yes");
+  w->Dir1_Delete();
+  ASSERT_EQ(Numbers(), (QList<int>{660, 661}));
+  EXPECT_EQ(sink->Log()[0].text, "Delete the directory " + site + "?");
+  EXPECT_TRUE(sink->Log()[1].text.endsWith("\n\n" + ws.Text(661)));
+  EXPECT_TRUE(QDir(site + "/sub").exists());
+
+  // 660 answered No still moves the list to the drive's root.
+  QDir(site + "/sub").removeRecursively();
+  sink->Queue("no");
+  w->Dir1_Delete();
+  EXPECT_TRUE(QDir(site).exists());
+  EXPECT_EQ(w->Dir1Path(), QStorageInfo(data).rootPath());
+  (void)root;
+}
+
+TEST_F(CommBinaryTest, DeletingSelectedFilesTakesThemAllAfterOneQuestion) {
+  for (const char* name : {"a.dtb", "b.dtb", "c.bar", "d.dtb"}) Touch(data + "/" + name);
+  auto w = Open();
+  auto* list = Find<QListWidget>(*w, "File1");
+  for (int i : {0, 1, 2}) list->item(i)->setSelected(true);
+  sink->Queue("yes");
+  QTest::keyClick(list, Qt::Key_Delete);
+  EXPECT_EQ(Numbers(), QList<int>{662});
+  EXPECT_EQ(Files(*w), QStringList{"d.dtb"});
+}
+
+// The snapshot is deleted in order and the first failure ends it: nothing
+// is searched for again, so a file that cannot go cannot hold the window.
+TEST(StorageFolders, DeletionStopsAtTheFirstFailureWithTheSystemsReason) {
+  QTemporaryDir dir;
+  Touch(dir.filePath("a"));
+  Touch(dir.filePath("c"));
+  QString error;
+  EXPECT_FALSE(DeleteFolder(dir.path(), {"a", "b", "c"}, error));
+  EXPECT_EQ(error, "No such file or directory: " + dir.filePath("b"));
+  EXPECT_FALSE(QFile::exists(dir.filePath("a")));
+  EXPECT_TRUE(QFile::exists(dir.filePath("c")));
+  EXPECT_TRUE(QDir(dir.path()).exists());
+}
+
+// ---- phone book and modem ---------------------------------------------------
+
+TEST(PhoneBookFile, ReadsQuotedUnquotedAndCommaFieldsAndWritesThreeQuotedLines) {
+  const QByteArray text = "\"Quarry North\"\r\n\"555 1234\"\r\n\"QN\"\r\n  Pit 2 , 555-99,P2\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"Last\"";
+  const std::vector<PhoneBookEntry> read = ParsePhoneBook(text);
+  const std::vector<PhoneBookEntry> expected = {
+      {"Quarry North", "555 1234", "QN"}, {"Pit 2", "555-99", "P2"}, {"", "", ""}, {"Last", "", ""}};
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(FormatPhoneBook({{"A", "1", "C"}, {"", "", ""}}), QByteArray("\"A\"\r\n\"1\"\r\n\"C\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n"));
+
+  // More than a hundred stations are all kept.
+  std::vector<PhoneBookEntry> many;
+  for (int i = 0; i < 150; ++i) many.push_back({QStringLiteral("S%1").arg(i), QString::number(i), "C"});
+  EXPECT_EQ(ParsePhoneBook(FormatPhoneBook(many)), many);
+
+  // By name without regard to case; equal names keep their order.
+  std::vector<PhoneBookEntry> book = {{"b", "1", "X"}, {"A", "2", "Y"}, {"B", "3", "Z"}, {"a", "4", "W"}};
+  SortByName(book);
+  const std::vector<PhoneBookEntry> sorted = {{"A", "2", "Y"}, {"a", "4", "W"}, {"b", "1", "X"}, {"B", "3", "Z"}};
+  EXPECT_EQ(book, sorted);
+
+  EXPECT_FALSE(ValidPhoneBookField("say \"hi\""));
+  EXPECT_FALSE(ValidPhoneBookField("a\nb"));
+  EXPECT_TRUE(ValidPhoneNumber("+1 (555) 123-4567,,W9"));
+  EXPECT_FALSE(ValidPhoneNumber("555\rATH"));
+  EXPECT_FALSE(ValidPhoneNumber("555;X"));
+}
+
+TEST_F(CommBinaryTest, ThePhoneBookListsByNameKeepsEachRowsValuesAndSavesEveryNamedRow) {
+  auto w = Open();
+  const QString file = dir.filePath("program/karvel.pnn");
+  // No file yet: an empty one is made and the grid shows its headings only.
+  Menu(*w, "Menu_Options_Modem")->trigger();
+  auto* grid = Find<QTableWidget>(*w, "MSFlexGrid1");
+  EXPECT_TRUE(Find<QGroupBox>(*w, "Frame_Modem")->isVisible());
+  EXPECT_TRUE(QFile::exists(file));
+  EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), "Station Name");
+  EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), "File Code");
+  EXPECT_EQ(grid->rowCount(), 100);
+  Find<QPushButton>(*w, "Command1")->click();
+  EXPECT_FALSE(Find<QGroupBox>(*w, "Frame_Modem")->isVisible());
+
+  std::vector<PhoneBookEntry> book = {{"Site B", "222", "BBB"}, {"site a", "111", "AAA"}, {"Site B", "333", "CCC"}};
+  QString error;
+  ASSERT_TRUE(SavePhoneBook(file, book, error)) << error.toStdString();
+  Menu(*w, "Menu_Options_Modem")->trigger();
+  auto cells = [&](int row) {
+    QStringList c;
+    for (int k = 0; k < 3; ++k) c << (grid->item(row, k) ? grid->item(row, k)->text() : QString());
+    return c.join('|');
+  };
+  EXPECT_EQ(cells(0), "site a|111|AAA");
+  EXPECT_EQ(cells(1), "Site B|222|BBB");
+  EXPECT_EQ(cells(2), "Site B|333|CCC");  // its own number and code, not the first Site B's
+  EXPECT_EQ(Find<QLineEdit>(*w, "PhoneName")->text(), "site a");
+
+  // The boxes follow the row, and what is typed goes into that row.
+  grid->setCurrentCell(2, 0);
+  EXPECT_EQ(Find<QLineEdit>(*w, "PhoneNumber")->text(), "333");
+  grid->setCurrentCell(1, 0);
+  auto* code = Find<QLineEdit>(*w, "PhoneCode");
+  code->selectAll();
+  QTest::keyClicks(code, "B2\"/");  // a double quote or a folder separator is refused
+  EXPECT_EQ(cells(1), "Site B|222|B2");
+  // A station typed below an empty row.
+  grid->setCurrentCell(5, 0);
+  QTest::keyClicks(Find<QLineEdit>(*w, "PhoneName"), "Far");
+  QTest::keyClicks(Find<QLineEdit>(*w, "PhoneNumber"), "9;X(1)");
+  EXPECT_EQ(cells(5), "Far|9;(1)|");
+
+  // Delete takes its row only; the other edits stay.
+  grid->setCurrentCell(0, 0);
+  sink->Answer({true});
+  QTest::keyClick(grid, Qt::Key_Delete);
+  ASSERT_FALSE(sink->Log().empty());
+  EXPECT_EQ(sink->Log().back().number, 606);
+  EXPECT_EQ(sink->Log().back().text, "Are you sure you want to delete this record?\n\nsite a\n111\nAAA\n");
+  EXPECT_EQ(cells(0), "Site B|222|B2");
+  EXPECT_EQ(cells(4), "Far|9;(1)|");
+  EXPECT_EQ(grid->rowCount(), 100);
+
+  Find<QPushButton>(*w, "Command1")->click();
+  std::vector<PhoneBookEntry> saved;
+  ASSERT_TRUE(LoadPhoneBook(file, saved, error));
+  const std::vector<PhoneBookEntry> expected = {{"Site B", "222", "B2"}, {"Site B", "333", "CCC"}, {"Far", "9;(1)", ""}};
+  EXPECT_EQ(saved, expected);
+}
+
+class CommModemTest : public CommBinaryTest {
+ protected:
+  void StartModem() {
+    StartUnit(FiveRecords());
+    ts::ModemConfig config;
+    config.remoteDevice = unit->DevicePath();
+    config.connectDelay = std::chrono::milliseconds(20);
+    config.guardTime = std::chrono::milliseconds(30);
+    modem = std::make_unique<ts::ModemSimulator>(std::move(config));
+    modem->Start();
+    store->SaveSetting(QStringLiteral("Communications"), QStringLiteral("PortDevice"),
+                       QString::fromStdString(modem->DevicePath()));
+    QString error;
+    ASSERT_TRUE(SavePhoneBook(dir.filePath("program/karvel.pnn"), {{"Quarry", "555 1234", "QRY"}}, error));
+  }
+  std::unique_ptr<Comm_Binary> OpenFast() {
+    auto w = Open();
+    w->modemTimings.dialPause = std::chrono::milliseconds(50);
+    w->modemTimings.guard = std::chrono::milliseconds(60);
+    return w;
+  }
+  std::unique_ptr<ts::ModemSimulator> modem;
+};
+
+TEST_F(CommModemTest, ADoubleClickDialsTheConnectionContactsTheUnitAndNoCarrierHangsUp) {
+  StartModem();
+  auto w = OpenFast();
+  // A stop that no transfer took only saves: nothing is dialled.
+  ws.events.Status.TextBuffer = "Quit";
+  Menu(*w, "Menu_Options_Modem")->trigger();
+  auto* grid = Find<QTableWidget>(*w, "MSFlexGrid1");
+  emit grid->cellDoubleClicked(0, 0);
+  EXPECT_TRUE(ws.events.Status.TextBuffer.empty());
+  EXPECT_FALSE(Find<QGroupBox>(*w, "Frame_Modem")->isVisible());
+  EXPECT_TRUE(modem->CommandLines().empty());
+
+  Menu(*w, "Menu_Options_Modem")->trigger();
+  emit grid->cellDoubleClicked(0, 0);
+  EXPECT_EQ(ws.advancedWindow.DialStationName, "Quarry");
+  EXPECT_EQ(ws.advancedWindow.DialNumber, "555 1234");
+  EXPECT_EQ(Find<QLineEdit>(*w, "Code")->text(), "QRY");
+  EXPECT_EQ(ws.download.FileCode, "QRY");
+  EXPECT_NE(ws.download.CaptureBuffer.find("AT &F0 &B1\r\nATDT555 1234\r\n"), std::string::npos);
+  // "CONNECT" starts the contact.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ws.advancedWindow.ContactSerial.has_value(); }, 8000)) << Terminal(*w).toStdString();
+  EXPECT_EQ(*ws.advancedWindow.ContactSerial, 1234u);
+  EXPECT_EQ(modem->CommandLines(), (std::vector<std::string>{"AT &F0 &B1", "ATDT555 1234"}));
+
+  // The far end hangs up: "NO CARRIER" hangs the modem up with "+++" and "ATH0".
+  modem->HangUpRemote();
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    const auto lines = modem->CommandLines();
+    return !lines.empty() && lines.back() == "ATH0";
+  }, 5000)) << Terminal(*w).toStdString();
+  EXPECT_FALSE(Terminal(*w).contains("NO CARRIER"));
+}
+
+TEST_F(CommBinaryTest, PortEventsLeaveTheirWordInModeFlagAndAnOverflowIsShown) {
+  auto w = Open();
+  struct Case {
+    int code;
+    std::string modeFlag;
+    bool shown;
+  };
+  const Case cases[] = {{1002, "Clear to Send Timeout", false},
+                        {1006, "Port Overrun", false},
+                        {1008, "Receive Buffer Overflow", true},
+                        {1001, "Receive Buffer Overflow", false}};  // a break changes nothing
+  for (const Case& c : cases) {
+    sink->ClearLog();
+    w->Events().Inject(c.code);
+    EXPECT_EQ(ws.events.Status.ModeFlag, c.modeFlag) << c.code;
+    EXPECT_EQ(sink->Texts().contains(QString::fromStdString(c.modeFlag)), c.shown) << c.code;
+  }
+}
+
+TEST_F(CommBinaryTest, TheModemReceiveStringIsWrittenAfterAContact) {
+  StartUnit(FiveRecords());
+  ws.settings.Comm.ComDelay = 0.01f;
+  auto w = Open();
+  auto* frame = Find<QGroupBox>(*w, "FrameReceiveString");
+  auto* box = Find<QLineEdit>(*w, "TxtReceiveString");
+  EXPECT_EQ(box->maxLength(), 55);
+  Menu(*w, "Menu_Special_ModemString")->trigger();
+  ASSERT_TRUE(frame->isVisible());
+  box->setFocus();
+  QTest::keyClicks(box, "ATS0=1");
+  Find<QPushButton>(*w, "CommandAcceptString")->click();
+  EXPECT_FALSE(frame->isVisible());
+  ASSERT_TRUE(UnitBackInRunMode());
+  std::vector<std::string> writes = unit->EepromWrites();
+  ASSERT_GE(writes.size(), 56u);
+  EXPECT_EQ(writes[writes.size() - 56], "19 B700 EEC!");
+  EXPECT_EQ(writes[writes.size() - 55], "41 B701 EEC!");
+  EXPECT_EQ(writes.back(), "FF B737 EEC!");
+}
+
+TEST_F(CommBinaryTest, TheModemStringFollowsItsBoxAndItsSetting) {
+  store->SaveSetting(QStringLiteral("Communications"), QStringLiteral("ModemString"), QStringLiteral("ATZ"));
+  auto w = Open();
+  auto* box = Find<QLineEdit>(*w, "Text3");
+  EXPECT_EQ(box->text(), "ATZ");
+  box->selectAll();
+  QTest::keyClicks(box, "AT&F");
+  QTest::keyClick(box, Qt::Key_Eacute, Qt::NoModifier);  // printable ASCII only
+  EXPECT_EQ(store->GetSetting("Communications", "ModemString", {}), "AT&F");
+  EXPECT_EQ(ws.settings.Comm.ModemString, "AT&F");
+}
+
+}  // namespace
+}  // namespace quorvane::communications

@@ -1,0 +1,135 @@
+// The guided simple download's windows against the simulated seismograph.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "communications/Communications_Simple.h"
+#include "platform/widgets/PictureBox.h"
+#include "support/UnitSimulator.h"
+
+namespace quorvane::communications {
+namespace {
+
+namespace ts = quorvane::testsupport;
+
+class SimpleDownloadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ws.ProgramFolder = dir.filePath(QStringLiteral("program"));
+    data = dir.filePath(QStringLiteral("data"));
+    QDir().mkpath(ws.ProgramFolder);
+    QDir().mkpath(data);
+    ws.CurrentFolder = data + QLatin1Char('/');
+    store = std::make_unique<shell::SettingsStore>(dir.filePath(QStringLiteral("s.ini")));
+    std::array<std::string, 6> comments;
+    shell::LoadProgramSettings(*store, ws.settings, comments, ws.ProgramFolder);
+    ws.settings.Comm.ComDelay = 0.06f;
+    ws.messages = sink;
+    unit = std::make_unique<ts::UnitSimulator>(ts::UnitHolding(4));
+    unit->Start();
+    store->SaveSetting(QStringLiteral("Communications"), QStringLiteral("PortDevice"),
+                       QString::fromStdString(unit->DevicePath()));
+  }
+  // Runs the finder; `inSimple` drives the simple window while it shows.
+  bool Run(const std::function<void(Communications_Simple&)>& inSimple) {
+    Communications_Find finder(ws, *store);
+    bool shown = false;
+    finder.showSimple = [&](Communications_Simple& w) {
+      shown = true;
+      w.show();
+      inSimple(w);
+      if (w.isVisible()) w.close();
+      return 0;
+    };
+    finder.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !finder.isVisible(); }, 20000));
+    return shown;
+  }
+  template <typename T>
+  static T* Find(QWidget& w, const char* name) {
+    T* found = w.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  bool UnitBackInRunMode() const {
+    return QTest::qWaitFor([&] { return !unit->InCommandMode(); }, 3000);
+  }
+
+  QTemporaryDir dir;
+  QString data;
+  shell::Workspace ws;
+  std::unique_ptr<shell::SettingsStore> store;
+  std::shared_ptr<platform::QueuedMessageSink> sink = std::make_shared<platform::QueuedMessageSink>();
+  std::unique_ptr<ts::UnitSimulator> unit;
+};
+
+TEST_F(SimpleDownloadTest, TheFinderListsTheRecordsAndTheMarkedOnesAreDownloaded) {
+  const bool shown = Run([&](Communications_Simple& w) {
+    EXPECT_EQ(w.windowTitle(), "Communications - Simple");
+    auto* list = Find<QListWidget>(w, "List2");
+    ASSERT_EQ(list->count(), 6);
+    EXPECT_EQ(list->item(1)->text(), "Serial Number: 1234");
+    auto* grid = Find<QTableWidget>(w, "MSFlexGrid1");
+    ASSERT_GE(grid->rowCount(), 2);
+    EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "Number");
+    EXPECT_TRUE(Find<QPushButton>(w, "Command_Review")->isEnabled());
+
+    // Nothing marked: 1514 and nothing sent.
+    Find<QPushButton>(w, "Command_DownloadSelected")->click();
+    ASSERT_FALSE(sink->Log().empty());
+    EXPECT_EQ(sink->Log().back().number, 0);
+    EXPECT_EQ(sink->Log().back().text, "There are no records selected.");
+
+    // A double click marks the row; the download saves it.
+    grid->setCurrentCell(0, 1);
+    w.MSFlexGrid1_DblClick();
+    EXPECT_EQ(grid->item(0, 0)->text(), "X");
+    Find<QPushButton>(w, "Command_DownloadSelected")->click();
+    EXPECT_EQ(w.LastReport().Written.size(), 1u);
+    EXPECT_TRUE(w.LastReport().NotSavedRecords.empty());
+    for (const std::string& path : w.LastReport().Written) EXPECT_TRUE(QFile::exists(QString::fromStdString(path)));
+
+    // Review draws the record and keeps no file.
+    grid->setCurrentCell(1, 1);
+    Find<QPushButton>(w, "Command_Review")->click();
+    const auto files = QDir(data).entryList(QDir::Files);
+    EXPECT_EQ(files.size(), 1) << files.join(',').toStdString();
+    EXPECT_FALSE(QFile::exists(ws.ProgramFolder + "/tempfile.dtb"));
+  });
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(ws.identity.InstSerialNumber, 1234);
+  EXPECT_EQ(ws.events.Status.ModeFlag, (QDir(data).absolutePath() + "/").toStdString());
+  EXPECT_TRUE(UnitBackInRunMode());
+}
+
+TEST_F(SimpleDownloadTest, AdvancedClosesBothWindowsAndTheUnitGoesBackToRecording) {
+  bool advanced = false;
+  Communications_Find finder(ws, *store);
+  finder.showSimple = [&](Communications_Simple& w) {
+    w.show();
+    Find<QPushButton>(w, "Command_Advanced")->click();
+    advanced = w.AdvancedChosen();
+    return 0;
+  };
+  finder.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !finder.isVisible(); }, 20000));
+  EXPECT_TRUE(advanced);
+  EXPECT_TRUE(finder.AdvancedChosen());
+  EXPECT_TRUE(UnitBackInRunMode());
+}
+
+TEST_F(SimpleDownloadTest, NoUnitOnTheLineSays1402AndShowsNoList) {
+  unit.reset();
+  store->SaveSetting(QStringLiteral("Communications"), QStringLiteral("PortDevice"), dir.filePath("no-such-device"));
+  EXPECT_FALSE(Run([](Communications_Simple&) {}));
+  ASSERT_FALSE(sink->Log().empty());
+}
+
+}  // namespace
+}  // namespace quorvane::communications

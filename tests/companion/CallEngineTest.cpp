@@ -1,0 +1,354 @@
+// The call engine on a scripted line: the call-in, the download sequence, the
+// event check and download, and the end of the call.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "companion/CallRig.h"
+#include "eventfile/EventReader.h"
+
+namespace quorvane::companion {
+namespace {
+
+using testsupport::CallPlan;
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+// The events the engine asked for, by their download commands.
+std::vector<int> Downloaded(const std::string& sent) {
+  std::vector<int> out;
+  for (size_t at = sent.find(" YD\r"); at != std::string::npos; at = sent.find(" YD\r", at + 1))
+    if (at >= 3) out.push_back(std::stoi(sent.substr(at - 3, 3)));
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+TEST(CallEngine, AValidCallInFetchesItsRangeAndLogsItsSteps) {
+  CallRig r(CallerWithEvents(0x00A5, {10, 11, 12}, 12, 9));
+  r.Record(165);
+  r.Call();
+  ASSERT_EQ(r.engine.Calls().size(), 1u);
+  const CallRecord& call = r.engine.Calls()[0];
+  EXPECT_EQ(call.serial, 165u);
+  EXPECT_EQ(call.first, 10);
+  EXPECT_EQ(call.last, 12);
+  EXPECT_EQ(call.status, "");
+  EXPECT_EQ(Downloaded(r.line.sent), (std::vector<int>{10, 11, 12}));
+  EXPECT_EQ(r.Files(), (QStringList{"SITE010.dtb", "SITE011.dtb", "SITE012.dtb"}));
+  for (int n : {10, 11, 12})
+    EXPECT_EQ(r.File("SITE0" + std::to_string(n) + ".dtb"), r.unit.Record(n) + "\r\n") << n;
+  EXPECT_EQ(r.unit.Acknowledged(), 12);  // three "*2"
+  EXPECT_GE(r.hangUps, 1);
+
+  const std::string& log = r.host.log;
+  for (const char* line :
+       {"Receiving Data", "Serial Number 165", "First Event  10", "Last Event  12", "Downloading",
+        "Valid Data Received Event: 10 to 12 S/N: 165", "Attempting download mode", "Download Mode Successful",
+        "Event 10", "Event Check Passed", "Starting Download of Event 010", "Event Download Successful",
+        "Download Finished"})
+    EXPECT_TRUE(r.host.Logged(line)) << line << "\n" << log;
+  EXPECT_NE(log.find("Saving Event: " + r.dir.path().toStdString() + "/SITE010.dtb\r\n"), std::string::npos);
+  // The modem's texts and the call-in as they came, the call-in once more.
+  EXPECT_EQ(log.find("\r\nRING\r\n\r\nCONNECT 9600\r\nYX 00A5 012 009\r"), 0u);
+  EXPECT_LT(log.find("Receiving Data\r\n"), log.find("Serial Number 165"));
+  // Commands in order: attention, base, check, download, advance; the last-event query at the end.
+  const std::string& sent = r.line.sent;
+  EXPECT_EQ(sent.find("^"), 0u);
+  EXPECT_LT(sent.find("DECIMAL\r010 YC\r"), sent.find("010 YD\r"));
+  EXPECT_LT(sent.find("010 YD\r"), sent.find("*2\r"));
+  EXPECT_LT(sent.find("012 YD\r"), sent.find("HEX\r4002 1 DUMP\r"));
+  EXPECT_NE(sent.find("GO\r*H+++" "+++ATH\r"), std::string::npos);
+  EXPECT_TRUE(r.line.Notification());  // listening again
+  EXPECT_EQ(r.host.yields, 3);         // once before each check
+}
+
+TEST(CallEngine, EventNumbersWrapAndEqualNumbersFetchTheWholeMemory) {
+  {
+    CallRig r(CallerWithEvents(1, {340, 0, 1, 2}, 2, 339));
+    r.Record(1);
+    r.Call();
+    EXPECT_EQ(r.engine.Calls()[0].first, 340);
+    EXPECT_EQ(Downloaded(r.line.sent), (std::vector<int>{340, 0, 1, 2}));
+  }
+  {
+    // 005 and 005: 6 to 340 and 0 to 5, all 341; the unit holds only event 5.
+    CallRig r(CallerWithEvents(2, {5}, 5, 5));
+    r.Record(2);
+    r.Call();
+    const auto fetched = Downloaded(r.line.sent);
+    ASSERT_EQ(fetched.size(), 341u);
+    EXPECT_EQ(fetched.front(), 6);
+    EXPECT_EQ(fetched.back(), 5);
+    // Event 6 failed: no "*2" from then on, so the next call starts there again.
+    EXPECT_EQ(Count(r.line.sent, "*2\r"), 0);
+    EXPECT_EQ(r.unit.Acknowledged(), 5);
+  }
+}
+
+TEST(CallEngine, MalformedCallInsHangUpAndALaterOneIsRecognised) {
+  for (const char* message : {"YX 00G1 012 009", "YX 00A5 0X2 009", "YX 00A5 012 0X9", "YX 00A5 341 009",
+                              "YX 00A5 012 09 "}) {
+    SCOPED_TRACE(message);
+    CallRig r(CallerWithEvents(0x00A5, {10}, 10, 9));
+    r.settings.ReceiveString = "ATS0=1";
+    r.Record(165);
+    CallPlan bad;
+    bad.callIn = message;
+    r.Call(bad);
+    EXPECT_TRUE(r.host.Logged("Invalid Data Received"));
+    EXPECT_EQ(r.line.sent, "*H+++" "+++ATH\rATS0=1\r");
+    EXPECT_EQ(r.engine.ReceiveBuffer, "");
+    EXPECT_EQ(r.engine.Calls().back().status, "Invalid");
+    EXPECT_TRUE(r.Files().isEmpty());
+    r.Call();
+    EXPECT_EQ(r.engine.Calls().back().status, "");
+    EXPECT_EQ(r.Files(), QStringList{"SITE010.dtb"});
+  }
+}
+
+TEST(CallEngine, ACallInSplitOverTwoEventsWaitsForItsFifteenthCharacter) {
+  CallRig r(CallerWithEvents(0x00A5, {10}, 10, 9));
+  r.Record(165);
+  r.Arrive("\r\nRING\r\n\r\nCONNECT 9600\r\nYX 00A5 0");
+  EXPECT_TRUE(r.engine.Calls().empty());
+  EXPECT_EQ(r.engine.ReceiveBuffer, "\r\nRING\r\n\r\nCONNECT 9600\r\nYX 00A5 0");
+  r.unit.Connect({}, {});
+  r.Arrive("10 009\r");
+  ASSERT_EQ(r.engine.Calls().size(), 1u);
+  EXPECT_EQ(r.engine.Calls()[0].first, 10);
+  // While listening without a call-in only the last 1 KiB is kept.
+  r.Arrive(std::string(3000, 'n'));
+  EXPECT_EQ(r.engine.ReceiveBuffer.size(), 1024u);
+}
+
+TEST(CallEngine, DownloadModeWaitsNinetySecondsForAnAnswer) {
+  struct Case {
+    CallPlan::Attention attention;
+    bool entered;
+    int attentions;
+  } cases[] = {{CallPlan::Attention::None, false, 3}, {CallPlan::Attention::Only256, true, 3},
+               {CallPlan::Attention::Both, true, 1}};
+  for (const Case& c : cases) {
+    CallRig r(CallerWithEvents(0x00A5, {10}, 10, 9));
+    UnitRecord& record = r.Record(165);
+    record.SendSms = true;
+    record.SmsPhone = "5551234";
+    record.SaveEmail = true;
+    record.Email[0] = "ops@quarry.example";
+    CallPlan plan;
+    plan.attention = c.attention;
+    const auto start = r.clock.Now();
+    r.Call(plan);
+    EXPECT_EQ(Count(r.line.sent, "^"), c.attentions);
+    const double waited = std::chrono::duration<double>(r.clock.Now() - start).count();
+    if (c.attentions == 3) EXPECT_GT(waited, 90.0);
+    EXPECT_EQ(r.host.Logged("Download Mode Successful"), c.entered);
+    if (!c.entered) {
+      EXPECT_TRUE(r.host.Logged("Failed to Enter Download Mode"));
+      EXPECT_EQ(r.engine.Calls()[0].status, "Failed");
+      EXPECT_TRUE(r.host.emails.empty());
+      EXPECT_EQ(r.line.sent.find("AT+CMGS"), std::string::npos);
+      EXPECT_FALSE(r.host.Logged("Sending SMS"));
+      EXPECT_NE(r.line.sent.find("GO\r*H+++" "+++ATH\r"), std::string::npos);
+    }
+  }
+}
+
+TEST(CallEngine, TheLastEventAnswerExtendsTheRange) {
+  CallRig r(CallerWithEvents(0x00A5, {10, 11}, 11, 9));
+  r.Record(165);
+  CallPlan plan;
+  plan.newEvents = 2;
+  r.Call(plan);
+  EXPECT_EQ(Downloaded(r.line.sent), (std::vector<int>{10, 11, 12, 13}));
+  EXPECT_EQ(Count(r.line.sent, "4002 1 DUMP\r"), 2);
+  EXPECT_EQ(r.unit.Acknowledged(), 13);
+}
+
+TEST(CallEngine, ShortRepliesFailWithoutAFileAndStopTheAdvance) {
+  CallRig r(CallerWithEvents(0x00A5, {10, 12}, 12, 9));  // event 11 is missing in the unit
+  r.Record(165);
+  r.Call();
+  EXPECT_EQ(r.Files(), (QStringList{"SITE010.dtb", "SITE012.dtb"}));
+  // "*2" after event 10 only: the next call starts again at 11.
+  EXPECT_EQ(Count(r.line.sent, "*2\r"), 1);
+  EXPECT_EQ(r.unit.Acknowledged(), 10);
+  EXPECT_EQ(Count(r.line.sent, "011 YD\r"), 5);  // five attempts
+
+  CallRig s(CallerWithEvents(0x00A5, {10}, 10, 9));
+  s.Record(165);
+  CallPlan plan;
+  plan.shortReplies = true;
+  s.Call(plan);
+  EXPECT_TRUE(s.Files().isEmpty());
+  EXPECT_EQ(Count(s.line.sent, "010 YD\r"), 1);
+  EXPECT_TRUE(s.host.Logged("Event Download Failed"));
+  EXPECT_EQ(Count(s.line.sent, "*2\r"), 0);
+}
+
+TEST(CallEngine, AnOverwrittenRecordIsSavedAsReceived) {
+  auto config = CallerWithEvents(0x00A5, {10}, 10, 9);
+  config.overwritten = {10};
+  CallRig r(config);
+  r.Record(165).Binary = false;
+  r.Call();
+  EXPECT_TRUE(r.host.Logged("Data Overwritten"));
+  EXPECT_TRUE(r.host.Logged("Event Data Overwritten"));
+  EXPECT_EQ(r.File("SITE010.dta"), "\"Compressed\",\"y\"\r\n\"\",\"\",\"\"\r\nYA DATA OVERWRITTEN\r\r\n");
+  EXPECT_EQ(r.engine.Calls()[0].events[0].outcome, "overwritten");
+  EXPECT_EQ(r.unit.Acknowledged(), 10);
+}
+
+TEST(CallEngine, ADeadLineEndsTheRange) {
+  CallRig r(CallerWithEvents(0x00A5, {10, 11, 12}, 12, 9));
+  r.Record(165);
+  CallPlan plan;
+  plan.silentAfterRecords = 1;
+  r.Call(plan);
+  EXPECT_EQ(r.Files(), QStringList{"SITE010.dtb"});
+  EXPECT_TRUE(r.host.Logged(r.strings.Text(kTextDeadLine)));
+  EXPECT_EQ(Downloaded(r.line.sent), (std::vector<int>{10, 11}));
+  EXPECT_TRUE(r.host.Logged("Download Finished"));
+}
+
+TEST(CallEngine, AnUnknownUnitUsesTheDefaultRecord) {
+  CallRig r(CallerWithEvents(0x4D2, {3}, 3, 2));
+  r.Call();
+  // No "File Name": the serial number and today's date name the file.
+  EXPECT_EQ(r.Files(), QStringList{"123420261214003.dtb"});
+  EXPECT_TRUE(r.host.emails.empty());
+}
+
+TEST(CallEngine, SameNameDifferentBytesGetsTheFirstFreeName) {
+  CallRig r(CallerWithEvents(0x00A5, {10}, 10, 9));
+  r.Record(165);
+  r.Call();
+  ASSERT_EQ(r.Files(), QStringList{"SITE010.dtb"});
+  // The same event again: the file stays as it is.
+  r.Call();
+  EXPECT_EQ(r.Files(), QStringList{"SITE010.dtb"});
+  EXPECT_TRUE(r.host.Logged(r.strings.Text(kTextAlreadySaved)));
+  // Another event under the same number after the memory wrapped.
+  testsupport::WriteFile(r.dir.filePath("SITE010.dtb").toStdString(), "an older event");
+  testsupport::WriteFile(r.dir.filePath("SITE010-1.dtb").toStdString(), "another older event");
+  r.Call();
+  EXPECT_EQ(r.Files(), (QStringList{"SITE010-1.dtb", "SITE010-2.dtb", "SITE010.dtb"}));
+  EXPECT_EQ(r.File("SITE010-2.dtb"), r.unit.Record(10) + "\r\n");
+  EXPECT_EQ(r.File("SITE010.dtb"), "an older event");
+  EXPECT_NE(r.host.log.find(r.strings.Text(kTextSavedUnderNewName) + " SITE010-2.dtb"), std::string::npos);
+}
+
+TEST(CallEngine, AnUnexpectedFailureHangsUpAndListensAgain) {
+  CallRig r(CallerWithEvents(0x00A5, {10, 11}, 11, 9));
+  UnitRecord& record = r.Record(165);
+  record.DataFolder = "/nonexistent/folder";
+  record.SaveEmail = true;
+  record.Email[0] = "ops@quarry.example";
+  record.SendSms = true;
+  record.SmsPhone = "5551234";
+  r.Call();
+  EXPECT_EQ(r.engine.Calls()[0].status, "Error");
+  EXPECT_NE(r.host.log.find(r.strings.Text(kTextCallError) + " /nonexistent/folder/SITE010.dtb"), std::string::npos);
+  EXPECT_NE(r.line.sent.find("GO\r*H+++" "+++ATH\r"), std::string::npos);
+  EXPECT_EQ(r.line.sent.find("AT+CMGS"), std::string::npos);
+  EXPECT_TRUE(r.host.emails.empty());
+  EXPECT_TRUE(r.engine.EmailTexts.empty());
+  EXPECT_TRUE(r.line.Notification());
+  EXPECT_FALSE(r.host.busy);
+
+  // A database that fails is the same.
+  CallRig d(CallerWithEvents(0x00A5, {10}, 10, 9));
+  d.host.failDatabase = true;
+  d.Call();
+  EXPECT_EQ(d.engine.Calls()[0].status, "Error");
+  EXPECT_TRUE(d.line.Notification());
+  // Listening goes on: the next call is answered.
+  d.host.failDatabase = false;
+  d.Record(165);
+  d.Call();
+  EXPECT_EQ(d.engine.Calls()[1].status, "");
+}
+
+TEST(CallEngine, AReceiveEventDuringACallDoesNothing) {
+  CallRig r(CallerWithEvents(0x00A5, {10, 11}, 11, 9));
+  r.Record(165);
+  int nested = 0;
+  r.host.onYield = [&] {
+    r.line.waiting += "YX 00A5 011 009\r";  // as if a second call-in came in the middle
+    r.engine.OnComm();
+    ++nested;
+  };
+  r.Call();
+  EXPECT_EQ(nested, 2);
+  EXPECT_EQ(r.engine.Calls().size(), 1u);
+}
+
+TEST(CallEngine, TheCallsEMailCarriesEveryEventAndTheSmsItsMessage) {
+  CallRig r(CallerWithEvents(0x00A5, {10, 11, 12}, 12, 9));
+  UnitRecord& record = r.Record(165);
+  record.SaveEmail = true;
+  record.Email = {"abc", "ops@quarry.example", ""};
+  record.SaveSms = true;
+  record.SmsFolder = r.dir.path().toStdString() + "/";
+  record.SmsTrigger = 0;
+  r.Call();
+  ASSERT_EQ(r.host.emails.size(), 1u);
+  const PendingEmail& mail = r.host.emails[0];
+  EXPECT_EQ(mail.date, "12/14/2026");
+  EXPECT_EQ(mail.recipients, std::vector<std::string>{"ops@quarry.example"});
+  EXPECT_EQ(mail.recipientsCell, "ops@quarry.example ");
+  ASSERT_EQ(mail.attachments.size(), 3u);
+  EXPECT_EQ(mail.attachments[0], r.dir.filePath("SITE010.dtb").toStdString());
+  EXPECT_EQ(Count(mail.message, "(Properties)\n"), 3);
+  EXPECT_EQ(mail.message.find("SITE010.DTB (Properties)\n\nEvent: 010\n"), 0u);
+  EXPECT_EQ(mail.message.substr(mail.message.size() - 3), "\n\n\n");  // the last line empty, then two line feeds
+  EXPECT_TRUE(r.host.Logged("Saving Email for Later Send"));
+  EXPECT_EQ(r.engine.Calls()[0].smsFiles.size(), 3u);
+  EXPECT_TRUE(QFile::exists(r.dir.filePath("SITE011.txt")));
+  EXPECT_TRUE(r.engine.SmsTriggered);
+  EXPECT_EQ(r.engine.SmsMessage.substr(0, 4), "165 ");
+  EXPECT_TRUE(r.engine.EmailTexts.empty());
+}
+
+TEST(CallEngine, AMissingSmsFolderIsLoggedAndTheEmailStillBuilt) {
+  CallRig r(CallerWithEvents(0x00A5, {10}, 10, 9));
+  UnitRecord& record = r.Record(165);
+  record.SaveSms = true;
+  record.SmsFolder = "/nonexistent/sms";
+  record.SaveEmail = true;
+  record.Email[0] = "ops@quarry.example";
+  r.Call();
+  EXPECT_TRUE(r.host.Logged("Saving SMS to /nonexistent/sms"));
+  EXPECT_NE(r.host.log.find(r.strings.Text(kTextSmsFileFailed)), std::string::npos);
+  ASSERT_EQ(r.host.emails.size(), 1u);
+  EXPECT_FALSE(r.host.emails[0].message.empty());
+  EXPECT_EQ(r.engine.Calls()[0].status, "");
+  EXPECT_EQ(r.unit.Acknowledged(), 10);
+}
+
+TEST(CallEngine, HexadecimalDownloadsAreReadableEventFiles) {
+  CallRig r(CallerWithEvents(0x00A5, {10, 11}, 11, 9));
+  r.Record(165).Binary = false;
+  r.Call();
+  EXPECT_EQ(r.Files(), (QStringList{"SITE010.dta", "SITE011.dta"}));
+  EXPECT_NE(r.line.sent.find("DECIMAL\r010 YC\r"), std::string::npos);
+  EXPECT_NE(r.line.sent.find("YA\r"), std::string::npos);
+  EXPECT_EQ(r.File("SITE010.dta"), "\"Compressed\",\"y\"\r\n\"\",\"\",\"\"\r\n" + r.unit.Printed(10) + "\r\n");
+  eventfile::EventWorkspace ws;
+  ws.Current.EventFileName = r.dir.filePath("SITE010.dta").toStdString();
+  ws.Current.CurrentFileName = "SITE010.DTA";
+  const StringTable main = StringTable::BuiltIn();
+  eventfile::ReaderEnvironment env;
+  env.strings = &main;
+  eventfile::ReadEvent(ws, env);
+  EXPECT_EQ(ws.Status.TextBuffer, "");
+  EXPECT_EQ(ws.Current.EventNumber, "010");
+  EXPECT_EQ(ws.Current.SampleRate, 256);
+}
+
+}  // namespace
+}  // namespace quorvane::companion

@@ -1,0 +1,341 @@
+// The standard page's heading block, peak table, report logo and error
+// trap, on the recording with synthetic metrics: every position can be
+// worked out by hand (a 10-point glyph is 100 twips wide, its line 240
+// twips high; letter paper, margins 720 / 720 / 1800 / 720).
+#include "ReportTestSupport.h"
+
+namespace quorvane::reports {
+namespace {
+
+using StandardPageTest = ReportFixture;
+
+TEST_F(StandardPageTest, TheInformationRowsBesideTheHeadingLines) {
+  Standard();
+  const std::map<double, QString> lines = Lines();
+  // The rows start at the column centre plus 30 blanks, half a 10-point
+  // line below the top margin, one line apart.
+  const double x = 6120 + 30 * 100;
+  const QString rows[] = {"File Name: 0312A001.DTB",
+                          "Number: 007",
+                          "Date: 7/4/2003",
+                          "Time: 9:05",
+                          "Serial Number: 1234",
+                          "Seismic Trigger: 0.0125 in/s 0.3175 mm/s",
+                          "Acoustic Trigger: 120 dB",
+                          "Sample Rate:  1024 ",
+                          "Record Duration: 2.0 Seconds",
+                          "Pre-Trigger: 0.50 Seconds",
+                          "Sensor Gain: 4x",
+                          "Battery: 6.5"};
+  for (int k = 0; k < 12; ++k) {
+    const double y = 1800 + 120 + 240 * k;
+    std::optional<DrawnText> label = Find(rows[k].left(rows[k].indexOf(':') + 1));
+    ASSERT_TRUE(label) << rows[k].toStdString();
+    EXPECT_EQ(label->x, x);
+    EXPECT_EQ(label->y, y);
+    EXPECT_FALSE(label->bold);
+    EXPECT_EQ(label->size, 10);
+    EXPECT_TRUE(lines.count(y) && lines.at(y).endsWith(rows[k])) << lines.at(y).toStdString();
+  }
+  // The heading lines: 15 point, bold, in the headings' colour, empty ones
+  // keeping their place.
+  const std::optional<DrawnText> first = Find("Quarry north");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->x, 720 + 150);
+  EXPECT_EQ(first->y, 1800 + 180);
+  EXPECT_TRUE(first->bold);
+  EXPECT_EQ(Find("Line six")->y, 1800 + 180 + 5 * 360);
+  const StandardPageValues& v = pages.Values();
+  EXPECT_EQ(v.ColumnCentre, 6120);
+  // The rule half a 12-point line under the last row, the headings half a
+  // line under it.
+  EXPECT_EQ(v.UpperRuleY, 1920 + 12 * 240 + 144);
+  const std::optional<DrawnText> amplitudes = Find("Amplitudes and Frequencies");
+  ASSERT_TRUE(amplitudes);
+  EXPECT_EQ(amplitudes->y, v.UpperRuleY + 144);
+  EXPECT_EQ(amplitudes->x, 720 + (6120 - 720) / 2.0 - 26 * 140 / 2.0);
+  EXPECT_EQ(Find("Graph Information")->y, amplitudes->y);
+  EXPECT_EQ(v.TableTop, amplitudes->y + 14 * 20 * 1.2);
+}
+
+TEST_F(StandardPageTest, TheFilterNoteStandsAboveTheFrameAndTheHeadingsLoseTheirBold) {
+  eventfile::EventWorkspace& events = ws.events;
+  events.WaveFiltered = -1;
+  events.SeismicFilterFrom = 2;
+  events.SeismicFilterTo = 250;
+  events.AcousticFilterFrom = 5;
+  Standard();
+  const QString note = "Filtered: Seismic 2 to 250 hertz.  Filtered: Acoustic Frequencies Below 5 hertz.";
+  const std::optional<DrawnText> drawn = Find("Filtered:");
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(drawn->text, note);
+  EXPECT_EQ(drawn->x, 12240 - 720 - note.size() * 100.0);
+  EXPECT_EQ(drawn->y, 1800 - 240);
+  EXPECT_TRUE(drawn->bold);
+  EXPECT_FALSE(Find("Quarry north")->bold);
+
+  // Filtered, but no band edge: an empty note, the headings regular.
+  page->Clear();
+  events.SeismicFilterFrom = events.SeismicFilterTo = events.AcousticFilterFrom = 0;
+  Standard();
+  EXPECT_FALSE(Find("Filtered"));
+  EXPECT_FALSE(Find("Quarry north")->bold);
+}
+
+// --- The peak table ---
+
+struct AcousticCase {
+  int16_t count;
+  QStringList lines;
+};
+
+TEST_F(StandardPageTest, TheAcousticRowGivesTheLevelAndPressureOrLessThan100dB) {
+  const AcousticCase cases[] = {
+      {0, {"Acoustic: <100 dB"}},
+      {-3, {"Acoustic: <100 dB"}},
+      {1, {"Acoustic: 94 dB @ 12.5 Hz", "(0.01Mb 0.0001psi 0.0010kPa)"}},
+      {200, {"Acoustic: 140 dB @ 12.5 Hz", "(2.00Mb 0.0290psi 0.2000kPa)"}},
+  };
+  for (const AcousticCase& c : cases) {
+    page->Clear();
+    ws.events.Current.PeakCounts[0] = c.count;
+    Standard();
+    for (const QString& line : c.lines) EXPECT_TRUE(HasLine(line)) << c.count << " " << line.toStdString();
+    EXPECT_EQ(Find("(") != std::nullopt, c.lines.size() == 2) << c.count;
+  }
+}
+
+TEST_F(StandardPageTest, SeismicRowsInChannelOrderTheLargestBoldTiesToo) {
+  eventfile::CurrentEvent& e = ws.events.Current;
+  e.SeismicScale = 1;
+  e.PeakCounts = {200, 50, 50, 30};
+  e.PeakFreqR = 125;
+  e.PeakFreqV = 125;
+  e.PeakFreqT = 125;
+  ws.settings.Startup.ChannelOrder = {"Transverse", "Vertical", "Radial", "Acoustic"};
+  Standard();
+  const std::optional<DrawnText> t = Find("Transverse:"), v = Find("Vertical:"), r = Find("Radial:"),
+                                 a = Find("Acoustic:"), vs = Find("Vector Sum (VS):");
+  ASSERT_TRUE(t && v && r && a && vs);
+  EXPECT_LT(t->y, v->y);
+  EXPECT_LT(v->y, r->y);
+  EXPECT_LT(r->y, a->y);
+  EXPECT_LT(a->y, vs->y);
+  EXPECT_TRUE(r->bold && v->bold);
+  EXPECT_FALSE(t->bold);
+  EXPECT_TRUE(r->italic);
+  EXPECT_TRUE(HasLine("Radial: 0.50in/s  12.70mm/s  @ 12.5Hz"));
+  EXPECT_TRUE(HasLine("Vector Sum (VS): 0.60in/s  15.24mm/s"));
+  // Rows a line and a quarter apart; labels two blanks in from the margin.
+  EXPECT_EQ(v->y - t->y, 11 * 24 * 1.25);
+  EXPECT_EQ(t->x, 720 + 2 * 110);
+  EXPECT_EQ(pages.Values().TableBottom, vs->y + 11 * 24 * 1.25);
+  // The table yields after each of its four positions; the trace area
+  // before each position, after the loop and after each of its five bands.
+  EXPECT_EQ(yields, 4 + 4 + 1 + 5);
+
+  page->Clear();
+  e.PeakCounts = {200, 123, 50, 30};
+  Standard();
+  EXPECT_TRUE(HasLine("Radial: 1.23in/s  31.242mm/s  @ 12.5Hz"));
+}
+
+TEST_F(StandardPageTest, OnlyIncludedChannelsAndEveryOccurrenceOfAnEntryHaveRows) {
+  ws.settings.Startup.ChannelOrder = {"Radial", "radial", "Xylophone", "Radial"};
+  ws.PrintVectorSum = 0;
+  ws.PrintVertical = 0;
+  Standard();
+  int radial = 0;
+  for (const DrawnText& t : Texts()) radial += t.text == "Radial: ";
+  EXPECT_EQ(radial, 2);
+  EXPECT_FALSE(Find("Vector Sum"));
+  EXPECT_FALSE(Find("Vertical:"));
+  EXPECT_EQ(yields, 4 + 4 + 1 + 2);
+  // A report for the word processor does not yield.
+  yields = 0;
+  ws.printing.ReportName = "Word Standard";
+  Standard();
+  EXPECT_EQ(yields, 0);
+}
+
+TEST_F(StandardPageTest, TheComparedEventStandsInTheSecondColumnOfEachRow) {
+  ws.CompareMode = -1;
+  eventfile::CompareEvent& c = ws.events.Compare;
+  c.PeakCounts2 = {0, 20, 10, 20};
+  c.SeismicScale2 = 1;
+  c.PeakFreqR2 = 50;
+  c.PeakFreqT2 = 40;
+  c.VectorSumPeak2 = 25;
+  ws.settings.Colors.ColorAcoustic2 = 255;
+  Standard();
+  const double second = 720 + 1.1 * (6120 - 720) / 2;
+  EXPECT_EQ(pages.Values().SecondColumnX, second);
+  const std::optional<DrawnText> acoustic = Find("Acoustic:");
+  ASSERT_TRUE(acoustic);
+  EXPECT_EQ(acoustic->size, 8);
+  std::vector<DrawnText> column;
+  for (const DrawnText& t : Texts())
+    if (t.x == second) column.push_back(t);
+  ASSERT_EQ(column.size(), 6u);
+  // The acoustic row: "<100 dB" and, under it, its pressure line.
+  EXPECT_EQ(column[0].text, "<100 dB");
+  EXPECT_EQ(column[0].y, acoustic->y);
+  EXPECT_EQ(column[0].color, 255);
+  EXPECT_EQ(column[1].text, "(0.00Mb 0.0000psi 0.0000kPa)");
+  EXPECT_EQ(column[1].y, acoustic->y + 8 * 24);
+  // Each second-event text begins on the first line of its row; ties bold.
+  EXPECT_EQ(column[2].text, "0.20in/s  5.08mm/s  @ 5.0Hz");
+  EXPECT_EQ(column[2].y, Find("Radial:")->y);
+  EXPECT_TRUE(column[2].bold);
+  EXPECT_FALSE(column[3].bold);
+  EXPECT_TRUE(column[4].bold);
+  EXPECT_EQ(column[5].text, "0.25in/s  6.35mm/s");
+  // The next row a quarter line below the second event's last line.
+  EXPECT_EQ(Find("Radial:")->y, acoustic->y + 2 * 8 * 24 + 0.25 * 8 * 24);
+}
+
+TEST_F(StandardPageTest, OtherPeaksAndTheCalibrationDate) {
+  ws.settings.Startup.IncludeOtherPeaks = true;
+  ws.analysis.PeakDisplacement = 0.001234f;
+  ws.analysis.PeakAcceleration = 0.25f;
+  const std::pair<const char*, const char*> dates[] = {
+      {"03/12/2003", "3/12/2003"}, {"3/12/2003", "3/12/2003"}, {"2003-03-12", "3/12/2003"}, {"", nullptr},
+      {"Unavailable", nullptr},    {"13/45/2003", nullptr}};
+  for (const auto& [stored, shown] : dates) {
+    page->Clear();
+    ws.events.Current.CalibrationDate = stored;
+    Standard();
+    EXPECT_TRUE(HasLine("Displacement:0.001234in  0.031344mm"));
+    EXPECT_TRUE(HasLine("Acceleration:0.250000g's"));
+    if (shown)
+      EXPECT_TRUE(HasLine(QStringLiteral("Calibration Date:") + shown)) << stored;
+    else
+      EXPECT_FALSE(Find("Calibration Date")) << stored;
+  }
+  page->Clear();
+  ws.settings.Startup.UseCalDate = false;
+  ws.events.Current.SampleBound = 50;
+  Standard();
+  EXPECT_FALSE(Find("Calibration Date"));
+  EXPECT_FALSE(Find("Displacement"));
+}
+
+TEST_F(StandardPageTest, TheLabelsComeFromTheLanguageOfTheTables) {
+  ws.strings.SetLanguageOffset(5000);
+  Standard();
+  EXPECT_TRUE(Find("Nom du fichier: "));
+  EXPECT_TRUE(Find("Amplitudes et fréquences"));
+}
+
+// --- The report logo ---
+
+TEST_F(StandardPageTest, TheLogoStandsAtItsSixPlacesMeasuredFromTheMargins) {
+  ws.LogoPicture = QImage(96, 48, QImage::Format_RGB32);
+  ws.LogoSize = QSizeF(1440, 720);
+  ws.settings.Logo.UseLogo = 1;
+  ws.settings.Logo.LogoFileName = "logo.png";
+  const std::tuple<int, double, double> places[] = {{0, 720, 360},   {1, 5400, 360},   {2, 10080, 360},
+                                                    {3, 720, 14400}, {4, 5400, 14400}, {5, 10080, 14400}};
+  for (const auto& [code, x, y] : places) {
+    page->Clear();
+    ws.settings.Logo.LogoPosition = static_cast<int16_t>(code);
+    Standard();
+    const auto* picture = std::get_if<platform::PictureOp>(&page->Ops().front().body);
+    ASSERT_TRUE(picture) << code;
+    EXPECT_EQ(QRectF(picture->x, picture->y, picture->w, picture->h), QRectF(x, y, 1440, 720)) << code;
+  }
+  // Unequal side margins: centred between them.
+  page->Clear();
+  ws.settings.Page.MarginLeft = 1440;
+  ws.settings.Logo.LogoPosition = 1;
+  Standard();
+  EXPECT_EQ(std::get<platform::PictureOp>(page->Ops().front().body).x, 1440 + (12240 - 720 - 1440) / 2.0 - 720);
+
+  auto noPicture = [&] {
+    for (const platform::DrawOp& op : page->Ops())
+      if (std::holds_alternative<platform::PictureOp>(op.body)) return false;
+    return true;
+  };
+  const std::function<void()> off[] = {
+      [&] { ws.settings.Logo.UseLogo = 0; }, [&] { ws.settings.Logo.UseLogo = -1; },
+      [&] { ws.settings.Logo.LogoPosition = 6; }, [&] { ws.settings.Logo.LogoPosition = -1; },
+      [&] { ws.settings.Logo.LogoFileName.clear(); },
+      // Switched on, but its picture could not be loaded: the page goes on.
+      [&] { ws.LogoPicture = QImage(); }};
+  for (const auto& switchOff : off) {
+    ws.settings.Logo.UseLogo = 1;
+    ws.settings.Logo.LogoPosition = 2;
+    ws.settings.Logo.LogoFileName = "logo.png";
+    ws.LogoPicture = QImage(96, 48, QImage::Format_RGB32);
+    switchOff();
+    page->Clear();
+    Standard();
+    EXPECT_TRUE(noPicture());
+    EXPECT_TRUE(Find("Amplitudes and Frequencies"));
+  }
+  EXPECT_TRUE(sink->Log().empty());
+}
+
+// --- Page end and the error trap ---
+
+TEST_F(StandardPageTest, ThePageEndsItsJobOnlyAsAWholePageOnThePrinter) {
+  // The preview: a closing rule, the current point on it.
+  Standard();
+  EXPECT_TRUE(Marks().empty());
+  const double y = ws.PlotArea.PlotBottom + 240;
+  EXPECT_EQ(ws.printing.Device().CurrentY(), y);
+  const auto* rule = std::get_if<platform::LineOp>(&page->Ops().back().body);
+  ASSERT_TRUE(rule);
+  EXPECT_EQ(QLineF(rule->x1, rule->y1, rule->x2, rule->y2), QLineF(720, y, 12240 - 720, y));
+  EXPECT_EQ(rule->pen.width, 3);
+
+  UsePrinter();
+  page->Clear();
+  Standard(1);
+  EXPECT_TRUE(Marks().empty());
+  EXPECT_TRUE(ws.printing.CurrentPrinter.JobOpen());
+  EXPECT_EQ(ws.printing.Device().CurrentY(), ws.PlotArea.PlotBottom + 240);
+  ws.printing.Device().EndDoc();
+  page->Clear();
+  Standard(0);
+  EXPECT_EQ(Marks(), std::vector<std::string>{"enddoc"});
+  EXPECT_FALSE(ws.printing.CurrentPrinter.JobOpen());
+}
+
+TEST_F(StandardPageTest, AnErrorShowsItsTextAndKillsThePrintersJobForGood) {
+  const std::tuple<const char*, const char*, int> cases[] = {
+      {"EventYear", "20x3", kErrTypeMismatch}, {"EventDay", " ", kErrTypeMismatch}, {"SampleRate", "0", kErrDivisionByZero}};
+  UsePrinter();
+  for (const auto& [field, value, number] : cases) {
+    ws.events.Current.EventYear = "2003";
+    ws.events.Current.EventDay = "4";
+    ws.events.Current.SampleRate = 1024;
+    if (std::string_view(field) == "EventYear") ws.events.Current.EventYear = value;
+    if (std::string_view(field) == "EventDay") ws.events.Current.EventDay = value;
+    if (std::string_view(field) == "SampleRate") ws.events.Current.SampleRate = 0;
+    sink->ClearLog();
+    page->Clear();
+    ws.printing.CurrentPrinter.BeginCommand();
+    Standard(1);
+    ASSERT_EQ(sink->Log().size(), 1u) << field;
+    EXPECT_EQ(sink->Log()[0].error, number) << field;
+    EXPECT_EQ(Marks(), std::vector<std::string>{"killdoc"}) << field;
+    // The renderer that followed draws and ends nothing: the job stays killed.
+    platform::OutputDevice& printer = ws.printing.Device();
+    printer.Print("the lower half");
+    printer.EndDoc();
+    printer.Flush();
+    EXPECT_FALSE(Find("the lower half"));
+    ws.printing.CurrentPrinter.EndCommand(true);
+    EXPECT_TRUE(printers->Commands().empty()) << field;
+  }
+  // The next page starts a new job.
+  ws.events.Current.SampleRate = 1024;
+  ws.events.Current.EventYear = "2003";
+  page->Clear();
+  Standard(0);
+  EXPECT_EQ(Marks(), std::vector<std::string>{"enddoc"});
+}
+
+}  // namespace
+}  // namespace quorvane::reports

@@ -1,0 +1,125 @@
+#pragma once
+// A seismograph that calls in: the far end of the simulated modem's answered
+// calls. Once connected it sends its call-in message, "YX " + its serial
+// number as four hexadecimal digits + " " + its last event + " " + the event
+// before the first one still to report (three decimal digits each), and then
+// takes the companion program's commands:
+//
+// Run mode (after connecting and after "GO"):
+//   "^"              answers "336 256" (or as the plan says) and enters command mode
+//   "*H"             hangs up (in either mode)
+// Command mode: a line up to CR is echoed, then answered after a blank and
+// ended with CR LF, the way the unit's interpreter prints:
+//   "DECIMAL", "HEX" number base; " OK"
+//   "NNN YC"         " " + four hexadecimal digits of length + " " + four of the record
+//                    number, or " 0000 0000" when there is no event NNN
+//   "NNN YD"         " " + the record (the binary event file from "#" on) + CR alone;
+//                    " NO EVENT" when there is none
+//   "YA"             the record last checked in its printed hexadecimal form + CR
+//   "4002 1 DUMP"    CR LF, then "4002  HH LL 00 00 00 00 00 00" CR LF: the last event,
+//                    high byte first, in the current base (only HEX is answered)
+//   "*2"             advances the event before the first to report; " OK"
+//   "GO"             back to run mode
+//   anything else    " ?"
+//
+// Misbehaviours, per call (CallPlan): a call-in text of its own (a malformed
+// one), bytes of noise before it, the call-in split in two with a pause, no
+// answer to "^" or only "256", a unit that goes silent for good after a
+// number of record replies (a dead line), short record replies, events the
+// unit reports as overwritten (CallingUnitConfig), and new events recorded
+// during the call (before the first last-event query).
+//
+// Not thread-safe: the modem simulator drives it from its own thread under
+// its lock. Standard library only.
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/EventWriter.h"
+
+namespace quorvane::testsupport {
+
+struct CallPlan {
+  std::string callIn;  // sent instead of the unit's own message when not empty
+  std::string noise;   // sent before the call-in
+  bool split = false;  // the call-in in two parts, CallingUnitConfig::pause apart
+  enum class Attention { Both, Only256, None } attention = Attention::Both;
+  int silentAfterRecords = -1;  // after this many record replies the unit sends nothing more
+  bool shortReplies = false;    // record downloads answered " ?"
+  int newEvents = 0;            // events recorded during the call
+};
+
+struct CallingUnitConfig {
+  uint16_t serial = 0x00A5;
+  // Events by number 0..340, as binary records (WriteBinaryEvent's form).
+  std::map<int, EventFileSpec> events;
+  int lastEvent = 0;     // the newest event
+  int acknowledged = 0;  // the event before the first still to report; "*2" moves it on
+  std::set<int> overwritten;  // reported as overwritten to "YD" and "YA"
+  std::chrono::milliseconds pause{20};  // before the call-in, and between its parts
+};
+
+// A unit holding synthetic blast events `numbers` (256 samples a second,
+// `recordLength` samples each), calling in with `last` and `acknowledged`.
+CallingUnitConfig CallerWithEvents(uint16_t serial, const std::vector<int>& numbers, int last, int acknowledged,
+                                   int recordLength = 256);
+
+class CallingUnit {
+ public:
+  using TimePoint = std::chrono::steady_clock::time_point;
+
+  explicit CallingUnit(CallingUnitConfig config);
+
+  // A call is up: the call-in goes out after the pause.
+  void Connect(const CallPlan& plan, TimePoint now);
+  // A byte from the companion program.
+  void Take(uint8_t byte);
+  // Appends what is due by `now` to `out`.
+  void Tick(TimePoint now, std::string& out);
+  // When more is due (none: nothing waits).
+  std::optional<TimePoint> NextDue() const;
+  // The unit asked to hang up ("*H"); cleared by the read.
+  bool TakeHangUp();
+
+  // The record "NNN YD" sends for event n ("" when none) and its printed form.
+  std::string Record(int n) const;
+  std::string Printed(int n) const;
+  // The call-in message the unit sends now.
+  std::string CallInMessage() const;
+
+  int LastEvent() const { return config_.lastEvent; }
+  int Acknowledged() const { return config_.acknowledged; }
+  const std::vector<std::string>& Commands() const { return commands_; }  // lines and "^", "*H", in order
+  int Advances() const { return advances_; }
+
+ private:
+  void Reply(const std::string& bytes);
+  void Line(const std::string& line);
+  void RecordNewEvents();
+
+  CallingUnitConfig config_;
+  std::map<int, std::string> records_;
+  CallPlan plan_;
+  bool connected_ = false;
+  bool commandMode_ = false;
+  bool hexBase_ = false;
+  bool hangUp_ = false;
+  bool silent_ = false;
+  bool newEventsDone_ = false;
+  int recordReplies_ = 0;
+  int checked_ = -1;  // the event the last "YC" named
+  std::string line_;
+  char lastByte_ = 0;
+  std::string output_;
+  // The call-in, in timed parts.
+  std::vector<std::pair<TimePoint, std::string>> scheduled_;
+  std::vector<std::string> commands_;
+  int advances_ = 0;
+};
+
+}  // namespace quorvane::testsupport

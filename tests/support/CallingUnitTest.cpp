@@ -1,0 +1,96 @@
+// The calling unit alone: its call-in, its commands and its misbehaviours.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "support/CallingUnit.h"
+#include "support/UnitSimulator.h"
+
+namespace quorvane::testsupport {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+CallingUnitConfig Caller() { return CallerWithEvents(0x1234, {339, 340, 0}, 0, 338, 64); }
+
+// Sends `text` and returns what the unit answers.
+std::string Exchange(CallingUnit& unit, const std::string& text) {
+  for (char c : text) unit.Take(static_cast<uint8_t>(c));
+  std::string out;
+  unit.Tick(Clock::now(), out);
+  return out;
+}
+
+TEST(CallingUnit, CallsInAndAnswersTheDownloadCommands) {
+  CallingUnit unit(Caller());
+  unit.Connect({}, Clock::now());
+  std::string out;
+  unit.Tick(Clock::now(), out);
+  EXPECT_EQ(out, "YX 1234 000 338\r");
+  EXPECT_EQ(Exchange(unit, "DECIMAL\r"), "");  // run mode: not heard
+  EXPECT_EQ(Exchange(unit, "^"), "\r\n336 256\r\n");
+  EXPECT_EQ(Exchange(unit, "DECIMAL\r"), "DECIMAL OK\r\n");
+  const std::string record = unit.Record(340);
+  ASSERT_EQ(record.substr(0, 4), "#340");
+  char check[40];
+  std::snprintf(check, sizeof check, "340 YC %04X 0154\r\n", static_cast<unsigned>(record.size() - 3));
+  EXPECT_EQ(Exchange(unit, "340 YC\r"), check);
+  EXPECT_EQ(Exchange(unit, "340 YD\r"), "340 YD " + record + "\r");
+  EXPECT_EQ(Exchange(unit, "YA\r"), "YA " + unit.Printed(340) + "\r");
+  EXPECT_EQ(unit.Printed(340).substr(0, 6), "#340\r\n");
+  EXPECT_EQ(Exchange(unit, "005 YC\r"), "005 YC 0000 0000\r\n");
+  EXPECT_EQ(Exchange(unit, "4002 1 DUMP\r"), "4002 1 DUMP ?\r\n");  // only in HEX
+  EXPECT_EQ(Exchange(unit, "HEX\r4002 1 DUMP\r"), "HEX OK\r\n4002 1 DUMP\r\n4002  00 00 00 00 00 00 00 00\r\n");
+  EXPECT_EQ(Exchange(unit, "*2\r*2\r"), "*2 OK\r\n*2 OK\r\n");
+  EXPECT_EQ(unit.Acknowledged(), 340);  // 338 + 2
+  EXPECT_EQ(Exchange(unit, "GO\r"), "GO\r\n");
+  EXPECT_FALSE(unit.TakeHangUp());
+  EXPECT_EQ(Exchange(unit, "*H"), "");
+  EXPECT_TRUE(unit.TakeHangUp());
+  EXPECT_EQ(unit.CallInMessage(), "YX 1234 000 340");
+}
+
+TEST(CallingUnit, MisbehavesAsThePlanSays) {
+  CallingUnitConfig config = Caller();
+  config.overwritten = {339};
+  config.pause = 10ms;
+  CallingUnit unit(config);
+  CallPlan plan;
+  plan.noise = "\x85\x92noise";
+  plan.split = true;
+  plan.attention = CallPlan::Attention::Only256;
+  plan.shortReplies = false;
+  plan.silentAfterRecords = 2;
+  plan.newEvents = 2;
+  const auto t0 = Clock::now();
+  unit.Connect(plan, t0);
+  std::string out;
+  unit.Tick(t0 + 10ms, out);
+  EXPECT_EQ(out, "\x85\x92noise");
+  unit.Tick(t0 + 20ms, out);
+  EXPECT_EQ(out, "\x85\x92noiseYX 1234 ");
+  unit.Tick(t0 + 30ms, out);
+  EXPECT_EQ(out, "\x85\x92noiseYX 1234 000 338\r");
+  EXPECT_FALSE(unit.NextDue());
+  EXPECT_EQ(Exchange(unit, "^"), "\r\n256\r\n");
+  EXPECT_EQ(Exchange(unit, "339 YD\r"), "339 YD " + kOverwrittenRecord + "\r");
+  EXPECT_EQ(Exchange(unit, "HEX\r4002 1 DUMP\r"), "HEX OK\r\n4002 1 DUMP\r\n4002  00 02 00 00 00 00 00 00\r\n");
+  EXPECT_FALSE(unit.Record(2).empty());  // recorded during the call
+  EXPECT_EQ(Exchange(unit, "340 YD\r").substr(0, 11), "340 YD #340");
+  EXPECT_EQ(Exchange(unit, "000 YC\r"), "");  // silent for good after two records
+
+  CallingUnit shortUnit(Caller());
+  CallPlan shortPlan;
+  shortPlan.shortReplies = true;
+  shortPlan.attention = CallPlan::Attention::None;
+  shortUnit.Connect(shortPlan, t0);
+  EXPECT_EQ(Exchange(shortUnit, ""), "YX 1234 000 338\r");
+  EXPECT_EQ(Exchange(shortUnit, "^"), "");
+  EXPECT_EQ(Exchange(shortUnit, "340 YD\r"), "340 YD ?\r\n");
+  EXPECT_LE(Exchange(shortUnit, "YA\r").size(), 10u);
+}
+
+}  // namespace
+}  // namespace quorvane::testsupport

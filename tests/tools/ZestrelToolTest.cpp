@@ -1,0 +1,147 @@
+// zestrel-tool as a person runs it: the database verbs and the first start.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <thread>
+
+#include "ToolRun.h"
+#include "support/ModemSimulator.h"
+
+namespace quorvane::testsupport {
+namespace {
+
+ToolRun Zestrel(const QStringList& args) { return RunTool(QUORVANE_ZESTREL_TOOL, args); }
+
+TEST(ZestrelTool, CreateDbPrintsTheColumnsKeyAndDefaultRecord) {
+  QTemporaryDir dir;
+  const QString db = dir.filePath("AutoCallSetup.mdb");
+  const ToolRun r = Zestrel({"create-db", db, "--data-folder", dir.filePath("events")});
+  ASSERT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(r.lines.size(), 1u);
+  const QJsonObject o = r.lines[0];
+  const QJsonArray columns = o["columns"].toArray();
+  ASSERT_EQ(columns.size(), 14);
+  EXPECT_EQ(columns[0].toObject()["name"].toString(), "Serial Number");
+  EXPECT_EQ(columns[13].toObject()["name"].toString(), "Email3");
+  EXPECT_EQ(columns[2].toObject()["required"].toBool(), true);
+  EXPECT_EQ(o["key"].toObject()["name"].toString(), "SNIndex");
+  const QJsonArray rows = o["rows"].toArray();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0].toObject()["Serial Number"].toInt(), 0);
+  EXPECT_EQ(rows[0].toObject()["Data Folder"].toString(), dir.filePath("events"));
+  EXPECT_EQ(rows[0].toObject()["Binary"].toBool(), true);
+  // Never over an existing database.
+  EXPECT_EQ(Zestrel({"create-db", db, "--data-folder", dir.path()}).status, 1);
+  EXPECT_EQ(Zestrel({"create-db", db}).status, 2);
+}
+
+TEST(ZestrelTool, CheckRecordRunsTheChecksInOrder) {
+  QTemporaryDir dir;
+  const QString db = dir.filePath("AutoCallSetup.mdb");
+  ASSERT_EQ(Zestrel({"create-db", db, "--data-folder", dir.path()}).status, 0);
+  ToolRun r = Zestrel({"check-record", db, "--set", "Serial Number=165", "--set", "Data Folder=/data", "--set",
+                       "Save Email=1", "--set", "Email1=a@b", "--update"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.lines[0]["message"].toString(), "To use any email feature you must enter at least one address.");
+  EXPECT_FALSE(r.lines[0]["saved"].toBool());
+  EXPECT_EQ(r.lines[0]["rows"].toArray().size(), 1);
+  r = Zestrel({"check-record", db, "--set", "Serial Number=165", "--set", "Data Folder=/data", "--set",
+               "SMS Phone=555;ATH", "--update"});
+  EXPECT_EQ(r.lines[0]["message"].toString().left(24), "The SMS phone number may");
+  r = Zestrel({"check-record", db, "--set", "Serial Number=165", "--set", "Data Folder=/data", "--set",
+               "File Name=SITE", "--update"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(r.lines[0]["message"].isNull());
+  EXPECT_TRUE(r.lines[0]["saved"].toBool());
+  ASSERT_EQ(r.lines[0]["rows"].toArray().size(), 2);
+  EXPECT_EQ(r.lines[0]["rows"].toArray()[1].toObject()["File Name"].toString(), "SITE");
+  // The record named by its serial number is edited, not added.
+  r = Zestrel({"check-record", db, "--set", "Serial Number=165", "--set", "Project=Quarry", "--update"});
+  EXPECT_EQ(r.lines[0]["rows"].toArray().size(), 2);
+  EXPECT_EQ(r.lines[0]["rows"].toArray()[1].toObject()["Project"].toString(), "Quarry");
+  r = Zestrel({"check-record", db, "--delete", "0"});
+  EXPECT_EQ(r.lines[0]["message"].toString(), "Cannot delete the default record.");
+  r = Zestrel({"check-record", db, "--delete", "165"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.lines[0]["rows"].toArray().size(), 1);
+}
+
+TEST(ZestrelTool, FirstStartPrintsTheKeysWrittenAndTheControls) {
+  QTemporaryDir dir;
+  ToolRun r = Zestrel({"first-start", "--config", dir.path()});
+  ASSERT_EQ(r.status, 0) << r.out;
+  const QJsonObject o = r.lines[0];
+  const QJsonArray keys = o["keys"].toArray();
+  ASSERT_EQ(keys.size(), 3);
+  EXPECT_EQ(keys[0].toObject()["key"].toString(), "CommPort");
+  EXPECT_EQ(keys[1].toObject()["value"].toString(), "1.0");
+  EXPECT_EQ(keys[2].toObject()["section"].toString(), "Auto SMS");
+  const QJsonObject controls = o["controls"].toObject();
+  EXPECT_EQ(controls["TxtCommDelay"].toObject()["text"].toString(), "1.0");
+  EXPECT_TRUE(controls["Option_BaudRate_2"].toObject()["checked"].toBool());
+  EXPECT_EQ(controls["CmdActivate"].toObject()["text"].toString(), "Inactive");
+  EXPECT_TRUE(o["database"].toObject()["created"].toBool());
+  EXPECT_EQ(o["caption"].toString(), "Zestrel");
+  // A second start writes the same three keys back from the boxes.
+  r = Zestrel({"first-start", "--config", dir.path(), "--arg", "karvel"});
+  EXPECT_EQ(r.lines[0]["caption"].toString(), "Quorvane Zestrel Module");
+  EXPECT_FALSE(r.lines[0]["database"].toObject()["created"].toBool());
+}
+
+TEST(ZestrelTool, AnswerHandlesTheCallsAndPrintsWhatTheyLeft) {
+  QTemporaryDir dir;
+  {
+    // Five seconds of silence end a reply: 50 ms at the scale below.
+    QFile ini(dir.filePath("Zestrel.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Zestrel]\nCommDelay=5\n");
+  }
+  ModemConfig config;
+  config.caller = std::make_shared<CallingUnit>(CallerWithEvents(0x00A5, {10, 11, 12}, 12, 9));
+  config.ringInterval = std::chrono::milliseconds(20);
+  ModemSimulator modem(config);
+  modem.Start();
+  ToolRun r;
+  std::thread tool([&] {
+    r = Zestrel({"answer", "--port", QString::fromStdString(modem.DevicePath()), "--config", dir.path(), "--db",
+                 dir.filePath("AutoCallSetup.mdb"), "--calls", "1", "--time-scale", "0.01", "--timeout", "60"});
+  });
+  // What arrives before the tool has opened the port waits for it there.
+  modem.IncomingCall({});
+  tool.join();
+  ASSERT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(r.lines.size(), 1u);
+  const QJsonObject o = r.lines[0];
+  EXPECT_NE(o["log"].toString().indexOf("Download Finished\r\n"), -1);
+  const QJsonArray calls = o["calls"].toArray();
+  ASSERT_EQ(calls.size(), 1);
+  const QJsonObject call = calls[0].toObject();
+  EXPECT_EQ(call["serial"].toInt(), 165);
+  EXPECT_EQ(call["first"].toInt(), 10);
+  EXPECT_EQ(call["last"].toInt(), 12);
+  EXPECT_EQ(call["status"].toString(), "");
+  ASSERT_EQ(call["events"].toArray().size(), 3);
+  EXPECT_EQ(call["events"].toArray()[0].toObject()["outcome"].toString(), "saved");
+  // The unit has no record: the default record's folder, the serial and today's date.
+  const QJsonArray files = o["files"].toArray();
+  ASSERT_EQ(files.size(), 3);
+  const QString first = dir.filePath("165" + QDate::currentDate().toString("yyyyMMdd") + "010.dtb");
+  EXPECT_EQ(files[0].toObject()["path"].toString(), first);
+  QFile saved(first);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray bytes = saved.readAll();
+  EXPECT_EQ(files[0].toObject()["size"].toInt(), bytes.size());
+  EXPECT_EQ(files[0].toObject()["sha256"].toString(),
+            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+  EXPECT_EQ(bytes.toStdString(), CallingUnit(CallerWithEvents(0x00A5, {10}, 10, 9)).Record(10) + "\r\n");
+  EXPECT_TRUE(o["emails"].toArray().isEmpty());
+  EXPECT_TRUE(o["smsFiles"].toArray().isEmpty());
+  EXPECT_EQ(Zestrel({"answer", "--port", "/dev/null"}).status, 2);
+}
+
+}  // namespace
+}  // namespace quorvane::testsupport

@@ -1,0 +1,370 @@
+// The Zestrel window: start and branding, the settings and their rules, the
+// pages and help, the Setup page, the line activation and log, the pending
+// e-mails and closing.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeView>
+
+#include "companion/CompanionText.h"
+#include "companion/SetupDatabase.h"
+#include "companion/SetupRecords.h"
+#include "support/PeerTerminal.h"
+#include "zestrel/ZestrelRig.h"
+
+namespace quorvane::zestrel {
+namespace {
+
+using namespace quorvane::companion;
+
+TEST(ZestrelWindow, AFirstStartShowsTheDefaultsAndWritesThreeKeysBack) {
+  ZestrelRig r;
+  Zestrel& w = *r.window;
+  EXPECT_EQ(w.TxtComPort->text(), "0");
+  EXPECT_TRUE(w.Option_BaudRate[2]->isChecked());
+  EXPECT_EQ(w.Option_BaudRate[2]->text(), "9600");
+  EXPECT_EQ(w.TxtCommDelay->text(), "1.0");
+  EXPECT_EQ(w.TxtSMSDelay->text(), "20");
+  EXPECT_TRUE(w.OptUnits[0]->isChecked());
+  EXPECT_EQ(w.TxtReceiveString->text(), "");
+  EXPECT_EQ(w.CmdActivate->text(), "Inactive");
+  EXPECT_FALSE(w.LineActive());
+  EXPECT_EQ(r.saved, (std::vector<SavedKey>{{"Zestrel", "CommPort", "0"}, {"Zestrel", "CommDelay", "1.0"},
+                                            {"Auto SMS", "Delay", "20"}}));
+  // The captions of the string table, the four tabs with their keys.
+  EXPECT_EQ(w.Frame_BaudRate->title(), "Baud Rate");
+  EXPECT_EQ(w.LblReceiveString->text(), "Modem Receive Initialization String");
+  EXPECT_EQ(w.Label_CommDelay->text(), "Communications Delay");
+  EXPECT_EQ(w.LblFileName->text(), "File Name");
+  ASSERT_EQ(w.TabStrip1->count(), 4);
+  EXPECT_EQ(w.TabStrip1->tabText(1), "Communications");
+  EXPECT_EQ(w.TabStrip1->tabText(3), "Saved Emails");
+  EXPECT_EQ(w.TabStrip1->tabData(2).toString(), "Log");
+  // The database with its one default record in the data folder.
+  QString error;
+  SetupDatabase db(SetupDatabasePath(r.env.programFolder));
+  const auto rows = db.AllRecords(error);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(QString::fromStdString(rows[0].DataFolder), r.env.programFolder);
+  EXPECT_TRUE(r.sink->Log().empty());
+  EXPECT_EQ(w.MSFlexGrid1->columnCount(), 4);
+  EXPECT_EQ(w.MSFlexGrid1->horizontalHeaderItem(1)->text(), "Receipients");
+}
+
+TEST(ZestrelWindow, OnlyTheWholeCommandLineKarvelSelectsTheBranding) {
+  for (const auto& [line, karvel] : {std::pair<QString, bool>{"karvel", true}, {"KARVEL", false}, {"karvel x", false}, {"", false}}) {
+    ZestrelRig r(line);
+    EXPECT_EQ(r.window->Brand() == "Karvel", karvel) << line.toStdString();
+    EXPECT_EQ(r.window->windowTitle() == "Quorvane Zestrel Module", karvel);
+    EXPECT_EQ(r.window->Label1->text().isEmpty(), karvel);
+  }
+}
+
+TEST(ZestrelWindow, StoredSettingsLoadThroughTheirBoxes) {
+  ZestrelRig r({}, false);
+  r.Set(kSectionZestrel, kKeyUnits, "1");
+  r.Set(kSectionZestrel, kKeyCommPort, "3");
+  r.Set(kSectionZestrel, kKeyCommDelay, "2.5");
+  r.Set(kSectionZestrel, kKeyBaudRate, "abc");
+  r.Set(kSectionZestrel, kKeyReceiveString, "ATS0=1");
+  r.Set(kSectionSms, kKeySmsString, "AT+CMGS=");
+  r.saved.clear();
+  r.Load();
+  Zestrel& w = *r.window;
+  EXPECT_TRUE(w.OptUnits[1]->isChecked());
+  EXPECT_EQ(w.TxtComPort->text(), "3");
+  EXPECT_EQ(w.TxtCommDelay->text(), "2.5");
+  EXPECT_FLOAT_EQ(w.Settings().CommDelay, 2.5f);
+  EXPECT_EQ(w.TxtReceiveString->text(), "ATS0=1");
+  EXPECT_EQ(w.Settings().SmsString, "AT+CMGS=");
+  // A BaudRate that is no number: index 0, the 38400 option, "0" stored.
+  EXPECT_TRUE(w.Option_BaudRate[0]->isChecked());
+  EXPECT_EQ(w.Settings().BaudRateIndex, 0);
+  EXPECT_EQ(r.SavedValues("BaudRate"), std::vector<QString>{"0"});
+
+  // An index outside the group selects nothing; the variable keeps it.
+  ZestrelRig s({}, false);
+  s.Set(kSectionZestrel, kKeyBaudRate, "7");
+  s.Load();
+  EXPECT_TRUE(s.window->Option_BaudRate[2]->isChecked());
+  EXPECT_EQ(s.window->Settings().BaudRateIndex, 7);
+}
+
+TEST(ZestrelWindow, TheBoxesKeepTheirKeyFiltersAndChangeRules) {
+  ZestrelRig r;
+  r.Show();
+  Zestrel& w = *r.window;
+  w.SelectTab("Communications");
+  r.saved.clear();
+  // Letters typed into the port and SMS delay boxes are dropped.
+  w.TxtComPort->clear();
+  QTest::keyClicks(w.TxtComPort, "a4b");
+  EXPECT_EQ(w.TxtComPort->text(), "4");
+  EXPECT_EQ(w.Settings().CommPort, 4);
+  QTest::keyClicks(w.TxtSMSDelay, "x");
+  EXPECT_EQ(w.TxtSMSDelay->text(), "20");
+  // Text that comes other than by typing: the delays are emptied, the port
+  // keeps the text but not the value.
+  w.TxtComPort->setText("x1");
+  EXPECT_EQ(w.TxtComPort->text(), "x1");
+  EXPECT_EQ(w.Settings().CommPort, 4);
+  w.TxtSMSDelay->setText("1a");
+  EXPECT_EQ(w.TxtSMSDelay->text(), "");
+  // "." first empties the delay at once; "0.5" is stored step by step.
+  w.TxtCommDelay->clear();
+  QTest::keyClicks(w.TxtCommDelay, ".");
+  EXPECT_EQ(w.TxtCommDelay->text(), "");
+  r.saved.clear();
+  QTest::keyClicks(w.TxtCommDelay, "0.5");
+  EXPECT_EQ(r.SavedValues("CommDelay"), (std::vector<QString>{"0", "0.", "0.5"}));
+  QTest::keyClicks(w.TxtCommDelay, "x");
+  EXPECT_EQ(w.TxtCommDelay->text(), "0.5");
+  // Options and strings are stored at once.
+  // A click on the button's indicator.
+  auto click = [](QRadioButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); };
+  click(w.Option_BaudRate[4]);
+  EXPECT_EQ(r.SavedValues("BaudRate"), std::vector<QString>{"4"});
+  EXPECT_EQ(w.Settings().BaudRateIndex, 4);
+  click(w.OptUnits[1]);
+  EXPECT_EQ(r.SavedValues("Units"), std::vector<QString>{"1"});
+  w.TxtSMSString->setText("AT+CMGS=");
+  EXPECT_EQ(r.store.GetSetting("Auto SMS", "SMSString", ""), "AT+CMGS=");
+}
+
+TEST(ZestrelWindow, TabsBringTheirPageAndHelpOpensItsContext) {
+  ZestrelRig r;
+  r.Show();
+  Zestrel& w = *r.window;
+  EXPECT_EQ(w.FrontFrame(), w.Frame_Setup);
+  const std::pair<const char*, int> pages[] = {{"Setup", 1000}, {"Communications", 2000}, {"Log", 3000}, {"Emails", 4000}};
+  for (const auto& [key, context] : pages) {
+    w.SelectTab(key);
+    QTest::keyClick(&w, Qt::Key_F1);
+    ASSERT_FALSE(r.desktop->Requests().empty());
+    EXPECT_EQ(r.desktop->Requests().back().kind, "help");
+    EXPECT_EQ(r.desktop->Requests().back().context, context);
+  }
+  EXPECT_EQ(w.FrontFrame(), w.Frame_Emails);
+  w.SelectTab("Log");
+  EXPECT_EQ(w.FrontFrame(), w.Frame_Log);
+  QTest::mouseClick(w.CmdHelp, Qt::LeftButton);
+  EXPECT_EQ(r.desktop->Requests().back().context, 3000);
+  EXPECT_TRUE(r.sink->Log().empty());  // a missing page says nothing
+}
+
+TEST(ZestrelWindow, TheSetupPageAddsUpdatesAndDeletesRecords) {
+  ZestrelRig r;
+  r.Show();
+  Zestrel& w = *r.window;
+  EXPECT_EQ(w.TxtSerialNumber->text(), "0");
+  EXPECT_EQ(w.TxtDataFolder->text(), r.env.programFolder);
+  EXPECT_TRUE(w.ChkBinary->isChecked());
+  QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+  EXPECT_EQ(w.RecordsCaption->text(), "Record: 2");
+  EXPECT_EQ(w.TxtSerialNumber->text(), "");
+  // No serial number: refused and the new record dropped.
+  QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+  ASSERT_EQ(r.sink->Log().size(), 1u);
+  EXPECT_EQ(r.sink->Log()[0].text, "A serial number must be entered.");
+  EXPECT_EQ(r.sink->Log()[0].number, kTextSerialRequired);
+  EXPECT_EQ(w.SetupRecords()->RowCount(), 1);
+
+  QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+  QTest::keyClicks(w.TxtSerialNumber, "165");
+  QTest::keyClicks(w.TxtFileName, "SITE");
+  QTest::mouseClick(w.ChkSendSMS, Qt::LeftButton);
+  EXPECT_EQ(w.TxtSMSTrigger->text(), "0");
+  QTest::keyClicks(w.TxtSMSNumber, "555-1234");
+  w.TxtDataFolder->setText(r.dir.path());  // as the folder chooser fills it
+  QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+  EXPECT_EQ(r.sink->Log().size(), 1u);
+  SetupDatabase db(SetupDatabasePath(r.env.programFolder));
+  QString error;
+  auto rows = db.AllRecords(error);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].FileName, "SITE");
+  EXPECT_TRUE(rows[1].SendSms);
+  EXPECT_EQ(rows[1].SmsPhone, "555-1234");
+  // The file name shown is the key "FileName".
+  EXPECT_EQ(r.store.GetSetting("Zestrel", "FileName", ""), "SITE");
+  QTest::mouseClick(w.Records->findChild<QPushButton*>("Records_First"), Qt::LeftButton);
+  EXPECT_EQ(r.store.GetSetting("Zestrel", "FileName", "x"), "");
+  QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
+  EXPECT_EQ(r.sink->Log().back().text, "Cannot delete the default record.");
+  EXPECT_EQ(db.AllRecords(error).size(), 2u);
+}
+
+TEST(ZestrelWindow, TheSetupPageIsBoundOnceSoPendingEditsSurviveAFocusReturn) {
+  ZestrelRig r;
+  r.Show();
+  Zestrel& w = *r.window;
+  QTest::keyClicks(w.TxtProject, "Quarry");
+  w.TxtSMSNumber->setFocus();
+  // The window is left and activated again.
+  w.hide();
+  w.show();
+  w.activateWindow();
+  QApplication::processEvents();
+  EXPECT_EQ(w.TxtProject->text(), "Quarry");
+  QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+  SetupDatabase db(SetupDatabasePath(r.env.programFolder));
+  QString error;
+  EXPECT_EQ(db.AllRecords(error)[0].Project, "Quarry");
+}
+
+TEST(ZestrelWindow, BrowsingFromTheSmsButtonFillsTheSmsFolder) {
+  ZestrelRig r;
+  r.Show();
+  Zestrel& w = *r.window;
+  QDir(r.dir.path()).mkpath("sms");
+  EXPECT_FALSE(w.DataDirectory->isVisible());
+  QTest::mouseClick(w.CmdBrowse[1], Qt::LeftButton);
+  EXPECT_EQ(w.BrowseTarget(), 1);
+  EXPECT_TRUE(w.DataDirectory->isVisible());
+  EXPECT_TRUE(w.DataDrive->isVisible());
+  auto* model = qobject_cast<QFileSystemModel*>(w.DataDirectory->model());
+  ASSERT_NE(model, nullptr);
+  w.DataDirectory->setCurrentIndex(model->index(r.dir.filePath("sms")));
+  QTest::keyClick(w.DataDirectory, Qt::Key_Return);
+  EXPECT_FALSE(w.DataDirectory->isVisible());
+  EXPECT_EQ(w.TxtSMSFolder->text(), r.dir.filePath("sms"));
+  EXPECT_EQ(w.TxtDataFolder->text(), r.env.programFolder);
+  // Esc in the drive list only hides the lists, the focus on the target box.
+  QTest::mouseClick(w.CmdBrowse[0], Qt::LeftButton);
+  QTest::keyClick(w.DataDrive, Qt::Key_Escape);
+  EXPECT_FALSE(w.DataDrive->isVisible());
+  EXPECT_EQ(w.TxtDataFolder->text(), r.env.programFolder);
+}
+
+TEST(ZestrelWindow, ActivationOpensThePortAndTwoPressesLeaveTwoLogLines) {
+  testsupport::PeerTerminal pty;
+  ZestrelRig r({}, false);
+  r.Set(kSectionZestrel, kKeyPortDevice, QString::fromStdString(pty.Path()));
+  r.Load();
+  r.Show();
+  Zestrel& w = *r.window;
+  QTest::mouseClick(w.CmdActivate, Qt::LeftButton);
+  EXPECT_TRUE(w.LineActive());
+  EXPECT_EQ(w.CmdActivate->text(), "Active");
+  EXPECT_EQ(w.FrontFrame(), w.Frame_Log);
+  EXPECT_EQ(w.TabStrip1->tabData(w.TabStrip1->currentIndex()).toString(), "Log");
+  // Received bytes show as Windows-1252, NULs dropped.
+  const char bytes[] = "RING\r\n\0\x93OK\x94\r\n";
+  ASSERT_EQ(write(pty.Master(), bytes, sizeof bytes - 1), ssize_t(sizeof bytes - 1));
+  for (int i = 0; i < 100 && w.LogText().find("OK") == std::string::npos; ++i) QTest::qWait(10);
+  EXPECT_NE(w.LogText().find("RING\r\n\u201COK\u201D\r\n"), std::string::npos);
+  QTest::mouseClick(w.CmdActivate, Qt::LeftButton);
+  EXPECT_FALSE(w.LineActive());
+  EXPECT_EQ(w.CmdActivate->text(), "Inactive");
+  const std::string& log = w.LogText();
+  EXPECT_EQ(log.find("Program Activated "), 0u);
+  EXPECT_LT(log.find("Program Activated "), log.find("Program Deactivated "));
+  EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+}
+
+TEST(ZestrelWindow, APortThatCannotBeOpenedReturnsToInactive) {
+  ZestrelRig r({}, false);
+  r.Set(kSectionZestrel, kKeyPortDevice, r.dir.filePath("no-such-device"));
+  r.Load();
+  r.Show();
+  Zestrel& w = *r.window;
+  QTest::mouseClick(w.CmdActivate, Qt::LeftButton);
+  EXPECT_FALSE(w.LineActive());
+  EXPECT_EQ(w.CmdActivate->text(), "Inactive");
+  ASSERT_EQ(r.sink->Log().size(), 1u);
+  EXPECT_TRUE(r.sink->Log()[0].text.startsWith("The port could not be opened: "));
+  EXPECT_GT(r.sink->Log()[0].text.size(), 31);  // with the system's text
+  EXPECT_NE(w.LogText().find("The port could not be opened: "), std::string::npos);
+}
+
+TEST(ZestrelWindow, TheLogIsEmptiedAt8000Characters) {
+  ZestrelRig r;
+  Zestrel& w = *r.window;
+  w.LogLine(QString(7990, 'x'));
+  EXPECT_EQ(w.TxtLog->toPlainText().size(), 7991);  // CR LF shows as one line break
+  w.LogLine("Program Activated 1/2/2026 09:00");
+  EXPECT_EQ(w.LogText(), "");
+  EXPECT_EQ(w.TxtLog->toPlainText(), "");
+}
+
+PendingEmail Mail(const std::string& text) {
+  PendingEmail row;
+  row.date = "12/14/2026";
+  SetRecipients(row, {"ops@quarry.example", "abc", "site@quarry.example"});
+  row.message = text + "\n\n";
+  row.attachments = {"/data/My Site/SITE010.dtb", "/data/My Site/SITE011.dtb"};
+  return row;
+}
+
+TEST(ZestrelWindow, PendingEmailsAreReviewedAndRemovedOneRowAtATime) {
+  ZestrelRig r;
+  r.Show();
+  Zestrel& w = *r.window;
+  QTest::mouseClick(w.CmdReview, Qt::LeftButton);  // an empty list: nothing
+  EXPECT_TRUE(r.mail->sent.empty());
+  for (const char* text : {"one", "two", "three"}) w.AppendEmail(Mail(text));
+  EXPECT_EQ(w.Label_Email->text(), "3 " + QString::fromStdString(CompanionStrings().Text(kTextEmailsReady)));
+  EXPECT_EQ(w.FrontFrame(), w.Frame_Email);
+  QTest::mouseClick(w.CmdClose, Qt::LeftButton);
+  EXPECT_NE(w.FrontFrame(), w.Frame_Email);
+  EXPECT_EQ(w.MSFlexGrid1->rowCount(), 3);
+  EXPECT_EQ(w.MSFlexGrid1->item(0, 1)->text(), "ops@quarry.example site@quarry.example");
+  EXPECT_EQ(w.MSFlexGrid1->item(0, 3)->text(), "/data/My Site/SITE010.dtb /data/My Site/SITE011.dtb ");
+
+  // The Saved Emails tab selects the first e-mail.
+  w.SelectTab("Emails");
+  EXPECT_EQ(w.Emails().CurrentRow(), 1);
+  QTest::mouseClick(w.CmdReview, Qt::LeftButton);
+  ASSERT_EQ(r.mail->sent.size(), 1u);
+  const platform::MailMessage& m = r.mail->sent[0];
+  EXPECT_EQ(m.subject, "Seismograph Data");
+  EXPECT_EQ(m.recipients, (QStringList{"ops@quarry.example", "site@quarry.example"}));
+  EXPECT_EQ(m.body, "one\n\n");
+  EXPECT_EQ(m.attachments, (QStringList{"/data/My Site/SITE010.dtb", "/data/My Site/SITE011.dtb"}));
+  EXPECT_EQ(w.Emails().Count(), 3);  // the row stays
+
+  // Remove with the first e-mail selected takes only it.
+  QTest::mouseClick(w.CmdRemove, Qt::LeftButton);
+  ASSERT_EQ(w.Emails().Count(), 2);
+  EXPECT_EQ(w.MSFlexGrid1->item(0, 2)->text(), "two\n\n");
+  w.MSFlexGrid1->setCurrentCell(1, 0);
+  QTest::mouseClick(w.CmdRemove, Qt::LeftButton);
+  ASSERT_EQ(w.Emails().Count(), 1);
+  EXPECT_EQ(w.MSFlexGrid1->item(0, 2)->text(), "two\n\n");
+}
+
+TEST(ZestrelWindow, ClosingWithPendingEmailsAsksFirst) {
+  ZestrelRig r;
+  r.Show();
+  Zestrel& w = *r.window;
+  for (const char* text : {"a", "b", "c"}) w.AppendEmail(Mail(text));
+  r.sink->Queue("no");
+  EXPECT_FALSE(w.close());
+  ASSERT_EQ(r.sink->Log().size(), 1u);
+  EXPECT_EQ(r.sink->Log()[0].text,
+            "There are 3 emails left to be sent. If you close the program, they will not be saved. Do you still want "
+            "to close the program?");
+  EXPECT_EQ(r.sink->Log()[0].buttons, platform::MessageButtons::YesNo);
+  EXPECT_EQ(w.Emails().Count(), 3);
+  r.sink->Queue("yes");
+  EXPECT_TRUE(w.close());
+
+  ZestrelRig empty;
+  empty.Show();
+  EXPECT_TRUE(empty.window->close());
+  EXPECT_TRUE(empty.sink->Log().empty());
+}
+
+}  // namespace
+}  // namespace quorvane::zestrel

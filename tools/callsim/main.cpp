@@ -1,0 +1,218 @@
+// quorvane-callsim: a seismograph that calls in through a simulated modem on
+// a pseudo-terminal, so Zestrel (or zestrel-tool answer) can answer calls
+// without a modem or a telephone line.
+//
+//   quorvane-callsim [--serial HEX] [--events FIRST-LAST] [--last N] [--acknowledged N]
+//                    [--calls N] [--delay S] [--interval S] [--speed N] [--pace]
+//                    [--rings N] [--sms-fails] [--call-in TEXT] [--noise TEXT] [--split]
+//                    [--attention both|256|none] [--silent-after N] [--short-replies]
+//                    [--new-events N] [--overwritten N]...
+//
+// Prints the pseudo-terminal's path on one line (give it to the program as
+// its port, "Zestrel"/"PortDevice"), waits --delay seconds, then rings with
+// one call after another, --interval seconds apart, each once the previous
+// has ended. It keeps answering (an SMS through its GSM side, say) until
+// interrupted (Ctrl+C); each call's end and each SMS taken go to standard
+// error.
+
+#include <signal.h>
+#include <time.h>
+
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/ModemSimulator.h"
+
+using namespace quorvane::testsupport;
+
+namespace {
+
+void Usage(std::ostream& out) {
+  out << "usage: quorvane-callsim [options]\n"
+         "Starts a simulated modem on a pseudo-terminal with a seismograph that calls in,\n"
+         "prints the terminal's path and rings until interrupted.\n"
+         "  --serial HEX           the unit's serial number, four hexadecimal digits (default 00A5)\n"
+         "  --events FIRST-LAST    the events the unit holds, 0..340 (default 10-12)\n"
+         "  --last N               the newest event it reports (default: LAST)\n"
+         "  --acknowledged N       the event before the first it reports (default: FIRST - 1)\n"
+         "  --calls N              calls to make (default 1)\n"
+         "  --delay S              seconds before the first call (default 3)\n"
+         "  --interval S           seconds between the end of a call and the next (default 5)\n"
+         "  --speed N              the speed \"CONNECT\" reports (default 9600)\n"
+         "  --pace                 the unit's data arrives at that speed\n"
+         "  --rings N              rings before the modem answers (S0 at power-on, default 1)\n"
+         "  --sms-fails            the GSM side answers an SMS with \"ERROR\"\n"
+         "Misbehaviours, for every call:\n"
+         "  --call-in TEXT         send TEXT instead of the call-in message\n"
+         "  --noise TEXT           send TEXT before the call-in\n"
+         "  --split                send the call-in in two parts\n"
+         "  --attention both|256|none  what the unit answers to \"^\" (default both)\n"
+         "  --silent-after N       go silent after N record replies\n"
+         "  --short-replies        answer record downloads with \" ?\"\n"
+         "  --new-events N         record N new events during the call\n"
+         "  --overwritten N        report event N as overwritten (repeatable)\n";
+}
+
+[[noreturn]] void Bad(const std::string& what) {
+  std::cerr << "quorvane-callsim: " << what << "\n";
+  Usage(std::cerr);
+  std::exit(2);
+}
+
+long Whole(const std::string& text, long low, long high, const std::string& option) {
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || v < low || v > high)
+    Bad(option + " takes a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+  return v;
+}
+
+double Seconds(const std::string& text, const std::string& option) {
+  char* end = nullptr;
+  const double s = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(s >= 0 && s <= 3600)) Bad(option + " takes a number of seconds from 0 to 3600");
+  return s;
+}
+
+// Waits up to `seconds` for a signal; false when one that ends the program came.
+bool Pause(const sigset_t& signals, double seconds) {
+  const timespec limit{static_cast<time_t>(seconds), static_cast<long>((seconds - static_cast<time_t>(seconds)) * 1e9)};
+  return sigtimedwait(&signals, nullptr, &limit) < 0;  // none came: the time passed
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long serial = 0x00A5, first = 10, last = 12, calls = 1, speed = 9600, rings = 1;
+  std::optional<long> reported, acknowledged;
+  double delay = 3, interval = 5;
+  bool pace = false, smsFails = false;
+  CallPlan plan;
+  std::set<int> overwritten;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) Bad(arg + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--serial") {
+      const std::string v = value();
+      char* end = nullptr;
+      serial = std::strtol(v.c_str(), &end, 16);
+      if (v.empty() || v.size() > 4 || *end != '\0' || serial < 0) Bad("--serial takes up to four hexadecimal digits");
+    } else if (arg == "--events") {
+      const std::string v = value();
+      const size_t dash = v.find('-');
+      if (dash == std::string::npos) Bad("--events takes FIRST-LAST");
+      first = Whole(v.substr(0, dash), 0, 340, arg);
+      last = Whole(v.substr(dash + 1), 0, 340, arg);
+      if (last < first) Bad("--events: LAST comes before FIRST");
+    } else if (arg == "--last") {
+      reported = Whole(value(), 0, 340, arg);
+    } else if (arg == "--acknowledged") {
+      acknowledged = Whole(value(), 0, 340, arg);
+    } else if (arg == "--calls") {
+      calls = Whole(value(), 1, 10000, arg);
+    } else if (arg == "--delay") {
+      delay = Seconds(value(), arg);
+    } else if (arg == "--interval") {
+      interval = Seconds(value(), arg);
+    } else if (arg == "--speed") {
+      speed = Whole(value(), 300, 115200, arg);
+    } else if (arg == "--pace") {
+      pace = true;
+    } else if (arg == "--rings") {
+      rings = Whole(value(), 1, 255, arg);
+    } else if (arg == "--sms-fails") {
+      smsFails = true;
+    } else if (arg == "--call-in") {
+      plan.callIn = value();
+    } else if (arg == "--noise") {
+      plan.noise = value();
+    } else if (arg == "--split") {
+      plan.split = true;
+    } else if (arg == "--attention") {
+      const std::string v = value();
+      if (v == "both")
+        plan.attention = CallPlan::Attention::Both;
+      else if (v == "256")
+        plan.attention = CallPlan::Attention::Only256;
+      else if (v == "none")
+        plan.attention = CallPlan::Attention::None;
+      else
+        Bad("--attention takes both, 256 or none");
+    } else if (arg == "--silent-after") {
+      plan.silentAfterRecords = static_cast<int>(Whole(value(), 0, 341, arg));
+    } else if (arg == "--short-replies") {
+      plan.shortReplies = true;
+    } else if (arg == "--new-events") {
+      plan.newEvents = static_cast<int>(Whole(value(), 0, 340, arg));
+    } else if (arg == "--overwritten") {
+      overwritten.insert(static_cast<int>(Whole(value(), 0, 340, arg)));
+    } else if (arg == "--help" || arg == "-h") {
+      Usage(std::cout);
+      return 0;
+    } else {
+      Bad("unknown argument: " + arg);
+    }
+  }
+
+  try {
+    std::vector<int> numbers;
+    for (long n = first; n <= last; ++n) numbers.push_back(static_cast<int>(n));
+    CallingUnitConfig unit = CallerWithEvents(static_cast<uint16_t>(serial), numbers,
+                                              static_cast<int>(reported.value_or(last)),
+                                              static_cast<int>(acknowledged.value_or((first + 340) % 341)));
+    unit.overwritten = overwritten;
+    unit.pause = std::chrono::milliseconds(200);
+    ModemConfig config;
+    config.caller = std::make_shared<CallingUnit>(unit);
+    config.connectSpeed = static_cast<int>(speed);
+    config.paceOutput = pace;
+    config.autoAnswerRings = static_cast<int>(rings);
+    config.ringInterval = std::chrono::milliseconds(2000);
+    config.smsFails = smsFails;
+
+    // Signals are taken by sigtimedwait; the simulator's thread inherits
+    // the blocked mask, so they reach this thread only.
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, s);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    ModemSimulator modem(config);
+    modem.Start();
+    std::cout << modem.DevicePath() << std::endl;
+
+    size_t smsSeen = 0;
+    auto pause = [&](double seconds) {
+      for (const std::vector<SentSms> sms = modem.Sms(); smsSeen < sms.size(); ++smsSeen)
+        std::cerr << "SMS to " << sms[smsSeen].number << ": " << sms[smsSeen].text << std::endl;
+      return Pause(signals, seconds);
+    };
+    bool running = pause(delay);
+    for (long call = 1; running && call <= calls; ++call) {
+      modem.IncomingCall(plan);
+      std::cerr << "call " << call << ": ringing" << std::endl;
+      while (running && !modem.AwaitCallsEnded(static_cast<int>(call), std::chrono::milliseconds(0))) {
+        running = pause(0.2);
+        if (!modem.Ringing() && modem.CallsAnswered() < call && modem.CallsEnded() < call) break;  // not answered
+      }
+      if (!running) break;
+      std::cerr << "call " << call << (modem.CallsAnswered() >= call ? ": ended" : ": not answered") << std::endl;
+      if (call < calls) running = pause(interval);
+    }
+    while (running) running = pause(0.5);
+    modem.Stop();
+  } catch (const std::exception& e) {
+    std::cerr << "quorvane-callsim: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

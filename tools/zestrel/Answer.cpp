@@ -1,0 +1,195 @@
+#include "zestrel/Answer.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <set>
+
+#include "companion/Answering.h"
+#include "companion/CompanionText.h"
+#include "companion/StoredSettings.h"
+#include "companion/TimeScale.h"
+#include "inspect/Json.h"
+#include "instrument/SerialLine.h"
+#include "shell/SettingsStore.h"
+
+namespace quorvane::tools::zestrel {
+using namespace quorvane::companion;
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitBadArguments = 2;
+
+std::string Usage() {
+  return "usage: zestrel-tool answer --port DEV --config DIR --db PATH --calls N [--time-scale S] [--timeout S]\n"
+         "Answers N calls on DEV with the settings DIR/Zestrel.ini and the unit setup database PATH\n"
+         "(created with the default record when missing), then prints the log, the files written,\n"
+         "the SMS files, the queued e-mails and the calls as JSON. --time-scale 0.01 runs every\n"
+         "wait of the calls a hundred times faster; --timeout (real seconds, default 600) bounds\n"
+         "the whole run.\n";
+}
+
+bool PositiveNumber(const std::string& text, double& out) {
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return !text.empty() && *end == '\0' && out > 0 && out <= 1e6;
+}
+
+// {path, size, sha256} of a file as it stands now.
+std::string FileJson(const std::string& path) {
+  JsonObject o;
+  o.Text("path", path);
+  QFile f(QString::fromStdString(path));
+  if (f.open(QIODevice::ReadOnly)) {
+    const QByteArray bytes = f.readAll();
+    o.Integer("size", bytes.size())
+        .Text("sha256", QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString());
+  } else {
+    o.Raw("size", "null").Raw("sha256", "null");
+  }
+  return o.Str();
+}
+
+std::string Array(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + items[i];
+  return out + "]";
+}
+
+std::string CallJson(const CallRecord& call) {
+  std::vector<std::string> events;
+  for (const CallEvent& e : call.events) {
+    JsonObject o;
+    o.Integer("number", e.number).Text("outcome", e.outcome);
+    if (e.path.empty())
+      o.Raw("path", "null");
+    else
+      o.Text("path", e.path);
+    events.push_back(o.Str());
+  }
+  JsonObject o;
+  if (call.serial)
+    o.Integer("serial", *call.serial);
+  else
+    o.Raw("serial", "null");
+  o.Integer("first", call.first)
+      .Integer("last", call.last)
+      .Text("status", call.status)
+      .Raw("events", Array(events))
+      .Raw("smsFiles", JsonTextArray(call.smsFiles))
+      .Raw("smsSent", call.smsSent ? (*call.smsSent ? "true" : "false") : "null")
+      .Bool("emailQueued", call.emailQueued);
+  return o.Str();
+}
+
+std::string EmailJson(const PendingEmail& row) {
+  JsonObject o;
+  o.Text("date", row.date)
+      .Raw("recipients", JsonTextArray(row.recipients))
+      .Text("recipientsCell", row.recipientsCell)
+      .Text("message", row.message)
+      .Raw("attachments", JsonTextArray(row.attachments))
+      .Text("attachmentsCell", AttachmentsCell(row.attachments));
+  return o.Str();
+}
+
+}  // namespace
+
+int Answer(const std::vector<std::string>& args) {
+  std::string port, config, db;
+  long calls = 0;
+  double scale = 1, timeout = 600;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--port" && hasValue) {
+      port = args[++i];
+    } else if (a == "--config" && hasValue) {
+      config = args[++i];
+    } else if (a == "--db" && hasValue) {
+      db = args[++i];
+    } else if (a == "--calls" && hasValue) {
+      char* end = nullptr;
+      const std::string& n = args[++i];
+      calls = std::strtol(n.c_str(), &end, 10);
+      if (n.empty() || *end != '\0' || calls < 1 || calls > 10000) {
+        std::cerr << "--calls takes a number from 1 to 10000\n";
+        return kExitBadArguments;
+      }
+    } else if ((a == "--time-scale" || a == "--timeout") && hasValue) {
+      if (!PositiveNumber(args[++i], a == "--time-scale" ? scale : timeout)) {
+        std::cerr << a << " takes a positive number\n";
+        return kExitBadArguments;
+      }
+    } else {
+      std::cerr << "unknown argument: " << a << "\n" << Usage();
+      return kExitBadArguments;
+    }
+  }
+  if (port.empty() || config.empty() || db.empty() || calls < 1) {
+    std::cerr << Usage();
+    return kExitBadArguments;
+  }
+
+  shell::SettingsStore store(QDir(QString::fromStdString(config)).filePath(QStringLiteral("Zestrel.ini")));
+  const StoredSettings stored = ReadStoredSettings(store);
+  const ReceiveSettings settings = ToReceiveSettings(stored);
+
+  const QString dbPath = QString::fromStdString(db);
+  if (!QFile::exists(dbPath)) {
+    const shell::DatabaseResult made = Create_AutoCallDatabase(dbPath, QFileInfo(dbPath).absolutePath());
+    if (!made.ok) {
+      std::cerr << "zestrel-tool: " << made.error.toStdString() << "\n";
+      return kExitFailed;
+    }
+  }
+  SetupDatabase database(dbPath);
+  if (!database.IsOpen()) {
+    std::cerr << "zestrel-tool: " << database.OpenError().toStdString() << "\n";
+    return kExitFailed;
+  }
+
+  instrument::SerialLine serial(QString::fromStdString(port));
+  if (!serial.Open(LineSpeedOfIndex(settings.BaudRateIndex).value_or(9600))) {
+    std::cerr << "zestrel-tool: " << port << ": " << serial.ErrorText() << "\n";
+    return kExitFailed;
+  }
+  ScaledClock clock(scale);
+  ScaledLine line(serial, scale);
+  HeadlessHost host(database, stored.units.value_or(0) == 1);
+  const StringTable strings = CompanionStrings();
+  CallEngine engine(line, clock, host, strings, settings);
+  engine.StartListening();
+  std::cerr << "listening on " << port << std::endl;
+
+  const bool complete = AnswerCalls(engine, line, static_cast<size_t>(calls),
+                                    std::chrono::milliseconds(static_cast<long long>(timeout * 1000)));
+  serial.Close();
+
+  std::vector<std::string> files, smsFiles, callJson, emails;
+  std::set<std::string> seen;
+  for (const CallRecord& call : engine.Calls()) {
+    callJson.push_back(CallJson(call));
+    for (const CallEvent& e : call.events)
+      if (!e.path.empty() && seen.insert(e.path).second) files.push_back(FileJson(e.path));
+    for (const std::string& sms : call.smsFiles)
+      if (seen.insert(sms).second) smsFiles.push_back(FileJson(sms));
+  }
+  for (int r = 1; r <= host.Emails().Count(); ++r) emails.push_back(EmailJson(*host.Emails().Row(r)));
+  JsonObject out;
+  out.Text("log", host.LogText())
+      .Raw("files", Array(files))
+      .Raw("smsFiles", Array(smsFiles))
+      .Raw("emails", Array(emails))
+      .Raw("calls", Array(callJson))
+      .Bool("complete", complete);
+  std::cout << out.Str() << std::endl;
+  if (!complete) std::cerr << "zestrel-tool: " << engine.Calls().size() << " of " << calls << " calls ended in time\n";
+  return complete ? 0 : kExitFailed;
+}
+
+}  // namespace quorvane::tools::zestrel
