@@ -115,8 +115,8 @@ TEST(ModemSimulator, ACallBridgesToTheUnitUntilTheEscapeAndHangUp) {
   EXPECT_EQ(b.terminal.text.substr(0, 2), "\xA5\x5A");
 
   // "+++" close behind data is data: it reaches the unit and no OK comes.
-  b.terminal.Send("\r+++");
-  b.terminal.Send("\r");
+  // One write, so a busy machine cannot open a guard time inside it.
+  b.terminal.Send("\r+++\r");
   ASSERT_TRUE(b.terminal.ReadUntil("REC", 1s));
   EXPECT_EQ(b.modem.Escapes(), 0);
   EXPECT_NE(unit.Received().find("\r+++\r"), std::string::npos);
