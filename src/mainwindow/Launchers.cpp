@@ -374,7 +374,7 @@ void MainForm::Menu_Help_Support_Click() {
 // The companion program, from the program's own folder, detached; a
 // program that cannot be started is passed over in silence.
 void MainForm::Menu_Zestrel_Click() {
-  const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Zestrel"));
+  const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zestrel"));
   QStringList arguments;
   if (ws_.Brand == QLatin1String("Karvel")) arguments << QStringLiteral("karvel");
   ws_.desktop->Start(program, arguments);

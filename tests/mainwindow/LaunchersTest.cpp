@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QDialog>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTableView>
@@ -356,7 +357,8 @@ TEST_F(Launchers, HelpSupportAndTheCompanion) {
     form->Action("Menu_Zestrel")->trigger();
     const auto& start = desktop->Requests().back();
     EXPECT_EQ(start.kind, "start");
-    EXPECT_TRUE(start.args.value(0).endsWith("Zestrel"));
+    // The companion is built as "zestrel" beside the program; file names are case-sensitive here.
+    EXPECT_EQ(start.args.value(0), QDir(QCoreApplication::applicationDirPath()).filePath("zestrel"));
     EXPECT_EQ(start.args.mid(1), QString(brand) == "Karvel" ? QStringList{"karvel"} : QStringList{});
   }
 }
