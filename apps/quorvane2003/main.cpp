@@ -12,6 +12,8 @@
 #include "shell/SettingsStore.h"
 #include "shell/Startup.h"
 #include "shell/Workspace.h"
+#include "spectrumviews/InstallSpectrumViews.h"
+#include "waveviews/InstallWaveViews.h"
 #include "bargraph/BarReports.h"
 
 int main(int argc, char** argv) {
@@ -45,6 +47,9 @@ int main(int argc, char** argv) {
   main.paintLogo = [&ws] { quorvane::reports::PaintLogo(ws); };
   // The analysis window's Print, Preview and Word.
   quorvane::analysisoutput::InstallOutputCommands(main.Views());
+  // The analysis views.
+  quorvane::spectrumviews::InstallSpectrumViews(main.Views());
+  quorvane::waveviews::InstallWaveViews(main.Views());
   main.showMaximized();
   return app.exec();
 }

@@ -1,0 +1,11 @@
+#include "spectrumviews/InstallSpectrumViews.h"
+
+#include "analysiswindow/ViewProcedures.h"
+
+namespace quorvane::spectrumviews {
+
+void InstallSpectrumViews(analysiswindow::ViewCatalog& views) {
+  views.Add([](analysiswindow::Standardwave&, analysiswindow::ViewProcedures&) {});
+}
+
+}  // namespace quorvane::spectrumviews
