@@ -1,11 +1,14 @@
 #include "waveviews/InstallWaveViews.h"
 
 #include "analysiswindow/ViewProcedures.h"
+#include "waveviews/FilterFrame.h"
 
 namespace quorvane::waveviews {
 
 void InstallWaveViews(analysiswindow::ViewCatalog& views) {
-  views.Add([](analysiswindow::Standardwave&, analysiswindow::ViewProcedures&) {});
+  views.Add([](analysiswindow::Standardwave& window, analysiswindow::ViewProcedures& procedures) {
+    InstallFilterFrame(window, procedures);
+  });
 }
 
 }  // namespace quorvane::waveviews
