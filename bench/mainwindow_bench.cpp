@@ -145,6 +145,29 @@ void BM_APageOf25ThumbnailsReadAndDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_APageOf25ThumbnailsReadAndDrawn)->Unit(benchmark::kMillisecond);
 
+// Save List of a folder of 10,000 event files: the caption row and every
+// row in print zones, written whole through a temporary file.
+void BM_SaveListOf10000Rows(benchmark::State& state) {
+  QTemporaryDir dir;
+  std::vector<std::string> variants;
+  for (int i = 0; i < 50; ++i) {
+    quorvane::testsupport::SynthOptions o;
+    o.eventNo = i + 1;
+    o.seed = static_cast<unsigned>(i + 1);
+    variants.push_back(quorvane::testsupport::WriteBinaryEvent(quorvane::testsupport::MakeBlastEvent(o)));
+  }
+  for (int i = 0; i < 10000; ++i)
+    quorvane::testsupport::WriteFile(dir.filePath(QStringLiteral("EV%1.DTB").arg(i, 5, 10, QChar('0'))).toStdString(),
+                                     variants[static_cast<size_t>(i % 50)]);
+  Window w(dir.path(), "List");
+  const QString out = w.home.filePath("list.TXT");
+  QString error;
+  for (auto _ : state)
+    if (!w.form->WriteListFile(out, error)) state.SkipWithError(error.toStdString().c_str());
+  state.SetItemsProcessed(state.iterations() * w.form->ReviewList().Count());
+}
+BENCHMARK(BM_SaveListOf10000Rows)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -57,21 +57,23 @@ void MainForm::DeleteSelectedFiles() {
   }
   if (!ws_.Messages().AskYesNo(ws_.Text(kTextDeleteSelected), kTextDeleteSelected, this)) return;
   const QDir folder(ws_.CurrentFolder);
+  QString error;
   for (int r = 0; r < list_.Count(); ++r) {
     if (!list_.IsMarked(r)) continue;
-    QFile file(folder.filePath(list_.Rows()[static_cast<size_t>(r)].diskName));
-    if (file.exists() && !file.remove()) {
-      ws_.Messages().Inform(file.fileName() + QStringLiteral(": ") + file.errorString(), 0, this);
+    const QString path = folder.filePath(list_.Rows()[static_cast<size_t>(r)].diskName);
+    if (QFileInfo::exists(path) && !Files().DeleteFile(path, error)) {
+      ws_.Messages().Inform(error, 0, this);
       platform::SetBusyPointer(false);
+      // The files deleted so far leave the list with their marks; the
+      // others keep theirs.
+      AfterFileChange();
       return;
     }
   }
   // The marks of the deleted files go with them.
   list_.ClearAll();
   ws_.FilesSelected = false;
-  ws_.events.WaveFiltered = 0;
-  GetRecords();
-  if (ThumbnailsOn()) DrawThumbnails();
+  AfterFileChange();
 }
 
 // The list as the grid shows it, caption row first, columns 1 to 10 in
@@ -87,6 +89,16 @@ std::string MainForm::SaveListBytes() const {
   for (int r = 0; r < list_.Count(); ++r)
     line([this, r](int c) { return model_->data(model_->index(r, c), Qt::DisplayRole).toString(); });
   return out.Bytes();
+}
+
+bool MainForm::WriteListFile(const QString& path, QString& error) const {
+  QSaveFile file(path);
+  const std::string bytes = SaveListBytes();
+  if (file.open(QIODevice::WriteOnly) &&
+      file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) && file.commit())
+    return true;
+  error = path + QStringLiteral(": ") + file.errorString();
+  return false;
 }
 
 void MainForm::SaveList(const QString& title) {
@@ -108,14 +120,11 @@ void MainForm::SaveList(const QString& title) {
   }
   lastListFile_ = path;
   platform::SetBusyPointer(true);
-  QSaveFile file(path);
-  const std::string bytes = SaveListBytes();
-  const bool written = file.open(QIODevice::WriteOnly) &&
-                       file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-                       file.commit();
+  QString error;
+  const bool written = WriteListFile(path, error);
   platform::SetBusyPointer(false);
   if (!written) {
-    ws_.Messages().Inform(path + QStringLiteral(": ") + file.errorString(), 0, this, platform::MessageIcon::Warning);
+    ws_.Messages().Inform(error, 0, this, platform::MessageIcon::Warning);
     return;
   }
   const QString question = ws_.Text(kTextStoredAs) + path + QStringLiteral(".  Do you want to view it?");

@@ -95,12 +95,8 @@ const QStringList kListSet = {
 // only while the window is registered (WindowAvailable).
 const QStringList kNotBuilt = {
     "Command_Excel",
-    "Menu_Edit_Copy", "Menu_Edit_Move", "Menu_Edit_New_Directory",
-    "Menu_Edit_Rename_Directory", "Menu_Edit_Delete_Directory", "Menu_Edit_Email", "Menu_Edit_EmailSelected",
     "Menu_Regression_Open", "Menu_Regression_Delete", "Menu_Regression_Add",
-    "Menu_PopUpDirectoryNew", "Menu_PopUpDirectoryRename", "Menu_PopUpDirectoryDelete",
-    "Menu_PopUpDirectoryInformation", "Menu_PopUpFileEmail", "Menu_PopUpFileEmailSelected",
-    "Menu_PopUpFileCopy", "Menu_PopUpFileMove"};
+};
 
 const QStringList kAnalysisPairs = {"Command_DisplayWaveForm", "Menu_Analysis_Display", "Command_FFTAnalysis",
                                     "Menu_Analysis_FFT",       "Command_VFAnalysis",    "Menu_Analysis_Curves"};
@@ -183,6 +179,7 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
   layout->addWidget(splitter);
   setCentralWidget(central);
   BuildFrames();
+  BuildFolderFrames();
 
   auto* bar = new QStatusBar(this);
   bar->setObjectName("StatusBar1");
@@ -204,7 +201,7 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
     Dir1_Change(dirModel_->filePath(index));
   });
   connect(Dir1, &QTreeView::customContextMenuRequested, this,
-          [this](const QPoint& p) { Menu_PopUpDirectory->popup(Dir1->viewport()->mapToGlobal(p)); });
+          [this](const QPoint& p) { ShowDirectoryPopUp(false, Dir1->viewport()->mapToGlobal(p)); });
   connect(Drive1, &QComboBox::activated, this, [this](int) { Dir1_Change(Drive1->currentText()); });
   connect(MSFlexGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex&) { MSFlexGrid1_DblClick(); });
   // One highlight for every move of the current row, by mouse or keys.
@@ -243,6 +240,8 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
   RegisterBuiltWindows();
   ConnectLaunchers();
   ConnectFileCommands();
+  ConnectFolderCommands();
+  ConnectEmailCommands();
   ApplyWindowAvailability();
 
   resize(1100, 700);
@@ -550,8 +549,10 @@ void MainForm::BuildFrames() {
 
 // The progress and sort frames stand in the middle of the window.
 void MainForm::CentreFrames() {
-  for (QWidget* frame : {static_cast<QWidget*>(Frame_Analysis), static_cast<QWidget*>(Frame_Sort)}) {
-    frame->adjustSize();
+  for (QWidget* frame : {static_cast<QWidget*>(Frame_Analysis), static_cast<QWidget*>(Frame_Sort),
+                         static_cast<QWidget*>(Frame_Files), static_cast<QWidget*>(DirectoryFrame)}) {
+    if (!frame) continue;
+    if (frame != Frame_Files) frame->adjustSize();
     frame->move(std::max(0, (width() - frame->width()) / 2), std::max(0, (height() - frame->height()) / 2));
   }
 }

@@ -16,6 +16,8 @@
 #include "analysiswindow/ViewProcedures.h"
 #include "mainwindow/FileReviewList.h"
 #include "printing/FileListPrintout.h"
+#include "platform/files/FileSystem.h"
+#include "platform/mail/MailSender.h"
 #include "platform/widgets/SlotGuard.h"
 #include "previews/Previews.h"
 #include "shell/SettingsStore.h"
@@ -28,6 +30,7 @@ class QFileSystemModel;
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -41,6 +44,7 @@ namespace quorvane::shell {
 class Preferences;
 }
 namespace quorvane::platform {
+class FileSystem;
 class PictureBox;
 class VbScrollBar;
 }  // namespace quorvane::platform
@@ -197,11 +201,51 @@ class MainForm : public QMainWindow {
   // the button and the Edit menu give the list the focus afterwards.
   void DeleteSelectedFiles();
   void Command_DeleteFiles_Click();
+  // Copy and move of the marked files: the frame Frame_Files names the
+  // operation and holds the target drive and folder lists Drive2 and Dir2;
+  // Command_Copy carries it out, file by file in list order, and stops at
+  // the first file that cannot be copied (or whose name exists there).
+  void OpenFilesFrame(bool move);
+  void Command_Copy_Click();
+  void Command_CancelCopy_Click();
+  void Drive2_Change(const QString& drive);
+  void Dir2_Change(const QString& path);
+  QString Dir1Path() const;
+  QString Dir2Path() const { return dir2Path_; }
+  // The folder pop-up of Dir1 (`second` false) or Dir2, and the folder
+  // commands of the pop-up and the Edit menu: a new folder, a rename (the
+  // folder's whole new path), deleting a folder, the drive report.
+  void ShowDirectoryPopUp(bool second, const QPoint& at);
+  void Menu_PopUpDirectoryNew_Click();
+  void Menu_Edit_New_Directory_Click();
+  void Menu_PopUpDirectoryRename_Click();
+  void Menu_Edit_Rename_Directory_Click();
+  void OKButton_Click();
+  void CancelButton_Click();
+  void Menu_PopUpDirectoryDelete_Click();
+  void Menu_Edit_Delete_Directory_Click();
+  void Menu_PopUpDirectoryInformation_Click();
+  // E-mail (the Edit menu's and the list pop-up's entries): the highlighted
+  // file, or the marked files with their names in the body, one a line.
+  // A failure shows "MAPI Login Error" with its cause.
+  void EmailCurrent();
+  void EmailSelected();
+  // The messages the two commands compose, recipients aside.
+  platform::MailMessage EmailCurrentMessage();
+  platform::MailMessage EmailSelectedMessage();
+  // The mail program; by default xdg-email through the desktop's hooks.
+  std::shared_ptr<platform::MailSender> mail;
+  // The drive report of the volume that holds `folder`.
+  QString DriveReport(const QString& folder);
+  // The file system of the file and folder commands, made at its first use.
+  platform::FileSystem& Files();
   // File > Save File Review List and the Save List button: the list, caption
   // row first, in print zones to a text file (".TXT" added when the name has
   // no such extension), with the offer to view it. `title` is the box's.
   void SaveList(const QString& title);
   std::string SaveListBytes() const;
+  // Writes those bytes to `path` whole or not at all.
+  bool WriteListFile(const QString& path, QString& error) const;
   // Help > Contents (and F1), Help > Technical Support, the Zestrel module.
   void Menu_Help_Contents_Click();
   void Menu_Help_Support_Click();
@@ -290,6 +334,20 @@ class MainForm : public QMainWindow {
   void FinishWordPages();
   void TakeBackFolder();
   void ConnectFileCommands();
+  // The frames and pop-up of the file and folder commands (FolderCommands.cpp).
+  void BuildFolderFrames();
+  void ConnectFolderCommands();
+  void ShowFolderFrame(const QString& caption, bool newFolder, const QString& folder, const QString& text);
+  void DeleteFolder(bool second, const QString& question);
+  void AfterFileChange();
+  std::unique_ptr<platform::FileSystem> files_;
+  // E-mail (Email.cpp).
+  void ConnectEmailCommands();
+  int HighlightCurrentFile();
+  QStringList EmailRecipientsForMail();
+  void SendMail(platform::MailMessage message);
+  QString dir2Path_;
+  QString fileOperation_;  // "Copy" or "Move" while Frame_Files is open
   QString lastListFile_;  // the name the save box proposes
   // The views (Views.cpp).
   void BuildViews(QWidget* listArea);
@@ -349,6 +407,18 @@ class MainForm : public QMainWindow {
   QProgressBar* ProgressBar1 = nullptr;
   QPushButton* Command_CancelLoad = nullptr;
   QGroupBox* Frame_Sort = nullptr;
+  QGroupBox* Frame_Files = nullptr;
+  QComboBox* Drive2 = nullptr;
+  QTreeView* Dir2 = nullptr;
+  QFileSystemModel* dir2Model_ = nullptr;
+  QPushButton* Command_Copy = nullptr;
+  QPushButton* Command_CancelCopy = nullptr;
+  QGroupBox* DirectoryFrame = nullptr;
+  QLabel* CurrentDirectory = nullptr;
+  QLabel* Label4 = nullptr;
+  QLineEdit* NewDirectory = nullptr;
+  QPushButton* OKButton = nullptr;
+  QPushButton* CancelButton = nullptr;
   std::array<QRadioButton*, 5> Option1{};
   std::array<QRadioButton*, 2> Option2{};
   QPushButton* Command_AcceptSort = nullptr;

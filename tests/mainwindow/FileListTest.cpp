@@ -284,8 +284,9 @@ TEST_F(FileList, CommandEnablingFollowsTheSelectionAndTheList) {
   Click(*form, "Command_SelectAll");
   for (const QString& n : selectionSet) EXPECT_TRUE(enabled(n)) << n.toStdString();
   EXPECT_TRUE(onScreen("Menu_Analysis_Headings"));
-  for (const char* n : {"Command_SaveList", "Command_DeleteFiles"}) EXPECT_TRUE(onScreen(n)) << n;
-  for (const char* n : {"Menu_Edit_Copy", "Menu_Regression_Add", "Command_CreateSummary"})
+  for (const char* n : {"Command_SaveList", "Command_DeleteFiles", "Menu_Edit_Copy", "Menu_Edit_EmailSelected"})
+    EXPECT_TRUE(onScreen(n)) << n;
+  for (const char* n : {"Menu_Regression_Add", "Command_CreateSummary"})
     EXPECT_FALSE(onScreen(n)) << n << " is not built or its window is not registered";
   for (const char* n : {"Command_DisplayWaveForm", "Menu_Analysis_FFT"}) EXPECT_TRUE(onScreen(n)) << n;
   Click(*form, "Command_ClearAll");

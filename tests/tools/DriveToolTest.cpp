@@ -199,6 +199,36 @@ TEST_F(DriveTool, SaveListWritesTheListFile) {
   EXPECT_GT(lines[1].left(14), lines[2].left(14)) << "names in descending order";
 }
 
+// `email-args` prints xdg-email's argument vector of either e-mail command;
+// the attachments are the files' own paths.
+TEST_F(DriveTool, EmailArgsPrintsTheArgumentVector) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  const QStringList names = QDir(samples.path()).entryList({"*.dt?", "*.DT?"}, QDir::Files, QDir::Name);
+  ASSERT_GE(names.size(), 2);
+  const std::string dir = samples.path().toStdString();
+  const ToolRun run = Drive("email-args " + dir + " --current " + names[0].toLower().toStdString() +
+                            "
+email-args " + dir + " --selected " + names[1].toStdString() + "," +
+                            names[0].toStdString() + "
+email-args " + dir + " --current NOSUCH.DTB
+");
+  EXPECT_EQ(run.status, 1) << "the unknown file";
+  const auto lines = run.With("email-args");
+  ASSERT_EQ(lines.size(), 2u) << run.out;
+  const auto args = [](const QJsonObject& o) {
+    QStringList list;
+    for (const auto& v : o["email-args"].toArray()) list << v.toString();
+    return list;
+  };
+  const QString first = QDir(samples.path()).filePath(names[0]), second = QDir(samples.path()).filePath(names[1]);
+  EXPECT_EQ(args(lines[0]), QStringList({"--utf8", "--subject", "Seismograph Data", "--body", " \n\n", "--attach", first}));
+  EXPECT_EQ(args(lines[1]), QStringList({"--utf8", "--subject", "Seismograph Data", "--body",
+                                         names[0].toUpper() + "\r\n" + names[1].toUpper() + "\r\n", "--attach",
+                                         first, "--attach", second}));
+  EXPECT_EQ(run.With("error").size(), 1u);
+}
+
 // Print List: the dialog, one copy whatever it asks, a PDF from the
 // program's printer; cancel prints nothing and says nothing.
 TEST_F(DriveTool, PrintListPrintsTheMarkedFilesOnceAndCancelEndsSilently) {

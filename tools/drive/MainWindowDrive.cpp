@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -93,11 +92,68 @@ void SaveListVerb(Session& s, const QStringList& a) {
     main->findChild<QRadioButton*>(QStringLiteral("Option2_%1").arg(direction))->click();
     main->Command_AcceptSort_Click();
   }
-  const std::string bytes = main->SaveListBytes();
-  QSaveFile file(out);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) < 0 ||
-      !file.commit())
-    return s.Fail(QStringLiteral("cannot write ") + out);
+  QString error;
+  if (!main->WriteListFile(out, error)) return s.Fail(error);
+}
+
+// The row of the listed file `name` (any letter case), or -1.
+int ListedRow(mainwindow::MainForm& main, const QString& name) {
+  const auto& rows = main.ReviewList().Rows();
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].Col[mainwindow::Col_FileName].compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+// Lists folder DIR, highlights NAME, or marks exactly the files A,B (in
+// any letter case); false with the failure reported.
+bool ListAndMark(Session& s, mainwindow::MainForm& main, const QString& dir, const QString& current,
+                 const QStringList& marked) {
+  const QString folder = QFileInfo(dir).absoluteFilePath();
+  if (!QFileInfo(folder).isDir()) {
+    s.Fail(QStringLiteral("no folder ") + dir);
+    return false;
+  }
+  main.Dir1_Change(folder);
+  auto* grid = main.findChild<QTableView*>(QStringLiteral("MSFlexGrid1"));
+  if (!current.isEmpty()) {
+    const int row = ListedRow(main, current);
+    if (row < 0) {
+      s.Fail(QStringLiteral("no listed file ") + current);
+      return false;
+    }
+    grid->setCurrentIndex(grid->model()->index(row, mainwindow::Col_FileName));
+  }
+  main.ClearAllEvents();
+  for (const QString& name : marked) {
+    const int row = ListedRow(main, name);
+    if (row < 0) {
+      s.Fail(QStringLiteral("no listed file ") + name);
+      return false;
+    }
+    grid->setCurrentIndex(grid->model()->index(row, mainwindow::Col_FileName));
+    if (!main.ReviewList().IsMarked(row)) main.MSFlexGrid1_DblClick();
+  }
+  return true;
+}
+
+// The argument vector of xdg-email for the mail that Email Current File
+// (--current NAME) or Email Selected Files (--selected A,B) composes in
+// folder DIR, with the recipients chosen so far.
+void EmailArgs(Session& s, const QStringList& a) {
+  mainwindow::MainForm* main = s.Main();
+  if (!main) return s.Fail(QStringLiteral("the main window is not open"));
+  const QString usage = QStringLiteral("usage: email-args DIR (--current NAME | --selected A,B)");
+  if (a.size() != 3 || (a[1] != QLatin1String("--current") && a[1] != QLatin1String("--selected")))
+    return s.Fail(usage);
+  const bool current = a[1] == QLatin1String("--current");
+  if (!ListAndMark(s, *main, a[0], current ? a[2] : QString(),
+                   current ? QStringList() : a[2].split(QLatin1Char(','), Qt::SkipEmptyParts)))
+    return;
+  platform::MailMessage message = current ? main->EmailCurrentMessage() : main->EmailSelectedMessage();
+  message.recipients = s.Ws().EmailRecipients.mid(1);
+  tools::JsonObject line;
+  line.Raw("email-args", JsonList(platform::XdgEmailArguments(message)));
+  s.Emit(line.Str());
 }
 
 const char* KindName(mainwindow::MainForm::ThumbnailCell::Kind kind) {
@@ -185,6 +241,7 @@ void RegisterMainWindow(Registry& r) {
   r.AddVerb({"properties", "properties FILE", Properties, false, 1});
   r.AddVerb({"fake-window", "fake-window NAME", FakeWindow, false, 1});
   r.AddVerb({"save-list", "save-list DIR --out F [--sort K D]", SaveListVerb, false, 3});
+  r.AddVerb({"email-args", "email-args DIR (--current NAME | --selected A,B)", EmailArgs, false, 3});
   r.AddState(QStringLiteral("MainForm"), MainState);
   r.AddState(QStringLiteral("*"), CommonState);
 }
