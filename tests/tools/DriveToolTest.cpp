@@ -208,11 +208,8 @@ TEST_F(DriveTool, EmailArgsPrintsTheArgumentVector) {
   ASSERT_GE(names.size(), 2);
   const std::string dir = samples.path().toStdString();
   const ToolRun run = Drive("email-args " + dir + " --current " + names[0].toLower().toStdString() +
-                            "
-email-args " + dir + " --selected " + names[1].toStdString() + "," +
-                            names[0].toStdString() + "
-email-args " + dir + " --current NOSUCH.DTB
-");
+                            "\nemail-args " + dir + " --selected " + names[1].toStdString() + "," +
+                            names[0].toStdString() + "\nemail-args " + dir + " --current NOSUCH.DTB\n");
   EXPECT_EQ(run.status, 1) << "the unknown file";
   const auto lines = run.With("email-args");
   ASSERT_EQ(lines.size(), 2u) << run.out;
