@@ -5,6 +5,7 @@
 #include "analysiswindow/Standardwave.h"
 #include "waveviews/ResponseFrame.h"
 #include "waveviews/ResponseList.h"
+#include "waveviews/ViewOptions.h"
 
 namespace quorvane::waveviews {
 
@@ -37,23 +38,7 @@ void ListResponseValues(Standardwave& w) {
 
 void InstallResponseViews(Standardwave& window, analysiswindow::ViewProcedures& p) {
   InstallResponseFrame(window, p);
-  Standardwave* w = &window;
-  // The units of the spectra graph; the other modes' options stay as they were.
-  p.OptionFrequencyAxis_Click = [w, previous = p.OptionFrequencyAxis_Click](int index) {
-    if (w->Ws().ProcessType != analysiswindow::ptResponseSpectra) {
-      if (previous) previous(index);
-      return;
-    }
-    w->Ws().settings.Analysis.VFUnits = static_cast<int16_t>(index);
-    if (w->Procedures().DrawResponse) w->Procedures().DrawResponse();
-  };
-  p.Command_List_Click = [w, previous = p.Command_List_Click] {
-    if (w->Ws().ProcessType != analysiswindow::ptResponseSpectra) {
-      if (previous) previous();
-      return;
-    }
-    ListResponseValues(*w);
-  };
+  InstallViewOptions(window, p);
 }
 
 }  // namespace quorvane::waveviews

@@ -34,9 +34,8 @@ class ResponseMemory : public QObject {
 // spectra were drawn.
 void ListResponseValues(analysiswindow::Standardwave& w);
 
-// Fills the response views' entries: the frame's handlers, the units option
-// and the List button in mode 5 (other modes keep what was installed
-// before).
+// Fills the response views' entries: the frame's handlers, and the options
+// and List button of the derived-wave views.
 void InstallResponseViews(analysiswindow::Standardwave& window, analysiswindow::ViewProcedures& procedures);
 
 }  // namespace quorvane::waveviews

@@ -172,7 +172,7 @@ TEST_F(ResponseFrameTest, TheSpectraControlsShowTheBandAndTheUnits) {
 namespace quorvane::waveviews {
 namespace {
 
-TEST_F(ResponseFrameTest, UnitsAndListActOnlyInTheSpectraView) {
+TEST_F(ResponseFrameTest, UnitsAndListActOnlyInTheirViews) {
   Open();
   int draws = 0;
   window->Procedures().DrawResponse = [&] { ++draws; };
@@ -189,6 +189,15 @@ TEST_F(ResponseFrameTest, UnitsAndListActOnlyInTheSpectraView) {
   EXPECT_EQ(ws.settings.Analysis.VFUnits, 1);
   EXPECT_EQ(draws, 1);
   EXPECT_TRUE(saved.filter("VFUnits").isEmpty());
+
+  // The converted wave's criteria views take the units as well.
+  QStringList converted;
+  window->Procedures().DrawConversionCurves = [&] { converted << "DrawConversionCurves"; };
+  ws.ProcessType = analysiswindow::ptAccelerationCurves;
+  window->Procedures().OptionFrequencyAxis_Click(0);
+  EXPECT_EQ(ws.settings.Analysis.VFUnits, 0);
+  EXPECT_EQ(converted, QStringList{"DrawConversionCurves"});
+  ws.ProcessType = analysiswindow::ptResponseSpectra;
 
   // The List button hands over the band last drawn, not the boxes' text.
   QStringList activity;
