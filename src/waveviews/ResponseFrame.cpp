@@ -152,8 +152,11 @@ void ShowResponseScale(Standardwave& w, bool wave) {
 
 void InstallResponseFrame(Standardwave& window, analysiswindow::ViewProcedures& p) {
   Standardwave* w = &window;
-  p.Menu_Analyses_Response_Click = [w] { OpenResponseFrame(*w, false); };
-  p.Menu_Analyses_ResponseWave_Click = [w] { OpenResponseFrame(*w, true); };
+  // The menu items open the frame only where the views behind it exist.
+  if (p.Do_Response) {
+    p.Menu_Analyses_Response_Click = [w] { OpenResponseFrame(*w, false); };
+    p.Menu_Analyses_ResponseWave_Click = [w] { OpenResponseFrame(*w, true); };
+  }
   p.Command_AcceptDamping_Click = [w] { AcceptResponseFrame(*w); };
   p.Command_CancelDamping_Click = [w] { CancelResponseFrame(*w); };
   QObject::connect(window.HScroll1, &platform::VbScrollBar::Change, &window,

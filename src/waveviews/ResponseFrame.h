@@ -51,7 +51,8 @@ void ShowResponseControls(analysiswindow::Standardwave& w, bool wave);
 // hidden.
 void ShowResponseScale(analysiswindow::Standardwave& w, bool wave);
 
-// Fills the frame's entries and wires its bars' labels.
+// Fills the frame's entries and wires its bars' labels; the menu items
+// that open it only once Do_Response is there.
 void InstallResponseFrame(analysiswindow::Standardwave& window, analysiswindow::ViewProcedures& procedures);
 
 }  // namespace quorvane::waveviews

@@ -21,8 +21,13 @@ class ResponseFrameTest : public analysiswindow::testing::WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
+    // A response view that counts its runs, installed before the frame.
+    catalog.Add([this](analysiswindow::Standardwave&, analysiswindow::ViewProcedures& p) {
+      p.Do_Response = [this] { ++responses; };
+    });
     InstallWaveViews(catalog);
   }
+  int responses = 0;
   void Menu(const char* name) { Item(name)->trigger(); }
   void Click(const char* name) { Find<QPushButton>(name)->click(); }
   QString LabelText(const char* name) { return Find<QLabel>(name)->text(); }
@@ -76,8 +81,6 @@ TEST_F(ResponseFrameTest, AcceptStoresTheFrequencyFirstAndTheSpectraKeepTheUsers
   Open();
   ws.settings.Analysis.Damping = 8;
   ws.settings.Analysis.ResponseFrequency = 12.5f;
-  int responses = 0;
-  window->Procedures().Do_Response = [&] { ++responses; };
 
   // The spectra frame never showed the frequency bar: Accept keeps 12.5 Hz.
   Menu("Menu_Analyses_Response");
@@ -108,8 +111,6 @@ TEST_F(ResponseFrameTest, AcceptStoresTheFrequencyFirstAndTheSpectraKeepTheUsers
 TEST_F(ResponseFrameTest, CancelChangesNothing) {
   Open();
   ws.settings.Analysis.Damping = 8;
-  int responses = 0;
-  window->Procedures().Do_Response = [&] { ++responses; };
   Menu("Menu_Analyses_ResponseWave");
   window->HScroll1->SetValue(20);
   Click("Command_CancelDamping");
