@@ -712,6 +712,9 @@ void EventPages::ResponseWavePage() {
 void RegisterEventPages(platform::ReportCatalog& catalog, std::shared_ptr<EventPages> pages) {
   catalog.PrintStandard = [pages](int16_t& HeadingOnly) { pages->PrintStandard(HeadingOnly); };
   catalog.PrintResponseWave = [pages] { pages->PrintResponseWave(); };
+  catalog.PrintFFT = [pages] { pages->PrintFFT(); };
+  catalog.PrintCurves = [pages] { pages->PrintCurves(); };
+  catalog.PrintResponse = [pages] { pages->PrintResponse(); };
 }
 
 }  // namespace quorvane::reports

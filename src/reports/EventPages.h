@@ -17,6 +17,11 @@
 #include <memory>
 #include <vector>
 
+#include <QPointF>
+#include <optional>
+
+#include "graphs/CriteriaStore.h"
+#include "graphs/LogLogGraph.h"
 #include "platform/printer/ReportCatalog.h"
 #include "reports/TraceBands.h"
 #include "shell/Workspace.h"
@@ -42,6 +47,11 @@ enum ReportText : int {
   kTextSampleRate = 3129,
   kTextRecordDuration = 3130,
   kTextPreTrigger = 3131,
+  kTextFourierAmplitudeHanning = 1662,
+  kTextFourierAmplitudeBox = 1663,
+  kTextFourierPowerHanning = 1664,
+  kTextFourierPowerBox = 1665,
+  kTextFrequency = 3624,
   kTextAmplitudes = 4003,
   kTextGraphInformation = 4004,
   kTextDisplacement = 4005,
@@ -54,6 +64,7 @@ enum ReportText : int {
   kTextResponseWaveForm = 4256,
   kTextDampingFrequency = 4257,
   kTextScale = 4258,
+  kTextResponseSpectra = 4259,
 };
 
 // The one error trap of every renderer: on a run-time error the pointer
@@ -97,6 +108,56 @@ struct StandardPageValues {
   std::vector<CalibrationRecord> calibration;
 };
 
+// One graph of an analysis page: its channel (0 acoustic .. 3 transverse)
+// and place.
+struct GraphSlotRecord {
+  int channel = 0;
+  double SlotLeft = 0;
+  double GraphLeft = 0;
+  double GraphWidth = 0;
+  double GraphTop = 0;
+  double GraphBottom = 0;
+};
+// The divisor a spectrum curve was drawn with (event 1 the current one, 2
+// the compared one).
+struct DivisorRecord {
+  int channel = 0;
+  int event = 1;
+  double divisor = 0;
+};
+// The half cycles marked in one graph, by their index.
+struct MarkRecord {
+  int channel = 0;
+  int event = 1;
+  std::vector<int> indexes;
+};
+// One limit curve as a graph drew it: the point set first (when the set
+// has a row) and the walk's points, each visible or not.
+struct CurvePointRecord {
+  double x = 0, y = 0;
+  bool visible = false;
+};
+struct CurveRecord {
+  int channel = 0;
+  int set = 0;
+  std::optional<QPointF> first;
+  std::vector<CurvePointRecord> points;
+};
+
+// What the graph pages (spectrum, velocity/frequency, response spectra)
+// computed, kept from the last such page drawn.
+struct GraphPageValues {
+  std::vector<GraphSlotRecord> slotRecords;
+  double VelocityLow = 0;
+  double VelocityHigh = 0;
+  double BinsPerHz = 0;
+  double BinsPerHz2 = 0;
+  double CommonPeak = 0;
+  std::vector<DivisorRecord> divisors;
+  std::vector<MarkRecord> marked;
+  std::vector<CurveRecord> curves;
+};
+
 class EventPages {
  public:
   explicit EventPages(shell::Workspace& ws) : ws_(ws) {}
@@ -111,7 +172,20 @@ class EventPages {
   // time axis; on the printer the job is ended.
   void PrintResponseWave();
 
+  // The spectrum page under the standard heading: one graph per included
+  // channel with its peak frequency, the compared event's spectrum laid over
+  // it; on the printer the job is ended.
+  void PrintFFT();
+  // The velocity/frequency page: the criterion's title, one log-log graph
+  // per included seismic channel with the criterion's limit curves and the
+  // half-cycle marks of the event (and of the compared one).
+  void PrintCurves();
+  // The response spectra page: one log-log graph per included seismic
+  // channel with its response curve, caption and peak line.
+  void PrintResponse();
+
   const StandardPageValues& Values() const { return values_; }
+  const GraphPageValues& GraphValues() const { return graphValues_; }
 
  private:
   void StandardPage(int16_t headingOnly);
@@ -138,6 +212,24 @@ class EventPages {
                         double high, double textY);
   void PageEnd(int16_t headingOnly);
   void ResponseWavePage();
+  void SpectrumPage();
+  void DrawSpectrumGraph(int GraphChannel, double SlotLeft, double SlotWidth, double GraphTop);
+  void CurvesPage();
+  void DrawCurvesGraph(int GraphChannel, graphs::LogLogGraph& graph, const graphs::CriteriaStore& store);
+  void PrintCriterionCurve(int k, int GraphChannel, const graphs::LogLogGraph& graph,
+                           const graphs::CriteriaStore& store);
+  void ResponsePage();
+  void DrawResponseGraph(int c, graphs::LogLogGraph& graph);
+  // The frame, band-end labels, frequency ticks and title, velocity labels
+  // and ticks of a log-log graph; the frequency title's text is kept in
+  // TextBuffer.
+  void LogLogAxes(const graphs::LogLogGraph& graph, const QString& frequencyTitle,
+                  const graphs::VelocityLabelPatterns& patterns);
+  // The place of the next log-log graph in its slot, in the current font.
+  graphs::LogLogGraph LogLogPlace(double slotLeft, double slotWidth, double graphTop, double lowFreq,
+                                  double highFreq, const graphs::VelocityRange& range) const;
+  void KeepSlot(int channel, double slotLeft, double graphLeft, double graphWidth, double graphTop,
+                double graphBottom);
   // The band layout as the page recorded it in PlotArea.
   BandLayout Bands() const;
   void KeepBands(const BandLayout& bands);
@@ -155,6 +247,7 @@ class EventPages {
 
   shell::Workspace& ws_;
   StandardPageValues values_;
+  GraphPageValues graphValues_;
   // The zero line of the band being drawn, below PlotTop.
   double BandOffset = 0;
   // Page units per count of the current and the compared event's seismic channels.

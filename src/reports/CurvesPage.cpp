@@ -1,0 +1,211 @@
+// The velocity/frequency page under the standard heading: the criterion's
+// title, then for each included seismic channel a log-log graph with the
+// criterion's three limit curves and the event's half cycles marked "x";
+// and the log-log axes the response spectra page shares.
+#include <QChar>
+
+#include "common/Checked.h"
+#include "common/RuntimeError.h"
+#include "platform/widgets/SlotGuard.h"
+#include "reports/EventPages.h"
+#include "shell/ScreenForms.h"
+
+namespace quorvane::reports {
+
+using platform::PrintEnd;
+
+namespace {
+
+// The seismic channel (1 radial .. 3 transverse) an entry of ChannelOrder
+// selects when its flag is set, or 0.
+int SelectedSeismic(const QString& entry, const shell::Workspace& ws) {
+  if (entry.isEmpty()) return 0;
+  const QChar first = entry.at(0);
+  if (first == QLatin1Char('R') && ws.PrintRadial == -1) return 1;
+  if (first == QLatin1Char('V') && ws.PrintVertical == -1) return 2;
+  if (first == QLatin1Char('T') && ws.PrintTransverse == -1) return 3;
+  return 0;
+}
+
+}  // namespace
+
+graphs::LogLogGraph EventPages::LogLogPlace(double slotLeft, double slotWidth, double graphTop, double lowFreq,
+                                            double highFreq, const graphs::VelocityRange& range) const {
+  platform::OutputDevice& d = Device();
+  const graphs::GraphSlot slot = graphs::LogLogSlot(slotLeft, slotWidth, d.TextWidth(u"0.000"));
+  graphs::LogLogGraph graph;
+  graph.GraphLeft = slot.GraphLeft;
+  graph.GraphWidth = slot.GraphWidth;
+  graph.GraphTop = graphTop;
+  graph.GraphBottom = d.ScaleHeight() - ws_.settings.Page.MarginBottom - 2 * d.TextHeight(u"A");
+  graph.lowFreq = lowFreq;
+  graph.highFreq = highFreq;
+  graph.range = range;
+  return graph;
+}
+
+void EventPages::LogLogAxes(const graphs::LogLogGraph& g, const QString& frequencyTitle,
+                            const graphs::VelocityLabelPatterns& patterns) {
+  platform::OutputDevice& d = Device();
+  const platform::PageSetup& page = ws_.settings.Page;
+  const double right = g.GraphLeft + g.GraphWidth;
+  d.Line(g.GraphLeft, g.GraphBottom, right, g.GraphTop, {}, platform::LineShape::Box);
+  auto centred = [&](const QString& text, double x, double top) {
+    d.SetCurrentX(x - d.TextWidth(text) / 2);
+    d.SetCurrentY(top);
+    d.Print(text);
+  };
+  // The band's ends, then each decade's tick and label and its
+  // intermediate ticks, strictly inside the band.
+  centred(Format(g.lowFreq, "##0"), g.GraphLeft, g.GraphBottom);
+  centred(Format(g.highFreq, "##0"), right, g.GraphBottom);
+  const double tick = d.TextWidth(u"A");
+  for (const graphs::FrequencyTick& t : graphs::LogFrequencyTicks(g.lowFreq, g.highFreq)) {
+    const double x = g.X(t.f);
+    d.Line(x, g.GraphBottom, x, g.GraphBottom - (t.major ? tick : tick / 2));
+    if (t.major) centred(Format(t.f, "##0"), x, g.GraphBottom);
+  }
+  Buffer(frequencyTitle);
+  centred(frequencyTitle, g.GraphLeft + g.GraphWidth / 2,
+          d.ScaleHeight() - page.MarginBottom - 1.1 * d.TextHeight(frequencyTitle));
+  // The velocity labels, right-aligned on the frame: in/s above each decade
+  // line, mm/s below it.
+  const double decade = g.DecadeHeight();
+  for (const graphs::VelocityLabelPair& pair : graphs::VelocityLabels(g.range, patterns, shell::ScreenNumbers())) {
+    const double y = g.GraphBottom + pair.decades * decade;
+    d.SetCurrentX(g.GraphLeft - d.TextWidth(pair.upper));
+    d.SetCurrentY(y - d.TextHeight(pair.upper));
+    d.Print(pair.upper);
+    d.SetCurrentX(g.GraphLeft - d.TextWidth(pair.lower));
+    d.SetCurrentY(y);
+    d.Print(pair.lower);
+  }
+  for (const graphs::VelocityTick& t : graphs::VelocityTicks()) {
+    const double y = g.GraphBottom + t.decades * decade;
+    d.Line(g.GraphLeft, y, g.GraphLeft + (t.major ? tick : tick / 2), y);
+  }
+}
+
+void EventPages::PrintCurves() {
+  RunRenderer(ws_, [&] { CurvesPage(); });
+}
+
+void EventPages::CurvesPage() {
+  platform::OutputDevice& d = Device();
+  const platform::PageSetup& page = ws_.settings.Page;
+  const shell::AnalysisSettings& settings = ws_.settings.Analysis;
+  graphValues_ = GraphPageValues{};
+  ws_.PlotArea.TraceCount = static_cast<int16_t>(ws_.PrintRadial + ws_.PrintVertical + ws_.PrintTransverse);
+  const double centre = page.MarginLeft + (d.ScaleWidth() - page.MarginRight - page.MarginLeft) / 2;
+  ws_.PlotArea.PlotTop = static_cast<float>(d.CurrentY());
+  ws_.PlotArea.PlotBottom = static_cast<float>(d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A"));
+  const graphs::VelocityRange range = graphs::CurvesVelocityRange(settings.VFUnits, ws_.SeismicFullScale);
+  graphValues_.VelocityLow = range.VelocityLow;
+  graphValues_.VelocityHigh = range.VelocityHigh;
+  d.SetDrawWidth(1);
+  d.SetDrawStyle(0);
+  d.SetFontBold(true);
+  Size(14);
+
+  // The criterion's title, from the page's own read-only connection, which
+  // closes when the page ends.
+  const graphs::CriteriaStore store(graphs::CriteriaStore::PathIn(ws_.ProgramFolder));
+  const QString title = store.Title(ws_.CriterionIndex);
+  Buffer(title);
+  d.SetCurrentX(centre - d.TextWidth(title) / 2);
+  d.Print(title);
+  const double captionY = d.CurrentY();
+  d.Print();
+  const double graphTop = d.CurrentY();
+  d.SetFontBold(false);
+  Size(10);
+
+  double slotLeft = page.MarginLeft;
+  const int labels[] = {kTextRadial, kTextVertical, kTextTransverse};
+  for (const QString& entry : ws_.settings.Startup.ChannelOrder) {
+    if (const int channel = SelectedSeismic(entry, ws_); channel != 0) {
+      const double slotWidth =
+          Divide(d.ScaleWidth() - page.MarginRight - page.MarginLeft, -ws_.PlotArea.TraceCount);
+      graphs::LogLogGraph graph =
+          LogLogPlace(slotLeft, slotWidth, graphTop, settings.CurvesLowFreq, settings.CurvesHighFreq, range);
+      KeepSlot(channel, slotLeft, graph.GraphLeft, graph.GraphWidth, graph.GraphTop, graph.GraphBottom);
+      DrawCurvesGraph(channel, graph, store);
+      // The caption over the graph, in both units whatever the axis's.
+      d.SetForeColor(ChannelColor(channel, 1));
+      d.SetFontBold(true);
+      d.SetCurrentY(captionY);
+      const QString caption = Text(labels[channel - 1]) + QStringLiteral(" - in/s (mm/s)");
+      d.SetCurrentX(graph.GraphLeft + graph.GraphWidth / 2 - d.TextWidth(caption) / 2);
+      d.Print(caption);
+      d.SetFontBold(false);
+      slotLeft += slotWidth;
+    }
+    YieldBetweenBlocks(ws_);
+  }
+  d.SetForeColor(0);
+  if (d.IsPrinter()) d.EndDoc();
+  platform::SetBusyPointer(false);
+}
+
+void EventPages::DrawCurvesGraph(int GraphChannel, graphs::LogLogGraph& graph, const graphs::CriteriaStore& store) {
+  platform::OutputDevice& d = Device();
+  d.SetForeColor(0);
+  d.SetDrawWidth(1);
+  LogLogAxes(graph, Text(kTextFrequency) + QStringLiteral(" (Hz)"), graphs::kCurvesPageLabels);
+  for (int k = 1; k <= 3; ++k) PrintCriterionCurve(k, GraphChannel, graph, store);
+
+  // The half cycles, centred "x" marks, not clipped to the frame.
+  const analysis::AnalysisResult& result = ws_.analysis;
+  auto marks = [&](int event, const analysis::Grid<float>& peaks, const analysis::Grid<float>& frequencies) {
+    d.SetForeColor(ChannelColor(GraphChannel, event));
+    d.SetDrawWidth(2);
+    // An array that was never filled has no upper bound to take.
+    if (peaks.Empty()) throw RuntimeError(kErrSubscript);
+    MarkRecord record{GraphChannel, event, {}};
+    const double halfWidth = d.TextWidth(u"x") / 2, halfHeight = d.TextHeight(u"x") / 2;
+    for (int i = 1; i <= peaks.ColLast(); ++i) {
+      const float a = peaks(GraphChannel, i), f = frequencies(GraphChannel, i);
+      float v = 0;
+      if (!graphs::MarkedVelocity(a, f, graph.range, graph.lowFreq, graph.highFreq, v)) continue;
+      d.SetCurrentX(graph.X(f) - halfWidth);
+      d.SetCurrentY(graph.Y(v) - halfHeight);
+      d.Print(QStringLiteral("x"));
+      record.indexes.push_back(i);
+    }
+    graphValues_.marked.push_back(std::move(record));
+  };
+  marks(1, result.CurvePeaks, result.AnalysisData);
+  if (ws_.CompareMode != 0) marks(2, result.AuxAnalysisData, result.CompareData);
+  d.SetDrawWidth(1);
+  d.SetForeColor(0);
+}
+
+void EventPages::PrintCriterionCurve(int k, int GraphChannel, const graphs::LogLogGraph& graph,
+                                     const graphs::CriteriaStore& store) {
+  platform::OutputDevice& d = Device();
+  const graphs::CurveWalk walk =
+      graphs::WalkCurve(store.CurveSet(k, ws_.CriterionIndex), graph.lowFreq, graph.highFreq);
+  CurveRecord record{GraphChannel, k, std::nullopt, {}};
+  auto point = [&](float f, float a) {
+    return QPointF(graph.X(f), graph.Y(graphs::LeadingVelocity(a, graph.range)));
+  };
+  if (walk.hasFirst) {
+    // The first row is set where it lies, in the style in force, even
+    // outside the band.
+    const QPointF p = point(walk.first.Frequency, walk.first.Amplitude);
+    d.PSet(p.x(), p.y());
+    record.first = p;
+    for (const graphs::CurveStep& step : walk.steps) {
+      d.SetDrawStyle(step.visible ? 0 : 5);
+      const QPointF q = point(step.Frequency, step.Amplitude);
+      d.LineTo(q.x(), q.y());
+      record.points.push_back({q.x(), q.y(), step.visible});
+    }
+    d.SetDrawStyle(walk.endsInvisible ? 5 : 0);
+  }
+  // Sets 1 and 3 leave the pen solid; set 2 leaves the style its walk set.
+  if (k != 2) d.SetDrawStyle(0);
+  graphValues_.curves.push_back(std::move(record));
+}
+
+}  // namespace quorvane::reports
