@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 
+#include "graphs/CriteriaFixture.h"
 #include "support/SampleEvents.h"
 
 #include "ToolRun.h"
@@ -201,6 +202,95 @@ TEST(RenderTool, TheResponseWavePageRunsTheResponseComputationUnderTheHeading) {
     title = title || op["text"].toString() == "Response Wave Form: 2% Damping,  Frequency = 12.5 Hz.";
   EXPECT_TRUE(title);
   EXPECT_EQ(RunTool(QUORVANE_RENDER, {"response-wave", dir.filePath("EV007.DTB"), "--damping", "x"}).status, 2);
+}
+
+TEST(RenderTool, TheSpectrumPageAfterTheWindowsTransformAndBandSearch) {
+  QTemporaryDir dir;
+  testsupport::WriteSampleFolder(dir.path().toStdString());
+  const QString ops = dir.filePath("page.jsonl");
+  auto run = RunTool(QUORVANE_RENDER, {"fft", dir.filePath("EV007.DTB"), "--compare", dir.filePath("EV001.DTB"),
+                                       "--low", "0", "--high", "100", "--hanning", "1", "--fft-type", "Power",
+                                       "--amplitude-axis", "Relative", "--frequency-axis", "Linear", "--order",
+                                       "T,R,V,A", "--metrics", "synthetic", "--ops", ops});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const std::vector<QJsonObject> lines = OpsOf(ops);
+  const QJsonObject values = lines.back();
+  EXPECT_EQ(values["job"].toString(), "ended");
+  EXPECT_EQ(values["TraceCount"].toInt(), -4);
+  QList<int> channels;
+  for (const QJsonValue& s : values["slots"].toArray()) channels << s.toObject()["channel"].toInt();
+  EXPECT_EQ(channels, (QList<int>{3, 1, 2, 0}));
+  EXPECT_GT(values["BinsPerHz"].toDouble(), 0);
+  EXPECT_GT(values["BinsPerHz2"].toDouble(), 0);
+  EXPECT_GT(values["CommonPeak"].toDouble(), 0);
+  EXPECT_EQ(values["divisors"].toArray().size(), 8);
+  bool title = false, label = false;
+  for (const QJsonObject& op : lines) {
+    title = title || op["text"].toString() == "Fourier Analysis (Power Spectrum - Hanning Window)";
+    label = label || op["text"].toString() == "75";
+  }
+  EXPECT_TRUE(title);
+  EXPECT_TRUE(label);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"fft", dir.filePath("EV007.DTB"), "--fft-type", "Energy"}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"fft", dir.filePath("EV007.DTB"), "--hanning", "2"}).status, 2);
+}
+
+TEST(RenderTool, TheCurvesPageWithTheStandardCriteriaOrAGivenDatabase) {
+  QTemporaryDir dir;
+  testsupport::WriteSampleFolder(dir.path().toStdString());
+  const QString ops = dir.filePath("page.jsonl");
+  auto run = RunTool(QUORVANE_RENDER, {"curves", dir.filePath("EV007.DTB"), "--compare", dir.filePath("EV001.DTB"),
+                                       "--criterion", "0", "--curves-low", "1", "--curves-high", "250",
+                                       "--vf-units", "1", "--channels", "RT", "--ops", ops});
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::vector<QJsonObject> lines = OpsOf(ops);
+  QJsonObject values = lines.back();
+  EXPECT_EQ(values["job"].toString(), "ended");
+  EXPECT_EQ(values["slots"].toArray().size(), 2);
+  EXPECT_EQ(values["curves"].toArray().size(), 6);
+  EXPECT_EQ(values["marked"].toArray().size(), 4);
+  EXPECT_GT(values["VelocityHigh"].toDouble(), values["VelocityLow"].toDouble());
+  bool title = false;
+  for (const QJsonObject& op : lines)
+    title = title || op["text"].toString() == "Particle Velocity Versus Frequency - USBM Limits (RI 8507, 1980)";
+  EXPECT_TRUE(title);
+  // A database without the criterion: the page's error path.
+  const QString empty = dir.filePath("empty.mdb");
+  testing::WriteCriteria(empty, {{1, QStringLiteral("One")}}, {});
+  run = RunTool(QUORVANE_RENDER, {"curves", dir.filePath("EV007.DTB"), "--vfcurves", empty, "--criterion", "2",
+                                  "--ops", ops});
+  EXPECT_EQ(run.status, 1);
+  values = OpsOf(ops).back();
+  EXPECT_EQ(values["error"].toObject()["number"].toInt(), 3021);
+  EXPECT_EQ(values["job"].toString(), "killed");
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"curves", dir.filePath("EV007.DTB"), "--vf-units", "2"}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"curves", dir.filePath("EV007.DTB"), "--vfcurves", dir.filePath("no.mdb")})
+                .status,
+            2);
+}
+
+TEST(RenderTool, TheResponseSpectraPageAfterTheResponseComputation) {
+  QTemporaryDir dir;
+  testsupport::WriteSampleFolder(dir.path().toStdString());
+  const QString ops = dir.filePath("page.jsonl");
+  auto run = RunTool(QUORVANE_RENDER, {"response", dir.filePath("EV007.DTB"), "--damping", "2", "--response-low",
+                                       "2", "--response-high", "40", "--device", "preview", "--ops", ops});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const std::vector<QJsonObject> lines = OpsOf(ops);
+  const QJsonObject values = lines.back();
+  EXPECT_EQ(values["job"].toString(), "open");
+  EXPECT_EQ(values["slots"].toArray().size(), 3);
+  EXPECT_GT(values["VelocityLow"].toDouble(), 0);
+  bool title = false, ends = false;
+  for (const QJsonObject& op : lines) {
+    title = title || op["text"].toString() == "Response Spectra - Damping = 2%";
+    ends = ends || op["text"].toString() == "40";
+  }
+  EXPECT_TRUE(title);
+  EXPECT_TRUE(ends);
+  run = RunTool(QUORVANE_RENDER, {"response", dir.filePath("EV007.DTB"), "--response-high", "60", "--ops", ops});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(OpsOf(ops).back()["error"].toObject()["number"].toInt(), 9);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ void RegisterAll(Registry& registry) {
   RegisterFileListKinds(registry);
   RegisterBarKinds(registry);
   RegisterEventPageKinds(registry);
+  RegisterGraphPageKinds(registry);
 }
 
 }  // namespace quorvane::render

@@ -63,6 +63,8 @@ void RegisterFileListKinds(Registry& registry);
 void RegisterBarKinds(Registry& registry);
 // standard and the analysis pages (EventPageKinds.cpp).
 void RegisterEventPageKinds(Registry& registry);
+// fft, curves, response (GraphPageKinds.cpp).
+void RegisterGraphPageKinds(Registry& registry);
 
 // The options every kind takes.
 std::vector<tools::OptionSpec> CommonOptions();
