@@ -1,8 +1,10 @@
 // The event report pages: the standard page's heading part to a PDF and a
 // 150 dpi page picture; the whole page with five traces and a compared
 // event over a 32,000-sample window on the image, to PDF and on the
-// recording; the response wave page over 16,384 samples; and the preview's
-// DoGraphics of a real standard page.
+// recording; the response wave page over 16,384 samples; the spectrum page
+// over 8,192 bins and the velocity/frequency page over 2,000 half cycles a
+// channel, both with a compared event; and the preview's DoGraphics of a
+// real standard page.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +21,7 @@
 #include "platform/widgets/MessageSink.h"
 #include "printing/GeneralPreview.h"
 #include "reports/EventPages.h"
+#include "shell/Databases.h"
 #include "support/SampleEvents.h"
 
 using namespace quorvane;
@@ -178,6 +181,90 @@ void BM_ResponseWavePageOnTheImage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ResponseWavePageOnTheImage)->Unit(benchmark::kMillisecond);
+
+// A page that ended in its error path would measure nothing: the number of
+// messages, and the last one as the label.
+void ReportErrors(benchmark::State& state, const shell::Workspace& ws) {
+  const auto& log = static_cast<platform::QueuedMessageSink&>(*ws.messages).Log();
+  state.counters["errors"] = static_cast<double>(log.size());
+  if (!log.empty()) state.SetLabel(log.back().text.toStdString());
+}
+
+// The spectrum page alone (its heading drawn once before) on the image:
+// four graphs over 8,192 bins each, and the compared event's over them.
+void BM_SpectrumPageOnTheImage(benchmark::State& state) {
+  Bench b;
+  b.ws.events.Current.SampleRate = 1024;
+  b.ws.events.Compare.SampleRate2 = 1024;
+  analysis::AnalysisResult& r = b.ws.analysis;
+  r.FFTSize = r.FFTSize2 = 16384;
+  for (auto* grid : {&r.AnalysisData, &r.CompareData}) {
+    grid->Reset(0, 3, 0, 8192);
+    for (int c = 0; c < 4; ++c)
+      for (int i = 0; i <= 8192; ++i) (*grid)(c, i) = static_cast<float>(1 + std::sin(i * 0.01 * (c + 1)));
+  }
+  for (auto* row : {&r.AnalysisPeaks, &r.AnalysisPeakFreqs, &r.ComparePeaks, &r.ComparePeakFreqs}) {
+    row->Reset(0, 3);
+    for (int c = 0; c < 4; ++c) (*row)[c] = 2;
+  }
+  shell::AnalysisSettings& a = b.ws.settings.Analysis;
+  a.FFTType = "Amplitude";
+  a.FFTFrequencyAxis = "Logarithmic";
+  a.FFTAmplitudeAxis = "Relative";
+  a.FFTLowFreq = 1;
+  a.FFTHighFreq = 512;
+  auto surface = platform::ImageSurface::Page(QSizeF(12240, 15840), 150, b.ws.metrics);
+  platform::OutputDevice device(surface, b.ws.metrics, false);
+  b.ws.printing.OutputDevice = &device;
+  b.Page(1);
+  // The compared event's data are the page's own; the heading stays single.
+  b.ws.CompareMode = -1;
+  const double top = device.CurrentY();
+  for (auto _ : state) {
+    device.SetCurrentY(top);
+    b.pages.PrintFFT();
+    device.Flush();
+  }
+  ReportErrors(state, b.ws);
+}
+BENCHMARK(BM_SpectrumPageOnTheImage)->Unit(benchmark::kMillisecond);
+
+// The velocity/frequency page alone on the image: three graphs with the
+// standard criterion's limit curves read from its database, and about 2,000
+// half cycles a channel in both events.
+void BM_CurvesPageOnTheImage(benchmark::State& state) {
+  Bench b;
+  b.ws.ProgramFolder = b.dir.path();
+  shell::Create_VFCurvesDatabase(b.dir.filePath("VFCurves.mdb"));
+  b.ws.CriterionIndex = 0;
+  b.ws.SeismicFullScale = 500;
+  b.ws.settings.Analysis.CurvesLowFreq = 1;
+  b.ws.settings.Analysis.CurvesHighFreq = 250;
+  analysis::AnalysisResult& r = b.ws.analysis;
+  for (auto [peaks, freqs] : {std::pair{&r.CurvePeaks, &r.AnalysisData}, std::pair{&r.AuxAnalysisData, &r.CompareData}}) {
+    peaks->Reset(1, 3, 0, 2000);
+    freqs->Reset(1, 3, 0, 2000);
+    for (int c = 1; c <= 3; ++c)
+      for (int i = 1; i <= 2000; ++i) {
+        (*peaks)(c, i) = static_cast<float>(2 + (i * 37 % 500));
+        (*freqs)(c, i) = static_cast<float>(1 + (i * 13 % 240));
+      }
+  }
+  auto surface = platform::ImageSurface::Page(QSizeF(12240, 15840), 150, b.ws.metrics);
+  platform::OutputDevice device(surface, b.ws.metrics, false);
+  b.ws.printing.OutputDevice = &device;
+  b.Page(1);
+  // The compared event's data are the page's own; the heading stays single.
+  b.ws.CompareMode = -1;
+  const double top = device.CurrentY();
+  for (auto _ : state) {
+    device.SetCurrentY(top);
+    b.pages.PrintCurves();
+    device.Flush();
+  }
+  ReportErrors(state, b.ws);
+}
+BENCHMARK(BM_CurvesPageOnTheImage)->Unit(benchmark::kMillisecond);
 
 // The preview's DoGraphics of the whole standard page on its page picture.
 void BM_PreviewOfTheStandardPage(benchmark::State& state) {
