@@ -157,6 +157,32 @@ void BM_FullPageWithOverlayOnTheRecording(benchmark::State& state) {
 }
 BENCHMARK(BM_FullPageWithOverlayOnTheRecording)->Unit(benchmark::kMillisecond);
 
+// A page that ended in its error path would measure nothing: the number of
+// messages, and the last one as the label.
+void ReportErrors(benchmark::State& state, const shell::Workspace& ws) {
+  const auto& log = static_cast<platform::QueuedMessageSink&>(*ws.messages).Log();
+  state.counters["errors"] = static_cast<double>(log.size());
+  if (!log.empty()) state.SetLabel(log.back().text.toStdString());
+}
+
+// An analysis page alone on a 150 dpi page picture, its heading drawn once
+// before; with `compare` the compared event's data are the page's own while
+// the heading stays single.
+void TimeAnalysisPage(benchmark::State& state, Bench& b, void (reports::EventPages::*page)(), bool compare = false) {
+  auto surface = platform::ImageSurface::Page(QSizeF(12240, 15840), 150, b.ws.metrics);
+  platform::OutputDevice device(surface, b.ws.metrics, false);
+  b.ws.printing.OutputDevice = &device;
+  b.Page(1);
+  if (compare) b.ws.CompareMode = -1;
+  const double top = device.CurrentY();
+  for (auto _ : state) {
+    device.SetCurrentY(top);
+    (b.pages.*page)();
+    device.Flush();
+  }
+  ReportErrors(state, b.ws);
+}
+
 // The response wave page alone (its heading drawn once before) over 16,384
 // samples on the image.
 void BM_ResponseWavePageOnTheImage(benchmark::State& state) {
@@ -169,26 +195,9 @@ void BM_ResponseWavePageOnTheImage(benchmark::State& state) {
     for (int k = 0; k <= 16384; ++k) r.AnalysisData(c, k) = b.ws.events.Current.EventData(c + 1, k) / 400.0f;
   r.AnalysisPeaks.Reset(0, 3);
   r.DisplayScale = 0.7f;
-  auto surface = platform::ImageSurface::Page(QSizeF(12240, 15840), 150, b.ws.metrics);
-  platform::OutputDevice device(surface, b.ws.metrics, false);
-  b.ws.printing.OutputDevice = &device;
-  b.Page(1);
-  const double top = device.CurrentY();
-  for (auto _ : state) {
-    device.SetCurrentY(top);
-    b.pages.PrintResponseWave();
-    device.Flush();
-  }
+  TimeAnalysisPage(state, b, &reports::EventPages::PrintResponseWave);
 }
 BENCHMARK(BM_ResponseWavePageOnTheImage)->Unit(benchmark::kMillisecond);
-
-// A page that ended in its error path would measure nothing: the number of
-// messages, and the last one as the label.
-void ReportErrors(benchmark::State& state, const shell::Workspace& ws) {
-  const auto& log = static_cast<platform::QueuedMessageSink&>(*ws.messages).Log();
-  state.counters["errors"] = static_cast<double>(log.size());
-  if (!log.empty()) state.SetLabel(log.back().text.toStdString());
-}
 
 // The spectrum page alone (its heading drawn once before) on the image:
 // four graphs over 8,192 bins each, and the compared event's over them.
@@ -213,19 +222,7 @@ void BM_SpectrumPageOnTheImage(benchmark::State& state) {
   a.FFTAmplitudeAxis = "Relative";
   a.FFTLowFreq = 1;
   a.FFTHighFreq = 512;
-  auto surface = platform::ImageSurface::Page(QSizeF(12240, 15840), 150, b.ws.metrics);
-  platform::OutputDevice device(surface, b.ws.metrics, false);
-  b.ws.printing.OutputDevice = &device;
-  b.Page(1);
-  // The compared event's data are the page's own; the heading stays single.
-  b.ws.CompareMode = -1;
-  const double top = device.CurrentY();
-  for (auto _ : state) {
-    device.SetCurrentY(top);
-    b.pages.PrintFFT();
-    device.Flush();
-  }
-  ReportErrors(state, b.ws);
+  TimeAnalysisPage(state, b, &reports::EventPages::PrintFFT, true);
 }
 BENCHMARK(BM_SpectrumPageOnTheImage)->Unit(benchmark::kMillisecond);
 
@@ -250,19 +247,7 @@ void BM_CurvesPageOnTheImage(benchmark::State& state) {
         (*freqs)(c, i) = static_cast<float>(1 + (i * 13 % 240));
       }
   }
-  auto surface = platform::ImageSurface::Page(QSizeF(12240, 15840), 150, b.ws.metrics);
-  platform::OutputDevice device(surface, b.ws.metrics, false);
-  b.ws.printing.OutputDevice = &device;
-  b.Page(1);
-  // The compared event's data are the page's own; the heading stays single.
-  b.ws.CompareMode = -1;
-  const double top = device.CurrentY();
-  for (auto _ : state) {
-    device.SetCurrentY(top);
-    b.pages.PrintCurves();
-    device.Flush();
-  }
-  ReportErrors(state, b.ws);
+  TimeAnalysisPage(state, b, &reports::EventPages::PrintCurves, true);
 }
 BENCHMARK(BM_CurvesPageOnTheImage)->Unit(benchmark::kMillisecond);
 

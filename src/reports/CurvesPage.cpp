@@ -44,6 +44,13 @@ graphs::LogLogGraph EventPages::LogLogPlace(double slotLeft, double slotWidth, d
   return graph;
 }
 
+void EventPages::CentredTitle(const QString& text, double centre) {
+  platform::OutputDevice& d = Device();
+  Buffer(text);
+  d.SetCurrentX(centre - d.TextWidth(text) / 2);
+  d.Print(text);
+}
+
 void EventPages::LogLogAxes(const graphs::LogLogGraph& g, const QString& frequencyTitle,
                             const graphs::VelocityLabelPatterns& patterns) {
   platform::OutputDevice& d = Device();
@@ -110,10 +117,7 @@ void EventPages::CurvesPage() {
   // The criterion's title, from the page's own read-only connection, which
   // closes when the page ends.
   const graphs::CriteriaStore store(graphs::CriteriaStore::PathIn(ws_.ProgramFolder));
-  const QString title = store.Title(ws_.CriterionIndex);
-  Buffer(title);
-  d.SetCurrentX(centre - d.TextWidth(title) / 2);
-  d.Print(title);
+  CentredTitle(store.Title(ws_.CriterionIndex), centre);
   const double captionY = d.CurrentY();
   d.Print();
   const double graphTop = d.CurrentY();

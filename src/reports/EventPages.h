@@ -225,6 +225,8 @@ class EventPages {
   // TextBuffer.
   void LogLogAxes(const graphs::LogLogGraph& graph, const QString& frequencyTitle,
                   const graphs::VelocityLabelPatterns& patterns);
+  // `text` centred on `centre` at the current line, kept in TextBuffer.
+  void CentredTitle(const QString& text, double centre);
   // The place of the next log-log graph in its slot, in the current font.
   graphs::LogLogGraph LogLogPlace(double slotLeft, double slotWidth, double graphTop, double lowFreq,
                                   double highFreq, const graphs::VelocityRange& range) const;

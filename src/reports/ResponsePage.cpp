@@ -24,11 +24,8 @@ void EventPages::ResponsePage() {
   const double centre = page.MarginLeft + (d.ScaleWidth() - page.MarginRight - page.MarginLeft) / 2;
   d.SetFontBold(true);
   Size(12);
-  const QString title = Text(kTextResponseSpectra) + QLatin1Char(' ') + Format(settings.Damping, "0") +
-                        QLatin1Char('%');
-  Buffer(title);
-  d.SetCurrentX(centre - d.TextWidth(title) / 2);
-  d.Print(title);
+  CentredTitle(Text(kTextResponseSpectra) + QLatin1Char(' ') + Format(settings.Damping, "0") + QLatin1Char('%'),
+               centre);
   const double captionY = d.CurrentY();
   d.Print();
   const double graphTop = d.CurrentY() + d.TextHeight(u"A") / 2;

@@ -56,10 +56,7 @@ void EventPages::SpectrumPage() {
                               : (settings.HanningWindow != 0 ? kTextFourierPowerHanning : kTextFourierPowerBox);
   d.SetFontBold(true);
   Size(14);
-  const QString titleText = Text(title);
-  Buffer(titleText);
-  d.SetCurrentX(centre - d.TextWidth(titleText) / 2);
-  d.Print(titleText);
+  CentredTitle(Text(title), centre);
   const double labelY = d.CurrentY();
 
   // The label rows: the channel's name and its peak frequency (and the
