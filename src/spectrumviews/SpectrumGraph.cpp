@@ -1,0 +1,153 @@
+#include "spectrumviews/SpectrumGraph.h"
+
+#include <cmath>
+
+#include "shell/ScreenForms.h"
+
+namespace quorvane::spectrumviews {
+
+namespace {
+
+constexpr double kTop = 1.5, kBottom = -0.3;
+constexpr double kCaptionY = 1.35;
+constexpr double kTickHeight = 0.05;
+
+// Prints `text` with its centre at x and its top at y.
+void Centred(platform::OutputDevice& d, const QString& text, double x, double y) {
+  d.SetCurrentX(x - d.TextWidth(text) / 2);
+  d.SetCurrentY(y);
+  d.Print(text);
+}
+
+void FrequencyAxis(platform::OutputDevice& d, const SpectrumGraphInput& in) {
+  const double low = in.band.low, high = in.band.high;
+  const double W = high - low;
+  d.Line(0, 0, 1, 0);
+  if (W == 0) {
+    // Equal bounds: the end labels only.
+    Centred(d, shell::ScreenFormat(low, "0"), 0, 0);
+    Centred(d, shell::ScreenFormat(high, "0"), 1, 0);
+  } else if (in.linear) {
+    for (int m = 0; m <= 4; ++m) {
+      const double j = low + m * W / 4;
+      const double x = (j - low) / W;
+      Centred(d, shell::ScreenFormat(j, "0"), x, 0);
+      d.Line(x, 0, x, kTickHeight);
+    }
+  } else {
+    const double L1 = low == 0 ? 1 : low;
+    Centred(d, shell::ScreenFormat(L1, "0"), 0, 0);
+    Centred(d, shell::ScreenFormat(high, "0"), 1, 0);
+    const double LW = std::log10(high) - std::log10(low);
+    for (const double decade : {10.0, 100.0, 1000.0}) {
+      if (!(decade > low && decade < high)) continue;
+      const double x = (std::log10(decade) - std::log10(L1)) / LW;
+      Centred(d, shell::ScreenFormat(decade, "0"), x, 0);
+      d.Line(x, 0, x, kTickHeight);
+    }
+  }
+  d.Line(1, 0, 1, kTickHeight);
+  d.SetCurrentX((1 - d.TextWidth(in.axisTitle)) / 2);
+  d.SetCurrentY(-0.1);
+  d.Print(in.axisTitle);
+}
+
+// The reference the graph of channel c is scaled to.
+float ReferenceOf(const SpectrumGraphInput& in, int c) {
+  if (in.scaled || c == 0) return in.peaks[static_cast<size_t>(c)];
+  return in.reference;
+}
+
+void ValueAxis(platform::OutputDevice& d, const SpectrumGraphInput& in, int c) {
+  d.Line(0, 0, 0, 1);
+  if (in.scaled) {
+    d.SetCurrentX(-d.TextWidth(u"0 "));
+    d.SetCurrentY(0.1);
+    d.Print(QStringLiteral("0"));
+    d.SetCurrentX(-d.TextWidth(u"1 "));
+    d.SetCurrentY(1.1);
+    d.Print(QStringLiteral("1"));
+  } else {
+    d.SetCurrentX(-d.TextWidth(u"0"));
+    d.SetCurrentY(0.1);
+    d.Print(QStringLiteral("0"));
+    const double P = ReferenceOf(in, c);
+    const QString shown = shell::ScreenFormat(in.amplitude ? P : P * P, "Scientific");
+    d.SetCurrentX(-d.TextWidth(shell::ScreenFormat(P, "Scientific")) / 2);
+    d.SetCurrentY(1.1);
+    d.Print(shown);
+  }
+  const double tick = in.n / 40.0;
+  for (int k = 1; k <= 5; ++k) d.Line(0, 0.2 * k, tick, 0.2 * k);
+}
+
+void Curve(platform::OutputDevice& d, const SpectrumGraphInput& in, int c) {
+  const float ref = ReferenceOf(in, c);
+  const double low = in.band.low, high = in.band.high;
+  if (!(ref > 0) || high == low || !in.data || in.sampleRate == 0) return;
+  d.SetForeColor(in.colors[static_cast<size_t>(c)]);
+  // Bins per hertz in single precision, as the bins were laid out.
+  const float b = static_cast<float>(in.fftSize) / static_cast<float>(in.sampleRate);
+  const long long first = std::llrint(std::nearbyint(static_cast<float>(low) * b));
+  const long long last = std::llrint(std::nearbyint(static_cast<float>(high) * b));
+  d.PSet(0, 0);
+  d.SetDrawStyle(0);
+  const analysis::Grid<float>& data = *in.data;
+  const double W = high - low;
+  const double logLow = in.linear ? 0 : std::log10(low);
+  const double LW = in.linear ? 0 : std::log10(high) - logLow;
+  const double r = ref;
+  // A lower bound below 0 on the linear axis has no bins there.
+  for (long long i = std::max(first, 0LL); i <= last; ++i) {
+    const double f = static_cast<double>(static_cast<float>(i) / b);
+    const double D = data(c, i);
+    const double x = in.linear ? (f - low) / W : (std::log10(f) - logLow) / LW;
+    const double y = in.amplitude ? D / r : (D * D) / (r * r);
+    d.LineTo(x, y);
+  }
+}
+
+void ChannelGraph(platform::OutputDevice& d, const SpectrumGraphInput& in, int c) {
+  const size_t k = static_cast<size_t>(c);
+  d.SetForeColor(in.colors[k]);
+  d.SetCurrentX((1 - d.TextWidth(in.captions[k])) / 2);
+  d.SetCurrentY(kCaptionY);
+  d.Print(in.captions[k]);
+  if (in.alwaysPeakLine || in.peakFreqs[k] > 0) {
+    const QString line = shell::ScreenFormat(in.peakFreqs[k], "0.00") + QStringLiteral(" Hz");
+    d.SetCurrentX((1 - d.TextWidth(line)) / 2);
+    d.Print(line);
+  }
+  d.SetForeColor(0);
+  FrequencyAxis(d, in);
+  ValueAxis(d, in, c);
+  Curve(d, in, c);
+  d.SetForeColor(0);
+  if (in.yield) in.yield();
+}
+
+}  // namespace
+
+int SpectrumTitleText(bool amplitude, bool hanning) {
+  if (amplitude) return hanning ? 1662 : 1663;
+  return hanning ? 1664 : 1665;
+}
+
+void DrawSpectrumGraph(platform::OutputDevice& d, const SpectrumGraphInput& in) {
+  d.SetFont(platform::FontSpec{QStringLiteral("Small Fonts"), 7});
+  d.Scale(0, kTop, 1, kBottom);
+  d.SetCurrentX((d.ScaleWidth() - d.TextWidth(in.title)) / 2);
+  d.SetCurrentY(kTop);
+  d.Print(in.title);
+  const auto base = analysiswindow::ColumnBaseScale(
+      in.scaled ? analysiswindow::ColumnGraph::SpectrumScaled : analysiswindow::ColumnGraph::SpectrumRelative, in.n);
+  if (!base) return;
+  d.SetScaleLeft(base->ScaleLeft);
+  d.SetScaleWidth(base->ScaleWidth);
+  for (const analysiswindow::Column& column : in.columns) {
+    ChannelGraph(d, in, column.channel);
+    d.SetScaleLeft(d.ScaleLeft() - analysiswindow::kSpectrumPitch);
+  }
+}
+
+}  // namespace quorvane::spectrumviews
