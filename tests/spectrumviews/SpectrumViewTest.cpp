@@ -45,6 +45,17 @@ TEST_F(SpectrumTest, TheFFTCommandSplitsTheWindowAndDrawsOneGraphPerChannel) {
   EXPECT_TRUE(Messages().isEmpty());
 }
 
+TEST_F(SpectrumTest, TheWavePlotRepaintedAfterTheSplitKeepsItsBandsAndTheGraphItsCount) {
+  ws.settings.Startup.UseVS = true;
+  Standardwave& w = OpenSpectrum();
+  QApplication::processEvents();  // the pictures' repaint at their new size
+  w.resize(w.width() - 40, w.height());
+  w.Picture_WaveForm->SettleResize();
+  QApplication::processEvents();
+  EXPECT_FLOAT_EQ(ws.WaveScaleBottom, -9.7f);
+  EXPECT_EQ(ws.TraceCount, -4);
+}
+
 TEST_F(SpectrumTest, SettingsOtherThanTheTwoWordsAreShownAndStoredAsTheFirst) {
   ws.settings.Analysis.FFTType = "";
   ws.settings.Analysis.FFTFrequencyAxis = "linear";
