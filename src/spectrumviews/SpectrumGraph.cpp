@@ -1,7 +1,9 @@
 #include "spectrumviews/SpectrumGraph.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "graphs/SpectrumAxis.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::spectrumviews {
@@ -19,29 +21,28 @@ void Centred(platform::OutputDevice& d, const QString& text, double x, double y)
   d.Print(text);
 }
 
+graphs::SpectrumAxis AxisOf(const SpectrumGraphInput& in) {
+  return graphs::SpectrumAxis(!in.linear, in.band.low, in.band.high);
+}
+
 void FrequencyAxis(platform::OutputDevice& d, const SpectrumGraphInput& in) {
-  const double low = in.band.low, high = in.band.high;
-  const double W = high - low;
+  const graphs::SpectrumAxis axis = AxisOf(in);
   d.Line(0, 0, 1, 0);
-  if (W == 0) {
+  if (in.band.low == in.band.high) {
     // Equal bounds: the end labels only.
-    Centred(d, shell::ScreenFormat(low, "0"), 0, 0);
-    Centred(d, shell::ScreenFormat(high, "0"), 1, 0);
+    Centred(d, shell::ScreenFormat(axis.Start(), "0"), 0, 0);
+    Centred(d, shell::ScreenFormat(axis.High(), "0"), 1, 0);
   } else if (in.linear) {
-    for (int m = 0; m <= 4; ++m) {
-      const double j = low + m * W / 4;
-      const double x = (j - low) / W;
+    for (const double j : axis.LinearTicks()) {
+      const double x = axis.Share(j);
       Centred(d, shell::ScreenFormat(j, "0"), x, 0);
       d.Line(x, 0, x, kTickHeight);
     }
   } else {
-    const double L1 = low == 0 ? 1 : low;
-    Centred(d, shell::ScreenFormat(L1, "0"), 0, 0);
-    Centred(d, shell::ScreenFormat(high, "0"), 1, 0);
-    const double LW = std::log10(high) - std::log10(low);
-    for (const double decade : {10.0, 100.0, 1000.0}) {
-      if (!(decade > low && decade < high)) continue;
-      const double x = (std::log10(decade) - std::log10(L1)) / LW;
+    Centred(d, shell::ScreenFormat(axis.Start(), "0"), 0, 0);
+    Centred(d, shell::ScreenFormat(axis.High(), "0"), 1, 0);
+    for (const double decade : axis.Decades(false)) {
+      const double x = axis.Share(decade);
       Centred(d, shell::ScreenFormat(decade, "0"), x, 0);
       d.Line(x, 0, x, kTickHeight);
     }
@@ -54,8 +55,7 @@ void FrequencyAxis(platform::OutputDevice& d, const SpectrumGraphInput& in) {
 
 // The reference the graph of channel c is scaled to.
 float ReferenceOf(const SpectrumGraphInput& in, int c) {
-  if (in.scaled || c == 0) return in.peaks[static_cast<size_t>(c)];
-  return in.reference;
+  return static_cast<float>(graphs::SpectrumDivisor(!in.scaled, c, in.peaks[static_cast<size_t>(c)], in.reference, false));
 }
 
 void ValueAxis(platform::OutputDevice& d, const SpectrumGraphInput& in, int c) {
@@ -72,7 +72,7 @@ void ValueAxis(platform::OutputDevice& d, const SpectrumGraphInput& in, int c) {
     d.SetCurrentY(0.1);
     d.Print(QStringLiteral("0"));
     const double P = ReferenceOf(in, c);
-    const QString shown = shell::ScreenFormat(in.amplitude ? P : P * P, "Scientific");
+    const QString shown = shell::ScreenFormat(graphs::SpectrumValue(P, !in.amplitude), "Scientific");
     d.SetCurrentX(-d.TextWidth(shell::ScreenFormat(P, "Scientific")) / 2);
     d.SetCurrentY(1.1);
     d.Print(shown);
@@ -83,27 +83,28 @@ void ValueAxis(platform::OutputDevice& d, const SpectrumGraphInput& in, int c) {
 
 void Curve(platform::OutputDevice& d, const SpectrumGraphInput& in, int c) {
   const float ref = ReferenceOf(in, c);
-  const double low = in.band.low, high = in.band.high;
-  if (!(ref > 0) || high == low || !in.data || in.sampleRate == 0) return;
+  if (!(ref > 0) || in.band.high == in.band.low || !in.data || in.sampleRate == 0) return;
   d.SetForeColor(in.colors[static_cast<size_t>(c)]);
-  // Bins per hertz in single precision, as the bins were laid out.
+  const graphs::SpectrumAxis axis = AxisOf(in);
+  // Bins per hertz unrounded in single precision, as the bins were laid out.
   const float b = static_cast<float>(in.fftSize) / static_cast<float>(in.sampleRate);
-  const long long first = std::llrint(std::nearbyint(static_cast<float>(low) * b));
-  const long long last = std::llrint(std::nearbyint(static_cast<float>(high) * b));
+  const int32_t first = axis.FirstBin(b);
+  const int32_t last = axis.LastBin(b);
   d.PSet(0, 0);
   d.SetDrawStyle(0);
   const analysis::Grid<float>& data = *in.data;
+  const double low = axis.Start(), high = axis.High();
   const double W = high - low;
   const double logLow = in.linear ? 0 : std::log10(low);
   const double LW = in.linear ? 0 : std::log10(high) - logLow;
-  const double r = ref;
-  // A lower bound below 0 on the linear axis has no bins there.
-  for (long long i = std::max(first, 0LL); i <= last; ++i) {
+  const double divisor = graphs::SpectrumDivisor(!in.scaled, c, ref, ref, !in.amplitude);
+  const bool power = !in.amplitude;
+  // A lower bound below 0 on the linear axis has no bins there. The share
+  // of each bin is the axis's, worked out here once for the whole curve.
+  for (int32_t i = std::max(first, 0); i <= last; ++i) {
     const double f = static_cast<double>(static_cast<float>(i) / b);
-    const double D = data(c, i);
     const double x = in.linear ? (f - low) / W : (std::log10(f) - logLow) / LW;
-    const double y = in.amplitude ? D / r : (D * D) / (r * r);
-    d.LineTo(x, y);
+    d.LineTo(x, graphs::SpectrumValue(data(c, i), power) / divisor);
   }
 }
 

@@ -349,10 +349,11 @@ TEST_F(DriveTool, TheSpectrumViewIsDrivenByItsBandAndReadOutUnderThePointer) {
   const std::string folder = samples.path().toStdString();
   const ToolRun run = Drive("open-folder " + folder +
                             "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\nclick Command_FFT\n"
-                            "click OptionFrequencyAxis_1\ntype LowHz 0\ntype UpHz 100\nleave UpHz\n"
+                            "scroll VscrollFrequency_0 0\ntype UpHz 100\nleave UpHz\n"
                             "dump Picture_DataValues\nmouse Picture_DataValues move 1.75 0.5\ndump\n"
                             "type UpHz 5000\nleave UpHz\ncompare " + folder + "/" + names[0] +
-                            "\nclick Command_FFT\ndump Picture_WaveForm Picture_DataValues\n");
+                            "\nclick Command_FFT\ndump Picture_WaveForm Picture_DataValues\n",
+                            {"--set", "FFT/FrequencyAxis=Linear"});
   ASSERT_EQ(run.status, 0) << run.out;
   const auto dumps = run.With("window");
   ASSERT_EQ(dumps.size(), 3u);
