@@ -163,6 +163,14 @@ void Standardwave::SetFullScales() {
   if (inches) scales.SeismicFullScale = static_cast<float>(*inches * 100);
 }
 
+void Standardwave::TakeTimeWindow() {
+  auto& ev = ws_.events.Current;
+  const int32_t left = SampleOf(LeftTime);
+  const int32_t right = SampleOf(RightTime);
+  ev.LeftSample = left;
+  ev.RightSample = right;
+}
+
 // ---- Channel boxes ----
 
 void Standardwave::Check_Click(int box) {

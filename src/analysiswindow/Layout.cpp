@@ -299,6 +299,11 @@ void Standardwave::ApplyGeometry() {
     frame->raise();
 }
 
+void Standardwave::PlaceControls() {
+  ApplyGeometry();
+  for (platform::PictureBox* box : {Picture_WaveForm, Picture_Calibration, Picture_DataValues}) box->SettleResize();
+}
+
 void Standardwave::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   const int bar = menuBar_->sizeHint().height();
@@ -402,6 +407,12 @@ void Standardwave::RepaintAfterResize() {
   if (!loaded_ || unloaded_ || ws_.events.Status.ModeFlag == "Setup") return;
   Picture_Headings_Paint();
   const int mode = ws_.ProcessType;
+  // A graph of the lower picture leaves its own trace count: the wave plot
+  // above it takes its bands from the channel boxes again (the graph drawn
+  // after it sets its count back).
+  const bool wavePlotAbove = mode != ptDisplacementFFT && mode != ptAccelerationFFT && mode != ptDisplacementCurves &&
+                             mode != ptAccelerationCurves && !(mode == ptCompareFFT && ws_.CompareMode == 0);
+  if (mode != ptStandard && wavePlotAbove) ApplyWaveScaleRule();
   Picture_WaveForm_Paint();
   // A record too short for its calibration pulse reported that when it
   // loaded; a new size does not report it again.

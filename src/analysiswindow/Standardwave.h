@@ -137,6 +137,9 @@ class Standardwave : public QDialog {
   // A panel's rectangle in twips, as the last layout pass left it.
   TwipsRect Geometry(const QString& name) const;
   void SetGeometry(const QString& name, const TwipsRect& rect);
+  // Puts the controls where the geometry now says; the pictures take their
+  // new size at once.
+  void PlaceControls();
   // The client area's size in twips ("the window's width and height").
   double FormWidth() const;
   double FormHeight() const;
@@ -198,6 +201,9 @@ class Standardwave : public QDialog {
   // AcousticFullScale (pascals) and SeismicFullScale (hundredths of in/s)
   // from the scale boxes, before an analysis, print, preview or export.
   void SetFullScales();
+  // LeftSample and RightSample from the time boxes' seconds (halves to
+  // even); error 13 when a box holds no number.
+  void TakeTimeWindow();
 
   // The computations' environment for this window: its progress frame and
   // bar ("Standard"), with the window in front.

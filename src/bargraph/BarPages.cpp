@@ -271,7 +271,7 @@ void PrintBarGraph(shell::Workspace& ws) {
   shell::PlotArea& area = ws.PlotArea;
   area.PlotTop = static_cast<float>(d.CurrentY());
   area.PlotBottom = static_cast<float>(d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A") / 2);
-  area.TraceCount = static_cast<int16_t>(std::clamp(in.BarShowAcoustic + in.BarShowSeismic + in.BarShowVectorSum,
+  ws.TraceCount = static_cast<int16_t>(std::clamp(in.BarShowAcoustic + in.BarShowSeismic + in.BarShowVectorSum,
                                                     -32768, 32767));
   const int panes = int{showA} + int{showS} + int{showVS};
   if (panes > 0) {

@@ -424,7 +424,7 @@ void EventPages::TraceAreaLayout(int16_t headingOnly) {
 
 BandLayout EventPages::Bands() const {
   const shell::PlotArea& plot = ws_.PlotArea;
-  return {plot.PlotTop, plot.PlotBottom, plot.TraceCount, plot.TraceHeight, plot.TraceHalfHeight};
+  return {plot.PlotTop, plot.PlotBottom, ws_.TraceCount, plot.TraceHeight, plot.TraceHalfHeight};
 }
 
 void EventPages::KeepBands(const BandLayout& bands) {
@@ -433,7 +433,7 @@ void EventPages::KeepBands(const BandLayout& bands) {
   plot.PlotBottom = static_cast<float>(bands.PlotBottom);
   plot.TraceHeight = static_cast<float>(bands.TraceHeight);
   plot.TraceHalfHeight = static_cast<float>(bands.TraceHalfHeight);
-  plot.TraceCount = bands.TraceCount;
+  ws_.TraceCount = bands.TraceCount;
 }
 
 // ---------------------------------------------------------------------------

@@ -53,7 +53,6 @@ struct AdvancedWindowMemory {
 struct PlotArea {
   float PlotTop = 0;
   float PlotBottom = 0;
-  int16_t TraceCount = 0;  // minus the number of panes or traces drawn
   float TraceHeight = 0;
   float TraceHalfHeight = 0;
 };
@@ -73,11 +72,15 @@ struct Workspace {
   // and the shift in samples of the second event against the first.
   int16_t CompareMode = 0;
   int16_t CompareOffset = 0;
-  // The band layout of the analysis window's wave and calibration pictures
-  // (minus the number of traces, and the bottom of their upward scale);
-  // the page renderers reuse both for their own bands.
+  // Minus the number of traces, panes or channel columns of the last
+  // drawing: the analysis window's wave plot and graphs, the bar-graph
+  // window and the report pages all keep it here. The bottom of the wave
+  // and calibration pictures' upward scale goes with it.
   int16_t TraceCount = 0;
   float WaveScaleBottom = -1.2f;
+  // The distance between neighbouring channel columns of the last column
+  // graph drawn (spectra, velocity-frequency, response spectra).
+  float GraphLeftMargin = 0;
   // The answer of the last message box that asked (6 Yes, 7 No).
   int16_t MsgAnswer = 0;
   // The result of the last help call.
@@ -130,7 +133,7 @@ struct Workspace {
   bool AttachWaveform = true;  // that window's "Attach Data File"
   // The bar-graph report's inputs (panes, scales), set before its pages draw.
   bargraph::BarReportInputs BarReport;
-  // The panes of the last page drawn.
+  // The panes of the last page drawn (their number is TraceCount).
   shell::PlotArea PlotArea;
   // The time offset of the last bar the locator, a list or an export
   // placed, from the record's start.

@@ -1,11 +1,14 @@
 #include "spectrumviews/InstallSpectrumViews.h"
 
 #include "analysiswindow/ViewProcedures.h"
+#include "spectrumviews/SpectrumView.h"
 
 namespace quorvane::spectrumviews {
 
 void InstallSpectrumViews(analysiswindow::ViewCatalog& views) {
-  views.Add([](analysiswindow::Standardwave&, analysiswindow::ViewProcedures&) {});
+  views.Add([](analysiswindow::Standardwave& window, analysiswindow::ViewProcedures& procedures) {
+    InstallSpectrum(window, procedures);
+  });
 }
 
 }  // namespace quorvane::spectrumviews

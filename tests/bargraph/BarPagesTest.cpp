@@ -87,7 +87,7 @@ TEST_F(BarPageFixture, ThreePanesOfBarsAcrossThePlotWidth) {
   }
   EXPECT_DOUBLE_EQ(lo, page.MarginLeft);
   EXPECT_DOUBLE_EQ(hi, 12240 - page.MarginRight);
-  EXPECT_EQ(ws.PlotArea.TraceCount, -3);
+  EXPECT_EQ(ws.TraceCount, -3);
   EXPECT_FLOAT_EQ(ws.PlotArea.TraceHeight, (ws.PlotArea.PlotBottom - ws.PlotArea.PlotTop) / 3);
   for (const char* label : {" A (100 dB)", "S", "VS", " (110.0 dB)", " (0.050 in/s)", "(3.810 mm/s)"})
     EXPECT_TRUE(HasText(QString::fromUtf8(label))) << label;
@@ -125,7 +125,7 @@ TEST_F(BarPageFixture, InformationBlock) {
   EXPECT_TRUE(HasText("60"));  // bars shown
   EXPECT_TRUE(HasText("VS"));
   EXPECT_FALSE(HasText("S"));
-  EXPECT_EQ(ws.PlotArea.TraceCount, -1);
+  EXPECT_EQ(ws.TraceCount, -1);
   // No calibration line when the setting is off.
   ws.settings.Startup.UseCalDate = false;
   rec.recording->Clear();
@@ -157,7 +157,7 @@ TEST_F(BarPageFixture, NoPaneShownLeavesThePlotAreaEmpty) {
   PrintBarGraph(ws);
   EXPECT_TRUE(Bars().empty());
   EXPECT_FLOAT_EQ(ws.PlotArea.TraceHeight, 77);
-  EXPECT_EQ(ws.PlotArea.TraceCount, 0);
+  EXPECT_EQ(ws.TraceCount, 0);
 }
 
 TEST_F(BarPageFixture, PrinterPageEndsItsDocument) {

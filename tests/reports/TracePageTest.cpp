@@ -129,7 +129,7 @@ TEST_F(TracePageTest, BandsFollowTheChannelOrderAndTheVectorSumComesLast) {
     ws.PrintVectorSum = included.contains('S') ? -1 : 0;
     Standard();
     ASSERT_EQ(BandOrder(), c.bands) << c.channels;
-    EXPECT_EQ(ws.PlotArea.TraceCount, -static_cast<int>(c.bands.size()));
+    EXPECT_EQ(ws.TraceCount, -static_cast<int>(c.bands.size()));
     const double height = (ws.PlotArea.PlotBottom - ws.PlotArea.PlotTop) / c.bands.size();
     EXPECT_NEAR(ws.PlotArea.TraceHeight, height, 1e-3);
     for (size_t n = 0; n < c.bands.size(); ++n) {
@@ -438,7 +438,7 @@ TEST_F(ResponseWaveTest, TitleScaleBandsAndPeaks) {
   EXPECT_TRUE(Find("Response Wave Form")->bold);
   EXPECT_TRUE(Find("Scale: 0.05000in/s/div  1.270mm/s/div"));
   EXPECT_EQ(BandOrder(), (std::vector<QString>{"T", "R", "V", "VS"}));
-  EXPECT_EQ(ws.PlotArea.TraceCount, -4);
+  EXPECT_EQ(ws.TraceCount, -4);
   for (size_t n = 0; n < 4; ++n)
     EXPECT_NEAR(pages.Values().bands[n].Z, ws.PlotArea.PlotTop + (n + 0.5) * ws.PlotArea.TraceHeight, 1e-3);
   const std::optional<DrawnText> inches = Find("0.1235in/s"), millimetres = Find("3.136mm/s");

@@ -315,7 +315,7 @@ TEST_F(DriveTool, TheAnalysisWindowOpensOnTheHighlightedEventAndDumpsItsState) {
   EXPECT_EQ(state["RightSample"].toInt(), state["SampleBound"].toInt() - 50);
   EXPECT_EQ(state["LocatorSample"].toInt(), 100);
   EXPECT_EQ(state["overlays"].toObject()["Picture_WaveForm"].toObject()["Locator"].toObject()["x1"].toDouble(), 100);
-  EXPECT_EQ(dump["controls"].toObject()["Command_FFT"].toObject()["enabled"].toBool(), false);
+  EXPECT_EQ(dump["controls"].toObject()["Command_FFT"].toObject()["enabled"].toBool(), true);
   EXPECT_EQ(dump["controls"].toObject()["Command_Redraw"].toObject()["enabled"].toBool(), true);
   // A plain dump records the heading picture.
   const QJsonArray headings = dump["pictures"].toObject()["Picture_Headings"].toArray();
@@ -341,6 +341,51 @@ TEST_F(DriveTool, TheAnalysisWindowOpensOnTheHighlightedEventAndDumpsItsState) {
   EXPECT_EQ(count("Picture_Motion", "overlay", "MotionDisc"), 1);
   EXPECT_EQ(count("Picture_Motion", "text"), 3);
   EXPECT_EQ(dumps[3]["window"].toString(), "MainForm");
+}
+
+TEST_F(DriveTool, TheSpectrumViewIsDrivenByItsBandAndReadOutUnderThePointer) {
+  QTemporaryDir samples;
+  const auto names = testsupport::WriteSampleFolder(samples.path().toStdString());
+  const std::string folder = samples.path().toStdString();
+  const ToolRun run = Drive("open-folder " + folder +
+                            "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\nclick Command_FFT\n"
+                            "scroll VscrollFrequency_0 0\ntype UpHz 100\nleave UpHz\n"
+                            "dump Picture_DataValues\nmouse Picture_DataValues move 1.75 0.5\ndump\n"
+                            "type UpHz 5000\nleave UpHz\ncompare " + folder + "/" + names[0] +
+                            "\nclick Command_FFT\ndump Picture_WaveForm Picture_DataValues\n",
+                            {"--set", "FFT/FrequencyAxis=Linear"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 3u);
+  const QJsonObject state = dumps[0]["state"].toObject();
+  EXPECT_EQ(state["ProcessType"].toInt(), 1);
+  EXPECT_EQ(state["FFTLowFreq"].toInt(), 0);
+  EXPECT_EQ(state["FFTHighFreq"].toInt(), 100);
+  EXPECT_EQ(state["FFTFrequencyAxis"].toString(), "Linear");
+  EXPECT_EQ(state["TraceCount"].toInt(), -4);
+  EXPECT_DOUBLE_EQ(state["GraphLeftMargin"].toDouble(), 1.25);
+  EXPECT_EQ(state["AnalysisPeaks"].toArray().size(), 4);
+  EXPECT_EQ(state["AnalysisPeakFreqs"].toArray().size(), 4);
+  int axisTitles = 0;
+  for (const auto& v : dumps[0]["pictures"].toObject()["Picture_DataValues"].toArray())
+    if (v.toObject()["text"].toString() == "Frequency (Hz)") ++axisTitles;
+  EXPECT_EQ(axisTitles, 4);
+  // The middle of the radial graph: 50 Hz.
+  EXPECT_TRUE(dumps[1]["tooltips"].toObject()["Picture_DataValues"].toString().startsWith("Frequency = 50.00  Value = "))
+      << dumps[1]["tooltips"].toObject()["Picture_DataValues"].toString().toStdString();
+  // An upper bound above half the rate is refused with its message.
+  int refusals = 0;
+  for (const QJsonObject& m : run.With("message")) refusals += m["message"].toInt() == 1617 ? 1 : 0;
+  EXPECT_EQ(refusals, 1);
+  // The two events' spectra, one above the other.
+  EXPECT_EQ(dumps[2]["state"].toObject()["ProcessType"].toInt(), 61);
+  const QJsonObject pictures = dumps[2]["pictures"].toObject();
+  for (const char* picture : {"Picture_WaveForm", "Picture_DataValues"}) {
+    int titles = 0;
+    for (const auto& v : pictures[picture].toArray())
+      if (v.toObject()["text"].toString() == "Frequency") ++titles;
+    EXPECT_EQ(titles, 4) << picture;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The analysis window in the drive tool: its state, and the heading
 // picture that a plain dump records.
 
+#include <QFileInfo>
+
 #include "analysiswindow/Standardwave.h"
 #include "common/TextUtil.h"
 #include "drive/Drive.h"
+#include "eventfile/EventReader.h"
+#include "shell/Environments.h"
 
 namespace quorvane::drive {
 namespace {
@@ -17,6 +21,42 @@ const char* KindName(platform::OverlayKind kind) {
     case platform::OverlayKind::Label: return "label";
   }
   return "line";
+}
+
+// A row of the analysis result as a JSON array (empty when it has none).
+std::string RowJson(const analysis::Row<float>& row) {
+  std::string out = "[";
+  for (int i = row.First(); i <= row.Last(); ++i) {
+    if (i > row.First()) out += ",";
+    out += tools::JsonNumber(row[i]);
+  }
+  return out + "]";
+}
+
+// compare EVENT2: reads the second event and shows the two events' wave
+// comparison (mode 60), as the comparison picker does.
+void Compare(Session& s, const QStringList& a) {
+  auto* w = qobject_cast<analysiswindow::Standardwave*>(s.Target());
+  if (!w) return s.Fail(QStringLiteral("compare needs the analysis window"));
+  shell::Workspace& ws = s.Ws();
+  eventfile::EventWorkspace& events = ws.events;
+  eventfile::CurrentEvent& e = events.Current;
+  const std::string current = e.CurrentFileName, currentPath = e.EventFileName;
+  e.EventFileName = QFileInfo(a[0]).absoluteFilePath().toStdString();
+  e.CurrentFileName = QFileInfo(a[0]).fileName().toUpper().toStdString();
+  events.Status.TextBuffer.clear();
+  events.Status.ModeFlag.clear();
+  eventfile::ReadEvent2(events, shell::ReaderEnvironmentOf(ws));
+  const bool ok = events.Status.TextBuffer != "F" && events.Status.ModeFlag != eventfile::kModeFailed;
+  e.CurrentFileName = current;
+  e.EventFileName = currentPath;
+  events.Status.TextBuffer.clear();
+  events.Status.ModeFlag.clear();
+  if (!ok) return s.Fail(QStringLiteral("cannot compare with ") + a[0]);
+  ws.CompareMode = 0;
+  ws.ProcessType = analysiswindow::ptCompareWaves;
+  ws.Activity(ws.Text(1222));
+  w->RedrawAnalysis();
 }
 
 void AnalysisState(Session& s, QWidget& window, tools::JsonObject& state) {
@@ -51,6 +91,18 @@ void AnalysisState(Session& s, QWidget& window, tools::JsonObject& state) {
   state.Number("PeakDisplacement", ws.analysis.PeakDisplacement);
   state.Number("AcousticFullScale", ws.settings.AutoProcess.AcousticFullScale);
   state.Number("SeismicFullScale", ws.settings.AutoProcess.SeismicFullScale);
+  state.Integer("FFTLowFreq", ws.settings.Analysis.FFTLowFreq);
+  state.Integer("FFTHighFreq", ws.settings.Analysis.FFTHighFreq);
+  state.Text("FFTType", ws.settings.Analysis.FFTType.toStdString());
+  state.Text("FFTFrequencyAxis", ws.settings.Analysis.FFTFrequencyAxis.toStdString());
+  state.Text("FFTAmplitudeAxis", ws.settings.Analysis.FFTAmplitudeAxis.toStdString());
+  state.Integer("FFTSize", ws.analysis.FFTSize);
+  state.Raw("AnalysisPeaks", RowJson(ws.analysis.AnalysisPeaks));
+  state.Raw("AnalysisPeakFreqs", RowJson(ws.analysis.AnalysisPeakFreqs));
+  state.Integer("FFTSize2", ws.analysis.FFTSize2);
+  state.Raw("ComparePeaks", RowJson(ws.analysis.ComparePeaks));
+  state.Raw("ComparePeakFreqs", RowJson(ws.analysis.ComparePeakFreqs));
+  state.Number("GraphLeftMargin", ws.GraphLeftMargin);
   // Every picture's overlays by name.
   tools::JsonObject overlays;
   for (auto* box : window.findChildren<platform::PictureBox*>()) {
@@ -70,6 +122,7 @@ void AnalysisState(Session& s, QWidget& window, tools::JsonObject& state) {
 
 void RegisterAnalysisWindow(Registry& r) {
   r.AddState(QStringLiteral("Standardwave"), AnalysisState);
+  r.AddVerb({"compare", "compare EVENT2", Compare, false, 1});
   r.AddDefaultPictures(QStringLiteral("Standardwave"), {QStringLiteral("Picture_Headings")});
 }
 

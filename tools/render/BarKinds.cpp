@@ -66,7 +66,7 @@ int Draw(Context& c, const std::function<void()>& draw, std::string& error) {
 void AddPlotArea(JsonObject& o, const shell::Workspace& ws) {
   o.Number("PlotTop", ws.PlotArea.PlotTop)
       .Number("PlotBottom", ws.PlotArea.PlotBottom)
-      .Integer("TraceCount", ws.PlotArea.TraceCount)
+      .Integer("TraceCount", ws.TraceCount)
       .Number("TraceHeight", ws.PlotArea.TraceHeight)
       .Integer("LeftSample", ws.events.Current.LeftSample)
       .Integer("RightSample", ws.events.Current.RightSample);

@@ -82,7 +82,7 @@ JsonObject PageValues(const reports::StandardPageValues& v, const shell::Workspa
       .Number("SecondColumnX", v.SecondColumnX)
       .Number("PlotTop", ws.PlotArea.PlotTop)
       .Number("PlotBottom", ws.PlotArea.PlotBottom)
-      .Integer("TraceCount", ws.PlotArea.TraceCount)
+      .Integer("TraceCount", ws.TraceCount)
       .Number("TraceHeight", ws.PlotArea.TraceHeight)
       .Number("TimeLineRate", v.TimeLineRate)
       .Integer("TimeStep", v.TimeStep);

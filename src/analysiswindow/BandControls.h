@@ -1,0 +1,81 @@
+#pragma once
+// The frequency band of the spectrum, criteria and response views: the
+// band boxes LowHz and UpHz over their bars VscrollFrequency(0) and (1).
+// The bars' change handler writes their value into the boxes; the user may
+// type other values into the boxes. The graphs read and check the band
+// from the boxes each time they draw.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace quorvane::analysiswindow {
+
+class Standardwave;
+
+// A band in whole hertz.
+struct Band {
+  int16_t low = 0;
+  int16_t high = 0;
+};
+
+// What the band checks test beside the order of the bounds.
+struct BandRules {
+  int sampleRate = 0;       // the upper bound may reach half of it
+  bool logarithmic = false; // the lower bound must be 1 or more
+};
+
+// Band check texts.
+enum BandText : int {
+  kTextLowNotNumber = 1614,
+  kTextHighNotNumber = 1615,
+  kTextLowAboveHigh = 1616,
+  kTextHighAboveHalfRate = 1617,
+  kTextLowBelowOne = 1618,
+};
+
+class BandControls {
+ public:
+  explicit BandControls(Standardwave& w) : w_(w) {}
+
+  // The bars' ranges; Min is the top end (it may exceed Max).
+  void SetLowRange(int min, int max);
+  void SetHighRange(int min, int max);
+  void SetLowMax(int max);
+
+  // Puts a stored band on the bars, and so into the boxes. A value outside
+  // a bar's range pins the bar at its end without an error, and the box
+  // keeps the stored value.
+  void Put(int low, int high);
+  void PutLow(int low);
+  void PutHigh(int high);
+
+  // The bars' values (the band RedrawAnalysis takes).
+  Band Bars() const;
+
+  // The band the boxes hold, as whole hertz (halves to even), or the
+  // number of the check it fails, in the order: text that is not a number
+  // (1614, 1615), lower above upper (1616), upper above half the sample
+  // rate (1617), on the logarithmic axis a lower bound under 1 (1618).
+  // Equal bounds pass. Shows no message and changes nothing.
+  struct Checked {
+    std::optional<Band> band;
+    int failure = 0;  // text number, 0 when the band passes
+  };
+  Checked Read(const BandRules& rules) const;
+
+  // Read() with the refusal shown: its message, and after 1618 the lower
+  // bar and box set to 1. Nothing when the band passes.
+  std::optional<Band> Check(const BandRules& rules);
+
+ private:
+  Standardwave& w_;
+};
+
+// Connects the upper band box's focus: entering it selects its text from
+// the start; leaving it by Tab, a click or a focus move from code runs
+// `leave` (a focus lost to a message box or another window runs nothing).
+void WatchUpperBandBox(Standardwave& w, std::function<void()> leave);
+
+}  // namespace quorvane::analysiswindow

@@ -1,0 +1,59 @@
+#pragma once
+// The spectrum graph: one small graph per shown channel, side by side in
+// the user's channel order, each the amplitude or power spectrum of its
+// channel over the band, on a linear or logarithmic frequency axis, scaled
+// to the channel's own peak or to a common seismic reference.
+//
+// Every graph is drawn in its own unit square: x from 0 (band start) to 1
+// (band end), y from 0 to 1 (the reference). The picture's scale puts
+// y = 1.5 at the top and y = -0.3 at the bottom; after each graph the
+// picture's ScaleLeft is lowered by the pitch, so the next graph lies
+// further right.
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "analysis/Grid.h"
+#include "analysiswindow/BandControls.h"
+#include "analysiswindow/ColumnGraphs.h"
+#include "platform/drawing/OutputDevice.h"
+
+namespace quorvane::spectrumviews {
+
+// What one drawing of the graph shows.
+struct SpectrumGraphInput {
+  QString title;      // above the graphs
+  QString axisTitle;  // under each frequency axis
+  analysiswindow::Band band;
+  bool linear = false;     // else logarithmic frequency axis
+  bool amplitude = true;   // else power
+  bool scaled = true;      // "Scaled"; else "Relative"
+  int n = 0;               // channels shown (the scale's row)
+  std::vector<analysiswindow::Column> columns;
+  std::array<QString, 4> captions;  // channel names, 0 acoustic .. 3 transverse
+  std::array<int32_t, 4> colors{};  // 0x00BBGGRR
+  // The spectra (channel 0..3, bin 0..N/2), each channel's peak and its
+  // frequency, and the common seismic reference R.
+  const analysis::Grid<float>* data = nullptr;
+  std::array<float, 4> peaks{};
+  std::array<float, 4> peakFreqs{};
+  float reference = 0;
+  int32_t fftSize = 0;
+  int sampleRate = 0;
+  // The peak-frequency line is printed also for a frequency of 0.
+  bool alwaysPeakLine = false;
+  // Runs after each channel's graph.
+  std::function<void()> yield;
+};
+
+// Draws the graph after a Cls of `d`. The band must have passed its checks.
+void DrawSpectrumGraph(platform::OutputDevice& d, const SpectrumGraphInput& in);
+
+// The title text number by the analysis kind and window: 1662 amplitude and
+// Hanning, 1663 amplitude and box, 1664 power and Hanning, 1665 power and
+// box.
+int SpectrumTitleText(bool amplitude, bool hanning);
+
+}  // namespace quorvane::spectrumviews

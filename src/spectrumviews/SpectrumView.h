@@ -1,0 +1,49 @@
+#pragma once
+// The spectrum views of the analysis window: the FFT command, the event's
+// spectrum (Do_FFT, DrawFFT, ShowFFTData) and the two spectra of a
+// comparison (Do_Compare_FFT, DrawFirstFFT, DrawSecondFFT).
+
+#include <QString>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "analysis/Grid.h"
+#include "analysiswindow/BandControls.h"
+#include "analysiswindow/ColumnGraphs.h"
+
+namespace quorvane::analysiswindow {
+class Standardwave;
+struct ViewProcedures;
+}  // namespace quorvane::analysiswindow
+
+namespace quorvane::spectrumviews {
+
+// What the last successful spectrum drawing laid out; the readout reads
+// the graph from it, never from the boxes.
+struct SpectrumLayout {
+  bool valid = false;
+  analysiswindow::Band band;
+  bool linear = false;
+  bool amplitude = true;
+  bool scaled = true;
+  int n = 0;
+  std::vector<analysiswindow::Column> columns;
+  int32_t fftSize = 0;
+  int sampleRate = 0;
+};
+
+// The tooltip of the spectrum readout at X (the base scale of `layout`),
+// from the spectra and peaks given; empty where the pointer is on no
+// column, or on a "Scaled" channel without a peak.
+struct SpectrumReadoutData {
+  const analysis::Grid<float>* data = nullptr;
+  std::array<float, 4> peaks{};
+  QString frequencyWord;  // "Frequency" in the user's language
+};
+QString SpectrumReadout(const SpectrumLayout& layout, const SpectrumReadoutData& in, double X);
+
+// Fills the spectrum entries of `procedures` for `window`.
+void InstallSpectrum(analysiswindow::Standardwave& window, analysiswindow::ViewProcedures& procedures);
+
+}  // namespace quorvane::spectrumviews
