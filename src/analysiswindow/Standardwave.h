@@ -137,6 +137,8 @@ class Standardwave : public QDialog {
   // A panel's rectangle in twips, as the last layout pass left it.
   TwipsRect Geometry(const QString& name) const;
   void SetGeometry(const QString& name, const TwipsRect& rect);
+  // Places every control at its rectangle (after SetGeometry).
+  void ApplyGeometry();
   // The client area's size in twips ("the window's width and height").
   double FormWidth() const;
   double FormHeight() const;
@@ -297,7 +299,6 @@ class Standardwave : public QDialog {
   void DrawMotionAxis(int channel);
   void ClearMotionPicture();
   QPointF MotionPoint(const std::array<bool, 4>& channels, int32_t i) const;
-  void ApplyGeometry();
   void PlaceLayout();
   void RepaintAfterResize();
   void Status(const QString& text);

@@ -1,11 +1,10 @@
 #include "spectrumviews/InstallSpectrumViews.h"
 
 #include "analysiswindow/ViewProcedures.h"
+#include "spectrumviews/CriteriaView.h"
 
 namespace quorvane::spectrumviews {
 
-void InstallSpectrumViews(analysiswindow::ViewCatalog& views) {
-  views.Add([](analysiswindow::Standardwave&, analysiswindow::ViewProcedures&) {});
-}
+void InstallSpectrumViews(analysiswindow::ViewCatalog& views) { InstallCriteriaView(views); }
 
 }  // namespace quorvane::spectrumviews
