@@ -232,28 +232,6 @@ void RunCurvesCommand(Standardwave& w, bool withComparison) {
   w.SetCommandEnabled(QStringLiteral("Command_List"), true);
 }
 
-// One limit curve: a dot at its first point, then the walk in ascending
-// frequency that draws from the previous point above the lower bound and
-// only moves at or below it, up to the last point at or below the upper
-// bound.
-void DrawLimitCurve(platform::OutputDevice& d, const LogPanel& panel, const std::vector<CurvePointRow>& points) {
-  if (points.empty()) return;
-  const double factor = panel.units != 0 ? 25.4 : 1.0;
-  const auto y = [factor](const CurvePointRow& p) { return Log10(static_cast<double>(p.amplitude) * factor); };
-  d.PSet(PanelX(panel, points.front().frequency), y(points.front()));
-  for (const CurvePointRow& p : points) {
-    if (p.frequency > static_cast<float>(panel.wholeHigh)) break;
-    const double x = PanelX(panel, p.frequency);
-    if (p.frequency > static_cast<float>(panel.wholeLow)) {
-      d.LineTo(x, y(p));
-    } else {
-      d.SetCurrentX(x);
-      d.SetCurrentY(y(p));
-    }
-  }
-  d.SetDrawStyle(0);
-}
-
 // The points of channel `ch` inside the panel: each half cycle above the
 // range's low end and strictly inside the band, as an "x" centred on it.
 std::vector<int> DrawPoints(platform::OutputDevice& d, const LogPanel& panel, const analysis::AnalysisResult& r,
@@ -262,28 +240,25 @@ std::vector<int> DrawPoints(platform::OutputDevice& d, const LogPanel& panel, co
   const auto& peaks = r.CurvePeaks;
   const auto& freqs = r.AnalysisData;
   if (!peaks.Inside(ch, peaks.ColFirst()) || !freqs.Inside(ch, freqs.ColFirst())) return marked;
-  const float factor = panel.units != 0 ? 25.4f : 1.0f;
-  const float low = static_cast<float>(panel.range.low);
+  const graphs::LogLogGraph& g = panel.graph;
   const double halfWidth = d.TextWidth(u"x") / 2;
   const double halfHeight = std::abs(d.TextHeight(u"x")) / 2;
-  const bool band = HasBandWidth(panel);
   for (int i = std::max(1, peaks.ColFirst()); i <= peaks.ColLast(); ++i) {
     if (!freqs.Inside(ch, i)) break;
-    const float a = peaks(ch, i) * factor / 100.0f;
+    float v = 0;
     const float f = freqs(ch, i);
-    if (!(a > low) || !(f > static_cast<float>(panel.wholeLow)) || !(f < static_cast<float>(panel.wholeHigh)) || !band)
-      continue;
-    d.SetCurrentX(PanelX(panel, f) - halfWidth);
-    d.SetCurrentY(Log10(a) + halfHeight);
+    if (!graphs::MarkedVelocity(peaks(ch, i), f, g.range, panel.wholeLow, panel.wholeHigh, v)) continue;
+    d.SetCurrentX(g.X(f) - halfWidth);
+    d.SetCurrentY(g.Y(v) + halfHeight);
     d.Print(QStringLiteral("x"));
     marked.push_back(i);
   }
   return marked;
 }
 
-void SetBandFromCriterion(Standardwave& w, const CriterionRow& row) {
-  SetBandBar(w, 0, row.startFrequency);
-  SetBandBar(w, 1, row.endFrequency);
+void SetBandFromCriterion(Standardwave& w, const graphs::CriterionRow& row) {
+  SetBandBar(w, 0, row.StartFrequency);
+  SetBandBar(w, 1, row.EndFrequency);
 }
 
 }  // namespace
@@ -317,9 +292,9 @@ void Do_Curves(Standardwave& w) {
   for (size_t k = 0; k < 3; ++k) {
     QRadioButton* option = w.OptionAnalysis[k];
     if (vf[k] >= 0) {
-      const auto& row = next < read.rows.size() ? read.rows[next] : std::optional<CriterionRow>();
+      const auto& row = next < read.rows.size() ? read.rows[next] : std::optional<graphs::CriterionRow>();
       ++next;
-      option->setText(row ? row->criteria : QString());
+      option->setText(row ? row->Criteria : QString());
       option->setEnabled(true);
     } else {
       option->setText(ws.Text(kTextNotActivated));
@@ -389,18 +364,18 @@ void DrawCurves(Standardwave& w) {
   d.SetForeColor(0);
   const int index = ws.CriterionIndex;
   const CriteriaRead read = ReadAndReport(w, {index}, true);
-  const std::optional<CriterionRow>& row = read.rows.empty() ? std::nullopt : read.rows.front();
+  const std::optional<graphs::CriterionRow> row = read.rows.empty() ? std::nullopt : read.rows.front();
   d.SetFont(platform::FontSpec{QStringLiteral("Small Fonts"), 7});
 
-  const VelocityRange range = CurvesVelocityRange(ws.settings.AutoProcess.SeismicFullScale, a.VFUnits);
-  const double top = Log10(range.high) + 1;
+  const graphs::VelocityRange range = graphs::CurvesVelocityRange(a.VFUnits, ws.settings.AutoProcess.SeismicFullScale);
+  const double top = PanelTop(range) + 1;
   d.SetScaleLeft(0);
   d.SetScaleWidth(1);
   d.SetScaleTop(top);
-  d.SetScaleHeight(Log10(range.low) - 0.75 - top);
+  d.SetScaleHeight(PanelBottom(range) - 0.75 - top);
 
   // The criterion's title across the whole picture.
-  const QString title = row ? row->title : QString();
+  const QString title = row ? row->Title : QString();
   d.SetCurrentX((d.ScaleWidth() - d.TextWidth(title)) / 2);
   d.SetCurrentY(top - 0.1);
   d.Print(title);
@@ -414,14 +389,7 @@ void DrawCurves(Standardwave& w) {
   }
   if (!layout.keepsPitch) ws.GraphLeftMargin = static_cast<float>(layout.pitch);
 
-  LogPanel panel;
-  panel.lowHz = *low;
-  panel.highHz = *high;
-  panel.wholeLow = wholeLow;
-  panel.wholeHigh = wholeHigh;
-  panel.range = range;
-  panel.units = a.VFUnits;
-  panel.pictureWidth = d.ScaleWidth();
+  const LogPanel panel = MakePanel(*low, *high, wholeLow, wholeHigh, range, d.ScaleWidth());
   const QString frequencyTitle = ws.Text(kTextFrequencyAxis) + QStringLiteral(" (Hz)");
 
   ViewMemory& memory = ViewMemory::Of(w);
@@ -435,7 +403,7 @@ void DrawCurves(Standardwave& w) {
     d.Print(caption);
 
     d.SetForeColor(0);
-    DrawPanelFrame(d, panel, frequencyTitle);
+    DrawPanelFrame(d, panel, frequencyTitle, graphs::kCurvesViewLabels);
     textBuffer = frequencyTitle;
     // A criterion without its row has no curves either.
     if (row && HasBandWidth(panel))
@@ -449,7 +417,7 @@ void DrawCurves(Standardwave& w) {
     d.SetScaleLeft(d.ScaleLeft() - ws.GraphLeftMargin);
   }
   ws.events.Status.TextBuffer = textBuffer.toStdString();
-  memory.curves = MakeFrame(layout, pitchBefore, channels, *low, *high, range, a.VFUnits);
+  memory.curves = MakeFrame(layout, pitchBefore, channels, *low, *high, range);
   memory.marked = std::move(marked);
 }
 

@@ -441,8 +441,8 @@ TEST_F(CriteriaViewTest, LimitCurvesWalkTheBand) {
   // to 8 and 40 Hz, skips the zero amplitude and stops before 200 Hz.
   const auto dots = Ops("pset");
   ASSERT_EQ(dots.size(), 1u);
-  const LogPanel panel{5, 100, 5, 100, {0.01, 10}, 0, 1.2};
-  EXPECT_NEAR(dots[0]["x"].toDouble(), PanelX(panel, 1), 1e-9);
+  const LogPanel panel = MakePanel(5, 100, 5, 100, graphs::CurvesVelocityRange(0, 1000), 1.2);
+  EXPECT_NEAR(dots[0]["x"].toDouble(), panel.graph.X(1), 1e-9);
   EXPECT_NEAR(dots[0]["y"].toDouble(), std::log10(0.5), 1e-6);
   std::vector<std::pair<double, double>> drawn;
   for (const QJsonObject& o : Ops("polyline")) {
@@ -452,9 +452,9 @@ TEST_F(CriteriaViewTest, LimitCurvesWalkTheBand) {
                                 {p[2].toArray()[0].toDouble(), p[2].toArray()[1].toDouble()}};
   }
   ASSERT_EQ(drawn.size(), 3u);
-  EXPECT_NEAR(drawn[0].first, PanelX(panel, 3), 1e-6);
+  EXPECT_NEAR(drawn[0].first, panel.graph.X(3), 1e-6);
   EXPECT_LT(drawn[0].first, 0);  // starts left of the panel
-  EXPECT_NEAR(drawn[2].first, PanelX(panel, 40), 1e-6);
+  EXPECT_NEAR(drawn[2].first, panel.graph.X(40), 1e-6);
 }
 
 // ---- Options in the view ----
@@ -466,6 +466,10 @@ TEST_F(CriteriaViewTest, CriterionAndUnitOptionsRedrawTheView) {
   w.OptionAnalysis[1]->click();
   EXPECT_EQ(ws.SelectedCriterion, 1);
   EXPECT_EQ(ws.CriterionIndex, 2);
+  // The criterion's own band goes onto the bars and is drawn.
+  EXPECT_EQ(w.LowHz->text(), TitleOf(2, "Start Frequency (Hz)"));
+  EXPECT_EQ(w.UpHz->text(), TitleOf(2, "End Frequency (Hz)"));
+  EXPECT_EQ(QString::number(ws.settings.Analysis.CurvesHighFreq), TitleOf(2, "End Frequency (Hz)"));
   EXPECT_EQ(DataTexts().count(TitleOf(2)), 1);
   w.OptionFrequencyAxis[1]->click();
   EXPECT_EQ(ws.settings.Analysis.VFUnits, 1);
@@ -476,8 +480,8 @@ TEST_F(CriteriaViewTest, CriterionAndUnitOptionsRedrawTheView) {
 
 TEST(LogGraphReadoutTest, FrequencyAndVelocityInBothUnits) {
   const StringTable strings = StringTable::BuiltIn();
-  LogGraphFrame us = MakeFrame(CurvesPanelLayout(3), 0, {1, 2, 3}, 1, 100, {0.01, 10}, 0);
-  LogGraphFrame metric = MakeFrame(CurvesPanelLayout(1), 1.8, {2}, 1, 100, {0.1, 100}, 1);
+  LogGraphFrame us = MakeFrame(CurvesPanelLayout(3), 0, {1, 2, 3}, 1, 100, graphs::CurvesVelocityRange(0, 1000));
+  LogGraphFrame metric = MakeFrame(CurvesPanelLayout(1), 1.8, {2}, 1, 100, graphs::CurvesVelocityRange(1, 1000));
   struct Case {
     const LogGraphFrame* frame;
     double x, y;
