@@ -78,9 +78,6 @@ struct Workspace {
   // the page renderers reuse both for their own bands.
   int16_t TraceCount = 0;
   float WaveScaleBottom = -1.2f;
-  // The distance between neighbouring channel columns of the last column
-  // graph drawn (spectra, velocity-frequency, response spectra).
-  float GraphLeftMargin = 0;
   // The answer of the last message box that asked (6 Yes, 7 No).
   int16_t MsgAnswer = 0;
   // The result of the last help call.
@@ -102,9 +99,6 @@ struct Workspace {
   float SeismicFullScale = 20;
   float AcousticFullScale = 20;
   int32_t CriterionIndex = 0;
-  // The activated criterion slot (0..2) the criteria views show; its
-  // criterion is CriterionIndex.
-  int16_t SelectedCriterion = 0;
   int16_t ResponseLowFreq = 1;
   int16_t ResponseHighFreq = 50;
 

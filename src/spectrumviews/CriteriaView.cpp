@@ -282,8 +282,8 @@ void Do_Curves(Standardwave& w) {
   if (!LoadPoints(w)) return;
 
   Relabel(w);
-  const int16_t slot = ShownSlot(vf, ws.SelectedCriterion);
-  ws.SelectedCriterion = slot;
+  const int16_t slot = ShownSlot(vf, ViewMemory::Of(w).SelectedCriterion);
+  ViewMemory::Of(w).SelectedCriterion = slot;
   std::vector<int> active;
   for (int16_t index : vf)
     if (index >= 0) active.push_back(index);
@@ -382,12 +382,12 @@ void DrawCurves(Standardwave& w) {
   QString textBuffer = title;
 
   const PanelLayout layout = CurvesPanelLayout(n);
-  const double pitchBefore = ws.GraphLeftMargin;
+  const double pitchBefore = ViewMemory::Of(w).GraphLeftMargin;
   if (!layout.keepsScale) {
     d.SetScaleLeft(layout.left);
     d.SetScaleWidth(layout.width);
   }
-  if (!layout.keepsPitch) ws.GraphLeftMargin = static_cast<float>(layout.pitch);
+  if (!layout.keepsPitch) ViewMemory::Of(w).GraphLeftMargin = static_cast<float>(layout.pitch);
 
   const LogPanel panel = MakePanel(*low, *high, wholeLow, wholeHigh, range, d.ScaleWidth());
   const QString frequencyTitle = ws.Text(kTextFrequencyAxis) + QStringLiteral(" (Hz)");
@@ -414,7 +414,7 @@ void DrawCurves(Standardwave& w) {
     if (channelMarks.empty()) channelMarks = std::move(points);
     d.SetForeColor(0);
     d.SetDrawWidth(1);
-    d.SetScaleLeft(d.ScaleLeft() - ws.GraphLeftMargin);
+    d.SetScaleLeft(d.ScaleLeft() - ViewMemory::Of(w).GraphLeftMargin);
   }
   ws.events.Status.TextBuffer = textBuffer.toStdString();
   memory.curves = MakeFrame(layout, pitchBefore, channels, *low, *high, range);
@@ -432,7 +432,7 @@ void Readout(Standardwave& w, const LogGraphFrame& frame, float X, float Y) {
     d.SetScaleLeft(frame.scaleLeft);
     d.SetScaleWidth(frame.scaleWidth);
   }
-  if (frame.panels >= 2) w.Ws().GraphLeftMargin = static_cast<float>(frame.pitch);
+  if (frame.panels >= 2) ViewMemory::Of(w).GraphLeftMargin = static_cast<float>(frame.pitch);
   box.SetToolTipText(LogGraphReadout(frame, X, Y, w.Ws().strings));
 }
 
@@ -444,7 +444,7 @@ void ShowResponseData(Standardwave& w, float X, float Y) { Readout(w, ViewMemory
 void ChooseCriterion(Standardwave& w, int i) {
   if (i < 0 || i > 2) return;
   shell::Workspace& ws = w.Ws();
-  ws.SelectedCriterion = static_cast<int16_t>(i);
+  ViewMemory::Of(w).SelectedCriterion = static_cast<int16_t>(i);
   ws.CriterionIndex = ws.settings.Startup.VFIndex[static_cast<size_t>(i)];
   const CriteriaRead read = ReadAndReport(w, {ws.CriterionIndex}, false);
   if (!read.rows.empty() && read.rows.front()) SetBandFromCriterion(w, *read.rows.front());

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -38,6 +39,11 @@ class ViewMemory : public QObject {
   // and the criterion index without a row.
   bool reportedUnreadable = false;
   std::optional<int> reportedMissingIndex;
+  // The distance between neighbouring panels as the last graph or readout
+  // left it (GraphLeftMargin), and the activated criterion slot (0..2) the
+  // criteria view shows (SelectedCriterion).
+  float GraphLeftMargin = 0;
+  int16_t SelectedCriterion = 0;
 };
 
 }  // namespace quorvane::spectrumviews

@@ -15,7 +15,9 @@
 #include <QVariant>
 #include <cmath>
 
+#include "analysisoutput/OutputCommands.h"
 #include "analysiswindow/WindowFixture.h"
+#include "platform/printer/PrinterSystem.h"
 #include "shell/Databases.h"
 #include "spectrumviews/CriteriaView.h"
 #include "spectrumviews/InstallSpectrumViews.h"
@@ -182,7 +184,7 @@ TEST_F(CriteriaViewTest, DoCurvesLabelsTheOptionsAndEntersTheView) {
   EXPECT_TRUE(w.OptionAnalysis[1]->isEnabled());
   // The first activated slot stands in for an inactive selected one.
   EXPECT_TRUE(w.OptionAnalysis[1]->isChecked());
-  EXPECT_EQ(ws.SelectedCriterion, 1);
+  EXPECT_EQ(ViewMemory::Of(w).SelectedCriterion, 1);
   EXPECT_EQ(ws.CriterionIndex, 4);
   EXPECT_EQ(w.FrameAnalysis->title(), ws.Text(1253));
   EXPECT_EQ(w.FrameFrequencyAxis->title(), ws.Text(1643));
@@ -227,7 +229,7 @@ TEST_F(CriteriaViewTest, ThreePanelsWithFrameTicksLabelsCurvesAndState) {
   MakeCriteria();
   auto& w = OpenCurves();
   EXPECT_EQ(ws.TraceCount, -3);
-  EXPECT_FLOAT_EQ(ws.GraphLeftMargin, 1.8f);
+  EXPECT_FLOAT_EQ(ViewMemory::Of(w).GraphLeftMargin, 1.8f);
   EXPECT_EQ(ws.settings.Analysis.CurvesLowFreq, 1);
   EXPECT_EQ(ws.settings.Analysis.CurvesHighFreq, 100);
   const QStringList texts = DataTexts();
@@ -351,7 +353,7 @@ TEST_F(CriteriaViewTest, TwoPanelsFollowTheChannelOrder) {
   w.Check3->setChecked(false);
   Click("Command_Curves");
   EXPECT_EQ(ws.TraceCount, -2);
-  EXPECT_FLOAT_EQ(ws.GraphLeftMargin, 1.5f);
+  EXPECT_FLOAT_EQ(ViewMemory::Of(w).GraphLeftMargin, 1.5f);
   const auto& frame = ViewMemory::Of(w).curves;
   ASSERT_TRUE(frame.start[2].has_value());
   EXPECT_DOUBLE_EQ(*frame.start[2], 0);
@@ -464,7 +466,7 @@ TEST_F(CriteriaViewTest, CriterionAndUnitOptionsRedrawTheView) {
   ws.settings.Startup.VFIndex = {0, 2, -1};
   auto& w = OpenCurves();
   w.OptionAnalysis[1]->click();
-  EXPECT_EQ(ws.SelectedCriterion, 1);
+  EXPECT_EQ(ViewMemory::Of(w).SelectedCriterion, 1);
   EXPECT_EQ(ws.CriterionIndex, 2);
   // The criterion's own band goes onto the bars and is drawn.
   EXPECT_EQ(w.LowHz->text(), TitleOf(2, "Start Frequency (Hz)"));
@@ -474,6 +476,36 @@ TEST_F(CriteriaViewTest, CriterionAndUnitOptionsRedrawTheView) {
   w.OptionFrequencyAxis[1]->click();
   EXPECT_EQ(ws.settings.Analysis.VFUnits, 1);
   EXPECT_EQ(DataTexts().count("(100.00)"), 3);
+}
+
+// ---- Outputs ----
+
+TEST_F(CriteriaViewTest, PrintPrintsTheCriteriaPageOfTheShownCriterionAndBand) {
+  MakeCriteria();
+  ws.settings.Startup.VFIndex = {-1, 3, -1};
+  analysisoutput::InstallOutputCommands(catalog);
+  auto printers = std::make_shared<platform::FakePrinterSystem>(dir.filePath("prints"));
+  ws.printing.CurrentPrinter.SetSystem(printers);
+  ws.printing.CurrentPrinter.SetMetrics(ws.metrics);
+  ws.printing.EventLoopYield = [] {};
+  QStringList calls;
+  platform::ReportCatalog& c = ws.printing.Catalog;
+  c.PrintStandard = [&](int16_t& headingOnly) { calls << QStringLiteral("PrintStandard(%1)").arg(headingOnly); };
+  c.PrintCurves = [&] {
+    calls << QStringLiteral("PrintCurves %1 %2-%3 %4")
+                 .arg(ws.CriterionIndex)
+                 .arg(ws.settings.Analysis.CurvesLowFreq)
+                 .arg(ws.settings.Analysis.CurvesHighFreq)
+                 .arg(ws.settings.Analysis.VFUnits);
+    if (ws.printing.Device().IsPrinter()) ws.printing.Device().EndDoc();
+  };
+  auto& w = OpenCurves();
+  w.OptionFrequencyAxis[1]->click();
+  w.LowHz->setText(QStringLiteral("5"));
+  Click("Command_Print");
+  EXPECT_EQ(calls, (QStringList{"PrintStandard(1)", "PrintCurves 3 5-100 1"}));
+  EXPECT_EQ(analysisoutput::PreviewKind(ws), QStringLiteral("Curves"));
+  EXPECT_EQ(analysisoutput::WordKind(ws), QStringLiteral("Word USBM"));
 }
 
 // ---- Readouts ----
