@@ -311,7 +311,9 @@ TEST_F(CriteriaViewTest, BandChecksStopBeforeAnythingChanges) {
     ASSERT_EQ(MessageNumbers(), std::vector<int>{c.text}) << c.low << "-" << c.high;
     EXPECT_EQ(w.Picture_DataValues->Recording(), before) << c.text;
     EXPECT_EQ(ws.settings.Analysis.CurvesLowFreq, lowBefore);
-    if (c.text == 1618) EXPECT_EQ(w.LowHz->text(), QStringLiteral("1"));
+    if (c.text == 1618) {
+      EXPECT_EQ(w.LowHz->text(), QStringLiteral("1"));
+    }
   }
   // Half the sample rate itself is drawn.
   auto& w = OpenCurves();
@@ -502,6 +504,7 @@ TEST_F(CriteriaViewTest, PrintPrintsTheCriteriaPageOfTheShownCriterionAndBand) {
   auto& w = OpenCurves();
   w.OptionFrequencyAxis[1]->click();
   w.LowHz->setText(QStringLiteral("5"));
+  sink->Queue("text:copies=1");
   Click("Command_Print");
   EXPECT_EQ(calls, (QStringList{"PrintStandard(1)", "PrintCurves 3 5-100 1"}));
   EXPECT_EQ(analysisoutput::PreviewKind(ws), QStringLiteral("Curves"));
