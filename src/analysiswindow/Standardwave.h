@@ -140,6 +140,8 @@ class Standardwave : public QDialog {
   // Puts the controls where the geometry now says; the pictures take their
   // new size at once.
   void PlaceControls();
+  // Places every control at its rectangle (after SetGeometry).
+  void ApplyGeometry();
   // The client area's size in twips ("the window's width and height").
   double FormWidth() const;
   double FormHeight() const;
@@ -303,7 +305,6 @@ class Standardwave : public QDialog {
   void DrawMotionAxis(int channel);
   void ClearMotionPicture();
   QPointF MotionPoint(const std::array<bool, 4>& channels, int32_t i) const;
-  void ApplyGeometry();
   void PlaceLayout();
   void RepaintAfterResize();
   void Status(const QString& text);

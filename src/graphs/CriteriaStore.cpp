@@ -72,6 +72,20 @@ QString CriteriaStore::Title(int32_t index) const {
   return title.toString();
 }
 
+CriterionRow CriteriaStore::Row(int32_t index) const {
+  QSqlQuery query(QSqlDatabase::database(connection_, false));
+  if (!query.prepare(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ?")
+                         .arg(Quoted(QStringLiteral("Criteria")), Quoted(QStringLiteral("Title")),
+                              Quoted(QStringLiteral("Start Frequency (Hz)")), Quoted(QStringLiteral("End Frequency (Hz)")),
+                              Quoted(QStringLiteral("Titles")), Quoted(QStringLiteral("Index")))))
+    Fail(kErrTableNotFound, query.lastError().text());
+  query.addBindValue(index);
+  if (!query.exec()) Fail(kErrTableNotFound, query.lastError().text());
+  if (!query.next()) Fail(kErrNoCurrentRecord, QStringLiteral("No current record."));
+  return CriterionRow{query.value(0).toString(), query.value(1).toString(),
+                      static_cast<int16_t>(query.value(2).toInt()), static_cast<int16_t>(query.value(3).toInt())};
+}
+
 std::vector<CriterionPoint> CriteriaStore::CurveSet(int set, int32_t index) const {
   if (set < 1 || set > 3) throw RuntimeError(kErrSubscript);
   const QString table = Quoted(QStringLiteral("Set %1 Curves").arg(set));

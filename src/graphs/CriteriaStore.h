@@ -32,6 +32,15 @@ struct CriterionPoint {
   float Amplitude = 0;
 };
 
+// A criterion's row of "Titles": its short name, the graph title and its
+// own band in Hz.
+struct CriterionRow {
+  QString Criteria;
+  QString Title;
+  int16_t StartFrequency = 0;
+  int16_t EndFrequency = 0;
+};
+
 class CriteriaStore {
  public:
   // Opens `path` read-only; error 3024 when it is missing or no database.
@@ -45,6 +54,11 @@ class CriteriaStore {
 
   // The "Title" of the first row of "Titles" whose "Index" is `index`.
   QString Title(int32_t index) const;
+
+  // The first row of "Titles" whose "Index" is `index`, error 3021 when
+  // there is none; a text without a value reads as empty, a band end
+  // without one as 0.
+  CriterionRow Row(int32_t index) const;
 
   // The points of curve set `set` (1, 2 or 3) of criterion `index` whose
   // amplitude is above 0, in increasing frequency (rows of equal frequency

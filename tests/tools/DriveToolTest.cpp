@@ -388,5 +388,38 @@ TEST_F(DriveTool, TheSpectrumViewIsDrivenByItsBandAndReadOutUnderThePointer) {
   }
 }
 
+// The criteria view from the Curves button: the criteria state, the
+// recording of the panels, the units option and the readout.
+TEST_F(DriveTool, TheCriteriaViewDrawsItsPanelsAndReadsThePointerBack) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  const ToolRun run = Drive("open-folder " + samples.path().toStdString() +
+                            "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\nclick Command_Curves\n"
+                            "dump Picture_DataValues\nclick OptionFrequencyAxis_1\n"
+                            "mouse Picture_DataValues move 0.5 0\nmouse Picture_DataValues move 4.1 1\ndump\n",
+                            {"--metrics", "synthetic"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 2u);
+  const QJsonObject state = dumps[0]["state"].toObject();
+  EXPECT_EQ(state["ProcessType"].toInt(), 2);
+  EXPECT_EQ(state["CurvesLowFreq"].toInt(), 1);
+  EXPECT_EQ(state["CurvesHighFreq"].toInt(), 100);
+  EXPECT_EQ(state["CriterionIndex"].toInt(), 0);
+  EXPECT_EQ(state["TraceCount"].toInt(), -3);
+  EXPECT_EQ(state["StatusPanel4"].toString(), "Velocity v. Frequency");
+  const QJsonArray marked = state["marked"].toArray();
+  ASSERT_EQ(marked.size(), 3);
+  EXPECT_FALSE(marked[0].toArray().isEmpty());
+  int titles = 0;
+  for (const auto& v : dumps[0]["pictures"].toObject()["Picture_DataValues"].toArray())
+    if (v.toObject()["text"].toString() == "Frequency (Hz)") ++titles;
+  EXPECT_EQ(titles, 3);
+  EXPECT_EQ(dumps[1]["state"].toObject()["VFUnits"].toInt(), 1);
+  // The transverse panel starts at 3.6: 4.1 is its middle, 10 Hz.
+  EXPECT_EQ(dumps[1]["tooltips"].toObject()["Picture_DataValues"].toString(),
+            "Frequency =  10.00  Value = 10.00mm/s 0.394in/s");
+}
+
 }  // namespace
 }  // namespace quorvane

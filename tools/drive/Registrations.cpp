@@ -10,6 +10,7 @@ void RegisterAll(Registry& registry) {
   RegisterPreview(registry);
   RegisterCommunications(registry);
   RegisterAnalysisWindow(registry);
+  RegisterCriteriaView(registry);
   RegisterBarGraph(registry);
 }
 

@@ -1,0 +1,36 @@
+#include "spectrumviews/CriteriaReading.h"
+
+#include "common/RuntimeError.h"
+#include "graphs/CriteriaStore.h"
+
+namespace quorvane::spectrumviews {
+
+CriteriaRead ReadCriteria(const QString& path, const std::vector<int>& indexes, bool withCurves) {
+  CriteriaRead read;
+  try {
+    // The store's connection closes when it goes out of scope, before the
+    // drawing goes on.
+    const graphs::CriteriaStore store(path);
+    for (int index : indexes) {
+      try {
+        const graphs::CriterionRow row = store.Row(index);
+        read.rows.push_back(row);
+      } catch (const RuntimeError& e) {
+        if (e.Number() != graphs::kErrNoCurrentRecord) throw;
+        read.rows.push_back(std::nullopt);
+      }
+    }
+    if (withCurves && !indexes.empty())
+      for (int set = 1; set <= 3; ++set)
+        for (const graphs::CriterionPoint& p : store.CurveSet(set, indexes.front()))
+          read.sets[static_cast<size_t>(set - 1)].push_back(p);
+    read.readable = true;
+  } catch (const RuntimeError&) {
+    // The file is missing, is no database, or lacks a table or value the
+    // views need.
+    read = CriteriaRead{};
+  }
+  return read;
+}
+
+}  // namespace quorvane::spectrumviews

@@ -1,0 +1,485 @@
+#include "spectrumviews/CriteriaView.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+
+#include "analysis/HalfCycle.h"
+#include "analysiswindow/Standardwave.h"
+#include "analysiswindow/ViewProcedures.h"
+#include "common/Checked.h"
+#include "common/NumberFormat.h"
+#include "platform/widgets/SlotGuard.h"
+#include "shell/ScreenForms.h"
+#include "shell/Workspace.h"
+#include "spectrumviews/CriteriaReading.h"
+#include "spectrumviews/LogGraph.h"
+#include "spectrumviews/ViewMemory.h"
+
+namespace quorvane::spectrumviews {
+
+using analysiswindow::Standardwave;
+using analysiswindow::TwipsRect;
+
+namespace {
+
+enum CurvesText : int {
+  kTextCurvesTitle = 1220,
+  kTextAnalysisType = 1253,
+  kTextNoCriteria = 1285,
+  kTextVelocityFrequency = 1286,
+  kTextStartNotNumber = 1614,
+  kTextEndNotNumber = 1615,
+  kTextStartAboveEnd = 1616,
+  kTextEndAboveHalfRate = 1617,
+  kTextStartBelowOne = 1618,
+  kTextDominantUnits = 1643,
+  kTextNotActivated = 1644,
+  kTextFrequencyAxis = 3624,
+  kTextCriteriaUnreadable = 4935,
+  kTextCriterionMissing = 4936,
+};
+
+constexpr double kFrameAnalysisHeight = 1092;
+// The band bars of the criteria views: the larger value at the top.
+constexpr int kLowBarTop = 25, kLowBarBottom = 1;
+constexpr int kHighBarTop = 250, kHighBarBottom = 50;
+
+// Restores the arrow however a drawing ends.
+struct BusyPointer {
+  BusyPointer() { platform::SetBusyPointer(true); }
+  ~BusyPointer() { platform::SetBusyPointer(false); }
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+bool AllInactive(const shell::Workspace& ws) {
+  for (int16_t index : ws.settings.Startup.VFIndex)
+    if (index != -1) return false;
+  return true;
+}
+
+// A band bar set to `value`; a value outside the bar's range pins the bar
+// and keeps its own text in the box.
+void SetBandBar(Standardwave& w, int bar, int value) {
+  platform::VbScrollBar* b = w.VscrollFrequency[static_cast<size_t>(bar)];
+  b->SetValue(value);
+  QLineEdit* box = bar == 0 ? w.LowHz : w.UpHz;
+  box->setText(QString::number(value));
+}
+
+QString CriteriaPath(const shell::Workspace& ws) { return ws.ProgramFolder + QStringLiteral("/VFCurves.mdb"); }
+
+// Reports a failure of the criteria database once: again only after a read
+// has succeeded in between.
+void ReportUnreadable(Standardwave& w, const QString& path) {
+  ViewMemory& memory = ViewMemory::Of(w);
+  if (memory.reportedUnreadable) return;
+  memory.reportedUnreadable = true;
+  shell::Workspace& ws = w.Ws();
+  ws.Messages().Inform(ws.Text(kTextCriteriaUnreadable).arg(QDir::toNativeSeparators(path)), kTextCriteriaUnreadable,
+                       &w);
+}
+
+void ReportMissing(Standardwave& w, int index) {
+  ViewMemory& memory = ViewMemory::Of(w);
+  if (memory.reportedMissingIndex == index) return;
+  memory.reportedMissingIndex = index;
+  shell::Workspace& ws = w.Ws();
+  ws.Messages().Inform(ws.Text(kTextCriterionMissing).arg(index), kTextCriterionMissing, &w);
+}
+
+// The criteria of `indexes` (and the curves of the first when asked), with
+// the failures reported once.
+CriteriaRead ReadAndReport(Standardwave& w, const std::vector<int>& indexes, bool withCurves) {
+  const QString path = CriteriaPath(w.Ws());
+  CriteriaRead read = ReadCriteria(path, indexes, withCurves);
+  ViewMemory& memory = ViewMemory::Of(w);
+  if (!read.readable) {
+    ReportUnreadable(w, path);
+    return read;
+  }
+  memory.reportedUnreadable = false;
+  for (size_t k = 0; k < indexes.size(); ++k) {
+    if (read.rows[k]) {
+      if (memory.reportedMissingIndex == indexes[k]) memory.reportedMissingIndex.reset();
+    } else {
+      ReportMissing(w, indexes[k]);
+    }
+  }
+  return read;
+}
+
+QCheckBox* ChannelBox(Standardwave& w, int ch) {
+  switch (ch) {
+    case 1: return w.Check2;
+    case 2: return w.Check3;
+    default: return w.Check4;
+  }
+}
+
+int32_t ChannelColor(const shell::Workspace& ws, int ch) {
+  const auto& c = ws.settings.Colors;
+  switch (ch) {
+    case 1: return c.ColorRadial;
+    case 2: return c.ColorVertical;
+    default: return c.ColorTransverse;
+  }
+}
+
+// The analysis window from the time boxes; a box without a number keeps
+// the window of the last redraw.
+void WindowFromBoxes(Standardwave& w) {
+  auto& ev = w.Ws().events.Current;
+  const auto left = shell::ScreenNumber(w.LeftTime->text());
+  const auto right = shell::ScreenNumber(w.RightTime->text());
+  const auto rate = static_cast<float>(ev.SampleRate);
+  if (left) ev.LeftSample = RoundL(static_cast<float>(*left) * rate);
+  if (right) ev.RightSample = RoundL(static_cast<float>(*right) * rate);
+}
+
+// The wave form keeps the upper half of the space under the heading block
+// and the graph takes the lower half.
+void SplitPictures(Standardwave& w) {
+  const TwipsRect headings = w.Geometry(QStringLiteral("Picture_Headings"));
+  TwipsRect wave = w.Geometry(QStringLiteral("Picture_WaveForm"));
+  wave.height = (w.FormHeight() - (headings.top + headings.height)) / 2 - w.Ws().status->HeightTwips();
+  w.SetGeometry(QStringLiteral("Picture_WaveForm"), wave);
+  TwipsRect calibration = w.Geometry(QStringLiteral("Picture_Calibration"));
+  calibration.height = wave.height;
+  w.SetGeometry(QStringLiteral("Picture_Calibration"), calibration);
+  TwipsRect data = w.Geometry(QStringLiteral("Picture_DataValues"));
+  data.top = wave.top + wave.height;
+  data.height = wave.height;
+  w.SetGeometry(QStringLiteral("Picture_DataValues"), data);
+  w.ApplyGeometry();
+  for (platform::PictureBox* p : {w.Picture_WaveForm, w.Picture_Calibration, w.Picture_DataValues}) p->SettleResize();
+}
+
+void ShowControls(Standardwave& w) {
+  for (const char* name : {"LabelWindow", "LabelAcousticScale", "LabelDB", "LabelSeismicScale", "LabelLocator",
+                           "LabelIPS", "LabelMMPS", "LeftTime", "RightTime", "Air_Scale", "Seis_Scale",
+                           "Seis_Scale_Metric", "Locator", "FrameAmplitudeAxis", "VScrollAir", "VscrollSeismic",
+                           "HScrollLocator", "VScrollTime_0", "VScrollTime_1"})
+    if (QWidget* c = w.Control(QString::fromLatin1(name))) c->hide();
+  for (const char* name : {"FrameAnalysis", "FrameFrequencyAxis", "LowHz", "UpHz", "LabelToHertz", "LabelHz",
+                           "VscrollFrequency_0", "VscrollFrequency_1"})
+    if (QWidget* c = w.Control(QString::fromLatin1(name))) c->show();
+}
+
+void Relabel(Standardwave& w) {
+  shell::Workspace& ws = w.Ws();
+  TwipsRect analysis = w.Geometry(QStringLiteral("FrameAnalysis"));
+  analysis.height = kFrameAnalysisHeight;
+  w.SetGeometry(QStringLiteral("FrameAnalysis"), analysis);
+  w.FrameAnalysis->setTitle(ws.Text(kTextAnalysisType));
+  TwipsRect units = w.Geometry(QStringLiteral("FrameFrequencyAxis"));
+  units.top = analysis.top + kFrameAnalysisHeight;
+  w.SetGeometry(QStringLiteral("FrameFrequencyAxis"), units);
+  w.FrameFrequencyAxis->setTitle(ws.Text(kTextDominantUnits));
+  TwipsRect amplitude = w.Geometry(QStringLiteral("FrameAmplitudeAxis"));
+  amplitude.top = units.top + units.height;
+  w.SetGeometry(QStringLiteral("FrameAmplitudeAxis"), amplitude);
+  w.OptionAnalysis[2]->show();
+  w.OptionFrequencyAxis[0]->setText(QStringLiteral("U.S."));
+  w.OptionFrequencyAxis[1]->setText(QStringLiteral("Metric"));
+  // Selected by code: the options' click handling does not run.
+  w.OptionFrequencyAxis[ws.settings.Analysis.VFUnits == 0 ? 0 : 1]->setChecked(true);
+}
+
+// Computes the half-cycle points over the window; false (after the
+// message) when the computation refuses.
+bool LoadPoints(Standardwave& w) {
+  shell::Workspace& ws = w.Ws();
+  w.SetFullScales();
+  WindowFromBoxes(w);
+  analysis::AnalysisStatus status;
+  {
+    BusyPointer busy;
+    w.ShowFrameMessage(ws.Text(kTextCurvesTitle));
+    w.Command_CancelFrame->hide();
+    status = analysis::LoadCurvePoints(ws.events.Current, ws.analysis, w.Environment());
+    w.HideFrameMessage();
+  }
+  if (status.ok || status.cancelled) return status.ok;
+  ws.Messages().Inform(QString::fromStdString(status.description), status.textNumber, &w);
+  return false;
+}
+
+// The view the Curves commands run for the current mode: the comparison's
+// (button only), the converted wave's, or this one.
+void RunCurvesCommand(Standardwave& w, bool withComparison) {
+  shell::Workspace& ws = w.Ws();
+  if (AllInactive(ws)) {
+    ws.Inform(kTextNoCriteria, &w);
+    return;
+  }
+  ws.Activity(ws.Text(kTextVelocityFrequency));
+  const int16_t mode = ws.ProcessType;
+  auto& p = w.Procedures();
+  if (withComparison && mode >= 60) {
+    if (p.Do_Compare_Curves) p.Do_Compare_Curves();
+  } else if (mode == analysiswindow::ptDisplacement || mode == analysiswindow::ptAcceleration ||
+             mode == analysiswindow::ptDisplacementFFT || mode == analysiswindow::ptAccelerationFFT) {
+    if (p.Do_Convert_Curves) p.Do_Convert_Curves();
+  } else if (p.Do_Curves) {
+    p.Do_Curves();
+  }
+  w.SetCommandEnabled(QStringLiteral("Command_List"), true);
+}
+
+// The points of channel `ch` inside the panel: each half cycle above the
+// range's low end and strictly inside the band, as an "x" centred on it.
+std::vector<int> DrawPoints(platform::OutputDevice& d, const LogPanel& panel, const analysis::AnalysisResult& r,
+                            int ch) {
+  std::vector<int> marked;
+  const auto& peaks = r.CurvePeaks;
+  const auto& freqs = r.AnalysisData;
+  if (!peaks.Inside(ch, peaks.ColFirst()) || !freqs.Inside(ch, freqs.ColFirst())) return marked;
+  const graphs::LogLogGraph& g = panel.graph;
+  const double halfWidth = d.TextWidth(u"x") / 2;
+  const double halfHeight = std::abs(d.TextHeight(u"x")) / 2;
+  for (int i = std::max(1, peaks.ColFirst()); i <= peaks.ColLast(); ++i) {
+    if (!freqs.Inside(ch, i)) break;
+    float v = 0;
+    const float f = freqs(ch, i);
+    if (!graphs::MarkedVelocity(peaks(ch, i), f, g.range, panel.wholeLow, panel.wholeHigh, v)) continue;
+    d.SetCurrentX(g.X(f) - halfWidth);
+    d.SetCurrentY(g.Y(v) + halfHeight);
+    d.Print(QStringLiteral("x"));
+    marked.push_back(i);
+  }
+  return marked;
+}
+
+void SetBandFromCriterion(Standardwave& w, const graphs::CriterionRow& row) {
+  SetBandBar(w, 0, row.StartFrequency);
+  SetBandBar(w, 1, row.EndFrequency);
+}
+
+}  // namespace
+
+int16_t ShownSlot(const std::array<int16_t, 3>& vfIndex, int16_t selected) {
+  if (selected >= 0 && selected <= 2 && vfIndex[static_cast<size_t>(selected)] >= 0) return selected;
+  for (int16_t k = 0; k < 3; ++k)
+    if (vfIndex[static_cast<size_t>(k)] >= 0) return k;
+  return selected >= 0 && selected <= 2 ? selected : 0;
+}
+
+void Command_Curves_Click(Standardwave& w) { RunCurvesCommand(w, true); }
+void Menu_Analyses_Curves_Click(Standardwave& w) { RunCurvesCommand(w, false); }
+
+void Do_Curves(Standardwave& w) {
+  shell::Workspace& ws = w.Ws();
+  auto& a = ws.settings.Analysis;
+  const auto& vf = ws.settings.Startup.VFIndex;
+
+  // The points first: a refusal leaves the view as it was.
+  if (!LoadPoints(w)) return;
+
+  Relabel(w);
+  const int16_t slot = ShownSlot(vf, ViewMemory::Of(w).SelectedCriterion);
+  ViewMemory::Of(w).SelectedCriterion = slot;
+  std::vector<int> active;
+  for (int16_t index : vf)
+    if (index >= 0) active.push_back(index);
+  const CriteriaRead read = active.empty() ? CriteriaRead{} : ReadAndReport(w, active, false);
+  size_t next = 0;
+  for (size_t k = 0; k < 3; ++k) {
+    QRadioButton* option = w.OptionAnalysis[k];
+    if (vf[k] >= 0) {
+      const auto& row = next < read.rows.size() ? read.rows[next] : std::optional<graphs::CriterionRow>();
+      ++next;
+      option->setText(row ? row->Criteria : QString());
+      option->setEnabled(true);
+    } else {
+      option->setText(ws.Text(kTextNotActivated));
+      option->setEnabled(false);
+    }
+  }
+  w.OptionAnalysis[static_cast<size_t>(slot)]->setChecked(true);
+  ws.CriterionIndex = vf[static_cast<size_t>(slot)];
+
+  // The band last drawn, not the criterion's own.
+  w.VscrollFrequency[0]->SetRange(kLowBarTop, kLowBarBottom);
+  w.VscrollFrequency[1]->SetRange(kHighBarTop, kHighBarBottom);
+  SetBandBar(w, 0, a.CurvesLowFreq);
+  SetBandBar(w, 1, a.CurvesHighFreq);
+
+  ShowControls(w);
+  SplitPictures(w);
+  ws.events.Status.ModeFlag.clear();
+  if (ws.ProcessType == analysiswindow::ptStandard) w.RedrawAnalysis();
+  ws.ProcessType = analysiswindow::ptCurves;
+  w.Picture_Headings_Paint();
+  w.Picture_DataValues->Device().Cls();
+  w.Picture_DataValues_Paint();
+}
+
+void DrawCurves(Standardwave& w) {
+  shell::Workspace& ws = w.Ws();
+  auto& a = ws.settings.Analysis;
+  const auto& ev = ws.events.Current;
+
+  // The band, checked before anything changes.
+  const auto low = shell::ScreenNumber(w.LowHz->text());
+  if (!low) {
+    ws.Inform(kTextStartNotNumber, &w);
+    return;
+  }
+  const auto high = shell::ScreenNumber(w.UpHz->text());
+  if (!high) {
+    ws.Inform(kTextEndNotNumber, &w);
+    return;
+  }
+  const int16_t wholeLow = CInt(*low);
+  const int16_t wholeHigh = CInt(*high);
+  if (wholeLow > wholeHigh) {
+    ws.Inform(kTextStartAboveEnd, &w);
+    return;
+  }
+  if (ev.SampleRate / 2.0 < wholeHigh) {
+    ws.Inform(kTextEndAboveHalfRate, &w);
+    return;
+  }
+  if (*low < 1) {
+    ws.Inform(kTextStartBelowOne, &w);
+    SetBandBar(w, 0, 1);
+    return;
+  }
+
+  BusyPointer busy;
+  a.CurvesLowFreq = wholeLow;
+  a.CurvesHighFreq = wholeHigh;
+  const std::array<bool, 3> shown = {w.Check2->isChecked(), w.Check3->isChecked(), w.Check4->isChecked()};
+  const int n = static_cast<int>(shown[0]) + static_cast<int>(shown[1]) + static_cast<int>(shown[2]);
+  ws.TraceCount = static_cast<int16_t>(-n);
+
+  platform::OutputDevice& d = w.Picture_DataValues->Device();
+  d.Cls();
+  d.SetForeColor(0);
+  const int index = ws.CriterionIndex;
+  const CriteriaRead read = ReadAndReport(w, {index}, true);
+  const std::optional<graphs::CriterionRow> row = read.rows.empty() ? std::nullopt : read.rows.front();
+  d.SetFont(platform::FontSpec{QStringLiteral("Small Fonts"), 7});
+
+  const graphs::VelocityRange range = graphs::CurvesVelocityRange(a.VFUnits, ws.settings.AutoProcess.SeismicFullScale);
+  const double top = PanelTop(range) + 1;
+  d.SetScaleLeft(0);
+  d.SetScaleWidth(1);
+  d.SetScaleTop(top);
+  d.SetScaleHeight(PanelBottom(range) - 0.75 - top);
+
+  // The criterion's title across the whole picture.
+  const QString title = row ? row->Title : QString();
+  d.SetCurrentX((d.ScaleWidth() - d.TextWidth(title)) / 2);
+  d.SetCurrentY(top - 0.1);
+  d.Print(title);
+  QString textBuffer = title;
+
+  const PanelLayout layout = CurvesPanelLayout(n);
+  const double pitchBefore = ViewMemory::Of(w).GraphLeftMargin;
+  if (!layout.keepsScale) {
+    d.SetScaleLeft(layout.left);
+    d.SetScaleWidth(layout.width);
+  }
+  if (!layout.keepsPitch) ViewMemory::Of(w).GraphLeftMargin = static_cast<float>(layout.pitch);
+
+  const LogPanel panel = MakePanel(*low, *high, wholeLow, wholeHigh, range, d.ScaleWidth());
+  const QString frequencyTitle = ws.Text(kTextFrequencyAxis) + QStringLiteral(" (Hz)");
+
+  ViewMemory& memory = ViewMemory::Of(w);
+  std::array<std::vector<int>, 3> marked;
+  const std::vector<int> channels = PanelChannels(ws.settings.Startup.ChannelOrder, shown);
+  for (int ch : channels) {
+    d.SetForeColor(ChannelColor(ws, ch));
+    const QString caption = ChannelBox(w, ch)->text();
+    d.SetCurrentX((1 - d.TextWidth(caption)) / 2);
+    d.SetCurrentY(top - 0.5);
+    d.Print(caption);
+
+    d.SetForeColor(0);
+    DrawPanelFrame(d, panel, frequencyTitle, graphs::kCurvesViewLabels);
+    textBuffer = frequencyTitle;
+    // A criterion without its row has no curves either.
+    if (row && HasBandWidth(panel))
+      for (const auto& set : read.sets) DrawLimitCurve(d, panel, set);
+    d.SetForeColor(ChannelColor(ws, ch));
+    std::vector<int> points = DrawPoints(d, panel, ws.analysis, ch);
+    auto& channelMarks = marked[static_cast<size_t>(ch - 1)];
+    if (channelMarks.empty()) channelMarks = std::move(points);
+    d.SetForeColor(0);
+    d.SetDrawWidth(1);
+    d.SetScaleLeft(d.ScaleLeft() - ViewMemory::Of(w).GraphLeftMargin);
+  }
+  ws.events.Status.TextBuffer = textBuffer.toStdString();
+  memory.curves = MakeFrame(layout, pitchBefore, channels, *low, *high, range);
+  memory.marked = std::move(marked);
+}
+
+namespace {
+
+void Readout(Standardwave& w, const LogGraphFrame& frame, float X, float Y) {
+  platform::PictureBox& box = *w.Picture_DataValues;
+  box.SetToolTipText(QString());
+  if (!frame.drawn) return;
+  platform::OutputDevice& d = box.Device();
+  if (frame.panels > 0) {
+    d.SetScaleLeft(frame.scaleLeft);
+    d.SetScaleWidth(frame.scaleWidth);
+  }
+  if (frame.panels >= 2) ViewMemory::Of(w).GraphLeftMargin = static_cast<float>(frame.pitch);
+  box.SetToolTipText(LogGraphReadout(frame, X, Y, w.Ws().strings));
+}
+
+}  // namespace
+
+void ShowCurvesData(Standardwave& w, float X, float Y) { Readout(w, ViewMemory::Of(w).curves, X, Y); }
+void ShowResponseData(Standardwave& w, float X, float Y) { Readout(w, ViewMemory::Of(w).response, X, Y); }
+
+void ChooseCriterion(Standardwave& w, int i) {
+  if (i < 0 || i > 2) return;
+  shell::Workspace& ws = w.Ws();
+  ViewMemory::Of(w).SelectedCriterion = static_cast<int16_t>(i);
+  ws.CriterionIndex = ws.settings.Startup.VFIndex[static_cast<size_t>(i)];
+  const CriteriaRead read = ReadAndReport(w, {ws.CriterionIndex}, false);
+  if (!read.rows.empty() && read.rows.front()) SetBandFromCriterion(w, *read.rows.front());
+  DrawCurves(w);
+}
+
+void ChooseUnits(Standardwave& w, int i) {
+  w.Ws().settings.Analysis.VFUnits = static_cast<int16_t>(i);
+  DrawCurves(w);
+}
+
+void InstallCriteriaView(analysiswindow::ViewCatalog& views) {
+  views.Add([](Standardwave& window, analysiswindow::ViewProcedures& p) {
+    Standardwave* w = &window;
+    p.Command_Curves_Click = [w] { Command_Curves_Click(*w); };
+    p.Menu_Analyses_Curves_Click = [w] { Menu_Analyses_Curves_Click(*w); };
+    p.Do_Curves = [w] { Do_Curves(*w); };
+    p.DrawCurves = [w] { DrawCurves(*w); };
+    p.ShowCurvesData = [w](float& X, float& Y) { ShowCurvesData(*w, X, Y); };
+    p.ShowResponseData = [w](float& X, float& Y) { ShowResponseData(*w, X, Y); };
+    // The criterion and units options in this view; other modes keep the
+    // handling installed before.
+    p.OptionAnalysis_Click = [w, before = p.OptionAnalysis_Click](int i) {
+      if (w->Ws().ProcessType == analysiswindow::ptCurves)
+        ChooseCriterion(*w, i);
+      else if (before)
+        before(i);
+    };
+    p.OptionFrequencyAxis_Click = [w, before = p.OptionFrequencyAxis_Click](int i) {
+      if (w->Ws().ProcessType == analysiswindow::ptCurves)
+        ChooseUnits(*w, i);
+      else if (before)
+        before(i);
+    };
+  });
+}
+
+}  // namespace quorvane::spectrumviews

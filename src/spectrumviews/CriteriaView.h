@@ -1,0 +1,51 @@
+#pragma once
+// The criteria view of the analysis window (mode 2): the peak particle
+// velocity of every half cycle of the radial, vertical and transverse
+// channels against its frequency, on log-log panels that carry the three
+// limit curves of one activated criterion of the criteria database.
+//
+// The Curves button and menu item enter it (or the comparison's and the
+// converted wave's criteria views, when those are shown), Do_Curves sets it
+// up, DrawCurves draws it, and ShowCurvesData reads the pointer's frequency
+// and velocity back. ShowResponseData is the same readout for the response
+// spectra graph.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace quorvane::shell {
+struct Workspace;
+}
+namespace quorvane::analysiswindow {
+class Standardwave;
+class ViewCatalog;
+}  // namespace quorvane::analysiswindow
+
+namespace quorvane::spectrumviews {
+
+void Command_Curves_Click(analysiswindow::Standardwave& w);
+void Menu_Analyses_Curves_Click(analysiswindow::Standardwave& w);
+void Do_Curves(analysiswindow::Standardwave& w);
+void DrawCurves(analysiswindow::Standardwave& w);
+void ShowCurvesData(analysiswindow::Standardwave& w, float X, float Y);
+void ShowResponseData(analysiswindow::Standardwave& w, float X, float Y);
+
+// The criteria views' part of the option buttons: choosing the criterion
+// slot `i` (its band goes onto the band bars) and the dominant units, each
+// followed by a new drawing of the criteria graph.
+void ChooseCriterion(analysiswindow::Standardwave& w, int i);
+void ChooseUnits(analysiswindow::Standardwave& w, int i);
+
+// The slot the criteria views show: `selected` when it is activated, else
+// the first activated slot; `selected` when none is.
+int16_t ShownSlot(const std::array<int16_t, 3>& vfIndex, int16_t selected);
+
+// Fills the view's entries of the window: the commands, Do_Curves,
+// DrawCurves, the two readouts, and the criterion and units options in the
+// criteria view (other modes keep what was there).
+void InstallCriteriaView(analysiswindow::ViewCatalog& views);
+
+}  // namespace quorvane::spectrumviews

@@ -1,0 +1,200 @@
+#include "spectrumviews/LogGraph.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/Checked.h"
+#include "common/StringTable.h"
+#include "platform/drawing/OutputDevice.h"
+#include "shell/ScreenForms.h"
+
+namespace quorvane::spectrumviews {
+
+namespace {
+
+enum GraphText : int {
+  kTextFrequency = 1642,
+  kTextValue = 1646,
+};
+
+QString Text(const StringTable& strings, int number) { return QString::fromStdString(strings.Text(number)); }
+
+// The decade of a range's end (the ends are powers of ten).
+double Decade(double v) { return std::round(Log10(v)); }
+
+}  // namespace
+
+PanelLayout CurvesPanelLayout(int panels) {
+  switch (panels) {
+    case 3: return {-0.7, 5.4, 1.8, false, false};
+    case 2: return {-0.4, 3.0, 1.5, false, false};
+    case 1: return {-0.17, 1.2, 0, true, false};
+    default: return {0, 1, 0, true, true};
+  }
+}
+
+std::vector<int> PanelChannels(const std::array<QString, 4>& channelOrder, const std::array<bool, 3>& shown) {
+  std::vector<int> channels;
+  for (const QString& entry : channelOrder) {
+    int ch = 0;
+    if (entry.startsWith(QLatin1Char('R'))) ch = 1;
+    if (entry.startsWith(QLatin1Char('V'))) ch = 2;
+    if (entry.startsWith(QLatin1Char('T'))) ch = 3;
+    if (ch && shown[static_cast<size_t>(ch - 1)] && std::find(channels.begin(), channels.end(), ch) == channels.end())
+      channels.push_back(ch);
+  }
+  return channels;
+}
+
+LogGraphFrame MakeFrame(const PanelLayout& layout, double currentPitch, const std::vector<int>& channels, double lowHz,
+                        double highHz, const graphs::VelocityRange& range) {
+  LogGraphFrame f;
+  f.drawn = true;
+  f.scaleLeft = layout.left;
+  f.scaleWidth = layout.width;
+  f.pitch = layout.keepsPitch ? currentPitch : layout.pitch;
+  f.panels = static_cast<int>(channels.size());
+  for (size_t j = 0; j < channels.size(); ++j)
+    f.start[static_cast<size_t>(channels[j] - 1)] = static_cast<double>(j) * f.pitch;
+  f.lowHz = lowHz;
+  f.highHz = highHz;
+  f.range = range;
+  return f;
+}
+
+QString LogGraphReadout(const LogGraphFrame& frame, double X, double Y, const StringTable& strings) {
+  if (!frame.drawn || !(frame.lowHz > 0) || !(frame.highHz > 0) || !(frame.range.VelocityLow > 0) ||
+      !(frame.range.VelocityHigh > 0))
+    return {};
+  if (Y < std::log10(frame.range.VelocityLow) || Y > std::log10(frame.range.VelocityHigh)) return {};
+  std::optional<double> u;
+  for (const auto& start : frame.start) {
+    if (start && *start <= X && X <= *start + 1) {
+      u = X - *start;
+      break;
+    }
+  }
+  if (!u) return {};
+  const double lo = std::log10(frame.lowHz);
+  const double f = std::pow(10.0, lo + *u * (std::log10(frame.highHz) - lo));
+  const double v = std::pow(10.0, Y);
+  if (!std::isfinite(f) || !std::isfinite(v)) return {};
+  QString tip = Text(strings, kTextFrequency) + QStringLiteral(" =  ") + shell::ScreenFormat(f, "0.00") +
+                QStringLiteral("  ") + Text(strings, kTextValue) + QStringLiteral(" = ") +
+                shell::ScreenFormat(v, "0.00");
+  if (frame.range.metric)
+    tip += QStringLiteral("mm/s ") + shell::ScreenFormat(v / graphs::kMillimetresPerInch, "0.000") +
+           QStringLiteral("in/s");
+  else
+    tip += QStringLiteral("in/s ") + shell::ScreenFormat(v * graphs::kMillimetresPerInch, "0.00") +
+           QStringLiteral("mm/s");
+  return tip;
+}
+
+double PanelBottom(const graphs::VelocityRange& range) { return Decade(range.VelocityLow); }
+double PanelTop(const graphs::VelocityRange& range) { return Decade(range.VelocityHigh); }
+
+LogPanel MakePanel(double lowHz, double highHz, int wholeLow, int wholeHigh, const graphs::VelocityRange& range,
+                   double pictureWidth) {
+  LogPanel p;
+  p.graph.GraphLeft = 0;
+  p.graph.GraphWidth = 1;
+  p.graph.GraphBottom = PanelBottom(range);
+  p.graph.GraphTop = PanelTop(range);
+  p.graph.lowFreq = lowHz;
+  p.graph.highFreq = highHz;
+  p.graph.range = range;
+  p.wholeLow = wholeLow;
+  p.wholeHigh = wholeHigh;
+  p.pictureWidth = pictureWidth;
+  return p;
+}
+
+void DrawPanelFrame(platform::OutputDevice& d, const LogPanel& panel, const QString& frequencyTitle,
+                    const graphs::VelocityLabelPatterns& patterns) {
+  const graphs::LogLogGraph& g = panel.graph;
+  const double yMin = g.GraphBottom;
+  const double yMax = g.GraphTop;
+  const double lineHeight = std::abs(d.TextHeight(u"X"));
+  const auto printAt = [&d](double x, double y, const QString& text) {
+    d.SetCurrentX(x);
+    d.SetCurrentY(y);
+    d.Print(text);
+  };
+  const auto centredOn = [&](double x, double y, const QString& text) { printAt(x - d.TextWidth(text) / 2, y, text); };
+
+  // Bottom and top lines; the end labels on the bottom line.
+  d.Line(0, yMin, 1, yMin);
+  d.Line(0, yMax, 1, yMax);
+  centredOn(0, yMin, shell::ScreenFormat(g.lowFreq, "0"));
+  centredOn(1, yMin, shell::ScreenFormat(g.highFreq, "0"));
+
+  // Decades of frequency strictly inside the whole-number band, each with
+  // its label, and the minor ticks of each decade.
+  if (HasBandWidth(panel)) {
+    for (const graphs::FrequencyTick& t : graphs::LogFrequencyTicks(panel.wholeLow, panel.wholeHigh)) {
+      const double x = g.X(t.f);
+      d.Line(x, yMin, x, yMin + (t.major ? 0.2 : 0.15));
+      if (t.major) centredOn(x, yMin, shell::ScreenFormat(t.f, "0"));
+    }
+  }
+
+  // The frequency title under the panel.
+  printAt((1 - d.TextWidth(frequencyTitle)) / 2, yMin - 0.25, frequencyTitle);
+
+  // Left and right lines close the frame.
+  d.Line(0, yMin, 0, yMax);
+  d.Line(1, yMin, 1, yMax);
+
+  // Velocity label pairs, right-aligned on the left line: in/s above each
+  // decade line, (mm/s) with its top on it.
+  for (const graphs::VelocityLabelPair& pair : graphs::VelocityLabels(g.range, patterns, shell::ScreenNumbers())) {
+    const double y = yMin + pair.decades;
+    printAt(-d.TextWidth(pair.upper), y + 0.8 * lineHeight, pair.upper);
+    printAt(-d.TextWidth(pair.lower), y, pair.lower);
+  }
+
+  // Velocity ticks on the left line, every decade but the top one: the
+  // decade tick, then the minor ticks at 1, 2 .. 10 times the decade.
+  const double major = panel.pictureWidth / 60;
+  const double minor = panel.pictureWidth / 120;
+  const std::vector<graphs::VelocityTick> ticks = graphs::VelocityTicks();
+  for (size_t i = 0; i < ticks.size(); ++i) {
+    const double y = yMin + ticks[i].decades;
+    if (ticks[i].major) {
+      d.Line(0, y, major, y);
+      d.Line(0, y, minor, y);
+      continue;
+    }
+    d.Line(0, y, minor, y);
+    if (i + 1 == ticks.size() || ticks[i + 1].major) {
+      const double next = yMin + std::floor(ticks[i].decades) + 1;
+      d.Line(0, next, minor, next);
+    }
+  }
+
+  // The unit label left of the velocity labels, the same in both units.
+  const double middle = (yMin + yMax) / 2;
+  const double unitLeft = -d.TextWidth(QStringLiteral("in/s") + QString(20, QLatin1Char(' ')));
+  printAt(unitLeft, middle + lineHeight, QStringLiteral("in/s"));
+  printAt(unitLeft, middle, QStringLiteral("(mm/s)"));
+}
+
+void DrawLimitCurve(platform::OutputDevice& d, const LogPanel& panel, const std::vector<graphs::CriterionPoint>& points) {
+  const graphs::CurveWalk walk = graphs::WalkCurve(points, panel.wholeLow, panel.wholeHigh);
+  if (!walk.hasFirst) return;
+  const graphs::LogLogGraph& g = panel.graph;
+  const auto y = [&g](float amplitude) { return g.Y(graphs::LeadingVelocity(amplitude, g.range)); };
+  d.PSet(g.X(walk.first.Frequency), y(walk.first.Amplitude));
+  for (const graphs::CurveStep& step : walk.steps) {
+    const double x = g.X(step.Frequency);
+    if (step.visible) {
+      d.LineTo(x, y(step.Amplitude));
+    } else {
+      d.SetCurrentX(x);
+      d.SetCurrentY(y(step.Amplitude));
+    }
+  }
+}
+
+}  // namespace quorvane::spectrumviews

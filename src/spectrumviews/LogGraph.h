@@ -1,0 +1,106 @@
+#pragma once
+// The log-log graphs of the analysis window: particle velocity against
+// frequency for the radial, vertical and transverse channels, one panel per
+// shown channel side by side in the display order. The criteria view, the
+// response spectra and the comparison and converted-wave criteria views
+// draw their panels here, and their readouts read back the frame of the last
+// drawing.
+//
+// Each panel is drawn in its own x coordinates, 0 at the band's low end and
+// 1 at its high end on a logarithmic scale; y is the common logarithm of the
+// velocity in the dominant unit (in/s, or mm/s when the units are metric).
+// The picture's base scale (the column-graph layout) puts the first panel at
+// x 0..1; after each panel the picture's left edge moves by minus the pitch
+// (GraphLeftMargin). The mapping, ticks, ranges and label pairs are the
+// shared graph geometry's, as the report pages use them.
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include <array>
+#include "graphs/CriteriaStore.h"
+#include "graphs/LogLogGraph.h"
+
+namespace quorvane {
+class StringTable;
+}
+namespace quorvane::platform {
+class OutputDevice;
+}
+
+namespace quorvane::spectrumviews {
+
+// The picture's horizontal base scale and the pitch between neighbouring
+// panels for n shown panels. `keepsPitch`: the pitch is left as it was (one
+// panel); `keepsScale`: the scale is left as it was (no panel).
+struct PanelLayout {
+  double left = 0;
+  double width = 1;
+  double pitch = 0;
+  bool keepsPitch = true;
+  bool keepsScale = true;
+};
+PanelLayout CurvesPanelLayout(int panels);
+
+// The seismic channels of the graphs: 1 radial, 2 vertical, 3 transverse.
+// The channels in display order (first letters "R", "V", "T"; any other
+// entry is skipped) of those shown (`shown`[ch - 1]), each once.
+std::vector<int> PanelChannels(const std::array<QString, 4>& channelOrder, const std::array<bool, 3>& shown);
+
+// What a readout knows of the last drawing of a log-log graph.
+struct LogGraphFrame {
+  bool drawn = false;
+  double scaleLeft = 0;  // the picture's base scale
+  double scaleWidth = 1;
+  double pitch = 0;      // GraphLeftMargin of the drawing
+  int panels = 0;
+  // Left edge of each channel's panel in the base scale (radial, vertical,
+  // transverse); none for a channel not drawn.
+  std::array<std::optional<double>, 3> start{};
+  double lowHz = 1;  // the band as drawn
+  double highHz = 100;
+  graphs::VelocityRange range;
+};
+
+// The frame of a drawing with `layout`, the panels of `channels` in order,
+// the band and range. The pitch is `layout.pitch`, or `currentPitch` when
+// the layout keeps it.
+LogGraphFrame MakeFrame(const PanelLayout& layout, double currentPitch, const std::vector<int>& channels, double lowHz,
+                        double highHz, const graphs::VelocityRange& range);
+
+// The readout of the pointer at (X, Y) in the frame's base scale: frequency
+// and velocity in both units, or an empty text off the panels. Never throws.
+QString LogGraphReadout(const LogGraphFrame& frame, double X, double Y, const StringTable& strings);
+
+// One panel of a log-log graph in its own unit square.
+struct LogPanel {
+  graphs::LogLogGraph graph;  // GraphLeft 0, GraphWidth 1, y in decades
+  int wholeLow = 1;           // the band's ends as whole numbers: ticks and marks
+  int wholeHigh = 100;
+  double pictureWidth = 1;    // the picture's width in x units (tick lengths)
+};
+// The panel of band lowHz..highHz (whole ends wholeLow..wholeHigh) over
+// `range`.
+LogPanel MakePanel(double lowHz, double highHz, int wholeLow, int wholeHigh, const graphs::VelocityRange& range,
+                   double pictureWidth);
+// The bottom and top of a panel: the decades of its range's ends.
+double PanelBottom(const graphs::VelocityRange& range);
+double PanelTop(const graphs::VelocityRange& range);
+// Whether the band has a width to draw curves, ticks and points across.
+inline bool HasBandWidth(const LogPanel& panel) { return panel.graph.highFreq > panel.graph.lowFreq; }
+
+// The frame of a panel in the device's current colour: bottom and top lines,
+// the end labels, decade and minor frequency ticks with decade labels, the
+// frequency title (`frequencyTitle`, centred under the panel), the left and
+// right lines, the velocity label pairs (in/s over (mm/s)) in `patterns`,
+// the velocity ticks and the unit label.
+void DrawPanelFrame(platform::OutputDevice& d, const LogPanel& panel, const QString& frequencyTitle,
+                    const graphs::VelocityLabelPatterns& patterns);
+
+// One limit curve walked across the panel's band: a dot at its first point,
+// then lines from the previous point above the lower bound and moves at or
+// below it, up to the last point at or below the upper bound.
+void DrawLimitCurve(platform::OutputDevice& d, const LogPanel& panel, const std::vector<graphs::CriterionPoint>& points);
+
+}  // namespace quorvane::spectrumviews
