@@ -139,6 +139,20 @@ TEST_F(OutputCommandsTest, PrintDrawsTheModesPagesOncePerCopyEachItsOwnJob) {
   for (const auto& e : sink->Log()) EXPECT_NE(e.kind, "message");
 }
 
+TEST_F(OutputCommandsTest, TheWeightedVelocityPrintsAndPreviewsOnlyOnceItsPageIsThere) {
+  const char* commands[] = {"Command_Print", "Menu_Options_Print", "Command_Preview", "Menu_Options_Preview"};
+  Open(10);
+  for (const char* name : commands) EXPECT_TRUE(window->CommandAvailable(name)) << name;
+  window.reset();
+  ws.printing.Catalog.PrintPonderation = nullptr;
+  Open(10);
+  for (const char* name : commands) EXPECT_FALSE(window->CommandAvailable(name)) << name;
+  EXPECT_FALSE(Item("Menu_Options_Print")->isEnabled());
+  window.reset();
+  Open(1);
+  for (const char* name : commands) EXPECT_TRUE(window->CommandAvailable(name)) << name;
+}
+
 TEST_F(OutputCommandsTest, AModeWhosePageIsNotThereYetPrintsNothingAndSaysSo) {
   QStringList activity;
   ws.ShowActivity = [&activity](const QString& text) { activity << text; };
