@@ -299,6 +299,11 @@ void Standardwave::ApplyGeometry() {
     frame->raise();
 }
 
+void Standardwave::PlaceControls() {
+  ApplyGeometry();
+  for (platform::PictureBox* box : {Picture_WaveForm, Picture_Calibration, Picture_DataValues}) box->SettleResize();
+}
+
 void Standardwave::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   const int bar = menuBar_->sizeHint().height();

@@ -139,6 +139,9 @@ class Standardwave : public QDialog {
   // A panel's rectangle in twips, as the last layout pass left it.
   TwipsRect Geometry(const QString& name) const;
   void SetGeometry(const QString& name, const TwipsRect& rect);
+  // Puts the controls where the geometry now says; the pictures take their
+  // new size at once.
+  void PlaceControls();
   // The client area's size in twips ("the window's width and height").
   double FormWidth() const;
   double FormHeight() const;
