@@ -67,6 +67,19 @@ void BM_SaveFFTOf8001Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFFTOf8001Lines)->Unit(benchmark::kMillisecond);
 
+void BM_SavePonderationOf16384Rows(benchmark::State& state) {
+  analysis::AnalysisResult res;
+  res.AnalysisData.Reset(0, 2, 0, 16500);
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i <= 16500; ++i) res.AnalysisData(c, i) = static_cast<float>(0.3 * std::sin(i * 0.03 * (c + 1)));
+  res.ChannelMaxR = res.ChannelMaxV = res.ChannelMaxT = 0.3f;
+  eventfile::CurrentEvent ev = Event(16550);
+  ev.LeftSample = 1;
+  ev.RightSample = 16384;
+  Save(state, TextFileKind::Ponderation, ev, res, {});
+}
+BENCHMARK(BM_SavePonderationOf16384Rows)->Unit(benchmark::kMillisecond);
+
 void BM_SaveUSBMOfThreeFullChannels(benchmark::State& state) {
   analysis::AnalysisResult res;
   res.AnalysisData.Reset(1, 3, 0, 2000);

@@ -1,5 +1,7 @@
 #include "analysisoutput/OutputCommands.h"
 
+#include "analysisoutput/OutputDispatch.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -14,7 +16,6 @@
 #include "platform/printer/PrintCommand.h"
 #include "platform/widgets/SlotGuard.h"
 #include "printing/GeneralPreview.h"
-#include "printing/ReportKinds.h"
 #include "shell/ScreenForms.h"
 #include "shell/Workspace.h"
 
@@ -22,48 +23,66 @@ namespace quorvane::analysisoutput {
 namespace {
 
 using Catalog = platform::ReportCatalog;
-namespace K = printing::ReportKind;
-
-constexpr ModeOutput kModes[] = {
-    {0, K::WordStandard, K::Standard, 1601, Heading::Standard, 0, nullptr},
-    {1, K::WordFFT, K::FFT, 1602, Heading::Standard, 1, &Catalog::PrintFFT},
-    {2, K::WordUSBM, K::Curves, 1603, Heading::Standard, 1, &Catalog::PrintCurves},
-    {3, K::WordConvert, K::Convert, 1604, Heading::Standard, 1, &Catalog::PrintConvert},
-    {4, K::WordConvert, K::Convert, 1605, Heading::Standard, 1, &Catalog::PrintConvert},
-    {5, K::WordPSRV, K::PSRV, 1606, Heading::Standard, 1, &Catalog::PrintResponse},
-    {10, K::WordPonderation, K::Ponderation, 0, Heading::None, 0, &Catalog::PrintPonderation},
-    {31, K::WordConvertFFT, K::ConvertFFT, 1604, Heading::Convert, 1, &Catalog::PrintConvertFFT},
-    {41, K::WordConvertFFT, K::ConvertFFT, 1605, Heading::Convert, 1, &Catalog::PrintConvertFFT},
-    {32, K::WordConvertCurves, K::ConvertCurves, 1603, Heading::Convert, 1, &Catalog::PrintConvertCurves},
-    {42, K::WordConvertCurves, K::ConvertCurves, 1603, Heading::Convert, 1, &Catalog::PrintConvertCurves},
-    {51, K::WordPSRVWaveform, K::PSRVWaveform, 1607, Heading::Standard, 1, &Catalog::PrintResponseWave},
-    {60, K::WordCompare, K::Compare, 1608, Heading::Standard, 1, &Catalog::PrintCompareWaves},
-    {61, K::WordCompareFFT, K::FFT, 1609, Heading::None, 0, &Catalog::PrintCompareFFT},
-    // Printed as the preview shows it (see PrintPlan).
-    {62, K::WordCompareCurves, K::CompareCurves, 1603, Heading::None, 0, &Catalog::PrintCompareCurves},
-    {65, K::WordStandard, K::Standard, 1601, Heading::Standard, 0, nullptr},
-};
 
 constexpr int kTextPageNotAvailable = 4990;
 
-// The mode's pages of one printed copy. Two events on the criteria print
-// what their preview shows: the velocity/frequency page under the heading
-// while the events are overlaid, else the page of the two events.
-ModeOutput PrintPlan(const ModeOutput& mode, const shell::Workspace& ws) {
-  ModeOutput plan = mode;
-  if (mode.ProcessType == 62 && ws.CompareMode != 0) {
-    plan.heading = Heading::Standard;
-    plan.HeadingOnly = 1;
-    plan.renderer = &Catalog::PrintCurves;
+// One printed copy of a mode, read from its dispatch row: the heading part
+// it starts with ("PrintStandard(N)" or "PrintConvertHeading(N)", N the
+// heading-only argument) and the analysis page after it.
+struct PrintPlan {
+  enum class Heading { None, Standard, Convert };
+  Heading heading = Heading::None;
+  int16_t HeadingOnly = 0;
+  Catalog::Page Catalog::*renderer = nullptr;  // none: the heading page alone
+  QString status;                             // the status caption of the printout
+};
+
+Catalog::Page Catalog::*RendererNamed(const std::string& name) {
+  static const std::pair<const char*, Catalog::Page Catalog::*> kPages[] = {
+      {"PrintFFT", &Catalog::PrintFFT},
+      {"PrintCurves", &Catalog::PrintCurves},
+      {"PrintConvert", &Catalog::PrintConvert},
+      {"PrintResponse", &Catalog::PrintResponse},
+      {"PrintPonderation", &Catalog::PrintPonderation},
+      {"PrintConvertFFT", &Catalog::PrintConvertFFT},
+      {"PrintConvertCurves", &Catalog::PrintConvertCurves},
+      {"PrintResponseWave", &Catalog::PrintResponseWave},
+      {"PrintCompareWaves", &Catalog::PrintCompareWaves},
+      {"PrintCompareFFT", &Catalog::PrintCompareFFT},
+      {"PrintCompareCurves", &Catalog::PrintCompareCurves},
+  };
+  for (const auto& [n, page] : kPages)
+    if (name == n) return page;
+  throw RuntimeError(kErrInvalidArgument);
+}
+
+// The pages of one printed copy in the window's mode; none for a mode
+// without a printout. Two events on the criteria print what their preview
+// shows (the dispatch row follows CompareMode).
+std::optional<PrintPlan> PlanOf(const shell::Workspace& ws) {
+  const std::optional<DispatchRow> row = OutputDispatch(ws.ProcessType, ws.CompareMode);
+  if (!row || !row->print) return std::nullopt;
+  PrintPlan plan;
+  plan.status = row->print->statusText ? ws.Text(row->print->statusText) : QString::fromStdString(row->print->statusFixed);
+  for (const std::string& page : row->print->pages) {
+    const auto open = page.find('(');
+    if (open == std::string::npos) {
+      plan.renderer = RendererNamed(page);
+      continue;
+    }
+    const std::string name = page.substr(0, open);
+    plan.heading = name == "PrintConvertHeading" ? PrintPlan::Heading::Convert : PrintPlan::Heading::Standard;
+    plan.HeadingOnly = static_cast<int16_t>(std::stoi(page.substr(open + 1)));
   }
   return plan;
 }
 
 // The names of the pages the plan needs that are not registered yet.
-QString MissingPages(const ModeOutput& plan, const Catalog& catalog) {
+QString MissingPages(const PrintPlan& plan, const Catalog& catalog) {
   QStringList missing;
-  if (plan.heading == Heading::Standard && !catalog.PrintStandard) missing << QStringLiteral("PrintStandard");
-  if (plan.heading == Heading::Convert && !catalog.PrintConvertHeading) missing << QStringLiteral("PrintConvertHeading");
+  if (plan.heading == PrintPlan::Heading::Standard && !catalog.PrintStandard) missing << QStringLiteral("PrintStandard");
+  if (plan.heading == PrintPlan::Heading::Convert && !catalog.PrintConvertHeading)
+    missing << QStringLiteral("PrintConvertHeading");
   if (plan.renderer && !(catalog.*plan.renderer)) missing << QStringLiteral("the analysis page");
   return missing.join(QStringLiteral(", "));
 }
@@ -96,24 +115,14 @@ void SetModeChoices(analysiswindow::Standardwave& w, bool printing) {
 
 }  // namespace
 
-const ModeOutput* OutputOf(int16_t processType) {
-  for (const ModeOutput& m : kModes)
-    if (m.ProcessType == processType) return &m;
-  return nullptr;
-}
-
 QString WordKind(const shell::Workspace& ws) {
-  const ModeOutput* mode = OutputOf(ws.ProcessType);
-  if (!mode) return {};
-  if (mode->ProcessType == 62 && ws.CompareMode != 0) return QString::fromLatin1(K::WordUSBM);
-  return QString::fromLatin1(mode->word);
+  const std::optional<DispatchRow> row = OutputDispatch(ws.ProcessType, ws.CompareMode);
+  return row ? QString::fromStdString(row->word) : QString();
 }
 
 QString PreviewKind(const shell::Workspace& ws) {
-  const ModeOutput* mode = OutputOf(ws.ProcessType);
-  if (!mode) return {};
-  if (mode->ProcessType == 62 && ws.CompareMode != 0) return QString::fromLatin1(K::Curves);
-  return QString::fromLatin1(mode->preview);
+  const std::optional<DispatchRow> row = OutputDispatch(ws.ProcessType, ws.CompareMode);
+  return row ? QString::fromStdString(row->preview) : QString();
 }
 
 void SetReportChoice(analysiswindow::Standardwave& w) {
@@ -136,10 +145,10 @@ void SetReportChoice(analysiswindow::Standardwave& w) {
 
 void PrintAnalysis(analysiswindow::Standardwave& w) {
   shell::Workspace& ws = w.Ws();
-  const ModeOutput* mode = OutputOf(ws.ProcessType);
+  const std::optional<PrintPlan> planned = PlanOf(ws);
   SetReportChoice(w);
-  if (!mode) return;
-  const ModeOutput plan = PrintPlan(*mode, ws);
+  if (!planned) return;
+  const PrintPlan& plan = *planned;
   Catalog& catalog = ws.printing.Catalog;
   if (const QString missing = MissingPages(plan, catalog); !missing.isEmpty()) {
     ws.Activity(ws.Text(kTextPageNotAvailable).arg(missing));
@@ -148,11 +157,11 @@ void PrintAnalysis(analysiswindow::Standardwave& w) {
   platform::PrintStyle style;
   style.hourglass = true;
   const platform::PrintOutcome outcome = platform::PrintCommand(shell::Printing(ws, w.Store()), &w).Run(style, [&] {
-    w.FrameMessage->setTitle(plan.printText ? ws.Text(plan.printText) : QStringLiteral("Ponderation"));
+    w.FrameMessage->setTitle(plan.status);
     if (ws.printing.CopyIndex == 1) SetModeChoices(w, true);
     int16_t headingOnly = plan.HeadingOnly;
-    if (plan.heading == Heading::Standard) catalog.PrintStandard(headingOnly);
-    if (plan.heading == Heading::Convert) catalog.PrintConvertHeading(headingOnly);
+    if (plan.heading == PrintPlan::Heading::Standard) catalog.PrintStandard(headingOnly);
+    if (plan.heading == PrintPlan::Heading::Convert) catalog.PrintConvertHeading(headingOnly);
     if (plan.renderer) (catalog.*plan.renderer)();
   });
   // After an error ModeFlag stays as it was.
@@ -192,6 +201,14 @@ void InstallOutputCommands(analysiswindow::ViewCatalog& views) {
     p.Command_Print_Click = p.Menu_Options_Print_Click = [w] { PrintAnalysis(*w); };
     p.Command_Preview_Click = p.Menu_Options_Preview_Click = [w] { PreviewAnalysis(*w); };
     p.Command_Word_Click = p.Menu_Options_Word_Click = [w] { WordAnalysis(*w); };
+    // The weighted-velocity page comes with its renderer: until the catalog
+    // has it, mode 10 neither prints nor previews.
+    const auto pageThere = [w] {
+      const shell::Workspace& ws = w->Ws();
+      return ws.ProcessType != 10 || static_cast<bool>(ws.printing.Catalog.PrintPonderation);
+    };
+    for (const char* name : {"Command_Print", "Menu_Options_Print", "Command_Preview", "Menu_Options_Preview"})
+      p.CommandRules[name] = pageThere;
     // The preview prints the analysis through the window while it is loaded.
     shell::Workspace& ws = window.Ws();
     ws.printing.Catalog.Standardwave.PrintAnalysis = [w] { PrintAnalysis(*w); };

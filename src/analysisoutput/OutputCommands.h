@@ -11,9 +11,6 @@
 // preview does. Save and Excel come with the exports.
 
 #include <QString>
-#include <cstdint>
-
-#include "platform/printer/ReportCatalog.h"
 
 namespace quorvane::shell {
 struct Workspace;
@@ -25,25 +22,9 @@ class ViewCatalog;
 
 namespace quorvane::analysisoutput {
 
-// The heading part a printed copy starts with.
-enum class Heading { None, Standard, Convert };
-
-// What one mode gives.
-struct ModeOutput {
-  int16_t ProcessType;
-  const char* word;     // the word-processor kind
-  const char* preview;  // the preview kind
-  int printText;        // the status text of the printout; 0: the fixed text "Ponderation"
-  Heading heading;
-  int16_t HeadingOnly;  // of the heading part: 0 the whole standard page
-  platform::ReportCatalog::Page platform::ReportCatalog::*renderer;  // none: the heading page alone
-};
-
-// The table's row of a mode, or none for a mode without outputs.
-const ModeOutput* OutputOf(int16_t processType);
-
-// The word-processor and preview kinds of the window's mode; mode 62 (two
-// events on the criteria) follows the comparison's display.
+// The word-processor and preview kinds of the window's mode, from the
+// output dispatch; mode 62 (two events on the criteria) follows the
+// comparison's display. Empty for a mode without outputs.
 QString WordKind(const shell::Workspace& ws);
 QString PreviewKind(const shell::Workspace& ws);
 

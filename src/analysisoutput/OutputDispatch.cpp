@@ -58,7 +58,7 @@ std::optional<DispatchRow> OutputDispatch(int processType, int compareMode) {
       row.preview = "PSRV";
       break;
     case 10:
-      row.save = Save("", "SavePonderation", 0, "Ponderation Files (*.pon)|*.pon", 1);
+      row.save = Save(".pon", "SavePonderation", 0, "Ponderation Files (*.pon)|*.pon", 1);
       row.excel = "Excel_Ponderation";
       row.word = "Word Ponderation";
       row.print = PrintEntry{0, "Ponderation", {"PrintPonderation"}};

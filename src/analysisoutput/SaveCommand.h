@@ -21,11 +21,11 @@ namespace quorvane::analysisoutput {
 
 class SaveCommand {
  public:
-  // A writer of another library (the ponderation, converted-spectrum and
-  // converted-curve files): it writes to inputs.FileName, appending its own
+  // A writer of another library (the converted-spectrum and converted-curve
+  // files): it writes to inputs.FileName, appending its own
   // extension, and says where the file went.
   using ExternalWriter = std::function<SaveOutcome(shell::Workspace& ws, const OutputInputs& inputs)>;
-  // Registers the writer the dispatch names `writerName` ("SavePonderation").
+  // Registers the writer the dispatch names `writerName` ("SaveConvertFFT").
   void AddWriter(const std::string& writerName, ExternalWriter writer) { external_[writerName] = std::move(writer); }
 
   // Whether Save does anything in this mode: the mode has a Save entry and
@@ -40,7 +40,7 @@ class SaveCommand {
   // as it was. Afterwards the user may view the file.
   void Run(shell::Workspace& ws, OutputInputs inputs, QWidget* owner = nullptr);
 
-  // The path the dialog last confirmed, with its extension; mode 10 proposes it.
+  // The path the last save wrote, with its extension.
   const QString& FileName() const { return fileName_; }
 
  private:

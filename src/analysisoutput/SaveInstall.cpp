@@ -35,6 +35,10 @@ void InstallSaveCommand(analysiswindow::ViewCatalog& views, std::shared_ptr<Save
     const auto run = [save, &window] { save->Run(window.Ws(), InputsOf(window), &window); };
     procedures.Command_Save_Click = run;
     procedures.Menu_Options_Save_Click = run;
+    // Save is there only in the modes whose writer exists.
+    const auto saves = [save, &window] { return save->Enabled(window.Ws().ProcessType); };
+    procedures.CommandRules["Command_Save"] = saves;
+    procedures.CommandRules["Menu_Options_Save"] = saves;
   });
 }
 

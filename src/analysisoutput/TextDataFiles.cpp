@@ -408,6 +408,24 @@ void ResponseWaveBody(Composer& c) {
   for (int32_t i = left; i <= right; ++i) VelocityRow(c, c.TimeText(i), i);
 }
 
+// The weighted velocity: its channel maxima, then one row per sample of the
+// window with the time from the record's start.
+void PonderationBody(Composer& c) {
+  PrintZoneWriter& out = c.out();
+  const auto [left, right] = TimeWindow(c);
+  out.EndLine();
+  const std::pair<int, float> maxima[] = {{kTextPonderatedRadial, c.res().ChannelMaxR},
+                                          {kTextPonderatedVertical, c.res().ChannelMaxV},
+                                          {kTextPonderatedTransverse, c.res().ChannelMaxT}};
+  for (const auto& [text, max] : maxima)
+    out.Item(c.T(text) + " (in/s) (mm/s): ").Item(c.F(max, "0.0000")).Item(c.F(max * kMillimetresPerInch, "0.000")).EndLine();
+  out.EndLine();
+  out.Item(c.T(kTextTimeColumn));
+  for (int text : {kTextRadial, kTextVertical, kTextTransverse}) out.Item(c.T(text) + " (in/s)").Item(c.T(text) + " (mm/s)");
+  out.EndLine();
+  for (int32_t i = left; i <= right; ++i) VelocityRow(c, c.TimeText(i), i);
+}
+
 int TitleOf(TextFileKind kind) {
   switch (kind) {
     case TextFileKind::WaveForm: return 0;
@@ -417,6 +435,7 @@ int TitleOf(TextFileKind kind) {
     case TextFileKind::Acceleration: return kTextAccelerationFile;
     case TextFileKind::Response: return kTextResponseSpectraFile;
     case TextFileKind::ResponseWave: return kTextResponseWaveFile;
+    case TextFileKind::Ponderation: return kTextPonderationFile;
   }
   return 0;
 }
@@ -431,6 +450,7 @@ std::optional<TextFileKind> TextFileKindOf(int processType) {
     case 3: return TextFileKind::Displacement;
     case 4: return TextFileKind::Acceleration;
     case 5: return TextFileKind::Response;
+    case 10: return TextFileKind::Ponderation;
     case 51: return TextFileKind::ResponseWave;
     default: return std::nullopt;
   }
@@ -445,6 +465,7 @@ const char* WriterName(TextFileKind kind) {
     case TextFileKind::Acceleration: return "SaveConvert";
     case TextFileKind::Response: return "SaveResponse";
     case TextFileKind::ResponseWave: return "SaveResponseWave";
+    case TextFileKind::Ponderation: return "SavePonderation";
   }
   return "";
 }
@@ -458,6 +479,7 @@ const char* ExtensionOf(TextFileKind kind) {
     case TextFileKind::Acceleration: return ".acc";
     case TextFileKind::Response: return ".PRS";
     case TextFileKind::ResponseWave: return ".PRW";
+    case TextFileKind::Ponderation: return ".PON";
   }
   return "";
 }
@@ -478,7 +500,7 @@ std::string ComposeTextDataFile(TextFileKind kind, const WriterInputs& in, const
   }
   c.HeadingLines(kind == TextFileKind::WaveForm);
   c.IdentificationLines();
-  if (kind != TextFileKind::WaveForm) c.AmplitudeBlock();
+  if (kind != TextFileKind::WaveForm && kind != TextFileKind::Ponderation) c.AmplitudeBlock();
   switch (kind) {
     case TextFileKind::WaveForm: WaveFormBody(c); break;
     case TextFileKind::FFT: FFTBody(c); break;
@@ -487,6 +509,7 @@ std::string ComposeTextDataFile(TextFileKind kind, const WriterInputs& in, const
     case TextFileKind::Acceleration: ConvertBody(c, false); break;
     case TextFileKind::Response: ResponseBody(c); break;
     case TextFileKind::ResponseWave: ResponseWaveBody(c); break;
+    case TextFileKind::Ponderation: PonderationBody(c); break;
   }
   return c.out().Bytes();
 }

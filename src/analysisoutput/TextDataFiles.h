@@ -33,6 +33,7 @@ enum class TextFileKind {
   Acceleration,  // SaveConvert, mode 4 (any mode but 3), ".acc"
   Response,      // SaveResponse, mode 5, ".PRS"
   ResponseWave,  // SaveResponseWave, mode 51, ".PRW"
+  Ponderation,   // SavePonderation, mode 10, ".PON"
 };
 
 // The writer of an analysis mode, if this library has one.
@@ -128,6 +129,11 @@ enum OutputText : int {
   kTextDampingValue = 1659,
   kTextResponseWaveFile = 1660,
   kTextNaturalFrequency = 1661,
+  kTextPonderationFile = 1668,
+  kTextPonderatedRadial = 1669,
+  kTextPonderatedVertical = 1670,
+  kTextPonderatedTransverse = 1671,
+  kTextTimeColumn = 1531,
 };
 
 }  // namespace quorvane::analysisoutput

@@ -107,7 +107,11 @@ Standardwave::Standardwave(shell::Workspace& ws, shell::SettingsStore& store, co
 
 Standardwave::~Standardwave() = default;
 
-void Standardwave::Guard(const std::function<void()>& body) { platform::RunGuarded(ws_.Messages(), this, body); }
+void Standardwave::Guard(const std::function<void()>& body) {
+  platform::RunGuarded(ws_.Messages(), this, body);
+  // A handler may have changed the mode.
+  ApplyCommandRules();
+}
 
 QAction* Standardwave::AddItem(QMenu* menu, const char* name, int textId, const char* fixed) {
   QAction* a = menu->addAction(fixed ? QString::fromUtf8(fixed) : ws_.Text(textId));
@@ -399,9 +403,19 @@ void Standardwave::Command_Basic_Click() {
 // ---- Commands ----
 
 bool Standardwave::CommandAvailable(const QString& name) const {
+  const auto rule = procs_.CommandRules.find(name.toStdString());
+  if (rule != procs_.CommandRules.end() && rule->second && !rule->second()) return false;
   for (const CommandEntry& e : CommandEntries())
     if (name == QLatin1String(e.control)) return static_cast<bool>(procs_.*(e.handler)) && (!e.waveOnly || waveData_);
   return true;
+}
+
+void Standardwave::ApplyCommandRules() {
+  for (const auto& [name, rule] : procs_.CommandRules) {
+    const QString n = QString::fromStdString(name);
+    const auto wanted = wanted_.find(n);
+    SetCommandEnabled(n, wanted == wanted_.end() || wanted->second);
+  }
 }
 
 void Standardwave::SetCommandEnabled(const QString& name, bool on) {

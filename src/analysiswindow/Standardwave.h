@@ -126,6 +126,8 @@ class Standardwave : public QDialog {
   // or that needs wave data the event lacks, stays disabled.
   void SetCommandEnabled(const QString& name, bool on);
   bool CommandAvailable(const QString& name) const;
+  // Sets again every command that has a rule in the procedures.
+  void ApplyCommandRules();
 
   // ---- Layout ----
   void Form_Resize();

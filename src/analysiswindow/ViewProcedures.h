@@ -12,7 +12,9 @@
 // command that would start it stays disabled.
 
 #include <functional>
+#include <map>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace quorvane::analysiswindow {
@@ -63,6 +65,12 @@ struct ViewProcedures {
       MenuComparePopUp_CrossCorrelate_Click;
   // The option buttons of the views' frames (user clicks only), by element.
   std::function<void(int Index)> OptionAnalysis_Click, OptionFrequencyAxis_Click, OptionAmplitudeAxis_Click;
+
+  // Commands that the window's state may switch off, by control name: such
+  // a command is enabled only while its rule holds (Save in the modes whose
+  // writer exists). The window applies the rules whenever it sets a
+  // command's state and after every handler.
+  std::map<std::string, std::function<bool()>> CommandRules;
 };
 
 // A command control and the entry its click runs. `waveOnly`: a record

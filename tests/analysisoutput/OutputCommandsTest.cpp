@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "analysisoutput/OutputCommands.h"
+#include "analysisoutput/OutputDispatch.h"
 #include "analysiswindow/WindowFixture.h"
 #include "platform/printer/PrinterSystem.h"
 #include "printing/GeneralPreview.h"
@@ -78,9 +79,9 @@ TEST(OutputModes, KindsByModeAndTheComparisonsDisplay) {
     EXPECT_EQ(WordKind(ws), c.word) << c.mode;
     EXPECT_EQ(PreviewKind(ws), c.preview) << c.mode;
   }
-  EXPECT_EQ(OutputOf(7), nullptr);
-  EXPECT_EQ(OutputOf(1)->printText, 1602);
-  EXPECT_EQ(OutputOf(10)->printText, 0);
+  ws.ProcessType = 7;
+  EXPECT_TRUE(WordKind(ws).isEmpty());
+  EXPECT_TRUE(PreviewKind(ws).isEmpty());
 }
 
 TEST_F(OutputCommandsTest, TheWindowsChoicesBecomeTheSharedValues) {
@@ -126,7 +127,7 @@ TEST_F(OutputCommandsTest, PrintDrawsTheModesPagesOncePerCopyEachItsOwnJob) {
     EXPECT_EQ(TakeCalls(), expected) << c.mode;
     ASSERT_FALSE(printers->Commands().empty());
     EXPECT_EQ(printers->Commands().back().jobs, 3) << c.mode;
-    EXPECT_EQ(window->FrameMessage->title(), c.mode == 10 ? QStringLiteral("Ponderation") : ws.Text(OutputOf(static_cast<int16_t>(c.mode))->printText));
+    EXPECT_EQ(window->FrameMessage->title(), c.mode == 10 ? QStringLiteral("Ponderation") : ws.Text(OutputDispatch(c.mode)->print->statusText));
   }
   // Cancelling the dialog prints nothing and says nothing.
   const size_t commands = printers->Commands().size();
@@ -136,6 +137,20 @@ TEST_F(OutputCommandsTest, PrintDrawsTheModesPagesOncePerCopyEachItsOwnJob) {
   EXPECT_TRUE(TakeCalls().isEmpty());
   EXPECT_EQ(printers->Commands().size(), commands);
   for (const auto& e : sink->Log()) EXPECT_NE(e.kind, "message");
+}
+
+TEST_F(OutputCommandsTest, TheWeightedVelocityPrintsAndPreviewsOnlyOnceItsPageIsThere) {
+  const char* commands[] = {"Command_Print", "Menu_Options_Print", "Command_Preview", "Menu_Options_Preview"};
+  Open(10);
+  for (const char* name : commands) EXPECT_TRUE(window->CommandAvailable(name)) << name;
+  window.reset();
+  ws.printing.Catalog.PrintPonderation = nullptr;
+  Open(10);
+  for (const char* name : commands) EXPECT_FALSE(window->CommandAvailable(name)) << name;
+  EXPECT_FALSE(Item("Menu_Options_Print")->isEnabled());
+  window.reset();
+  Open(1);
+  for (const char* name : commands) EXPECT_TRUE(window->CommandAvailable(name)) << name;
 }
 
 TEST_F(OutputCommandsTest, AModeWhosePageIsNotThereYetPrintsNothingAndSaysSo) {

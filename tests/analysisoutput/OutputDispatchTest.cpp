@@ -21,7 +21,7 @@ TEST(OutputDispatch, SaveEntriesOfEveryMode) {
       {3, "SaveConvert", "Displacement (*.dis)|*.dis", "x.dis"},
       {4, "SaveConvert", "Acceleration (*.acc)|*.acc", "x.acc"},
       {5, "SaveResponse", "Response Spectra (*.prs)|*.prs", "x.prs"},
-      {10, "SavePonderation", "Ponderation Files (*.pon)|*.pon", ""},
+      {10, "SavePonderation", "Ponderation Files (*.pon)|*.pon", "x.pon"},
       {31, "SaveConvertFFT", "FFT (*.fft)|*.fft", "x.fft"},
       {42, "SaveConvertCurves", "Curves (*.pvf)|*.pvf", "x.pvf"},
       {51, "SaveResponseWave", "Response Wave Form (*.prw)|*.prw", "x.prw"},

@@ -87,21 +87,21 @@ TEST_F(Save, CancelWritesNothingAndModesWithoutAWriterDoNothing) {
   }
   EXPECT_EQ(sink->queue.Log().size(), 1u);
 
-  // Mode 10 proposes nothing the first time and the last saved name after.
-  EXPECT_FALSE(command.Enabled(10));
-  command.AddWriter("SavePonderation", [](shell::Workspace&, const OutputInputs& in) {
+  // The weighted velocity's writer is there; another library's writer
+  // enables its mode once it is added.
+  EXPECT_TRUE(command.Enabled(10));
+  EXPECT_FALSE(command.Enabled(31));
+  command.AddWriter("SaveConvertFFT", [](shell::Workspace&, const OutputInputs& in) {
     SaveOutcome out;
     out.ok = true;
-    out.path = in.FileName + ".PON";
+    out.path = in.FileName + ".fft";
     return out;
   });
-  ASSERT_TRUE(command.Enabled(10));
-  sink->queue.Queue({"save:" + Path("p"), "no", "save:" + Path("q"), "no"});
-  command.Run(ws, Inputs(10));
-  EXPECT_EQ(sink->request->fileName, "");
-  EXPECT_EQ(sink->request->filter, "Ponderation Files (*.pon)");
-  command.Run(ws, Inputs(10));
-  EXPECT_EQ(sink->request->fileName, Path("p.PON"));
+  ASSERT_TRUE(command.Enabled(31));
+  sink->queue.Queue({"save:" + Path("p"), "no"});
+  command.Run(ws, Inputs(31));
+  EXPECT_EQ(sink->request->filter, "FFT (*.fft)");
+  EXPECT_EQ(command.FileName(), Path("p.fft"));
 }
 
 TEST_F(Save, AsksAgainWhenTheExtensionNamesAnotherExistingFile) {

@@ -37,6 +37,25 @@ TEST_F(SaveFromWindow, TheButtonWritesTheEventTextFileWithTheEditedHeadings) {
   EXPECT_EQ(save->FileName(), dir.filePath("x.txt"));
 }
 
+TEST_F(SaveFromWindow, SaveIsOnInEveryModeWhoseWriterExistsAndFollowsTheMode) {
+  const struct {
+    int mode;
+    bool on;
+  } cases[] = {{0, true}, {1, true}, {10, true}, {51, true}, {31, false}, {42, false}, {60, false}, {65, false}};
+  for (const auto& c : cases) {
+    window.reset();
+    Open(c.mode);
+    EXPECT_EQ(Find<QToolButton>("Command_Save")->isEnabled(), c.on) << c.mode;
+    EXPECT_EQ(Item("Menu_Options_Save")->isEnabled(), c.on) << c.mode;
+  }
+  // Leaving the comparison for the standard view turns Save on.
+  window.reset();
+  Open(60);
+  Find<QToolButton>("Command_Basic")->click();
+  ASSERT_EQ(ws.ProcessType, 0);
+  EXPECT_TRUE(Find<QToolButton>("Command_Save")->isEnabled());
+}
+
 TEST_F(SaveFromWindow, TheMenuEntryDoesWhatTheButtonDoesInTheConvertedModes) {
   int runs = 0;
   save->AddWriter("SaveConvertFFT", [&](shell::Workspace&, const OutputInputs& in) {

@@ -89,6 +89,9 @@ TEST(TextDataFileNames, TheExtensionIsAppendedUnlessThePathEndsInItInAnyCase) {
       {TextFileKind::Acceleration, "/d/x.dis", "/d/x.dis.acc"},
       {TextFileKind::Response, "/d/x", "/d/x.PRS"},
       {TextFileKind::ResponseWave, "/d/x.prw", "/d/x.prw"},
+      {TextFileKind::Ponderation, "/d/x", "/d/x.PON"},
+      {TextFileKind::Ponderation, "/d/x.pOn", "/d/x.pOn"},
+      {TextFileKind::Ponderation, "/d/x.txt", "/d/x.txt.PON"},
   };
   for (const Case& c : cases) EXPECT_EQ(WithExtension(c.path, c.kind), c.expected) << c.path;
 }
@@ -351,6 +354,48 @@ TEST_F(Writers, ResponseWaveNamesItsFrequencyAndDamping) {
             "The file is stored as  /d/x.PRW.  Do you want to view it?");
   EXPECT_EQ(ClosingMessage(TextFileKind::WaveForm, "/d/x.txt", strings),
             "The file is stored as /d/x.txt.  Do you want to view it?");
+}
+
+TEST_F(Writers, PonderationFileMaximaThenOneRowPerSampleFromTheRecordStart) {
+  SetBound(2000);
+  res.AnalysisData.Reset(0, 2, 0, 2000);
+  res.AnalysisData(2, 1024) = -0.25f;
+  res.ChannelMaxR = 0.5f;
+  res.ChannelMaxV = 0.0123f;
+  res.ChannelMaxT = 1.25f;
+  ev.LeftSample = 1024;
+  ev.RightSample = 1024;
+  auto lines = ComposeLines(TextFileKind::Ponderation);
+  EXPECT_THAT(std::vector<std::string>(lines.begin(), lines.begin() + 6),
+              ElementsAre("Ponderation Wave Form Data File", "", "Line one", "Line three", "  ", "Line five"));
+  EXPECT_EQ(lines[6], "File          /data/ev007.PON");
+  EXPECT_EQ(lines[7], "Event         007");
+  const size_t time = Find(lines, "Time ");
+  EXPECT_EQ(lines[time], "Time          09:05");
+  EXPECT_THAT(std::vector<std::string>(lines.begin() + time + 1, lines.end()),
+              ElementsAre("",
+                          "Ponderated Radial (in/s) (mm/s):          0.5000        12.700",
+                          "Ponderated Vertical (in/s) (mm/s):        0.0123        0.312",
+                          "Ponderated Transverse (in/s) (mm/s):      1.2500        31.750",
+                          "",
+                          // A title of 14 characters or more pushes the next one a zone on.
+                          "Time          Radial (in/s) Radial (mm/s) Vertical (in/s)             Vertical (mm/s)"
+                          "             Transverse (in/s)           Transverse (mm/s)",
+                          "1.0000000     0.0000        0.000         0.0000        0.000         -0.2500       -6.350"));
+
+  // Without heading lines the File line follows the blank line at once.
+  ev.EventComments = {"", "", "", "", "", ""};
+  lines = ComposeLines(TextFileKind::Ponderation);
+  EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines[2], "File          /data/ev007.PON");
+
+  // A window beyond the weighted velocity is refused before anything is written.
+  ev.RightSample = 2001;
+  EXPECT_THROW(Compose(TextFileKind::Ponderation), RuntimeError);
+  EXPECT_EQ(TextFileKindOf(10), TextFileKind::Ponderation);
+  EXPECT_STREQ(WriterName(TextFileKind::Ponderation), "SavePonderation");
+  EXPECT_EQ(ClosingMessage(TextFileKind::Ponderation, "/d/x.PON", strings),
+            "The file is stored as /d/x.PON.  Do you want to view it?");
 }
 
 TEST_F(Writers, SavedWholeOrNotAtAll) {

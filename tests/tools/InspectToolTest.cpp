@@ -184,6 +184,7 @@ TEST_F(InspectTool, OutputSavesTheTextDataFileOfEveryModeWithAWriter) {
       {"--mode 4 --left 10 --right 20 --lang fr", ".acc", "Fichier       "},
       {"--mode 5 --low 1 --high 40 --damping 2", ".PRS", "Damping Value:2%\r\n"},
       {"--mode 51 --frequency 10.1", ".PRW", "Natural Frequency:10.1 Hz\r\n"},
+      {"--mode 10 --left-time 0.5 --right-time 1.5", ".PON", "\r\nPonderated Radial (in/s) (mm/s): "},
   };
   for (const Case& c : cases) {
     const std::string base = (dir_ / "saved").string();
@@ -212,6 +213,26 @@ TEST_F(InspectTool, OutputSavesTheTextDataFileOfEveryModeWithAWriter) {
   EXPECT_NE(save.out.find("\"Save\":{\"Extension\":\".pvf\",\"Writer\":\"SaveUSBM\",\"Filter\":\"Curves (*.pvf)|*.pvf\""),
             std::string::npos)
       << save.out;
+}
+
+TEST_F(InspectTool, PonWritesTheWeightedVelocityFileAndPrintsItsMaximaAndWindow) {
+  ASSERT_EQ(RunInspect("make-samples " + dir_.string()).status, 0);
+  const std::string file = (dir_ / "EV001.DTB").string();
+  const std::string base = (dir_ / "weighted").string();
+  const Result r = RunInspect("pon " + file + " --out " + base + " --left-time 0.25 --right-time 1.25");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.rfind("{\"path\":\"" + base + ".PON\",\"ChannelMaxR\":", 0), 0u) << r.out;
+  for (const char* key : {"\"ChannelMaxV\":", "\"ChannelMaxT\":", "\"LeftSample\":", "\"RightSample\":"})
+    EXPECT_NE(r.out.find(key), std::string::npos) << key;
+  std::ifstream in(base + ".PON", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text.rfind("Ponderation Wave Form Data File\r\n\r\n", 0), 0u);
+
+  // A window of no samples is refused and writes nothing; bad arguments.
+  EXPECT_EQ(RunInspect("pon " + file + " --out " + (dir_ / "none").string() + " --left-time 1 --right-time 1").status, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "none.PON"));
+  EXPECT_EQ(RunInspect("pon " + file).status, 2);
+  EXPECT_EQ(RunInspect("pon " + file + " --out x --left-time 1").status, 2);
 }
 
 // The text of a JSON field that holds a string, a flat value or an array of

@@ -76,6 +76,15 @@ void AnalysisState(Session& s, QWidget& window, tools::JsonObject& state) {
   state.Integer("CompareOffset", ws.CompareOffset);
   state.Bool("SkipValidation", w->SkipValidation());
   state.Integer("ConvertScaleDivisor", w->ConvertScaleDivisor);
+  state.Integer("ConvertScaleSteps", w->ConvertScaleDivisor);
+  state.Integer("ProcessType", ws.ProcessType);
+  state.Number("DisplayScale", ws.analysis.DisplayScale);
+  state.Number("ChannelMaxR", ws.analysis.ChannelMaxR);
+  state.Number("ChannelMaxV", ws.analysis.ChannelMaxV);
+  state.Number("ChannelMaxT", ws.analysis.ChannelMaxT);
+  state.Number("PonderationFreqR", ws.analysis.PonderationFreqR);
+  state.Number("PonderationFreqV", ws.analysis.PonderationFreqV);
+  state.Number("PonderationFreqT", ws.analysis.PonderationFreqT);
   state.Number("ZoomAnchorX", w->ZoomAnchorX);
   state.Number("ZoomAnchorY", w->ZoomAnchorY);
   const analysiswindow::ZoomShape& shape = w->Shape1();

@@ -11,6 +11,7 @@
 
 #include "analysis/Conversion.h"
 #include "analysis/HalfCycle.h"
+#include "analysis/Ponderation.h"
 #include "analysis/Response.h"
 #include "analysis/Spectrum.h"
 #include "analysis/ZeroLineFilter.h"
@@ -224,6 +225,7 @@ int OutputCommand(const std::vector<std::string>& args) {
     case TextFileKind::Acceleration: run(analysis::ComputeAcceleration(ev, r, env)); break;
     case TextFileKind::Response: run(analysis::ComputeResponseSpectra(ev, r, env)); break;
     case TextFileKind::ResponseWave: run(analysis::ComputeResponseWave(ev, r, env)); break;
+    case TextFileKind::Ponderation: run(analysis::ComputePonderation(ev, r, env)); break;
   }
   if (!steps.empty() && !steps.back().ok) {
     const auto& s = steps.back();
@@ -237,6 +239,72 @@ int OutputCommand(const std::vector<std::string>& args) {
     return 1;
   }
   std::cout << JsonObject().Text("path", outcome.path).Str() << "\n";
+  return 0;
+}
+
+int PonCommand(const std::vector<std::string>& args) {
+  const auto usage = [] {
+    std::cerr << "usage: quorvane-inspect pon EVENT --out PATH [--left-time T --right-time T]\n";
+    return 2;
+  };
+  std::string file, out;
+  std::optional<double> leftTime, rightTime;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--out") {
+      if (++i >= args.size() || args[i].empty()) return usage();
+      out = args[i];
+    } else if (a == "--left-time" || a == "--right-time") {
+      double v = 0;
+      if (++i >= args.size() || !Number(args[i], v)) return usage();
+      (a == "--left-time" ? leftTime : rightTime) = v;
+    } else if (!TakeFileArgument(a, file)) {
+      return usage();
+    }
+  }
+  if (file.empty() || out.empty() || leftTime.has_value() != rightTime.has_value()) return usage();
+
+  const StringTable strings = StringTable::BuiltIn();
+  eventfile::EventWorkspace ws;
+  if (!ReadEventFile(file, strings, ws)) return 1;
+  eventfile::CurrentEvent& ev = ws.Current;
+  if (leftTime) {
+    // Seconds times the rate in single precision, halves to even, as the
+    // window takes its time boxes.
+    const auto rate = static_cast<float>(ev.SampleRate);
+    try {
+      ev.LeftSample = RoundL(static_cast<float>(*leftTime) * rate);
+      ev.RightSample = RoundL(static_cast<float>(*rightTime) * rate);
+    } catch (const RuntimeError& e) {
+      std::cerr << e.what() << "\n";
+      return 2;
+    }
+  }
+  analysis::AnalysisEnvironment env;
+  env.strings = &strings;
+  analysis::AnalysisResult r;
+  const analysis::AnalysisStatus status = analysis::ComputePonderation(ev, r, env);
+  if (!status.ok) {
+    std::cerr << status.description << "\n";
+    return 1;
+  }
+  OutputInputs in;
+  in.ProcessType = 10;
+  in.FileName = out;
+  const SaveOutcome outcome = SaveTextDataFile(TextFileKind::Ponderation, WriterInputs{ev, r, strings, in, {}});
+  if (!outcome.ok) {
+    std::cerr << outcome.description << "\n";
+    return 1;
+  }
+  std::cout << JsonObject()
+                   .Text("path", outcome.path)
+                   .Number("ChannelMaxR", r.ChannelMaxR)
+                   .Number("ChannelMaxV", r.ChannelMaxV)
+                   .Number("ChannelMaxT", r.ChannelMaxT)
+                   .Integer("LeftSample", ev.LeftSample)
+                   .Integer("RightSample", ev.RightSample)
+                   .Str()
+            << "\n";
   return 0;
 }
 

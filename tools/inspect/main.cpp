@@ -37,6 +37,7 @@ int AnalyseCommand(const std::vector<std::string>& args);
 int BandpassCommand(const std::vector<std::string>& args);
 int BarTextCommand(const std::vector<std::string>& args);
 int OutputCommand(const std::vector<std::string>& args);
+int PonCommand(const std::vector<std::string>& args);
 }
 
 namespace fs = std::filesystem;
@@ -56,6 +57,7 @@ int Usage() {
                "  quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]\n"
                "  quorvane-inspect output EVENT --mode M [options] --save PATH\n"
                "  quorvane-inspect output --mode M --dispatch [--compare-mode 0|-1]\n"
+               "  quorvane-inspect pon EVENT --out PATH [--left-time T --right-time T]\n"
                "  quorvane-inspect list DIR\n"
                "  quorvane-inspect make-samples DIR\n";
   return 2;
@@ -391,6 +393,7 @@ int main(int argc, char** argv) {
   if (command == "analyse") return quorvane::tools::AnalyseCommand(args);
   if (command == "bandpass") return quorvane::tools::BandpassCommand(args);
   if (command == "output") return quorvane::tools::OutputCommand(args);
+  if (command == "pon") return quorvane::tools::PonCommand(args);
   if (command == "bar") return BarCommand(args);
   if (command == "bar-text") return quorvane::tools::BarTextCommand(args);
   if (command == "split") return SplitCommand(args);

@@ -1,0 +1,277 @@
+// The displacement and acceleration view, and the weighted-velocity
+// (ponderation) view: their set-ups and drawings.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/Conversion.h"
+#include "analysis/Ponderation.h"
+#include "analysis/ZeroLineFilter.h"
+#include "analysiswindow/Standardwave.h"
+#include <QGroupBox>
+#include <QPushButton>
+#include "common/NumberFormat.h"
+#include "platform/widgets/SlotGuard.h"
+#include "shell/ScreenForms.h"
+#include "waveviews/WaveViews.h"
+
+namespace quorvane::waveviews {
+
+using analysiswindow::Standardwave;
+
+namespace {
+
+enum ViewText : int {
+  kTextDisplacement = 1274,
+  kTextAcceleration = 1275,
+  kTextDisplacementConversion = 1651,
+  kTextFilteringInProgress = 1652,
+  kTextAccelerationConversion = 1653,
+};
+
+// The scale bar takes 1 to 1000.
+constexpr int kBarLow = 1;
+constexpr int kBarHigh = 1000;
+
+// ---- The set-up steps of these views ----
+
+void ShowControls(Standardwave& w, std::initializer_list<const char*> names, bool show = true) {
+  for (const char* name : names)
+    if (QWidget* c = w.Control(QString::fromLatin1(name))) c->setVisible(show);
+}
+
+// Runs `compute` under the busy frame (the hourglass, FrameMessage with
+// `caption` centred and its cancel button hidden); afterwards the frame is
+// hidden and the pointer is the arrow, also when `compute` throws. A
+// refusal shows its message; false then.
+bool RunBusy(Standardwave& w, const QString& caption, const std::function<analysis::AnalysisStatus()>& compute) {
+  struct Frame {
+    Standardwave& w;
+    ~Frame() {
+      w.HideFrameMessage();
+      platform::SetBusyPointer(false);
+    }
+  };
+  analysis::AnalysisStatus status;
+  {
+    platform::SetBusyPointer(true);
+    Frame frame{w};
+    const analysiswindow::TwipsRect r = w.Geometry(QStringLiteral("FrameMessage"));
+    w.SetGeometry(QStringLiteral("FrameMessage"),
+                  {(w.FormWidth() - r.width) / 2, (w.FormHeight() - r.height) / 2, r.width, r.height});
+    w.Command_CancelFrame->hide();
+    w.ShowFrameMessage(caption);
+    status = compute();
+  }
+  if (status.ok) return true;
+  if (status.cancelled) return false;
+  shell::Workspace& ws = w.Ws();
+  const QString text =
+      !status.description.empty() ? QString::fromStdString(status.description) : ws.Text(status.textNumber);
+  ws.Messages().Inform(text, status.textNumber, &w);
+  return false;
+}
+
+// Picture_WaveForm (with the calibration panel) and Picture_DataValues of
+// equal heights under the heading block.
+void SplitPictures(Standardwave& w) {
+  const analysiswindow::TwipsRect headings = w.Geometry(QStringLiteral("Picture_Headings"));
+  analysiswindow::TwipsRect wave = w.Geometry(QStringLiteral("Picture_WaveForm"));
+  wave.height = (w.FormHeight() - (headings.top + headings.height)) / 2 - w.Ws().status->HeightTwips();
+  w.SetGeometry(QStringLiteral("Picture_WaveForm"), wave);
+  analysiswindow::TwipsRect calibration = w.Geometry(QStringLiteral("Picture_Calibration"));
+  calibration.height = wave.height;
+  w.SetGeometry(QStringLiteral("Picture_Calibration"), calibration);
+  analysiswindow::TwipsRect data = w.Geometry(QStringLiteral("Picture_DataValues"));
+  data.top = wave.top + wave.height;
+  data.height = wave.height;
+  w.SetGeometry(QStringLiteral("Picture_DataValues"), data);
+  w.PlaceControls();
+}
+
+// The end of a set-up: from the standard view the recorded waves are
+// redrawn at their new height first, then the mode is set, the heading
+// block repainted and the lower picture cleared and drawn.
+void EnterView(Standardwave& w, int16_t mode) {
+  shell::Workspace& ws = w.Ws();
+  if (ws.ProcessType == analysiswindow::ptStandard) w.RedrawAnalysis();
+  ws.ProcessType = mode;
+  w.Picture_Headings_Paint();
+  w.Picture_DataValues->Device().Cls();
+  w.Picture_DataValues_Paint();
+}
+
+int32_t SampleOfBox(const QLineEdit* box, int32_t sampleRate) {
+  const std::optional<double> seconds = shell::ScreenNumber(box->text());
+  if (!seconds) throw RuntimeError(kErrTypeMismatch);
+  return RoundL(static_cast<float>(*seconds) * static_cast<float>(sampleRate));
+}
+
+// Runs a view's computation under the busy frame over the time boxes'
+// window. A refusal shows its message and puts the window, the analysis
+// result and ModeFlag back as they were; false then.
+bool ComputeView(Standardwave& w, const QString& caption,
+                 const std::function<analysis::AnalysisStatus(analysis::AnalysisEnvironment&)>& compute) {
+  shell::Workspace& ws = w.Ws();
+  eventfile::CurrentEvent& ev = ws.events.Current;
+  w.SetFullScales();
+  const int32_t left = SampleOfBox(w.LeftTime, ev.SampleRate);
+  const int32_t right = SampleOfBox(w.RightTime, ev.SampleRate);
+  const int32_t keptLeft = ev.LeftSample, keptRight = ev.RightSample;
+  const analysis::AnalysisResult kept = ws.analysis;
+  const std::string keptModeFlag = ws.events.Status.ModeFlag;
+  ev.LeftSample = left;
+  ev.RightSample = right;
+  analysis::AnalysisEnvironment env = w.Environment();
+  const bool ok = RunBusy(w, caption, [&] { return compute(env); });
+  if (ok) return true;
+  ws.analysis = kept;
+  ev.LeftSample = keptLeft;
+  ev.RightSample = keptRight;
+  ws.events.Status.ModeFlag = keptModeFlag;
+  return false;
+}
+
+// The controls of both views: the time window and the seismic scale shown,
+// the acoustic scale, the locator, the option frames and the band hidden,
+// the pictures split, and the scale bar with its first box.
+void LayOutStackedView(Standardwave& w) {
+  ShowControls(w,
+                               {"LabelWindow", "LabelSeismicScale", "LabelIPS", "LabelMMPS", "LeftTime", "RightTime",
+                                "Seis_Scale", "Seis_Scale_Metric", "VscrollSeismic", "VScrollTime_0", "VScrollTime_1"});
+  static_cast<QLabel*>(w.Control(QStringLiteral("LabelIPS")))->setText(QStringLiteral("in/s"));
+  static_cast<QLabel*>(w.Control(QStringLiteral("LabelMMPS")))->setText(QStringLiteral("mm/s"));
+  ShowControls(
+      w, {"LabelAcousticScale", "LabelDB", "Air_Scale", "Locator", "LabelLocator", "VScrollAir", "HScrollLocator"}, false);
+  ShowControls(w, {"FrameAnalysis", "FrameFrequencyAxis", "FrameAmplitudeAxis", "LowHz", "UpHz", "LabelToHertz",
+                   "LabelHz", "VscrollFrequency_0", "VscrollFrequency_1"},
+               false);
+  SplitPictures(w);
+  ShowControls(w, {"VScrollConvert", "Text_Convert_0", "Label_Convert_0"});
+}
+
+// The scale bar's value for DisplayScale at `steps` ("0": halves away from
+// zero), held to the bar's range.
+int BarValueOf(float displayScale, int32_t steps) {
+  const double v = std::round(static_cast<double>(displayScale) * steps);
+  return static_cast<int>(std::clamp(v, static_cast<double>(kBarLow), static_cast<double>(kBarHigh)));
+}
+
+// Sets the bar; its change handler writes the boxes, also when the value
+// stays as it was.
+void SetConvertBar(Standardwave& w, int value) {
+  if (w.VScrollConvert->Value() == value)
+    w.VScrollConvert_Change();
+  else
+    w.VScrollConvert->SetValue(value);
+}
+
+}  // namespace
+
+int32_t ConvertScaleStepsFor(float displayScale) {
+  if (displayScale > 10.0f) return 10;
+  if (displayScale >= 1.0f) return 100;
+  if (displayScale >= 0.1f) return 1000;
+  if (displayScale >= 0.01f) return 10000;
+  return 100000;
+}
+
+int32_t PonderationScaleStepsFor(float displayScale) { return displayScale <= 1.0f ? 100 : 10; }
+
+void Menu_Analyses_Conversion_Click(Standardwave& w, Conversion kind) {
+  shell::Workspace& ws = w.Ws();
+  ws.Activity(ws.Text(kind == Conversion::Displacement ? kTextDisplacement : kTextAcceleration));
+  w.SetCommandEnabled(QStringLiteral("Command_List"), false);
+  Do_Conversion(w, kind);
+}
+
+void Do_Conversion(Standardwave& w, Conversion kind) {
+  shell::Workspace& ws = w.Ws();
+  const bool displacement = kind == Conversion::Displacement;
+  const QString caption = ws.Text(displacement ? kTextDisplacementConversion : kTextAccelerationConversion);
+  const bool ok = ComputeView(w, caption, [&](analysis::AnalysisEnvironment& env) {
+    eventfile::CurrentEvent& ev = ws.events.Current;
+    if (!displacement) {
+      env.Yield();  // the frame paints first
+      return analysis::ComputeAcceleration(ev, ws.analysis, env);
+    }
+    analysis::AnalysisStatus status = analysis::ComputeDisplacement(ev, ws.analysis, env);
+    if (!status.ok) return status;
+    w.ShowFrameMessage(ws.Text(kTextFilteringInProgress));
+    status = analysis::FilterZeroLineShift(ev, ws.analysis, env, ws.events.Status);
+    // The filter's message carries its error number.
+    if (!status.ok) status.description = ws.events.Status.ModeFlag;
+    return status;
+  });
+  if (!ok) return;
+
+  LayOutStackedView(w);
+  ws.events.Status.ModeFlag.clear();
+  // The view always starts from the standard mode, so the recorded waves
+  // are redrawn at their new height first.
+  ws.ProcessType = analysiswindow::ptStandard;
+  ShowControls(w, {"Text_Convert_1", "Label_Convert_1"}, displacement);
+  w.Label_Convert[0]->setText(displacement ? QStringLiteral("in") : QStringLiteral("g's"));
+  if (displacement) w.Label_Convert[1]->setText(QStringLiteral("mm"));
+  const int16_t mode = displacement ? analysiswindow::ptDisplacement : analysiswindow::ptAcceleration;
+  w.ConvertScaleDivisor = ConvertScaleStepsFor(ws.analysis.DisplayScale);
+  EnterView(w, mode);
+  SetConvertBar(w, BarValueOf(ws.analysis.DisplayScale, w.ConvertScaleDivisor));
+  w.Picture_Headings_Paint();
+}
+
+void DrawConversion(Standardwave& w, StackedReadoutState& readout) {
+  shell::Workspace& ws = w.Ws();
+  const int16_t mode = ws.ProcessType;
+  const bool lower = mode == analysiswindow::ptDisplacement || mode == analysiswindow::ptAcceleration;
+  platform::PictureBox* picture = lower ? w.Picture_DataValues : w.Picture_WaveForm;
+  platform::SetBusyPointer(true);
+  if (lower) readout.layout.reset();
+  const StackedLayout layout = DrawStackedView(w, picture->Device());
+  if (lower) {
+    readout.layout = layout;
+    readout.displayScale = ws.analysis.DisplayScale;
+  }
+  platform::SetBusyPointer(false);
+}
+
+void Menu_Analyses_Ponderation_Click(Standardwave& w) {
+  w.Ws().Activity(QStringLiteral("Ponderation"));
+  w.SetCommandEnabled(QStringLiteral("Command_List"), false);
+  Do_Ponderation(w);
+}
+
+void Do_Ponderation(Standardwave& w) {
+  shell::Workspace& ws = w.Ws();
+  const bool ok = ComputeView(w, QStringLiteral("Ponderation"), [&](analysis::AnalysisEnvironment& env) {
+    return analysis::ComputePonderation(ws.events.Current, ws.analysis, env);
+  });
+  if (!ok) return;
+
+  LayOutStackedView(w);
+  ShowControls(w, {"Text_Convert_1", "Label_Convert_1"});
+  w.Label_Convert[0]->setText(QStringLiteral("in/s"));
+  w.Label_Convert[1]->setText(QStringLiteral("mm/s"));
+  const int32_t steps = PonderationScaleStepsFor(ws.analysis.DisplayScale);
+  w.ConvertScaleDivisor = steps;
+  const int value = BarValueOf(ws.analysis.DisplayScale, steps);
+  w.VScrollConvert->SetValue(value);
+  // The boxes only report the graph's scale, which stays DisplayScale.
+  w.Text_Convert[0]->setText(shell::ScreenFormat(static_cast<double>(value) / steps, "0.00"));
+  w.Text_Convert[1]->setText(shell::ScreenFormat(value * 25.4 / steps, "0.00"));
+  ws.events.Status.ModeFlag.clear();
+  EnterView(w, analysiswindow::ptPonderation);
+  w.Picture_Headings_Paint();
+}
+
+void DrawPonderation(Standardwave& w, StackedReadoutState& readout) {
+  platform::SetBusyPointer(true);
+  readout.layout.reset();
+  readout.layout = DrawStackedView(w, w.Picture_DataValues->Device());
+  readout.displayScale = w.Ws().analysis.DisplayScale;
+  platform::SetBusyPointer(false);
+}
+
+}  // namespace quorvane::waveviews
