@@ -91,7 +91,9 @@ TEST_F(WavePlot, TracesStandInTheChannelOrderWithTheirLettersAndTheVectorSumBelo
     }
     const auto tops = Tops(w.Picture_WaveForm);
     EXPECT_EQ(tops.count("VS"), c.vsTop != 0 ? 1u : 0u);
-    if (c.vsTop != 0) EXPECT_NEAR(tops.at("VS"), c.vsTop, 1e-6);
+    if (c.vsTop != 0) {
+      EXPECT_NEAR(tops.at("VS"), c.vsTop, 1e-6);
+    }
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
   }
 }
@@ -210,7 +212,7 @@ TEST_F(WavePlot, APaintAskedForDuringAYieldRunsAfterAndAClosedWindowEndsQuietly)
 }
 
 TEST_F(WavePlot, ColorsOpensThePreferencesOnTheirColourPage) {
-  Standardwave& w = Open();
+  Open();
   bool colours = false;
   onModal = [&](QDialog& d) {
     colours = !d.findChild<QWidget*>("FrameColors")->isHidden() && d.findChild<QWidget*>("FrameGeneral")->isHidden();

@@ -145,7 +145,9 @@ TEST(CallEngine, DownloadModeWaitsNinetySecondsForAnAnswer) {
     r.Call(plan);
     EXPECT_EQ(Count(r.line.sent, "^"), c.attentions);
     const double waited = std::chrono::duration<double>(r.clock.Now() - start).count();
-    if (c.attentions == 3) EXPECT_GT(waited, 90.0);
+    if (c.attentions == 3) {
+      EXPECT_GT(waited, 90.0);
+    }
     EXPECT_EQ(r.host.Logged("Download Mode Successful"), c.entered);
     if (!c.entered) {
       EXPECT_TRUE(r.host.Logged("Failed to Enter Download Mode"));

@@ -154,7 +154,9 @@ TEST_F(Look, ShortDateHasFourDigitsOfYearInEveryLocale) {
                  pattern.contains(QRegularExpression("[^dMy\\W]")))
         << pattern.toStdString();
     const QString text = ShortDateText(2026, 3, 5);
-    if (*c.text) EXPECT_EQ(text, c.text) << c.locale.name().toStdString();
+    if (*c.text) {
+      EXPECT_EQ(text, c.text) << c.locale.name().toStdString();
+    }
     EXPECT_TRUE(text.contains("2026")) << c.locale.name().toStdString();
   }
 }
