@@ -16,16 +16,16 @@ namespace quorvane::shell {
 
 struct Workspace;
 
-inline constexpr int kTextWorkbookNotSaved = 5360;
-inline constexpr int kTextWorkbookNotOpened = 5361;
+inline constexpr int kTextWorkbookNotSaved = 4940;
+inline constexpr int kTextWorkbookNotOpened = 4941;
 
 // The export folder of `ws` (its SpreadsheetFolder, or the user's default).
 QString SpreadsheetFolder(const Workspace& ws);
 
 // Saves `sheet` as "<stem>-<date>-<time>.xlsx" in the export folder and asks
-// the desktop to open it. A failed save shows text 5360 with its cause and
+// the desktop to open it. A failed save shows text 4940 with its cause and
 // returns an empty path; a saved workbook that no program opens shows text
-// 5361 naming the file. Returns the saved file's path.
+// 4941 naming the file. Returns the saved file's path.
 QString ShowWorkbook(Workspace& ws, const platform::SheetModel& sheet, const QString& stem, QWidget* owner);
 
 // Removes the workbooks an earlier run left in the export folder (at start).
