@@ -11,6 +11,7 @@
 #include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
 #include "shell/Startup.h"
+#include "shell/Workbooks.h"
 #include "shell/Workspace.h"
 #include "spectrumviews/InstallSpectrumViews.h"
 #include "waveviews/InstallWaveViews.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
   quorvane::shell::UseDesktopIcons();
   quorvane::shell::StartupSequence startup(ws, store, env);
   if (startup.Form_Load() == quorvane::shell::StartupSequence::Outcome::Refused) return 0;
+  // The workbooks the spreadsheet exports of the last run left open.
+  quorvane::shell::ClearEarlierWorkbooks(ws);
   // Every window wears the branding's icon.
   QApplication::setWindowIcon(quorvane::shell::BrandIcon(ws.Brand));
   startup.Form_Activate();

@@ -19,6 +19,9 @@ class Desktop {
   virtual ~Desktop() = default;
   // A file or web address in the desktop's application or browser.
   virtual bool Open(const QUrl& url, QString* error = nullptr) = 0;
+  // A saved file in the desktop's application for its kind (a workbook in
+  // the spreadsheet program), the path handed over as one argument.
+  virtual bool OpenFile(const QString& path, QString* error = nullptr) = 0;
   // A new mail: the arguments of xdg-email (subject, body, attachments, address).
   virtual bool Mail(const QStringList& arguments) = 0;
   // Another program, started detached with an argument list (never a shell).
@@ -30,10 +33,14 @@ class Desktop {
 // Starts the desktop's browser (or the file's application) on `url`. False,
 // with the reason in `error`, when nothing could be started.
 bool StartBrowser(const QUrl& url, QString* error = nullptr);
+// Starts the application the desktop has for the file at `path`. False,
+// with the reason in `error`, when none could be started.
+bool StartFileApplication(const QString& path, QString* error = nullptr);
 
 class SystemDesktop final : public Desktop {
  public:
   bool Open(const QUrl& url, QString* error = nullptr) override { return StartBrowser(url, error); }
+  bool OpenFile(const QString& path, QString* error = nullptr) override { return StartFileApplication(path, error); }
   bool Mail(const QStringList& arguments) override;
   bool Start(const QString& program, const QStringList& arguments) override;
   bool Help(int, const QUrl& page, QString* error = nullptr) override { return StartBrowser(page, error); }
@@ -43,7 +50,7 @@ class SystemDesktop final : public Desktop {
 class RecordingDesktop final : public Desktop {
  public:
   struct Request {
-    QString kind;  // "open", "mail", "start", "help"
+    QString kind;  // "open", "file", "mail", "start", "help"
     QStringList args;
     int context = 0;
   };
@@ -52,6 +59,7 @@ class RecordingDesktop final : public Desktop {
   const std::vector<Request>& Requests() const { return requests_; }
 
   bool Open(const QUrl& url, QString* error = nullptr) override;
+  bool OpenFile(const QString& path, QString* error = nullptr) override;
   bool Mail(const QStringList& arguments) override;
   bool Start(const QString& program, const QStringList& arguments) override;
   bool Help(int context, const QUrl& page, QString* error = nullptr) override;

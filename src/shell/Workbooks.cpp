@@ -1,0 +1,42 @@
+#include "shell/Workbooks.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include "common/RuntimeError.h"
+#include "platform/spreadsheet/ExportFolder.h"
+#include "platform/spreadsheet/SheetModel.h"
+#include "shell/Workspace.h"
+
+namespace quorvane::shell {
+
+QString SpreadsheetFolder(const Workspace& ws) {
+  return ws.SpreadsheetFolder.isEmpty() ? platform::ExportFolder::UserDefault() : ws.SpreadsheetFolder;
+}
+
+QString ShowWorkbook(Workspace& ws, const platform::SheetModel& sheet, const QString& stem, QWidget* owner) {
+  const platform::ExportFolder folder(SpreadsheetFolder(ws));
+  QString path, error;
+  try {
+    path = folder.NewFile(stem, QStringLiteral("xlsx"), QDateTime::currentDateTime());
+  } catch (const RuntimeError& e) {
+    error = QString::fromStdString(e.what()) + QStringLiteral(" (") + folder.Path() + QLatin1Char(')');
+  }
+  if (!path.isEmpty() && !sheet.Write(path, &error)) {
+    QFile::remove(path);
+    path.clear();
+  }
+  if (path.isEmpty()) {
+    ws.Messages().Inform(ws.Text(kTextWorkbookNotSaved).arg(error), kTextWorkbookNotSaved, owner,
+                         platform::MessageIcon::Warning);
+    return {};
+  }
+  if (!ws.desktop->OpenFile(path, &error))
+    ws.Messages().Inform(ws.Text(kTextWorkbookNotOpened).arg(path, error), kTextWorkbookNotOpened, owner,
+                         platform::MessageIcon::Warning);
+  return path;
+}
+
+void ClearEarlierWorkbooks(const Workspace& ws) { platform::ExportFolder(SpreadsheetFolder(ws)).ClearEarlier(); }
+
+}  // namespace quorvane::shell

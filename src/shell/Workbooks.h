@@ -1,0 +1,34 @@
+#pragma once
+// Showing a spreadsheet export: the sheet is saved as a new workbook in the
+// user's export folder and opened in the desktop's spreadsheet program,
+// where the user goes on with it; the program neither saves nor closes it
+// again. The folder's files stay until the program's next start.
+
+#include <QString>
+
+class QWidget;
+
+namespace quorvane::platform {
+class SheetModel;
+}
+
+namespace quorvane::shell {
+
+struct Workspace;
+
+inline constexpr int kTextWorkbookNotSaved = 4940;
+inline constexpr int kTextWorkbookNotOpened = 4941;
+
+// The export folder of `ws` (its SpreadsheetFolder, or the user's default).
+QString SpreadsheetFolder(const Workspace& ws);
+
+// Saves `sheet` as "<stem>-<date>-<time>.xlsx" in the export folder and asks
+// the desktop to open it. A failed save shows text 4940 with its cause and
+// returns an empty path; a saved workbook that no program opens shows text
+// 4941 naming the file. Returns the saved file's path.
+QString ShowWorkbook(Workspace& ws, const platform::SheetModel& sheet, const QString& stem, QWidget* owner);
+
+// Removes the workbooks an earlier run left in the export folder (at start).
+void ClearEarlierWorkbooks(const Workspace& ws);
+
+}  // namespace quorvane::shell

@@ -1,0 +1,74 @@
+// A spreadsheet export's workbook: saved in the user's export folder and
+// handed to the desktop's spreadsheet program, with a message naming the
+// file when no program opens it and a message when it cannot be saved.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/spreadsheet/SheetModel.h"
+#include "shell/Workbooks.h"
+#include "shell/Workspace.h"
+#include "support/ListMessageSink.h"
+#include "support/XlsxReader.h"
+
+namespace quorvane::shell {
+namespace {
+
+class WorkbooksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ws.messages = sink;
+    ws.desktop = desktop;
+    ws.SpreadsheetFolder = dir.filePath("Exports");
+    sheet.SetText(1, 1, "Quarry");
+  }
+  QTemporaryDir dir;
+  Workspace ws;
+  std::shared_ptr<testsupport::ListMessageSink> sink = std::make_shared<testsupport::ListMessageSink>();
+  std::shared_ptr<platform::RecordingDesktop> desktop = std::make_shared<platform::RecordingDesktop>();
+  platform::SheetModel sheet;
+};
+
+TEST_F(WorkbooksTest, SavesANewWorkbookInTheExportFolderAndOpensIt) {
+  const QString first = ShowWorkbook(ws, sheet, "Waveform", nullptr);
+  const QString second = ShowWorkbook(ws, sheet, "Waveform", nullptr);
+  ASSERT_FALSE(first.isEmpty());
+  EXPECT_NE(first, second);
+  EXPECT_EQ(QFileInfo(first).absolutePath(), QDir(ws.SpreadsheetFolder).absolutePath());
+  EXPECT_TRUE(QFileInfo(first).fileName().startsWith("Waveform-"));
+  EXPECT_EQ(testsupport::ReadXlsx(first).Text(1, 1), "Quarry");
+  ASSERT_EQ(desktop->Requests().size(), 2u);
+  EXPECT_EQ(desktop->Requests()[0].kind, "file");
+  EXPECT_EQ(desktop->Requests()[0].args, QStringList{first});
+  EXPECT_TRUE(sink->messages.isEmpty());
+  // The next start clears them.
+  ClearEarlierWorkbooks(ws);
+  EXPECT_FALSE(QFile::exists(first));
+  EXPECT_FALSE(QFile::exists(second));
+}
+
+TEST_F(WorkbooksTest, NoProgramForTheWorkbookSaysWhereItWasSaved) {
+  desktop->answer = [](const platform::RecordingDesktop::Request&) { return false; };
+  const QString path = ShowWorkbook(ws, sheet, "FFT", nullptr);
+  ASSERT_FALSE(path.isEmpty());
+  EXPECT_TRUE(QFile::exists(path));
+  ASSERT_EQ(sink->messages.size(), 1);
+  EXPECT_TRUE(sink->messages[0].startsWith("The workbook was saved as " + path)) << sink->messages[0].toStdString();
+}
+
+TEST_F(WorkbooksTest, AFolderThatCannotBeMadeGivesAMessageAndOpensNothing) {
+  QFile blocker(dir.filePath("file"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  ws.SpreadsheetFolder = dir.filePath("file/Exports");
+  EXPECT_TRUE(ShowWorkbook(ws, sheet, "FFT", nullptr).isEmpty());
+  ASSERT_EQ(sink->messages.size(), 1);
+  EXPECT_TRUE(sink->messages[0].startsWith("The workbook could not be saved: ")) << sink->messages[0].toStdString();
+  EXPECT_TRUE(desktop->Requests().empty());
+}
+
+}  // namespace
+}  // namespace quorvane::shell
