@@ -145,10 +145,9 @@ void BM_APageOf25ThumbnailsReadAndDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_APageOf25ThumbnailsReadAndDrawn)->Unit(benchmark::kMillisecond);
 
-// Save List of a folder of 10,000 event files: the caption row and every
-// row in print zones, written whole through a temporary file.
-void BM_SaveListOf10000Rows(benchmark::State& state) {
-  QTemporaryDir dir;
+// A folder of 10,000 event files (50 distinct events under 10,000 names).
+std::unique_ptr<QTemporaryDir> TenThousandEvents() {
+  auto dir = std::make_unique<QTemporaryDir>();
   std::vector<std::string> variants;
   for (int i = 0; i < 50; ++i) {
     quorvane::testsupport::SynthOptions o;
@@ -157,9 +156,16 @@ void BM_SaveListOf10000Rows(benchmark::State& state) {
     variants.push_back(quorvane::testsupport::WriteBinaryEvent(quorvane::testsupport::MakeBlastEvent(o)));
   }
   for (int i = 0; i < 10000; ++i)
-    quorvane::testsupport::WriteFile(dir.filePath(QStringLiteral("EV%1.DTB").arg(i, 5, 10, QChar('0'))).toStdString(),
+    quorvane::testsupport::WriteFile(dir->filePath(QStringLiteral("EV%1.DTB").arg(i, 5, 10, QChar('0'))).toStdString(),
                                      variants[static_cast<size_t>(i % 50)]);
-  Window w(dir.path(), "List");
+  return dir;
+}
+
+// Save List of a folder of 10,000 event files: the caption row and every
+// row in print zones, written whole through a temporary file.
+void BM_SaveListOf10000Rows(benchmark::State& state) {
+  const auto dir = TenThousandEvents();
+  Window w(dir->path(), "List");
   const QString out = w.home.filePath("list.TXT");
   QString error;
   for (auto _ : state)
@@ -167,6 +173,20 @@ void BM_SaveListOf10000Rows(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * w.form->ReviewList().Count());
 }
 BENCHMARK(BM_SaveListOf10000Rows)->Unit(benchmark::kMillisecond);
+
+// The spreadsheet list of 10,000 marked rows: the sheet filled and the
+// workbook written whole.
+void BM_SpreadsheetListOf10000Rows(benchmark::State& state) {
+  const auto dir = TenThousandEvents();
+  Window w(dir->path(), "List");
+  w.form->SelectAllEvents();
+  const QString out = w.home.filePath("list.xlsx");
+  QString error;
+  for (auto _ : state)
+    if (!w.form->WriteListWorkbook(out, error)) state.SkipWithError(error.toStdString().c_str());
+  state.SetItemsProcessed(state.iterations() * w.form->ReviewList().Count());
+}
+BENCHMARK(BM_SpreadsheetListOf10000Rows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -94,7 +94,6 @@ const QStringList kListSet = {
 // selection and the list say. Commands that open a tool window are enabled
 // only while the window is registered (WindowAvailable).
 const QStringList kNotBuilt = {
-    "Command_Excel",
     "Menu_Regression_Open", "Menu_Regression_Delete", "Menu_Regression_Add",
 };
 
@@ -488,6 +487,8 @@ void MainForm::BuildButtons() {
             [this, handler = handler] { Guarded([this, handler] { (this->*handler)(); }); });
   connect(buttons_["Command_SelectAll"], &QToolButton::clicked, this, [this] { SelectAllEvents(); FocusList(); });
   connect(buttons_["Command_PrintList"], &QToolButton::clicked, this, &MainForm::Menu_File_Print_List_Click);
+  connect(buttons_["Command_Excel"], &QToolButton::clicked, this,
+          [this] { platform::RunGuarded(ws_.Messages(), this, [this] { Command_Excel_Click(); }); });
   connect(buttons_["Command_ClearAll"], &QToolButton::clicked, this, [this] { ClearAllEvents(); FocusList(); });
   connect(buttons_["Command_SelectClear"], &QToolButton::clicked, this, [this] { SelectClearFiles(); FocusList(); });
 }

@@ -45,6 +45,7 @@ class Preferences;
 }
 namespace quorvane::platform {
 class FileSystem;
+class SheetModel;
 class PictureBox;
 class VbScrollBar;
 }  // namespace quorvane::platform
@@ -235,6 +236,13 @@ class MainForm : public QMainWindow {
   platform::MailMessage EmailSelectedMessage();
   // The mail program; by default xdg-email through the desktop's hooks.
   std::shared_ptr<platform::MailSender> mail;
+  // The spreadsheet list (the Excel button): the title, the listed folder,
+  // the caption row and the marked rows in a new workbook, opened in the
+  // desktop's spreadsheet program.
+  void Command_Excel_Click();
+  void Do_Excel(platform::SheetModel& sheet) const;
+  // The same workbook written to `path`, whole or not at all.
+  bool WriteListWorkbook(const QString& path, QString& error) const;
   // The drive report of the volume that holds `folder`.
   QString DriveReport(const QString& folder);
   // The file system of the file and folder commands, made at its first use.

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "support/SampleEvents.h"
+#include "support/XlsxReader.h"
 #include "ToolRun.h"
 
 namespace quorvane {
@@ -224,6 +225,31 @@ TEST_F(DriveTool, EmailArgsPrintsTheArgumentVector) {
                                          names[0].toUpper() + "\r\n" + names[1].toUpper() + "\r\n", "--attach",
                                          first, "--attach", second}));
   EXPECT_EQ(run.With("error").size(), 1u);
+}
+
+// `list-xlsx` writes the spreadsheet list of exactly the files named.
+TEST_F(DriveTool, ListXlsxWritesTheMarkedFiles) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  const QStringList names = QDir(samples.path()).entryList({"*.dt?", "*.DT?"}, QDir::Files, QDir::Name);
+  ASSERT_GE(names.size(), 3);
+  const QString out = home.filePath("list.xlsx");
+  const ToolRun run = Drive("list-xlsx " + samples.path().toStdString() + " --marks " +
+                            names[2].toLower().toStdString() + "," + names[0].toStdString() + " --out " +
+                            out.toStdString() + "\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const testsupport::XlsxSheet sheet = testsupport::ReadXlsx(out);
+  ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+  EXPECT_EQ(sheet.Text(1, 1), "Files in File Review List");
+  EXPECT_EQ(sheet.Text(4, 1), "File Name");
+  EXPECT_EQ(sheet.Text(5, 1), names[0].toUpper());
+  EXPECT_EQ(sheet.Text(6, 1), names[2].toUpper());
+  EXPECT_EQ(sheet.At(7, 1), nullptr);
+
+  const ToolRun bad = Drive("list-xlsx " + samples.path().toStdString() + " --marks NOSUCH.DTB --out " +
+                            home.filePath("bad.xlsx").toStdString() + "\n");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_FALSE(QFile::exists(home.filePath("bad.xlsx")));
 }
 
 // Print List: the dialog, one copy whatever it asks, a PDF from the

@@ -156,6 +156,27 @@ void EmailArgs(Session& s, const QStringList& a) {
   s.Emit(line.Str());
 }
 
+// The spreadsheet list of folder DIR with exactly the files A,B marked (in
+// any letter case), written to F.xlsx as the Excel button writes it.
+void ListXlsx(Session& s, const QStringList& a) {
+  mainwindow::MainForm* main = s.Main();
+  if (!main) return s.Fail(QStringLiteral("the main window is not open"));
+  const QString usage = QStringLiteral("usage: list-xlsx DIR --marks A,B --out F.xlsx");
+  QString out, marks;
+  for (int i = 1; i + 1 < a.size(); i += 2) {
+    if (a[i] == QLatin1String("--out"))
+      out = a[i + 1];
+    else if (a[i] == QLatin1String("--marks"))
+      marks = a[i + 1];
+    else
+      return s.Fail(usage);
+  }
+  if (out.isEmpty() || a.size() % 2 == 0) return s.Fail(usage);
+  if (!ListAndMark(s, *main, a[0], QString(), marks.split(QLatin1Char(','), Qt::SkipEmptyParts))) return;
+  QString error;
+  if (!main->WriteListWorkbook(out, error)) s.Fail(error);
+}
+
 const char* KindName(mainwindow::MainForm::ThumbnailCell::Kind kind) {
   using Kind = mainwindow::MainForm::ThumbnailCell::Kind;
   switch (kind) {
@@ -242,6 +263,7 @@ void RegisterMainWindow(Registry& r) {
   r.AddVerb({"fake-window", "fake-window NAME", FakeWindow, false, 1});
   r.AddVerb({"save-list", "save-list DIR --out F [--sort K D]", SaveListVerb, false, 3});
   r.AddVerb({"email-args", "email-args DIR (--current NAME | --selected A,B)", EmailArgs, false, 3});
+  r.AddVerb({"list-xlsx", "list-xlsx DIR --marks A,B --out F.xlsx", ListXlsx, false, 3});
   r.AddState(QStringLiteral("MainForm"), MainState);
   r.AddState(QStringLiteral("*"), CommonState);
 }
