@@ -102,7 +102,7 @@ void EventPages::CurvesPage() {
   const platform::PageSetup& page = ws_.settings.Page;
   const shell::AnalysisSettings& settings = ws_.settings.Analysis;
   graphValues_ = GraphPageValues{};
-  ws_.PlotArea.TraceCount = static_cast<int16_t>(ws_.PrintRadial + ws_.PrintVertical + ws_.PrintTransverse);
+  ws_.TraceCount = static_cast<int16_t>(ws_.PrintRadial + ws_.PrintVertical + ws_.PrintTransverse);
   const double centre = page.MarginLeft + (d.ScaleWidth() - page.MarginRight - page.MarginLeft) / 2;
   ws_.PlotArea.PlotTop = static_cast<float>(d.CurrentY());
   ws_.PlotArea.PlotBottom = static_cast<float>(d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A"));
@@ -129,7 +129,7 @@ void EventPages::CurvesPage() {
   for (const QString& entry : ws_.settings.Startup.ChannelOrder) {
     if (const int channel = SelectedSeismic(entry, ws_); channel != 0) {
       const double slotWidth =
-          Divide(d.ScaleWidth() - page.MarginRight - page.MarginLeft, -ws_.PlotArea.TraceCount);
+          Divide(d.ScaleWidth() - page.MarginRight - page.MarginLeft, -ws_.TraceCount);
       graphs::LogLogGraph graph =
           LogLogPlace(slotLeft, slotWidth, graphTop, settings.CurvesLowFreq, settings.CurvesHighFreq, range);
       KeepSlot(channel, slotLeft, graph.GraphLeft, graph.GraphWidth, graph.GraphTop, graph.GraphBottom);

@@ -20,7 +20,7 @@ void EventPages::ResponsePage() {
   const shell::AnalysisSettings& settings = ws_.settings.Analysis;
   const analysis::AnalysisResult& result = ws_.analysis;
   graphValues_ = GraphPageValues{};
-  ws_.PlotArea.TraceCount = static_cast<int16_t>(ws_.PrintRadial + ws_.PrintVertical + ws_.PrintTransverse);
+  ws_.TraceCount = static_cast<int16_t>(ws_.PrintRadial + ws_.PrintVertical + ws_.PrintTransverse);
   const double centre = page.MarginLeft + (d.ScaleWidth() - page.MarginRight - page.MarginLeft) / 2;
   d.SetFontBold(true);
   Size(12);
@@ -43,7 +43,7 @@ void EventPages::ResponsePage() {
     for (int c = 0; c < 3; ++c) {
       if (first != QLatin1Char("RVT"[c]) || flags[c] != -1) continue;
       const double slotWidth =
-          Divide(d.ScaleWidth() - page.MarginRight - page.MarginLeft, -ws_.PlotArea.TraceCount);
+          Divide(d.ScaleWidth() - page.MarginRight - page.MarginLeft, -ws_.TraceCount);
       graphs::LogLogGraph graph =
           LogLogPlace(slotLeft, slotWidth, graphTop, ws_.ResponseLowFreq, ws_.ResponseHighFreq, range);
       KeepSlot(c + 1, slotLeft, graph.GraphLeft, graph.GraphWidth, graph.GraphTop, graph.GraphBottom);

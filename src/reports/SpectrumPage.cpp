@@ -38,7 +38,7 @@ void EventPages::SpectrumPage() {
   analysis::AnalysisResult& result = ws_.analysis;
   graphValues_ = GraphPageValues{};
   const std::array<int16_t, 4> flags = {ws_.PrintAcoustic, ws_.PrintRadial, ws_.PrintVertical, ws_.PrintTransverse};
-  ws_.PlotArea.TraceCount = static_cast<int16_t>(flags[0] + flags[1] + flags[2] + flags[3]);
+  ws_.TraceCount = static_cast<int16_t>(flags[0] + flags[1] + flags[2] + flags[3]);
   const double centre = page.MarginLeft + (d.ScaleWidth() - page.MarginRight - page.MarginLeft) / 2;
   ws_.PlotArea.PlotTop = static_cast<float>(d.CurrentY());
   ws_.PlotArea.PlotBottom = static_cast<float>(d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A"));
@@ -61,7 +61,7 @@ void EventPages::SpectrumPage() {
 
   // The label rows: the channel's name and its peak frequency (and the
   // compared event's beside it), centred on the slot.
-  const int n = -ws_.PlotArea.TraceCount;
+  const int n = -ws_.TraceCount;
   const double slotWidth = Divide(d.ScaleWidth() - page.MarginLeft - page.MarginRight, n);
   Size(12);
   double slotCentre = page.MarginLeft + slotWidth / 2;

@@ -144,7 +144,7 @@ TEST_F(SpectrumPageTest, TitleByTypeAndWindowAndSlotsInTheChannelOrder) {
     EXPECT_DOUBLE_EQ(Slot(k).GraphWidth, width - 675);
     EXPECT_DOUBLE_EQ(Slot(k).GraphBottom, 15840 - 720 - 2 * 216);
   }
-  EXPECT_EQ(ws.PlotArea.TraceCount, -4);
+  EXPECT_EQ(ws.TraceCount, -4);
   // The label row: the name, and the peak frequency on the next line; the
   // graphs start one empty line further down.
   const auto vertical = Exactly(QStringLiteral("Vertical"));
@@ -382,7 +382,7 @@ TEST_F(CurvesPageTest, TitleSlotsCaptionsAndAxes) {
   const auto bottom = Exactly(QStringLiteral("(0.25) "));
   EXPECT_DOUBLE_EQ(bottom->y, Slot(0).GraphBottom);
   EXPECT_DOUBLE_EQ(bottom->x, Slot(0).GraphLeft - 7 * 100);
-  EXPECT_EQ(ws.PlotArea.TraceCount, -3);
+  EXPECT_EQ(ws.TraceCount, -3);
   EXPECT_EQ(yields, 4);
 }
 

@@ -141,7 +141,7 @@ int DrawPage(Context& c, void (reports::EventPages::*page)()) {
   JsonObject values;
   values.Number("PlotTop", ws.PlotArea.PlotTop)
       .Number("PlotBottom", ws.PlotArea.PlotBottom)
-      .Integer("TraceCount", ws.PlotArea.TraceCount)
+      .Integer("TraceCount", ws.TraceCount)
       .Text("TextBuffer", ws.events.Status.TextBuffer);
   GraphValuesJson(pages.GraphValues(), values);
   return FinishEventPage(c, values, before);
