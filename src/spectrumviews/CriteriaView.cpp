@@ -1,5 +1,7 @@
 #include "spectrumviews/CriteriaView.h"
 
+#include "analysiswindow/ViewSetup.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -140,24 +142,6 @@ void WindowFromBoxes(Standardwave& w) {
   const auto rate = static_cast<float>(ev.SampleRate);
   if (left) ev.LeftSample = RoundL(static_cast<float>(*left) * rate);
   if (right) ev.RightSample = RoundL(static_cast<float>(*right) * rate);
-}
-
-// The wave form keeps the upper half of the space under the heading block
-// and the graph takes the lower half.
-void SplitPictures(Standardwave& w) {
-  const TwipsRect headings = w.Geometry(QStringLiteral("Picture_Headings"));
-  TwipsRect wave = w.Geometry(QStringLiteral("Picture_WaveForm"));
-  wave.height = (w.FormHeight() - (headings.top + headings.height)) / 2 - w.Ws().status->HeightTwips();
-  w.SetGeometry(QStringLiteral("Picture_WaveForm"), wave);
-  TwipsRect calibration = w.Geometry(QStringLiteral("Picture_Calibration"));
-  calibration.height = wave.height;
-  w.SetGeometry(QStringLiteral("Picture_Calibration"), calibration);
-  TwipsRect data = w.Geometry(QStringLiteral("Picture_DataValues"));
-  data.top = wave.top + wave.height;
-  data.height = wave.height;
-  w.SetGeometry(QStringLiteral("Picture_DataValues"), data);
-  w.ApplyGeometry();
-  for (platform::PictureBox* p : {w.Picture_WaveForm, w.Picture_Calibration, w.Picture_DataValues}) p->SettleResize();
 }
 
 void ShowControls(Standardwave& w) {
@@ -311,7 +295,7 @@ void Do_Curves(Standardwave& w) {
   SetBandBar(w, 1, a.CurvesHighFreq);
 
   ShowControls(w);
-  SplitPictures(w);
+  analysiswindow::SplitPictures(w);
   ws.events.Status.ModeFlag.clear();
   if (ws.ProcessType == analysiswindow::ptStandard) w.RedrawAnalysis();
   ws.ProcessType = analysiswindow::ptCurves;
