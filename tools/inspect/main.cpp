@@ -37,6 +37,7 @@ int AnalyseCommand(const std::vector<std::string>& args);
 int BandpassCommand(const std::vector<std::string>& args);
 int BarTextCommand(const std::vector<std::string>& args);
 int OutputCommand(const std::vector<std::string>& args);
+int BarGridCommand(const std::vector<std::string>& args);
 }
 
 namespace fs = std::filesystem;
@@ -51,6 +52,8 @@ int Usage() {
                "  quorvane-inspect event2 FILE [--info] [--current FILE] [--is40ips] [--gain-override X]\n"
                "  quorvane-inspect bar FILE [--info]\n"
                "  quorvane-inspect bar-text FILE [--left L] [--right R] --out PATH\n"
+               "  quorvane-inspect bar-grid FILE [--left L] [--right R]\n"
+               "  quorvane-inspect bar-xlsx FILE [--left L] [--right R] --out X.xlsx\n"
                "  quorvane-inspect split IMAGE [--cal-date TEXT]\n"
                "  quorvane-inspect analyse FILE --what KIND [options]\n"
                "  quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]\n"
@@ -393,6 +396,7 @@ int main(int argc, char** argv) {
   if (command == "output") return quorvane::tools::OutputCommand(args);
   if (command == "bar") return BarCommand(args);
   if (command == "bar-text") return quorvane::tools::BarTextCommand(args);
+  if (command == "bar-grid") return quorvane::tools::BarGridCommand(args);
   if (command == "split") return SplitCommand(args);
   if (command == "list") return ListCommand(args);
   if (command == "make-samples") return MakeSamplesCommand(args);
