@@ -32,7 +32,7 @@ void LoadLargestRecord(shell::Workspace& ws) {
     bar.BarData(1, j) = static_cast<int16_t>((seed >> 16) % 40);
     bar.BarData(2, j) = static_cast<int16_t>((seed >> 8) % 60);
   }
-  ws.BarReport = bargraph::BarReportInputs{-1, -1, -1, 140, 20};
+  ws.BarReport = shell::BarReportInputs{-1, -1, -1, 140, 20};
 }
 
 // A printer device whose jobs go into one PDF at `path`.

@@ -1,6 +1,12 @@
 #include "bargraph/DisplayBarGraph.h"
 
+#include <QAbstractTableModel>
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QUrl>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -21,10 +27,17 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "bargraph/BarArithmetic.h"
 #include "bargraph/BarPages.h"
+#include "bargraph/BarRows.h"
+#include "bargraph/SaveBar.h"
+#include "platform/printer/PrintCommand.h"
+#include "printing/GeneralPreview.h"
+#include "printing/ReportKinds.h"
+#include "shell/HeadingsDatabase.h"
 #include "common/NumberFormat.h"
 #include "common/RuntimeError.h"
 #include "platform/drawing/DrawOps.h"
@@ -43,6 +56,7 @@ using platform::PrintItem;
 constexpr int32_t kBlack = 0;
 constexpr int32_t kLightGrey = 0xC0C0C0;  // colour 7 of the 16-colour palette
 constexpr int kTextLineNotInCodePage = 4951;
+constexpr int kTextHeadingsMissing = 927;
 constexpr const char* kSetup = "Setup";
 
 // Design geometry in twips: left, top, width, height.
@@ -84,6 +98,56 @@ QString Shortest(float v) { return QString::number(static_cast<double>(v), 'g', 
 
 }  // namespace
 
+// The data list: rows worked out when the view asks for them, so a window
+// of 32,768 bars shows at once. Row 0 of the grid is its header.
+class Display_Bar_Graph::ListModel : public QAbstractTableModel {
+ public:
+  ListModel(shell::Workspace& ws, QObject* parent) : QAbstractTableModel(parent), ws_(ws) {}
+  void SetWindow(int32_t first, int32_t last) {
+    beginResetModel();
+    first_ = first;
+    count_ = std::max(0, last - first + 1);
+    dates_ = DateLocale{shell::ShortDatePattern().toStdString()};
+    numbers_ = shell::ScreenNumbers();
+    cachedRow_ = -1;
+    endResetModel();
+  }
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : count_; }
+  int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 6; }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid()) return {};
+    if (role == Qt::TextAlignmentRole)
+      return index.column() == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignCenter);
+    if (role != Qt::DisplayRole) return {};
+    // The view asks for a row cell by cell: the row is worked out once.
+    if (index.row() != cachedRow_) {
+      try {
+        cells_ = ListCells(MakeBarRow(ws_.events, first_ + index.row(), dates_), numbers_);
+      } catch (const RuntimeError&) {
+        cells_ = {};
+      }
+      cachedRow_ = index.row();
+    }
+    return QString::fromStdString(cells_.cells[index.column()]);
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal) return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::TextAlignmentRole) return section == 0 ? QVariant() : QVariant(Qt::AlignCenter);
+    if (role != Qt::DisplayRole) return {};
+    return ws_.Text(920 + section);
+  }
+  int32_t First() const { return first_; }
+
+ private:
+  shell::Workspace& ws_;
+  int32_t first_ = 0;
+  int count_ = 0;
+  DateLocale dates_;
+  NumberLocale numbers_;
+  mutable int cachedRow_ = -1;
+  mutable BarListCells cells_;
+};
+
 Display_Bar_Graph::Display_Bar_Graph(shell::Workspace& ws, shell::SettingsStore& store, QWidget* parent)
     : QDialog(parent), ws_(ws), store_(store), messages_(ws.Messages()) {
   setObjectName(QStringLiteral("Display_Bar_Graph"));
@@ -94,9 +158,17 @@ Display_Bar_Graph::Display_Bar_Graph(shell::Workspace& ws, shell::SettingsStore&
   if (!yield_) yield_ = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
   BuildControls();
   Form_Load();
+  // The preview prints through this window while it is open.
+  auto& owner = ws_.printing.Catalog.Display_Bar_Graph;
+  previousPrint_ = std::exchange(owner.Command_Print_Click, [this] { Command_Print_Click(); });
+  previousPrintList_ = std::exchange(owner.Command_PrintList_Click, [this] { Command_PrintList_Click(); });
 }
 
-Display_Bar_Graph::~Display_Bar_Graph() = default;
+Display_Bar_Graph::~Display_Bar_Graph() {
+  auto& owner = ws_.printing.Catalog.Display_Bar_Graph;
+  owner.Command_Print_Click = std::move(previousPrint_);
+  owner.Command_PrintList_Click = std::move(previousPrintList_);
+}
 
 void Display_Bar_Graph::BuildControls() {
   auto picture = [this](const char* name, QWidget* parent) {
@@ -228,6 +300,10 @@ void Display_Bar_Graph::BuildControls() {
   Frame1->setObjectName(QStringLiteral("Frame1"));
   MSFlexGrid1 = new QTableView(Frame1);
   MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+  listModel_ = new ListModel(ws_, MSFlexGrid1);
+  MSFlexGrid1->setModel(listModel_);
+  MSFlexGrid1->verticalHeader()->hide();
+  MSFlexGrid1->setWordWrap(false);
   Command_PrintList = button("Command_PrintList", Frame1);
   Command_PreviewList = button("Command_PreviewList", Frame1);
   Command_WordList = button("Command_WordList", Frame1);
@@ -263,6 +339,19 @@ void Display_Bar_Graph::BuildControls() {
   connect(Command_Reset, &QPushButton::clicked, this, Guard([this](bool) { ResetBarGraph(); }));
   connect(Command_ZoomIn, &QPushButton::clicked, this, Guard([this](bool) { Command_ZoomIn_Click(); }));
   connect(Command_ZoomOut, &QPushButton::clicked, this, Guard([this](bool) { Command_ZoomOut_Click(); }));
+  const std::pair<QPushButton*, void (Display_Bar_Graph::*)()> outputs[] = {
+      {Command_Preview, &Display_Bar_Graph::Command_Preview_Click},
+      {Command_PreviewList, &Display_Bar_Graph::Command_PreviewList_Click},
+      {Command_Print, &Display_Bar_Graph::Command_Print_Click},
+      {Command_PrintList, &Display_Bar_Graph::Command_PrintList_Click},
+      {Command_Word, &Display_Bar_Graph::Command_Word_Click},
+      {Command_WordList, &Display_Bar_Graph::Command_WordList_Click},
+      {Command_Save, &Display_Bar_Graph::Command_Save_Click},
+      {Command_Headings, &Display_Bar_Graph::Command_Headings_Click},
+      {Command_List, &Display_Bar_Graph::Command_List_Click},
+      {Command_ExitList, &Display_Bar_Graph::Command_ExitList_Click}};
+  for (const auto& [b, handler] : outputs)
+    connect(b, &QPushButton::clicked, this, Guard([this, handler = handler](bool) { (this->*handler)(); }));
 
   connect(LeftTime, &QLineEdit::textChanged, this, Guard([this](const QString&) { LeftTime_Change(); }));
   connect(RightTime, &QLineEdit::textChanged, this, Guard([this](const QString&) { RightTime_Change(); }));
@@ -704,6 +793,149 @@ void Display_Bar_Graph::Menu_PopUpColors_Click() {
   RedrawBarGraph();
   DrawLocator();
 }
+
+// ---- Outputs ----
+
+void Display_Bar_Graph::SetGraphInputs() {
+  const auto marked = Marked();
+  auto& in = ws_.BarReport;
+  in.BarShowAcoustic = marked[0] ? -1 : 0;
+  in.BarShowSeismic = marked[1] ? -1 : 0;
+  in.BarShowVectorSum = marked[2] ? -1 : 0;
+  ws_.TraceCount = static_cast<int16_t>(in.BarShowAcoustic + in.BarShowSeismic + in.BarShowVectorSum);
+}
+
+// The scale boxes as the report's full scales; a box that holds no number
+// is a type mismatch, as the conversion is.
+void Display_Bar_Graph::SetAirScaleInput() {
+  const auto air = BoxNumber(Air_Scale->text());
+  if (!air) throw RuntimeError(kErrTypeMismatch);
+  ws_.BarReport.BarAirScale = RoundI(*air);
+}
+
+void Display_Bar_Graph::SetSeisScaleInput() {
+  const auto seis = BoxNumber(Seis_Scale->text());
+  if (!seis) throw RuntimeError(kErrTypeMismatch);
+  ws_.BarReport.BarSeisScale = static_cast<float>(*seis * 100);
+}
+
+void Display_Bar_Graph::Command_Preview_Click() {
+  SetAirScaleInput();
+  SetSeisScaleInput();
+  SetGraphInputs();
+  platform::SetBusyPointer(true);
+  ws_.printing.ReportName = QString::fromLatin1(printing::ReportKind::BarGraph);
+  printing::ShowPreview(ws_, store_, this);
+  platform::SetBusyPointer(false);
+}
+
+void Display_Bar_Graph::Command_PreviewList_Click() {
+  ws_.printing.ReportName = QString::fromLatin1(printing::ReportKind::BarGraphList);
+  printing::ShowPreview(ws_, store_, this);
+}
+
+void Display_Bar_Graph::Command_Print_Click() {
+  platform::SetBusyPointer(false);
+  SetSeisScaleInput();
+  SetAirScaleInput();
+  SetGraphInputs();
+  platform::PrintCommand command(shell::Printing(ws_, store_), this);
+  platform::PrintStyle style;
+  style.hourglass = true;
+  command.Run(style, [this] { PrintBarGraph(ws_); });
+  ws_.events.Status.ModeFlag.clear();
+  platform::SetBusyPointer(false);
+}
+
+void Display_Bar_Graph::Command_PrintList_Click() {
+  platform::SetBusyPointer(false);
+  SetGraphInputs();
+  platform::PrintCommand command(shell::Printing(ws_, store_), this);
+  platform::PrintStyle style;
+  style.hourglass = true;
+  command.Run(style, [this] {
+    if (ws_.printing.CopyIndex == 1) Yield();  // the events pending after the dialog
+    // Every copy is the whole list from its first row and page 1.
+    ws_.printing.PagingState.PageNumber = 1;
+    int32_t start = 1;
+    PrintBarGraphList(ws_, start);
+  });
+  ws_.events.Status.ModeFlag.clear();
+  platform::SetBusyPointer(false);
+}
+
+void Display_Bar_Graph::Command_Word_Click() {
+  // The acoustic scale stays as the Air_Scale box last set it.
+  SetSeisScaleInput();
+  SetGraphInputs();
+  platform::SetBusyPointer(true);
+  ws_.printing.ReportName = QString::fromLatin1(printing::ReportKind::WordBarGraph);
+  printing::ExportToWord(ws_, store_, this);
+  platform::SetBusyPointer(false);
+  ws_.Activity(ws_.Text(kTextBarGraphDisplay));
+}
+
+void Display_Bar_Graph::Command_WordList_Click() {
+  ws_.printing.ReportName = QString::fromLatin1(printing::ReportKind::WordBarGraphList);
+  printing::ExportToWord(ws_, store_, this);
+  platform::SetBusyPointer(false);
+}
+
+void Display_Bar_Graph::Command_Save_Click() {
+  QString name = QString::fromStdString(ws_.events.Current.CurrentFileName);
+  name = name.left(std::max<qsizetype>(0, name.size() - 4)) + QStringLiteral(".txt");
+  platform::FileRequest request;
+  request.fileName = QDir(ws_.CurrentFolder.isEmpty() ? QDir::currentPath() : ws_.CurrentFolder).filePath(name);
+  request.filter = QStringLiteral("TXT (*.txt)");
+  request.owner = this;
+  const auto chosen = ws_.Messages().SaveFileName(request);
+  if (!chosen || chosen->isEmpty()) return;  // Cancel writes nothing
+  SaveBar(ws_, *chosen, LeftTime->text(), RightTime->text(), this);
+}
+
+void Display_Bar_Graph::Command_Headings_Click() {
+  const auto lines = shell::OpenHeadingsPicker(ws_, store_, QStringLiteral("Bar Graph"), kTextHeadingsMissing, this,
+                                               [](QDialog& d) { return d.exec(); },
+                                               [this](const QString& text) { ws_.Activity(text); });
+  if (!lines) return;
+  for (size_t i = 0; i < 6; ++i) Text1[i]->setText(shell::FromCodePage(ws_.BarHeadings[i]));
+}
+
+void Display_Bar_Graph::Command_List_Click() {
+  const auto first = BoxBar(*LeftTime);
+  const auto last = BoxBar(*RightTime);
+  if (!first || !last) throw RuntimeError(kErrTypeMismatch);
+  Frame1->show();
+  Frame1->raise();
+  listModel_->SetWindow(std::clamp<int32_t>(*first, 0, ws_.events.Bar.BarCount),
+                        std::clamp<int32_t>(*last, -1, ws_.events.Bar.BarCount));
+  // Widths from the titles with an "X" either side; the date column as wide
+  // as its widest text needs. A day's texts differ only in their digits, so
+  // one row of each day is measured (a day holds a whole number of bars).
+  const QFontMetrics metrics(MSFlexGrid1->font());
+  auto padded = [&](const QString& text) {
+    return metrics.horizontalAdvance(QStringLiteral("X") + text + QStringLiteral("X"));
+  };
+  for (int c = 0; c < 6; ++c) MSFlexGrid1->setColumnWidth(c, padded(ws_.Text(920 + c)));
+  const int rows = listModel_->rowCount({});
+  if (rows > 0) {
+    const int interval = std::max<int>(1, ws_.events.Bar.BarInterval);
+    const int barsPerDay = std::max(1, 86400 / (6 * interval));
+    int widest = MSFlexGrid1->columnWidth(0);
+    for (int r = 0;; r = std::min(r + barsPerDay, rows - 1)) {
+      widest = std::max(widest, padded(listModel_->data(listModel_->index(r, 0), Qt::DisplayRole).toString()));
+      if (r == rows - 1) break;
+    }
+    MSFlexGrid1->setColumnWidth(0, widest);
+    // The offset of the last bar listed.
+    const BarOffset off = BarTimeOffset(listModel_->First() + rows - 1, ws_.events.Bar.BarInterval);
+    ws_.BarTimeHours = static_cast<int32_t>(off.hours);
+    ws_.BarTimeMinutes = static_cast<int32_t>(off.minutes);
+    ws_.BarTimeSeconds = static_cast<int32_t>(off.seconds);
+  }
+}
+
+void Display_Bar_Graph::Command_ExitList_Click() { Frame1->hide(); }
 
 // ---- Keys and mouse on the plot ----
 

@@ -89,6 +89,18 @@ class Display_Bar_Graph : public QDialog {
   void DrawLocator();
   void Picture_Headings_Paint();
 
+  // The outputs.
+  void Command_Preview_Click();
+  void Command_PreviewList_Click();
+  void Command_Print_Click();
+  void Command_PrintList_Click();
+  void Command_Word_Click();
+  void Command_WordList_Click();
+  void Command_Save_Click();
+  void Command_Headings_Click();
+  void Command_List_Click();
+  void Command_ExitList_Click();
+
   // Handlers.
   void Check_Click(int index);  // 0 acoustic, 1 seismic, 2 vector sum
   void Command_ZoomIn_Click();
@@ -189,6 +201,10 @@ class Display_Bar_Graph : public QDialog {
   bool Locator_LostFocus();
   void Text1_Change(int index);
   void Yield();
+  // The channel flags and TraceCount of the bar reports, from the boxes.
+  void SetGraphInputs();
+  void SetAirScaleInput();
+  void SetSeisScaleInput();
   template <typename F>
   auto Guard(F body) {
     return platform::Guarded(messages_, this, std::move(body));
@@ -205,6 +221,10 @@ class Display_Bar_Graph : public QDialog {
   Band shape1_;
   double loadWidth_ = 0, loadHeight_ = 0;  // the design size in twips
   bool activated_ = false;
+  class ListModel;
+  ListModel* listModel_ = nullptr;
+  // The preview's way back to the print procedures before this window took it.
+  std::function<void()> previousPrint_, previousPrintList_;
 };
 
 }  // namespace quorvane::bargraph

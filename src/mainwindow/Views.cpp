@@ -314,8 +314,8 @@ void MainForm::DrawBarGraph() {
   preview_.bar = bar;
   preview_.event = start;
   const previews::BarScales scales = previews::DrawBarGraph(Picture2->Device(), *bar, *start, preview_.file, PreviewStyle());
-  ws_.BarAirScale = scales.BarAirScale;
-  ws_.BarSeisScale = scales.BarSeisScale;
+  ws_.BarReport.BarAirScale = scales.BarAirScale;
+  ws_.BarReport.BarSeisScale = scales.BarSeisScale;
 }
 
 // A new size: the preview or the page is drawn again from what it showed,

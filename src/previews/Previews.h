@@ -59,7 +59,7 @@ void DrawWaveForm(platform::OutputDevice& d, const eventfile::CurrentEvent& ev, 
 // two values).
 struct BarScales {
   int16_t BarAirScale = 120;  // dB
-  float BarSeisScale = 0;     // in/s
+  float BarSeisScale = 0;     // 1.5 x the peak in hundredths of in/s, or SeismicDefault as it stands
 };
 
 // The bar-graph preview of `bar`; its start date and time and its seismic

@@ -16,7 +16,6 @@
 #include <string>
 
 #include "analysis/AnalysisResult.h"
-#include "bargraph/BarReport.h"
 #include "common/StringTable.h"
 #include "eventfile/EventRecords.h"
 #include "instrument/RecordList.h"
@@ -57,6 +56,19 @@ struct PlotArea {
   float TraceHalfHeight = 0;
 };
 
+// What the bar-graph pages are drawn with, besides the record and the window
+// of bars: which panes show and their full scales. The bar-graph window and
+// the batch set them before they call the bar pages; the main window's bar
+// preview writes the two scales it drew with, as the program-wide values
+// they are.
+struct BarReportInputs {
+  int16_t BarShowAcoustic = -1;   // -1 draws the acoustic pane; any other value hides it
+  int16_t BarShowSeismic = -1;    // -1 draws the seismic pane
+  int16_t BarShowVectorSum = -1;  // -1 draws the vector-sum pane
+  int16_t BarAirScale = 120;      // acoustic full scale in dB; the pane's bottom is 100 dB
+  float BarSeisScale = 20;        // seismic full scale in hundredths of in/s
+};
+
 struct Workspace {
   StringTable strings = StringTable::BuiltIn();  // carries the LanguageOffset
   ProgramSettings settings;
@@ -64,10 +76,6 @@ struct Workspace {
   analysis::AnalysisResult analysis;
   // The analysis the analysis window shows; 60 and above compare two events.
   int16_t ProcessType = 0;
-  // The full scales of the last bar-graph drawing: acoustic in dB, seismic
-  // in in/s (the bar-graph window and the main window's preview share them).
-  int16_t BarAirScale = 120;
-  float BarSeisScale = 0;
   // Two events compared: -1 overlaid in one picture, 0 in separate ones;
   // and the shift in samples of the second event against the first.
   int16_t CompareMode = 0;

@@ -72,7 +72,7 @@ struct BarPageFixture : ::testing::Test {
 };
 
 TEST_F(BarPageFixture, ThreePanesOfBarsAcrossThePlotWidth) {
-  ws.BarReport = BarReportInputs{-1, -1, -1, 140, 20};
+  ws.BarReport = shell::BarReportInputs{-1, -1, -1, 140, 20};
   PrintBarGraph(ws);
   const auto bars = Bars();
   // Acoustic bars only where a reading exists; every seismic and vector-sum bar.
@@ -103,7 +103,7 @@ TEST_F(BarPageFixture, ThreePanesOfBarsAcrossThePlotWidth) {
 
 TEST_F(BarPageFixture, InformationBlock) {
   ws.BarHeadings = {"Quarry", "", "", "", "", ""};
-  ws.BarReport = BarReportInputs{0, 0, -1, 140, 50};
+  ws.BarReport = shell::BarReportInputs{0, 0, -1, 140, 50};
   ws.events.Current.LeftSample = 30;
   ws.events.Current.RightSample = 90;
   ws.events.Current.CalibrationDate = "10/15/2026";
@@ -142,7 +142,7 @@ TEST_F(BarPageFixture, EmptyRecordsAndScalesDrawPanesWithoutBars) {
   } cases[] = {{0, 140, 20, 0}, {100, 100, 20, 202}, {100, 90, 20, 202}, {100, 140, 0, 67}};
   for (const Case& c : cases) {
     Load(c.bars);
-    ws.BarReport = BarReportInputs{-1, -1, -1, c.air, c.seis};
+    ws.BarReport = shell::BarReportInputs{-1, -1, -1, c.air, c.seis};
     rec.recording->Clear();
     ASSERT_NO_THROW(PrintBarGraph(ws)) << c.bars;
     EXPECT_EQ(Bars().size(), c.expectedBars) << c.bars << " " << c.air << " " << c.seis;
@@ -152,7 +152,7 @@ TEST_F(BarPageFixture, EmptyRecordsAndScalesDrawPanesWithoutBars) {
 }
 
 TEST_F(BarPageFixture, NoPaneShownLeavesThePlotAreaEmpty) {
-  ws.BarReport = BarReportInputs{0, 0, 0, 140, 20};
+  ws.BarReport = shell::BarReportInputs{0, 0, 0, 140, 20};
   ws.PlotArea.TraceHeight = 77;
   PrintBarGraph(ws);
   EXPECT_TRUE(Bars().empty());

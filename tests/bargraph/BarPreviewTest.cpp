@@ -51,7 +51,7 @@ TEST_F(BarPreviewTest, ListPagesReachTheLastBarAndNoFurther) {
 
 TEST_F(BarPreviewTest, GraphPageDrawsThroughTheCatalog) {
   Load(300);
-  ws.BarReport = BarReportInputs{-1, -1, -1, 140, 20};
+  ws.BarReport = shell::BarReportInputs{-1, -1, -1, 140, 20};
   preview = Open("Bar Graph");
   EXPECT_TRUE(Shows("VS"));
   EXPECT_TRUE(sink->Log().empty());

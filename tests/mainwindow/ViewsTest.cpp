@@ -240,7 +240,7 @@ TEST_F(Views, FailedReadsAndStaleFailures) {
   Highlight(*form, "BG001.BAR");
   EXPECT_TRUE(Texts(form->PreviewPicture()).contains("A (100 dB)"));
   EXPECT_EQ(Current(), "BG001.BAR");
-  EXPECT_EQ(ws.BarAirScale, ws.events.Bar.BarAcousticPeak >= 120 ? ws.events.Bar.BarAcousticPeak + 5 : 120);
+  EXPECT_EQ(ws.BarReport.BarAirScale, ws.events.Bar.BarAcousticPeak >= 120 ? ws.events.Bar.BarAcousticPeak + 5 : 120);
 }
 
 // Records the caption of the progress frame each time it shows: one

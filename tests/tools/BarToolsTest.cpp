@@ -121,5 +121,32 @@ TEST(BarTools, DriveOpensTheBarGraphWindowFromTheMainWindow) {
   EXPECT_EQ(dumps[1]["state"].toObject()["RightSample"].toInt(), 290);
 }
 
+TEST(BarTools, DrivePrintsTheGraphAndListToTheFakePrinter) {
+  BarFile file(300);
+  QTemporaryDir home;
+  const std::string script = "open-folder " + file.dir.path().toStdString() +
+                             "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\n"
+                             "reply text:copies=2\nclick Command_Print\n"
+                             "click Command_List\nreply ok\nclick Command_PrintList\n";
+  auto run = RunTool(QUORVANE_DRIVE, {"--home", home.path(), "--set", "Startup/DataType=Bar Graph", "--script", "-"},
+                     script);
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto prints = run.With("print");
+  ASSERT_EQ(prints.size(), 2u) << run.out;
+  EXPECT_EQ(prints[0]["jobs"].toInt(), 2);
+  EXPECT_EQ(prints[0]["pages"].toInt(), 2);
+  EXPECT_GE(prints[1]["pages"].toInt(), 1);
+  EXPECT_TRUE(QFile::exists(prints[0]["print"].toString()));
+}
+
+TEST(BarTools, GridOfAWindow) {
+  BarFile file(50);
+  auto grid = RunTool(QUORVANE_INSPECT, {"bar-grid", file.path, "--left", "5", "--right", "7"});
+  ASSERT_EQ(grid.status, 0);
+  EXPECT_EQ(grid.lines[0]["columns"].toArray()[1].toString(), "Air (dB)");
+  EXPECT_EQ(grid.lines[0]["rows"].toArray().size(), 3);
+  EXPECT_EQ(grid.lines[0]["rows"].toArray()[0].toArray().size(), 6);
+}
+
 }  // namespace
 }  // namespace quorvane

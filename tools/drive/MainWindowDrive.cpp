@@ -233,8 +233,8 @@ void MainState(Session& s, QWidget& window, tools::JsonObject& state) {
     state.Integer("FramedThumbnail", main->FramedThumbnail());
     state.Raw("Thumbnails", ThumbnailsJson(*main, ws));
   }
-  state.Integer("BarAirScale", ws.BarAirScale);
-  state.Number("BarSeisScale", ws.BarSeisScale);
+  state.Integer("BarAirScale", ws.BarReport.BarAirScale);
+  state.Number("BarSeisScale", ws.BarReport.BarSeisScale);
   state.Integer("LanguageOffset", ws.strings.LanguageOffset());
 }
 

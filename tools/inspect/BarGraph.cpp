@@ -2,6 +2,8 @@
 //   quorvane-inspect bar-text FILE [--left L] [--right R] --out PATH
 // writes the bar data text file of bars L..R (default the whole record) as
 // the bar-graph window's Save does, and prints {"file","rows","bytes"}.
+//   quorvane-inspect bar-grid FILE [--left L] [--right R]
+// prints the bar-graph window's data list of bars L..R as JSON.
 
 #include <filesystem>
 #include <iostream>
@@ -9,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <QFile>
+#include <QString>
+
+#include "bargraph/BarRows.h"
 #include "bargraph/BarTextFile.h"
 #include "common/RuntimeError.h"
 #include "common/StringTable.h"
@@ -95,6 +101,39 @@ int BarTextCommand(const std::vector<std::string>& args) {
                      .Text("file", path)
                      .Integer("rows", std::max(0LL, right - left + 1))
                      .Integer("bytes", static_cast<long long>(bytes.size()))
+                     .Str()
+              << "\n";
+  } catch (const RuntimeError& e) {
+    std::cout << JsonObject().Integer("error", e.Number()).Text("message", e.what()).Str() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+int BarGridCommand(const std::vector<std::string>& args) {
+  BarOptions o;
+  if (!ParseBarOptions(args, o, false)) {
+    std::cerr << "usage: quorvane-inspect bar-grid FILE [--left L] [--right R]\n";
+    return 2;
+  }
+  eventfile::EventWorkspace ws;
+  if (!ReadBars(o, ws)) return 2;
+  const StringTable strings = StringTable::BuiltIn();
+  const long long left = o.left.value_or(0), right = o.right.value_or(ws.Bar.BarCount);
+  try {
+    std::vector<std::string> titles;
+    for (int c = 0; c < 6; ++c) titles.push_back(strings.Text(920 + c));
+    std::string rows = "[";
+    for (long long i = left; i <= right; ++i) {
+      const bargraph::BarListCells cells = bargraph::ListCells(bargraph::MakeBarRow(ws, i, DateLocale{}), {});
+      if (rows.size() > 1) rows += ",";
+      rows += JsonTextArray(std::vector<std::string>(std::begin(cells.cells), std::end(cells.cells)));
+    }
+    std::cout << JsonObject()
+                     .Raw("columns", JsonTextArray(titles))
+                     .Integer("first", left)
+                     .Integer("last", right)
+                     .Raw("rows", rows + "]")
                      .Str()
               << "\n";
   } catch (const RuntimeError& e) {

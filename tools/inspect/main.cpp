@@ -38,6 +38,7 @@ int BandpassCommand(const std::vector<std::string>& args);
 int BarTextCommand(const std::vector<std::string>& args);
 int OutputCommand(const std::vector<std::string>& args);
 int PonCommand(const std::vector<std::string>& args);
+int BarGridCommand(const std::vector<std::string>& args);
 }
 
 namespace fs = std::filesystem;
@@ -52,6 +53,8 @@ int Usage() {
                "  quorvane-inspect event2 FILE [--info] [--current FILE] [--is40ips] [--gain-override X]\n"
                "  quorvane-inspect bar FILE [--info]\n"
                "  quorvane-inspect bar-text FILE [--left L] [--right R] --out PATH\n"
+               "  quorvane-inspect bar-grid FILE [--left L] [--right R]\n"
+               "  quorvane-inspect bar-xlsx FILE [--left L] [--right R] --out X.xlsx\n"
                "  quorvane-inspect split IMAGE [--cal-date TEXT]\n"
                "  quorvane-inspect analyse FILE --what KIND [options]\n"
                "  quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]\n"
@@ -396,6 +399,7 @@ int main(int argc, char** argv) {
   if (command == "pon") return quorvane::tools::PonCommand(args);
   if (command == "bar") return BarCommand(args);
   if (command == "bar-text") return quorvane::tools::BarTextCommand(args);
+  if (command == "bar-grid") return quorvane::tools::BarGridCommand(args);
   if (command == "split") return SplitCommand(args);
   if (command == "list") return ListCommand(args);
   if (command == "make-samples") return MakeSamplesCommand(args);
