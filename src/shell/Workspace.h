@@ -143,7 +143,7 @@ struct Workspace {
   QStringList EmailRecipients;
   bool AttachWaveform = true;  // that window's "Attach Data File"
   // The bar-graph report's inputs (panes, scales), set before its pages draw.
-  bargraph::BarReportInputs BarReport;
+  BarReportInputs BarReport;
   // The panes of the last page drawn (their number is TraceCount).
   shell::PlotArea PlotArea;
   // The time offset of the last bar the locator, a list or an export
