@@ -1,13 +1,19 @@
 // The text data files of the analysis window: the event text file of a full
 // record, a spectrum file of 8,001 lines and the sorted velocity/frequency
-// points of three full channels, each composed and written to a file.
+// points of three full channels, each composed and written to a file. The
+// spreadsheet sheets of the wave form over 32,000 samples (352,000 cells)
+// and of a spectrum of 8,001 lines, each filled and written as a workbook,
+// with the process's peak memory.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "analysisoutput/SpreadsheetSheets.h"
 #include "analysisoutput/TextDataFiles.h"
 #include "common/StringTable.h"
+#include "platform/spreadsheet/SheetModel.h"
 
 namespace {
 
@@ -97,5 +103,65 @@ void BM_SaveUSBMOfThreeFullChannels(benchmark::State& state) {
 BENCHMARK(BM_SaveUSBMOfThreeFullChannels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+class NoFrame final : public SheetFrame {
+ public:
+  void Show(const std::string&) override {}
+  void SetMaximum(int) override {}
+  void SetValue(int) override {}
+  void Yield() override {}
+  bool Quit() override { return false; }
+  void Hide() override {}
+};
+
+// Fills the sheet of `kind` and writes the workbook, each iteration anew.
+void Sheet(benchmark::State& state, SheetKind kind, const eventfile::CurrentEvent& ev,
+           const analysis::AnalysisResult& res, const OutputInputs& in) {
+  QTemporaryDir dir;
+  const StringTable strings = StringTable::BuiltIn();
+  const QString path = dir.filePath("sheet.xlsx");
+  std::size_t cells = 0;
+  for (auto _ : state) {
+    platform::SheetModel sheet;
+    NoFrame frame;
+    const SheetOutcome out = WriteSheet(kind, SheetInputs{ev, res, strings, in}, sheet, frame);
+    if (out.end != SheetEnd::Complete) state.SkipWithError(out.description.c_str());
+    QString error;
+    if (!sheet.Write(path, &error)) state.SkipWithError(error.toStdString().c_str());
+    cells = sheet.CellCount();
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["cells"] = static_cast<double>(cells);
+  state.counters["peakMB"] = usage.ru_maxrss / 1024.0;
+}
+
+void BM_ExcelWaveformOf32000Samples(benchmark::State& state) {
+  eventfile::CurrentEvent ev = Event(32767);
+  ev.EventFileName = "/data/EV001.DTB";
+  ev.LeftSample = 0;
+  ev.RightSample = 32000;
+  OutputInputs in;
+  in.ProcessType = 0;
+  Sheet(state, SheetKind::Waveform, ev, {}, in);
+}
+BENCHMARK(BM_ExcelWaveformOf32000Samples)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ExcelFFTOf8001Lines(benchmark::State& state) {
+  analysis::AnalysisResult res;
+  res.FFTSize = 16384;
+  res.AnalysisData.Reset(0, 3, 0, 8192);
+  res.AnalysisPeaks.Reset(0, 3);
+  for (int k = 0; k < 4; ++k) {
+    res.AnalysisPeaks[k] = 3.0f;
+    for (int i = 0; i <= 8192; ++i) res.AnalysisData(k, i) = static_cast<float>(std::fabs(std::sin(i * 0.01 + k)));
+  }
+  OutputInputs in;
+  in.ProcessType = 1;
+  in.LowHz = "0";
+  in.UpHz = "500";
+  Sheet(state, SheetKind::FFT, Event(1074), res, in);
+}
+BENCHMARK(BM_ExcelFFTOf8001Lines)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "analysisoutput/OutputCommands.h"
 
 #include "analysisoutput/OutputDispatch.h"
+#include "analysisoutput/ExcelCommand.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -209,6 +210,7 @@ void InstallOutputCommands(analysiswindow::ViewCatalog& views) {
     };
     for (const char* name : {"Command_Print", "Menu_Options_Print", "Command_Preview", "Menu_Options_Preview"})
       p.CommandRules[name] = pageThere;
+    p.Command_Excel_Click = p.Menu_Options_Excel_Click = [w] { ExcelAnalysis(*w); };
     // The preview prints the analysis through the window while it is loaded.
     shell::Workspace& ws = window.Ws();
     ws.printing.Catalog.Standardwave.PrintAnalysis = [w] { PrintAnalysis(*w); };

@@ -8,7 +8,8 @@
 //
 // The pages are reached through the report catalog; a mode whose pages are
 // not there yet prints nothing and says so in the activity panel, as the
-// preview does. Save and Excel come with the exports.
+// preview does. Save comes with its own installer; Excel (ExcelCommand.h)
+// is installed here with the others.
 
 #include <QString>
 
@@ -35,8 +36,8 @@ void PrintAnalysis(analysiswindow::Standardwave& window);
 void PreviewAnalysis(analysiswindow::Standardwave& window);
 void WordAnalysis(analysiswindow::Standardwave& window);
 
-// Adds the outputs to the analysis window's views: its Print, Preview and
-// Word buttons and menu entries, and its PrintAnalysis in the report
+// Adds the outputs to the analysis window's views: its Print, Preview,
+// Word and Excel buttons and menu entries, and its PrintAnalysis in the report
 // catalog while the window is loaded.
 void InstallOutputCommands(analysiswindow::ViewCatalog& views);
 

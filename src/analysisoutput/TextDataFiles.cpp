@@ -1,5 +1,7 @@
 #include "analysisoutput/TextDataFiles.h"
 
+#include "analysisoutput/OutputValues.h"
+
 #include <QByteArray>
 #include <QSaveFile>
 #include <QString>
@@ -21,25 +23,6 @@
 
 namespace quorvane::analysisoutput {
 namespace {
-
-constexpr double kMillimetresPerInch = 25.4;
-
-// A text read as a number the way a number box takes it: blanks around it,
-// a sign, digits, '.' or ',' as the separator and an exponent; anything else
-// (an empty text, letters, hexadecimal, infinities) is no number.
-bool ParseNumber(const std::string& text, double& value) {
-  std::string t = Trim(text);
-  if (t.empty()) return false;
-  for (char& ch : t) {
-    if (ch == ',') ch = '.';
-    if (!(std::isdigit(static_cast<unsigned char>(ch)) || ch == '.' || ch == '-' || ch == '+' || ch == 'e' ||
-          ch == 'E'))
-      return false;
-  }
-  char* end = nullptr;
-  value = std::strtod(t.c_str(), &end);
-  return end == t.c_str() + t.size() && std::isfinite(value);
-}
 
 // One composition: the inputs, the zone writer and the number forms.
 class Composer {
@@ -80,13 +63,8 @@ class Composer {
   void IdentificationLines() {
     out_.Line({T(kTextFile), path_});
     out_.Line({T(kTextEvent), Cp1252ToUtf8(ev().EventNumber)});
-    const CivilDate date = DateSerial(WholeNumber(ev().EventYear), WholeNumber(ev().EventMonth),
-                                      WholeNumber(ev().EventDay));
-    out_.Line({T(kTextDate), ShortDate(date, opt().dates)});
-    const int hour = WholeNumber(ev().EventHour);
-    const int minute = WholeNumber(ev().EventMinute);
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59) throw RuntimeError(kErrTypeMismatch);
-    out_.Line({T(kTextTime), ShortTime(hour, minute)});
+    out_.Line({T(kTextDate), EventDateText(ev(), opt().dates)});
+    out_.Line({T(kTextTime), EventTimeText(ev())});
   }
   void AmplitudeBlock() {
     const int16_t acoustic = ev().PeakCounts[0];
@@ -116,16 +94,6 @@ class Composer {
   double SampleRate() const {
     if (ev().SampleRate == 0) throw RuntimeError(kErrDivisionByZero);
     return ev().SampleRate;
-  }
-
-  static double Decibels(double counts) { return 20.0 * std::log10(counts / 100.0 / 2e-7); }
-
-  // A text of the event read as a whole number; a text that is not one is a
-  // type mismatch.
-  static int WholeNumber(const std::string& text) {
-    double value = 0;
-    if (!ParseNumber(text, value)) throw RuntimeError(kErrTypeMismatch);
-    return RoundI(value);
   }
 
  private:
@@ -159,7 +127,7 @@ class SampleTexts {
     if (added) {
       const int32_t absolute = std::abs(counts);
       it->second = {c_.F(counts / 100.0, "0.00"),
-                    absolute < 1 ? std::string("0") : c_.F(Composer::Decibels(absolute), "0")};
+                    absolute < 1 ? std::string("0") : c_.F(Decibels(absolute), "0")};
     }
     return it->second;
   }
@@ -207,7 +175,7 @@ void WaveFormBody(Composer& c) {
   PrintZoneWriter& out = c.out();
   const int16_t acoustic = ev.PeakCounts[0];
   out.Line({c.T(kTextAcoustic), acoustic < 1 ? std::string("<100 dB")
-                                             : c.F(Composer::Decibels(acoustic), "0") + " dB @ " +
+                                             : c.F(Decibels(acoustic), "0") + " dB @ " +
                                                    c.F(ev.PeakFreqA / 10.0, "0.0") + " Hz"});
   const int labels[] = {kTextRadial, kTextVertical, kTextTransverse};
   const int16_t freqs[] = {ev.PeakFreqR, ev.PeakFreqV, ev.PeakFreqT};
@@ -223,9 +191,7 @@ void WaveFormBody(Composer& c) {
   out.Line({c.T(kTextAcousticTrigger), c.F(ev.AcousticTrigger, "0") + " dB"});
   out.Line({c.T(kTextSeismicTrigger), c.VelocityText(ev.SeismicTrigger)});
   out.Line({c.T(kTextVoltage), c.F(ev.BatteryLevel / 10.0, "0.0") + " Volts"});
-  double serial = 0;
-  out.Line({c.T(kTextSerialNumber), ParseNumber(ev.SerialNumber, serial) ? c.F(serial, "0")
-                                                                         : Cp1252ToUtf8(Trim(ev.SerialNumber))});
+  out.Line({c.T(kTextSerialNumber), SerialNumberText(ev, c.opt().numbers)});
   out.EndLine();
 
   const int bound = ev.SampleBound;
@@ -242,13 +208,6 @@ void WaveFormBody(Composer& c) {
 }
 
 // ---- The spectrum file ----
-
-// The whole number a frequency box holds; refused when the text is no number.
-double BoxNumber(const std::string& text) {
-  double value = 0;
-  if (!ParseNumber(text, value)) throw RuntimeError(kErrTypeMismatch);
-  return value;
-}
 
 void FFTBody(Composer& c) {
   const auto& res = c.res();
@@ -304,33 +263,18 @@ void USBMBody(Composer& c) {
            std::to_string(opt.CurvesHighFreq) + " Hz")
       .EndLine();
   const float low = opt.CurvesLowFreq, high = opt.CurvesHighFreq;
-  const NumberLocale plain;
   static constexpr int kTitles[] = {kTextRadialValues, kTextVerticalValues, kTextTransverseValues};
   for (int ch = 1; ch <= 3; ++ch) {
     // The points strictly inside the band, ordered by the frequency and the
     // velocity as the file shows them, then by point; each written once.
-    struct Point {
-      double shownHz, shownIps;
-      int index;
-    };
-    std::vector<Point> points;
-    const int n = res.AnalysisData.ColLast();
-    for (int i = 1; i <= n; ++i) {
-      const float f = res.AnalysisData(ch, i);
-      if (!(f > low && f < high)) continue;
-      const double ips = res.CurvePeaks(ch, i) / 100.0;
-      points.push_back({std::strtod(FormatNumber(f, "0.0", plain).c_str(), nullptr),
-                        std::strtod(FormatNumber(ips, "0.0000", plain).c_str(), nullptr), i});
-    }
-    std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) {
-      return std::tie(a.shownHz, a.shownIps, a.index) < std::tie(b.shownHz, b.shownIps, b.index);
-    });
+    const std::vector<int> points =
+        SortedCurvePoints(res.AnalysisData, res.CurvePeaks, ch, low, high, 100.0, "0.0000");
     out.EndLine();
     out.Line({c.T(kTitles[ch - 1])});
     out.Line({"(Hz)", "(in/s)", "(mm/s)"});
-    for (const Point& p : points) {
-      const double ips = res.CurvePeaks(ch, p.index) / 100.0;
-      out.Line({c.F(res.AnalysisData(ch, p.index), "0.0"), c.F(ips, "0.0000"), c.F(ips * kMillimetresPerInch, "0.000")});
+    for (int p : points) {
+      const double ips = res.CurvePeaks(ch, p) / 100.0;
+      out.Line({c.F(res.AnalysisData(ch, p), "0.0"), c.F(ips, "0.0000"), c.F(ips * kMillimetresPerInch, "0.000")});
     }
   }
 }

@@ -13,6 +13,7 @@
 
 #include "support/EventWriter.h"
 #include "support/SampleEvents.h"
+#include "support/XlsxReader.h"
 
 namespace {
 
@@ -233,6 +234,63 @@ TEST_F(InspectTool, PonWritesTheWeightedVelocityFileAndPrintsItsMaximaAndWindow)
   EXPECT_FALSE(std::filesystem::exists(dir_ / "none.PON"));
   EXPECT_EQ(RunInspect("pon " + file).status, 2);
   EXPECT_EQ(RunInspect("pon " + file + " --out x --left-time 1").status, 2);
+}
+
+TEST_F(InspectTool, OutputWritesTheSpreadsheetOfEveryModeAndNothingAfterACancel) {
+  ASSERT_EQ(RunInspect("make-samples " + dir_.string()).status, 0);
+  const std::string file = (dir_ / "EV001.DTB").string();
+  struct Case {
+    const char* args;
+    const char* writer;
+    int row;
+    const char* text;  // the text of column A in `row`
+  } cases[] = {
+      {"--mode 0 --left 10 --right 20", "Excel_Waveform", 24, "Sample Time"},
+      {"--mode 1 --low 2 --high 80 --power", "Excel_FFT", 23, "FFT"},
+      {"--mode 2 --curves-low 5 --curves-high 60", "Excel_Curves", 25, "Frequency"},
+      {"--mode 3 --left 10 --right 20", "Excel_Convert", 24, "Sample Time"},
+      {"--mode 4 --left 10 --right 20 --lang fr", "Excel_Convert", 8, "Num\xc3\xa9ro = 001"},
+      {"--mode 5 --low 1 --high 40 --damping 2", "Excel_Response", 24, "Damping Value = 2%"},
+      {"--mode 10 --left 0 --right 1024", "Excel_Ponderation", 25, "Sample Time"},
+      {"--mode 31 --low 1 --high 50", "Excel_ConvertFFT", 1, "FFT (Displacement)"},
+      {"--mode 42", "Excel_ConvertCurves", 23, "Frequency"},
+      {"--mode 51 --frequency 12.5", "Excel_ResponseWave", 25, "Natural Frequency =  12.5 Hz"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = (dir_ / "sheet.xlsx").string();
+    std::filesystem::remove(out);
+    const Result r = RunInspect("output " + file + " " + c.args + " --xlsx " + out);
+    ASSERT_EQ(r.status, 0) << c.args;
+    EXPECT_NE(r.out.find(std::string("\"writer\":\"") + c.writer + "\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"progressInRange\":true"), std::string::npos) << r.out;
+    const auto sheet = quorvane::testsupport::ReadXlsx(QString::fromStdString(out));
+    ASSERT_TRUE(sheet.ok) << c.args;
+    EXPECT_EQ(sheet.Text(c.row, 1).toStdString(), c.text) << c.args;
+  }
+  // Cancelled at the first test of the heading block, or in the rows: no file.
+  for (const char* k : {"1", "12"}) {
+    const std::string out = (dir_ / "cancelled.xlsx").string();
+    const Result r = RunInspect("output " + file + " --mode 0 --cancel-at " + k + " --xlsx " + out);
+    EXPECT_EQ(r.status, 3) << k;
+    EXPECT_NE(r.out.find("\"cancelled\":true"), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+  // A band beyond the response spectra: the trapped error, then the workbook
+  // as far as it got.
+  const std::string partial = (dir_ / "partial.xlsx").string();
+  const Result r = RunInspect("output " + file + " --mode 5 --low 40 --high 60 --xlsx " + partial);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("\"error\":{\"number\":9"), std::string::npos) << r.out;
+  const auto sheet = quorvane::testsupport::ReadXlsx(QString::fromStdString(partial));
+  ASSERT_TRUE(sheet.ok);
+  ASSERT_TRUE(sheet.At(37, 1));
+  EXPECT_EQ(sheet.At(37, 1)->number, 50);
+  // The comparison modes give an empty workbook; bad arguments.
+  EXPECT_EQ(RunInspect("output " + file + " --mode 60 --xlsx " + (dir_ / "c.xlsx").string()).status, 0);
+  EXPECT_TRUE(quorvane::testsupport::ReadXlsx(QString::fromStdString((dir_ / "c.xlsx").string())).cells.empty());
+  EXPECT_EQ(RunInspect("output " + file + " --mode 0 --cancel-at 1 --save x").status, 2);
+  EXPECT_EQ(RunInspect("output " + file + " --mode 0 --cancel-at 0 --xlsx x.xlsx").status, 2);
+  EXPECT_EQ(RunInspect("output " + file + " --mode 0 --save x --xlsx x.xlsx").status, 2);
 }
 
 // The text of a JSON field that holds a string, a flat value or an array of

@@ -1,9 +1,11 @@
 // quorvane-inspect output: runs the analysis of a mode as its view does, then
-// the mode's text data writer, and prints the file written; or prints the
-// mode's row of the output commands' dispatch.
+// the mode's text data writer (--save) or its spreadsheet sheet (--xlsx), and
+// prints the file written; or prints the mode's row of the output commands'
+// dispatch.
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <iostream>
 #include <string>
@@ -16,6 +18,7 @@
 #include "analysis/Spectrum.h"
 #include "analysis/ZeroLineFilter.h"
 #include "analysisoutput/OutputDispatch.h"
+#include "analysisoutput/SpreadsheetSheets.h"
 #include "analysisoutput/TextDataFiles.h"
 #include "common/NumberFormat.h"
 #include "common/RuntimeError.h"
@@ -23,6 +26,7 @@
 #include "common/TextUtil.h"
 #include "inspect/EventInput.h"
 #include "inspect/Json.h"
+#include "platform/spreadsheet/SheetModel.h"
 
 namespace quorvane::tools {
 namespace {
@@ -31,6 +35,7 @@ using namespace quorvane::analysisoutput;
 
 int Usage() {
   std::cerr << "usage: quorvane-inspect output EVENT --mode M [options] --save PATH\n"
+               "       quorvane-inspect output EVENT --mode M [options] --xlsx OUT.xlsx [--cancel-at K]\n"
                "       quorvane-inspect output --mode M --dispatch [--compare-mode 0|-1]\n"
                "options: --left N --right N | --left-time S --right-time S; --low TEXT --high TEXT;\n"
                "         --curves-low HZ --curves-high HZ; --axis Scaled|Relative; --power; --hanning;\n"
@@ -73,15 +78,78 @@ std::string DispatchJson(const DispatchRow& row, int compareMode, const StringTa
   return o.Str();
 }
 
+// The progress frame of the tool: it counts the cancel tests and answers
+// "Quit" from the K-th on (never when K is 0), and keeps the bar in range.
+class ToolFrame final : public SheetFrame {
+ public:
+  explicit ToolFrame(long long cancelAt) : cancelAt_(cancelAt) {}
+  void Show(const std::string&) override {
+    shown_ = true;
+    value_ = 0;
+  }
+  void SetMaximum(int maximum) override { maximum_ = maximum; }
+  void SetValue(int value) override {
+    value_ = value;
+    if (value < 0 || value > maximum_) outOfRange_ = true;
+  }
+  void Yield() override {}
+  bool Quit() override { return cancelAt_ > 0 && ++tests_ >= cancelAt_; }
+  void Hide() override { shown_ = false; }
+
+  long long tests_ = 0;
+  long long cancelAt_;
+  int maximum_ = 100, value_ = 0;
+  bool shown_ = false, outOfRange_ = false;
+};
+
+// The analysis the view of `mode` computes before its outputs.
+bool ComputeAnalysis(int mode, eventfile::EventWorkspace& ws, analysis::AnalysisResult& r,
+                     const analysis::AnalysisEnvironment& env, const StringTable& strings) {
+  eventfile::CurrentEvent& ev = ws.Current;
+  std::vector<analysis::AnalysisStatus> steps;
+  auto run = [&](analysis::AnalysisStatus s) {
+    steps.push_back(s);
+    return s.ok;
+  };
+  auto convert = [&](bool displacement) {
+    return displacement ? run(analysis::ComputeDisplacement(ev, r, env)) &&
+                              run(analysis::FilterZeroLineShift(ev, r, env, ws.Status))
+                        : run(analysis::ComputeAcceleration(ev, r, env));
+  };
+  switch (mode) {
+    case 1: run(analysis::ComputeFFT(ev, r, env)) && run(analysis::FindFFTPeaks(ev, r, env)); break;
+    case 2: run(analysis::LoadCurvePoints(ev, r, env)); break;
+    case 3:
+    case 4: convert(mode == 3); break;
+    case 5: run(analysis::ComputeResponseSpectra(ev, r, env)); break;
+    case 10: run(analysis::ComputePonderation(ev, r, env)); break;
+    case 31:
+    case 41:
+      convert(mode == 31) && run(analysis::ComputeConvertFFT(ws, r, env)) &&
+          run(analysis::FindConvertFFTPeaks(ev, r, env));
+      break;
+    case 32:
+    case 42: convert(mode == 32) && run(analysis::LoadConvertCurvePoints(ev, r, env)); break;
+    case 51: run(analysis::ComputeResponseWave(ev, r, env)); break;
+    default: break;
+  }
+  if (!steps.empty() && !steps.back().ok) {
+    const auto& s = steps.back();
+    std::cerr << (s.textNumber ? strings.Text(s.textNumber) + " " : std::string()) << s.description << "\n";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int OutputCommand(const std::vector<std::string>& args) {
-  std::string file, savePath, lang = "en";
+  std::string file, savePath, xlsxPath, lang = "en";
   OutputInputs in;
   bool modeGiven = false, dispatch = false, power = false, hanning = false, decimalComma = false;
   bool lowGiven = false, highGiven = false;
   int mode = 0, compareMode = 0;
-  std::optional<double> left, right, leftTime, rightTime, damping, frequency, curvesLow, curvesHigh;
+  std::optional<double> left, right, leftTime, rightTime, damping, frequency, curvesLow, curvesHigh, cancelAt;
   std::vector<std::pair<int, std::string>> headings;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -104,6 +172,10 @@ int OutputCommand(const std::vector<std::string>& args) {
       modeGiven = modeGiven || a == "--mode";
     } else if (a == "--save") {
       if (!value(savePath) || savePath.empty()) return Usage();
+    } else if (a == "--xlsx") {
+      if (!value(xlsxPath) || xlsxPath.empty()) return Usage();
+    } else if (a == "--cancel-at") {
+      if (!number(cancelAt) || *cancelAt < 1 || *cancelAt != static_cast<long long>(*cancelAt)) return Usage();
     } else if (a == "--dispatch") {
       dispatch = true;
     } else if (a == "--left" || a == "--right" || a == "--left-time" || a == "--right-time" || a == "--damping" ||
@@ -139,7 +211,7 @@ int OutputCommand(const std::vector<std::string>& args) {
     }
   }
   if (!modeGiven || (left.has_value() != right.has_value()) || (leftTime.has_value() != rightTime.has_value()) ||
-      (left && leftTime))
+      (left && leftTime) || (!savePath.empty() && !xlsxPath.empty()) || (cancelAt && xlsxPath.empty()))
     return Usage();
 
   StringTable strings = StringTable::BuiltIn();
@@ -151,7 +223,7 @@ int OutputCommand(const std::vector<std::string>& args) {
 
   const std::optional<DispatchRow> row = OutputDispatch(mode, compareMode);
   if (dispatch) {
-    if (!file.empty() || !savePath.empty()) return Usage();
+    if (!file.empty() || !savePath.empty() || !xlsxPath.empty()) return Usage();
     if (!row) {
       std::cerr << "mode " << mode << " has no output commands\n";
       return 1;
@@ -159,19 +231,30 @@ int OutputCommand(const std::vector<std::string>& args) {
     std::cout << DispatchJson(*row, compareMode, strings) << "\n";
     return 0;
   }
-  if (file.empty() || savePath.empty()) return Usage();
+  const bool sheet = !xlsxPath.empty();
+  if (file.empty() || (savePath.empty() && !sheet)) return Usage();
   const std::optional<TextFileKind> kind = TextFileKindOf(mode);
-  if (!kind) {
-    std::cerr << (row && row->save ? "the writer of mode " + std::to_string(mode) + " (" + row->save->writer +
-                                         ") is not part of this check tool"
-                                   : "mode " + std::to_string(mode) + " saves nothing")
-              << "\n";
+  const std::optional<SheetKind> sheetKind = SheetKindOf(mode);
+  if (sheet ? !row : !kind) {
+    if (sheet)
+      std::cerr << "mode " << mode << " has no output commands\n";
+    else
+      std::cerr << (row && row->save ? "the writer of mode " + std::to_string(mode) + " (" + row->save->writer +
+                                           ") is not part of this check tool"
+                                     : "mode " + std::to_string(mode) + " saves nothing")
+                << "\n";
     return 1;
   }
 
   eventfile::EventWorkspace ws;
   if (!ReadEventFile(file, strings, ws)) return 1;
   eventfile::CurrentEvent& ev = ws.Current;
+  // The sheet's file-name row shows the event file's full path.
+  if (sheet) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(file, error);
+    if (!error) ev.EventFileName = full.lexically_normal().string();
+  }
   try {
     if (left) {
       ev.LeftSample = RoundL(*left);
@@ -188,11 +271,11 @@ int OutputCommand(const std::vector<std::string>& args) {
     std::cerr << e.what() << "\n";
     return 2;
   }
-  if (*kind == TextFileKind::Response && !highGiven) in.UpHz = "50";
+  if (mode == 5 && !highGiven) in.UpHz = "50";
   (void)lowGiven;
   in.ProcessType = static_cast<int16_t>(mode);
   in.CompareMode = static_cast<int16_t>(compareMode);
-  in.FileName = savePath;
+  in.FileName = sheet ? std::string() : savePath;
   in.PowerSpectrum = power;
   if (decimalComma) in.numbers.decimalSeparator = ',';
   for (int k = 0; k < 6; ++k) in.Text1[k] = Cp1252ToUtf8(ev.EventComments[k]);
@@ -210,27 +293,41 @@ int OutputCommand(const std::vector<std::string>& args) {
   }
 
   analysis::AnalysisResult r;
-  std::vector<analysis::AnalysisStatus> steps;
-  auto run = [&](analysis::AnalysisStatus s) {
-    steps.push_back(s);
-    return s.ok;
-  };
-  switch (*kind) {
-    case TextFileKind::WaveForm: break;
-    case TextFileKind::FFT: run(analysis::ComputeFFT(ev, r, env)) && run(analysis::FindFFTPeaks(ev, r, env)); break;
-    case TextFileKind::USBM: run(analysis::LoadCurvePoints(ev, r, env)); break;
-    case TextFileKind::Displacement:
-      run(analysis::ComputeDisplacement(ev, r, env)) && run(analysis::FilterZeroLineShift(ev, r, env, ws.Status));
-      break;
-    case TextFileKind::Acceleration: run(analysis::ComputeAcceleration(ev, r, env)); break;
-    case TextFileKind::Response: run(analysis::ComputeResponseSpectra(ev, r, env)); break;
-    case TextFileKind::ResponseWave: run(analysis::ComputeResponseWave(ev, r, env)); break;
-    case TextFileKind::Ponderation: run(analysis::ComputePonderation(ev, r, env)); break;
-  }
-  if (!steps.empty() && !steps.back().ok) {
-    const auto& s = steps.back();
-    std::cerr << (s.textNumber ? strings.Text(s.textNumber) + " " : std::string()) << s.description << "\n";
-    return 1;
+  if (!ComputeAnalysis(mode, ws, r, env, strings)) return 1;
+
+  if (sheet) {
+    // The export command: the mode's writer (none in the comparison modes,
+    // whose workbook stays empty), nothing written after a cancel.
+    platform::SheetModel model;
+    ToolFrame frame(cancelAt ? static_cast<long long>(*cancelAt) : 0);
+    SheetOutcome outcome;
+    if (sheetKind) outcome = WriteSheet(*sheetKind, SheetInputs{ev, r, strings, in}, model, frame);
+    JsonObject o;
+    o.Text("writer", sheetKind ? SheetWriterName(*sheetKind) : "");
+    o.Integer("checkpoints", frame.tests_);
+    o.Integer("progressMax", frame.maximum_).Integer("progress", frame.value_).Bool("progressInRange", !frame.outOfRange_);
+    o.Integer("lastRow", model.LastRow()).Integer("cells", static_cast<long long>(model.CellCount()));
+    if (outcome.end == SheetEnd::Cancelled) {
+      o.Raw("path", "null").Bool("cancelled", true).Raw("error", "null");
+      std::cout << o.Str() << "\n";
+      return 3;
+    }
+    QString error;
+    if (!model.Write(QString::fromStdString(xlsxPath), &error)) {
+      std::cerr << error.toStdString() << "\n";
+      return 1;
+    }
+    o.Text("path", xlsxPath).Bool("cancelled", false);
+    if (outcome.end == SheetEnd::Failed) {
+      // The writer's trap: its message, then the workbook as far as it got.
+      o.Raw("error", JsonObject().Integer("number", outcome.errorNumber).Text("description", outcome.description).Str());
+      std::cout << o.Str() << "\n";
+      std::cerr << outcome.description << "\n";
+      return 1;
+    }
+    o.Raw("error", "null");
+    std::cout << o.Str() << "\n";
+    return 0;
   }
 
   const SaveOutcome outcome = SaveTextDataFile(*kind, WriterInputs{ev, r, strings, in, {}});

@@ -1,0 +1,84 @@
+#include "analysisoutput/OutputValues.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <tuple>
+
+#include "common/DateForms.h"
+#include "common/NumberFormat.h"
+#include "common/RuntimeError.h"
+#include "common/TextUtil.h"
+
+namespace quorvane::analysisoutput {
+
+bool ParseNumber(const std::string& text, double& value) {
+  std::string t = Trim(text);
+  if (t.empty()) return false;
+  for (char& ch : t) {
+    if (ch == ',') ch = '.';
+    if (!(std::isdigit(static_cast<unsigned char>(ch)) || ch == '.' || ch == '-' || ch == '+' || ch == 'e' ||
+          ch == 'E'))
+      return false;
+  }
+  char* end = nullptr;
+  value = std::strtod(t.c_str(), &end);
+  return end == t.c_str() + t.size() && std::isfinite(value);
+}
+
+double BoxNumber(const std::string& text) {
+  double value = 0;
+  if (!ParseNumber(text, value)) throw RuntimeError(kErrTypeMismatch);
+  return value;
+}
+
+int WholeNumber(const std::string& text) { return RoundI(BoxNumber(text)); }
+
+double Decibels(double counts) { return 20.0 * std::log10(counts / 100.0 / 2e-7); }
+
+std::string EventDateText(const eventfile::CurrentEvent& ev, const DateLocale& dates) {
+  const CivilDate date = DateSerial(WholeNumber(ev.EventYear), WholeNumber(ev.EventMonth), WholeNumber(ev.EventDay));
+  return ShortDate(date, dates);
+}
+
+std::string EventTimeText(const eventfile::CurrentEvent& ev) {
+  const int hour = WholeNumber(ev.EventHour);
+  const int minute = WholeNumber(ev.EventMinute);
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59) throw RuntimeError(kErrTypeMismatch);
+  return ShortTime(hour, minute);
+}
+
+std::string SerialNumberText(const eventfile::CurrentEvent& ev, const NumberLocale& numbers) {
+  double serial = 0;
+  return ParseNumber(ev.SerialNumber, serial) ? FormatNumber(serial, "0", numbers)
+                                              : Cp1252ToUtf8(Trim(ev.SerialNumber));
+}
+
+std::vector<int> SortedCurvePoints(const analysis::Grid<float>& frequencies, const analysis::Grid<float>& values,
+                                   int channel, float low, float high, double divisor, const char* valuePattern) {
+  struct Point {
+    double shownHz, shownValue;
+    int index;
+  };
+  const NumberLocale plain;
+  std::vector<Point> points;
+  // The points both arrays hold.
+  const int n = std::min(frequencies.ColLast(), values.ColLast());
+  for (int i = 1; i <= n; ++i) {
+    const float f = frequencies(channel, i);
+    if (!(f > low && f < high)) continue;
+    const double value = values(channel, i) / divisor;
+    points.push_back({std::strtod(FormatNumber(f, "0.0", plain).c_str(), nullptr),
+                      std::strtod(FormatNumber(value, valuePattern, plain).c_str(), nullptr), i});
+  }
+  std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) {
+    return std::tie(a.shownHz, a.shownValue, a.index) < std::tie(b.shownHz, b.shownValue, b.index);
+  });
+  std::vector<int> order;
+  order.reserve(points.size());
+  for (const Point& p : points) order.push_back(p.index);
+  return order;
+}
+
+}  // namespace quorvane::analysisoutput
