@@ -10,8 +10,7 @@
 #include "analysis/Ponderation.h"
 #include "analysis/ZeroLineFilter.h"
 #include "analysiswindow/Standardwave.h"
-#include <QGroupBox>
-#include <QPushButton>
+#include "analysiswindow/ViewSetup.h"
 #include "common/NumberFormat.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/ScreenForms.h"
@@ -19,6 +18,10 @@
 
 namespace quorvane::waveviews {
 
+using analysiswindow::EnterView;
+using analysiswindow::RunBusy;
+using analysiswindow::ShowControls;
+using analysiswindow::SplitPictures;
 using analysiswindow::Standardwave;
 
 namespace {
@@ -34,74 +37,6 @@ enum ViewText : int {
 // The scale bar takes 1 to 1000.
 constexpr int kBarLow = 1;
 constexpr int kBarHigh = 1000;
-
-// ---- The set-up steps of these views ----
-
-void ShowControls(Standardwave& w, std::initializer_list<const char*> names, bool show = true) {
-  for (const char* name : names)
-    if (QWidget* c = w.Control(QString::fromLatin1(name))) c->setVisible(show);
-}
-
-// Runs `compute` under the busy frame (the hourglass, FrameMessage with
-// `caption` centred and its cancel button hidden); afterwards the frame is
-// hidden and the pointer is the arrow, also when `compute` throws. A
-// refusal shows its message; false then.
-bool RunBusy(Standardwave& w, const QString& caption, const std::function<analysis::AnalysisStatus()>& compute) {
-  struct Frame {
-    Standardwave& w;
-    ~Frame() {
-      w.HideFrameMessage();
-      platform::SetBusyPointer(false);
-    }
-  };
-  analysis::AnalysisStatus status;
-  {
-    platform::SetBusyPointer(true);
-    Frame frame{w};
-    const analysiswindow::TwipsRect r = w.Geometry(QStringLiteral("FrameMessage"));
-    w.SetGeometry(QStringLiteral("FrameMessage"),
-                  {(w.FormWidth() - r.width) / 2, (w.FormHeight() - r.height) / 2, r.width, r.height});
-    w.Command_CancelFrame->hide();
-    w.ShowFrameMessage(caption);
-    status = compute();
-  }
-  if (status.ok) return true;
-  if (status.cancelled) return false;
-  shell::Workspace& ws = w.Ws();
-  const QString text =
-      !status.description.empty() ? QString::fromStdString(status.description) : ws.Text(status.textNumber);
-  ws.Messages().Inform(text, status.textNumber, &w);
-  return false;
-}
-
-// Picture_WaveForm (with the calibration panel) and Picture_DataValues of
-// equal heights under the heading block.
-void SplitPictures(Standardwave& w) {
-  const analysiswindow::TwipsRect headings = w.Geometry(QStringLiteral("Picture_Headings"));
-  analysiswindow::TwipsRect wave = w.Geometry(QStringLiteral("Picture_WaveForm"));
-  wave.height = (w.FormHeight() - (headings.top + headings.height)) / 2 - w.Ws().status->HeightTwips();
-  w.SetGeometry(QStringLiteral("Picture_WaveForm"), wave);
-  analysiswindow::TwipsRect calibration = w.Geometry(QStringLiteral("Picture_Calibration"));
-  calibration.height = wave.height;
-  w.SetGeometry(QStringLiteral("Picture_Calibration"), calibration);
-  analysiswindow::TwipsRect data = w.Geometry(QStringLiteral("Picture_DataValues"));
-  data.top = wave.top + wave.height;
-  data.height = wave.height;
-  w.SetGeometry(QStringLiteral("Picture_DataValues"), data);
-  w.PlaceControls();
-}
-
-// The end of a set-up: from the standard view the recorded waves are
-// redrawn at their new height first, then the mode is set, the heading
-// block repainted and the lower picture cleared and drawn.
-void EnterView(Standardwave& w, int16_t mode) {
-  shell::Workspace& ws = w.Ws();
-  if (ws.ProcessType == analysiswindow::ptStandard) w.RedrawAnalysis();
-  ws.ProcessType = mode;
-  w.Picture_Headings_Paint();
-  w.Picture_DataValues->Device().Cls();
-  w.Picture_DataValues_Paint();
-}
 
 int32_t SampleOfBox(const QLineEdit* box, int32_t sampleRate) {
   const std::optional<double> seconds = shell::ScreenNumber(box->text());
@@ -122,10 +57,14 @@ bool ComputeView(Standardwave& w, const QString& caption,
   const int32_t keptLeft = ev.LeftSample, keptRight = ev.RightSample;
   const analysis::AnalysisResult kept = ws.analysis;
   const std::string keptModeFlag = ws.events.Status.ModeFlag;
-  ev.LeftSample = left;
-  ev.RightSample = right;
   analysis::AnalysisEnvironment env = w.Environment();
-  const bool ok = RunBusy(w, caption, [&] { return compute(env); });
+  // The window changes once the busy frame has painted: a repaint that
+  // waited for it still draws the view as it is.
+  const bool ok = RunBusy(w, caption, [&] {
+    ev.LeftSample = left;
+    ev.RightSample = right;
+    return compute(env);
+  });
   if (ok) return true;
   ws.analysis = kept;
   ev.LeftSample = keptLeft;
@@ -145,9 +84,8 @@ void LayOutStackedView(Standardwave& w) {
   static_cast<QLabel*>(w.Control(QStringLiteral("LabelMMPS")))->setText(QStringLiteral("mm/s"));
   ShowControls(
       w, {"LabelAcousticScale", "LabelDB", "Air_Scale", "Locator", "LabelLocator", "VScrollAir", "HScrollLocator"}, false);
-  ShowControls(w, {"FrameAnalysis", "FrameFrequencyAxis", "FrameAmplitudeAxis", "LowHz", "UpHz", "LabelToHertz",
-                   "LabelHz", "VscrollFrequency_0", "VscrollFrequency_1"},
-               false);
+  analysiswindow::ShowOptionFrames(w, false);
+  analysiswindow::ShowBandControls(w, false);
   SplitPictures(w);
   ShowControls(w, {"VScrollConvert", "Text_Convert_0", "Label_Convert_0"});
 }
@@ -193,10 +131,7 @@ void Do_Conversion(Standardwave& w, Conversion kind) {
   const QString caption = ws.Text(displacement ? kTextDisplacementConversion : kTextAccelerationConversion);
   const bool ok = ComputeView(w, caption, [&](analysis::AnalysisEnvironment& env) {
     eventfile::CurrentEvent& ev = ws.events.Current;
-    if (!displacement) {
-      env.Yield();  // the frame paints first
-      return analysis::ComputeAcceleration(ev, ws.analysis, env);
-    }
+    if (!displacement) return analysis::ComputeAcceleration(ev, ws.analysis, env);
     analysis::AnalysisStatus status = analysis::ComputeDisplacement(ev, ws.analysis, env);
     if (!status.ok) return status;
     w.ShowFrameMessage(ws.Text(kTextFilteringInProgress));
