@@ -449,5 +449,75 @@ TEST_F(DriveTool, TheCriteriaViewDrawsItsPanelsAndReadsThePointerBack) {
             "Frequency =  10.00  Value = 10.00mm/s 0.394in/s");
 }
 
+
+// The displacement, acceleration and weighted-velocity views from the menu:
+// the state of each, the readout under the pointer on the vertical trace
+// (zero line -2) in the quiet start of the record and between two traces,
+// and Save in the weighted view.
+TEST_F(DriveTool, TheDerivedWaveViewsReadThePointerBackAndSaveTheWeightedFile) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  const QString saved = home.filePath("shot");
+  const ToolRun run = Drive("open-folder " + samples.path().toStdString() +
+                            "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\n"
+                            "menu Menu_Analyses_Displacement\nmouse Picture_DataValues move 5 -2\n"
+                            "dump Picture_DataValues\nmouse Picture_DataValues move 5 -1\ndump\n"
+                            "menu Menu_Analyses_Acceleration\nmouse Picture_DataValues move 5 -2\ndump\n"
+                            "menu Menu_Analyses_Ponderation\nmouse Picture_DataValues move 5 -2\ndump\n"
+                            "reply save:" + saved.toStdString() + "\nreply no\nclick Command_Save\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 4u);
+  const auto tooltip = [&](size_t i) { return dumps[i]["tooltips"].toObject()["Picture_DataValues"].toString(); };
+  const auto control = [&](size_t i, const char* name) { return dumps[i]["controls"].toObject()[name].toObject(); };
+
+  // The pointer sits on the vertical trace: it is within 0.2 of its zero
+  // line there (the record's start is quiet).
+  const QJsonArray picture = dumps[0]["pictures"].toObject()["Picture_DataValues"].toArray();
+  QJsonArray vertical;
+  for (const auto& v : picture)
+    if (v.toObject()["op"].toString() == "polyline" && v.toObject()["points"].toArray()[0].toArray()[1].toDouble() == -2)
+      vertical = v.toObject()["points"].toArray();
+  ASSERT_GT(vertical.size(), 10);
+  for (int i = 0; i < 10; ++i) ASSERT_NEAR(vertical[i].toArray()[1].toDouble(), -2, 0.1) << i;
+
+  struct View {
+    int mode;
+    const char* panel;
+    const char* unit;
+    const char* readout;  // the text after the value
+  };
+  const View views[] = {{3, "Displacement", "in", " in.  "}, {4, "Acceleration", "g's", " g's ("},
+                        {10, "Ponderation", "in/s", " in/s  "}};
+  const size_t dumpOf[] = {0, 2, 3};
+  for (size_t v = 0; v < 3; ++v) {
+    const QJsonObject state = dumps[dumpOf[v]]["state"].toObject();
+    EXPECT_EQ(state["ProcessType"].toInt(), views[v].mode);
+    EXPECT_EQ(state["StatusPanel4"].toString(), views[v].panel);
+    EXPECT_GT(state["DisplayScale"].toDouble(), 0);
+    EXPECT_EQ(control(dumpOf[v], "Label_Convert_0")["text"].toString(), views[v].unit);
+    EXPECT_TRUE(control(dumpOf[v], "VScrollConvert")["visible"].toBool());
+    EXPECT_TRUE(tooltip(dumpOf[v]).startsWith("V: = ")) << views[v].panel << ": " << tooltip(dumpOf[v]).toStdString();
+    EXPECT_TRUE(tooltip(dumpOf[v]).contains(views[v].readout)) << tooltip(dumpOf[v]).toStdString();
+    EXPECT_TRUE(tooltip(dumpOf[v]).endsWith("s)")) << tooltip(dumpOf[v]).toStdString();
+  }
+  // Between the radial and vertical traces nothing is read.
+  EXPECT_EQ(tooltip(1), "");
+  // The weighted view's scale box has two decimals and no print yet.
+  EXPECT_EQ(control(3, "Text_Convert_0")["text"].toString().section('.', 1).size(), 2);
+  EXPECT_FALSE(control(3, "Command_Print")["enabled"].toBool());
+  EXPECT_TRUE(control(3, "Command_Save")["enabled"].toBool());
+
+  // Save: the file with ".PON" added, then the offer to view it, declined.
+  QFile file(saved + ".PON");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().startsWith("Ponderation Wave Form Data File\r\n\r\n"));
+  const auto messages = run.With("message");
+  ASSERT_FALSE(messages.empty());
+  EXPECT_TRUE(messages.back()["text"].toString().startsWith("The file is stored as " + saved + ".PON"));
+  EXPECT_EQ(messages.back()["reply"].toString(), "no");
+  EXPECT_TRUE(run.With("desktop").empty());
+}
+
 }  // namespace
 }  // namespace quorvane
