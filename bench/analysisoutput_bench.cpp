@@ -57,7 +57,8 @@ void BM_SaveWaveFormOfAFullRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveWaveFormOfAFullRecord)->Unit(benchmark::kMillisecond);
 
-void BM_SaveFFTOf8001Lines(benchmark::State& state) {
+// Spectra of four channels over 8,193 lines; the band 0..500 Hz holds 8,001.
+analysis::AnalysisResult SpectrumResult() {
   analysis::AnalysisResult res;
   res.FFTSize = 16384;  // 16 lines per hertz at 1024 samples per second
   res.AnalysisData.Reset(0, 3, 0, 8192);
@@ -66,10 +67,14 @@ void BM_SaveFFTOf8001Lines(benchmark::State& state) {
     res.AnalysisPeaks[k] = 3.0f;
     for (int i = 0; i <= 8192; ++i) res.AnalysisData(k, i) = static_cast<float>(std::fabs(std::sin(i * 0.01 + k)));
   }
+  return res;
+}
+
+void BM_SaveFFTOf8001Lines(benchmark::State& state) {
   OutputInputs in;
   in.LowHz = "0";
   in.UpHz = "500";
-  Save(state, TextFileKind::FFT, Event(1074), res, in);
+  Save(state, TextFileKind::FFT, Event(1074), SpectrumResult(), in);
 }
 BENCHMARK(BM_SaveFFTOf8001Lines)->Unit(benchmark::kMillisecond);
 
@@ -148,14 +153,7 @@ void BM_ExcelWaveformOf32000Samples(benchmark::State& state) {
 BENCHMARK(BM_ExcelWaveformOf32000Samples)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ExcelFFTOf8001Lines(benchmark::State& state) {
-  analysis::AnalysisResult res;
-  res.FFTSize = 16384;
-  res.AnalysisData.Reset(0, 3, 0, 8192);
-  res.AnalysisPeaks.Reset(0, 3);
-  for (int k = 0; k < 4; ++k) {
-    res.AnalysisPeaks[k] = 3.0f;
-    for (int i = 0; i <= 8192; ++i) res.AnalysisData(k, i) = static_cast<float>(std::fabs(std::sin(i * 0.01 + k)));
-  }
+  const analysis::AnalysisResult res = SpectrumResult();
   OutputInputs in;
   in.ProcessType = 1;
   in.LowHz = "0";

@@ -112,6 +112,16 @@ class Writer {
 
 // ---- The heading blocks ----
 
+// The file name (the event file's full path), number, date and time, in
+// four rows from `row`.
+void IdentificationRows(Writer& w, int row) {
+  const auto& ev = w.ev();
+  w.Text(row, 1, ev.EventFileName);
+  w.Heading(row + 1, kTextNumber, w.EventText(ev.EventNumber));
+  w.Heading(row + 2, kTextDate, EventDateText(ev, w.opt().dates));
+  w.Heading(row + 3, kTextTime, EventTimeText(ev));
+}
+
 void Headings(Writer& w) {
   const auto& ev = w.ev();
   w.ShowFrame();
@@ -120,11 +130,7 @@ void Headings(Writer& w) {
     w.sheet().SetFont(k + 1, 1, 18, true);
   }
   w.Checkpoint();
-  // The file-name row shows the event file the analysis comes from.
-  w.Text(7, 1, ev.EventFileName);
-  w.Heading(8, kTextNumber, w.EventText(ev.EventNumber));
-  w.Heading(9, kTextDate, EventDateText(ev, w.opt().dates));
-  w.Heading(10, kTextTime, EventTimeText(ev));
+  IdentificationRows(w, 7);
   w.Checkpoint();
   const int16_t acoustic = ev.PeakCounts[0];
   w.Heading(11, kTextAcoustic,
@@ -163,10 +169,7 @@ void ConvertHeadings(Writer& w) {
     w.sheet().SetFont(k + 1, 1, 14, true);
   }
   w.Checkpoint();
-  w.Text(9, 1, ev.EventFileName);
-  w.Heading(10, kTextNumber, w.EventText(ev.EventNumber));
-  w.Heading(11, kTextDate, EventDateText(ev, w.opt().dates));
-  w.Heading(12, kTextTime, EventTimeText(ev));
+  IdentificationRows(w, 9);
   w.Checkpoint();
   const bool displacement = mode == 31 || mode == 32;
   const int labels[] = {kTextRadial, kTextVertical, kTextTransverse, kTextVectorSum};

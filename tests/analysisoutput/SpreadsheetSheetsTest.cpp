@@ -176,8 +176,10 @@ TEST_F(Sheets, HeadingRowsOfAnAcousticPeakAShortRecordAndOtherLanguages) {
   ev.PeakCounts[0] = 200;
   ev.RecordLength = 50;
   ev.SampleRate = 1000;
+  ev.EventComments[2] = "Carri\xe8re \x80 5";  // the event's own code page
   strings.SetLanguageOffset(LanguageOffsetOf(Language::French));
   Complete(SheetKind::Waveform, 0);
+  EXPECT_EQ(Text(3, 1), QString::fromUtf8("Carri\u00e8re \u20ac 5"));
   const QString db = QString::fromStdString(FormatNumber(20 * std::log10(200 / 100.0 / 2e-7), "0"));
   EXPECT_EQ(Text(11, 1), QString::fromStdString(strings.Text(1232)) + " = " + db + " dB @ 14.2 Hz");
   EXPECT_EQ(Text(17, 1), QString::fromStdString(strings.Text(1291)) + " = 0.05s");
@@ -233,6 +235,16 @@ TEST_F(Sheets, TheConvertedHeadingBlockByMode) {
   EXPECT_EQ(Text(1, 1), "FFT (Displacement)");
   Complete(SheetKind::ConvertFFT, 41);
   EXPECT_EQ(Text(1, 1), "FFT (Acceleration)");
+  // Another language: its labels, the same literal parts.
+  strings.SetLanguageOffset(LanguageOffsetOf(Language::Italian));
+  const QString radial = QString::fromStdString(strings.Text(1233));
+  ASSERT_NE(radial, "Radial");
+  Complete(SheetKind::ConvertFFT, 31);
+  EXPECT_EQ(Text(1, 1), "FFT (" + QString::fromStdString(strings.Text(1274)) + ")");
+  EXPECT_EQ(Text(13, 1), radial + " = 0.012300 in  0.312420 mm");
+  Complete(SheetKind::ConvertFFT, 41);
+  EXPECT_EQ(Text(13, 1), radial + " = 0.012300 g's");
+  EXPECT_EQ(Text(19, 1), QString::fromStdString(strings.Text(1621)) + " = 6.2 Volts");
 }
 
 TEST_F(Sheets, TheWaveFormSheetHasOneRowPerSampleOfTheWindowThenTheCalibrationBlock) {
