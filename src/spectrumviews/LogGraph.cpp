@@ -24,6 +24,13 @@ double Decade(double v) { return std::round(Log10(v)); }
 
 }  // namespace
 
+graphs::VelocityRange ResponseVelocityRange(int16_t VFUnits, double ResponseMax) {
+  const bool low = ResponseMax <= 10;
+  if (VFUnits == 0) return low ? graphs::VelocityRange{0.01f, 10, false} : graphs::VelocityRange{0.1f, 100, false};
+  if (VFUnits == 1 && low) return {1, 1000, true};
+  return {10, 10000, true};
+}
+
 PanelLayout CurvesPanelLayout(int panels) {
   switch (panels) {
     case 3: return {-0.7, 5.4, 1.8, false, false};
@@ -111,7 +118,7 @@ LogPanel MakePanel(double lowHz, double highHz, int wholeLow, int wholeHigh, con
 }
 
 void DrawPanelFrame(platform::OutputDevice& d, const LogPanel& panel, const QString& frequencyTitle,
-                    const graphs::VelocityLabelPatterns& patterns) {
+                    const graphs::VelocityLabelPatterns& patterns, const PanelFrameStyle& style) {
   const graphs::LogLogGraph& g = panel.graph;
   const double yMin = g.GraphBottom;
   const double yMax = g.GraphTop;
@@ -138,6 +145,7 @@ void DrawPanelFrame(platform::OutputDevice& d, const LogPanel& panel, const QStr
       if (t.major) centredOn(x, yMin, shell::ScreenFormat(t.f, "0"));
     }
   }
+  if (style.endTick) d.Line(1, yMin, 1, yMin + 0.2);
 
   // The frequency title under the panel.
   printAt((1 - d.TextWidth(frequencyTitle)) / 2, yMin - 0.25, frequencyTitle);
@@ -150,7 +158,7 @@ void DrawPanelFrame(platform::OutputDevice& d, const LogPanel& panel, const QStr
   // decade line, (mm/s) with its top on it.
   for (const graphs::VelocityLabelPair& pair : graphs::VelocityLabels(g.range, patterns, shell::ScreenNumbers())) {
     const double y = yMin + pair.decades;
-    printAt(-d.TextWidth(pair.upper), y + 0.8 * lineHeight, pair.upper);
+    printAt(-d.TextWidth(pair.upper), y + style.upperLabelRaise * lineHeight, pair.upper);
     printAt(-d.TextWidth(pair.lower), y, pair.lower);
   }
 
@@ -175,9 +183,12 @@ void DrawPanelFrame(platform::OutputDevice& d, const LogPanel& panel, const QStr
 
   // The unit label left of the velocity labels, the same in both units.
   const double middle = (yMin + yMax) / 2;
-  const double unitLeft = -d.TextWidth(QStringLiteral("in/s") + QString(20, QLatin1Char(' ')));
-  printAt(unitLeft, middle + lineHeight, QStringLiteral("in/s"));
-  printAt(unitLeft, middle, QStringLiteral("(mm/s)"));
+  const double unitLeft = -d.TextWidth(style.unitIndent);
+  double unitTop = middle + lineHeight;
+  for (const QString& line : style.unitLines) {
+    printAt(unitLeft, unitTop, line);
+    unitTop -= lineHeight;
+  }
 }
 
 void DrawLimitCurve(platform::OutputDevice& d, const LogPanel& panel, const std::vector<graphs::CriterionPoint>& points) {

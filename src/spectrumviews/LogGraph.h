@@ -15,6 +15,7 @@
 // shared graph geometry's, as the report pages use them.
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -90,13 +91,32 @@ double PanelTop(const graphs::VelocityRange& range);
 // Whether the band has a width to draw curves, ticks and points across.
 inline bool HasBandWidth(const LogPanel& panel) { return panel.graph.highFreq > panel.graph.lowFreq; }
 
+// The response spectra view's velocity range by VFUnits and ResponseMax
+// (in/s, the largest peak of the band drawn): up to 10 in/s 0.01..10 in/s or
+// 1..1000 mm/s, above it 0.1..100 in/s or 10..10000 mm/s; any other VFUnits
+// takes 10..10000 mm/s.
+graphs::VelocityRange ResponseVelocityRange(int16_t VFUnits, double ResponseMax);
+
+// How a graph dresses its panel frame beyond the common parts.
+struct PanelFrameStyle {
+  // Raise of the in/s label's top over its decade line, in line heights.
+  double upperLabelRaise = 0.8;
+  // A decade-length tick at the band's high end.
+  bool endTick = false;
+  // The unit title left of the velocity labels, one line each from one
+  // line height above the axis's middle down, starting at minus the width
+  // of `unitIndent`.
+  QStringList unitLines{QStringLiteral("in/s"), QStringLiteral("(mm/s)")};
+  QString unitIndent = QStringLiteral("in/s") + QString(20, QLatin1Char(' '));
+};
+
 // The frame of a panel in the device's current colour: bottom and top lines,
 // the end labels, decade and minor frequency ticks with decade labels, the
 // frequency title (`frequencyTitle`, centred under the panel), the left and
 // right lines, the velocity label pairs (in/s over (mm/s)) in `patterns`,
 // the velocity ticks and the unit label.
 void DrawPanelFrame(platform::OutputDevice& d, const LogPanel& panel, const QString& frequencyTitle,
-                    const graphs::VelocityLabelPatterns& patterns);
+                    const graphs::VelocityLabelPatterns& patterns, const PanelFrameStyle& style = {});
 
 // One limit curve walked across the panel's band: a dot at its first point,
 // then lines from the previous point above the lower bound and moves at or

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 
 #include "analysiswindow/Standardwave.h"
+#include "analysiswindow/ViewProcedures.h"
 #include "waveviews/ResponseFrame.h"
 #include "waveviews/ResponseList.h"
 #include "waveviews/ViewOptions.h"
@@ -37,6 +38,9 @@ void ListResponseValues(Standardwave& w) {
 }
 
 void InstallResponseViews(Standardwave& window, analysiswindow::ViewProcedures& p) {
+  Standardwave* w = &window;
+  p.Do_Response = [w] { Do_Response(*w); };
+  p.DrawResponse = [w] { DrawResponse(*w); };
   InstallResponseFrame(window, p);
   InstallViewOptions(window, p);
 }

@@ -4,6 +4,7 @@
 // button of the spectra.
 
 #include <QObject>
+#include <cstdint>
 #include <optional>
 
 namespace quorvane::analysiswindow {
@@ -27,6 +28,32 @@ class ResponseMemory : public QObject {
   };
   std::optional<Band> drawnBand;
 };
+
+// The band of the response spectra graph, checked: the boxes' whole hertz
+// (halves to even) for the loops and their decimal values for the axis.
+struct ResponseBand {
+  int16_t wholeLow = 1, wholeHigh = 50;
+  double low = 1, high = 50;
+};
+// Checks the band boxes as the other views do (a number in each, lower not
+// above upper, upper not above half the sample rate, lower at least 1 Hz,
+// each refusal with its message) after an upper limit above 50 Hz, past the
+// spectra, has been brought down to 50 in its box and bar.
+std::optional<ResponseBand> CheckResponseBand(analysiswindow::Standardwave& w);
+
+// The set-up of both response views, after the frame's Accept: the mode
+// from the natural-frequency bar (enabled for the wave), the time window
+// and scales from their boxes, the computation under the busy frame, the
+// controls, the split pictures, the wave's scale bar, then mode 51 or 5 and
+// the drawing. A refused computation leaves the view as it was.
+void Do_Response(analysiswindow::Standardwave& w);
+
+// The response spectra graph (mode 5): the band's peaks (AnalysisPeaks,
+// AnalysisPeakFreqs, ResponseMax), the title with the damping, one log-log
+// panel per shown seismic channel in the channel order with its caption and
+// peak text, and the curve at whole hertz. The readout's frame and the band
+// the List button hands over are kept for the window.
+void DrawResponse(analysiswindow::Standardwave& w);
 
 // The List button in the response spectra view: the status text 1277, the
 // last drawn band into ResponseLowFreq and ResponseHighFreq, and the list

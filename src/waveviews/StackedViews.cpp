@@ -110,6 +110,7 @@ void InstallStackedViews(analysiswindow::Standardwave& window, analysiswindow::V
 
   // The response wave's readout reads what its drawing leaves in
   // state->responseWaveReadout.
+  p.DrawResponseWave = [w, state] { DrawResponseWave(*w, state->responseWaveReadout); };
   p.ShowResponseWaveData = [w, state](float& X, float& Y) {
     ShowStackedData(*w, state->responseWaveReadout, ReadoutUnits::Velocity, X, Y);
   };

@@ -72,6 +72,13 @@ void Do_Ponderation(analysiswindow::Standardwave& w);
 // The time grid with its labels first, the weighted traces over it.
 void DrawPonderation(analysiswindow::Standardwave& w, StackedReadoutState& readout);
 
+// ---- Response wave ----
+
+// The response wave (mode 51): the shown traces on their zero lines in the
+// channel order with the vector sum below, then the time grid over them
+// without labels; TraceCount, WaveScaleBottom and the readout's layout.
+void DrawResponseWave(analysiswindow::Standardwave& w, StackedReadoutState& readout);
+
 // ---- Readouts ----
 
 enum class ReadoutUnits { Inches, G, Velocity };

@@ -519,5 +519,57 @@ TEST_F(DriveTool, TheDerivedWaveViewsReadThePointerBackAndSaveTheWeightedFile) {
   EXPECT_TRUE(run.With("desktop").empty());
 }
 
+// The response views from the frame: the settings in the order Accept
+// writes them, the spectra with the units option and the readout, the
+// list with its grid and help, and the response wave.
+TEST_F(DriveTool, TheResponseViewsAreDrivenFromTheirFrameToTheList) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  const ToolRun run = Drive("open-folder " + samples.path().toStdString() +
+                            "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\nmenu Menu_Analyses_Response\n"
+                            "scroll HScroll1 8\nclick Command_AcceptDamping\ndump Picture_DataValues\n"
+                            "click OptionFrequencyAxis_1\nmouse Picture_DataValues move 0.5 2\ndump\n"
+                            "click Command_List\ndump\nkey F1\nkey Escape\n"
+                            "menu Menu_Analyses_ResponseWave\nscroll HScroll2 125\nclick Command_AcceptDamping\n"
+                            "dump Picture_DataValues\n",
+                            {"--metrics", "synthetic"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  QStringList settings;
+  for (const QJsonObject& o : run.With("setting"))
+    if (o["setting"].toString().startsWith("Response/"))
+      settings << o["setting"].toString() + "=" + o["value"].toString();
+  EXPECT_EQ(settings, (QStringList{"Response/NaturalFrequency=10", "Response/Damping=8",
+                                   "Response/NaturalFrequency=12.5", "Response/Damping=8"}));
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 4u);
+  const QJsonObject spectra = dumps[0]["state"].toObject();
+  EXPECT_EQ(spectra["ProcessType"].toInt(), 5);
+  EXPECT_EQ(spectra["Damping"].toInt(), 8);
+  EXPECT_EQ(spectra["ResponseBand"].toArray(), (QJsonArray{1, 25}));
+  EXPECT_EQ(spectra["StatusPanel4"].toString(), "Response Spectra");
+  EXPECT_DOUBLE_EQ(spectra["GraphLeftMargin"].toDouble(), 2.0);
+  int panels = 0;
+  for (const auto& v : dumps[0]["pictures"].toObject()["Picture_DataValues"].toArray())
+    if (v.toObject()["text"].toString() == "PSRV") ++panels;
+  EXPECT_EQ(panels, 3);
+  EXPECT_EQ(dumps[1]["state"].toObject()["VFUnits"].toInt(), 1);
+  // The middle of the first panel, 100 mm/s: 5 Hz on 1..25.
+  EXPECT_EQ(dumps[1]["tooltips"].toObject()["Picture_DataValues"].toString(),
+            "Frequency =  5.00  Value = 100.00mm/s 3.937in/s");
+  // The list of the band drawn.
+  EXPECT_EQ(dumps[2]["window"].toString(), "ResponseList");
+  EXPECT_EQ(dumps[2]["state"].toObject()["ResponseLowFreq"].toInt(), 1);
+  EXPECT_EQ(dumps[2]["state"].toObject()["ResponseHighFreq"].toInt(), 25);
+  EXPECT_EQ(dumps[2]["controls"].toObject()["MSFlexGrid1"].toObject()["rows"].toArray().size(), 26);
+  ASSERT_EQ(run.With("help").size(), 1u);
+  EXPECT_EQ(run.With("help")[0]["help"].toInt(), 1930);
+  // The response wave at 12.5 Hz.
+  const QJsonObject wave = dumps[3]["state"].toObject();
+  EXPECT_EQ(wave["ProcessType"].toInt(), 51);
+  EXPECT_DOUBLE_EQ(wave["ResponseFrequency"].toDouble(), 12.5);
+  EXPECT_EQ(wave["StatusPanel4"].toString(), "Response Wave Form");
+  EXPECT_EQ(dumps[3]["controls"].toObject()["VScrollConvert"].toObject()["visible"].toBool(), true);
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -293,6 +293,39 @@ TEST_F(InspectTool, OutputWritesTheSpreadsheetOfEveryModeAndNothingAfterACancel)
   EXPECT_EQ(RunInspect("output " + file + " --mode 0 --save x --xlsx x.xlsx").status, 2);
 }
 
+TEST_F(InspectTool, ResponseListGivesTheGridAndThePrintedPages) {
+  ASSERT_EQ(RunInspect("make-samples " + dir_.string()).status, 0);
+  const std::string file = (dir_ / "EV001.DTB").string();
+  const std::string ops = (dir_ / "list.jsonl").string();
+  const Result r = RunInspect("response-list " + file + " --low 1 --high 50 --damping 5 --ops " + ops);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("\"grid\":[[\"Frequency Hz\",\"Radial Response\",\"Vertical Response\",\"Transverse Response\"],"
+                       "[\"1\",\""),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("[\"50\",\""), std::string::npos);
+  EXPECT_NE(r.out.find("\"pages\":2"), std::string::npos) << r.out;
+  std::ifstream in(ops);
+  const std::string recording((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(recording.find("\"text\":\"Frequency Limits: 1 Hz. to 50 Hz. - Damping = 5%\""), std::string::npos);
+  EXPECT_NE(recording.find("\"op\":\"newpage\""), std::string::npos);
+  EXPECT_NE(recording.find("\"op\":\"enddoc\""), std::string::npos);
+
+  const std::string pdf = (dir_ / "list.pdf").string();
+  const Result printed = RunInspect("response-list " + file + " --low 3 --high 3 --damping 12 --pdf " + pdf);
+  ASSERT_EQ(printed.status, 0) << printed.out;
+  EXPECT_NE(printed.out.find("\"pages\":1"), std::string::npos) << printed.out;
+  EXPECT_NE(printed.out.find("\"Damping\":12"), std::string::npos);
+  std::ifstream pdfIn(pdf, std::ios::binary);
+  const std::string pdfText((std::istreambuf_iterator<char>(pdfIn)), {});
+  EXPECT_EQ(pdfText.rfind("%PDF", 0), 0u);
+
+  // Bad arguments: no output, both outputs, a band outside 1..50 Hz or upside down.
+  for (const char* bad : {" --low 1 --high 5", " --low 1 --high 5 --ops a --pdf b", " --low 0 --high 5 --ops a",
+                          " --low 1 --high 51 --ops a", " --low 9 --high 5 --ops a", " --low x --high 5 --ops a"})
+    EXPECT_EQ(RunInspect("response-list " + file + bad).status, 2) << bad;
+}
+
 // The text of a JSON field that holds a string, a flat value or an array of
 // number arrays.
 std::string Field(const std::string& json, const std::string& key) {

@@ -21,11 +21,11 @@ class ResponseFrameTest : public analysiswindow::testing::WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    // A response view that counts its runs, installed before the frame.
+    InstallWaveViews(catalog);
+    // A response view that counts its runs in place of the real one.
     catalog.Add([this](analysiswindow::Standardwave&, analysiswindow::ViewProcedures& p) {
       p.Do_Response = [this] { ++responses; };
     });
-    InstallWaveViews(catalog);
   }
   int responses = 0;
   void Menu(const char* name) { Item(name)->trigger(); }

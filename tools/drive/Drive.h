@@ -107,6 +107,9 @@ void RegisterAnalysisWindow(Registry& registry);
 // The criteria view of the analysis window (CriteriaViewDrive.cpp).
 void RegisterCriteriaView(Registry& registry);
 
+// The response views of the analysis window (ResponseViewsDrive.cpp).
+void RegisterResponseViews(Registry& registry);
+
 // One run of the program under a script.
 class Session {
  public:

@@ -11,6 +11,7 @@ void RegisterAll(Registry& registry) {
   RegisterCommunications(registry);
   RegisterAnalysisWindow(registry);
   RegisterCriteriaView(registry);
+  RegisterResponseViews(registry);
   RegisterBarGraph(registry);
 }
 

@@ -38,6 +38,7 @@ int BandpassCommand(const std::vector<std::string>& args);
 int BarTextCommand(const std::vector<std::string>& args);
 int OutputCommand(const std::vector<std::string>& args);
 int PonCommand(const std::vector<std::string>& args);
+int ResponseListCommand(const std::vector<std::string>& args);
 int BarGridCommand(const std::vector<std::string>& args);
 }
 
@@ -61,6 +62,7 @@ int Usage() {
                "  quorvane-inspect output EVENT --mode M [options] --save PATH\n"
                "  quorvane-inspect output --mode M --dispatch [--compare-mode 0|-1]\n"
                "  quorvane-inspect pon EVENT --out PATH [--left-time T --right-time T]\n"
+               "  quorvane-inspect response-list EVENT --low L --high H [--damping D] (--ops OUT.jsonl | --pdf OUT.pdf)\n"
                "  quorvane-inspect list DIR\n"
                "  quorvane-inspect make-samples DIR\n";
   return 2;
@@ -397,6 +399,7 @@ int main(int argc, char** argv) {
   if (command == "bandpass") return quorvane::tools::BandpassCommand(args);
   if (command == "output") return quorvane::tools::OutputCommand(args);
   if (command == "pon") return quorvane::tools::PonCommand(args);
+  if (command == "response-list") return quorvane::tools::ResponseListCommand(args);
   if (command == "bar") return BarCommand(args);
   if (command == "bar-text") return quorvane::tools::BarTextCommand(args);
   if (command == "bar-grid") return quorvane::tools::BarGridCommand(args);
