@@ -44,35 +44,6 @@ int32_t SampleOfBox(const QLineEdit* box, int32_t sampleRate) {
   return RoundL(static_cast<float>(*seconds) * static_cast<float>(sampleRate));
 }
 
-// Runs a view's computation under the busy frame over the time boxes'
-// window. A refusal shows its message and puts the window, the analysis
-// result and ModeFlag back as they were; false then.
-bool ComputeView(Standardwave& w, const QString& caption,
-                 const std::function<analysis::AnalysisStatus(analysis::AnalysisEnvironment&)>& compute) {
-  shell::Workspace& ws = w.Ws();
-  eventfile::CurrentEvent& ev = ws.events.Current;
-  w.SetFullScales();
-  const int32_t left = SampleOfBox(w.LeftTime, ev.SampleRate);
-  const int32_t right = SampleOfBox(w.RightTime, ev.SampleRate);
-  const int32_t keptLeft = ev.LeftSample, keptRight = ev.RightSample;
-  const analysis::AnalysisResult kept = ws.analysis;
-  const std::string keptModeFlag = ws.events.Status.ModeFlag;
-  analysis::AnalysisEnvironment env = w.Environment();
-  // The window changes once the busy frame has painted: a repaint that
-  // waited for it still draws the view as it is.
-  const bool ok = RunBusy(w, caption, [&] {
-    ev.LeftSample = left;
-    ev.RightSample = right;
-    return compute(env);
-  });
-  if (ok) return true;
-  ws.analysis = kept;
-  ev.LeftSample = keptLeft;
-  ev.RightSample = keptRight;
-  ws.events.Status.ModeFlag = keptModeFlag;
-  return false;
-}
-
 // The controls of both views: the time window and the seismic scale shown,
 // the acoustic scale, the locator, the option frames and the band hidden,
 // the pictures split, and the scale bar with its first box.
@@ -107,6 +78,34 @@ void SetConvertBar(Standardwave& w, int value) {
 }
 
 }  // namespace
+
+bool ComputeView(Standardwave& w, const QString& caption,
+                 const std::function<analysis::AnalysisStatus(analysis::AnalysisEnvironment&)>& compute) {
+  shell::Workspace& ws = w.Ws();
+  eventfile::CurrentEvent& ev = ws.events.Current;
+  w.SetFullScales();
+  const int32_t left = SampleOfBox(w.LeftTime, ev.SampleRate);
+  const int32_t right = SampleOfBox(w.RightTime, ev.SampleRate);
+  const int32_t keptLeft = ev.LeftSample, keptRight = ev.RightSample;
+  const analysis::AnalysisResult kept = ws.analysis;
+  const std::string keptModeFlag = ws.events.Status.ModeFlag;
+  analysis::AnalysisEnvironment env = w.Environment();
+  // The window changes once the busy frame has painted, and a refusal puts
+  // it back before its message shows: a repaint meanwhile still draws the
+  // view as it is.
+  return RunBusy(w, caption, [&] {
+    ev.LeftSample = left;
+    ev.RightSample = right;
+    const analysis::AnalysisStatus status = compute(env);
+    if (!status.ok) {
+      ws.analysis = kept;
+      ev.LeftSample = keptLeft;
+      ev.RightSample = keptRight;
+      ws.events.Status.ModeFlag = keptModeFlag;
+    }
+    return status;
+  });
+}
 
 int32_t ConvertScaleStepsFor(float displayScale) {
   if (displayScale > 10.0f) return 10;

@@ -117,24 +117,12 @@ std::optional<ResponseBand> CheckResponseBand(Standardwave& w) {
 
 void Do_Response(Standardwave& w) {
   shell::Workspace& ws = w.Ws();
-  eventfile::CurrentEvent& ev = ws.events.Current;
   const bool wave = w.HScroll2->isEnabled();
-  // The window and the scales first, then the computation: a box without a
-  // number or a refused computation leaves the view as it was.
-  w.SetFullScales();
-  const int32_t keptLeft = ev.LeftSample, keptRight = ev.RightSample;
-  const bool ok = aw::RunBusy(w, ws.Text(kTextResponseWaveFormAnalysis), [&] {
-    // The new window only while the computation runs on it: nothing that
-    // repaints meanwhile or afterwards reads a window that was refused.
-    w.TakeTimeWindow();
-    const analysis::AnalysisEnvironment env = w.Environment();
-    const analysis::AnalysisStatus status = wave ? analysis::ComputeResponseWave(ev, ws.analysis, env)
-                                                 : analysis::ComputeResponseSpectra(ev, ws.analysis, env);
-    if (!status.ok) {
-      ev.LeftSample = keptLeft;
-      ev.RightSample = keptRight;
-    }
-    return status;
+  // The computation first: a box without a number or a refused window
+  // leaves the view as it was.
+  const bool ok = ComputeView(w, ws.Text(kTextResponseWaveFormAnalysis), [&](analysis::AnalysisEnvironment& env) {
+    return wave ? analysis::ComputeResponseWave(ws.events.Current, ws.analysis, env)
+                : analysis::ComputeResponseSpectra(ws.events.Current, ws.analysis, env);
   });
   if (!ok) return;
   ShowResponseControls(w, wave);

@@ -13,8 +13,11 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
+#include "analysis/AnalysisEnvironment.h"
+#include "analysis/AnalysisStatus.h"
 #include "waveviews/StackedTraces.h"
 
 namespace quorvane::analysiswindow {
@@ -44,6 +47,15 @@ struct WaveViewState {
 // Fills the window's procedures of these views (menu items, set-ups,
 // drawings, readouts), with one WaveViewState for the window.
 void InstallStackedViews(analysiswindow::Standardwave& window, analysiswindow::ViewProcedures& procedures);
+
+// Runs a view's computation under the busy frame (`caption`) over the
+// window of the time boxes, after the full scales are taken from the scale
+// boxes. The window changes only once the frame has painted; a refusal puts
+// the window, the analysis result and ModeFlag back before its message
+// shows; false then. A time box without a number raises error 13 before
+// anything changes.
+bool ComputeView(analysiswindow::Standardwave& w, const QString& caption,
+                 const std::function<analysis::AnalysisStatus(analysis::AnalysisEnvironment&)>& compute);
 
 // ---- Displacement and acceleration ----
 
