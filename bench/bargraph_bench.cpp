@@ -1,7 +1,10 @@
 // The bar-graph outputs at their largest: a record of 32,767 bars.
 //   - the graph page with three panes, through the printer into a PDF;
 //   - the list of 32,768 rows (about 300 pages) into a PDF;
-//   - the bar data text file of the whole record.
+//   - the bar data text file of the whole record;
+//   - the spreadsheet of the whole record, filled and written (target 1.5 s);
+//   - the window's data list of the whole record, filled and shown (target
+//     200 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -10,9 +13,13 @@
 #include <QTemporaryDir>
 
 #include "bargraph/BarPages.h"
+#include "bargraph/BarSheet.h"
 #include "bargraph/BarTextFile.h"
 #include "bargraph/DisplayBarGraph.h"
 #include "platform/widgets/PictureBox.h"
+#include "platform/spreadsheet/SheetModel.h"
+#include <QTableView>
+#include <QLineEdit>
 #include "shell/SettingsStore.h"
 #include "platform/drawing/PrintJob.h"
 #include "shell/Workspace.h"
@@ -96,6 +103,24 @@ void BM_BarTextFileOf32768Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_BarTextFileOf32768Rows)->Unit(benchmark::kMillisecond);
 
+void BM_BarSheetOf32768RowsWritten(benchmark::State& state) {
+  shell::Workspace ws;
+  LoadLargestRecord(ws);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("bars.xlsx");
+  const std::array<QString, 6> headings{QStringLiteral("North quarry")};
+  int lastRow = 0;
+  for (auto _ : state) {
+    platform::SheetModel sheet;
+    lastRow = bargraph::BarSheet(bargraph::BarSheetInputs{ws.events, headings, ws.strings, {}, {}}, 0,
+                                 ws.events.Bar.BarCount, sheet);
+    if (!sheet.Write(path)) state.SkipWithError("the workbook was not written");
+  }
+  state.counters["rows"] = lastRow;
+  state.counters["xlsx_bytes"] = static_cast<double>(QFileInfo(path).size());
+}
+BENCHMARK(BM_BarSheetOf32768RowsWritten)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The bar-graph window on the largest record, its plot 1920 pixels wide.
 struct BarWindow {
   shell::Workspace ws;
@@ -145,6 +170,19 @@ void BM_BarWindowPanelPaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BarWindowPanelPaint)->Unit(benchmark::kMillisecond);
+
+// List pressed on the whole record until the grid has painted its rows.
+void BM_BarListOf32768RowsShown(benchmark::State& state) {
+  BarWindow w;
+  w.window->LeftTime->setText(QStringLiteral("0"));
+  w.window->RightTime->setText(QString::number(w.ws.events.Bar.BarCount));
+  for (auto _ : state) {
+    w.window->Command_List_Click();
+    w.window->MSFlexGrid1->viewport()->repaint();
+  }
+  state.counters["rows"] = w.window->MSFlexGrid1->model()->rowCount();
+}
+BENCHMARK(BM_BarListOf32768RowsShown)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -33,8 +33,10 @@
 #include "bargraph/BarArithmetic.h"
 #include "bargraph/BarPages.h"
 #include "bargraph/BarRows.h"
+#include "bargraph/BarSheet.h"
 #include "bargraph/SaveBar.h"
 #include "platform/printer/PrintCommand.h"
+#include "platform/spreadsheet/SheetModel.h"
 #include "printing/GeneralPreview.h"
 #include "printing/ReportKinds.h"
 #include "shell/HeadingsDatabase.h"
@@ -45,6 +47,7 @@
 #include "shell/Help.h"
 #include "shell/Preferences.h"
 #include "shell/ScreenForms.h"
+#include "shell/Workbooks.h"
 #include "shell/Workspace.h"
 
 namespace quorvane::bargraph {
@@ -349,7 +352,8 @@ void Display_Bar_Graph::BuildControls() {
       {Command_Save, &Display_Bar_Graph::Command_Save_Click},
       {Command_Headings, &Display_Bar_Graph::Command_Headings_Click},
       {Command_List, &Display_Bar_Graph::Command_List_Click},
-      {Command_ExitList, &Display_Bar_Graph::Command_ExitList_Click}};
+      {Command_ExitList, &Display_Bar_Graph::Command_ExitList_Click},
+      {Command_Excel, &Display_Bar_Graph::Command_Excel_Click}};
   for (const auto& [b, handler] : outputs)
     connect(b, &QPushButton::clicked, this, Guard([this, handler = handler](bool) { (this->*handler)(); }));
 
@@ -901,14 +905,26 @@ void Display_Bar_Graph::Command_Headings_Click() {
   for (size_t i = 0; i < 6; ++i) Text1[i]->setText(shell::FromCodePage(ws_.BarHeadings[i]));
 }
 
-void Display_Bar_Graph::Command_List_Click() {
+std::pair<int32_t, int32_t> Display_Bar_Graph::ListedBars() const {
   const auto first = BoxBar(*LeftTime);
   const auto last = BoxBar(*RightTime);
   if (!first || !last) throw RuntimeError(kErrTypeMismatch);
+  return {std::clamp<int32_t>(*first, 0, ws_.events.Bar.BarCount),
+          std::clamp<int32_t>(*last, -1, ws_.events.Bar.BarCount)};
+}
+
+void Display_Bar_Graph::SetLastBarTime(int32_t bar) {
+  const BarOffset off = BarTimeOffset(bar, ws_.events.Bar.BarInterval);
+  ws_.BarTimeHours = static_cast<int32_t>(off.hours);
+  ws_.BarTimeMinutes = static_cast<int32_t>(off.minutes);
+  ws_.BarTimeSeconds = static_cast<int32_t>(off.seconds);
+}
+
+void Display_Bar_Graph::Command_List_Click() {
+  const auto [first, last] = ListedBars();
   Frame1->show();
   Frame1->raise();
-  listModel_->SetWindow(std::clamp<int32_t>(*first, 0, ws_.events.Bar.BarCount),
-                        std::clamp<int32_t>(*last, -1, ws_.events.Bar.BarCount));
+  listModel_->SetWindow(first, last);
   // Widths from the titles with an "X" either side; the date column as wide
   // as its widest text needs. A day's texts differ only in their digits, so
   // one row of each day is measured (a day holds a whole number of bars).
@@ -927,12 +943,25 @@ void Display_Bar_Graph::Command_List_Click() {
       if (r == rows - 1) break;
     }
     MSFlexGrid1->setColumnWidth(0, widest);
-    // The offset of the last bar listed.
-    const BarOffset off = BarTimeOffset(listModel_->First() + rows - 1, ws_.events.Bar.BarInterval);
-    ws_.BarTimeHours = static_cast<int32_t>(off.hours);
-    ws_.BarTimeMinutes = static_cast<int32_t>(off.minutes);
-    ws_.BarTimeSeconds = static_cast<int32_t>(off.seconds);
+    SetLastBarTime(listModel_->First() + rows - 1);
   }
+}
+
+// The bars of the time window in a new workbook, which the desktop's
+// spreadsheet program opens. The sheet is filled whole before anything is
+// written: a record that fails on the way leaves no file behind.
+void Display_Bar_Graph::Command_Excel_Click() {
+  const auto [first, last] = ListedBars();
+  std::array<QString, 6> headings;
+  for (size_t i = 0; i < headings.size(); ++i) headings[i] = Text1[i]->text();
+  platform::SetBusyPointer(true);
+  platform::SheetModel sheet;
+  BarSheet(BarSheetInputs{ws_.events, headings, ws_.strings, DateLocale{shell::ShortDatePattern().toStdString()},
+                          shell::ScreenNumbers()},
+           first, last, sheet);
+  if (first <= last) SetLastBarTime(last);
+  platform::SetBusyPointer(false);
+  shell::ShowWorkbook(ws_, sheet, QStringLiteral("BarGraphData"), this);
 }
 
 void Display_Bar_Graph::Command_ExitList_Click() { Frame1->hide(); }

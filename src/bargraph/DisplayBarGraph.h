@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "platform/widgets/SlotGuard.h"
 #include "platform/widgets/ValidatedBox.h"
@@ -100,6 +101,7 @@ class Display_Bar_Graph : public QDialog {
   void Command_Headings_Click();
   void Command_List_Click();
   void Command_ExitList_Click();
+  void Command_Excel_Click();
 
   // Handlers.
   void Check_Click(int index);  // 0 acoustic, 1 seismic, 2 vector sum
@@ -183,6 +185,12 @@ class Display_Bar_Graph : public QDialog {
   void SetLocatorOverlay();
   // Whole bars of a time box, or nothing when it holds no number.
   std::optional<int32_t> BoxBar(const QLineEdit& box) const;
+  // The bars the list and the spreadsheet show: the time boxes within the
+  // record (none listed when the first is past the last); a box that holds
+  // no number is a type mismatch.
+  std::pair<int32_t, int32_t> ListedBars() const;
+  // BarTimeHours, BarTimeMinutes and BarTimeSeconds of the last bar listed.
+  void SetLastBarTime(int32_t bar);
   // The default scales.
   int AirDefault() const;
   float SeismicDefaultInches() const;

@@ -8,6 +8,7 @@
 
 #include "ToolRun.h"
 #include "support/BarWriter.h"
+#include "support/XlsxReader.h"
 
 namespace quorvane {
 namespace {
@@ -127,7 +128,7 @@ TEST(BarTools, DrivePrintsTheGraphAndListToTheFakePrinter) {
   const std::string script = "open-folder " + file.dir.path().toStdString() +
                              "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\n"
                              "reply text:copies=2\nclick Command_Print\n"
-                             "click Command_List\nreply ok\nclick Command_PrintList\n";
+                             "click Command_List\nreply ok\nclick Command_PrintList\nclick Command_Excel\n";
   auto run = RunTool(QUORVANE_DRIVE, {"--home", home.path(), "--set", "Startup/DataType=Bar Graph", "--script", "-"},
                      script);
   ASSERT_EQ(run.status, 0) << run.out;
@@ -137,6 +138,13 @@ TEST(BarTools, DrivePrintsTheGraphAndListToTheFakePrinter) {
   EXPECT_EQ(prints[0]["pages"].toInt(), 2);
   EXPECT_GE(prints[1]["pages"].toInt(), 1);
   EXPECT_TRUE(QFile::exists(prints[0]["print"].toString()));
+  // Excel opens the saved workbook in the desktop's spreadsheet program.
+  const auto opened = run.With("desktop");
+  ASSERT_EQ(opened.size(), 1u) << run.out;
+  EXPECT_EQ(opened[0]["desktop"].toString(), "file");
+  const QString workbook = opened[0]["args"].toArray()[0].toString();
+  EXPECT_TRUE(workbook.endsWith(".xlsx"));
+  EXPECT_EQ(testsupport::ReadXlsx(workbook).Text(1, 1), "Bar Graph Data File");
 }
 
 TEST(BarTools, GridOfAWindow) {
@@ -146,6 +154,38 @@ TEST(BarTools, GridOfAWindow) {
   EXPECT_EQ(grid.lines[0]["columns"].toArray()[1].toString(), "Air (dB)");
   EXPECT_EQ(grid.lines[0]["rows"].toArray().size(), 3);
   EXPECT_EQ(grid.lines[0]["rows"].toArray()[0].toArray().size(), 6);
+}
+
+TEST(BarTools, SpreadsheetOfAWindow) {
+  BarFile file(50);
+  const QString out = file.dir.filePath("bars.xlsx");
+  auto run = RunTool(QUORVANE_INSPECT, {"bar-xlsx", file.path, "--left", "5", "--right", "7", "--out", out});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.lines[0]["rows"].toInt(), 3);
+  EXPECT_EQ(run.lines[0]["lastRow"].toInt(), 22);
+  const testsupport::XlsxSheet x = testsupport::ReadXlsx(out);
+  ASSERT_TRUE(x.ok) << x.error.toStdString();
+  EXPECT_EQ(x.Text(1, 1), "Bar Graph Data File");
+  EXPECT_TRUE(x.Text(10, 1).startsWith("File: BG001.BAR"));
+  EXPECT_EQ(x.Text(19, 4), "(in/s)");
+  // The rows agree with the window's data list.
+  auto grid = RunTool(QUORVANE_INSPECT, {"bar-grid", file.path, "--left", "5", "--right", "7"});
+  ASSERT_EQ(grid.status, 0);
+  const QJsonArray rows = grid.lines[0]["rows"].toArray();
+  for (int k = 0; k < 3; ++k) {
+    const QJsonArray cells = rows[k].toArray();
+    EXPECT_EQ(x.Text(20 + k, 1) + "  " + x.Text(20 + k, 2), cells[0].toString()) << k;
+    EXPECT_EQ(x.Text(20 + k, 3), cells[1].toString()) << k;
+  }
+  EXPECT_FALSE(x.At(22, 4)->isText);
+  EXPECT_EQ(x.At(23, 1), nullptr);
+  // A window past the record's end writes nothing.
+  const QString bad = file.dir.filePath("bad.xlsx");
+  auto past = RunTool(QUORVANE_INSPECT, {"bar-xlsx", file.path, "--left", "45", "--right", "60", "--out", bad});
+  EXPECT_EQ(past.status, 1);
+  EXPECT_EQ(past.lines[0]["error"].toInt(), 9);
+  EXPECT_FALSE(QFile::exists(bad));
+  EXPECT_EQ(RunTool(QUORVANE_INSPECT, {"bar-xlsx", file.path}).status, 2);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 //   quorvane-inspect event2 FILE [--info] [--current FILE] [--is40ips] [--gain-override X]
 //   quorvane-inspect bar FILE [--info]
 //   quorvane-inspect bar-text FILE [--left L] [--right R] --out PATH
+//   quorvane-inspect bar-grid FILE [--left L] [--right R]
+//   quorvane-inspect bar-xlsx FILE [--left L] [--right R] --out X.xlsx
 //   quorvane-inspect split IMAGE [--cal-date TEXT]
 //   quorvane-inspect analyse FILE --what KIND [options]  (see its usage)
 //   quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]  (see its usage)
@@ -40,6 +42,7 @@ int OutputCommand(const std::vector<std::string>& args);
 int PonCommand(const std::vector<std::string>& args);
 int ResponseListCommand(const std::vector<std::string>& args);
 int BarGridCommand(const std::vector<std::string>& args);
+int BarXlsxCommand(const std::vector<std::string>& args);
 }
 
 namespace fs = std::filesystem;
@@ -403,6 +406,7 @@ int main(int argc, char** argv) {
   if (command == "bar") return BarCommand(args);
   if (command == "bar-text") return quorvane::tools::BarTextCommand(args);
   if (command == "bar-grid") return quorvane::tools::BarGridCommand(args);
+  if (command == "bar-xlsx") return quorvane::tools::BarXlsxCommand(args);
   if (command == "split") return SplitCommand(args);
   if (command == "list") return ListCommand(args);
   if (command == "make-samples") return MakeSamplesCommand(args);
