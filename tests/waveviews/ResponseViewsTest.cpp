@@ -382,7 +382,10 @@ TEST_F(ResponseViews, BothModesPrintThroughTheirPagesAndNameTheirPreviewAndExpor
   EXPECT_EQ(calls, (QStringList{"PrintStandard(1)", "PrintResponse 3-25", "PrintStandard(1)", "PrintResponseWave 3-25"}));
   EXPECT_EQ(analysisoutput::PreviewKind(ws), "PSRV Waveform");
   EXPECT_EQ(analysisoutput::WordKind(ws), "Word PSRV Waveform");
-  EXPECT_TRUE(Find("Command_Preview")->isEnabled());
+  ASSERT_TRUE(Find("Command_Preview")->isEnabled());
+  Find<QAbstractButton>("Command_Preview")->click();
+  EXPECT_EQ(modals, QStringList{"General_Preview"});
+  EXPECT_EQ(ws.printing.ReportName, "PSRV Waveform");
 }
 
 }  // namespace
