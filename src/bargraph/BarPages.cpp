@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "bargraph/BarArithmetic.h"
 #include "common/RuntimeError.h"
@@ -99,17 +101,51 @@ void Pane(Page& p, int row, double base, double height) {
   const bool drawable = last != first && (row == 0 ? in.BarAirScale > 100 : in.BarSeisScale > 0);
   if (drawable) {
     const double step = p.width / (static_cast<double>(last) - first);
-    for (int32_t i = first; i <= last; ++i) {
+    // The top of bar i, none for an acoustic bar without a reading.
+    auto top = [&](int32_t i) -> std::optional<double> {
       const int v = bar.BarData.At(row, i);
-      const double x = p.left + step * (static_cast<double>(i) - first);
-      double y;
       if (row == 0) {
-        if (v <= 0) continue;
-        y = base - 0.95 * height * (AcousticWholeDb(v) - 100) / (in.BarAirScale - 100.0);
-      } else {
-        y = base - height * v * ev.SeismicScale / in.BarSeisScale * 0.95;
+        if (v <= 0) return std::nullopt;
+        return base - 0.95 * height * (AcousticWholeDb(v) - 100) / (in.BarAirScale - 100.0);
       }
-      d.Line(x, base, x, y);
+      return base - height * v * ev.SeismicScale / in.BarSeisScale * 0.95;
+    };
+    auto x = [&](int32_t i) { return p.left + step * (static_cast<double>(i) - first); };
+    // More bars than columns of the paper (twips: no printer resolves
+    // finer, and a stroke is 15 twips wide): one line per column and
+    // direction, the longest of its bars at its own place, which covers
+    // what all of them cover.
+    const double twipsPerUnit = d.ScaleWidth() != 0 ? d.PhysicalSize().width() / d.ScaleWidth() : 1.0;
+    const double twipsPerBar = std::abs(step * twipsPerUnit);
+    if (twipsPerBar >= 1.0) {
+      for (int32_t i = first; i <= last; ++i)
+        if (const auto y = top(i)) d.Line(x(i), base, x(i), *y);
+    } else {
+      const double leftTwips = p.left * twipsPerUnit;
+      int64_t column = std::numeric_limits<int64_t>::min();
+      std::optional<double> up, down;  // the highest and lowest tops in the column
+      int32_t upBar = first, downBar = first;
+      auto flush = [&] {
+        if (up) d.Line(x(upBar), base, x(upBar), *up);
+        if (down) d.Line(x(downBar), base, x(downBar), *down);
+        up.reset();
+        down.reset();
+      };
+      for (int32_t i = first; i <= last; ++i) {
+        const auto c = static_cast<int64_t>(std::floor(leftTwips + (static_cast<double>(i) - first) * step * twipsPerUnit));
+        if (c != column) {
+          flush();
+          column = c;
+        }
+        const auto y = top(i);
+        if (!y) continue;
+        if (*y <= base) {
+          if (!up || *y < *up) up = *y, upBar = i;
+        } else if (!down || *y > *down) {
+          down = *y, downBar = i;
+        }
+      }
+      flush();
     }
   }
 

@@ -101,6 +101,40 @@ TEST_F(BarPageFixture, ThreePanesOfBarsAcrossThePlotWidth) {
   EXPECT_LT(top, ws.PlotArea.PlotTop);
 }
 
+// A record of more bars than the plot has twips: one line per column of
+// the paper and pane, the tallest bar of each at its own place, so a lone
+// spike above the scale and the baseline's ends are still drawn.
+TEST_F(BarPageFixture, ALongRecordDrawsTheTallestBarOfEachPaperColumn) {
+  Load(32767, 1);
+  ws.BarReport = shell::BarReportInputs{0, -1, 0, 140, 20};  // the seismic pane alone
+  auto& bar = ws.events.Bar;
+  const auto& ev = ws.events.Current;
+  for (int j = 0; j <= 32767; ++j) bar.BarData(1, j) = 5;
+  bar.BarData(1, 20001) = 100;  // above the full scale
+  bar.BarData(1, 20002) = 7;    // beside it, lower
+  PrintBarGraph(ws);
+  const auto bars = Bars();
+  const auto& page = ws.settings.Page;
+  const double width = 12240 - page.MarginRight - page.MarginLeft;
+  EXPECT_LE(bars.size(), static_cast<size_t>(width) + 1);
+  EXPECT_GE(bars.size(), static_cast<size_t>(width) - 1);
+  const double step = width / (static_cast<double>(ev.RightSample) - ev.LeftSample);
+  const double spike = page.MarginLeft + step * (20001 - ev.LeftSample);
+  int spikes = 0;
+  double lo = 1e9, hi = -1e9;
+  for (const LineOp& b : bars) {
+    lo = std::min(lo, b.x1);
+    hi = std::max(hi, b.x1);
+    if (std::min(b.y1, b.y2) < ws.PlotArea.PlotTop) {
+      ++spikes;
+      EXPECT_DOUBLE_EQ(b.x1, spike);
+    }
+  }
+  EXPECT_EQ(spikes, 1);
+  EXPECT_DOUBLE_EQ(lo, page.MarginLeft);
+  EXPECT_NEAR(hi, 12240 - page.MarginRight, 1.0);
+}
+
 TEST_F(BarPageFixture, InformationBlock) {
   ws.BarHeadings = {"Quarry", "", "", "", "", ""};
   ws.BarReport = shell::BarReportInputs{0, 0, -1, 140, 50};

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include "platform/drawing/ImageSurface.h"
 #include "platform/drawing/OutputDevice.h"
+#include "platform/drawing/PagePainter.h"
 #include "platform/drawing/PrintJob.h"
 #include "platform/drawing/Surface.h"
 #include "DrawingTestSupport.h"
@@ -77,6 +80,46 @@ TEST(PrintJobBackEnd, AJobGoesOutWholeOnEndDocAndAKilledOneNever) {
   d.EndDoc();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(std::get<TextOp>(sent[1].pages[0][0].body).text, "next copy");
+}
+
+// Paper gathers the strokes of one pen; solid vertical ones that overlap in
+// one device pixel column are drawn as one. The picture is the one the
+// strokes give one by one: bars of many heights in a column, a gap between
+// two strokes of a column, a dashed pen and a thick one with round ends.
+TEST(PaperBackEnd, StrokesJoinedInAPixelColumnPaintWhatTheyPaintOneByOne) {
+  const QSizeF paper(1440, 1440);  // one inch at 144 dpi: 10 twips a pixel
+  std::vector<DrawOp> ops;
+  auto line = [&](double x1, double y1, double x2, double y2, Pen pen = {}) {
+    ops.push_back(DrawOp{1, ScaleRect{0, 0, 1440, 1440}, LineOp{LineShape::Line, x1, y1, x2, y2, pen}});
+  };
+  for (int i = 0; i < 200; ++i) line(100 + i / 4 * 10, 1000, 100 + i / 4 * 10, 1000 - (i * 37 % 500));
+  line(800, 100, 800, 300);
+  line(800, 500, 800, 700);  // same column, apart: the gap stays
+  line(800, 250, 800, 200);  // drawn upwards, overlapping the first
+  const Pen dashed{0xFF0000, 1, kDash};
+  line(900, 100, 900, 600, dashed);
+  line(900, 300, 900, 900, dashed);
+  const Pen thick{0x008000, 4, kSolid};
+  line(1200, 100, 1200, 400, thick);
+  line(1200, 350, 1200, 800, thick);
+  line(100, 1200, 1300, 1200);  // a horizontal line ends the run
+
+  auto paint = [&](bool gather) {
+    QImage image(144, 144, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PagePainter page(painter, paper, QSizeF(144, 144), TextMetrics::Synthetic(), false);
+    page.GatherLines(gather);
+    for (const DrawOp& op : ops) page.Paint(op);
+    page.Flush();
+    painter.end();
+    return image;
+  };
+  const QImage joined = paint(true), single = paint(false);
+  EXPECT_TRUE(joined == single);
+  EXPECT_TRUE(Dark(joined, 80, 20));
+  EXPECT_FALSE(Dark(joined, 80, 40));  // between 300 and 500 twips
+  EXPECT_TRUE(Dark(joined, 80, 60));
 }
 
 int PdfPages(const QString& path) {

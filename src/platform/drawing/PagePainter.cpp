@@ -117,6 +117,24 @@ void PagePainter::Flush() {
   lines_.clear();
 }
 
+void PagePainter::Gather(const QLineF& line, bool solid) {
+  // A solid vertical stroke in the device pixel column of the one before,
+  // overlapping it, joins it: the two cover the pixels the longer one
+  // covers. Long records put several bars in each column of the page.
+  if (solid && !lines_.empty() && line.x1() == line.x2()) {
+    QLineF& last = lines_.back();
+    if (last.x1() == last.x2() && std::floor(last.x1()) == std::floor(line.x1())) {
+      const double top = std::min(line.y1(), line.y2()), bottom = std::max(line.y1(), line.y2());
+      const double lastTop = std::min(last.y1(), last.y2()), lastBottom = std::max(last.y1(), last.y2());
+      if (top <= lastBottom && lastTop <= bottom) {
+        last = QLineF(last.x1(), std::min(top, lastTop), last.x1(), std::max(bottom, lastBottom));
+        return;
+      }
+    }
+  }
+  lines_.push_back(line);
+}
+
 void PagePainter::Paint(const DrawOp& op) {
   if (gather_) {
     const auto* line = std::get_if<LineOp>(&op.body);
@@ -148,7 +166,7 @@ void PagePainter::Paint(const DrawOp& op) {
       if (line->shape == LineShape::Box)
         painter_.drawRect(QRectF(a, b).normalized());
       else if (gather_)
-        lines_.emplace_back(a, b);
+        Gather(QLineF(a, b), line->pen.style == kSolid);
       else
         painter_.drawLine(a, b);
     }

@@ -26,8 +26,10 @@ class PagePainter {
 
   void Paint(const DrawOp& op);
   // Paper output: consecutive plain lines in one pen are gathered and drawn
-  // in one call (the same strokes, one state change in a PDF). Flush draws
-  // what is gathered; call it before a new page and at the end.
+  // in one call (the same strokes, one state change in a PDF); overlapping
+  // solid vertical ones in one device pixel column become one stroke from
+  // the highest to the lowest end. Flush draws what is gathered; call it
+  // before a new page and at the end.
   void GatherLines(bool on) { gather_ = on; }
   void Flush();
   // White, the colour of a cleared surface.
@@ -39,6 +41,8 @@ class PagePainter {
   double Px(double twips) const { return twips * pxPerTwip_; }
   // Sets the stroke pen and no brush, unless they are already set.
   void StrokeWith(const Pen& pen);
+  // Adds a line to those gathered; `solid` when its pen has no dashes.
+  void Gather(const QLineF& line, bool solid);
 
   QPainter& painter_;
   QSizeF physical_;
