@@ -559,6 +559,26 @@ TEST_F(Sheets, TheConvertedSpectrumAndPointSheets) {
   EXPECT_EQ(Text(23, 5), "g's");
   EXPECT_DOUBLE_EQ(Number(24, 4), 12.0);
   EXPECT_EQ(Widths(8), "11 11 8.43 11 11 8.43 11 11");
+
+  // Points whose shown frequency and peak are equal give one row each, with
+  // their own values, in point order; a point on a band edge is left out.
+  res.ConvertCurveFrequencies.Reset(0, 2, 0, 4);
+  res.ConvertCurvePeaks.Reset(0, 2, 0, 4);
+  const float hz[] = {0, 40.04f, 40.01f, 9.0f, 60.0f};
+  const float peaks[] = {0, 0.0000004f, 0.0000001f, 0.5f, 0.5f};
+  for (int k = 1; k <= 4; ++k) {
+    res.ConvertCurveFrequencies(2, k) = hz[k];
+    res.ConvertCurvePeaks(2, k) = peaks[k];
+  }
+  in.CurvesLowFreq = 5;
+  in.CurvesHighFreq = 60;
+  Complete(SheetKind::ConvertCurves, 32);
+  EXPECT_DOUBLE_EQ(Number(24, 9), static_cast<double>(9.0f));
+  EXPECT_DOUBLE_EQ(Number(25, 9), static_cast<double>(40.04f));
+  EXPECT_DOUBLE_EQ(Number(26, 9), static_cast<double>(40.01f));
+  EXPECT_DOUBLE_EQ(Number(26, 10), static_cast<double>(0.0000001f));
+  EXPECT_TRUE(Empty(27, 9));
+  EXPECT_EQ(frame.value, 3 + 2);
 }
 
 TEST_F(Sheets, TheResponseSheetsWriteTheirBandAndTheirWave) {
