@@ -2,10 +2,13 @@
 // the workbook holds the sheet of the wave the view computed.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "analysisoutput/OutputCommands.h"
 #include "analysiswindow/WindowFixture.h"
+#include "spectrumviews/InstallSpectrumViews.h"
 #include "support/XlsxReader.h"
 #include "waveviews/InstallWaveViews.h"
 
@@ -20,6 +23,7 @@ class WaveViewsExcel : public analysiswindow::testing::WindowTest {
     ws.CurrentFolder = dir.path() + "/";
     ws.SpreadsheetFolder = dir.filePath("Exports");
     analysisoutput::InstallOutputCommands(catalog);
+    spectrumviews::InstallSpectrumViews(catalog);
     InstallWaveViews(catalog);
   }
   // The workbook the last click opened.
@@ -70,6 +74,47 @@ TEST_F(WaveViewsExcel, EachViewWritesTheSheetOfItsWave) {
     EXPECT_TRUE(sheet.At(first + n - 1, 1)) << c.menu;
     EXPECT_FALSE(sheet.At(first + n, 1) && !sheet.At(first + n, 1)->blank) << c.menu;
   }
+}
+
+TEST_F(WaveViewsExcel, TheResponseViewsWriteTheirSpectraAndTheirWave) {
+  ws.settings.Analysis.Damping = 5;
+  ws.settings.Analysis.ResponseFrequency = 8;
+  Open();
+  Item("Menu_Analyses_Response")->trigger();
+  Find<QPushButton>("Command_AcceptDamping")->click();
+  ASSERT_EQ(ws.ProcessType, 5);
+  const int low = window->LowHz->text().toInt(), high = window->UpHz->text().toInt();
+  ASSERT_LT(low, high);
+  Find<QToolButton>("Command_Excel")->click();
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+  testsupport::XlsxSheet sheet = LastWorkbook();
+  ASSERT_TRUE(sheet.ok);
+  EXPECT_EQ(sheet.Text(23, 1), "Pseudo Response Spectra Data File");
+  EXPECT_EQ(sheet.Text(24, 1), "Damping Value = 5%");
+  for (int f = low; f <= high; ++f) {
+    const int row = 27 + f - low;
+    ASSERT_TRUE(sheet.At(row, 2)) << f;
+    EXPECT_DOUBLE_EQ(sheet.At(row, 1)->number, f);
+    EXPECT_DOUBLE_EQ(sheet.At(row, 2)->number, static_cast<double>(ws.analysis.AnalysisData(0, f))) << f;
+  }
+  EXPECT_FALSE(sheet.At(28 + high - low, 1) && !sheet.At(28 + high - low, 1)->blank);
+
+  window.reset();
+  Open();
+  Item("Menu_Analyses_ResponseWave")->trigger();
+  Find<QPushButton>("Command_AcceptDamping")->click();
+  ASSERT_EQ(ws.ProcessType, 51);
+  Find<QToolButton>("Command_Excel")->click();
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+  sheet = LastWorkbook();
+  ASSERT_TRUE(sheet.ok);
+  EXPECT_EQ(sheet.Text(23, 1), "Pseudo Response Wave Form Data File");
+  EXPECT_EQ(sheet.Text(25, 1), "Natural Frequency =  8 Hz");
+  const int32_t left = ws.events.Current.LeftSample;
+  ASSERT_TRUE(sheet.At(28, 2));
+  EXPECT_DOUBLE_EQ(sheet.At(28, 2)->number, static_cast<double>(ws.analysis.AnalysisData(0, left)));
+  EXPECT_EQ(sheet.At(26, 2)->align, "centerContinuous");
+  EXPECT_EQ(sheet.At(26, 3)->align, "centerContinuous");
 }
 
 }  // namespace
