@@ -330,6 +330,15 @@ TEST_F(BarOutputsTest, PrintingThreeCopiesGivesAJobPerCopyAndCancelPrintsNothing
     EXPECT_EQ(printers->Commands().size(), 2u) << name;
     for (const auto& e : queued->Log()) EXPECT_NE(e.kind, "message") << name;
   }
+
+  // The preview's Print reaches the same procedures through the catalog.
+  jobs.clear();
+  queued->Queue("text:copies=2");
+  ws.printing.Catalog.Display_Bar_Graph.Command_PrintList_Click();
+  ASSERT_EQ(printers->Commands().size(), 3u);
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[1].pageNumbers.size(), pagesPerCopy);
+  EXPECT_EQ(jobs[1].pageNumbers.front(), "Page: 1");
 }
 
 }  // namespace
