@@ -51,14 +51,6 @@ constexpr double kFrameAnalysisHeight = 1092;
 constexpr int kLowBarTop = 25, kLowBarBottom = 1;
 constexpr int kHighBarTop = 250, kHighBarBottom = 50;
 
-// Restores the arrow however a drawing ends.
-struct BusyPointer {
-  BusyPointer() { platform::SetBusyPointer(true); }
-  ~BusyPointer() { platform::SetBusyPointer(false); }
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
 bool AllInactive(const shell::Workspace& ws) {
   for (int16_t index : ws.settings.Startup.VFIndex)
     if (index != -1) return false;
@@ -183,7 +175,7 @@ bool LoadPoints(Standardwave& w) {
   WindowFromBoxes(w);
   analysis::AnalysisStatus status;
   {
-    BusyPointer busy;
+    platform::BusyPointer busy;
     w.ShowFrameMessage(ws.Text(kTextCurvesTitle));
     w.Command_CancelFrame->hide();
     status = analysis::LoadCurvePoints(ws.events.Current, ws.analysis, w.Environment());
@@ -336,7 +328,7 @@ void DrawCurves(Standardwave& w) {
     return;
   }
 
-  BusyPointer busy;
+  platform::BusyPointer busy;
   a.CurvesLowFreq = wholeLow;
   a.CurvesHighFreq = wholeHigh;
   const std::array<bool, 3> shown = {w.Check2->isChecked(), w.Check3->isChecked(), w.Check4->isChecked()};

@@ -34,14 +34,6 @@ enum GraphText : int { kTextFrequencyAxis = 3624 };
 // The spectra hold natural frequencies up to 50 Hz.
 constexpr int kHighestFrequency = 50;
 
-// Restores the arrow however a drawing ends.
-struct BusyPointer {
-  BusyPointer() { platform::SetBusyPointer(true); }
-  ~BusyPointer() { platform::SetBusyPointer(false); }
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
 int32_t ChannelColor(const shell::Workspace& ws, int c) {
   const auto& colors = ws.settings.Colors;
   switch (c) {
@@ -136,7 +128,7 @@ void Do_Response(Standardwave& w) {
 void DrawResponse(Standardwave& w) {
   const std::optional<ResponseBand> band = CheckResponseBand(w);
   if (!band) return;
-  BusyPointer busy;
+  platform::BusyPointer busy;
   shell::Workspace& ws = w.Ws();
   analysis::AnalysisResult& r = ws.analysis;
   const std::array<bool, 3> shown = {w.Check2->isChecked(), w.Check3->isChecked(), w.Check4->isChecked()};
@@ -233,7 +225,7 @@ void DrawResponse(Standardwave& w) {
 }
 
 void DrawResponseWave(Standardwave& w, StackedReadoutState& readout) {
-  BusyPointer busy;
+  platform::BusyPointer busy;
   shell::Workspace& ws = w.Ws();
   readout.layout.reset();
   const StackedLayout layout = WindowLayout(w);

@@ -17,6 +17,14 @@ namespace quorvane::platform {
 void SetBusyPointer(bool busy);
 bool BusyPointerShown();
 
+// The hourglass for one scope: the arrow returns however the scope ends.
+struct BusyPointer {
+  BusyPointer() { SetBusyPointer(true); }
+  ~BusyPointer() { SetBusyPointer(false); }
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
 // The number and description of the exception being handled (inside a
 // catch block): a RuntimeError's own, 7 for exhausted memory, otherwise 51
 // with the exception's text.
