@@ -429,7 +429,7 @@ TEST_F(DriveTool, TheCriteriaViewDrawsItsPanelsAndReadsThePointerBack) {
   const auto dumps = run.With("window");
   ASSERT_EQ(dumps.size(), 2u);
   const QJsonObject state = dumps[0]["state"].toObject();
-  EXPECT_EQ(state["ProcessType"].toInt(), 2);
+  EXPECT_EQ(state["ProcessType"].toInt(), 2) << run.out;
   EXPECT_EQ(state["CurvesLowFreq"].toInt(), 1);
   EXPECT_EQ(state["CurvesHighFreq"].toInt(), 100);
   EXPECT_EQ(state["CriterionIndex"].toInt(), 0);

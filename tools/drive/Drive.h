@@ -155,8 +155,9 @@ class Session {
  private:
   void Next();
   void Execute(const QString& line);
-  // True while a line still runs in the window it started in (no window
-  // of its own has opened on top).
+  // True while a line still runs in the window it started in: no window
+  // has opened on top, or the one that did is still being shown (its
+  // first drawing yields before its own event loop runs).
   bool InsideRun() const;
   bool Passes(const QString& line);
   class ModalWatch;
@@ -176,8 +177,12 @@ class Session {
   bool scheduled_ = false;
   bool failed_ = false;
   // The modal window on top when each running line started (none: the
-  // main window).
-  std::vector<QPointer<QWidget>> running_;
+  // main window) and the event-loop level it started at.
+  struct RunningLine {
+    QPointer<QWidget> modal;
+    int loopLevel = 0;
+  };
+  std::vector<RunningLine> running_;
 };
 
 // Helpers for verbs.

@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
 #include <QTextEdit>
 #include <QTimer>
 #include <iostream>
@@ -362,7 +363,11 @@ QWidget* TopModal() {
 
 }  // namespace
 
-bool Session::InsideRun() const { return !running_.empty() && running_.back() == TopModal(); }
+bool Session::InsideRun() const {
+  if (running_.empty()) return false;
+  const RunningLine& line = running_.back();
+  return line.modal == TopModal() || QThread::currentThread()->loopLevel() <= line.loopLevel;
+}
 
 bool Session::Passes(const QString& rawLine) {
   const QString line = rawLine.trimmed();
@@ -390,7 +395,7 @@ void Session::Next() {
     return;
   }
   const QString line = lines_[next_++];
-  running_.push_back(TopModal());
+  running_.push_back({TopModal(), QThread::currentThread()->loopLevel()});
   watch_->Schedule();
   Execute(line);
   running_.pop_back();
