@@ -624,6 +624,14 @@ class CommModemTest : public CommBinaryTest {
     w->modemTimings.guard = std::chrono::milliseconds(60);
     return w;
   }
+  // What the modem took and answered, for a failure's message.
+  std::string ModemLog() const {
+    std::string log = "\nmodem took: ";
+    for (char c : modem->Received()) log += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    log += "\nmodem said:";
+    for (const std::string& r : modem->Results()) log += " [" + r + "]";
+    return log;
+  }
   std::unique_ptr<ts::ModemSimulator> modem;
 };
 
@@ -647,7 +655,8 @@ TEST_F(CommModemTest, ADoubleClickDialsTheConnectionContactsTheUnitAndNoCarrierH
   EXPECT_EQ(ws.download.FileCode, "QRY");
   EXPECT_NE(ws.download.CaptureBuffer.find("AT &F0 &B1\r\nATDT555 1234\r\n"), std::string::npos);
   // "CONNECT" starts the contact.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ws.advancedWindow.ContactSerial.has_value(); }, 8000)) << Terminal(*w).toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ws.advancedWindow.ContactSerial.has_value(); }, 8000))
+      << Terminal(*w).toStdString() << ModemLog();
   EXPECT_EQ(*ws.advancedWindow.ContactSerial, 1234u);
   EXPECT_EQ(modem->CommandLines(), (std::vector<std::string>{"AT &F0 &B1", "ATDT555 1234"}));
 
