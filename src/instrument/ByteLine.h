@@ -32,6 +32,9 @@ class ByteLine {
   virtual void SetRts(bool on) = 0;
   // Bytes that have arrived and not been taken yet.
   virtual int BytesWaiting() = 0;
+  // The bytes already taken in from the device and not taken from the line
+  // yet; unlike BytesWaiting, it never looks at the device for more.
+  virtual int BytesBuffered() { return BytesWaiting(); }
   // All waiting bytes, one character per byte.
   virtual std::string TakeAll() = 0;
   virtual void DiscardInput() = 0;
@@ -63,6 +66,7 @@ class LineWrapper : public ByteLine {
   void SetDtr(bool on) override { inner_.SetDtr(on); }
   void SetRts(bool on) override { inner_.SetRts(on); }
   int BytesWaiting() override { return inner_.BytesWaiting(); }
+  int BytesBuffered() override { return inner_.BytesBuffered(); }
   std::string TakeAll() override { return inner_.TakeAll(); }
   void DiscardInput() override { inner_.DiscardInput(); }
   bool Write(std::string_view bytes) override { return inner_.Write(bytes); }

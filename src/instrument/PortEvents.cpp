@@ -72,7 +72,9 @@ void PortEvents::Poll() {
   if (line_.Notification()) {
     const int waiting = line_.BytesWaiting();
     if (waiting > 0 && waiting != lastWaiting_) Inject(kPortReceive);
-    lastWaiting_ = line_.BytesWaiting();
+    // What the handler left is seen; what arrived while it ran is not, and
+    // raises the next event (a modem's "CONNECT" right after its echo).
+    lastWaiting_ = line_.BytesBuffered();
   }
   if (held_ > 0) return;
   if (statusLines_) {

@@ -109,6 +109,8 @@ int SerialLine::BytesWaiting() {
   return static_cast<int>(port_.bytesAvailable());
 }
 
+int SerialLine::BytesBuffered() { return port_.isOpen() ? static_cast<int>(port_.bytesAvailable()) : 0; }
+
 std::string SerialLine::TakeAll() {
   const QByteArray bytes = port_.readAll();
   return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));

@@ -35,6 +35,7 @@ class SerialLine : public ByteLine {
   void SetDtr(bool on) override;
   void SetRts(bool on) override;
   int BytesWaiting() override;
+  int BytesBuffered() override;
   std::string TakeAll() override;
   void DiscardInput() override;
   bool Write(std::string_view bytes) override;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "instrument/LinkTestSupport.h"
@@ -148,6 +149,38 @@ TEST(PortEvents, ALineWithoutStatusLinesIsNotAskedAgain) {
   for (int i = 0; i < 5; ++i) e.source.Poll();
   EXPECT_EQ(line.statusLooks, 1);
   EXPECT_TRUE(e.Take().empty());
+}
+
+// A line that takes in what the device has for it only when asked how much
+// is waiting, as a serial port does.
+class DeviceLine : public ScriptedLine {
+ public:
+  using ScriptedLine::ScriptedLine;
+  int BytesWaiting() override {
+    waiting += std::exchange(device, {});
+    return ScriptedLine::BytesWaiting();
+  }
+  int BytesBuffered() override { return ScriptedLine::BytesWaiting(); }
+  std::string device;
+};
+
+TEST(PortEvents, BytesThatArriveWhileTheHandlerRunsRaiseTheNextEvent) {
+  FakeClock clock;
+  DeviceLine line(clock);
+  line.SetNotification(true);
+  std::vector<std::string> taken;
+  PortEvents source(line);
+  source.onEvent = [&](int code) {
+    ASSERT_EQ(code, kPortReceive);
+    taken.push_back(line.TakeAll());
+    // The modem's result follows its echo while the handler still runs.
+    if (taken.size() == 1) line.device = "\r\nCONNECT 9600\r\n";
+  };
+  line.device = "ATDT555\r";
+  source.Poll();
+  source.Poll();
+  source.Poll();
+  EXPECT_EQ(taken, (std::vector<std::string>{"ATDT555\r", "\r\nCONNECT 9600\r\n"}));
 }
 
 TEST(PortEvents, APseudoTerminalWhoseFarSideClosesIsALostDevice) {
