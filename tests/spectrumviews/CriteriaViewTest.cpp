@@ -288,7 +288,9 @@ TEST_F(CriteriaViewTest, FrequencyTicksFollowTheWholeBand) {
     }
     EXPECT_EQ(majors, c.majors) << c.low << "-" << c.high;
     EXPECT_EQ(minors, c.minors) << c.low << "-" << c.high;
-    if (QString::fromLatin1(c.low) == QString::fromLatin1(c.high)) EXPECT_EQ(CurveVertices(), 0);
+    if (QString::fromLatin1(c.low) == QString::fromLatin1(c.high)) {
+      EXPECT_EQ(CurveVertices(), 0);
+    }
     EXPECT_TRUE(MessageNumbers().empty());
   }
 }

@@ -184,7 +184,9 @@ TEST_F(ResponseViews, PanelsStandSideBySideInTheChannelOrder) {
     for (size_t i = 0; i < lefts.size(); ++i) EXPECT_NEAR(lefts[i], c.lefts[i], 1e-6);
     EXPECT_FLOAT_EQ(ws.GraphLeftMargin, c.margin);
     EXPECT_EQ(ws.TraceCount, -static_cast<int>(c.lefts.size()));
-    if (c.radial && c.transverse) EXPECT_EQ(captions.value(0), "Transverse");
+    if (c.radial && c.transverse) {
+      EXPECT_EQ(captions.value(0), "Transverse");
+    }
   }
   // No channel: the title alone.
   w.Check2->setChecked(false);
