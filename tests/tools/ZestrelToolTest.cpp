@@ -95,10 +95,11 @@ TEST(ZestrelTool, FirstStartPrintsTheKeysWrittenAndTheControls) {
 TEST(ZestrelTool, AnswerHandlesTheCallsAndPrintsWhatTheyLeft) {
   QTemporaryDir dir;
   {
-    // Five seconds of silence end a reply: 50 ms at the scale below.
+    // Twenty seconds of silence end a reply: 200 ms at the scale below,
+    // which a loaded machine does not reach between two bytes of a reply.
     QFile ini(dir.filePath("Zestrel.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Zestrel]\nCommDelay=5\n");
+    ini.write("[Zestrel]\nCommDelay=20\n");
   }
   ModemConfig config;
   config.caller = std::make_shared<CallingUnit>(CallerWithEvents(0x00A5, {10, 11, 12}, 12, 9));
