@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QProgressBar>
 #include <QPushButton>
-#include <set>
+#include <QVariant>
 
 #include "analysisoutput/SaveInstall.h"
 #include "analysisoutput/SpreadsheetSheets.h"
@@ -42,8 +42,9 @@ class WindowFrame final : public SheetFrame {
 // menu entry are disabled, and a second export of that window is refused.
 class ExportRun {
  public:
-  explicit ExportRun(analysiswindow::Standardwave& w) : w_(w), started_(Running().insert(&w).second) {
+  explicit ExportRun(analysiswindow::Standardwave& w) : w_(w), started_(!w.property(kRunning).toBool()) {
     if (!started_) return;
+    w.setProperty(kRunning, true);
     if (QWidget* button = w.Control(QStringLiteral("Command_Excel"))) {
       button_ = button->isEnabled();
       button->setEnabled(false);
@@ -55,7 +56,7 @@ class ExportRun {
   }
   ~ExportRun() {
     if (!started_) return;
-    Running().erase(&w_);
+    w_.setProperty(kRunning, false);
     if (QWidget* button = w_.Control(QStringLiteral("Command_Excel"))) button->setEnabled(button_);
     if (QAction* item = w_.MenuItem(QStringLiteral("Menu_Options_Excel"))) item->setEnabled(item_);
   }
@@ -64,10 +65,8 @@ class ExportRun {
   bool Started() const { return started_; }
 
  private:
-  static std::set<const analysiswindow::Standardwave*>& Running() {
-    static std::set<const analysiswindow::Standardwave*> running;
-    return running;
-  }
+  // Marks the window whose export runs.
+  static constexpr const char* kRunning = "ExcelExportRunning";
   analysiswindow::Standardwave& w_;
   bool started_;
   bool button_ = true, item_ = true;

@@ -37,6 +37,13 @@ int WholeNumber(const std::string& text) { return RoundI(BoxNumber(text)); }
 
 double Decibels(double counts) { return 20.0 * std::log10(counts / 100.0 / 2e-7); }
 
+std::string AcousticPeakText(const eventfile::CurrentEvent& ev, const NumberLocale& numbers) {
+  const int16_t acoustic = ev.PeakCounts[0];
+  if (acoustic < 1) return "<100 dB";
+  return FormatNumber(Decibels(acoustic), "0", numbers) + " dB @ " + FormatNumber(ev.PeakFreqA / 10.0, "0.0", numbers) +
+         " Hz";
+}
+
 std::string EventDateText(const eventfile::CurrentEvent& ev, const DateLocale& dates) {
   const CivilDate date = DateSerial(WholeNumber(ev.EventYear), WholeNumber(ev.EventMonth), WholeNumber(ev.EventDay));
   return ShortDate(date, dates);

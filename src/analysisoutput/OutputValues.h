@@ -27,6 +27,9 @@ int WholeNumber(const std::string& text);
 
 // The sound level of an acoustic count in decibels.
 double Decibels(double counts);
+// The event's acoustic peak: "<100 dB" without one, else its level and
+// frequency ("0 dB @ 0.0 Hz").
+std::string AcousticPeakText(const eventfile::CurrentEvent& event, const NumberLocale& numbers);
 
 // The event's date in the short date form and its time "hh:mm"; a date or
 // time field that is no number, or a time out of the day, is a type

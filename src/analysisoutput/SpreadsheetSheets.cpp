@@ -132,10 +132,7 @@ void Headings(Writer& w) {
   w.Checkpoint();
   IdentificationRows(w, 7);
   w.Checkpoint();
-  const int16_t acoustic = ev.PeakCounts[0];
-  w.Heading(11, kTextAcoustic,
-            acoustic < 1 ? std::string("<100 dB")
-                         : w.F(Decibels(acoustic), "0") + " dB @ " + w.F(ev.PeakFreqA / 10.0, "0.0") + " Hz");
+  w.Heading(11, kTextAcoustic, AcousticPeakText(ev, w.opt().numbers));
   const int labels[] = {kTextRadial, kTextVertical, kTextTransverse};
   const int16_t freqs[] = {ev.PeakFreqR, ev.PeakFreqV, ev.PeakFreqT};
   for (int k = 0; k < 3; ++k)

@@ -173,10 +173,7 @@ void TableHeaders(Composer& c, bool withVectorSum) {
 void WaveFormBody(Composer& c) {
   const auto& ev = c.ev();
   PrintZoneWriter& out = c.out();
-  const int16_t acoustic = ev.PeakCounts[0];
-  out.Line({c.T(kTextAcoustic), acoustic < 1 ? std::string("<100 dB")
-                                             : c.F(Decibels(acoustic), "0") + " dB @ " +
-                                                   c.F(ev.PeakFreqA / 10.0, "0.0") + " Hz"});
+  out.Line({c.T(kTextAcoustic), AcousticPeakText(ev, c.opt().numbers)});
   const int labels[] = {kTextRadial, kTextVertical, kTextTransverse};
   const int16_t freqs[] = {ev.PeakFreqR, ev.PeakFreqV, ev.PeakFreqT};
   for (int k = 0; k < 3; ++k) {

@@ -954,13 +954,14 @@ void Display_Bar_Graph::Command_Excel_Click() {
   const auto [first, last] = ListedBars();
   std::array<QString, 6> headings;
   for (size_t i = 0; i < headings.size(); ++i) headings[i] = Text1[i]->text();
-  platform::SetBusyPointer(true);
   platform::SheetModel sheet;
-  BarSheet(BarSheetInputs{ws_.events, headings, ws_.strings, DateLocale{shell::ShortDatePattern().toStdString()},
-                          shell::ScreenNumbers()},
-           first, last, sheet);
-  if (first <= last) SetLastBarTime(last);
-  platform::SetBusyPointer(false);
+  {
+    const platform::BusyPointer busy;
+    BarSheet(BarSheetInputs{ws_.events, headings, ws_.strings, DateLocale{shell::ShortDatePattern().toStdString()},
+                            shell::ScreenNumbers()},
+             first, last, sheet);
+    if (first <= last) SetLastBarTime(last);
+  }
   shell::ShowWorkbook(ws_, sheet, QStringLiteral("BarGraphData"), this);
 }
 

@@ -108,23 +108,6 @@ CriteriaRead ReadAndReport(Standardwave& w, const std::vector<int>& indexes, boo
   return read;
 }
 
-QCheckBox* ChannelBox(Standardwave& w, int ch) {
-  switch (ch) {
-    case 1: return w.Check2;
-    case 2: return w.Check3;
-    default: return w.Check4;
-  }
-}
-
-int32_t ChannelColor(const shell::Workspace& ws, int ch) {
-  const auto& c = ws.settings.Colors;
-  switch (ch) {
-    case 1: return c.ColorRadial;
-    case 2: return c.ColorVertical;
-    default: return c.ColorTransverse;
-  }
-}
-
 // The analysis window from the time boxes; a box without a number keeps
 // the window of the last redraw.
 void WindowFromBoxes(Standardwave& w) {
@@ -372,8 +355,8 @@ void DrawCurves(Standardwave& w) {
   std::array<std::vector<int>, 3> marked;
   const std::vector<int> channels = PanelChannels(ws.settings.Startup.ChannelOrder, shown);
   for (int ch : channels) {
-    d.SetForeColor(ChannelColor(ws, ch));
-    const QString caption = ChannelBox(w, ch)->text();
+    d.SetForeColor(PanelChannelColor(ws, ch));
+    const QString caption = PanelChannelBox(w, ch)->text();
     d.SetCurrentX((1 - d.TextWidth(caption)) / 2);
     d.SetCurrentY(top - 0.5);
     d.Print(caption);
@@ -384,7 +367,7 @@ void DrawCurves(Standardwave& w) {
     // A criterion without its row has no curves either.
     if (row && HasBandWidth(panel))
       for (const auto& set : read.sets) DrawLimitCurve(d, panel, set);
-    d.SetForeColor(ChannelColor(ws, ch));
+    d.SetForeColor(PanelChannelColor(ws, ch));
     std::vector<int> points = DrawPoints(d, panel, ws.analysis, ch);
     auto& channelMarks = marked[static_cast<size_t>(ch - 1)];
     if (channelMarks.empty()) channelMarks = std::move(points);

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysiswindow/Standardwave.h"
 #include "common/Checked.h"
 #include "common/StringTable.h"
 #include "platform/drawing/OutputDevice.h"
 #include "shell/ScreenForms.h"
+#include "shell/Workspace.h"
 
 namespace quorvane::spectrumviews {
 
@@ -51,6 +53,23 @@ std::vector<int> PanelChannels(const std::array<QString, 4>& channelOrder, const
       channels.push_back(ch);
   }
   return channels;
+}
+
+QCheckBox* PanelChannelBox(analysiswindow::Standardwave& w, int ch) {
+  switch (ch) {
+    case 1: return w.Check2;
+    case 2: return w.Check3;
+    default: return w.Check4;
+  }
+}
+
+int32_t PanelChannelColor(const shell::Workspace& ws, int ch) {
+  const auto& c = ws.settings.Colors;
+  switch (ch) {
+    case 1: return c.ColorRadial;
+    case 2: return c.ColorVertical;
+    default: return c.ColorTransverse;
+  }
 }
 
 LogGraphFrame MakeFrame(const PanelLayout& layout, double currentPitch, const std::vector<int>& channels, double lowHz,

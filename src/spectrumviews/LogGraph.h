@@ -23,8 +23,16 @@
 #include "graphs/CriteriaStore.h"
 #include "graphs/LogLogGraph.h"
 
+class QCheckBox;
+
 namespace quorvane {
 class StringTable;
+}
+namespace quorvane::analysiswindow {
+class Standardwave;
+}
+namespace quorvane::shell {
+struct Workspace;
 }
 namespace quorvane::platform {
 class OutputDevice;
@@ -48,6 +56,10 @@ PanelLayout CurvesPanelLayout(int panels);
 // The channels in display order (first letters "R", "V", "T"; any other
 // entry is skipped) of those shown (`shown`[ch - 1]), each once.
 std::vector<int> PanelChannels(const std::array<QString, 4>& channelOrder, const std::array<bool, 3>& shown);
+// The window's check box of channel `ch` (its caption titles the panel) and
+// the channel's colour.
+QCheckBox* PanelChannelBox(analysiswindow::Standardwave& w, int ch);
+int32_t PanelChannelColor(const shell::Workspace& ws, int ch);
 
 // What a readout knows of the last drawing of a log-log graph.
 struct LogGraphFrame {

@@ -34,23 +34,6 @@ enum GraphText : int { kTextFrequencyAxis = 3624 };
 // The spectra hold natural frequencies up to 50 Hz.
 constexpr int kHighestFrequency = 50;
 
-int32_t ChannelColor(const shell::Workspace& ws, int c) {
-  const auto& colors = ws.settings.Colors;
-  switch (c) {
-    case 0: return colors.ColorRadial;
-    case 1: return colors.ColorVertical;
-    default: return colors.ColorTransverse;
-  }
-}
-
-QCheckBox* ChannelBox(Standardwave& w, int c) {
-  switch (c) {
-    case 0: return w.Check2;
-    case 1: return w.Check3;
-    default: return w.Check4;
-  }
-}
-
 float SpectrumValue(const analysis::AnalysisResult& r, int c, int f) {
   return r.AnalysisData.Inside(c, f) ? r.AnalysisData(c, f) : 0.0f;
 }
@@ -197,10 +180,10 @@ void DrawResponse(Standardwave& w) {
   const std::vector<int> channels = spectrumviews::PanelChannels(ws.settings.Startup.ChannelOrder, shown);
   for (const int ch : channels) {
     const int c = ch - 1;
-    d.SetForeColor(ChannelColor(ws, c));
+    d.SetForeColor(spectrumviews::PanelChannelColor(ws, ch));
     d.SetFontBold(true);
     d.SetCurrentY(top - 0.4);
-    centred(ChannelBox(w, c)->text());
+    centred(spectrumviews::PanelChannelBox(w, ch)->text());
     d.SetFontBold(false);
     const double peak = r.AnalysisPeaks[c];
     const QString peakText = shell::ScreenFormat(peak, "0.00") + QStringLiteral("in/s ") +
@@ -213,7 +196,7 @@ void DrawResponse(Standardwave& w) {
     d.SetForeColor(0);
     spectrumviews::DrawPanelFrame(d, panel, frequencyTitle, graphs::kResponseViewLabels, style);
     if (spectrumviews::HasBandWidth(panel)) {
-      d.SetForeColor(ChannelColor(ws, c));
+      d.SetForeColor(spectrumviews::PanelChannelColor(ws, ch));
       DrawResponseCurve(d, panel, r, c);
     }
     d.SetForeColor(0);
