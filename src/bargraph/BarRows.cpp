@@ -5,6 +5,10 @@
 namespace quorvane::bargraph {
 
 BarRow MakeBarRow(const eventfile::EventWorkspace& ev, int64_t index, const DateLocale& dates) {
+  return MakeBarRow(ev, RecordStart(ev.Current), index, dates);
+}
+
+BarRow MakeBarRow(const eventfile::EventWorkspace& ev, const ClockTime& start, int64_t index, const DateLocale& dates) {
   const auto& bar = ev.Bar;
   if (index < 0 || index > bar.BarCount || !bar.BarData.Inside(2, static_cast<int>(index)))
     throw RuntimeError(kErrSubscript);
@@ -12,7 +16,7 @@ BarRow MakeBarRow(const eventfile::EventWorkspace& ev, int64_t index, const Date
   const float scale = ev.Current.SeismicScale;
   BarRow r;
   r.offset = BarTimeOffset(index, bar.BarInterval);
-  const ClockTime t = BarClock(RecordStart(ev.Current), index, bar.BarInterval);
+  const ClockTime t = BarClock(start, index, bar.BarInterval);
   r.date = ShortDate(t.date, dates);
   r.time = FormatHms(t);
   r.air = std::to_string(AcousticWholeDb(bar.BarData(0, i)));

@@ -27,6 +27,9 @@ struct BarRow {
 // Bar `index` of the loaded record (error 9 outside 0..BarCount, 13 when a
 // start field holds no number).
 BarRow MakeBarRow(const eventfile::EventWorkspace& ev, int64_t index, const DateLocale& dates);
+// The same with the record's start (RecordStart) worked out by the caller,
+// for a run of rows.
+BarRow MakeBarRow(const eventfile::EventWorkspace& ev, const ClockTime& start, int64_t index, const DateLocale& dates);
 
 // The list's six cells of a row: date and time, air, and the velocities in
 // "0.0000" / "0.000".

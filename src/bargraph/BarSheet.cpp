@@ -54,7 +54,7 @@ int BarSheet(const BarSheetInputs& in, int64_t first, int64_t last, platform::Sh
 
   for (int64_t i = first; i <= last; ++i) {
     ++row;
-    const BarRow r = MakeBarRow(in.events, i, in.dateLocale);
+    const BarRow r = MakeBarRow(in.events, start, i, in.dateLocale);
     sheet.SetText(row, 1, Q(r.date));
     sheet.SetText(row, 2, Q(r.time));
     sheet.SetText(row, 3, Q(r.air));
