@@ -28,12 +28,10 @@ void DecodeHeader(CurrentEvent& ev, StatusWords& status, std::string_view header
 // Does not write AcousticDivisor. Empties TextBuffer.
 void DecodeHexHeader(CurrentEvent& ev, StatusWords& status, std::string_view header, const GainSettings& gains);
 
-// The second event's header decoders. They write the CompareEvent fields and
-// the current event's AcousticTrigger, AcousticRange and HasComments; they
-// have no trap of their own: a value that does not fit throws RuntimeError(6).
-void DecodeHeader2(CompareEvent& second, CurrentEvent& shared, StatusWords& status, std::string_view header,
-                   const GainSettings& gains);
-void DecodeHexHeader2(CompareEvent& second, CurrentEvent& shared, StatusWords& status, std::string_view header,
-                      const GainSettings& gains);
+// The second event's header decoders. They write the CompareEvent fields
+// only; they have no trap of their own: a value that does not fit throws
+// RuntimeError(6).
+void DecodeHeader2(CompareEvent& second, StatusWords& status, std::string_view header, const GainSettings& gains);
+void DecodeHexHeader2(CompareEvent& second, StatusWords& status, std::string_view header, const GainSettings& gains);
 
 }  // namespace quorvane::eventfile
