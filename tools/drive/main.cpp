@@ -37,6 +37,7 @@
 #include "drive/Drive.h"
 #include "mainwindow/MainForm.h"
 #include "shell/Startup.h"
+#include "comparison/InstallComparisonViews.h"
 #include "spectrumviews/InstallSpectrumViews.h"
 #include "waveviews/InstallWaveViews.h"
 
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
   // The analysis views, as the program installs them.
   spectrumviews::InstallSpectrumViews(main.Views());
   waveviews::InstallWaveViews(main.Views());
+  comparison::InstallComparisonViews(main.Views());
   for (const auto& start : registry.Startups()) start(session);
   return session.Run(script);
 }
