@@ -8,6 +8,7 @@
 #include "analysiswindow/Standardwave.h"
 #include "analysiswindow/ViewProcedures.h"
 #include "analysiswindow/ViewSetup.h"
+#include "comparison/CompareGraphs.h"
 #include "comparison/Get_Wave2.h"
 #include "comparison/InstallComparisonViews.h"
 #include "platform/widgets/SlotGuard.h"
@@ -55,6 +56,12 @@ void CompareViews::Install(const std::shared_ptr<CompareViews>& self) {
   p_.MenuComparePopUp_Separate_Click = [self] { self->Separate_Click(); };
   p_.MenuComparePopUp_Colors_Click = [self] { self->Colors_Click(); };
   p_.MenuComparePopUp_CrossCorrelate_Click = [self] { self->CrossCorrelate_Click(); };
+  aw::Standardwave* w = &w_;
+  p_.DrawOverlayFFT = [w] { DrawOverlayFFT(*w); };
+  p_.Do_Compare_Curves = [w] { Do_Compare_Curves(*w); };
+  p_.DrawFirstCurves = [w] { DrawCurvesGraph(*w, CurvesGraph::First); };
+  p_.DrawSecondCurves = [w] { DrawCurvesGraph(*w, CurvesGraph::Second); };
+  p_.DrawOverlayCurves = [w] { DrawCurvesGraph(*w, CurvesGraph::Overlay); };
 }
 
 void CompareViews::Menu_Analyses_Compare_Click() {

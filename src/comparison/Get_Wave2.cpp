@@ -58,10 +58,8 @@ int Whole(const std::string& text) {
 }
 
 QString DateCell(const eventfile::CompareEvent& h) {
-  int year = Whole(h.EventYear2);
   // A year written without its century takes the readers' pivot.
-  if (year >= 0 && year < 100) year = std::stoi(eventfile::FourDigitYear(static_cast<unsigned>(year)));
-  const CivilDate date = DateSerial(year, Whole(h.EventMonth2), Whole(h.EventDay2));
+  const CivilDate date = DateSerial(Whole(eventfile::YearWithCentury(h.EventYear2)), Whole(h.EventMonth2), Whole(h.EventDay2));
   return QString::fromStdString(FormatDate(date, shell::ShortDatePattern().toStdString()));
 }
 

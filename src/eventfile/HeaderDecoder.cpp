@@ -256,6 +256,12 @@ void Decode2(const HeaderValues& v, CompareEvent& second, StatusWords& status, c
 
 std::string FourDigitYear(unsigned year) { return std::to_string(year < 80 ? 2000 + year : 1900 + year); }
 
+std::string YearWithCentury(const std::string& EventYear2) {
+  const bool digits = !EventYear2.empty() && EventYear2.size() <= 2 &&
+                      std::all_of(EventYear2.begin(), EventYear2.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return digits ? FourDigitYear(static_cast<unsigned>(std::stoi(EventYear2))) : EventYear2;
+}
+
 void DecodeHeader(CurrentEvent& ev, StatusWords& status, std::string_view header, const GainSettings& gains) {
   Decode(FromBytes(header), ev, status, gains, true);
 }

@@ -18,6 +18,11 @@ struct GainSettings {
 // four digits: 0..79 are 2000..2079, 80..99 are 1980..1999.
 std::string FourDigitYear(unsigned year);
 
+// The second event's year with its century: a year written without one (a
+// hexadecimal header's "3" or "99") takes the pivot above; any other text
+// stays as it is.
+std::string YearWithCentury(const std::string& EventYear2);
+
 // Decodes the binary header (exactly 48 bytes). A step whose value does not
 // fit its field is skipped and the field keeps its previous value; the
 // decoder as a whole never fails. Empties TextBuffer.

@@ -17,10 +17,7 @@ void Show(const ReaderEnvironment& env, const std::string& text) {
 
 BatchLogColumns ColumnsOf(const CompareEvent& e) {
   // A year without a century (hexadecimal headers) takes the headers' pivot.
-  std::string year = e.EventYear2;
-  if (year.size() <= 2 && !year.empty() && std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    year = FourDigitYear(static_cast<unsigned>(std::stoi(year)));
-  return {e.EventNumber2, year, e.EventMonth2, e.EventDay2, e.EventHour2, e.EventMinute2};
+  return {e.EventNumber2, YearWithCentury(e.EventYear2), e.EventMonth2, e.EventDay2, e.EventHour2, e.EventMinute2};
 }
 
 // The binary layout of a second event. Returns the tail behind the header

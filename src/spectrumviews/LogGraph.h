@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <array>
+#include "analysis/Grid.h"
 #include "graphs/CriteriaStore.h"
 #include "graphs/LogLogGraph.h"
 
@@ -129,6 +130,14 @@ struct PanelFrameStyle {
 // the velocity ticks and the unit label.
 void DrawPanelFrame(platform::OutputDevice& d, const LogPanel& panel, const QString& frequencyTitle,
                     const graphs::VelocityLabelPatterns& patterns, const PanelFrameStyle& style = {});
+
+// The half cycles of channel `ch` (1..3) as "x" marks centred on their
+// points: each above the range's low end and strictly inside the band (no
+// test against the top), from slot 1 of `frequencies` (Hz) and `peaks`
+// (hundredths of in/s), in the device's colour. Gives the slots marked.
+std::vector<int> DrawHalfCycleMarks(platform::OutputDevice& d, const LogPanel& panel,
+                                    const analysis::Grid<float>& frequencies, const analysis::Grid<float>& peaks,
+                                    int ch);
 
 // One limit curve walked across the panel's band: a dot at its first point,
 // then lines from the previous point above the lower bound and moves at or

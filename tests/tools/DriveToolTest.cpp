@@ -466,6 +466,50 @@ TEST_F(DriveTool, TheComparePickerPicksASecondEventForTheComparisonViews) {
   EXPECT_TRUE(correlation);
 }
 
+// The comparison's spectra and velocity/frequency views, overlaid and apart.
+TEST_F(DriveTool, TheComparisonsSpectraAndCurvesAreDrivenFromTheirCommands) {
+  QTemporaryDir folder;
+  for (const char* name : {"A.DTB", "B.DTB"}) {
+    testsupport::SynthOptions o;
+    o.seed = name[0] == 'A' ? 1 : 2;
+    testsupport::WriteFile(folder.filePath(name).toStdString(),
+                           testsupport::WriteBinaryEvent(testsupport::MakeBlastEvent(o)));
+  }
+  const ToolRun run = Drive("open-folder " + folder.path().toStdString() +
+                            "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\ncompare " +
+                            folder.filePath("B.DTB").toStdString() +
+                            "\nclick MenuComparePopUp_Overlay\nclick Command_FFT\ndump Picture_DataValues\n"
+                            "click Command_Curves\ndump\nclick MenuComparePopUp_Separate\nclick Command_Curves\n"
+                            "dump Picture_WaveForm Picture_DataValues\n",
+                            {"--metrics", "synthetic"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 3u);
+  const QJsonObject spectra = dumps[0]["state"].toObject();
+  EXPECT_EQ(spectra["ProcessType"].toInt(), 61);
+  EXPECT_EQ(spectra["CompareMode"].toInt(), -1);
+  EXPECT_GT(spectra["SeismicReference"].toDouble(), 0);
+  int axes = 0;
+  for (const auto& v : dumps[0]["pictures"].toObject()["Picture_DataValues"].toArray())
+    if (v.toObject()["text"].toString() == "Frequency") ++axes;
+  EXPECT_EQ(axes, 4) << run.out;
+  const QJsonObject overlaid = dumps[1]["state"].toObject();
+  EXPECT_EQ(overlaid["ProcessType"].toInt(), 62);
+  EXPECT_EQ(overlaid["CurvesLowFreq"].toInt(), 1);
+  EXPECT_EQ(overlaid["CurvesHighFreq"].toInt(), 100);
+  EXPECT_EQ(overlaid["CriterionIndex"].toInt(), 0);
+  EXPECT_EQ(overlaid["marked"].toArray().size(), 3);
+  EXPECT_FALSE(overlaid["marked2"].toArray()[0].toArray().isEmpty());
+  const QJsonObject separate = dumps[2]["state"].toObject();
+  EXPECT_EQ(separate["CompareMode"].toInt(), 0);
+  for (const char* picture : {"Picture_WaveForm", "Picture_DataValues"}) {
+    int titles = 0;
+    for (const auto& v : dumps[2]["pictures"].toObject()[picture].toArray())
+      if (v.toObject()["text"].toString() == "Frequency (Hz)") ++titles;
+    EXPECT_EQ(titles, 3) << picture;
+  }
+}
+
 // The criteria view from the Curves button: the criteria state, the
 // recording of the panels, the units option and the readout.
 TEST_F(DriveTool, TheCriteriaViewDrawsItsPanelsAndReadsThePointerBack) {
