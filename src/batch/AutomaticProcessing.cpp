@@ -245,7 +245,6 @@ void AutomaticProcessing::BuildControls() {
 // ---- Loading ----
 
 void AutomaticProcessing::Form_Load() {
-  loading_ = true;
   ws_.CompareMode = 0;  // every page of the batch shows single events
   SetCaptions();
   ChooseLayout();
@@ -267,7 +266,6 @@ void AutomaticProcessing::Form_Load() {
   Print_Option[0]->setChecked(true);
   Spectrum_Option[0]->setChecked(true);
   ReadSettings();
-  loading_ = false;
 }
 
 void AutomaticProcessing::SetCaptions() {

@@ -189,7 +189,6 @@ class AutomaticProcessing : public QDialog {
   BatchLayout layout_ = BatchLayout::WaveForm;
   bool activated_ = false;
   bool unloaded_ = false;
-  bool loading_ = false;
 };
 
 }  // namespace quorvane::batch

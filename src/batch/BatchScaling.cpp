@@ -80,11 +80,12 @@ void AutomaticProcessing::BuildScaleFrame() {
     platform::LimitTyping(*b, limit);
     b->setMaximumWidth(shell::Twips(*this, 900));
     b->installEventFilter(this);
-    b->validate = [this, check](platform::ValidatedBox&) {
-      bool ok = true;
-      if (!platform::RunGuarded(ws_.Messages(), this, [&] { ok = (this->*check)(); })) return true;
-      return ok;
-    };
+    if (check)
+      b->validate = [this, check](platform::ValidatedBox&) {
+        bool ok = true;
+        if (!platform::RunGuarded(ws_.Messages(), this, [&] { ok = (this->*check)(); })) return true;
+        return ok;
+      };
     return b;
   };
   FixedScale = new QRadioButton(ScaleFrame);
