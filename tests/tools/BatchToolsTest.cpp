@@ -116,8 +116,11 @@ TEST_F(BatchDrive, TheBatchWindowOpensSpinsScalesAndStoresItsChoices) {
   EXPECT_TRUE(keys.contains("AutoProcess/FixedSeisScale"));
   EXPECT_TRUE(keys.contains("AutoProcess/Analyses"));
   EXPECT_EQ(keys.indexOf("AutoProcess/Output") + 1, keys.indexOf("AutoProcess/Analyses"));
-  for (const QJsonObject& line : run.With("setting"))
-    if (line["setting"].toString() == "AutoProcess/FFTHigh") EXPECT_EQ(line["value"].toString(), "101");
+  for (const QJsonObject& line : run.With("setting")) {
+    if (line["setting"].toString() == "AutoProcess/FFTHigh") {
+      EXPECT_EQ(line["value"].toString(), "101");
+    }
+  }
 }
 
 TEST_F(BatchDrive, TheConversionCancelsAtItsFirstYieldAndRefusesToCloseMeanwhile) {
