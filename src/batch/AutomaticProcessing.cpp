@@ -82,6 +82,7 @@ void AutomaticProcessing::BuildControls() {
   TabStrip1 = Named(new QTabBar(this), QStringLiteral("TabStrip1"));
   TabStrip1->addTab(QStringLiteral("Wave Form Analyses"));
   TabStrip1->addTab(QStringLiteral("Bar Graph Analyses"));
+  TabStrip1->setUsesScrollButtons(false);
   Frame_Analysis = Named(new QGroupBox(this), QStringLiteral("Frame_Analysis"));
   auto* analyses = new QVBoxLayout(Frame_Analysis);
   for (int k = 0; k < kAnalysisCount; ++k) {
@@ -105,6 +106,7 @@ void AutomaticProcessing::BuildControls() {
   TabStrip2 = Named(new QTabBar(this), QStringLiteral("TabStrip2"));
   TabStrip2->addTab(QStringLiteral("Wave Form Channels"));
   TabStrip2->addTab(QStringLiteral("Bar Graph Channels"));
+  TabStrip2->setUsesScrollButtons(false);
   Frame_WaveChannels = Named(new QGroupBox(this), QStringLiteral("Frame_WaveChannels"));
   auto* waveChannels = new QVBoxLayout(Frame_WaveChannels);
   IncludeAcoustic = Named(new QCheckBox(Frame_WaveChannels), QStringLiteral("IncludeAcoustic"));

@@ -104,6 +104,9 @@ void Savewave::BuildControls() {
   connect(File1, &QListWidget::itemSelectionChanged, this, guard([this] { File1_Click(); }));
   connect(File1, &QListWidget::itemDoubleClicked, this, guard([this](QListWidgetItem*) { File1_DblClick(); }));
   connect(Drive2, &QComboBox::activated, this, guard([this](int) { Drive2_Change(Drive2->currentText()); }));
+  // The folder list reads folders as it goes: the current one comes into
+  // view once its branch is read.
+  connect(dirModel_, &QFileSystemModel::directoryLoaded, Dir2, [this] { Dir2->scrollTo(Dir2->currentIndex()); });
   connect(Dir2, &QTreeView::clicked, this,
           guard([this](const QModelIndex& index) { Dir2_Change(dirModel_->filePath(index)); }));
 }
