@@ -217,8 +217,10 @@ TEST_F(SavewaveTest, TheWindowDoesNotCloseWhileItConverts) {
   Event("EV001.DTB", 1);
   Mark({"EV001.DTB"});
   auto& w = Open();
-  bool closedMeanwhile = true;
+  bool closedMeanwhile = true, asked = false;
   w.SetYield([&] {
+    if (asked) return;  // the close box once, however often the conversion yields
+    asked = true;
     w.close();
     closedMeanwhile = !w.isVisible();
   });
