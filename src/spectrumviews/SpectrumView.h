@@ -43,6 +43,18 @@ struct SpectrumReadoutData {
 };
 QString SpectrumReadout(const SpectrumLayout& layout, const SpectrumReadoutData& in, double X);
 
+// The spectrum views' option frames before their computation: the analysis
+// type, frequency-axis and amplitude-axis frames with their captions, the
+// third analysis option hidden, the stored choices (FFTType,
+// FFTFrequencyAxis, FFTAmplitudeAxis) selected by code, a value other than
+// the two words stored as the first, and the band FFTLowFreq..FFTHighFreq on
+// the band bars (a value outside a bar's range pins it and stays in the
+// box). The event's spectrum view gives the lower bar 25 Hz at the top (0 Hz
+// at the bottom on the linear axis), a comparison keeps the bars' ranges;
+// the converted wave's views (`converted`) give the bars 25..1 and 250..50
+// Hz on either axis.
+void PrepareSpectrumOptions(analysiswindow::Standardwave& w, bool comparison, bool converted = false);
+
 // Fills the spectrum entries of `procedures` for `window`.
 void InstallSpectrum(analysiswindow::Standardwave& window, analysiswindow::ViewProcedures& procedures);
 
