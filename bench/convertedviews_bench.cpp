@@ -1,7 +1,8 @@
 // The converted-wave views: the set-up of the converted spectra on a
 // 16,384-sample window, their drawing of three panes over the whole
-// spectrum into a window picture, and the converted criteria graph of three
-// panes with 1,999 half cycles each and the criterion read on every call.
+// spectrum into a window picture, the converted criteria graph of three
+// panes with 1,999 half cycles each and the criterion read on every call,
+// and the readouts of the spectra, the criteria graph and the traces.
 
 #include <benchmark/benchmark.h>
 
@@ -121,5 +122,38 @@ void BM_DrawConversionCurves(benchmark::State& state) {
   if (o.ws.ProcessType != 32) state.SkipWithError("not the converted criteria graph");
 }
 BENCHMARK(BM_DrawConversionCurves)->Unit(benchmark::kMillisecond);
+
+void BM_ShowConversionFFTData(benchmark::State& state) {
+  ConvertedWindow o;
+  o.Click("Command_FFT");
+  int step = 0;
+  for (auto _ : state) {
+    const float x = static_cast<float>((step++ % 380) / 100.0 - 0.1);
+    convertedviews::ShowConversionFFTData(*o.window, x);
+  }
+}
+BENCHMARK(BM_ShowConversionFFTData)->Unit(benchmark::kMicrosecond);
+
+void BM_ShowConversionCurvesData(benchmark::State& state) {
+  ConvertedWindow o;
+  o.Click("Command_Curves");
+  int step = 0;
+  for (auto _ : state) {
+    const float x = static_cast<float>((step++ % 500) / 100.0 - 0.5);
+    convertedviews::ShowConversionCurvesData(*o.window, x, -2.0f);
+  }
+}
+BENCHMARK(BM_ShowConversionCurvesData)->Unit(benchmark::kMicrosecond);
+
+void BM_ConvertMouseMove(benchmark::State& state) {
+  ConvertedWindow o;
+  o.Click("Command_FFT");
+  int step = 0;
+  for (auto _ : state) {
+    const float x = static_cast<float>(step++ % 16384);
+    convertedviews::ConvertMouseMove(*o.window, x, -2.0f, 0);
+  }
+}
+BENCHMARK(BM_ConvertMouseMove)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "analysiswindow/ViewSetup.h"
 #include "common/Checked.h"
 #include "convertedviews/ConvertedViews.h"
-#include "convertedviews/ViewEntry.h"
+#include "convertedviews/ViewParts.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/ScreenForms.h"
 #include "spectrumviews/CriteriaReading.h"
@@ -307,6 +307,17 @@ void InstallConvertedViews(aw::ViewCatalog& views) {
     p.DrawConvertFFT = [w] { DrawConvertFFT(*w); };
     p.Do_Convert_Curves = [w] { Do_Convert_Curves(*w); };
     p.DrawConversionCurves = [w] { DrawConversionCurves(*w); };
+    p.ShowConversionFFTData = [w](float& X) { ShowConversionFFTData(*w, X); };
+    p.ShowConversionCurvesData = [w](float& X, float& Y) { ShowConversionCurvesData(*w, X, Y); };
+    p.ConvertMouseMove = [w](float& X, float& Y, int& Button) { ConvertMouseMove(*w, X, Y, Button); };
+    // The converted traces' drawing in the upper picture keeps its layout
+    // for the trace readout.
+    p.DrawConversion = [w, before = p.DrawConversion] {
+      if (before) before();
+      const int mode = w->Ws().ProcessType;
+      if (mode == aw::ptDisplacementFFT || mode == aw::ptAccelerationFFT || CurvesMode(mode))
+        ConvertedMemory::Of(*w).traces = waveviews::WindowLayout(*w);
+    };
     // The criterion and units options of the criteria graph; the spectrum
     // options and the other modes keep the handling installed before.
     p.OptionAnalysis_Click = [w, before = p.OptionAnalysis_Click](int i) {

@@ -12,7 +12,7 @@
 #include "analysiswindow/Standardwave.h"
 #include "analysiswindow/ViewSetup.h"
 #include "convertedviews/ConvertedViews.h"
-#include "convertedviews/ViewEntry.h"
+#include "convertedviews/ViewParts.h"
 #include "platform/widgets/SlotGuard.h"
 #include "spectrumviews/SpectrumGraph.h"
 #include "waveviews/WaveViews.h"
@@ -27,14 +27,6 @@ namespace {
 enum SpectraText : int {
   kTextFrequencyAxisTitle = 3624,
 };
-
-float PeakOf(const analysis::Row<float>& row, int c) { return row.Inside(c) ? row[c] : 0.0f; }
-
-// The spectra of the converted radial, vertical and transverse waves, by
-// channel (0 acoustic stays empty).
-std::array<float, 4> SeismicRow(const analysis::Row<float>& row) {
-  return {0.0f, PeakOf(row, 0), PeakOf(row, 1), PeakOf(row, 2)};
-}
 
 void DrawSpectra(Standardwave& w) {
   shell::Workspace& ws = w.Ws();
@@ -95,6 +87,11 @@ void DrawSpectra(Standardwave& w) {
 }
 
 }  // namespace
+
+std::array<float, 4> SeismicRow(const analysis::Row<float>& row) {
+  const auto at = [&row](int c) { return row.Inside(c) ? row[c] : 0.0f; };
+  return {0.0f, at(0), at(1), at(2)};
+}
 
 int16_t SpectrumModeAfter(int16_t mode) {
   if (mode == aw::ptDisplacement) mode = aw::ptDisplacementCurves;

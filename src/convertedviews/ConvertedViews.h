@@ -13,15 +13,18 @@
 // readouts and the check tools read.
 
 #include <QObject>
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <set>
 #include <vector>
 
+#include "common/StringTable.h"
 #include "graphs/ConvertedCurves.h"
 #include "spectrumviews/LogGraph.h"
 #include "spectrumviews/SpectrumView.h"
+#include "waveviews/StackedTraces.h"
 
 namespace quorvane::analysiswindow {
 class Standardwave;
@@ -64,6 +67,9 @@ class ConvertedMemory : public QObject {
   // (radial, vertical, transverse).
   ConvertedCurvesFrame curves;
   std::array<std::vector<int>, 3> marked;
+  // The converted traces the upper picture shows, as the last drawing of
+  // them laid them out (none before it).
+  std::optional<waveviews::StackedLayout> traces;
 
   // The criteria failures a criteria set-up has reported while it runs:
   // its own drawing does not report them again.
@@ -86,6 +92,27 @@ void Do_Convert_Curves(analysiswindow::Standardwave& w);
 // channel with the current criterion's converted limit curves and the
 // converted wave's half cycles.
 void DrawConversionCurves(analysiswindow::Standardwave& w);
+
+// The readouts, on what the last successful drawing laid out; a position
+// where nothing can be read leaves the tooltip empty.
+// Over the spectra: "Frequency =  f  Value = v", the value over the
+// channel's peak ("0.00", squared for a power spectrum; none without a peak)
+// on the "Scaled" axis, else the value itself ("Scientific").
+void ShowConversionFFTData(analysiswindow::Standardwave& w, float X);
+// Over the criteria graph: the frequency and the value under the pointer,
+// in inches and millimetres, millimetres and inches, or g.
+void ShowConversionCurvesData(analysiswindow::Standardwave& w, float X, float Y);
+QString ConvertedCurvesText(const ConvertedCurvesFrame& curves, double X, double Y, const StringTable& strings);
+// Over the converted traces: the trace whose band (its zero line +-1) holds
+// Y, tested radial, vertical, transverse, vector sum; the absolute value of
+// the nearest sample and the pointer's time, "R: = 0.01230 in 0.3124 mm
+// (1.2500s)" or "VS: = 0.50000 g's (0.4888s)". Error 9 for a sample outside
+// the data. ConvertMouseMove then moves the zoom box's anchor while no
+// button is down and draws the dotted box on a left drag right and down; a
+// move that could not be read leaves the box as it was.
+QString ConvertedTraceText(const waveviews::StackedLayout& layout, const analysis::Grid<float>& data, bool displacement,
+                           int32_t sampleRate, float X, float Y);
+void ConvertMouseMove(analysiswindow::Standardwave& w, float X, float Y, int Button);
 
 // Fills the window's converted-view entries: the set-ups and drawings, and
 // the criterion and units options in modes 32 and 42 (other modes keep the

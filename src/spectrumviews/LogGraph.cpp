@@ -88,11 +88,12 @@ LogGraphFrame MakeFrame(const PanelLayout& layout, double currentPitch, const st
   return f;
 }
 
-QString LogGraphReadout(const LogGraphFrame& frame, double X, double Y, const StringTable& strings) {
+std::optional<LogGraphPoint> LogGraphPointAt(const LogGraphFrame& frame, double X, double Y) {
   if (!frame.drawn || !(frame.lowHz > 0) || !(frame.highHz > 0) || !(frame.range.VelocityLow > 0) ||
       !(frame.range.VelocityHigh > 0))
-    return {};
-  if (Y < std::log10(frame.range.VelocityLow) || Y > std::log10(frame.range.VelocityHigh)) return {};
+    return std::nullopt;
+  // The range's ends are decades: both edges belong to the panel.
+  if (Y < PanelBottom(frame.range) || Y > PanelTop(frame.range)) return std::nullopt;
   std::optional<double> u;
   for (const auto& start : frame.start) {
     if (start && *start <= X && X <= *start + 1) {
@@ -100,11 +101,18 @@ QString LogGraphReadout(const LogGraphFrame& frame, double X, double Y, const St
       break;
     }
   }
-  if (!u) return {};
+  if (!u) return std::nullopt;
   const double lo = std::log10(frame.lowHz);
   const double f = std::pow(10.0, lo + *u * (std::log10(frame.highHz) - lo));
   const double v = std::pow(10.0, Y);
-  if (!std::isfinite(f) || !std::isfinite(v)) return {};
+  if (!std::isfinite(f) || !std::isfinite(v)) return std::nullopt;
+  return LogGraphPoint{f, v};
+}
+
+QString LogGraphReadout(const LogGraphFrame& frame, double X, double Y, const StringTable& strings) {
+  const std::optional<LogGraphPoint> point = LogGraphPointAt(frame, X, Y);
+  if (!point) return {};
+  const double f = point->frequency, v = point->value;
   QString tip = Text(strings, kTextFrequency) + QStringLiteral(" =  ") + shell::ScreenFormat(f, "0.00") +
                 QStringLiteral("  ") + Text(strings, kTextValue) + QStringLiteral(" = ") +
                 shell::ScreenFormat(v, "0.00");

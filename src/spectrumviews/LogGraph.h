@@ -82,6 +82,16 @@ struct LogGraphFrame {
 LogGraphFrame MakeFrame(const PanelLayout& layout, double currentPitch, const std::vector<int>& channels, double lowHz,
                         double highHz, const graphs::VelocityRange& range);
 
+// The point under the pointer at (X, Y) in the frame's base scale: its
+// frequency and its value (10^Y), tested in the channel order radial,
+// vertical, transverse, both edges of a panel and of its decades included;
+// none off the panels. Never throws.
+struct LogGraphPoint {
+  double frequency = 0;
+  double value = 0;
+};
+std::optional<LogGraphPoint> LogGraphPointAt(const LogGraphFrame& frame, double X, double Y);
+
 // The readout of the pointer at (X, Y) in the frame's base scale: frequency
 // and velocity in both units, or an empty text off the panels. Never throws.
 QString LogGraphReadout(const LogGraphFrame& frame, double X, double Y, const StringTable& strings);

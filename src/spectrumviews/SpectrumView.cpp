@@ -299,24 +299,11 @@ void SpectrumViews::Draw(Graph graph) {
 }
 
 void SpectrumViews::ShowFFTData(float X) {
-  platform::PictureBox* picture = w_.Picture_DataValues;
-  picture->SetToolTipText(QString());
-  const SpectrumLayout& layout = state_.layout;
-  if (!layout.valid) return;
-  const auto base = aw::ColumnBaseScale(
-      layout.scaled ? aw::ColumnGraph::SpectrumScaled : aw::ColumnGraph::SpectrumRelative, layout.n);
-  if (base) {
-    picture->Device().SetScaleLeft(base->ScaleLeft);
-    picture->Device().SetScaleWidth(base->ScaleWidth);
-  }
-  ws_.GraphLeftMargin = aw::kSpectrumPitch;
-  // The spectra computed since the drawing are not those it showed.
-  if (ws_.analysis.FFTSize != layout.fftSize) return;
   SpectrumReadoutData in;
   in.data = &ws_.analysis.AnalysisData;
   in.peaks = Peaks(ws_.analysis.AnalysisPeaks);
   in.frequencyWord = ws_.Text(kTextFrequencyWord);
-  picture->SetToolTipText(SpectrumReadout(layout, in, X));
+  ShowSpectrumReadout(w_, state_.layout, in, X);
 }
 
 void SpectrumViews::StoreAndRedraw(QString& field, const char* key, const QString& value) {
@@ -391,8 +378,9 @@ QString SpectrumReadout(const SpectrumLayout& layout, const SpectrumReadoutData&
   const float p = static_cast<float>(layout.fftSize) / static_cast<float>(layout.sampleRate);
   const double k = std::nearbyint(static_cast<float>(f) * p);
   const int c = hit->channel;
-  if (!in.data->Inside(c, static_cast<long long>(k))) return {};
-  const double D = (*in.data)(c, static_cast<long long>(k));
+  const int row = c - in.firstDataChannel;
+  if (!std::isfinite(k) || !in.data->Inside(row, static_cast<long long>(k))) return {};
+  const double D = (*in.data)(row, static_cast<long long>(k));
   const double peak = in.peaks[static_cast<size_t>(c)];
   QString value;
   if (layout.scaled) {
@@ -401,8 +389,23 @@ QString SpectrumReadout(const SpectrumLayout& layout, const SpectrumReadoutData&
   } else {
     value = shell::ScreenFormat(layout.amplitude ? D : D * D, "Scientific");
   }
-  return in.frequencyWord + QStringLiteral(" = ") + shell::ScreenFormat(f, "0.00") + QStringLiteral("  Value = ") +
-         value;
+  return in.frequencyWord + in.equals + shell::ScreenFormat(f, "0.00") + QStringLiteral("  Value = ") + value;
+}
+
+void ShowSpectrumReadout(Standardwave& w, const SpectrumLayout& layout, const SpectrumReadoutData& in, float X) {
+  platform::PictureBox* picture = w.Picture_DataValues;
+  picture->SetToolTipText(QString());
+  if (!layout.valid) return;
+  const auto base = aw::ColumnBaseScale(
+      layout.scaled ? aw::ColumnGraph::SpectrumScaled : aw::ColumnGraph::SpectrumRelative, layout.n);
+  if (base) {
+    picture->Device().SetScaleLeft(base->ScaleLeft);
+    picture->Device().SetScaleWidth(base->ScaleWidth);
+  }
+  w.Ws().GraphLeftMargin = aw::kSpectrumPitch;
+  // The spectra computed since the drawing are not those it showed.
+  if (w.Ws().analysis.FFTSize != layout.fftSize) return;
+  picture->SetToolTipText(SpectrumReadout(layout, in, X));
 }
 
 void PrepareSpectrumOptions(Standardwave& w, bool comparison, bool converted) {

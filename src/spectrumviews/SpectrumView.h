@@ -38,10 +38,19 @@ struct SpectrumLayout {
 // column, or on a "Scaled" channel without a peak.
 struct SpectrumReadoutData {
   const analysis::Grid<float>* data = nullptr;
+  // The channel of the data's row 0 (1: rows 0..2 radial..transverse).
+  int firstDataChannel = 0;
   std::array<float, 4> peaks{};
   QString frequencyWord;  // "Frequency" in the user's language
+  QString equals = QStringLiteral(" = ");  // between the word and the frequency
 };
 QString SpectrumReadout(const SpectrumLayout& layout, const SpectrumReadoutData& in, double X);
+
+// The readout on Picture_DataValues: its base scale and GraphLeftMargin as
+// the drawing of `layout` set them, then its tooltip at X; empty before a
+// drawing, or for spectra computed since it (another FFTSize).
+void ShowSpectrumReadout(analysiswindow::Standardwave& w, const SpectrumLayout& layout, const SpectrumReadoutData& in,
+                         float X);
 
 // The spectrum views' option frames before their computation: the analysis
 // type, frequency-axis and amplitude-axis frames with their captions, the

@@ -512,6 +512,55 @@ TEST_F(DriveTool, TheConvertedViewsDrawTheSpectraAndTheCriteriaGraphOfTheDisplac
   }
 }
 
+// The converted views' files through Save, and their readouts under the
+// pointer: the spectra, the criteria graph, and the trace with the zoom box.
+TEST_F(DriveTool, TheConvertedViewsSaveTheirFilesAndReadThePointerBack) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  const QString spectra = home.filePath("spectra"), points = home.filePath("points.pvf");
+  const ToolRun run = Drive(
+      "open-folder " + samples.path().toStdString() +
+          "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\nmenu Menu_Analyses_Acceleration\n"
+          "click Command_FFT\nreply save:" +
+          spectra.toStdString() +
+          "\nreply no\nclick Command_Save\nmouse Picture_DataValues move 0.5 0.5\n"
+          "mouse Picture_WaveForm move 500 0.5\nmouse Picture_WaveForm down 500 0.5 left\n"
+          "mouse Picture_WaveForm move 900 -2\ndump\n"
+          "click Command_Curves\nreply save:" +
+          points.toStdString() + "\nreply no\nmenu Menu_Options_Save\nmouse Picture_DataValues move 0.5 -1\ndump\n",
+      {"--metrics", "synthetic"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  // The closing offers, by their text number.
+  int offers = 0;
+  for (const QJsonObject& m : run.With("message"))
+    if (m["message"].toInt() == 1626) {
+      ++offers;
+      EXPECT_EQ(m["reply"].toString(), "no");
+    }
+  EXPECT_EQ(offers, 2) << run.out;
+  QFile fft(spectra + ".FFT"), pvf(points);
+  ASSERT_TRUE(fft.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(fft.readAll().startsWith("FFT (Acceleration)\r\n\r\n"));
+  ASSERT_TRUE(pvf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pvf.readAll().startsWith("Particle Velocity and Frequency Data File - Acceleration\r\n"));
+
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 2u);
+  const QJsonObject tips = dumps[0]["tooltips"].toObject();
+  EXPECT_TRUE(tips["Picture_DataValues"].toString().startsWith("Frequency =  10.00  Value = "))
+      << tips["Picture_DataValues"].toString().toStdString();
+  EXPECT_TRUE(tips["Picture_WaveForm"].toString().startsWith("V: = "))
+      << tips["Picture_WaveForm"].toString().toStdString();
+  EXPECT_TRUE(tips["Picture_WaveForm"].toString().endsWith(" g's (0.8789s)"));
+  const QJsonObject shape = dumps[0]["state"].toObject()["Shape1"].toObject();
+  EXPECT_EQ(shape["BorderStyle"].toInt(), 3);
+  EXPECT_DOUBLE_EQ(shape["Left"].toDouble(), 500);
+  EXPECT_DOUBLE_EQ(shape["Width"].toDouble(), 400);
+  EXPECT_DOUBLE_EQ(shape["Height"].toDouble(), 2.5);
+  EXPECT_EQ(dumps[1]["tooltips"].toObject()["Picture_DataValues"].toString(),
+            "Frequency =  10.00  Value = 0.10000g's ");
+}
+
 // The displacement, acceleration and weighted-velocity views from the menu:
 // the state of each, the readout under the pointer on the vertical trace
 // (zero line -2) in the quiet start of the record and between two traces,
