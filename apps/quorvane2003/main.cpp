@@ -6,6 +6,7 @@
 
 #include "analysisoutput/OutputCommands.h"
 #include "comparison/InstallComparisonViews.h"
+#include "convertedviews/ConvertedViews.h"
 #include "mainwindow/MainForm.h"
 #include "reports/EventPages.h"
 #include "reports/ReportLogo.h"
@@ -17,6 +18,7 @@
 #include "spectrumviews/InstallSpectrumViews.h"
 #include "waveviews/InstallWaveViews.h"
 #include "bargraph/BarReports.h"
+#include "batch/BatchWindows.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
   quorvane::shell::Workspace ws;
   quorvane::bargraph::RegisterBarReports(ws);
   quorvane::shell::SettingsStore store(quorvane::shell::SettingsStore::DefaultPath("Quorvane2003"));
+  quorvane::batch::RegisterBatchWindows(ws, store);
 
   quorvane::shell::StartupEnvironment env;
   env.programFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -55,6 +58,7 @@ int main(int argc, char** argv) {
   quorvane::spectrumviews::InstallSpectrumViews(main.Views());
   quorvane::waveviews::InstallWaveViews(main.Views());
   quorvane::comparison::InstallComparisonViews(main.Views());
+  quorvane::convertedviews::InstallConvertedViews(main.Views());
   main.showMaximized();
   return app.exec();
 }

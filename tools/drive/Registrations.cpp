@@ -13,7 +13,9 @@ void RegisterAll(Registry& registry) {
   RegisterComparison(registry);
   RegisterCriteriaView(registry);
   RegisterResponseViews(registry);
+  RegisterConvertedViews(registry);
   RegisterBarGraph(registry);
+  RegisterBatch(registry);
 }
 
 }  // namespace quorvane::drive

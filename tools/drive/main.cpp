@@ -34,6 +34,7 @@
 #include <iostream>
 #include <memory>
 
+#include "convertedviews/ConvertedViews.h"
 #include "drive/Drive.h"
 #include "mainwindow/MainForm.h"
 #include "shell/Startup.h"
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
   spectrumviews::InstallSpectrumViews(main.Views());
   waveviews::InstallWaveViews(main.Views());
   comparison::InstallComparisonViews(main.Views());
+  convertedviews::InstallConvertedViews(main.Views());
   for (const auto& start : registry.Startups()) start(session);
   return session.Run(script);
 }
