@@ -8,6 +8,7 @@
 #include "comparison/InstallComparisonViews.h"
 #include "convertedviews/ConvertedViews.h"
 #include "mainwindow/MainForm.h"
+#include "reports/ComparePages.h"
 #include "reports/EventPages.h"
 #include "reports/ReportLogo.h"
 #include "shell/ScreenForms.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   // The report pages every preview, print and export reaches.
   const auto pages = std::make_shared<quorvane::reports::EventPages>(ws);
   quorvane::reports::RegisterEventPages(ws.printing.Catalog, pages);
+  quorvane::reports::RegisterComparePages(ws.printing.Catalog, std::make_shared<quorvane::reports::ComparePages>(ws));
 
   quorvane::mainwindow::MainForm main(ws, store);
   main.paintLogo = [&ws] { quorvane::reports::PaintLogo(ws); };

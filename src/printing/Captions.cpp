@@ -3,6 +3,7 @@
 #include "common/Checked.h"
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
+#include "eventfile/HeaderDecoder.h"
 
 namespace quorvane::printing {
 namespace {
@@ -37,6 +38,7 @@ std::string FilterPart(int16_t from, int16_t to, const StringTable& strings, int
 // A date or time field taken as a 16-bit whole number.
 int16_t Field(const std::string& text) { return ToInt16(TextToWhole(text)); }
 
+
 }  // namespace
 
 void GetFilterText(eventfile::EventWorkspace& ws, const StringTable& strings) {
@@ -47,16 +49,17 @@ void GetFilterText(eventfile::EventWorkspace& ws, const StringTable& strings) {
                      kTextAcousticAbove, " hertz.");
 }
 
+std::string ShortFileName(const std::string& name) {
+  if (name.size() < 4) throw RuntimeError(kErrInvalidArgument);
+  if (name.size() <= 15) return name.substr(0, name.size() - 4);
+  return name.substr(0, 5) + "..." + name.substr(name.size() - 7, 3);
+}
+
 void GetFileHeading(eventfile::EventWorkspace& ws, const StringTable& strings, const DateLocale& dates) {
   const eventfile::CurrentEvent& ev = ws.Current;
-  const std::string& name = ev.CurrentFileName;
-  if (name.size() < 4) throw RuntimeError(kErrInvalidArgument);
   // The short name goes through ModeFlag, as it always has.
   std::string& shortName = ws.Status.ModeFlag;
-  if (name.size() <= 15)
-    shortName = name.substr(0, name.size() - 4);
-  else
-    shortName = name.substr(0, 5) + "..." + name.substr(name.size() - 7, 3);
+  shortName = ShortFileName(ev.CurrentFileName);
   const CivilDate date = DateSerial(Field(ev.EventYear), Field(ev.EventMonth), Field(ev.EventDay));
   const int16_t minute = Field(ev.EventMinute);
   std::string line = strings.Text(kTextFile) + ": " + Cp1252ToUtf8(ToUpperAscii(shortName)) + kGap +
@@ -65,6 +68,22 @@ void GetFileHeading(eventfile::EventWorkspace& ws, const StringTable& strings, c
   line += std::string(kGap) + strings.Text(kTextTime) + ": " + Cp1252ToUtf8(ev.EventHour) + ":" +
           FormatNumber(minute, "00");
   ws.Status.TextBuffer = line;
+  ws.Status.ModeFlag.clear();
+}
+
+void GetCompareFileHeading(eventfile::EventWorkspace& ws, const std::string& compareFileName,
+                           const StringTable& strings, const DateLocale& dates) {
+  const eventfile::CompareEvent& ev = ws.Compare;
+  std::string& shortName = ws.Status.ModeFlag;
+  shortName = ShortFileName(compareFileName);
+  const CivilDate date =
+      DateSerial(Field(eventfile::YearWithCentury(ev.EventYear2)), Field(ev.EventMonth2), Field(ev.EventDay2));
+  const int16_t minute = Field(ev.EventMinute2);
+  const char* const gap = "  ";
+  ws.Status.TextBuffer = strings.Text(kTextFile) + ": " + Cp1252ToUtf8(ToUpperAscii(shortName)) + gap +
+                         strings.Text(kTextEvent) + ": " + Cp1252ToUtf8(ev.EventNumber2) + gap +
+                         strings.Text(kTextDate) + ": " + ShortDate(date, dates) + gap + strings.Text(kTextTime) +
+                         ": " + Cp1252ToUtf8(ev.EventHour2) + ":" + FormatNumber(minute, "00");
   ws.Status.ModeFlag.clear();
 }
 

@@ -71,6 +71,21 @@ bool RunRenderer(shell::Workspace& ws, const std::function<void()>& body) {
 
 void YieldBetweenBlocks(const shell::Workspace& ws) { printing::YieldToEventLoop(ws.printing); }
 
+void PrintFilterNote(shell::Workspace& ws) {
+  if (ws.events.WaveFiltered == 0) return;
+  platform::OutputDevice& d = ws.printing.Device();
+  const platform::PageSetup& page = ws.settings.Page;
+  ws.events.Status.TextBuffer.clear();
+  printing::GetFilterText(ws.events, ws.strings);
+  const QString note = QString::fromStdString(ws.events.Status.TextBuffer);
+  d.SetFontBold(true);
+  d.SetFontSize(10 * ws.printing.FontScale);
+  d.SetCurrentX(d.ScaleWidth() - page.MarginRight - d.TextWidth(note));
+  d.SetCurrentY(page.MarginTop - d.TextHeight(note));
+  d.Print(note);
+  d.SetFontBold(false);
+}
+
 QString EventPages::Format(double value, const char* pattern) {
   return QString::fromStdString(FormatNumber(value, pattern, shell::ScreenNumbers()));
 }
@@ -122,18 +137,7 @@ void EventPages::HeadingBlock() {
   d.Line(page.MarginLeft, page.MarginTop, d.ScaleWidth() - page.MarginRight, d.ScaleHeight() - page.MarginBottom, {},
          platform::LineShape::Box);
   d.SetDrawWidth(1);
-  // The filter note, right-aligned just above the frame.
-  if (ws_.events.WaveFiltered != 0) {
-    ws_.events.Status.TextBuffer.clear();
-    printing::GetFilterText(ws_.events, ws_.strings);
-    const QString note = QString::fromStdString(ws_.events.Status.TextBuffer);
-    d.SetFontBold(true);
-    Size(10);
-    d.SetCurrentX(d.ScaleWidth() - page.MarginRight - d.TextWidth(note));
-    d.SetCurrentY(page.MarginTop - d.TextHeight(note));
-    d.Print(note);
-    d.SetFontBold(false);
-  }
+  PrintFilterNote(ws_);
   // The six heading lines, bold unless a filter note stands above them.
   Size(15);
   d.SetCurrentY(page.MarginTop + d.TextHeight(u"H") / 2);

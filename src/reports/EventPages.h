@@ -78,6 +78,10 @@ bool RunRenderer(shell::Workspace& ws, const std::function<void()>& body);
 // report is drawn for the word processor.
 void YieldBetweenBlocks(const shell::Workspace& ws);
 
+// The filter note of a filtered event, bold at 10 points, right-aligned on
+// the right margin with its bottom on the top margin; nothing otherwise.
+void PrintFilterNote(shell::Workspace& ws);
+
 // A band of the trace area: its label and zero line.
 struct BandRecord {
   QString channel;
@@ -138,6 +142,7 @@ struct CurvePointRecord {
   bool visible = false;
 };
 struct CurveRecord {
+  int event = 1;  // the event whose graph drew it
   int channel = 0;
   int set = 0;
   std::optional<QPointF> first;
@@ -187,6 +192,15 @@ class EventPages {
   const StandardPageValues& Values() const { return values_; }
   const GraphPageValues& GraphValues() const { return graphValues_; }
 
+  // One velocity/frequency graph: the log-log axes (the frequency title's
+  // bottom on `captionBottom`, else on the bottom margin), the criterion's
+  // three limit curves and the half-cycle marks of `events` (1 the loaded
+  // event, 2 the compared one) in the current font, kept in GraphValues()
+  // after what a page or ClearGraphValues() left there.
+  void DrawCurvesGraph(int GraphChannel, graphs::LogLogGraph& graph, const graphs::CriteriaStore& store,
+                       const std::vector<int>& events, std::optional<double> captionBottom = {});
+  void ClearGraphValues() { graphValues_ = GraphPageValues{}; }
+
  private:
   void StandardPage(int16_t headingOnly);
   void HeadingBlock();
@@ -215,8 +229,7 @@ class EventPages {
   void SpectrumPage();
   void DrawSpectrumGraph(int GraphChannel, double SlotLeft, double SlotWidth, double GraphTop);
   void CurvesPage();
-  void DrawCurvesGraph(int GraphChannel, graphs::LogLogGraph& graph, const graphs::CriteriaStore& store);
-  void PrintCriterionCurve(int k, int GraphChannel, const graphs::LogLogGraph& graph,
+  void PrintCriterionCurve(int k, int GraphChannel, int event, const graphs::LogLogGraph& graph,
                            const graphs::CriteriaStore& store);
   void ResponsePage();
   void DrawResponseGraph(int c, graphs::LogLogGraph& graph);
@@ -224,7 +237,7 @@ class EventPages {
   // and ticks of a log-log graph; the frequency title's text is kept in
   // TextBuffer.
   void LogLogAxes(const graphs::LogLogGraph& graph, const QString& frequencyTitle,
-                  const graphs::VelocityLabelPatterns& patterns);
+                  const graphs::VelocityLabelPatterns& patterns, std::optional<double> captionBottom = {});
   // `text` centred on `centre` at the current line, kept in TextBuffer.
   void CentredTitle(const QString& text, double centre);
   // The place of the next log-log graph in its slot, in the current font.

@@ -1,5 +1,6 @@
 #include "reports/TraceBands.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/Checked.h"
@@ -43,8 +44,9 @@ BandLayout LayoutBands(double plotTop, double plotBottom, int16_t traceCount, do
 }
 
 int32_t DrawTimeAxis(platform::OutputDevice& d, const TraceMapping& map, double plotBottom, double sampleRate,
-                     double timeLineRate, double fontScale, const std::function<double()>& tickHeight) {
-  d.SetFontSize(8 * fontScale);
+                     double timeLineRate, double fontScale, const std::function<double()>& tickHeight,
+                     double labelPoints, double afterPoints) {
+  d.SetFontSize(labelPoints * fontScale);
   const int32_t step = TimeStepSamples(sampleRate, timeLineRate);
   const double tick = tickHeight();
   const long long lines = (static_cast<long long>(map.RightSample) - map.LeftSample) / step;
@@ -57,7 +59,7 @@ int32_t DrawTimeAxis(platform::OutputDevice& d, const TraceMapping& map, double 
     const double seconds = Divide(k, sampleRate);
     d.Print(Format(seconds, timeLineRate > 1 ? "0.00" : "0") + QLatin1Char('s'));
   }
-  d.SetFontSize(10 * fontScale);
+  d.SetFontSize(afterPoints * fontScale);
   return step;
 }
 
@@ -90,11 +92,12 @@ double PointY(const TraceStyle& style, double s) {
 }  // namespace
 
 void DrawTrace(platform::OutputDevice& d, const TraceMapping& map, const TraceStyle& style,
-               const std::function<double(int32_t)>& sample) {
+               const std::function<double(int32_t)>& sample, int32_t last) {
   d.SetForeColor(style.color);
   d.SetCurrentX(map.MarginLeft);
   d.SetCurrentY(style.zero - style.perCount * sample(map.LeftSample));
-  for (int32_t k = map.LeftSample; k <= map.RightSample; ++k) d.LineTo(map.X(k), PointY(style, sample(k)), style.color);
+  const int32_t end = std::min(map.RightSample, last);
+  for (int32_t k = map.LeftSample; k <= end; ++k) d.LineTo(map.X(k), PointY(style, sample(k)), style.color);
 }
 
 void DrawOverlayTrace(platform::OutputDevice& d, const TraceMapping& map, const TraceStyle& style,

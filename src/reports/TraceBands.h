@@ -54,10 +54,11 @@ BandLayout LayoutBands(double plotTop, double plotBottom, int16_t traceCount, do
 // The time axis along `plotBottom`: a tick of `tickHeight` up from the
 // bottom at every time step from LeftSample to RightSample, and under it the
 // time from the record's start ("0.00s" above one line a second, else
-// "0s"), in the 8-point font; the font is 10 points again afterwards.
+// "0s"), in the `labelPoints` font; the font is `afterPoints` afterwards.
 // Returns the step in samples.
 int32_t DrawTimeAxis(platform::OutputDevice& d, const TraceMapping& map, double plotBottom, double sampleRate,
-                     double timeLineRate, double fontScale, const std::function<double()>& tickHeight);
+                     double timeLineRate, double fontScale, const std::function<double()>& tickHeight,
+                     double labelPoints = 8, double afterPoints = 10);
 
 // Eight level ticks per band at the left margin, one on every band edge and
 // zero line, then the time axis's line; no ticks without a band.
@@ -76,11 +77,12 @@ struct TraceStyle {
   bool singleRatio = false;  // the share rounded to single precision
 };
 // `sample(k)` gives sample k of the trace; the start point is sample
-// LeftSample itself. With `offset` (an overlay) sample k + offset is drawn
+// LeftSample itself, and the trace ends at sample `last` when that comes
+// before RightSample. With `offset` (an overlay) sample k + offset is drawn
 // at x(k), and nothing where k + offset is outside 1..`bound`; when the
 // start sample is not held the trace starts at its first drawn point.
 void DrawTrace(platform::OutputDevice& d, const TraceMapping& map, const TraceStyle& style,
-               const std::function<double(int32_t)>& sample);
+               const std::function<double(int32_t)>& sample, int32_t last = INT32_MAX);
 void DrawOverlayTrace(platform::OutputDevice& d, const TraceMapping& map, const TraceStyle& style,
                       const std::function<double(int32_t)>& sample, int32_t offset, int32_t bound);
 

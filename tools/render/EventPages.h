@@ -5,7 +5,10 @@
 
 #include <vector>
 
+#include "analysis/AnalysisEnvironment.h"
+#include "analysis/AnalysisStatus.h"
 #include "render/Render.h"
+#include "reports/EventPages.h"
 
 namespace quorvane::render {
 
@@ -21,5 +24,23 @@ int PrepareEventPage(Context& c);
 // Adds the job and the error to `values`, appends the values line to the
 // recording and returns the page's exit status.
 int FinishEventPage(Context& c, tools::JsonObject& values, size_t messagesBefore);
+
+// A whole-number option within [low, high] into `field`; false (said) when
+// it is not one (GraphPageKinds.cpp).
+bool WholeOption(Context& c, const char* option, int low, int high, int16_t& field);
+// The analysis computations' environment from the window's settings.
+analysis::AnalysisEnvironment Environment(shell::Workspace& ws);
+// The curves options (--criterion, --curves-low, --curves-high, --vf-units,
+// --vfcurves), the criteria database in the run's program folder and the
+// half cycles of the event (and of the compared one); kComplete or the
+// exit status of a bad argument (GraphPageKinds.cpp).
+int PrepareCurves(Context& c);
+// The half cycles marked and the limit curves drawn, as "marked" and
+// "curves" of a values line (GraphPageKinds.cpp).
+void CurveValuesJson(const reports::GraphPageValues& g, tools::JsonObject& values);
+// The curves options (GraphPageKinds.cpp).
+std::vector<tools::OptionSpec> CurvesOptions();
+// True (said) when a computation refused.
+bool Refused(Context& c, const analysis::AnalysisStatus& status);
 
 }  // namespace quorvane::render

@@ -28,8 +28,6 @@ namespace quorvane::render {
 
 using tools::JsonObject;
 
-namespace {
-
 // A whole-number option within [low, high] into `field`; false (said) when
 // it is not one.
 bool WholeOption(Context& c, const char* option, int low, int high, int16_t& field) {
@@ -44,6 +42,8 @@ bool WholeOption(Context& c, const char* option, int low, int high, int16_t& fie
   return true;
 }
 
+namespace {
+
 // A word option that takes one of `words` into `field`.
 bool WordOption(Context& c, const char* option, const QStringList& words, QString& field) {
   if (!c.Has(option)) return true;
@@ -55,6 +55,8 @@ bool WordOption(Context& c, const char* option, const QStringList& words, QStrin
   field = value;
   return true;
 }
+
+}  // namespace
 
 analysis::AnalysisEnvironment Environment(shell::Workspace& ws) {
   analysis::AnalysisEnvironment env;
@@ -74,6 +76,8 @@ bool Refused(Context& c, const analysis::AnalysisStatus& status) {
   c.Error(QStringLiteral("the computation refused: ") + QString::fromStdString(status.description));
   return true;
 }
+
+namespace {
 
 void GraphValuesJson(const reports::GraphPageValues& g, JsonObject& values) {
   std::string slotList = "[";
@@ -100,6 +104,12 @@ void GraphValuesJson(const reports::GraphPageValues& g, JsonObject& values) {
     divisors += JsonObject().Integer("channel", d.channel).Integer("event", d.event).Number("divisor", d.divisor).Str();
   }
   values.Raw("divisors", divisors + "]");
+  CurveValuesJson(g, values);
+}
+
+}  // namespace
+
+void CurveValuesJson(const reports::GraphPageValues& g, JsonObject& values) {
   std::string marked = "[";
   for (const reports::MarkRecord& m : g.marked) {
     if (marked.size() > 1) marked += ",";
@@ -119,6 +129,7 @@ void GraphValuesJson(const reports::GraphPageValues& g, JsonObject& values) {
       points += JsonObject().Number("x", p.x).Number("y", p.y).Bool("visible", p.visible).Str();
     }
     curves += JsonObject()
+                  .Integer("event", r.event)
                   .Integer("channel", r.channel)
                   .Integer("set", r.set)
                   .Raw("first", r.first ? JsonObject().Number("x", r.first->x()).Number("y", r.first->y()).Str()
@@ -128,6 +139,8 @@ void GraphValuesJson(const reports::GraphPageValues& g, JsonObject& values) {
   }
   values.Raw("curves", curves + "]");
 }
+
+namespace {
 
 // The heading, then the page; the values line.
 int DrawPage(Context& c, void (reports::EventPages::*page)()) {
@@ -174,8 +187,9 @@ int Fft(Context& c) {
   return DrawPage(c, &reports::EventPages::PrintFFT);
 }
 
-int Curves(Context& c) {
-  if (const int status = Prepare(c); status != kComplete) return status;
+}  // namespace
+
+int PrepareCurves(Context& c) {
   shell::Workspace& ws = c.Ws();
   shell::AnalysisSettings& a = ws.settings.Analysis;
   int16_t criterion = static_cast<int16_t>(ws.CriterionIndex);
@@ -201,7 +215,15 @@ int Curves(Context& c) {
   if (ws.CompareMode != 0 &&
       Refused(c, analysis::LoadCurvePoints2(ws.events.Current, ws.events.Compare, ws.analysis, env)))
     return kBadArguments;
-  ws.printing.ReportName = QStringLiteral("Curves");
+  return kComplete;
+}
+
+namespace {
+
+int Curves(Context& c) {
+  if (const int status = Prepare(c); status != kComplete) return status;
+  if (const int status = PrepareCurves(c); status != kComplete) return status;
+  c.Ws().printing.ReportName = QStringLiteral("Curves");
   return DrawPage(c, &reports::EventPages::PrintCurves);
 }
 
@@ -224,6 +246,16 @@ int Response(Context& c) {
 
 }  // namespace
 
+std::vector<tools::OptionSpec> CurvesOptions() {
+  return {
+      {"--criterion", true, "--criterion N         the criterion's Index"},
+      {"--vfcurves", true, "--vfcurves DB         the criteria database (else the standard one)"},
+      {"--curves-low", true, "--curves-low L        the band's low end in Hz"},
+      {"--curves-high", true, "--curves-high H       the band's high end in Hz"},
+      {"--vf-units", true, "--vf-units 0|1        in/s or mm/s"},
+  };
+}
+
 void RegisterGraphPageKinds(Registry& r) {
   std::vector<tools::OptionSpec> fft = EventPageOptions();
   fft.push_back({"--low", true, "--low L               the band's low end in Hz"});
@@ -234,11 +266,7 @@ void RegisterGraphPageKinds(Registry& r) {
   fft.push_back({"--frequency-axis", true, "--frequency-axis Linear|Logarithmic"});
   r.Add({"fft", {"EVENT"}, fft, "the spectrum page under the standard heading", Fft});
   std::vector<tools::OptionSpec> curves = EventPageOptions();
-  curves.push_back({"--criterion", true, "--criterion N         the criterion's Index"});
-  curves.push_back({"--vfcurves", true, "--vfcurves DB         the criteria database (else the standard one)"});
-  curves.push_back({"--curves-low", true, "--curves-low L        the band's low end in Hz"});
-  curves.push_back({"--curves-high", true, "--curves-high H       the band's high end in Hz"});
-  curves.push_back({"--vf-units", true, "--vf-units 0|1        in/s or mm/s"});
+  for (tools::OptionSpec& option : CurvesOptions()) curves.push_back(std::move(option));
   r.Add({"curves", {"EVENT"}, curves, "the velocity/frequency page under the standard heading", Curves});
   std::vector<tools::OptionSpec> response = EventPageOptions();
   response.push_back({"--damping", true, "--damping N           the oscillators' damping in percent"});
