@@ -89,7 +89,8 @@ std::optional<DispatchRow> OutputDispatch(int processType, int compareMode) {
       break;
     case 60:
       row.word = "Word Compare";
-      row.print = Print(1608, {heading, "PrintCompareWaves"});
+      // The comparison page has the sheet to itself: it draws its own heading.
+      row.print = Print(1608, {"PrintCompareWaves"});
       row.preview = "Compare";
       break;
     case 61:
