@@ -440,7 +440,7 @@ void ComparePages::DrawSpectrumPane(int event, int channel, double paneLeft, dou
   const double graphWidth = paneWidth - 1.5 * numberWidth;
   const double plotBottom = ws_.PlotArea.PlotBottom;
   const double graphBottom = plotBottom - 2 * d.TextHeight(u"A");
-  values_.panes.push_back({event, channel, paneLeft, graphLeft, graphWidth, graphTop, graphBottom});
+  values_.panes.push_back({channel, paneLeft, graphLeft, graphWidth, graphTop, graphBottom, event});
   // Always a logarithmic axis, from 1 Hz when the band starts at 0.
   const graphs::SpectrumAxis axis(true, settings.FFTLowFreq, settings.FFTHighFreq);
   auto X = [&](double f) { return graphLeft + graphWidth * axis.Share(f); };
@@ -487,7 +487,7 @@ void ComparePages::DrawSpectrumPane(int event, int channel, double paneLeft, dou
   d.SetForeColor(colour);
   const analysis::Grid<float>& data = first ? result.AnalysisData : result.CompareData;
   const double peak = (first ? result.AnalysisPeaks : result.ComparePeaks)[static_cast<size_t>(channel)];
-  values_.divisors.push_back({event, channel, peak});
+  values_.divisors.push_back({channel, event, peak});
   if (peak > 0) {
     const double height = graphTop - graphBottom;
     for (int32_t i = axis.FirstBin(binsPerHz); i <= axis.LastBin(binsPerHz); ++i)
@@ -573,7 +573,7 @@ void ComparePages::CurvesRow(int event) {
       graph.highFreq = settings.CurvesHighFreq;
       graph.range = range;
       values_.panes.push_back(
-          {event, channel, paneLeft, graph.GraphLeft, graph.GraphWidth, graph.GraphTop, graph.GraphBottom});
+          {channel, paneLeft, graph.GraphLeft, graph.GraphWidth, graph.GraphTop, graph.GraphBottom, event});
       graphs_.DrawCurvesGraph(channel, graph, store, {event}, plot.PlotBottom);
       // The caption over the pane, in both units whatever the axis's.
       d.SetForeColor(event == 1 ? Colour(channel) : Colour2(channel));

@@ -34,23 +34,6 @@ struct CompareBlockRecord {
   int32_t TimeStep = 0;
   double TimeLineRate = 0;
 };
-// A spectrum pane drawn: its event, channel (0 acoustic .. 3 transverse)
-// and place.
-struct CompareSlotRecord {
-  int event = 1;
-  int channel = 0;
-  double SlotLeft = 0;
-  double GraphLeft = 0;
-  double GraphWidth = 0;
-  double GraphTop = 0;
-  double GraphBottom = 0;
-};
-// The peak a pane's curve was divided by.
-struct CompareDivisorRecord {
-  int event = 1;
-  int channel = 0;
-  double divisor = 0;
-};
 // A band drawn: its event, label and zero line.
 struct CompareBandRecord {
   int event = 1;
@@ -63,8 +46,8 @@ struct ComparePageValues {
   double DividerTop = 0;
   std::vector<CompareBlockRecord> blocks;
   std::vector<CompareBandRecord> bands;
-  std::vector<CompareSlotRecord> panes;
-  std::vector<CompareDivisorRecord> divisors;
+  std::vector<GraphSlotRecord> panes;  // the graphs of the spectrum and curves pages
+  std::vector<DivisorRecord> divisors;
   double BinsPerHz = 0;   // the loaded event's spectrum lines per hertz
   double BinsPerHz2 = 0;  // the second event's
   double AxisBottom = 0;  // the velocity axis of the curves page

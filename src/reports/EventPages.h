@@ -121,6 +121,7 @@ struct GraphSlotRecord {
   double GraphWidth = 0;
   double GraphTop = 0;
   double GraphBottom = 0;
+  int event = 1;  // on a comparison page, the event of the graph's row
 };
 // The divisor a spectrum curve was drawn with (event 1 the current one, 2
 // the compared one).

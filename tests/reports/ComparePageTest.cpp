@@ -341,8 +341,8 @@ TEST_F(CompareSpectrumTest, EachCurveRunsAtItsOwnLinesPerHertzOverTheBand) {
   ASSERT_EQ(second.size(), 1u);
   ASSERT_EQ(first[0].size(), 200u);
   ASSERT_EQ(second[0].size(), 101u);
-  const CompareSlotRecord& s1 = v.panes[0];
-  const CompareSlotRecord& s2 = v.panes[1];
+  const GraphSlotRecord& s1 = v.panes[0];
+  const GraphSlotRecord& s2 = v.panes[1];
   EXPECT_EQ(first[0].front(), QPointF(s1.GraphLeft, s1.GraphBottom));
   EXPECT_NEAR(first[0][1].x(), s1.GraphLeft, 1e-6);
   EXPECT_NEAR(first[0].back().x(), s1.GraphLeft + s1.GraphWidth, 1e-6);

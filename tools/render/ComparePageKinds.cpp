@@ -109,27 +109,9 @@ JsonObject CompareValues(const reports::ComparePageValues& v, const shell::Works
     bands += JsonObject().Integer("event", b.event).Text("channel", b.channel.toStdString()).Number("Z", b.Z).Str();
   }
   values.Raw("bands", bands + "]");
-  std::string paneList = "[";
-  for (const reports::CompareSlotRecord& r : v.panes) {
-    if (paneList.size() > 1) paneList += ",";
-    paneList += JsonObject()
-                 .Integer("event", r.event)
-                 .Integer("channel", r.channel)
-                 .Number("SlotLeft", r.SlotLeft)
-                 .Number("GraphLeft", r.GraphLeft)
-                 .Number("GraphWidth", r.GraphWidth)
-                 .Number("GraphTop", r.GraphTop)
-                 .Number("GraphBottom", r.GraphBottom)
-                 .Str();
-  }
-  values.Raw("slots", paneList + "]");
+  values.Raw("slots", SlotsJson(v.panes));
   values.Number("BinsPerHz", v.BinsPerHz).Number("BinsPerHz2", v.BinsPerHz2);
-  std::string divisors = "[";
-  for (const reports::CompareDivisorRecord& r : v.divisors) {
-    if (divisors.size() > 1) divisors += ",";
-    divisors += JsonObject().Integer("event", r.event).Integer("channel", r.channel).Number("divisor", r.divisor).Str();
-  }
-  values.Raw("divisors", divisors + "]");
+  values.Raw("divisors", DivisorsJson(v.divisors));
   values.Number("AxisBottom", v.AxisBottom).Number("AxisTop", v.AxisTop);
   return values;
 }

@@ -35,6 +35,10 @@ analysis::AnalysisEnvironment Environment(shell::Workspace& ws);
 // half cycles of the event (and of the compared one); kComplete or the
 // exit status of a bad argument (GraphPageKinds.cpp).
 int PrepareCurves(Context& c);
+// The graphs' places and the spectrum curves' divisors as JSON lists
+// (GraphPageKinds.cpp).
+std::string SlotsJson(const std::vector<reports::GraphSlotRecord>& records);
+std::string DivisorsJson(const std::vector<reports::DivisorRecord>& divisors);
 // The half cycles marked and the limit curves drawn, as "marked" and
 // "curves" of a values line (GraphPageKinds.cpp).
 void CurveValuesJson(const reports::GraphPageValues& g, tools::JsonObject& values);

@@ -77,33 +77,42 @@ bool Refused(Context& c, const analysis::AnalysisStatus& status) {
   return true;
 }
 
+std::string SlotsJson(const std::vector<reports::GraphSlotRecord>& records) {
+  std::string list = "[";
+  for (const reports::GraphSlotRecord& s : records) {
+    if (list.size() > 1) list += ",";
+    list += JsonObject()
+                .Integer("event", s.event)
+                .Integer("channel", s.channel)
+                .Number("SlotLeft", s.SlotLeft)
+                .Number("GraphLeft", s.GraphLeft)
+                .Number("GraphWidth", s.GraphWidth)
+                .Number("GraphTop", s.GraphTop)
+                .Number("GraphBottom", s.GraphBottom)
+                .Str();
+  }
+  return list + "]";
+}
+
+std::string DivisorsJson(const std::vector<reports::DivisorRecord>& divisors) {
+  std::string list = "[";
+  for (const reports::DivisorRecord& d : divisors) {
+    if (list.size() > 1) list += ",";
+    list += JsonObject().Integer("channel", d.channel).Integer("event", d.event).Number("divisor", d.divisor).Str();
+  }
+  return list + "]";
+}
+
 namespace {
 
 void GraphValuesJson(const reports::GraphPageValues& g, JsonObject& values) {
-  std::string slotList = "[";
-  for (const reports::GraphSlotRecord& s : g.slotRecords) {
-    if (slotList.size() > 1) slotList += ",";
-    slotList += JsonObject()
-                 .Integer("channel", s.channel)
-                 .Number("SlotLeft", s.SlotLeft)
-                 .Number("GraphLeft", s.GraphLeft)
-                 .Number("GraphWidth", s.GraphWidth)
-                 .Number("GraphTop", s.GraphTop)
-                 .Number("GraphBottom", s.GraphBottom)
-                 .Str();
-  }
-  values.Raw("slots", slotList + "]")
+  values.Raw("slots", SlotsJson(g.slotRecords))
       .Number("VelocityLow", g.VelocityLow)
       .Number("VelocityHigh", g.VelocityHigh)
       .Number("BinsPerHz", g.BinsPerHz)
       .Number("BinsPerHz2", g.BinsPerHz2)
       .Number("CommonPeak", g.CommonPeak);
-  std::string divisors = "[";
-  for (const reports::DivisorRecord& d : g.divisors) {
-    if (divisors.size() > 1) divisors += ",";
-    divisors += JsonObject().Integer("channel", d.channel).Integer("event", d.event).Number("divisor", d.divisor).Str();
-  }
-  values.Raw("divisors", divisors + "]");
+  values.Raw("divisors", DivisorsJson(g.divisors));
   CurveValuesJson(g, values);
 }
 
