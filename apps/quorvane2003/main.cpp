@@ -6,6 +6,7 @@
 
 #include "analysisoutput/OutputCommands.h"
 #include "mainwindow/MainForm.h"
+#include "reports/ConvertPages.h"
 #include "reports/EventPages.h"
 #include "reports/ReportLogo.h"
 #include "shell/ScreenForms.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   // The report pages every preview, print and export reaches.
   const auto pages = std::make_shared<quorvane::reports::EventPages>(ws);
   quorvane::reports::RegisterEventPages(ws.printing.Catalog, pages);
+  quorvane::reports::RegisterConvertedPages(ws.printing.Catalog, std::make_shared<quorvane::reports::ConvertPages>(ws));
 
   quorvane::mainwindow::MainForm main(ws, store);
   main.paintLogo = [&ws] { quorvane::reports::PaintLogo(ws); };

@@ -65,6 +65,8 @@ void RegisterBarKinds(Registry& registry);
 void RegisterEventPageKinds(Registry& registry);
 // fft, curves, response (GraphPageKinds.cpp).
 void RegisterGraphPageKinds(Registry& registry);
+// convert, convert-heading, convert-fft, convert-curves (ConvertPageKinds.cpp).
+void RegisterConvertPageKinds(Registry& registry);
 
 // The options every kind takes.
 std::vector<tools::OptionSpec> CommonOptions();
