@@ -1,7 +1,8 @@
 // The derived-wave report pages: the displacement wave page with four bands
-// over 32,767 samples under the standard heading, and the converted spectra
-// and criteria pages under the converted-wave heading, each to a PDF and to
-// a 150 dpi page picture.
+// over 32,767 samples under the standard heading, the converted spectra and
+// criteria pages under the converted-wave heading, and the ponderation page
+// with four weighted and four recorded bands over 16,384 samples, each to a
+// PDF and to a 150 dpi page picture.
 
 #include <benchmark/benchmark.h>
 
@@ -168,6 +169,14 @@ std::function<void()> CurvesPage(Bench& b) {
   };
 }
 
+// The whole ponderation page over 16,384 samples.
+std::function<void()> PonderationPage(Bench& b) {
+  b.ws.ProcessType = 10;
+  b.Window(16384);
+  b.ws.settings.Startup.ChannelOrder = {"Acoustic", "Radial", "Vertical", "Transverse"};
+  return [&b] { b.pages.PrintPonderation(); };
+}
+
 void BM_WavePageToPdf(benchmark::State& state) {
   Bench b(32767);
   ToPdf(state, b, WavePage(b));
@@ -203,5 +212,17 @@ void BM_CriteriaPageToA150DpiImage(benchmark::State& state) {
   ToImage(state, b, CurvesPage(b));
 }
 BENCHMARK(BM_CriteriaPageToA150DpiImage)->Unit(benchmark::kMillisecond);
+
+void BM_PonderationPageToPdf(benchmark::State& state) {
+  Bench b(16384);
+  ToPdf(state, b, PonderationPage(b));
+}
+BENCHMARK(BM_PonderationPageToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_PonderationPageToA150DpiImage(benchmark::State& state) {
+  Bench b(16384);
+  ToImage(state, b, PonderationPage(b));
+}
+BENCHMARK(BM_PonderationPageToA150DpiImage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

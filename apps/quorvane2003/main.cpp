@@ -46,7 +46,9 @@ int main(int argc, char** argv) {
   // The report pages every preview, print and export reaches.
   const auto pages = std::make_shared<quorvane::reports::EventPages>(ws);
   quorvane::reports::RegisterEventPages(ws.printing.Catalog, pages);
-  quorvane::reports::RegisterConvertedPages(ws.printing.Catalog, std::make_shared<quorvane::reports::ConvertPages>(ws));
+  const auto derived = std::make_shared<quorvane::reports::ConvertPages>(ws);
+  quorvane::reports::RegisterConvertedPages(ws.printing.Catalog, derived);
+  quorvane::reports::RegisterPonderationPage(ws.printing.Catalog, derived);
 
   quorvane::mainwindow::MainForm main(ws, store);
   main.paintLogo = [&ws] { quorvane::reports::PaintLogo(ws); };

@@ -215,7 +215,7 @@ void ConvertPages::HeadingTraces(int16_t headingOnly) {
     Yield();
     if (const int c = SeismicChannelOf(entry, ws_); c != 0) {
       ConvertedTrace(c, traces);
-      CalibrationCheck(c);
+      CalibrationCheck(c, 0.5 * Bands().TraceHalfHeight);
       BandOffset += bands.TraceHeight;
     }
   }
@@ -266,7 +266,7 @@ void ConvertPages::VectorSumTrace(const TraceMapping& traces) {
   BandLabel(QStringLiteral("VS"), zero);
 }
 
-void ConvertPages::CalibrationCheck(int channel) {
+void ConvertPages::CalibrationCheck(int channel, double rise) {
   platform::OutputDevice& d = Device();
   const platform::PageSetup& page = ws_.settings.Page;
   const eventfile::CurrentEvent& e = ws_.events.Current;
@@ -275,14 +275,16 @@ void ConvertPages::CalibrationCheck(int channel) {
   const double width = d.ScaleWidth() - page.MarginRight - page.MarginLeft;
   const double x0 = page.MarginLeft + 0.9 * width;
   const double scale = e.SeismicScale;
+  const int32_t textColor = d.ForeColor();
   // Half a band spans 0.5 in/s; the start point is drawn at half that scale.
   const double counts = DrawPulse(d, x0, 0.08 * width, zero, bands.TraceHalfHeight * scale / 100,
-                                  bands.TraceHalfHeight * scale / 50, d.ForeColor(),
+                                  bands.TraceHalfHeight * scale / 50, ChannelColor(channel),
                                   [&e, channel](int32_t k) { return static_cast<double>(e.EventData.At(channel, k)); },
                                   e.SampleBound);
+  d.SetForeColor(textColor);
   const double value = counts * scale / 100;
   const QString text = CalibrationVerdict(value, 0.47, 0.53, ws_.settings.Startup.UseCalValues);
-  d.SetCurrentY(zero - 0.5 * bands.TraceHalfHeight - d.TextHeight(u"Cal OK"));
+  d.SetCurrentY(zero - rise - d.TextHeight(u"Cal OK"));
   d.SetCurrentX(x0);
   d.Print(text);
   values_.calibration.push_back({QString(QLatin1Char(kLetters[channel])), 1, value, text});

@@ -4,7 +4,8 @@
 // heading with its traces and calibration checks (PrintConvertHeading),
 // under which the converted wave's spectra (PrintConvertFFT) or its
 // half-cycle points against the criterion's converted limit curves
-// (PrintConvertCurves) finish the page.
+// (PrintConvertCurves) finish the page; and the ponderation page, the
+// frequency-weighted traces above the recorded ones (PrintPonderation).
 //
 // Each renderer draws on the workspace's OutputDevice with every font size
 // times FontScale from the converted wave the analysis left (AnalysisData
@@ -48,6 +49,16 @@ struct ConvertPageValues {
   std::optional<double> SeparatorY;  // the thick line under the traces, when drawn
   std::vector<BandRecord> bands;
   std::vector<CalibrationRecord> calibration;
+  // The ponderation page's two trace sections, as each laid out its bands.
+  struct Section {
+    double PlotTop = 0;
+    double PlotBottom = 0;
+    int16_t TraceCount = 0;
+    double TraceHeight = 0;
+    std::vector<BandRecord> bands;
+  };
+  Section weighted;
+  Section recorded;
 };
 
 class ConvertPages {
@@ -70,6 +81,11 @@ class ConvertPages {
   // converted to displacement (ProcessType 32) or acceleration, one
   // log-log graph per included channel; the job is ended.
   void PrintConvertCurves();
+  // The ponderation page, one print job: its heading with the weighted
+  // peaks and their frequencies, the weighted traces with the calibration
+  // checks, then the recorded traces at the weighted full scale (their own
+  // error trap), which end the job.
+  void PrintPonderation();
 
   const ConvertPageValues& Values() const { return values_; }
   // Slots (channels 1..3), CommonPeak, BinsPerHz, divisors, marks and
@@ -84,7 +100,9 @@ class ConvertPages {
   void HeadingTraces(int16_t headingOnly);
   void ConvertedTrace(int channel, const TraceMapping& traces);
   void VectorSumTrace(const TraceMapping& traces);
-  void CalibrationCheck(int channel);
+  // The recorded pulse of `channel` in its colour and its check, the text's
+  // foot `rise` above the zero line in the colour the page had before.
+  void CalibrationCheck(int channel, double rise);
   // The band's label on its zero line at the margin, then a yield and the
   // cancel test (which leaves the page).
   void BandLabel(const QString& letter, double zero);
@@ -99,6 +117,18 @@ class ConvertPages {
                    const graphs::CriteriaStore& store);
   void DrawConvertCriterionSet(int N, int channel, const graphs::LogLogGraph& graph,
                                const graphs::ConvertAxisRange& range, const graphs::CriteriaStore& store);
+  void PonderationPage();
+  void PonderationPeakRows();
+  void PonderationInformation();
+  void WeightedTraces();
+  // One unclipped band of the ponderation page in `color` at `perUnit`
+  // page units a unit of `value`, its label black; the band is recorded in
+  // `section`.
+  void SectionTrace(const QString& letter, int32_t color, double perUnit, const TraceMapping& traces,
+                    const std::function<double(int32_t)>& value, ConvertPageValues::Section& section);
+  void KeepSection(ConvertPageValues::Section& section) const;
+  void DrawOriginalVibration();
+  void RecordedSection();
 
   // The plot area as the page recorded it, and recording it.
   BandLayout Bands() const;
@@ -124,5 +154,7 @@ class ConvertPages {
 
 // Fills the converted-wave pages' entries of `catalog` with `pages`.
 void RegisterConvertedPages(platform::ReportCatalog& catalog, std::shared_ptr<ConvertPages> pages);
+// Fills the ponderation page's entry of `catalog` with `pages`.
+void RegisterPonderationPage(platform::ReportCatalog& catalog, std::shared_ptr<ConvertPages> pages);
 
 }  // namespace quorvane::reports

@@ -461,18 +461,11 @@ TEST_F(ConvertPageTest, FaultsAndTheCancelWordEndTheJob) {
       {"a wave short of the window", [&] { ws.analysis.AnalysisData.Reset(0, 2, 0, 100); }, 9},
       {"no calibration samples", [&] { e.SampleBound = 40; }, 9},
   };
-  for (const Case& c : cases) {
-    const eventfile::CurrentEvent kept = e;
-    const analysis::AnalysisResult keptResult = ws.analysis;
-    c.set();
-    EXPECT_EQ(Heading(), c.error) << c.what;
-    UsePrinter();
-    EXPECT_EQ(Heading(), c.error) << c.what;
-    EXPECT_EQ(Marks(), (std::vector<std::string>{"killdoc"})) << c.what;
-    e = kept;
-    ws.analysis = keptResult;
-    ws.printing.OutputDevice = device.get();
-  }
+  for (const Case& c : cases)
+    UnderFault(c.set, [&](bool onPrinter) {
+      EXPECT_EQ(Heading(), c.error) << c.what;
+      EXPECT_EQ(Marks(), onPrinter ? std::vector<std::string>{"killdoc"} : std::vector<std::string>{}) << c.what;
+    });
   // "Cancel Print" after the first trace: killed, nothing more drawn, no
   // message; the pointer is not the page's to reset.
   UsePrinter();

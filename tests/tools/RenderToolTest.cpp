@@ -350,5 +350,37 @@ TEST(RenderTool, TheDerivedWavePagesAfterTheConversionOfTheirMode) {
   EXPECT_EQ(RunTool(QUORVANE_RENDER, {"convert", event, "--mode", "3", "--samples", "1:0..end+1=0"}).status, 2);
 }
 
+TEST(RenderTool, ThePonderationPageAfterTheWeighting) {
+  QTemporaryDir dir;
+  testsupport::WriteSampleFolder(dir.path().toStdString());
+  const QString event = dir.filePath("EV007.DTB"), ops = dir.filePath("page.jsonl");
+  auto run = RunTool(QUORVANE_RENDER, {"ponderation", event, "--ops", ops, "--lang", "fr"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::vector<QJsonObject> lines = OpsOf(ops);
+  QJsonObject values = lines.back();
+  EXPECT_EQ(values["job"].toString(), "ended");
+  EXPECT_EQ(values["weighted"].toObject()["bands"].toArray().size(), 4);
+  EXPECT_EQ(values["recorded"].toObject()["bands"].toArray().size(), 4);
+  EXPECT_EQ(values["calibration"].toArray().size(), 3);
+  EXPECT_GT(values["SeparatorY"].toDouble(), values["weighted"].toObject()["PlotBottom"].toDouble());
+  EXPECT_EQ(values["PlotTop"].toDouble(), values["recorded"].toObject()["PlotTop"].toDouble());
+  EXPECT_GT(values["PonderationFreqR"].toDouble(), 0);
+  bool duration = false, caption = false;
+  for (const QJsonObject& op : lines) {
+    duration = duration || op["text"].toString() == QStringLiteral("Durée: ");
+    caption = caption || op["text"].toString() == QStringLiteral("Vibration originale");
+  }
+  EXPECT_TRUE(duration);
+  EXPECT_TRUE(caption);
+  // A weighted wave of no full scale: the error path before any trace.
+  auto flat = RunTool(QUORVANE_RENDER, {"ponderation", event, "--samples", "1:0..end-0=0", "--samples",
+                                        "2:0..end-0=0", "--samples", "3:0..end-0=0", "--ops", ops});
+  EXPECT_EQ(flat.status, 1);
+  values = OpsOf(ops).back();
+  EXPECT_EQ(values["error"].toObject()["number"].toInt(), 11);
+  EXPECT_EQ(values["job"].toString(), "killed");
+  EXPECT_TRUE(values["weighted"].toObject()["bands"].toArray().isEmpty());
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -54,7 +54,9 @@ void OpenPreview(Session& s) {
   // The report pages and the logo of the printed list, as the program has them.
   const auto pages = std::make_shared<reports::EventPages>(ws);
   reports::RegisterEventPages(ws.printing.Catalog, pages);
-  reports::RegisterConvertedPages(ws.printing.Catalog, std::make_shared<reports::ConvertPages>(ws));
+  const auto derived = std::make_shared<reports::ConvertPages>(ws);
+  reports::RegisterConvertedPages(ws.printing.Catalog, derived);
+  reports::RegisterPonderationPage(ws.printing.Catalog, derived);
   if (s.Main()) {
     s.Main()->paintLogo = [&ws] { reports::PaintLogo(ws); };
     analysisoutput::InstallOutputCommands(s.Main()->Views());

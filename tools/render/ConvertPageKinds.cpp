@@ -11,6 +11,7 @@
 //   convert-curves EVENT --mode 32|42 [the curves kind's options]
 //                                        the criteria page under that heading,
 //                                        after LoadConvertCurvePoints
+//   ponderation EVENT                    the ponderation page, after ComputePonderation
 // and the event pages' options (--channels, --order, --samples, --mode-flag, ...).
 //
 // The values line: PlotTop, PlotBottom, TraceCount, TraceHeight,
@@ -20,11 +21,19 @@
 // pages' members (slots, FFTSize, BinsPerHz, CommonPeak, AnalysisPeaks,
 // AnalysisPeakFreqs, divisors, AmplitudeLow, AmplitudeHigh, marked,
 // curves, channels 1 to 3); then job and error.
+//
+// The ponderation kind's values line: PageCenterX, RuleY, ColumnTop,
+// LeftColumnEnd, TimeLineRate, TimeStep, weighted {PlotTop, PlotBottom,
+// TraceCount, TraceHeight, bands}, SeparatorY, recorded {the same},
+// calibration, PlotTop, PlotBottom, TraceCount, TraceHeight as the page
+// leaves them, DisplayScale, ChannelMaxR/V/T, VectorSumMax,
+// PonderationFreqR/V/T, job and error.
 
 #include <optional>
 
 #include "analysis/Conversion.h"
 #include "analysis/HalfCycle.h"
+#include "analysis/Ponderation.h"
 #include "analysis/Spectrum.h"
 #include "analysis/ZeroLineFilter.h"
 #include "render/EventPages.h"
@@ -201,6 +210,59 @@ int Curves(Context& c) {
   return GraphPage(c, &reports::ConvertPages::PrintConvertCurves);
 }
 
+std::string SectionJson(const reports::ConvertPageValues::Section& s) {
+  return JsonObject()
+      .Number("PlotTop", s.PlotTop)
+      .Number("PlotBottom", s.PlotBottom)
+      .Integer("TraceCount", s.TraceCount)
+      .Number("TraceHeight", s.TraceHeight)
+      .Raw("bands", BandsJson(s.bands))
+      .Str();
+}
+
+// The ponderation page after the weighting the view computes over the
+// window.
+int Ponderation(Context& c) {
+  if (!c.LoadEvent(c.Positional(0))) return c.Error(QStringLiteral("cannot read ") + c.Positional(0));
+  if (const int status = PrepareEventPage(c); status != kComplete) return status;
+  shell::Workspace& ws = c.Ws();
+  ws.ProcessType = 10;
+  ws.printing.ReportName = QStringLiteral("Ponderation");
+  const analysis::AnalysisEnvironment env = Environment(ws);
+  if (Refused(c, analysis::ComputePonderation(ws.events.Current, ws.analysis, env))) return kBadArguments;
+  reports::ConvertPages pages(ws);
+  c.Device();
+  const size_t before = c.Messages().Log().size();
+  SetModeFlag(c);
+  pages.PrintPonderation();
+  const reports::ConvertPageValues& v = pages.Values();
+  const analysis::AnalysisResult& r = ws.analysis;
+  JsonObject values;
+  values.Number("PageCenterX", v.PageCenterX)
+      .Number("RuleY", v.RuleY)
+      .Number("ColumnTop", v.ColumnTop)
+      .Number("LeftColumnEnd", v.LeftColumnEnd)
+      .Number("TimeLineRate", v.TimeLineRate)
+      .Integer("TimeStep", v.TimeStep)
+      .Raw("weighted", SectionJson(v.weighted))
+      .Raw("SeparatorY", v.SeparatorY ? tools::JsonNumber(*v.SeparatorY) : std::string("null"))
+      .Raw("recorded", SectionJson(v.recorded))
+      .Raw("calibration", CalibrationJson(v.calibration, false))
+      .Number("PlotTop", ws.PlotArea.PlotTop)
+      .Number("PlotBottom", ws.PlotArea.PlotBottom)
+      .Integer("TraceCount", ws.TraceCount)
+      .Number("TraceHeight", ws.PlotArea.TraceHeight)
+      .Number("DisplayScale", r.DisplayScale)
+      .Number("ChannelMaxR", r.ChannelMaxR)
+      .Number("ChannelMaxV", r.ChannelMaxV)
+      .Number("ChannelMaxT", r.ChannelMaxT)
+      .Number("VectorSumMax", r.VectorSumMax)
+      .Number("PonderationFreqR", r.PonderationFreqR)
+      .Number("PonderationFreqV", r.PonderationFreqV)
+      .Number("PonderationFreqT", r.PonderationFreqT);
+  return FinishEventPage(c, values, before);
+}
+
 std::vector<tools::OptionSpec> WithMode(const char* help, std::vector<tools::OptionSpec> more = {}) {
   std::vector<tools::OptionSpec> options = EventPageOptions();
   options.push_back({"--mode", true, help});
@@ -221,6 +283,8 @@ void RegisterConvertPageKinds(Registry& r) {
          "the converted wave's spectra under the converted-wave heading", Spectra});
   r.Add({"convert-curves", {"EVENT"}, WithMode("--mode 32|42          displacement or acceleration", CurvesOptions()),
          "the converted wave's criteria page under the converted-wave heading", Curves});
+  r.Add({"ponderation", {"EVENT"}, EventPageOptions(), "the ponderation page, weighted and recorded traces",
+         Ponderation});
 }
 
 }  // namespace quorvane::render

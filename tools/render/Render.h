@@ -65,7 +65,8 @@ void RegisterBarKinds(Registry& registry);
 void RegisterEventPageKinds(Registry& registry);
 // fft, curves, response (GraphPageKinds.cpp).
 void RegisterGraphPageKinds(Registry& registry);
-// convert, convert-heading, convert-fft, convert-curves (ConvertPageKinds.cpp).
+// convert, convert-heading, convert-fft, convert-curves, ponderation
+// (ConvertPageKinds.cpp).
 void RegisterConvertPageKinds(Registry& registry);
 
 // The options every kind takes.
