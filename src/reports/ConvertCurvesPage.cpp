@@ -28,10 +28,10 @@ void ConvertPages::CurvesPage() {
   ws_.TraceCount = static_cast<int16_t>(ws_.PrintRadial + ws_.PrintVertical + ws_.PrintTransverse);
   ws_.PlotArea.PlotTop = static_cast<float>(d.CurrentY());
   ws_.PlotArea.PlotBottom = static_cast<float>(d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A"));
-  const graphs::ConvertAxisRange range =
-      graphs::ConvertAxisRangeFor(displacement, settings.VFUnits, ws_.analysis.DisplayScale);
-  graphValues_.VelocityLow = range.ConvertAxisBottom;
-  graphValues_.VelocityHigh = range.ConvertAxisTop;
+  const graphs::ConvertedAxis axis =
+      graphs::ConvertedAxisRange(displacement, settings.VFUnits, ws_.analysis.DisplayScale);
+  graphValues_.VelocityLow = axis.Bottom;
+  graphValues_.VelocityHigh = axis.Top;
   d.SetDrawWidth(1);
   d.SetDrawStyle(0);
   d.SetFontBold(true);
@@ -65,10 +65,10 @@ void ConvertPages::CurvesPage() {
       graph.GraphBottom = d.ScaleHeight() - page.MarginBottom - 2 * d.TextHeight(u"A");
       graph.lowFreq = settings.CurvesLowFreq;
       graph.highFreq = settings.CurvesHighFreq;
-      graph.range = range.AsRange();
+      graph.range = graphs::VelocityRange{axis.Bottom, axis.Top, axis.metric};
       graphValues_.slotRecords.push_back(
           {c, columnLeft, graph.GraphLeft, graph.GraphWidth, graph.GraphTop, graph.GraphBottom});
-      CurvesGraph(c, graph, range, store);
+      CurvesGraph(c, graph, axis, store);
       // The caption over the graph, in the channel's colour.
       d.SetForeColor(ChannelColor(c));
       d.SetFontBold(true);
@@ -87,10 +87,11 @@ void ConvertPages::CurvesPage() {
   platform::SetBusyPointer(false);
 }
 
-void ConvertPages::CurvesGraph(int channel, const graphs::LogLogGraph& g, const graphs::ConvertAxisRange& range,
+void ConvertPages::CurvesGraph(int channel, const graphs::LogLogGraph& g, const graphs::ConvertedAxis& axis,
                                const graphs::CriteriaStore& store) {
   platform::OutputDevice& d = Device();
   const platform::PageSetup& page = ws_.settings.Page;
+  const shell::AnalysisSettings& settings = ws_.settings.Analysis;
   const analysis::AnalysisResult& r = ws_.analysis;
   d.SetForeColor(0);
   d.SetDrawWidth(1);
@@ -99,37 +100,30 @@ void ConvertPages::CurvesGraph(int channel, const graphs::LogLogGraph& g, const 
   // The title's height is measured on the English words in every language.
   DrawLogFrequencyFrame(d, g, d.ScaleHeight() - page.MarginBottom, frequencyTitle, QStringLiteral("Frequency (Hz)"));
 
-  // The decade labels, ending at the frame: the upper one on the decade
-  // line, the lower one under it.
-  const std::vector<double> decades = graphs::ConvertAxisDecades(range);
-  for (const double k : decades) {
-    const double value = std::pow(10.0, k);
-    const double y = g.Y(value);
-    const graphs::ConvertAxisLabel label = graphs::ConvertAxisLabels(range, value, shell::ScreenNumbers());
-    d.SetCurrentX(g.GraphLeft - d.TextWidth(label.upper));
-    d.SetCurrentY(y - d.TextHeight(label.upper));
-    d.Print(label.upper);
+  // The decade labels, each ending one blank before the frame: the upper
+  // one on the decade line, the lower one under it.
+  for (const graphs::ConvertedLabel& label : graphs::ConvertedAxisLabels(axis, shell::ScreenNumbers())) {
+    const double y = g.Y(std::pow(10.0, label.decade));
+    const QString upper = label.upper + QLatin1Char(' ');
+    d.SetCurrentX(g.GraphLeft - d.TextWidth(upper));
+    d.SetCurrentY(y - d.TextHeight(upper));
+    d.Print(upper);
     if (!label.lower.isEmpty()) {
-      d.SetCurrentX(g.GraphLeft - d.TextWidth(label.lower));
+      const QString lower = label.lower + QLatin1Char(' ');
+      d.SetCurrentX(g.GraphLeft - d.TextWidth(lower));
       d.SetCurrentY(y);
-      d.Print(label.lower);
+      d.Print(lower);
     }
   }
   // Each decade but the top one: its tick an "A" long, and the ticks of 2
   // to 9 times it half that.
   const double tick = d.TextWidth(u"A");
-  const double top = Log10(range.ConvertAxisTop);
-  for (const double k : decades) {
-    if (k > top - 0.9) break;
-    const double decade = std::pow(10.0, k);
-    d.Line(g.GraphLeft, g.Y(decade), g.GraphLeft + tick, g.Y(decade), 0);
-    for (int m = 2; m <= 9; ++m) {
-      const double y = g.Y(m * decade);
-      d.Line(g.GraphLeft, y, g.GraphLeft + tick / 2, y, 0);
-    }
+  for (const graphs::VelocityTick& t : graphs::VelocityTicks(axis.Decades())) {
+    const double y = g.Y(std::pow(10.0, axis.BottomDecade() + t.decades));
+    d.Line(g.GraphLeft, y, g.GraphLeft + (t.major ? tick : tick / 2), y, 0);
   }
 
-  for (int N = 1; N <= 3; ++N) DrawConvertCriterionSet(N, channel, g, range, store);
+  for (int N = 1; N <= 3; ++N) DrawConvertCriterionSet(N, channel, g, axis, store);
 
   // The half cycles, centred "x" marks in the channel's colour, in the
   // axis's unit; not clipped to the frame.
@@ -138,14 +132,10 @@ void ConvertPages::CurvesGraph(int channel, const graphs::LogLogGraph& g, const 
   d.SetForeColor(ChannelColor(channel));
   MarkRecord record{channel, 1, {}};
   const double halfWidth = d.TextWidth(u"x") / 2, halfHeight = d.TextHeight(u"x") / 2;
-  const double least = 2.0 * range.ConvertAxisBottom;
-  const bool millimetres = range.unit == graphs::ConvertUnit::Millimetres;
   for (int i = 1; i <= r.ConvertCurvePeaks.ColLast(); ++i) {
-    const float peak = r.ConvertCurvePeaks(row, i);
-    const double A = millimetres ? peak * graphs::kMillimetresPerInch : peak;
+    const float A = graphs::ConvertedPeak(r.ConvertCurvePeaks(row, i), axis);
     const float F = r.ConvertCurveFrequencies(row, i);
-    const double low = ws_.settings.Analysis.CurvesLowFreq, high = ws_.settings.Analysis.CurvesHighFreq;
-    if (!(A > least) || !(low < F && F < high)) continue;
+    if (!graphs::ConvertedMarked(A, F, axis, settings.CurvesLowFreq, settings.CurvesHighFreq)) continue;
     d.SetCurrentX(g.X(F) - halfWidth);
     d.SetCurrentY(g.Y(A) - halfHeight);
     d.Print(QStringLiteral("x"));
@@ -157,35 +147,23 @@ void ConvertPages::CurvesGraph(int channel, const graphs::LogLogGraph& g, const 
 }
 
 void ConvertPages::DrawConvertCriterionSet(int N, int channel, const graphs::LogLogGraph& g,
-                                           const graphs::ConvertAxisRange& range,
-                                           const graphs::CriteriaStore& store) {
+                                           const graphs::ConvertedAxis& axis, const graphs::CriteriaStore& store) {
   platform::OutputDevice& d = Device();
-  const bool displacement = ws_.ProcessType == 32;
-  const int16_t units = ws_.settings.Analysis.VFUnits;
-  // A row at or below 0 Hz cannot stand on the logarithmic axis: it is
-  // passed over.
-  std::vector<graphs::CriterionPoint> points;
-  for (const graphs::CriterionPoint& p : store.CurveSet(N, ws_.CriterionIndex))
-    if (p.Frequency > 0) points.push_back(p);
-  const graphs::CurveWalk walk = graphs::WalkCurve(points, g.lowFreq, g.highFreq);
+  // Rows at or below 0 Hz are passed over; on an acceleration page rows at
+  // or above the axis's top are left out and the curve joins their
+  // neighbours straight.
+  const graphs::ConvertedWalk walk =
+      graphs::WalkConvertedCurve(store.CurveSet(N, ws_.CriterionIndex), g.lowFreq, g.highFreq, axis);
   CurveRecord record{channel, N, std::nullopt, {}};
-  auto place = [&](float f, float a) {
-    return QPointF(g.X(f), g.Y(graphs::ConvertCriterionValue(displacement, units, a, f)));
-  };
   if (walk.hasFirst) {
     // The first row is set where it lies, in the style in force, even
     // outside the band.
-    const QPointF p = place(walk.first.Frequency, walk.first.Amplitude);
+    const QPointF p(g.X(walk.first.Frequency), g.Y(walk.first.Value));
     d.PSet(p.x(), p.y(), 0);
     record.first = p;
-    for (const graphs::CurveStep& step : walk.steps) {
-      // An acceleration at or above the top of the axis is left out; the
-      // curve joins its neighbours straight.
-      if (!displacement &&
-          !(graphs::ConvertCriterionValue(false, units, step.Amplitude, step.Frequency) < range.ConvertAxisTop))
-        continue;
+    for (const graphs::ConvertedStep& step : walk.steps) {
       d.SetDrawStyle(step.visible ? 0 : 5);
-      const QPointF q = place(step.Frequency, step.Amplitude);
+      const QPointF q(g.X(step.Frequency), g.Y(step.Value));
       d.LineTo(q.x(), q.y(), 0);
       record.points.push_back({q.x(), q.y(), step.visible});
     }

@@ -20,7 +20,7 @@
 #include <optional>
 #include <vector>
 
-#include "graphs/ConvertedAxis.h"
+#include "graphs/ConvertedCurves.h"
 #include "graphs/CriteriaStore.h"
 #include "graphs/LogLogGraph.h"
 #include "platform/printer/ReportCatalog.h"
@@ -113,10 +113,10 @@ class ConvertPages {
   void SpectraPage();
   void SpectrumGraph(int row, double paneLeft, double paneWidth, double graphTop);
   void CurvesPage();
-  void CurvesGraph(int channel, const graphs::LogLogGraph& graph, const graphs::ConvertAxisRange& range,
+  void CurvesGraph(int channel, const graphs::LogLogGraph& graph, const graphs::ConvertedAxis& axis,
                    const graphs::CriteriaStore& store);
   void DrawConvertCriterionSet(int N, int channel, const graphs::LogLogGraph& graph,
-                               const graphs::ConvertAxisRange& range, const graphs::CriteriaStore& store);
+                               const graphs::ConvertedAxis& axis, const graphs::CriteriaStore& store);
   void PonderationPage();
   void PonderationPeakRows();
   void PonderationInformation();

@@ -888,9 +888,9 @@ TEST_F(ConvertCurvesTest, TitleColumnsFrequencyAxisAndMarks) {
 
 TEST_F(ConvertCurvesTest, LimitCurvesConvertedWalkedAndSkipped) {
   // 1 in/s at 10 Hz: 0.0159 in, 0.404 mm, 0.1626 g.
-  EXPECT_NEAR(graphs::ConvertCriterionValue(true, 0, 1, 10), 1 / 62.8318, 1e-9);
-  EXPECT_NEAR(graphs::ConvertCriterionValue(true, 1, 1, 10), 25.4 / 62.8318, 1e-9);
-  EXPECT_NEAR(graphs::ConvertCriterionValue(false, 1, 1, 10), 62.8318 / 386.4, 1e-9);
+  EXPECT_NEAR(graphs::ConvertedLimit(1, 10, graphs::ConvertedAxisRange(true, 0, 0.05f)), 1 / 62.8318, 1e-9);
+  EXPECT_NEAR(graphs::ConvertedLimit(1, 10, graphs::ConvertedAxisRange(true, 1, 5)), 25.4 / 62.8318, 1e-9);
+  EXPECT_NEAR(graphs::ConvertedLimit(1, 10, graphs::ConvertedAxisRange(false, 1, 5)), 62.8318 / 386.4, 1e-9);
   Flags("RT");
   // Set 1 walks 1, 10 and 100 Hz; set 2 is empty; a 0 Hz row of set 3 is
   // passed over.
