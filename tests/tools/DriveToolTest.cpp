@@ -503,9 +503,9 @@ TEST_F(DriveTool, TheDerivedWaveViewsReadThePointerBackAndSaveTheWeightedFile) {
   }
   // Between the radial and vertical traces nothing is read.
   EXPECT_EQ(tooltip(1), "");
-  // The weighted view's scale box has two decimals and no print yet.
+  // The weighted view's scale box has two decimals; its page prints.
   EXPECT_EQ(control(3, "Text_Convert_0")["text"].toString().section('.', 1).size(), 2);
-  EXPECT_FALSE(control(3, "Command_Print")["enabled"].toBool());
+  EXPECT_TRUE(control(3, "Command_Print")["enabled"].toBool());
   EXPECT_TRUE(control(3, "Command_Save")["enabled"].toBool());
 
   // Save: the file with ".PON" added, then the offer to view it, declined.
