@@ -42,8 +42,8 @@ struct Bench {
     ws.events.Current.EventFileName = dir.filePath("EV007.DTB").toStdString();
     ws.events.Current.CurrentFileName = "EV007.DTB";
     eventfile::ReadEvent(ws.events, env);
-    ws.SeismicFullScale = 100;
-    ws.AcousticFullScale = 20;
+    ws.settings.AutoProcess.SeismicFullScale = 100;
+    ws.settings.AutoProcess.AcousticFullScale = 20;
     ws.PrintAcoustic = 0;
     // Recorded samples and a calibration pulse up to `samples`, and the
     // converted wave over them.
