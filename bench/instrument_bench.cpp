@@ -3,6 +3,15 @@
 // records per second and the share of the time spent waiting for the line to
 // fall silent (the end of every reply is the unit's silence).
 //
+// The same downloads against the line's own pace: the simulated unit carries
+// each byte in its time (ten bits at the line's speed), so the wall time of
+// a run can be set against its wire time, every byte that crossed the line
+// in either direction times ten over the bit rate. A range of 341 records at
+// 38400 bit/s, one of 50 records at 9600 bit/s, and the whole memory of 341
+// records as one image at 38400 bit/s (target: within 1.3 times the wire
+// time; the contact, the idle waits and the replies whose end only silence
+// tells are part of the wall time).
+//
 // The guided download's summary of a full memory (341 records) read into the
 // summary table and turned into the record list's texts (target: under
 // 50 ms).
@@ -10,6 +19,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "common/StringTable.h"
@@ -37,6 +47,22 @@ class TimedLine : public LineWrapper {
     return data;
   }
   std::chrono::duration<double> silent{};
+};
+
+// Counts the bytes that cross the line both ways.
+class CountingLine : public LineWrapper {
+ public:
+  using LineWrapper::LineWrapper;
+  std::string TakeAll() override {
+    std::string bytes = inner_.TakeAll();
+    count += bytes.size();
+    return bytes;
+  }
+  bool Write(std::string_view bytes) override {
+    count += bytes.size();
+    return inner_.Write(bytes);
+  }
+  size_t count = 0;
 };
 
 class QuietUi : public LinkUi {
@@ -100,6 +126,79 @@ void BM_Download341Records(benchmark::State& state) {
 // The silence that ends a reply, in milliseconds: the shipped default and a
 // shorter one.
 BENCHMARK(BM_Download341Records)->Arg(500)->Arg(60)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// A unit holding records 0..count-1 of 512 samples each, pacing its bytes.
+ts::UnitConfig PacedUnit(int count) {
+  ts::UnitConfig config;
+  config.lastRecord = static_cast<uint16_t>(count - 1);
+  config.paced = true;
+  for (int n = 0; n < count; ++n) {
+    ts::SynthOptions o;
+    o.eventNo = n;
+    o.seed = static_cast<unsigned>(n + 1);
+    o.recordLength = 512;
+    config.events[n] = ts::MakeBlastEvent(o);
+  }
+  return config;
+}
+
+// Runs `download` once per iteration on a fresh link over the paced unit and
+// reports wall time, wire time and their ratio.
+void PacedRun(benchmark::State& state, int count, int32_t baud, const std::function<void(Link&)>& download) {
+  ts::UnitSimulator unit(PacedUnit(count));
+  unit.Start();
+  SerialLine serial(QString::fromStdString(unit.DevicePath()));
+  if (!serial.Open(baud)) {
+    state.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  CountingLine line(serial);
+  Clock clock;
+  QuietUi ui;
+  const StringTable strings = StringTable::BuiltIn();
+  LinkSettings settings;
+  settings.BaudRate = baud;
+  settings.ContactChecks = {1, 0, 0, 0, 0};
+  const fs::path dir = fs::temp_directory_path() / ("qv_bench_paced_" + std::to_string(::getpid()));
+  double wall = 0, wire = 0;
+  size_t files = 0;
+  for (auto _ : state) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Link link(line, clock, ui, strings, settings);
+    link.state.DownloadDirectory = dir.string() + "/";
+    link.window.Code = "BENCH";
+    line.count = 0;
+    const auto start = std::chrono::steady_clock::now();
+    download(link);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    wire += static_cast<double>(line.count) * 10.0 / baud;
+    files += link.FilesWritten.size();
+  }
+  fs::remove_all(dir);
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["wall_s"] = wall / runs;
+  state.counters["wire_s"] = wire / runs;
+  state.counters["wall_per_wire"] = wall / wire;
+  state.counters["files"] = static_cast<double>(files) / runs;
+}
+
+void BM_PacedRangeDownload(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  PacedRun(state, count, static_cast<int32_t>(state.range(1)), [count](Link& link) {
+    link.window.EventStart = "0";
+    link.window.EventEnd = std::to_string(count - 1);
+    link.DownLoadRange();
+  });
+}
+// Records, bit rate.
+BENCHMARK(BM_PacedRangeDownload)->Args({341, 38400})->Args({50, 9600})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void BM_PacedMemoryImage(benchmark::State& state) {
+  PacedRun(state, static_cast<int>(state.range(0)), static_cast<int32_t>(state.range(1)),
+           [](Link& link) { link.DownloadAll(); });
+}
+BENCHMARK(BM_PacedMemoryImage)->Args({341, 38400})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void BM_SummaryAndRecordList341(benchmark::State& state) {
   // The reply to "SD" of a unit holding 341 wave-form records, as the
