@@ -36,33 +36,28 @@ using namespace quorvane::instrument;
 namespace ts = quorvane::testsupport;
 namespace fs = std::filesystem;
 
-// Measures the time the engine waits on a line that brings nothing.
-class TimedLine : public LineWrapper {
+// Measures what crosses the line both ways and the time the engine waits on
+// a line that brings nothing.
+class MeasuredLine : public LineWrapper {
  public:
   using LineWrapper::LineWrapper;
+  std::string TakeAll() override {
+    std::string bytes = inner_.TakeAll();
+    bytesCrossed += bytes.size();
+    return bytes;
+  }
+  bool Write(std::string_view bytes) override {
+    bytesCrossed += bytes.size();
+    return inner_.Write(bytes);
+  }
   bool WaitForData(int ms) override {
     const auto start = std::chrono::steady_clock::now();
     const bool data = inner_.WaitForData(ms);
     if (!data) silent += std::chrono::steady_clock::now() - start;
     return data;
   }
+  size_t bytesCrossed = 0;
   std::chrono::duration<double> silent{};
-};
-
-// Counts the bytes that cross the line both ways.
-class CountingLine : public LineWrapper {
- public:
-  using LineWrapper::LineWrapper;
-  std::string TakeAll() override {
-    std::string bytes = inner_.TakeAll();
-    count += bytes.size();
-    return bytes;
-  }
-  bool Write(std::string_view bytes) override {
-    count += bytes.size();
-    return inner_.Write(bytes);
-  }
-  size_t count = 0;
 };
 
 class QuietUi : public LinkUi {
@@ -73,65 +68,11 @@ class QuietUi : public LinkUi {
   Answer Ask(const std::string&, bool, bool) override { return Answer::Yes; }
 };
 
-void BM_Download341Records(benchmark::State& state) {
-  const float comDelay = static_cast<float>(state.range(0)) / 1000.0f;
-  ts::UnitConfig config;
-  config.lastRecord = 340;
-  for (int n = 0; n <= 340; ++n) {
-    ts::SynthOptions o;
-    o.eventNo = n;
-    o.seed = static_cast<unsigned>(n + 1);
-    o.recordLength = 512;
-    config.events[n] = ts::MakeBlastEvent(o);
-  }
-  ts::UnitSimulator unit(config);
-  unit.Start();
-  SerialLine serial(QString::fromStdString(unit.DevicePath()));
-  if (!serial.Open(38400)) {
-    state.SkipWithError("no pseudo-terminal");
-    return;
-  }
-  TimedLine line(serial);
-  Clock clock;
-  QuietUi ui;
-  const StringTable strings = StringTable::BuiltIn();
-  LinkSettings settings;
-  settings.BaudRate = 38400;
-  settings.ComDelay = comDelay;
-  settings.ContactChecks = {1, 0, 0, 0, 0};
-  const fs::path dir = fs::temp_directory_path() / ("qv_bench_download_" + std::to_string(::getpid()));
-
-  double seconds = 0, silent = 0;
-  size_t records = 0;
-  for (auto _ : state) {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    Link link(line, clock, ui, strings, settings);
-    link.state.DownloadDirectory = dir.string() + "/";
-    link.window.Code = "BENCH";
-    link.window.EventStart = "0";
-    link.window.EventEnd = "340";
-    line.silent = {};
-    const auto start = std::chrono::steady_clock::now();
-    link.DownLoadRange();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    silent += line.silent.count();
-    records += link.FilesWritten.size();
-  }
-  fs::remove_all(dir);
-  state.counters["records_per_s"] = static_cast<double>(records) / seconds;
-  state.counters["silence_share"] = silent / seconds;
-  state.counters["records"] = static_cast<double>(records) / static_cast<double>(state.iterations());
-}
-// The silence that ends a reply, in milliseconds: the shipped default and a
-// shorter one.
-BENCHMARK(BM_Download341Records)->Arg(500)->Arg(60)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-
-// A unit holding records 0..count-1 of 512 samples each, pacing its bytes.
-ts::UnitConfig PacedUnit(int count) {
+// A unit holding records 0..count-1, blast events of 512 samples each.
+ts::UnitConfig UnitOf(int count, bool paced) {
   ts::UnitConfig config;
   config.lastRecord = static_cast<uint16_t>(count - 1);
-  config.paced = true;
+  config.paced = paced;
   for (int n = 0; n < count; ++n) {
     ts::SynthOptions o;
     o.eventNo = n;
@@ -142,61 +83,92 @@ ts::UnitConfig PacedUnit(int count) {
   return config;
 }
 
-// Runs `download` once per iteration on a fresh link over the paced unit and
-// reports wall time, wire time and their ratio.
-void PacedRun(benchmark::State& state, int count, int32_t baud, const std::function<void(Link&)>& download) {
-  ts::UnitSimulator unit(PacedUnit(count));
+// The range 0..count-1.
+void Range(Link& link, int count) {
+  link.window.EventStart = "0";
+  link.window.EventEnd = std::to_string(count - 1);
+  link.DownLoadRange();
+}
+
+struct Totals {
+  double wall = 0, silent = 0, wire = 0;
+  size_t files = 0;
+};
+
+// Runs `download` once per iteration on a fresh link to the simulated unit
+// over a pseudo-terminal at `baud`; the wire time counts ten bits a byte.
+Totals Run(benchmark::State& state, const ts::UnitConfig& config, int32_t baud, float comDelay,
+           const std::function<void(Link&)>& download) {
+  Totals totals;
+  ts::UnitSimulator unit(config);
   unit.Start();
   SerialLine serial(QString::fromStdString(unit.DevicePath()));
   if (!serial.Open(baud)) {
     state.SkipWithError("no pseudo-terminal");
-    return;
+    return totals;
   }
-  CountingLine line(serial);
+  MeasuredLine line(serial);
   Clock clock;
   QuietUi ui;
   const StringTable strings = StringTable::BuiltIn();
   LinkSettings settings;
   settings.BaudRate = baud;
+  settings.ComDelay = comDelay;
   settings.ContactChecks = {1, 0, 0, 0, 0};
-  const fs::path dir = fs::temp_directory_path() / ("qv_bench_paced_" + std::to_string(::getpid()));
-  double wall = 0, wire = 0;
-  size_t files = 0;
+  const fs::path dir = fs::temp_directory_path() / ("qv_bench_download_" + std::to_string(::getpid()));
   for (auto _ : state) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     Link link(line, clock, ui, strings, settings);
     link.state.DownloadDirectory = dir.string() + "/";
     link.window.Code = "BENCH";
-    line.count = 0;
+    line.bytesCrossed = 0;
+    line.silent = {};
     const auto start = std::chrono::steady_clock::now();
     download(link);
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    wire += static_cast<double>(line.count) * 10.0 / baud;
-    files += link.FilesWritten.size();
+    totals.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    totals.silent += line.silent.count();
+    totals.wire += static_cast<double>(line.bytesCrossed) * 10.0 / baud;
+    totals.files += link.FilesWritten.size();
   }
   fs::remove_all(dir);
+  return totals;
+}
+
+void BM_Download341Records(benchmark::State& state) {
+  const float comDelay = static_cast<float>(state.range(0)) / 1000.0f;
+  const Totals t = Run(state, UnitOf(341, false), 38400, comDelay, [](Link& link) { Range(link, 341); });
+  state.counters["records_per_s"] = static_cast<double>(t.files) / t.wall;
+  state.counters["silence_share"] = t.silent / t.wall;
+  state.counters["records"] = static_cast<double>(t.files) / static_cast<double>(state.iterations());
+}
+// The silence that ends a reply, in milliseconds: the shipped default and a
+// shorter one.
+BENCHMARK(BM_Download341Records)->Arg(500)->Arg(60)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// Wall time against wire time with the unit pacing its bytes, at the
+// shipped silence.
+void PacedCounters(benchmark::State& state, const Totals& t) {
   const double runs = static_cast<double>(state.iterations());
-  state.counters["wall_s"] = wall / runs;
-  state.counters["wire_s"] = wire / runs;
-  state.counters["wall_per_wire"] = wall / wire;
-  state.counters["files"] = static_cast<double>(files) / runs;
+  state.counters["wall_s"] = t.wall / runs;
+  state.counters["wire_s"] = t.wire / runs;
+  state.counters["wall_per_wire"] = t.wall / t.wire;
+  state.counters["files"] = static_cast<double>(t.files) / runs;
 }
 
 void BM_PacedRangeDownload(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  PacedRun(state, count, static_cast<int32_t>(state.range(1)), [count](Link& link) {
-    link.window.EventStart = "0";
-    link.window.EventEnd = std::to_string(count - 1);
-    link.DownLoadRange();
-  });
+  const Totals t = Run(state, UnitOf(count, true), static_cast<int32_t>(state.range(1)), 0.5f,
+                       [count](Link& link) { Range(link, count); });
+  PacedCounters(state, t);
 }
 // Records, bit rate.
 BENCHMARK(BM_PacedRangeDownload)->Args({341, 38400})->Args({50, 9600})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void BM_PacedMemoryImage(benchmark::State& state) {
-  PacedRun(state, static_cast<int>(state.range(0)), static_cast<int32_t>(state.range(1)),
-           [](Link& link) { link.DownloadAll(); });
+  const Totals t = Run(state, UnitOf(static_cast<int>(state.range(0)), true), static_cast<int32_t>(state.range(1)),
+                       0.5f, [](Link& link) { link.DownloadAll(); });
+  PacedCounters(state, t);
 }
 BENCHMARK(BM_PacedMemoryImage)->Args({341, 38400})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
