@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "analysisoutput/OutputCommands.h"
+#include "criteria/InstallCriteria.h"
 #include "mainwindow/MainForm.h"
 #include "reports/EventPages.h"
 #include "reports/ReportLogo.h"
@@ -45,6 +46,9 @@ int main(int argc, char** argv) {
   // The report pages every preview, print and export reaches.
   const auto pages = std::make_shared<quorvane::reports::EventPages>(ws);
   quorvane::reports::RegisterEventPages(ws.printing.Catalog, pages);
+
+  // The criteria editor.
+  quorvane::criteria::RegisterCriteriaEditor(ws);
 
   quorvane::mainwindow::MainForm main(ws, store);
   main.paintLogo = [&ws] { quorvane::reports::PaintLogo(ws); };

@@ -110,6 +110,9 @@ void RegisterCriteriaView(Registry& registry);
 // The response views of the analysis window (ResponseViewsDrive.cpp).
 void RegisterResponseViews(Registry& registry);
 
+// The criteria editor and its point editors (CriteriaEditorDrive.cpp).
+void RegisterCriteriaEditor(Registry& registry);
+
 // One run of the program under a script.
 class Session {
  public:

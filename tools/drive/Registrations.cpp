@@ -13,6 +13,7 @@ void RegisterAll(Registry& registry) {
   RegisterCriteriaView(registry);
   RegisterResponseViews(registry);
   RegisterBarGraph(registry);
+  RegisterCriteriaEditor(registry);
 }
 
 }  // namespace quorvane::drive

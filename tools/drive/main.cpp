@@ -34,6 +34,7 @@
 #include <iostream>
 #include <memory>
 
+#include "criteria/InstallCriteria.h"
 #include "drive/Drive.h"
 #include "mainwindow/MainForm.h"
 #include "shell/Startup.h"
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
   if (startup.Form_Load() == shell::StartupSequence::Outcome::Refused) return 1;
   startup.Form_Activate();
 
+  criteria::RegisterCriteriaEditor(ws);
   mainwindow::MainForm main(ws, store);
   main.resize(size[0].toInt(), size[1].toInt());
   main.show();
