@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
   // The analysis views.
   quorvane::spectrumviews::InstallSpectrumViews(main.Views());
   quorvane::waveviews::InstallWaveViews(main.Views());
+  quorvane::criteria::InstallCriteriaList(main.Views());
   main.showMaximized();
   return app.exec();
 }

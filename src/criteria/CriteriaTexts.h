@@ -1,6 +1,6 @@
 #pragma once
-// The string-table texts and help pages of the criteria editor and its
-// point editors.
+// The string-table texts and help pages of the criteria editor, its point
+// editors and the limit list.
 
 namespace quorvane::criteria {
 
@@ -17,8 +17,23 @@ enum CriteriaText : int {
   kTextNotANumber = 3720,
   kTextNameTooLong = 3721,
   kTextTitleTooLong = 3722,
+  kTextListCaption = 3800,
+  kTextListPrint = 3801,
   kTextFrequency = 3802,
   kTextAmplitude = 3803,
+  kTextListRadial = 3804,  // 3805 vertical, 3806 transverse
+  kTextSet1 = 3807,
+  kTextOfLimit = 3808,
+  kTextSet2 = 3809,
+  kTextSet3 = 3810,
+  kTextListPage = 3811,
+  kTextListFile = 3812,
+  kTextListDate = 3813,
+  kTextListTime = 3814,
+  kTextListSerialNumber = 3815,
+  kTextListBand = 3816,
+  kTextCurvesAnalysis = 1140,
+  kTextListValues = 1276,
   kTextPointsCaption = 3900,
   kTextSet = 3901,
   kTextAmplitudeToCopy = 3902,
@@ -27,6 +42,7 @@ enum CriteriaText : int {
 enum CriteriaHelp : int {
   kHelpCriteriaEditor = 99009,
   kHelpPointEditor = 99010,
+  kHelpLimitList = 1920,
 };
 
 }  // namespace quorvane::criteria

@@ -1,7 +1,13 @@
 #include "criteria/InstallCriteria.h"
 
+#include <QCheckBox>
+
+#include "analysiswindow/Standardwave.h"
+#include "analysiswindow/ViewProcedures.h"
+#include "criteria/VFList.h"
 #include "criteria/VF_Curves.h"
 #include "shell/Workspace.h"
+#include "spectrumviews/ViewMemory.h"
 
 namespace quorvane::criteria {
 
@@ -10,6 +16,42 @@ void RegisterCriteriaEditor(shell::Workspace& ws) {
     auto editor = std::make_unique<VF_Curves>(ws, owner);
     if (!editor->Opened()) return nullptr;
     return editor;
+  });
+}
+
+namespace {
+
+ListBand DrawnBand(analysiswindow::Standardwave& w) {
+  const shell::Workspace& ws = w.Ws();
+  if (ws.ProcessType == analysiswindow::ptCurves) {
+    const spectrumviews::LogGraphFrame& frame = spectrumviews::ViewMemory::Of(w).curves;
+    if (frame.drawn) return {static_cast<float>(frame.lowHz), static_cast<float>(frame.highHz)};
+  }
+  return {static_cast<float>(ws.settings.Analysis.CurvesLowFreq), static_cast<float>(ws.settings.Analysis.CurvesHighFreq)};
+}
+
+}  // namespace
+
+void ListLimits(analysiswindow::Standardwave& w) {
+  shell::Workspace& ws = w.Ws();
+  ws.Activity(ws.Text(kTextListValues));
+  const ListOpening opening{{w.Check2->isChecked(), w.Check3->isChecked(), w.Check4->isChecked()}, DrawnBand(w)};
+  VFList list(ws, w.Store(), opening, &w);
+  w.ShowModalChild(list);
+}
+
+void InstallCriteriaList(analysiswindow::ViewCatalog& views) {
+  views.Add([](analysiswindow::Standardwave& window, analysiswindow::ViewProcedures& p) {
+    analysiswindow::Standardwave* w = &window;
+    p.Command_List_Click = [w, previous = p.Command_List_Click] {
+      const int16_t mode = w->Ws().ProcessType;
+      if (mode != analysiswindow::ptCurves && mode != analysiswindow::ptDisplacementCurves &&
+          mode != analysiswindow::ptAccelerationCurves) {
+        if (previous) previous();
+        return;
+      }
+      ListLimits(*w);
+    };
   });
 }
 

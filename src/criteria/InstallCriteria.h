@@ -4,11 +4,27 @@
 namespace quorvane::shell {
 struct Workspace;
 }
+namespace quorvane::analysiswindow {
+class Standardwave;
+class ViewCatalog;
+}  // namespace quorvane::analysiswindow
 
 namespace quorvane::criteria {
 
 // Registers the criteria editor as the tool window "VF_Curves". When its
 // database cannot be opened the cause is shown and no window opens.
 void RegisterCriteriaEditor(shell::Workspace& ws);
+
+// Chains the analysis window's List button to the limit list in the
+// criteria views of the recorded wave (mode 2) and of the displacement and
+// acceleration waves (modes 32 and 42); other modes keep the List
+// installed before.
+void InstallCriteriaList(analysiswindow::ViewCatalog& views);
+
+// The List button in a criteria view: the activity text, then the limit
+// list over the channels the window shows and the band its view last drew
+// (the band boxes' text as it was drawn in mode 2; CurvesLowFreq and
+// CurvesHighFreq, which every criteria drawing leaves, otherwise).
+void ListLimits(analysiswindow::Standardwave& w);
 
 }  // namespace quorvane::criteria

@@ -22,13 +22,13 @@
 #include <memory>
 #include <vector>
 
+#include "analysiswindow/WindowFixture.h"  // texts in test output as text
 #include "criteria/CriteriaDatabase.h"
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/MessageSink.h"
 #include "shell/DatabaseFiles.h"
 #include "shell/Workspace.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace quorvane::criteria::testing {
 

@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
   // The analysis views, as the program installs them.
   spectrumviews::InstallSpectrumViews(main.Views());
   waveviews::InstallWaveViews(main.Views());
+  criteria::InstallCriteriaList(main.Views());
   for (const auto& start : registry.Startups()) start(session);
   return session.Run(script);
 }
