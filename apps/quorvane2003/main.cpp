@@ -17,6 +17,7 @@
 #include "spectrumviews/InstallSpectrumViews.h"
 #include "waveviews/InstallWaveViews.h"
 #include "bargraph/BarReports.h"
+#include "batch/BatchWindows.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   quorvane::shell::Workspace ws;
   quorvane::bargraph::RegisterBarReports(ws);
   quorvane::shell::SettingsStore store(quorvane::shell::SettingsStore::DefaultPath("Quorvane2003"));
+  quorvane::batch::RegisterBatchWindows(ws, store);
 
   quorvane::shell::StartupEnvironment env;
   env.programFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

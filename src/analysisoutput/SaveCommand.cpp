@@ -1,10 +1,10 @@
 #include "analysisoutput/SaveCommand.h"
 
 #include <QFileInfo>
-#include <QUrl>
 
 #include "analysisoutput/OutputDispatch.h"
 #include "platform/widgets/SlotGuard.h"
+#include "shell/ViewFile.h"
 #include "shell/Workspace.h"
 
 namespace quorvane::analysisoutput {
@@ -67,9 +67,7 @@ void SaveCommand::Run(shell::Workspace& ws, OutputInputs inputs, QWidget* owner)
   // The offer to view the file; its text stays here.
   const std::string offer = ClosingMessage(kind.value_or(TextFileKind::WaveForm), outcome.path, ws.strings);
   if (!ws.Messages().AskYesNo(QString::fromStdString(offer), 0, owner)) return;
-  QString error;
-  if (!ws.desktop->Open(QUrl::fromLocalFile(fileName_), &error))
-    ws.Messages().Inform(ws.Text(kTextViewerFailed) + "\n\n" + error, kTextViewerFailed, owner);
+  shell::ViewFile(ws, fileName_, owner);
 }
 
 }  // namespace quorvane::analysisoutput

@@ -170,7 +170,9 @@ void TableHeaders(Composer& c, bool withVectorSum) {
   out.EndLine();
 }
 
-void WaveFormBody(Composer& c) {
+// The event text file from its peaks on; false when the row hook stopped it
+// before a row of the sample table.
+bool WaveFormBody(Composer& c, const EventTextOptions& options) {
   const auto& ev = c.ev();
   PrintZoneWriter& out = c.out();
   out.Line({c.T(kTextAcoustic), AcousticPeakText(ev, c.opt().numbers)});
@@ -184,7 +186,7 @@ void WaveFormBody(Composer& c) {
   out.Line({c.T(kTextVectorSum), c.VelocityText(ev.VectorSumPeak)});
   out.Line({c.T(kTextSampleRate), c.F(ev.SampleRate, "0")});
   out.Line({c.T(kTextDuration),
-            c.F(ev.RecordLength / c.SampleRate(), ev.RecordLength == 50 ? "0.00" : "0") + "s"});
+            c.F(ev.RecordLength / c.SampleRate(), ev.RecordLength == 50 ? "0.00" : "0") + options.durationUnit});
   out.Line({c.T(kTextAcousticTrigger), c.F(ev.AcousticTrigger, "0") + " dB"});
   out.Line({c.T(kTextSeismicTrigger), c.VelocityText(ev.SeismicTrigger)});
   out.Line({c.T(kTextVoltage), c.F(ev.BatteryLevel / 10.0, "0.0") + " Volts"});
@@ -195,13 +197,17 @@ void WaveFormBody(Composer& c) {
   SampleTexts texts(c);
   if (bound > 50) {
     TableHeaders(c, true);
-    for (int i = 1; i <= bound - 50; ++i) SampleRow(c, texts, i, true);
+    for (int i = 1; i <= bound - 50; ++i) {
+      if (options.beforeSampleRow && !options.beforeSampleRow(i)) return false;
+      SampleRow(c, texts, i, true);
+    }
     out.EndLine();
   }
   out.Line({c.T(kTextCalibrationData)});
   TableHeaders(c, false);
   // A record shorter than the calibration block starts it at its first sample.
   for (int i = std::max(0, bound - 50); i <= bound; ++i) SampleRow(c, texts, i, false);
+  return true;
 }
 
 // ---- The spectrum file ----
@@ -443,7 +449,7 @@ std::string ComposeTextDataFile(TextFileKind kind, const WriterInputs& in, const
   c.IdentificationLines();
   if (kind != TextFileKind::WaveForm && kind != TextFileKind::Ponderation) c.AmplitudeBlock();
   switch (kind) {
-    case TextFileKind::WaveForm: WaveFormBody(c); break;
+    case TextFileKind::WaveForm: WaveFormBody(c, {}); break;
     case TextFileKind::FFT: FFTBody(c); break;
     case TextFileKind::USBM: USBMBody(c); break;
     case TextFileKind::Displacement: ConvertBody(c, true); break;
@@ -452,6 +458,14 @@ std::string ComposeTextDataFile(TextFileKind kind, const WriterInputs& in, const
     case TextFileKind::ResponseWave: ResponseWaveBody(c); break;
     case TextFileKind::Ponderation: PonderationBody(c); break;
   }
+  return c.out().Bytes();
+}
+
+std::optional<std::string> ComposeEventTextFile(const WriterInputs& in, const std::string& path,
+                                                const EventTextOptions& options) {
+  Composer c(in, path);
+  c.IdentificationLines();
+  if (!WaveFormBody(c, options)) return std::nullopt;
   return c.out().Bytes();
 }
 

@@ -64,6 +64,22 @@ struct WriterInputs {
 // samples or the result (9), a sample rate of 0 (11).
 std::string ComposeTextDataFile(TextFileKind kind, const WriterInputs& in, const std::string& path);
 
+// The event text file's own choices: what follows the duration ("s" in the
+// analysis window's file), and a hook that runs before each row of the
+// sample table with the row's sample index; false there abandons the file.
+struct EventTextOptions {
+  std::string durationUnit = "s";
+  std::function<bool(int sample)> beforeSampleRow;
+};
+
+// The event text file of the event alone, as the conversion to text files
+// writes it: the identification lines (File is `path`), the peaks, the
+// recording lines, an empty line, the sample table (records longer than 50
+// samples) and the calibration table; nothing when the row hook stopped it.
+// Throws RuntimeError as ComposeTextDataFile does.
+std::optional<std::string> ComposeEventTextFile(const WriterInputs& in, const std::string& path,
+                                                const EventTextOptions& options);
+
 struct SaveOutcome {
   bool ok = false;
   std::string path;         // the final path, with its extension

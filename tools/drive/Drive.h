@@ -113,6 +113,10 @@ void RegisterResponseViews(Registry& registry);
 // The criteria editor and its point editors (CriteriaEditorDrive.cpp).
 void RegisterCriteriaEditor(Registry& registry);
 
+// The batch window and the conversion to text files (BatchDrive.cpp); after
+// the main window, whose open-folder it extends.
+void RegisterBatch(Registry& registry);
+
 // One run of the program under a script.
 class Session {
  public:

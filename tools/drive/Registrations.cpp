@@ -14,6 +14,7 @@ void RegisterAll(Registry& registry) {
   RegisterResponseViews(registry);
   RegisterBarGraph(registry);
   RegisterCriteriaEditor(registry);
+  RegisterBatch(registry);
 }
 
 }  // namespace quorvane::drive

@@ -663,7 +663,7 @@ void Cell(Session& s, const QStringList& a) {
   emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-// The window's close box.
+// The close box of the window verbs act on.
 void Close(Session& s, const QStringList&) {
   QWidget* window = s.Target();
   if (!window) return s.Fail(QStringLiteral("no window to close"));
@@ -690,12 +690,12 @@ void RegisterCommonVerbs(Registry& r) {
   r.AddVerb({"check", "check NAME 0|1", Check, false, 2});
   r.AddVerb({"select", "select NAME ROW", Select, false, 2});
   r.AddVerb({"cell", "cell NAME ROW COLUMN [TEXT]", Cell, true, 4});
-  r.AddVerb({"close", "close", Close, false, 0});
   r.AddVerb({"scroll", "scroll NAME VALUE", Scroll, false, 2});
   r.AddVerb({"key", "key [NAME] KEY [shift|ctrl]", Key, false, 1});
   r.AddVerb({"mouse", "mouse NAME down|move|up X Y [left|right]", Mouse, false, 4});
   r.AddVerb({"menu", "menu NAME", Menu, false, 1});
   r.AddVerb({"resize", "resize W H", Resize, false, 2});
+  r.AddVerb({"close", "close", Close, false, 0});
   r.AddVerb({"reply", "reply ok|yes|no|cancel|save:PATH|open:PATH|text:TEXT", Reply, true, 1});
   r.AddVerb({"dump", "dump [PICTURE...]", [](Session& s, const QStringList& a) { s.Emit(s.Dump(a)); }});
 }
