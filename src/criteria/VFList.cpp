@@ -17,6 +17,7 @@
 #include "criteria/CriteriaDatabase.h"
 #include "graphs/CriteriaStore.h"
 #include "platform/drawing/OutputDevice.h"
+#include "platform/widgets/ListGrid.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/Help.h"
 #include "shell/ScreenForms.h"
@@ -172,12 +173,7 @@ VFList::VFList(shell::Workspace& ws, shell::SettingsStore& store, ListOpening op
   setWindowTitle(ws_.Text(kTextListCaption));
   shell::SetBrandIcon(*this, ws_.Brand);
 
-  MSFlexGrid1 = new QTableWidget(this);
-  MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-  MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  MSFlexGrid1->verticalHeader()->hide();
-  MSFlexGrid1->horizontalHeader()->hide();
-  MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+  MSFlexGrid1 = platform::NewListGrid("MSFlexGrid1", this);
   MSFlexGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 
   FrameVFList = new QGroupBox(this);
