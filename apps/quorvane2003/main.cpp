@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "analysisoutput/OutputCommands.h"
+#include "convertedviews/ConvertedViews.h"
 #include "criteria/InstallCriteria.h"
 #include "mainwindow/MainForm.h"
 #include "reports/EventPages.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   // The analysis views.
   quorvane::spectrumviews::InstallSpectrumViews(main.Views());
   quorvane::waveviews::InstallWaveViews(main.Views());
+  quorvane::convertedviews::InstallConvertedViews(main.Views());
   quorvane::criteria::InstallCriteriaList(main.Views());
   main.showMaximized();
   return app.exec();

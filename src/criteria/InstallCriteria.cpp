@@ -4,6 +4,7 @@
 
 #include "analysiswindow/Standardwave.h"
 #include "analysiswindow/ViewProcedures.h"
+#include "convertedviews/ConvertedViews.h"
 #include "criteria/VFList.h"
 #include "criteria/VF_Curves.h"
 #include "shell/Workspace.h"
@@ -25,6 +26,9 @@ ListBand DrawnBand(analysiswindow::Standardwave& w) {
   const shell::Workspace& ws = w.Ws();
   if (ws.ProcessType == analysiswindow::ptCurves) {
     const spectrumviews::LogGraphFrame& frame = spectrumviews::ViewMemory::Of(w).curves;
+    if (frame.drawn) return {static_cast<float>(frame.lowHz), static_cast<float>(frame.highHz)};
+  } else {
+    const spectrumviews::LogGraphFrame& frame = convertedviews::ConvertedMemory::Of(w).curves.frame;
     if (frame.drawn) return {static_cast<float>(frame.lowHz), static_cast<float>(frame.highHz)};
   }
   return {static_cast<float>(ws.settings.Analysis.CurvesLowFreq), static_cast<float>(ws.settings.Analysis.CurvesHighFreq)};
@@ -51,6 +55,18 @@ void InstallCriteriaList(analysiswindow::ViewCatalog& views) {
         return;
       }
       ListLimits(*w);
+    };
+    // The converted criteria views have their list as well; the converted
+    // spectra, like the recorded ones, have none.
+    p.Do_Convert_Curves = [w, before = p.Do_Convert_Curves] {
+      if (before) before();
+      const int16_t mode = w->Ws().ProcessType;
+      if (mode == analysiswindow::ptDisplacementCurves || mode == analysiswindow::ptAccelerationCurves)
+        w->SetCommandEnabled(QStringLiteral("Command_List"), true);
+    };
+    p.Do_Convert_FFT = [w, before = p.Do_Convert_FFT] {
+      if (before) before();
+      w->SetCommandEnabled(QStringLiteral("Command_List"), false);
     };
   });
 }

@@ -18,13 +18,13 @@ void RegisterCriteriaEditor(shell::Workspace& ws);
 // Chains the analysis window's List button to the limit list in the
 // criteria views of the recorded wave (mode 2) and of the displacement and
 // acceleration waves (modes 32 and 42); other modes keep the List
-// installed before.
+// installed before. The converted criteria views enable the button.
 void InstallCriteriaList(analysiswindow::ViewCatalog& views);
 
 // The List button in a criteria view: the activity text, then the limit
 // list over the channels the window shows and the band its view last drew
-// (the band boxes' text as it was drawn in mode 2; CurvesLowFreq and
-// CurvesHighFreq, which every criteria drawing leaves, otherwise).
+// (the band boxes' text as the criteria graph was last drawn; before any
+// drawing, CurvesLowFreq and CurvesHighFreq).
 void ListLimits(analysiswindow::Standardwave& w);
 
 }  // namespace quorvane::criteria

@@ -7,15 +7,13 @@
 #include "common/NumberFormat.h"
 #include "common/StringTable.h"
 #include "criteria/CriteriaTexts.h"
+#include "graphs/ConvertedCurves.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::criteria {
 
 namespace {
 
-constexpr double kTwoPi = 6.28318;
-constexpr double kPi = 3.14159;
-constexpr double kGravity = 386.4;
 constexpr double kMillimetresPerInch = 25.4;
 
 
@@ -103,12 +101,13 @@ std::vector<LimitRow> LimitRows(const analysis::AnalysisResult& result, ListKind
                        : shell::ScreenFormat(p, "0.00000") + QStringLiteral(" g's,");
       // The first curve point at or above the rounded frequency.
       const double rounded = std::nearbyint(static_cast<double>(f));
+      // In inches or g, whatever the metric setting.
+      graphs::ConvertedAxis unit;
+      unit.displacement = kind == ListKind::Displacement;
       for (size_t s = 0; s < 3; ++s) {
         const graphs::CriterionPoint* c = AtOrAbove(sets[s], rounded);
         if (!c || c->Frequency <= 0 || !(c->Amplitude > 0)) continue;
-        const double A = c->Amplitude;
-        const double F = c->Frequency;
-        const double limit = kind == ListKind::Displacement ? A / (F * kTwoPi) : A * 2 * kPi * F / kGravity;
+        const double limit = graphs::ConvertedLimit(c->Amplitude, c->Frequency, unit);
         r.limits[s] = limit;
         r.cells[s + 2] = shell::ScreenFormat(static_cast<double>(p) / limit, "Percent");
       }

@@ -19,8 +19,10 @@
 #include "platform/printer/PrinterSystem.h"
 #include "shell/Databases.h"
 #include "shell/SettingsStore.h"
+#include "convertedviews/ConvertedViews.h"
 #include "spectrumviews/InstallSpectrumViews.h"
 #include "spectrumviews/ViewMemory.h"
+#include "waveviews/InstallWaveViews.h"
 
 namespace quorvane::criteria {
 namespace {
@@ -260,6 +262,8 @@ class ListButtonTest : public analysiswindow::testing::WindowTest {
     ASSERT_TRUE(shell::Create_VFCurvesDatabase(dir.filePath("VFCurves.mdb")).ok);
     ws.settings.Startup.VFIndex = {0, -1, -1};
     spectrumviews::InstallSpectrumViews(catalog);
+    waveviews::InstallWaveViews(catalog);
+    convertedviews::InstallConvertedViews(catalog);
     InstallCriteriaList(catalog);
     onModal = [this](QDialog& d) {
       if (auto* list = qobject_cast<VFList*>(&d)) {
@@ -290,16 +294,28 @@ TEST_F(ListButtonTest, TheListOpensInTheCriteriaViewsOnTheBandLastDrawn) {
   w.Procedures().Command_List_Click();
   EXPECT_EQ(opened->band.low, ws.settings.Analysis.CurvesLowFreq);
 
-  // The converted wave's criteria views: the band their drawing left.
-  ws.ProcessType = 32;
-  ws.settings.Analysis.CurvesLowFreq = 3;
-  ws.settings.Analysis.CurvesHighFreq = 40;
-  w.Procedures().Command_List_Click();
+  // The converted wave's criteria view enables the button and lists on the
+  // band its drawing took; its spectra have no list.
+  auto* list = Find<QAbstractButton>("Command_List");
+  w.LowHz->setText("1");
+  Item("Menu_Analyses_Displacement")->trigger();
+  EXPECT_FALSE(list->isEnabled());
+  Find<QAbstractButton>("Command_Curves")->click();
+  ASSERT_EQ(ws.ProcessType, 32);
+  w.LowHz->setText("3.5");
+  w.UpHz->setText("40");
+  w.Procedures().DrawConversionCurves();
+  EXPECT_TRUE(list->isEnabled());
+  w.LowHz->setText("abc");
+  list->click();
   EXPECT_EQ(modals.size(), 3);
-  EXPECT_EQ(opened->band.low, 3);
+  EXPECT_EQ(opened->band.low, 3.5f);
   EXPECT_EQ(opened->band.high, 40);
+  w.LowHz->setText("3");
+  Find<QAbstractButton>("Command_FFT")->click();
+  ASSERT_EQ(ws.ProcessType, 31);
+  EXPECT_FALSE(list->isEnabled());
   // Other modes keep their own List.
-  ws.ProcessType = 1;
   w.Procedures().Command_List_Click();
   EXPECT_EQ(modals.size(), 3);
 }

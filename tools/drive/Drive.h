@@ -109,6 +109,8 @@ void RegisterCriteriaView(Registry& registry);
 
 // The response views of the analysis window (ResponseViewsDrive.cpp).
 void RegisterResponseViews(Registry& registry);
+// The converted-wave views of the analysis window (ConvertedViewsDrive.cpp).
+void RegisterConvertedViews(Registry& registry);
 
 // The criteria editor and its point editors (CriteriaEditorDrive.cpp).
 void RegisterCriteriaEditor(Registry& registry);
