@@ -5,9 +5,10 @@
 //   focus; a focus lost because a message box opened or the window was
 //   deactivated checks nothing;
 // - a rejected entry (the check returns false after showing its one
-//   message) puts the last valid text back, takes the focus again and sets
-//   the group's SkipValidation, so the next losing of focus of any box of
-//   the group is not checked;
+//   message) puts the last valid text back and takes the focus again; the
+//   group's SkipValidation holds while it does, so the box the focus leaves
+//   for that is not checked (one rejected entry, one message), and the
+//   user's next entry is checked;
 // - an accepted entry becomes the last valid text and LostFocus is emitted.
 
 #include <QLineEdit>
