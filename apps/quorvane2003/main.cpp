@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "analysisoutput/OutputCommands.h"
+#include "convertedviews/ConvertedViews.h"
 #include "mainwindow/MainForm.h"
 #include "reports/EventPages.h"
 #include "reports/ReportLogo.h"
@@ -16,6 +17,7 @@
 #include "spectrumviews/InstallSpectrumViews.h"
 #include "waveviews/InstallWaveViews.h"
 #include "bargraph/BarReports.h"
+#include "batch/BatchWindows.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
   quorvane::shell::Workspace ws;
   quorvane::bargraph::RegisterBarReports(ws);
   quorvane::shell::SettingsStore store(quorvane::shell::SettingsStore::DefaultPath("Quorvane2003"));
+  quorvane::batch::RegisterBatchWindows(ws, store);
 
   quorvane::shell::StartupEnvironment env;
   env.programFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
   // The analysis views.
   quorvane::spectrumviews::InstallSpectrumViews(main.Views());
   quorvane::waveviews::InstallWaveViews(main.Views());
+  quorvane::convertedviews::InstallConvertedViews(main.Views());
   main.showMaximized();
   return app.exec();
 }

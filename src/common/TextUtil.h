@@ -35,6 +35,11 @@ std::string ToUpperAscii(std::string_view s);
 // one-character capital stay as they are, as does every other byte.
 std::string UCase(std::string_view utf8);
 
+// The number a text begins with, as the classic Val reads it: blanks before
+// it are skipped, '.' is the decimal separator, an exponent is taken; 0 when
+// the text does not begin with a number ("2.5 Hz" gives 2.5, "Hz" 0).
+double LeadingNumber(std::string_view text);
+
 // Classic Mid$: 1-based start, at most `length` characters; empty past the end.
 std::string Mid(std::string_view s, long long start, long long length);
 
