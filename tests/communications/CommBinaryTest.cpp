@@ -141,7 +141,7 @@ TEST_F(CommBinaryTest, OpensOnTheMainWindowsFolderWithItsEventFilesAndThePortAtT
 TEST_F(CommBinaryTest, TheMenuBarCanBeReachedTheCaptionsAreWholeAndTheFolderShows) {
   const QString deep = data + "/Quarry North/Bench 4 shots/2026 December";
   QDir().mkpath(deep);
-  ws.download.DownloadDirectory = (deep + "/").toStdString();
+  ws.CurrentFolder = deep + "/";  // the window opens on the main window's folder
   for (int offset : {0, 5000, 10000, 20000}) {
     ws.strings.SetLanguageOffset(static_cast<int16_t>(offset));
     auto w = Open();
