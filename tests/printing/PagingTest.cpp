@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTest>
 
@@ -168,9 +169,12 @@ TEST_F(ZoomTest, TheWindowHoldsALandscapePageAndALargerPageGetsScrollBars) {
   const QSizeF area = preview->Picture1Twips();
   const QRectF fitted = preview->Picture2Twips();
   EXPECT_NEAR(fitted.width(), area.height() * 15840.0 / 12240.0, 1e-6);
-  EXPECT_LE(fitted.width(), area.width());
-  EXPECT_TRUE(preview->HScroll1->isHidden());
-  EXPECT_TRUE(preview->VScroll1->isHidden());
+  // Only a screen too narrow for it keeps the window narrower than the
+  // page; then the page has its bars.
+  const bool fits = fitted.width() <= area.width();
+  if (!fits) EXPECT_EQ(preview->width(), preview->screen()->availableGeometry().width());
+  EXPECT_EQ(preview->HScroll1->isHidden(), fits);
+  EXPECT_EQ(preview->VScroll1->isHidden(), fits);
   // Narrower than the fitted landscape page: a horizontal bar, the page at
   // the left edge, and the bar's end shows its right edge beside the
   // vertical bar (which the horizontal one makes needed, as it covers the
