@@ -172,7 +172,9 @@ TEST_F(ZoomTest, TheWindowHoldsALandscapePageAndALargerPageGetsScrollBars) {
   // Only a screen too narrow for it keeps the window narrower than the
   // page; then the page has its bars.
   const bool fits = fitted.width() <= area.width();
-  if (!fits) EXPECT_EQ(preview->width(), preview->screen()->availableGeometry().width());
+  if (!fits) {
+    EXPECT_EQ(preview->width(), preview->screen()->availableGeometry().width());
+  }
   EXPECT_EQ(preview->HScroll1->isHidden(), fits);
   EXPECT_EQ(preview->VScroll1->isHidden(), fits);
   // Narrower than the fitted landscape page: a horizontal bar, the page at
