@@ -558,8 +558,10 @@ void Comm_Binary::Form_Activate() {
       actions_[it.key()]->setText(Text(it.value()));
   }
   if (status) status(Text(kTextCaption));
-  // The menu bar's height follows its titles.
+  // The menu bar's height follows its titles; the folder list, at its
+  // shown size, brings its folder into view again.
   Form_Resize();
+  if (dirModel_ && !dirPath_.isEmpty()) shell::ShowFolder(*Dir1, *dirModel_, dirPath_);
   ApplyEnabling();
   {
     const QSignalBlocker block(Check1);
