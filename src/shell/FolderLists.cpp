@@ -38,6 +38,9 @@ bool ScrollToFolder(QTreeView& tree, QFileSystemModel& model) {
   if (tree.currentIndex() != index) tree.setCurrentIndex(index);
   tree.scrollTo(index, QAbstractItemView::PositionAtCenter);  // opens the folders on its way
   tree.resizeColumnToContents(0);
+  // The scroll bars' ranges follow the new width now, not at the next
+  // layout pass, so the scroll below is not cut to the old range.
+  tree.doItemsLayout();
   const QRect row = tree.visualRect(index);
   if (row.isValid()) {
     QScrollBar* across = tree.horizontalScrollBar();
