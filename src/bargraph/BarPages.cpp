@@ -123,13 +123,14 @@ void Pane(Page& p, int row, double base, double height) {
     } else {
       const double leftTwips = p.left * twipsPerUnit;
       int64_t column = std::numeric_limits<int64_t>::min();
-      std::optional<double> up, down;  // the highest and lowest tops in the column
+      // The highest and lowest tops in the column, and their bars.
+      bool haveUp = false, haveDown = false;
+      double up = 0, down = 0;
       int32_t upBar = first, downBar = first;
       auto flush = [&] {
-        if (up) d.Line(x(upBar), base, x(upBar), *up);
-        if (down) d.Line(x(downBar), base, x(downBar), *down);
-        up.reset();
-        down.reset();
+        if (haveUp) d.Line(x(upBar), base, x(upBar), up);
+        if (haveDown) d.Line(x(downBar), base, x(downBar), down);
+        haveUp = haveDown = false;
       };
       for (int32_t i = first; i <= last; ++i) {
         const auto c = static_cast<int64_t>(std::floor(leftTwips + (static_cast<double>(i) - first) * step * twipsPerUnit));
@@ -140,9 +141,9 @@ void Pane(Page& p, int row, double base, double height) {
         const auto y = top(i);
         if (!y) continue;
         if (*y <= base) {
-          if (!up || *y < *up) up = *y, upBar = i;
-        } else if (!down || *y > *down) {
-          down = *y, downBar = i;
+          if (!haveUp || *y < up) haveUp = true, up = *y, upBar = i;
+        } else if (!haveDown || *y > down) {
+          haveDown = true, down = *y, downBar = i;
         }
       }
       flush();

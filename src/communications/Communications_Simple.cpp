@@ -209,6 +209,8 @@ Communications_Simple::Communications_Simple(shell::Workspace& ws, shell::Settin
   shell::FillDriveList(*Drive1);
   Dir1 = named(new QTreeView(Frame_StorageOptions), QStringLiteral("Dir1"));
   dirModel_ = shell::ShowFolders(*Dir1);
+  // Tall enough to show the chosen folder among its neighbours.
+  Dir1->setMinimumSize(shell::Twips(*this, 2800), shell::Twips(*this, 2400));
   Dir1->viewport()->installEventFilter(this);
   sl->addWidget(DriveLabel, 0, 0);
   sl->addWidget(Drive1, 1, 0);
@@ -449,11 +451,7 @@ void Communications_Simple::Command_Advanced_Click() {
 void Communications_Simple::Dir1_Change(const QString& path) {
   if (path.isEmpty() || !shell::FolderError(path).isEmpty()) return;
   dirPath_ = QDir(path).absolutePath();
-  const QModelIndex index = dirModel_->index(dirPath_);
-  if (index.isValid()) {
-    Dir1->setCurrentIndex(index);
-    Dir1->scrollTo(index);
-  }
+  shell::ShowFolder(*Dir1, *dirModel_, dirPath_);
   const int drive = Drive1->findText(QStorageInfo(dirPath_).rootPath());
   if (drive >= 0) Drive1->setCurrentIndex(drive);
 }
