@@ -68,7 +68,7 @@ void SaveCommand::Run(shell::Workspace& ws, OutputInputs inputs, QWidget* owner)
   const std::string offer = ClosingMessage(kind.value_or(TextFileKind::WaveForm), outcome.path, ws.strings);
   if (!ws.Messages().AskYesNo(QString::fromStdString(offer), 0, owner)) return;
   QString error;
-  if (!ws.desktop->Open(QUrl::fromLocalFile(fileName_), &error))
+  if (!ws.desktop->OpenFile(fileName_, &error))
     ws.Messages().Inform(ws.Text(kTextViewerFailed) + "\n\n" + error, kTextViewerFailed, owner);
 }
 

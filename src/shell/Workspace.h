@@ -87,8 +87,11 @@ struct Workspace {
   int16_t TraceCount = 0;
   float WaveScaleBottom = -1.2f;
   // The distance between neighbouring channel columns of the last column
-  // graph drawn (spectra, velocity-frequency, response spectra).
+  // graph drawn or read out (spectra, velocity-frequency, response spectra).
   float GraphLeftMargin = 0;
+  // The activated criterion slot (0..2) the criteria views show; it stays
+  // as chosen until the criteria view's option changes it.
+  int16_t SelectedCriterion = 0;
   // The answer of the last message box that asked (6 Yes, 7 No).
   int16_t MsgAnswer = 0;
   // The result of the last help call.

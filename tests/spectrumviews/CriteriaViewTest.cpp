@@ -184,7 +184,7 @@ TEST_F(CriteriaViewTest, DoCurvesLabelsTheOptionsAndEntersTheView) {
   EXPECT_TRUE(w.OptionAnalysis[1]->isEnabled());
   // The first activated slot stands in for an inactive selected one.
   EXPECT_TRUE(w.OptionAnalysis[1]->isChecked());
-  EXPECT_EQ(ViewMemory::Of(w).SelectedCriterion, 1);
+  EXPECT_EQ(ws.SelectedCriterion, 1);
   EXPECT_EQ(ws.CriterionIndex, 4);
   EXPECT_EQ(w.FrameAnalysis->title(), ws.Text(1253));
   EXPECT_EQ(w.FrameFrequencyAxis->title(), ws.Text(1643));
@@ -229,7 +229,7 @@ TEST_F(CriteriaViewTest, ThreePanelsWithFrameTicksLabelsCurvesAndState) {
   MakeCriteria();
   auto& w = OpenCurves();
   EXPECT_EQ(ws.TraceCount, -3);
-  EXPECT_FLOAT_EQ(ViewMemory::Of(w).GraphLeftMargin, 1.8f);
+  EXPECT_FLOAT_EQ(ws.GraphLeftMargin, 1.8f);
   EXPECT_EQ(ws.settings.Analysis.CurvesLowFreq, 1);
   EXPECT_EQ(ws.settings.Analysis.CurvesHighFreq, 100);
   const QStringList texts = DataTexts();
@@ -357,7 +357,7 @@ TEST_F(CriteriaViewTest, TwoPanelsFollowTheChannelOrder) {
   w.Check3->setChecked(false);
   Click("Command_Curves");
   EXPECT_EQ(ws.TraceCount, -2);
-  EXPECT_FLOAT_EQ(ViewMemory::Of(w).GraphLeftMargin, 1.5f);
+  EXPECT_FLOAT_EQ(ws.GraphLeftMargin, 1.5f);
   const auto& frame = ViewMemory::Of(w).curves;
   ASSERT_TRUE(frame.start[2].has_value());
   EXPECT_DOUBLE_EQ(*frame.start[2], 0);
@@ -470,7 +470,7 @@ TEST_F(CriteriaViewTest, CriterionAndUnitOptionsRedrawTheView) {
   ws.settings.Startup.VFIndex = {0, 2, -1};
   auto& w = OpenCurves();
   w.OptionAnalysis[1]->click();
-  EXPECT_EQ(ViewMemory::Of(w).SelectedCriterion, 1);
+  EXPECT_EQ(ws.SelectedCriterion, 1);
   EXPECT_EQ(ws.CriterionIndex, 2);
   // The criterion's own band goes onto the bars and is drawn.
   EXPECT_EQ(w.LowHz->text(), TitleOf(2, "Start Frequency (Hz)"));
