@@ -463,6 +463,30 @@ TEST_F(CriteriaViewTest, LimitCurvesWalkTheBand) {
   EXPECT_NEAR(drawn[2].first, panel.graph.X(40), 1e-6);
 }
 
+// A row at or below 0 Hz cannot stand on the logarithmic axis: the view
+// leaves it out, says nothing and starts the curve at the first row above.
+TEST_F(CriteriaViewTest, CurveRowsAtOrBelowZeroHertzAreLeftOut) {
+  MakeCriteria();
+  for (const char* table : {"Set 1 Curves", "Set 2 Curves", "Set 3 Curves"})
+    Sql(QStringLiteral("DELETE FROM \"%1\" WHERE \"Index\" = 0").arg(QLatin1String(table)));
+  for (const char* row : {"(0, 0, 0.5)", "(0, -3, 0.6)", "(0, 2, 0.75)", "(0, 40, 2)"})
+    Sql(QStringLiteral("INSERT INTO \"Set 1 Curves\" (\"Index\", \"Set 1 Frequency\", \"Set 1 (Amplitude)\") VALUES ") +
+        QString::fromLatin1(row));
+  Sql(QStringLiteral("INSERT INTO \"Set 2 Curves\" (\"Index\", \"Set 2 Frequency\", \"Set 2 (Amplitude)\") "
+                     "VALUES (0, 0, 1)"));
+  auto& w = OpenCurves();
+  w.Check3->setChecked(false);
+  w.Check4->setChecked(false);
+  const size_t messages = MessageNumbers().size();
+  w.Procedures().DrawCurves();
+  EXPECT_EQ(MessageNumbers().size(), messages);
+  const auto dots = Ops("pset");
+  ASSERT_EQ(dots.size(), 1u);
+  const LogPanel panel = MakePanel(1, 100, 1, 100, graphs::CurvesVelocityRange(0, 1000), 1.2);
+  EXPECT_NEAR(dots[0]["x"].toDouble(), panel.graph.X(2), 1e-9);
+  EXPECT_NEAR(dots[0]["y"].toDouble(), std::log10(0.75), 1e-6);
+}
+
 // ---- Options in the view ----
 
 TEST_F(CriteriaViewTest, CriterionAndUnitOptionsRedrawTheView) {
