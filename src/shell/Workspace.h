@@ -119,8 +119,9 @@ struct Workspace {
   QString Brand = QStringLiteral("Karvel");          // "Karvel", or any other word for the other branding
   QString HelpFile = QStringLiteral("Quorvane2003");  // name of the help pages' folder
   QString ProgramFolder;  // per-user folder of the databases, logs and phone books
-  // Per-user folder of the spreadsheet exports' workbooks; empty: the
-  // user's default (platform::ExportFolder::UserDefault).
+  // Per-user folder of the exports (the spreadsheets' workbooks and the
+  // word processor's documents); empty: the program folder's "Exports"
+  // (shell::ExportsFolder).
   QString SpreadsheetFolder;
 
   // The main window's listed folder and selection, read by the windows that
