@@ -132,7 +132,7 @@ void GraphValuesJson(const reports::GraphPageValues& g, JsonObject& values) {
 // The heading, then the page; the values line.
 int DrawPage(Context& c, void (reports::EventPages::*page)()) {
   shell::Workspace& ws = c.Ws();
-  reports::EventPages pages(ws);
+  reports::EventPages& pages = c.Pages();
   c.Device();
   int16_t headingOnly = 1;
   const size_t before = c.Messages().Log().size();
