@@ -870,7 +870,9 @@ void Display_Bar_Graph::PrintCopies(bool list) {
 }
 
 void Display_Bar_Graph::Command_Word_Click() {
-  // The acoustic scale stays as the Air_Scale box last set it.
+  // The same scales as Print and Preview: the exported report never differs
+  // from the printed one.
+  SetAirScaleInput();
   SetSeisScaleInput();
   SetGraphInputs();
   platform::SetBusyPointer(true);

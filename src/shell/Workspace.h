@@ -70,6 +70,15 @@ struct BarReportInputs {
 };
 
 struct Workspace {
+  // The printer's jobs take the paper of the page set-up the pages are laid
+  // out for.
+  Workspace() { printing.CurrentPrinter.FollowPage(&settings.Page); }
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
+  // A fresh state in place of this one; the printer goes on following this
+  // workspace's page set-up.
+  Workspace& operator=(Workspace&&) = default;
+
   StringTable strings = StringTable::BuiltIn();  // carries the LanguageOffset
   ProgramSettings settings;
   eventfile::EventWorkspace events;
@@ -194,12 +203,28 @@ struct Workspace {
 };
 
 // The printer choice of the workspace: its print state, page set-up,
-// message sink and texts; the page size is saved in `store`.
-inline platform::PrintEnvironment Printing(Workspace& ws, SettingsStore& store) {
-  return platform::PrintEnvironment{ws.printing, ws.settings.Page, *ws.messages, ws.strings,
-                                    [&store](const QString& section, const QString& key, const QString& value) {
-                                      store.SaveSetting(section, key, value);
-                                    }};
+// message sink and texts; the page size is saved in `store`. Printed to a
+// file, the report `report` proposes the listed folder and a name of the
+// report kind after the open record's name ("0312A001 Standard.pdf"; the
+// kind alone when `ofRecord` is false).
+inline platform::PrintEnvironment Printing(Workspace& ws, SettingsStore& store, const QString& report = {},
+                                           bool ofRecord = true) {
+  platform::PrintEnvironment env{ws.printing, ws.settings.Page, *ws.messages, ws.strings,
+                                 [&store](const QString& section, const QString& key, const QString& value) {
+                                   store.SaveSetting(section, key, value);
+                                 }};
+  env.fileFolder = ws.CurrentFolder;
+  if (!report.isEmpty()) {
+    QString name = report;
+    if (ofRecord) {
+      const QString record = FromCodePage(ws.events.Current.CurrentFileName);
+      const qsizetype dot = record.lastIndexOf(QLatin1Char('.'));
+      const QString stem = dot > 0 ? record.left(dot) : record;
+      if (!stem.isEmpty()) name = stem + QLatin1Char(' ') + report;
+    }
+    env.fileName = name + QStringLiteral(".pdf");
+  }
+  return env;
 }
 
 }  // namespace quorvane::shell
