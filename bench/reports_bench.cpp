@@ -43,8 +43,8 @@ struct Bench {
     ws.events.Current.EventFileName = dir.filePath(file).toStdString();
     ws.events.Current.CurrentFileName = file;
     eventfile::ReadEvent(ws.events, env);
-    ws.SeismicFullScale = 100;
-    ws.AcousticFullScale = 20;
+    ws.settings.AutoProcess.SeismicFullScale = 100;
+    ws.settings.AutoProcess.AcousticFullScale = 20;
   }
   void Page(int16_t headingOnly) {
     int16_t h = headingOnly;
@@ -234,7 +234,7 @@ void BM_CurvesPageOnTheImage(benchmark::State& state) {
   b.ws.ProgramFolder = b.dir.path();
   shell::Create_VFCurvesDatabase(b.dir.filePath("VFCurves.mdb"));
   b.ws.CriterionIndex = 0;
-  b.ws.SeismicFullScale = 500;
+  b.ws.settings.AutoProcess.SeismicFullScale = 500;
   b.ws.settings.Analysis.CurvesLowFreq = 1;
   b.ws.settings.Analysis.CurvesHighFreq = 250;
   analysis::AnalysisResult& r = b.ws.analysis;

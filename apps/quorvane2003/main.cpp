@@ -37,9 +37,9 @@ int main(int argc, char** argv) {
   startup.Form_Activate();
 
   quorvane::mainwindow::MainForm main(ws, store);
-  // The report pages every preview, print and export reaches, and the
-  // analysis window's commands and views.
-  quorvane::program::InstallProgramParts(ws, &main);
+  // The report pages every preview, print and export reaches, the batch
+  // windows, and the analysis window's commands and views.
+  quorvane::program::InstallProgramParts(ws, store, &main);
   main.showMaximized();
   return app.exec();
 }

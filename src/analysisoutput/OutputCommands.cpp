@@ -136,8 +136,8 @@ void SetReportChoice(analysiswindow::Standardwave& w) {
   ws.PrintVectorSum = flag(w.Check5);
   ws.TraceCount = static_cast<int16_t>(ws.PrintAcoustic + ws.PrintRadial + ws.PrintVertical + ws.PrintTransverse +
                                        ws.PrintVectorSum);
-  ws.AcousticFullScale = static_cast<float>(2e-5 * std::pow(10.0, BoxNumber(w.Air_Scale) / 20));
-  ws.SeismicFullScale = static_cast<float>(100 * BoxNumber(w.Seis_Scale));
+  ws.settings.AutoProcess.AcousticFullScale = static_cast<float>(2e-5 * std::pow(10.0, BoxNumber(w.Air_Scale) / 20));
+  ws.settings.AutoProcess.SeismicFullScale = static_cast<float>(100 * BoxNumber(w.Seis_Scale));
   eventfile::CurrentEvent& e = ws.events.Current;
   const auto rate = static_cast<float>(e.SampleRate);
   e.LeftSample = RoundL(static_cast<float>(BoxNumber(w.LeftTime)) * rate);

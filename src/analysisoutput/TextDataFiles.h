@@ -26,14 +26,16 @@
 namespace quorvane::analysisoutput {
 
 enum class TextFileKind {
-  WaveForm,      // SaveWaveForm, mode 0, ".txt"
-  FFT,           // SaveFFT, mode 1, ".FFT"
-  USBM,          // SaveUSBM, mode 2, ".PVF"
-  Displacement,  // SaveConvert, mode 3, ".dis"
-  Acceleration,  // SaveConvert, mode 4 (any mode but 3), ".acc"
-  Response,      // SaveResponse, mode 5, ".PRS"
-  ResponseWave,  // SaveResponseWave, mode 51, ".PRW"
-  Ponderation,   // SavePonderation, mode 10, ".PON"
+  WaveForm,       // SaveWaveForm, mode 0, ".txt"
+  FFT,            // SaveFFT, mode 1, ".FFT"
+  USBM,           // SaveUSBM, mode 2, ".PVF"
+  Displacement,   // SaveConvert, mode 3, ".dis"
+  Acceleration,   // SaveConvert, mode 4 (any mode but 3), ".acc"
+  Response,       // SaveResponse, mode 5, ".PRS"
+  ResponseWave,   // SaveResponseWave, mode 51, ".PRW"
+  Ponderation,    // SavePonderation, mode 10, ".PON"
+  ConvertFFT,     // SaveConvertFFT, modes 31 and 41, ".FFT"
+  ConvertCurves,  // SaveConvertCurves, modes 32 and 42, ".PVF"
 };
 
 // The writer of an analysis mode, if this library has one.
@@ -63,6 +65,22 @@ struct WriterInputs {
 // number (13), a band beyond the computed result (9), an index outside the
 // samples or the result (9), a sample rate of 0 (11).
 std::string ComposeTextDataFile(TextFileKind kind, const WriterInputs& in, const std::string& path);
+
+// The event text file's own choices: what follows the duration ("s" in the
+// analysis window's file), and a hook that runs before each row of the
+// sample table with the row's sample index; false there abandons the file.
+struct EventTextOptions {
+  std::string durationUnit = "s";
+  std::function<bool(int sample)> beforeSampleRow;
+};
+
+// The event text file of the event alone, as the conversion to text files
+// writes it: the identification lines (File is `path`), the peaks, the
+// recording lines, an empty line, the sample table (records longer than 50
+// samples) and the calibration table; nothing when the row hook stopped it.
+// Throws RuntimeError as ComposeTextDataFile does.
+std::optional<std::string> ComposeEventTextFile(const WriterInputs& in, const std::string& path,
+                                                const EventTextOptions& options);
 
 struct SaveOutcome {
   bool ok = false;

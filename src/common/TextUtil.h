@@ -27,6 +27,11 @@ std::string TrimRight(std::string_view s);  // spaces only
 std::string Trim(std::string_view s);       // spaces only
 std::string ToUpperAscii(std::string_view s);
 
+// The number a text begins with, as the classic Val reads it: blanks before
+// it are skipped, '.' is the decimal separator, an exponent is taken; 0 when
+// the text does not begin with a number ("2.5 Hz" gives 2.5, "Hz" 0).
+double LeadingNumber(std::string_view text);
+
 // Classic Mid$: 1-based start, at most `length` characters; empty past the end.
 std::string Mid(std::string_view s, long long start, long long length);
 

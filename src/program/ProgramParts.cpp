@@ -2,6 +2,8 @@
 
 #include "analysisoutput/OutputCommands.h"
 #include "bargraph/BarReports.h"
+#include "batch/BatchWindows.h"
+#include "convertedviews/ConvertedViews.h"
 #include "mainwindow/MainForm.h"
 #include "reports/EventPages.h"
 #include "reports/ReportLogo.h"
@@ -11,8 +13,10 @@
 
 namespace quorvane::program {
 
-std::shared_ptr<reports::EventPages> InstallProgramParts(shell::Workspace& ws, mainwindow::MainForm* main) {
+std::shared_ptr<reports::EventPages> InstallProgramParts(shell::Workspace& ws, shell::SettingsStore& store,
+                                                         mainwindow::MainForm* main) {
   bargraph::RegisterBarReports(ws);
+  batch::RegisterBatchWindows(ws, store);
   auto pages = std::make_shared<reports::EventPages>(ws);
   reports::RegisterEventPages(ws.printing.Catalog, pages);
   if (main) {
@@ -22,6 +26,9 @@ std::shared_ptr<reports::EventPages> InstallProgramParts(shell::Workspace& ws, m
     analysisoutput::InstallOutputCommands(main->Views());
     spectrumviews::InstallSpectrumViews(main->Views());
     waveviews::InstallWaveViews(main->Views());
+    convertedviews::InstallConvertedViews(main->Views());
+    // The batch windows' commands, now that their windows are there.
+    main->ApplyWindowAvailability();
   }
   return pages;
 }

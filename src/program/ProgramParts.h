@@ -1,9 +1,9 @@
 #pragma once
 // Everything Quorvane2003 installs at start besides its windows' own
 // controls: the report pages that the preview, the printer and the
-// word-processor export reach (the event pages and the bar-graph pages)
-// and, with the main window, the logo of its printed list and the analysis
-// window's output commands and views. The program and its check tools
+// word-processor export reach (the event pages and the bar-graph pages),
+// the batch windows and, with the main window, the logo of its printed list
+// and the analysis window's output commands and views. The program and its check tools
 // install through this one function, so a tool reaches what the program
 // reaches.
 
@@ -11,6 +11,7 @@
 
 namespace quorvane::shell {
 struct Workspace;
+class SettingsStore;
 }
 namespace quorvane::mainwindow {
 class MainForm;
@@ -21,8 +22,10 @@ class EventPages;
 
 namespace quorvane::program {
 
-// Installs the report pages in the workspace's catalog and, when `main` is
-// given, the main window's parts. Returns the event pages installed.
-std::shared_ptr<reports::EventPages> InstallProgramParts(shell::Workspace& ws, mainwindow::MainForm* main = nullptr);
+// Installs the report pages in the workspace's catalog, the batch windows
+// (their settings saved in `store`) and, when `main` is given, the main
+// window's parts. Returns the event pages installed.
+std::shared_ptr<reports::EventPages> InstallProgramParts(shell::Workspace& ws, shell::SettingsStore& store,
+                                                         mainwindow::MainForm* main = nullptr);
 
 }  // namespace quorvane::program

@@ -106,7 +106,7 @@ void EventPages::CurvesPage() {
   const double centre = page.MarginLeft + (d.ScaleWidth() - page.MarginRight - page.MarginLeft) / 2;
   ws_.PlotArea.PlotTop = static_cast<float>(d.CurrentY());
   ws_.PlotArea.PlotBottom = static_cast<float>(d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A"));
-  const graphs::VelocityRange range = graphs::CurvesVelocityRange(settings.VFUnits, ws_.SeismicFullScale);
+  const graphs::VelocityRange range = graphs::CurvesVelocityRange(settings.VFUnits, ws_.settings.AutoProcess.SeismicFullScale);
   graphValues_.VelocityLow = range.VelocityLow;
   graphValues_.VelocityHigh = range.VelocityHigh;
   d.SetDrawWidth(1);

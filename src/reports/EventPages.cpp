@@ -419,7 +419,7 @@ void EventPages::GraphInformation() {
   value(Format(Divide(e.LeftSample, e.SampleRate), "0.000") + QStringLiteral("s To: ") +
         Format(Divide(e.RightSample, e.SampleRate), "0.000") + QStringLiteral("s"));
   gap();
-  const float air = ws_.AcousticFullScale, seismic = ws_.SeismicFullScale;
+  const float air = ws_.settings.AutoProcess.AcousticFullScale, seismic = ws_.settings.AutoProcess.SeismicFullScale;
   if (ws_.PrintAcoustic == -1) {
     caption(kTextAcousticScale, platform::PrintEnd::NewLine);
     value(Format(20 * Log10(air / 100.0 / 2e-7), "0") + QStringLiteral("dB   ") + Format(air / 100.0, "0.00") +
@@ -490,8 +490,8 @@ void EventPages::TraceArea() {
   }
   BandOffset = bands.TraceHeight / 2;
   // The seismic channels' page units per count, for this page.
-  K = static_cast<float>(bands.TraceHalfHeight * Divide(e.SeismicScale, ws_.SeismicFullScale));
-  K2 = static_cast<float>(bands.TraceHalfHeight * Divide(ws_.events.Compare.SeismicScale2, ws_.SeismicFullScale));
+  K = static_cast<float>(bands.TraceHalfHeight * Divide(e.SeismicScale, ws_.settings.AutoProcess.SeismicFullScale));
+  K2 = static_cast<float>(bands.TraceHalfHeight * Divide(ws_.events.Compare.SeismicScale2, ws_.settings.AutoProcess.SeismicFullScale));
   for (const QString& entry : ws_.settings.Startup.ChannelOrder) {
     YieldBetweenBlocks(ws_);
     const QChar first = entry.isEmpty() ? QChar() : entry.at(0);
@@ -546,7 +546,7 @@ void EventPages::AcousticBand(const TraceMapping& map) {
   const BandLayout bands = Bands();
   const double zero = bands.PlotTop + BandOffset;
   values_.bands.push_back({QStringLiteral("A"), zero});
-  const double perFullScale = Divide(1.0, ws_.AcousticFullScale);
+  const double perFullScale = Divide(1.0, ws_.settings.AutoProcess.AcousticFullScale);
   TraceStyle style{colors.ColorAcoustic, zero, bands.TraceHalfHeight, bands.TraceHalfHeight * perFullScale,
                    perFullScale};
   auto first = [&e](int32_t k) { return static_cast<double>(e.EventData.At(0, k)); };
@@ -587,13 +587,13 @@ void EventPages::SeismicBand(int channel, const TraceMapping& map) {
   const double scale = e.SeismicScale, scale2 = c.SeismicScale2;
   auto first = [&e, channel](int32_t i) { return static_cast<double>(e.EventData.At(channel, i)); };
   auto second = [&c, channel](int32_t i) { return static_cast<double>(c.EventData2.At(channel, i)); };
-  TraceStyle style{colours[k], zero, bands.TraceHalfHeight, K, Divide(scale, ws_.SeismicFullScale)};
+  TraceStyle style{colours[k], zero, bands.TraceHalfHeight, K, Divide(scale, ws_.settings.AutoProcess.SeismicFullScale)};
   if (HasWindow()) {
     DrawTrace(d, map, style, first);
     if (ws_.CompareMode != 0) {
       style.color = colours2[k];
       style.perCount = K2;
-      style.ratioPerCount = Divide(scale2, ws_.SeismicFullScale);
+      style.ratioPerCount = Divide(scale2, ws_.settings.AutoProcess.SeismicFullScale);
       style.singleRatio = true;
       DrawOverlayTrace(d, map, style, second, ws_.CompareOffset, c.SampleBound2);
     }
@@ -625,14 +625,14 @@ void EventPages::VectorSumBand(const TraceMapping& map) {
     return std::sqrt(r * r + v * v + t * t);
   };
   TraceStyle style{ws_.settings.Colors.ColorVS, zero, bands.TraceHalfHeight, K,
-                   Divide(e.SeismicScale, ws_.SeismicFullScale)};
+                   Divide(e.SeismicScale, ws_.settings.AutoProcess.SeismicFullScale)};
   style.clipBottom = false;
   if (HasWindow()) {
     DrawTrace(d, map, style, first);
     if (ws_.CompareMode != 0) {
       style.color = ws_.settings.Colors.ColorVS2;
       style.perCount = K2;
-      style.ratioPerCount = Divide(c.SeismicScale2, ws_.SeismicFullScale);
+      style.ratioPerCount = Divide(c.SeismicScale2, ws_.settings.AutoProcess.SeismicFullScale);
       DrawOverlayTrace(d, map, style, second, ws_.CompareOffset, c.SampleBound2);
     }
   }

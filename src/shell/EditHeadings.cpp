@@ -1,4 +1,6 @@
 #include "shell/EditHeadings.h"
+
+#include "platform/widgets/TypedLimit.h"
 #include "shell/Help.h"
 #include "shell/ScreenForms.h"
 
@@ -12,7 +14,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
-#include <QValidator>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -38,24 +39,6 @@ enum EditText : int {
 
 constexpr int kLineLength = 40;   // characters of a heading line in an event file
 constexpr int kBoxWidth = 2835;   // twips
-
-// The replacement boxes take at most 40 typed characters, but keep a longer
-// line that the headings picker puts there (it allows 50), so that the
-// replace can refuse it instead of cutting it short.
-class TypedLimit : public QValidator {
- public:
-  TypedLimit(QLineEdit* box, int limit) : QValidator(box), limit_(limit) {
-    connect(box, &QLineEdit::textChanged, this, [this](const QString& text) { before_ = text.size(); });
-  }
-  // An edit may make a text over the limit no longer than it was.
-  State validate(QString& input, int&) const override {
-    return input.size() > limit_ && input.size() > before_ ? Invalid : Acceptable;
-  }
-
- private:
-  int limit_;
-  qsizetype before_ = 0;  // the length before the edit being checked
-};
 
 // Sets a box's text with its start in view.
 void Show(QLineEdit* box, const QString& text) {
@@ -99,7 +82,10 @@ EditHeadings::EditHeadings(Workspace& ws, QWidget* parent) : QDialog(parent), ws
         e->setMaxLength(kLineLength);
       } else {
         e->setMaxLength(50);
-        e->setValidator(new TypedLimit(e, kLineLength));
+        // The replacement boxes take at most 40 typed characters, but keep a
+        // longer line the headings picker puts there (it allows 50), so the
+        // replace can refuse it instead of cutting it short.
+        platform::LimitTyping(*e, kLineLength);
       }
       e->setMinimumWidth(Twips(*this, kBoxWidth));
       e->installEventFilter(this);

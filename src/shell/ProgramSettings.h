@@ -48,15 +48,18 @@ struct CommSettings {
 // Page set-up, in twips (1/1440 inch); the printer choice shares it.
 using PageSetup = platform::PageSetup;
 
+// The batch scaling and the full scales of the event pages. The pages, the
+// analysis window's scale boxes, the batch scaling frame and the exit save
+// all share SeismicFullScale and AcousticFullScale here.
 struct AutoProcessSettings {
   QString ScaleType;  // "Variable" or "Fixed"
-  float MinAirScale = 20;
-  float MinSeisScale = 20;
+  float MinAirScale = 20;       // pascals
+  float MinSeisScale = 20;      // hundredths of in/s
   int16_t ScaleFactor = 1;
-  float SeismicFullScale = 100;
-  float AcousticFullScale = 100;
-  float FixedSeisScale = 1;
-  float FixedAirScale = 120;
+  float SeismicFullScale = 100;   // hundredths of in/s
+  float AcousticFullScale = 100;  // pascals
+  float FixedSeisScale = 1;     // in/s
+  float FixedAirScale = 120;    // dB
   QString HeadingsCode;
 };
 

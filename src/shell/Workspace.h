@@ -111,16 +111,16 @@ struct Workspace {
   ToolWindows tools;
 
   // What the report pages draw, as the window or batch run that asks for a
-  // page chose it: the include flags (-1 draw, 0 leave out), the seismic
-  // full scale in hundredths of in/s and the acoustic one in pascals, the
-  // criterion of the velocity/frequency page and the response band.
+  // page chose it: the include flags (-1 draw, 0 leave out), the criterion
+  // of the velocity/frequency page and the response band. The pages' full
+  // scales are settings.AutoProcess's SeismicFullScale and
+  // AcousticFullScale, the one pair the analysis window, the batch scaling
+  // and the exit save share.
   int16_t PrintAcoustic = -1;
   int16_t PrintRadial = -1;
   int16_t PrintVertical = -1;
   int16_t PrintTransverse = -1;
   int16_t PrintVectorSum = -1;
-  float SeismicFullScale = 20;
-  float AcousticFullScale = 20;
   int32_t CriterionIndex = 0;
   int16_t ResponseLowFreq = 1;
   int16_t ResponseHighFreq = 50;

@@ -8,8 +8,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <cctype>
-#include <charconv>
 #include <string>
 #include <utility>
 #include <vector>
@@ -210,38 +208,6 @@ class FilterFrame : public QObject {
 };
 
 }  // namespace
-
-double LeadingNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  std::string number;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
-  bool digits = false;
-  const auto take = [&] {
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-      number += text[i++];
-      digits = true;
-    }
-  };
-  take();
-  if (i < text.size() && text[i] == '.') {
-    number += text[i++];
-    take();
-  }
-  if (!digits) return 0.0;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    std::string exponent = "e";
-    size_t j = i + 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
-    const size_t start = j;
-    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) exponent += text[j++];
-    if (j > start) number += exponent;
-  }
-  if (number.front() == '+') number.erase(0, 1);
-  double v = 0.0;
-  std::from_chars(number.data(), number.data() + number.size(), v);
-  return v;
-}
 
 void InstallFilterFrame(Standardwave& window, ViewProcedures& p) {
   auto* frame = new FilterFrame(window);

@@ -9,6 +9,8 @@
 
 #include <string_view>
 
+#include "common/TextUtil.h"
+
 namespace quorvane::analysiswindow {
 class Standardwave;
 struct ViewProcedures;
@@ -18,7 +20,7 @@ namespace quorvane::waveviews {
 
 // A filter box's value: the number at the start of its text, 0 when the
 // text does not start with one (blanks before it are skipped).
-double LeadingNumber(std::string_view text);
+using ::quorvane::LeadingNumber;
 
 // Fills the window's filter entries (FilterWaveForm and the handlers of the
 // filter button, menu item, Accept and Cancel) and wires the boxes' focus.

@@ -97,8 +97,8 @@ TEST_F(OutputCommandsTest, TheWindowsChoicesBecomeTheSharedValues) {
   EXPECT_EQ(ws.PrintRadial, 0);
   EXPECT_EQ(ws.PrintVectorSum, w.Check5->isChecked() ? -1 : 0);
   EXPECT_EQ(ws.TraceCount, ws.PrintAcoustic + ws.PrintRadial + ws.PrintVertical + ws.PrintTransverse + ws.PrintVectorSum);
-  EXPECT_FLOAT_EQ(ws.AcousticFullScale, 20.0f);
-  EXPECT_FLOAT_EQ(ws.SeismicFullScale, 200.0f);
+  EXPECT_FLOAT_EQ(ws.settings.AutoProcess.AcousticFullScale, 20.0f);
+  EXPECT_FLOAT_EQ(ws.settings.AutoProcess.SeismicFullScale, 200.0f);
   EXPECT_EQ(ws.events.Current.LeftSample, 2);
   EXPECT_EQ(ws.events.Current.RightSample, 1280);
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace quorvane {
 namespace {
 
@@ -54,6 +58,14 @@ TEST(TextUtil, HexDigitValue) {
   EXPECT_EQ(HexDigitValue('G'), -1);
   EXPECT_EQ(HexDigitValue(' '), -1);
   EXPECT_EQ(HexDigitValue('\xC1'), -1);
+}
+
+TEST(LeadingNumberTest, TheNumberAtTheStartOfTheText) {
+  const std::vector<std::pair<std::string, double>> cases = {
+      {"", 0},     {"abc", 0}, {"2", 2},    {" 50", 50},   {"2x", 2},  {"12.5", 12.5}, {".5", 0.5},
+      {"-3", -3},  {"+4", 4},  {"-", 0},    {"1e2", 100},  {"1e", 1},  {"3.", 3},      {"7 8", 7},
+  };
+  for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(LeadingNumber(text), value) << text;
 }
 
 }  // namespace

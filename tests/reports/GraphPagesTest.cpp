@@ -309,7 +309,7 @@ class CurvesPageTest : public GraphPageTest {
   CurvesPageTest() {
     ws.settings.Analysis.CurvesLowFreq = 1;
     ws.settings.Analysis.CurvesHighFreq = 100;
-    ws.SeismicFullScale = 500;
+    ws.settings.AutoProcess.SeismicFullScale = 500;
     ws.CriterionIndex = 4;
     Points(ws.analysis.CurvePeaks, ws.analysis.AnalysisData, {{1, 10}, {50, 20}, {1000, 40}, {50, 1}, {50, 100}});
   }

@@ -62,8 +62,8 @@ class ReportFixture : public ::testing::Test {
     e.EventData.Reset(5, e.SampleBound);
     e.LeftSample = 0;
     e.RightSample = e.SampleBound - 50;
-    ws.SeismicFullScale = 100;
-    ws.AcousticFullScale = 20;
+    ws.settings.AutoProcess.SeismicFullScale = 100;
+    ws.settings.AutoProcess.AcousticFullScale = 20;
     page = std::make_shared<platform::RecordingSurface>(QSizeF(12240, 15840));
     device = std::make_unique<platform::OutputDevice>(page, ws.metrics, false);
     ws.printing.OutputDevice = device.get();

@@ -21,7 +21,7 @@ class TracePageTest : public ReportFixture {
   void RadialOnly() {
     ws.PrintAcoustic = ws.PrintVertical = ws.PrintTransverse = ws.PrintVectorSum = 0;
     ws.events.Current.SeismicScale = 1;
-    ws.SeismicFullScale = 100;
+    ws.settings.AutoProcess.SeismicFullScale = 100;
   }
   std::vector<std::vector<QPointF>> Polylines(int32_t color) const {
     std::vector<std::vector<QPointF>> out;
@@ -334,7 +334,7 @@ TEST_F(TracePageTest, TheVectorSumUsesAllThreeChannelsAndClipsOnlyAtTheTop) {
   eventfile::CurrentEvent& e = ws.events.Current;
   ws.PrintRadial = ws.PrintVertical = ws.PrintTransverse = ws.PrintAcoustic = 0;
   e.SeismicScale = 1;
-  ws.SeismicFullScale = 100;
+  ws.settings.AutoProcess.SeismicFullScale = 100;
   e.LeftSample = 0;
   e.RightSample = 3;
   // Sample 0 holds 3, 4 and 12 counts on the three channels.
@@ -359,13 +359,13 @@ TEST_F(TracePageTest, PagesThatWouldDrawNothingSensibleEndInTheirErrorPath) {
   eventfile::CurrentEvent& e = ws.events.Current;
   // A zero full scale: error 11, never NaN. (A zero window is a record
   // without one: its page is the heading part, see below.)
-  ws.SeismicFullScale = 0;
+  ws.settings.AutoProcess.SeismicFullScale = 0;
   EXPECT_EQ(ErrorOfPage([&] { Standard(); }), kErrDivisionByZero);
-  ws.SeismicFullScale = 100;
+  ws.settings.AutoProcess.SeismicFullScale = 100;
   // The acoustic scale line takes the logarithm of the full scale first.
-  ws.AcousticFullScale = 0;
+  ws.settings.AutoProcess.AcousticFullScale = 0;
   EXPECT_EQ(ErrorOfPage([&] { Standard(); }), kErrInvalidArgument);
-  ws.AcousticFullScale = 20;
+  ws.settings.AutoProcess.AcousticFullScale = 20;
   // A record too short for its calibration pulse fails the page.
   e.SampleBound = 40;
   e.EventData.Reset(5, 40);

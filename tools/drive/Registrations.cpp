@@ -12,7 +12,9 @@ void RegisterAll(Registry& registry) {
   RegisterAnalysisWindow(registry);
   RegisterCriteriaView(registry);
   RegisterResponseViews(registry);
+  RegisterConvertedViews(registry);
   RegisterBarGraph(registry);
+  RegisterBatch(registry);
 }
 
 }  // namespace quorvane::drive

@@ -629,6 +629,13 @@ void Reply(Session& s, const QStringList& a) {
   s.Messages().Queue(r);
 }
 
+// The close box of the window verbs act on.
+void Close(Session& s, const QStringList&) {
+  QWidget* window = s.Target();
+  if (!window) return s.Fail(QStringLiteral("no window to close"));
+  window->close();
+}
+
 void Window(Session& s, const QStringList& a) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->objectName() == a[0] && w->isVisible()) {
@@ -653,6 +660,7 @@ void RegisterCommonVerbs(Registry& r) {
   r.AddVerb({"mouse", "mouse NAME down|move|up X Y [left|right]", Mouse, false, 4});
   r.AddVerb({"menu", "menu NAME", Menu, false, 1});
   r.AddVerb({"resize", "resize W H", Resize, false, 2});
+  r.AddVerb({"close", "close", Close, false, 0});
   r.AddVerb({"reply", "reply ok|yes|no|cancel|save:PATH|open:PATH|text:TEXT", Reply, true, 1});
   r.AddVerb({"dump", "dump [PICTURE...]", [](Session& s, const QStringList& a) { s.Emit(s.Dump(a)); }});
 }

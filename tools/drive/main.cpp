@@ -144,9 +144,9 @@ int main(int argc, char** argv) {
   main.resize(size[0].toInt(), size[1].toInt());
   main.show();
   session.SetMain(&main);
-  // The report pages and the analysis window's parts, as the program
-  // installs them.
-  program::InstallProgramParts(ws, &main);
+  // The report pages, the batch windows and the analysis window's parts,
+  // as the program installs them.
+  program::InstallProgramParts(ws, store, &main);
   for (const auto& start : registry.Startups()) start(session);
   return session.Run(script);
 }

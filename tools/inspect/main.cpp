@@ -7,6 +7,7 @@
 //   quorvane-inspect bar-text FILE [--left L] [--right R] --out PATH
 //   quorvane-inspect bar-grid FILE [--left L] [--right R]
 //   quorvane-inspect bar-xlsx FILE [--left L] [--right R] --out X.xlsx
+//   quorvane-inspect convert-text EVENT --folder DIR [--lang L] [--decimal-comma] [--cancel-at-row K]
 //   quorvane-inspect split IMAGE [--cal-date TEXT]
 //   quorvane-inspect analyse FILE --what KIND [options]  (see its usage)
 //   quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]  (see its usage)
@@ -43,6 +44,7 @@ int PonCommand(const std::vector<std::string>& args);
 int ResponseListCommand(const std::vector<std::string>& args);
 int BarGridCommand(const std::vector<std::string>& args);
 int BarXlsxCommand(const std::vector<std::string>& args);
+int ConvertTextCommand(const std::vector<std::string>& args);
 }
 
 namespace fs = std::filesystem;
@@ -59,6 +61,7 @@ int Usage() {
                "  quorvane-inspect bar-text FILE [--left L] [--right R] --out PATH\n"
                "  quorvane-inspect bar-grid FILE [--left L] [--right R]\n"
                "  quorvane-inspect bar-xlsx FILE [--left L] [--right R] --out X.xlsx\n"
+               "  quorvane-inspect convert-text EVENT --folder DIR [--lang L] [--decimal-comma] [--cancel-at-row K]\n"
                "  quorvane-inspect split IMAGE [--cal-date TEXT]\n"
                "  quorvane-inspect analyse FILE --what KIND [options]\n"
                "  quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]\n"
@@ -407,6 +410,7 @@ int main(int argc, char** argv) {
   if (command == "bar-text") return quorvane::tools::BarTextCommand(args);
   if (command == "bar-grid") return quorvane::tools::BarGridCommand(args);
   if (command == "bar-xlsx") return quorvane::tools::BarXlsxCommand(args);
+  if (command == "convert-text") return quorvane::tools::ConvertTextCommand(args);
   if (command == "split") return SplitCommand(args);
   if (command == "list") return ListCommand(args);
   if (command == "make-samples") return MakeSamplesCommand(args);

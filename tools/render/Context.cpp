@@ -104,7 +104,7 @@ bool Context::Prepare() {
   // Pages are drawn whole, without letting an event loop run between blocks.
   ws_.printing.EventLoopYield = [] {};
   // The report pages, as the program installs them.
-  pages_ = program::InstallProgramParts(ws_);
+  pages_ = program::InstallProgramParts(ws_, *store_);
   shell::LoadProgramSettings(*store_, ws_.settings, ws_.events.Current.EventComments, folder_->path());
   ws_.strings.SetLanguageOffset(LanguageOffsetOf(LanguageFromCode(ws_.settings.Startup.Language)));
   const auto metrics = tools::MetricsNamed(args_.Value("--metrics", "real"));

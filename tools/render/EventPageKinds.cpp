@@ -229,8 +229,8 @@ int PrepareEventPage(Context& c) {
     return c.Error(QStringLiteral("--seismic-ips takes a number"));
   if (c.Has("--acoustic-db") && !(decibels = c.Value("--acoustic-db").toDouble(&ok), ok))
     return c.Error(QStringLiteral("--acoustic-db takes a number"));
-  ws.SeismicFullScale = static_cast<float>(100 * inches);
-  ws.AcousticFullScale = static_cast<float>(2e-5 * std::pow(10.0, decibels / 20));
+  ws.settings.AutoProcess.SeismicFullScale = static_cast<float>(100 * inches);
+  ws.settings.AutoProcess.AcousticFullScale = static_cast<float>(2e-5 * std::pow(10.0, decibels / 20));
   // The window's band-pass filter.
   if (c.Has("--filter")) {
     const QStringList edges = c.Value("--filter").split(QLatin1Char(','));

@@ -41,6 +41,7 @@ void ValidatedBox::Check() {
     setText(lastValid_);
     group_.SkipValidation = true;
     setFocus(Qt::OtherFocusReason);
+    if (group_.SkipOnlyTheRefocus) group_.SkipValidation = false;
     return;
   }
   lastValid_ = text();

@@ -18,6 +18,10 @@ namespace quorvane::platform {
 // The boxes of one window share one SkipValidation.
 struct ValidationGroup {
   bool SkipValidation = false;
+  // For windows whose checks reject without a message: the skip covers only
+  // the focus move the rejection itself makes (the box that had just taken
+  // the focus loses it unchecked), and the next leave is checked again.
+  bool SkipOnlyTheRefocus = false;
 };
 
 class ValidatedBox : public QLineEdit {

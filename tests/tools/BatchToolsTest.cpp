@@ -1,0 +1,168 @@
+// The batch window and the conversion to text files as the checks reach
+// them: quorvane-inspect convert-text, and quorvane-drive's windows, state,
+// close and the Cancel that passes while a conversion yields.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include "support/SampleEvents.h"
+#include "ToolRun.h"
+
+namespace quorvane {
+namespace {
+
+using testsupport::RunTool;
+using testsupport::ToolRun;
+
+void WriteEvent(const QString& path, int number, int recordLength = 1024) {
+  testsupport::SynthOptions options;
+  options.eventNo = number;
+  options.recordLength = recordLength;
+  testsupport::WriteFile(path.toStdString(), testsupport::WriteBinaryEvent(testsupport::MakeBlastEvent(options)));
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(BatchTools, ConvertTextWritesTheTextFileAndCountsIt) {
+  QTemporaryDir dir;
+  const QString event = dir.filePath("ev001.dtb");
+  WriteEvent(event, 1);
+  QDir().mkpath(dir.filePath("out"));
+  const QString out = dir.filePath("out");
+  ToolRun run = RunTool(QUORVANE_INSPECT, {"convert-text", event, "--folder", out});
+  ASSERT_EQ(run.status, 0) << run.out;
+  ASSERT_EQ(run.lines.size(), 1u);
+  const QJsonObject o = run.lines[0];
+  EXPECT_EQ(o["path"].toString(), out + "/EV001.txt");
+  const QByteArray text = ReadAll(out + "/EV001.txt");
+  EXPECT_TRUE(text.startsWith("File          " + (out + "/EV001.txt").toUtf8() + "\r\n"));
+  EXPECT_EQ(o["lines"].toInt(), text.count("\r\n"));
+  EXPECT_EQ(o["bytes"].toInt(), text.size());
+  EXPECT_GT(o["sampleRows"].toInt(), 900);
+  EXPECT_EQ(o["calibrationRows"].toInt(), 51);
+  EXPECT_FALSE(o["cancelled"].toBool());
+
+  // In French with the decimal comma.
+  run = RunTool(QUORVANE_INSPECT, {"convert-text", event, "--folder", out + "/", "--lang", "fr", "--decimal-comma"});
+  ASSERT_EQ(run.status, 0);
+  const QString french = QString::fromUtf8(ReadAll(out + "/EV001.txt"));
+  EXPECT_TRUE(french.startsWith("Fichier       " + out + "/EV001.txt\r\n"));
+  EXPECT_TRUE(french.contains(QString::fromUtf8("Données d'étalonnage")));
+  EXPECT_TRUE(french.contains("0,0000"));
+
+  // Cancel before row 5: nothing is written, the earlier file stays.
+  const QByteArray before = ReadAll(out + "/EV001.txt");
+  run = RunTool(QUORVANE_INSPECT, {"convert-text", event, "--folder", out, "--cancel-at-row", "5"});
+  EXPECT_EQ(run.status, 1);
+  ASSERT_EQ(run.lines.size(), 1u);
+  EXPECT_TRUE(run.lines[0]["cancelled"].toBool());
+  EXPECT_EQ(ReadAll(out + "/EV001.txt"), before);
+
+  // An event that cannot be read, and bad arguments.
+  testsupport::WriteFile(dir.filePath("junk.dtb").toStdString(), "junk");
+  EXPECT_EQ(RunTool(QUORVANE_INSPECT, {"convert-text", dir.filePath("junk.dtb"), "--folder", out}).status, 1);
+  EXPECT_EQ(RunTool(QUORVANE_INSPECT, {"convert-text", event}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_INSPECT, {"convert-text", event, "--folder", out, "--cancel-at-row", "0"}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_INSPECT, {"convert-text", event, "--folder", out, "--lang", "de"}).status, 2);
+}
+
+class BatchDrive : public ::testing::Test {
+ protected:
+  ToolRun Drive(const std::string& script) {
+    return RunTool(QUORVANE_DRIVE, {"--home", home.path(), "--script", "-"}, script);
+  }
+  QTemporaryDir home, data;
+};
+
+TEST_F(BatchDrive, TheBatchWindowOpensSpinsScalesAndStoresItsChoices) {
+  WriteEvent(data.filePath("EV001.DTB"), 1);
+  const std::string script = "open-folder " + data.path().toStdString() +
+                             "\nclick Command_SelectAll\nclick Command_AutoProcessing\n"
+                             "check Auto_Option_1 1\nkey VScroll2 Up\nselect TabStrip1 1\n"
+                             "click Command_Scaling\nclick FixedScale\ntype FixedMetricScale 25.4\n"
+                             "leave FixedMetricScale\nclick AcceptScales\ndump\nclose\n";
+  const ToolRun run = Drive(script);
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 1u);
+  const QJsonObject dump = dumps[0];
+  EXPECT_EQ(dump["window"].toString(), "AutomaticProcessing");
+  const QJsonObject controls = dump["controls"].toObject();
+  EXPECT_EQ(controls["AutoHighFFT"].toObject()["text"].toString(), "101");
+  EXPECT_EQ(controls["VScroll2"].toObject()["min"].toInt(), 250);
+  EXPECT_TRUE(controls["Frame_Report"].toObject()["visible"].toBool());
+  EXPECT_FALSE(controls["Frame_Analysis"].toObject()["visible"].toBool());
+  EXPECT_FALSE(controls["ScaleFrame"].toObject()["visible"].toBool());
+  const QJsonObject state = dump["state"].toObject();
+  for (const char* key : {"BatchOutput", "BarGraphReport", "BarListReport", "BatchCancel", "BatchHeadings",
+                          "EventComments", "CompareMode", "Damping", "ScaleType", "MinSeisScale", "MinAirScale",
+                          "ScaleFactor", "FixedSeisScale", "FixedAirScale", "SeismicFullScale", "AcousticFullScale",
+                          "BarAirScale", "BarSeisScale"})
+    EXPECT_TRUE(state.contains(key)) << key;
+  EXPECT_EQ(state["ScaleType"].toString(), "Fixed");
+  EXPECT_DOUBLE_EQ(state["FixedSeisScale"].toDouble(), 1.0);
+  EXPECT_DOUBLE_EQ(state["SeismicFullScale"].toDouble(), 100.0);
+  EXPECT_EQ(state["BarSeisScale"].toDouble(), 100.0);
+  EXPECT_EQ(state["BatchCancel"].toString(), "");
+  // Accept stored the scaling; closing stored the choices.
+  QStringList keys;
+  for (const QJsonObject& line : run.With("setting")) keys << line["setting"].toString();
+  EXPECT_TRUE(keys.contains("AutoProcess/FixedSeisScale"));
+  EXPECT_TRUE(keys.contains("AutoProcess/Analyses"));
+  EXPECT_EQ(keys.indexOf("AutoProcess/Output") + 1, keys.indexOf("AutoProcess/Analyses"));
+  for (const QJsonObject& line : run.With("setting")) {
+    if (line["setting"].toString() == "AutoProcess/FFTHigh") {
+      EXPECT_EQ(line["value"].toString(), "101");
+    }
+  }
+}
+
+TEST_F(BatchDrive, TheConversionCancelsAtItsFirstYieldAndRefusesToCloseMeanwhile) {
+  WriteEvent(data.filePath("EV001.DTB"), 1);
+  WriteEvent(data.filePath("EV002.DTB"), 2);
+  QTemporaryDir out;
+  const std::string open = "open-folder " + data.path().toStdString() +
+                           "\nclick Command_SelectAll\nclick Menu_Analysis_Convert\nopen-folder " +
+                           out.path().toStdString() + "\n";
+  // Cancel at the first row of the first record: nothing is written.
+  ToolRun run = Drive(open + "key File1 F1\nclick Command_Begin\nclick Command_Cancel\ndump\nclose\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0]["window"].toString(), "Savewave");
+  QJsonObject state = dumps[0]["state"].toObject();
+  EXPECT_EQ(state["ConvertFolder"].toString(), out.path() + "/");
+  EXPECT_EQ(state["ConvertStopWord"].toString(), "quit");
+  EXPECT_EQ(state["ErrorMode"].toInt(), 0);
+  EXPECT_FALSE(state["Running"].toBool());
+  ASSERT_FALSE(run.With("help").empty());
+  EXPECT_EQ(run.With("help")[0]["help"].toInt(), 16);
+  EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+
+  // The close box is refused while the conversion runs; the Cancel after it
+  // acts at the latest at the next record's first row.
+  run = Drive(open + "click Command_Begin\nclose\nclick Command_Cancel\ndump\nclose\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  ASSERT_EQ(run.With("message").size(), 1u);
+  EXPECT_EQ(run.With("message")[0]["message"].toInt(), 3215);
+  EXPECT_FALSE(QFile::exists(out.path() + "/EV002.txt"));
+  ASSERT_EQ(run.With("window").size(), 1u);
+  EXPECT_FALSE(run.With("window")[0]["state"].toObject()["Running"].toBool());
+
+  // Without the cancel both files are written and listed.
+  run = Drive(open + "click Command_Begin\ndump\nclose\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), (QStringList{"EV001.txt", "EV002.txt"}));
+  dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0]["controls"].toObject()["File1"].toObject()["rows"].toArray().size(), 2);
+}
+
+}  // namespace
+}  // namespace quorvane
