@@ -234,12 +234,18 @@ void PrintBarGraph(shell::Workspace& ws) {
   p.Font(11, false);
   d.SetForeColor(0);
   const QString three(3, QLatin1Char(' ')), five(5, QLatin1Char(' '));
-  p.Centred(p.T(kTextFile) + QStringLiteral(": ") + QString::fromStdString(ev.CurrentFileName).toUpper() + three +
-            p.T(kTextJobNumber) + QStringLiteral(": ") + QString::fromStdString(bar.BarEventNumber) + three +
-            p.T(kTextDateRange) + QStringLiteral(": ") + p.ShortDate(start.date) + QStringLiteral(" - ") +
-            p.ShortDate(end.date) + three + p.T(kTextTimeRange) + QStringLiteral(": ") + p.ShortTime(start) +
-            QStringLiteral(" - ") + p.ShortTime(end) + three + p.T(kTextSerialNumber) + QStringLiteral(": ") +
-            QString::fromStdString(ev.SerialNumber));
+  const QString information =
+      p.T(kTextFile) + QStringLiteral(": ") + QString::fromStdString(ev.CurrentFileName).toUpper() + three +
+      p.T(kTextJobNumber) + QStringLiteral(": ") + QString::fromStdString(bar.BarEventNumber) + three +
+      p.T(kTextDateRange) + QStringLiteral(": ") + p.ShortDate(start.date) + QStringLiteral(" - ") +
+      p.ShortDate(end.date) + three + p.T(kTextTimeRange) + QStringLiteral(": ") + p.ShortTime(start) +
+      QStringLiteral(" - ") + p.ShortTime(end) + three + p.T(kTextSerialNumber) + QStringLiteral(": ") +
+      QString::fromStdString(ev.SerialNumber);
+  // The line stays inside the frame: a longer one (a long name, a language
+  // with longer words) takes a smaller font.
+  platform::FitFontSize(d, 11, ws.printing.FontScale, p.width, [&] { return d.TextWidth(information); });
+  p.Centred(information);
+  p.Font(11, false);
   d.Line(page.MarginLeft, d.CurrentY(), p.right, d.CurrentY());
 
   const bool showA = in.BarShowAcoustic == -1, showS = in.BarShowSeismic == -1, showVS = in.BarShowVectorSum == -1;

@@ -41,6 +41,7 @@
 #include "communications/SetupTelephone.h"
 #include "communications/SetupUnits.h"
 #include "communications/StorageFolders.h"
+#include "platform/files/FileSystem.h"
 #include "instrument/ModemLine.h"
 #include "platform/widgets/BarProgress.h"
 #include "platform/widgets/SlotGuard.h"
@@ -164,7 +165,7 @@ class Comm_Binary::WindowUi : public LinkUi {
   void Busy(bool on) override { platform::SetBusyPointer(on); }
   bool View(const std::string& path, std::string& error) override {
     QString why;
-    if (w_.ws_.desktop->Open(QUrl::fromLocalFile(QString::fromStdString(path)), &why)) return true;
+    if (w_.ws_.desktop->OpenFile(QString::fromStdString(path), &why)) return true;
     error = why.toStdString();
     return false;
   }
@@ -909,7 +910,7 @@ void Comm_Binary::OKButton_Click() {
     return;
   }
   QString error;
-  const QString created = CreateFolder(dirPath_, name, error);
+  const QString created = platform::FileSystem().CreateFolder(dirPath_, name, error);
   if (created.isEmpty()) {
     ws_.Messages().Inform(error, 0, this);
     Frame_Directory->hide();
@@ -933,7 +934,7 @@ void Comm_Binary::Dir1_Delete() {
   }
   if (yes) {
     QString error;
-    if (!DeleteFolder(folder, files, error)) {
+    if (!platform::FileSystem().DeleteFolder(folder, files, error)) {
       ws_.Messages().Inform(error + QStringLiteral("\n\n") + Text(661), 661, this);
       RefreshFiles();
       return;
@@ -950,7 +951,7 @@ void Comm_Binary::File1_Delete() {
   Ask(662, Text(662), yes);
   if (!yes) return;
   QString error;
-  if (!DeleteFiles(dirPath_, names, error)) ws_.Messages().Inform(error, 0, this);
+  if (!platform::FileSystem().DeleteFiles(dirPath_, names, error)) ws_.Messages().Inform(error, 0, this);
   RefreshFiles();
 }
 

@@ -22,6 +22,7 @@
 #include <QTreeView>
 
 #include "communications/StorageFolders.h"
+#include "platform/files/FileSystem.h"
 #include "eventfile/EventReader.h"
 #include "platform/widgets/PictureBox.h"
 #include "platform/widgets/SlotGuard.h"
@@ -460,7 +461,7 @@ void Communications_Simple::OKButton_Click() {
   const QString name = NewDirectory->text();
   if (name.isEmpty()) return ws_.Inform(kTextNoFolderName, this);
   QString error;
-  const QString created = CreateFolder(dirPath_, name, error);
+  const QString created = platform::FileSystem().CreateFolder(dirPath_, name, error);
   Frame_Directory->hide();
   if (created.isEmpty()) return ws_.Messages().Inform(error, 0, this);
   Dir1_Change(created);

@@ -919,7 +919,7 @@ void MainForm::Menu_File_Print_List_Click() {
   style.applyDialog = false;  // the printout applies it
   style.setOutputDevice = false;
   style.copies = false;
-  platform::PrintEnvironment env = shell::Printing(ws_, store_);
+  platform::PrintEnvironment env = shell::Printing(ws_, store_, QStringLiteral("File List"), false);
   platform::PrintCommand command(env, this);
   command.Run(style, [&] { printing::PrintFileList(env, PrintListSource(), paintLogo); });
   FocusView();

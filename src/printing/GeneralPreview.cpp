@@ -34,6 +34,7 @@
 #include "platform/widgets/VbScrollBar.h"
 #include "printing/ReportKinds.h"
 #include "shell/ScreenForms.h"
+#include "shell/Workbooks.h"
 
 namespace quorvane::printing {
 
@@ -299,8 +300,7 @@ void General_Preview::Form_Activate() {
   try {
     platform::SetBusyPointer(true);
     const platform::PageSetup& page = ws_.settings.Page;
-    const QString folder =
-        QDir(ws_.ProgramFolder.isEmpty() ? QDir::tempPath() : ws_.ProgramFolder).filePath(QStringLiteral("Exports"));
+    const QString folder = shell::ExportsFolder(ws_);
     auto word = std::make_shared<platform::WordApplication>(folder, ws_.printing.ExportPath);
     ws_.printing.WordApplication = word;
     if (word->Count() == 0) word->Add();
@@ -831,7 +831,7 @@ bool ExportToWord(shell::Workspace& ws, shell::SettingsStore& store, QWidget* ow
   const auto word = ws.printing.WordApplication;
   if (!ok || !word || word->Count() == 0 || word->ActiveDocument().FullName().isEmpty()) return ok;
   QString error;
-  if (!ws.desktop->Open(QUrl::fromLocalFile(word->ActiveDocument().FullName()), &error))
+  if (!ws.desktop->OpenFile(word->ActiveDocument().FullName(), &error))
     ws.Messages().Inform(error, 0, owner, platform::MessageIcon::Warning);
   return ok;
 }

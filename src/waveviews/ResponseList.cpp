@@ -236,7 +236,7 @@ void ResponseList::keyPressEvent(QKeyEvent* event) {
 }
 
 platform::PrintOutcome ResponseList::Command_Print_Click() {
-  platform::PrintEnvironment env = shell::Printing(ws_, store_);
+  platform::PrintEnvironment env = shell::Printing(ws_, store_, QStringLiteral("Response List"));
   platform::PrintStyle style;
   style.setOutputDevice = false;
   style.hourglass = true;

@@ -24,6 +24,7 @@
 #include "communications/Comm_Binary.h"
 #include "communications/PhoneBook.h"
 #include "communications/StorageFolders.h"
+#include "platform/files/FileSystem.h"
 #include "support/ModemSimulator.h"
 #include "support/UnitSimulator.h"
 #include "support/WindowLook.h"
@@ -533,7 +534,7 @@ TEST(StorageFolders, DeletionStopsAtTheFirstFailureWithTheSystemsReason) {
   Touch(dir.filePath("a"));
   Touch(dir.filePath("c"));
   QString error;
-  EXPECT_FALSE(DeleteFolder(dir.path(), {"a", "b", "c"}, error));
+  EXPECT_FALSE(platform::FileSystem().DeleteFolder(dir.path(), {"a", "b", "c"}, error));
   EXPECT_EQ(error, "No such file or directory: " + dir.filePath("b"));
   EXPECT_FALSE(QFile::exists(dir.filePath("a")));
   EXPECT_TRUE(QFile::exists(dir.filePath("c")));

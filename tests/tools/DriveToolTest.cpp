@@ -111,6 +111,23 @@ TEST_F(DriveTool, DumpPicture2GivesThePreviewOrTheThumbnailPage) {
   EXPECT_TRUE(frame);
 }
 
+// The tool installs the report pages the program installs: the bar-graph
+// window's preview draws its page.
+TEST_F(DriveTool, TheBarGraphWindowsPreviewDrawsItsPage) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  const ToolRun run = Drive("open-folder " + samples.path().toStdString() +
+                                "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\nclick Command_Preview\ndump Picture2\n",
+                            {"--set", "Startup/DataType=Bar Graph"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const QJsonObject dump = LastDump(run);
+  EXPECT_EQ(dump["window"].toString(), "General_Preview");
+  bool information = false;
+  for (const auto& v : dump["pictures"].toObject()["Picture2"].toArray())
+    if (v.toObject()["op"] == "text" && v.toObject()["text"].toString().startsWith("File: BG00")) information = true;
+  EXPECT_TRUE(information) << run.out;
+}
+
 // The main window in Spanish: every caption from the string table.
 TEST_F(DriveTool, CaptionsComeFromTheStringTableOfTheLanguageOfTheStart) {
   const ToolRun english = Drive("dump\n");

@@ -34,6 +34,12 @@ enum SheetAlignment : int {
 
 // The width of a column nobody has set, in characters.
 inline constexpr double kStandardColumnWidth = 8.43;
+// The height in points of a row in the default 11-point font.
+inline constexpr double kStandardRowHeight = 15;
+// The height a row needs for a font of `points`: the line of the
+// spreadsheet's default font scaled, in whole steps of 0.75 points (a
+// screen pixel), never below the standard height.
+double RowHeightFor(double points);
 
 // A block of cells, rows and columns from 1.
 struct SheetRange {
@@ -89,6 +95,10 @@ class SheetModel {
   // (row, column) exceeds the column's width, the width becomes that length
   // plus 2. A column is never narrowed; an empty cell changes nothing.
   void FitColumnWidth(int column, int row);
+
+  // The height row `row` is written with: the standard one, or the height
+  // its largest cell font needs.
+  double RowHeight(int row) const;
 
   std::optional<Value> Cell(int row, int column) const;
   // The cell's text as the spreadsheet shows it unformatted: the text
