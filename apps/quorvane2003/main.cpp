@@ -17,6 +17,7 @@
 #include "waveviews/InstallWaveViews.h"
 #include "bargraph/BarReports.h"
 #include "batch/BatchWindows.h"
+#include "summary/SummaryWindows.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   quorvane::bargraph::RegisterBarReports(ws);
   quorvane::shell::SettingsStore store(quorvane::shell::SettingsStore::DefaultPath("Quorvane2003"));
   quorvane::batch::RegisterBatchWindows(ws, store);
+  quorvane::summary::RegisterSummaryWindows(ws, store);
 
   quorvane::shell::StartupEnvironment env;
   env.programFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

@@ -1,0 +1,16 @@
+#pragma once
+// The summary windows in the program's registry of tool windows:
+// "Createsummary" (the main window's three summary commands) and
+// "Getsummary" (its Analysis menu's summary file command). The review
+// window opens from both.
+
+namespace quorvane::shell {
+struct Workspace;
+class SettingsStore;
+}  // namespace quorvane::shell
+
+namespace quorvane::summary {
+
+void RegisterSummaryWindows(shell::Workspace& ws, shell::SettingsStore& store);
+
+}  // namespace quorvane::summary
