@@ -14,6 +14,7 @@ void RegisterAll(Registry& registry) {
   RegisterResponseViews(registry);
   RegisterBarGraph(registry);
   RegisterBatch(registry);
+  RegisterSummary(registry);
 }
 
 }  // namespace quorvane::drive

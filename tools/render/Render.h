@@ -65,6 +65,8 @@ void RegisterBarKinds(Registry& registry);
 void RegisterEventPageKinds(Registry& registry);
 // fft, curves, response (GraphPageKinds.cpp).
 void RegisterGraphPageKinds(Registry& registry);
+// summary (SummaryKinds.cpp).
+void RegisterSummaryKinds(Registry& registry);
 
 // The options every kind takes.
 std::vector<tools::OptionSpec> CommonOptions();
