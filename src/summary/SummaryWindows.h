@@ -1,8 +1,9 @@
 #pragma once
 // The summary windows in the program's registry of tool windows:
 // "Createsummary" (the main window's three summary commands) and
-// "Getsummary" (its Analysis menu's summary file command). The review
-// window opens from both.
+// "Getsummary" (its Analysis menu's summary file command), and
+// "Reviewsummary", the review of the summary table as it stands, which
+// both of them open.
 
 namespace quorvane::shell {
 struct Workspace;
