@@ -1,6 +1,7 @@
 // The text data files of the analysis window: the event text file of a full
 // record, a spectrum file of 8,001 lines and the sorted velocity/frequency
 // points of three full channels, each composed and written to a file. The
+// the converted wave's spectra and half cycles likewise. The
 // spreadsheet sheets of the wave form over 32,000 samples (352,000 cells)
 // and of a spectrum of 8,001 lines, each filled and written as a workbook,
 // with the process's peak memory.
@@ -106,6 +107,43 @@ void BM_SaveUSBMOfThreeFullChannels(benchmark::State& state) {
   Save(state, TextFileKind::USBM, Event(1074), res, in);
 }
 BENCHMARK(BM_SaveUSBMOfThreeFullChannels)->Unit(benchmark::kMillisecond);
+
+// The converted wave's spectra of three channels over 8,001 lines.
+void BM_SaveConvertFFTOf8001Lines(benchmark::State& state) {
+  analysis::AnalysisResult res;
+  res.FFTSize = 16384;
+  res.ConvertSpectrum.Reset(0, 2, 0, 8192);
+  res.AnalysisPeaks.Reset(0, 2);
+  for (int k = 0; k < 3; ++k) {
+    res.AnalysisPeaks[k] = 3.0f;
+    for (int i = 0; i <= 8192; ++i) res.ConvertSpectrum(k, i) = static_cast<float>(std::fabs(std::sin(i * 0.01 + k)));
+  }
+  res.ChannelMaxR = res.ChannelMaxV = res.ChannelMaxT = 0.02f;
+  OutputInputs in;
+  in.ProcessType = 31;
+  in.LowHz = "0";
+  in.UpHz = "500";
+  Save(state, TextFileKind::ConvertFFT, Event(1074), res, in);
+}
+BENCHMARK(BM_SaveConvertFFTOf8001Lines)->Unit(benchmark::kMillisecond);
+
+// The converted wave's half cycles: 2,000 points a channel, sorted.
+void BM_SaveConvertCurvesOfThreeFullChannels(benchmark::State& state) {
+  analysis::AnalysisResult res;
+  res.ConvertCurveFrequencies.Reset(0, 2, 0, 2000);
+  res.ConvertCurvePeaks.Reset(0, 2, 0, 2000);
+  for (int c = 0; c < 3; ++c)
+    for (int i = 1; i <= 2000; ++i) {
+      res.ConvertCurveFrequencies(c, i) = static_cast<float>((i * 7919 % 2000) / 20.0 + 1.05);
+      res.ConvertCurvePeaks(c, i) = static_cast<float>((i * 31 % 1000) / 10000.0);
+    }
+  OutputInputs in;
+  in.ProcessType = 32;
+  in.CurvesLowFreq = 0;
+  in.CurvesHighFreq = 200;
+  Save(state, TextFileKind::ConvertCurves, Event(1074), res, in);
+}
+BENCHMARK(BM_SaveConvertCurvesOfThreeFullChannels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

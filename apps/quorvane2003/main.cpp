@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "analysisoutput/OutputCommands.h"
+#include "convertedviews/ConvertedViews.h"
 #include "mainwindow/MainForm.h"
 #include "reports/EventPages.h"
 #include "reports/ReportLogo.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   // The analysis views.
   quorvane::spectrumviews::InstallSpectrumViews(main.Views());
   quorvane::waveviews::InstallWaveViews(main.Views());
+  quorvane::convertedviews::InstallConvertedViews(main.Views());
   main.showMaximized();
   return app.exec();
 }

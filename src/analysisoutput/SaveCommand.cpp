@@ -21,14 +21,13 @@ QString DialogFilter(const std::string& classicFilter) {
 
 bool SaveCommand::Enabled(int processType) const {
   const auto row = OutputDispatch(processType);
-  if (!row || !row->save) return false;
-  return TextFileKindOf(processType).has_value() || external_.count(row->save->writer) > 0;
+  return row && row->save && TextFileKindOf(processType).has_value();
 }
 
 void SaveCommand::Run(shell::Workspace& ws, OutputInputs inputs, QWidget* owner) {
   if (!Enabled(inputs.ProcessType)) return;
   const SaveEntry entry = *OutputDispatch(inputs.ProcessType, inputs.CompareMode)->save;
-  const std::optional<TextFileKind> kind = TextFileKindOf(inputs.ProcessType);
+  const TextFileKind kind = *TextFileKindOf(inputs.ProcessType);
 
   platform::FileRequest request;
   request.folder = ws.CurrentFolder;
@@ -41,20 +40,17 @@ void SaveCommand::Run(shell::Workspace& ws, OutputInputs inputs, QWidget* owner)
   if (!chosen || chosen->isEmpty()) return;
 
   inputs.FileName = chosen->toStdString();
-  if (kind) {
-    // The dialog asked about the name the user chose; the extension may name
-    // another file.
-    const std::string path = WithExtension(inputs.FileName, *kind);
-    if (path != inputs.FileName && QFileInfo::exists(QString::fromStdString(path)) &&
-        !ws.Messages().AskYesNo(QString::fromStdString(path) + "\n\n" + ws.Text(kTextReplaceFile), kTextReplaceFile,
-                                owner))
-      return;
-  }
+  // The dialog asked about the name the user chose; the extension may name
+  // another file.
+  const std::string path = WithExtension(inputs.FileName, kind);
+  if (path != inputs.FileName && QFileInfo::exists(QString::fromStdString(path)) &&
+      !ws.Messages().AskYesNo(QString::fromStdString(path) + "\n\n" + ws.Text(kTextReplaceFile), kTextReplaceFile,
+                              owner))
+    return;
 
   platform::SetBusyPointer(true);
   const SaveOutcome outcome =
-      kind ? SaveTextDataFile(*kind, WriterInputs{ws.events.Current, ws.analysis, ws.strings, inputs, {}})
-           : external_.at(entry.writer)(ws, inputs);
+      SaveTextDataFile(kind, WriterInputs{ws.events.Current, ws.analysis, ws.strings, inputs, {}});
   platform::SetBusyPointer(false);
   if (!outcome.ok) {
     platform::ShowRuntimeError(ws.Messages(),
@@ -65,8 +61,8 @@ void SaveCommand::Run(shell::Workspace& ws, OutputInputs inputs, QWidget* owner)
   fileName_ = QString::fromStdString(outcome.path);
 
   // The offer to view the file; its text stays here.
-  const std::string offer = ClosingMessage(kind.value_or(TextFileKind::WaveForm), outcome.path, ws.strings);
-  if (!ws.Messages().AskYesNo(QString::fromStdString(offer), 0, owner)) return;
+  const std::string offer = ClosingMessage(kind, outcome.path, ws.strings);
+  if (!ws.Messages().AskYesNo(QString::fromStdString(offer), kTextStoredAs, owner)) return;
   shell::ViewFile(ws, fileName_, owner);
 }
 

@@ -4,8 +4,6 @@
 // and the offer to view the file afterwards.
 
 #include <QString>
-#include <functional>
-#include <map>
 #include <string>
 
 #include "analysisoutput/OutputInputs.h"
@@ -21,13 +19,6 @@ namespace quorvane::analysisoutput {
 
 class SaveCommand {
  public:
-  // A writer of another library (the converted-spectrum and converted-curve
-  // files): it writes to inputs.FileName, appending its own
-  // extension, and says where the file went.
-  using ExternalWriter = std::function<SaveOutcome(shell::Workspace& ws, const OutputInputs& inputs)>;
-  // Registers the writer the dispatch names `writerName` ("SaveConvertFFT").
-  void AddWriter(const std::string& writerName, ExternalWriter writer) { external_[writerName] = std::move(writer); }
-
   // Whether Save does anything in this mode: the mode has a Save entry and
   // its writer exists.
   bool Enabled(int processType) const;
@@ -37,7 +28,8 @@ class SaveCommand {
   // When the writer's extension turns the chosen name into another file
   // that exists already, the user is asked again before it is replaced. A
   // refused or failed write shows its reason and leaves any previous file
-  // as it was. Afterwards the user may view the file.
+  // as it was. Afterwards the user may view the file (the question carries
+  // text number 1626).
   void Run(shell::Workspace& ws, OutputInputs inputs, QWidget* owner = nullptr);
 
   // The path the last save wrote, with its extension.
@@ -45,7 +37,6 @@ class SaveCommand {
 
  private:
   QString fileName_;
-  std::map<std::string, ExternalWriter> external_;
 };
 
 // The filter of the save dialog in the desktop's form, "Curves (*.pvf)",

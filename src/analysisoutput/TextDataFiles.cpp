@@ -77,6 +77,22 @@ class Composer {
     }
     out_.EndLine();
   }
+  // The converted wave's maxima: inches then millimetres of displacement,
+  // or g of acceleration.
+  void ConvertedAmplitudeBlock(bool displacement) {
+    static constexpr int kLabels[] = {kTextRadialAmplitude, kTextVerticalAmplitude, kTextTransverseAmplitude};
+    const float maxima[] = {res().ChannelMaxR, res().ChannelMaxV, res().ChannelMaxT};
+    for (int k = 0; k < 3; ++k) {
+      if (displacement)
+        out_.Item(T(kLabels[k]) + " (in) (mm): ")
+            .Item(F(maxima[k], "0.00000"))
+            .Item(F(maxima[k] * kMillimetresPerInch, "0.000"));
+      else
+        out_.Item(T(kLabels[k]) + " (g's): ").Item(F(maxima[k], "0.00000"));
+      out_.EndLine();
+    }
+    out_.EndLine();
+  }
   // "Frequency Range:LOW toHIGH Hz".
   void FrequencyRangeLine(const std::string& low, const std::string& high) {
     out_.Item(T(kTextFrequencyRange) + ":" + low + " to" + high + " Hz").EndLine();
@@ -210,35 +226,45 @@ bool WaveFormBody(Composer& c, const EventTextOptions& options) {
   return true;
 }
 
-// ---- The spectrum file ----
+// ---- The spectrum files ----
 
-void FFTBody(Composer& c) {
-  const auto& res = c.res();
+// The spectrum lines of the band of the boxes' whole hertz, at the lines per
+// hertz of the transform in single precision, checked against the first
+// `channels` rows of `data`.
+struct SpectrumLines {
+  int32_t first = 0;
+  int32_t last = -1;
+  float perHz = 1;
+};
+SpectrumLines BandLines(const Composer& c, const analysis::Grid<float>& data, int channels) {
+  const double low = BoxNumber(c.opt().LowHz), high = BoxNumber(c.opt().UpHz);
+  if (c.res().FFTSize <= 0 || c.ev().SampleRate <= 0) throw RuntimeError(kErrDivisionByZero);
+  SpectrumLines lines;
+  lines.perHz = static_cast<float>(c.res().FFTSize) / static_cast<float>(c.ev().SampleRate);
+  lines.first = RoundL(RoundL(low) * static_cast<double>(lines.perHz));
+  lines.last = RoundL(RoundL(high) * static_cast<double>(lines.perHz));
+  if (lines.first <= lines.last && (data.RowFirst() > 0 || data.RowLast() < channels - 1 ||
+                                    !data.Inside(0, lines.first) || !data.Inside(0, lines.last)))
+    throw RuntimeError(kErrSubscript);
+  return lines;
+}
+
+// One row per line: its frequency, then each channel's value ("Scaled": over
+// the channel's peak; squared for a power spectrum).
+void SpectrumRows(Composer& c, const analysis::Grid<float>& data, const analysis::Row<float>& peakRow, int channels,
+                  const SpectrumLines& lines) {
   const auto& opt = c.opt();
   PrintZoneWriter& out = c.out();
-  const double low = BoxNumber(opt.LowHz), high = BoxNumber(opt.UpHz);
-  if (res.FFTSize <= 0 || c.ev().SampleRate <= 0) throw RuntimeError(kErrDivisionByZero);
-  // Spectrum lines per hertz, in single precision as the views compute it.
-  const float perHz = static_cast<float>(res.FFTSize) / static_cast<float>(c.ev().SampleRate);
-  const int32_t first = RoundL(RoundL(low) * static_cast<double>(perHz));
-  const int32_t last = RoundL(RoundL(high) * static_cast<double>(perHz));
-  const auto& data = res.AnalysisData;
-  if (first <= last && (data.RowFirst() > 0 || data.RowLast() < 3 || !data.Inside(0, first) || !data.Inside(0, last)))
-    throw RuntimeError(kErrSubscript);
   const bool scaled = opt.FFTAmplitudeAxis == "Scaled";
   std::array<float, 4> peaks{};
   if (scaled) {
-    for (int k = 0; k < 4; ++k) peaks[k] = res.AnalysisPeaks[k];
+    for (int k = 0; k < channels; ++k) peaks[k] = peakRow[k];
   }
-
-  c.FrequencyRangeLine(opt.LowHz, opt.UpHz);
-  out.EndLine();
-  out.Line({c.T(kTextFrequency), c.T(kTextAcoustic), c.T(kTextRadial), c.T(kTextVertical), c.T(kTextTransverse)});
-  for (int32_t i = first; i <= last; ++i) {
+  for (int32_t i = lines.first; i <= lines.last; ++i) {
     c.Yield();
     std::array<std::string, 4> values;
     int written = 0;  // the items up to the last channel with a value
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < channels; ++k) {
       double value = data(k, i);
       if (scaled) {
         // A channel without a spectrum keeps its zone empty, so the columns
@@ -250,10 +276,30 @@ void FFTBody(Composer& c) {
       values[k] = c.F(value, "0.000");
       written = k + 1;
     }
-    out.Item(c.F(i / static_cast<double>(perHz), "0.00"));
+    out.Item(c.F(i / static_cast<double>(lines.perHz), "0.00"));
     for (int k = 0; k < written; ++k) out.Item(values[k]);
     out.EndLine();
   }
+}
+
+void FFTBody(Composer& c) {
+  const auto& opt = c.opt();
+  const SpectrumLines lines = BandLines(c, c.res().AnalysisData, 4);
+  c.FrequencyRangeLine(opt.LowHz, opt.UpHz);
+  c.out().EndLine();
+  c.out().Line({c.T(kTextFrequency), c.T(kTextAcoustic), c.T(kTextRadial), c.T(kTextVertical), c.T(kTextTransverse)});
+  SpectrumRows(c, c.res().AnalysisData, c.res().AnalysisPeaks, 4, lines);
+}
+
+// The converted wave's spectra: the band's ends as the classic Str writes
+// them (" 1", " .5").
+void ConvertFFTBody(Composer& c) {
+  const auto& opt = c.opt();
+  const SpectrumLines lines = BandLines(c, c.res().ConvertSpectrum, 3);
+  c.FrequencyRangeLine(Str(BoxNumber(opt.LowHz)), Str(BoxNumber(opt.UpHz)));
+  c.out().EndLine();
+  c.out().Line({c.T(kTextFrequency), c.T(kTextRadial), c.T(kTextVertical), c.T(kTextTransverse)});
+  SpectrumRows(c, c.res().ConvertSpectrum, c.res().AnalysisPeaks, 3, lines);
 }
 
 // ---- The velocity/frequency file ----
@@ -278,6 +324,36 @@ void USBMBody(Composer& c) {
     for (int p : points) {
       const double ips = res.CurvePeaks(ch, p) / 100.0;
       out.Line({c.F(res.AnalysisData(ch, p), "0.0"), c.F(ips, "0.0000"), c.F(ips * kMillimetresPerInch, "0.000")});
+    }
+  }
+}
+
+// The converted wave's half cycles: the points strictly inside the band of
+// whole hertz, in inches and millimetres or in g, each channel's in the
+// order of their frequency and peak as shown, then by point; each once.
+void ConvertCurvesBody(Composer& c, bool displacement) {
+  const auto& res = c.res();
+  const auto& opt = c.opt();
+  PrintZoneWriter& out = c.out();
+  c.FrequencyRangeLine(Str(opt.CurvesLowFreq), Str(opt.CurvesHighFreq));
+  const float low = opt.CurvesLowFreq, high = opt.CurvesHighFreq;
+  static constexpr int kTitles[] = {kTextRadialValues, kTextVerticalValues, kTextTransverseValues};
+  for (int ch = 0; ch < 3; ++ch) {
+    const std::vector<int> points =
+        SortedCurvePoints(res.ConvertCurveFrequencies, res.ConvertCurvePeaks, ch, low, high, 1.0, "0.00000");
+    out.EndLine();
+    out.Line({c.T(kTitles[ch])});
+    if (displacement)
+      out.Line({"(Hz)", "(in)", "(mm)"});
+    else
+      out.Line({"(Hz)", "(g's)"});
+    for (int p : points) {
+      const double peak = res.ConvertCurvePeaks(ch, p);
+      const std::string frequency = c.F(res.ConvertCurveFrequencies(ch, p), "0.0");
+      if (displacement)
+        out.Line({frequency, c.F(peak, "0.00000"), c.F(peak * kMillimetresPerInch, "0.000")});
+      else
+        out.Line({frequency, c.F(peak, "0.0000")});
     }
   }
 }
@@ -373,8 +449,13 @@ void PonderationBody(Composer& c) {
   for (int32_t i = left; i <= right; ++i) VelocityRow(c, c.TimeText(i), i);
 }
 
+// A converted file is a displacement file in modes 31 and 32.
+bool DisplacementMode(const Composer& c) { return c.opt().ProcessType == 31 || c.opt().ProcessType == 32; }
+
 int TitleOf(TextFileKind kind) {
   switch (kind) {
+    case TextFileKind::ConvertFFT:
+    case TextFileKind::ConvertCurves: return -2;  // with the wave's name
     case TextFileKind::WaveForm: return 0;
     case TextFileKind::FFT: return -1;  // the literal "FFT"
     case TextFileKind::USBM: return kTextVelocityFrequencyFile;
@@ -399,6 +480,10 @@ std::optional<TextFileKind> TextFileKindOf(int processType) {
     case 5: return TextFileKind::Response;
     case 10: return TextFileKind::Ponderation;
     case 51: return TextFileKind::ResponseWave;
+    case 31:
+    case 41: return TextFileKind::ConvertFFT;
+    case 32:
+    case 42: return TextFileKind::ConvertCurves;
     default: return std::nullopt;
   }
 }
@@ -413,6 +498,8 @@ const char* WriterName(TextFileKind kind) {
     case TextFileKind::Response: return "SaveResponse";
     case TextFileKind::ResponseWave: return "SaveResponseWave";
     case TextFileKind::Ponderation: return "SavePonderation";
+    case TextFileKind::ConvertFFT: return "SaveConvertFFT";
+    case TextFileKind::ConvertCurves: return "SaveConvertCurves";
   }
   return "";
 }
@@ -427,6 +514,8 @@ const char* ExtensionOf(TextFileKind kind) {
     case TextFileKind::Response: return ".PRS";
     case TextFileKind::ResponseWave: return ".PRW";
     case TextFileKind::Ponderation: return ".PON";
+    case TextFileKind::ConvertFFT: return ".FFT";
+    case TextFileKind::ConvertCurves: return ".PVF";
   }
   return "";
 }
@@ -440,14 +529,23 @@ std::string WithExtension(const std::string& path, TextFileKind kind) {
 std::string ComposeTextDataFile(TextFileKind kind, const WriterInputs& in, const std::string& path) {
   Composer c(in, path);
   const int title = TitleOf(kind);
+  const bool displacement = DisplacementMode(c);
+  const std::string wave = c.T(displacement ? kTextDisplacement : kTextAcceleration);
   if (title == -1) {
     c.out().Line({"FFT"}).EndLine();
+  } else if (kind == TextFileKind::ConvertFFT) {
+    c.out().Line({"FFT (" + wave + ")"}).EndLine();
+  } else if (kind == TextFileKind::ConvertCurves) {
+    c.out().Line({c.T(kTextVelocityFrequencyFile) + " - " + wave}).EndLine();
   } else if (title > 0) {
     c.Title(title);
   }
   c.HeadingLines(kind == TextFileKind::WaveForm);
   c.IdentificationLines();
-  if (kind != TextFileKind::WaveForm && kind != TextFileKind::Ponderation) c.AmplitudeBlock();
+  if (kind == TextFileKind::ConvertFFT || kind == TextFileKind::ConvertCurves)
+    c.ConvertedAmplitudeBlock(displacement);
+  else if (kind != TextFileKind::WaveForm && kind != TextFileKind::Ponderation)
+    c.AmplitudeBlock();
   switch (kind) {
     case TextFileKind::WaveForm: WaveFormBody(c, {}); break;
     case TextFileKind::FFT: FFTBody(c); break;
@@ -457,6 +555,8 @@ std::string ComposeTextDataFile(TextFileKind kind, const WriterInputs& in, const
     case TextFileKind::Response: ResponseBody(c); break;
     case TextFileKind::ResponseWave: ResponseWaveBody(c); break;
     case TextFileKind::Ponderation: PonderationBody(c); break;
+    case TextFileKind::ConvertFFT: ConvertFFTBody(c); break;
+    case TextFileKind::ConvertCurves: ConvertCurvesBody(c, displacement); break;
   }
   return c.out().Bytes();
 }

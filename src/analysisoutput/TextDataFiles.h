@@ -26,14 +26,16 @@
 namespace quorvane::analysisoutput {
 
 enum class TextFileKind {
-  WaveForm,      // SaveWaveForm, mode 0, ".txt"
-  FFT,           // SaveFFT, mode 1, ".FFT"
-  USBM,          // SaveUSBM, mode 2, ".PVF"
-  Displacement,  // SaveConvert, mode 3, ".dis"
-  Acceleration,  // SaveConvert, mode 4 (any mode but 3), ".acc"
-  Response,      // SaveResponse, mode 5, ".PRS"
-  ResponseWave,  // SaveResponseWave, mode 51, ".PRW"
-  Ponderation,   // SavePonderation, mode 10, ".PON"
+  WaveForm,       // SaveWaveForm, mode 0, ".txt"
+  FFT,            // SaveFFT, mode 1, ".FFT"
+  USBM,           // SaveUSBM, mode 2, ".PVF"
+  Displacement,   // SaveConvert, mode 3, ".dis"
+  Acceleration,   // SaveConvert, mode 4 (any mode but 3), ".acc"
+  Response,       // SaveResponse, mode 5, ".PRS"
+  ResponseWave,   // SaveResponseWave, mode 51, ".PRW"
+  Ponderation,    // SavePonderation, mode 10, ".PON"
+  ConvertFFT,     // SaveConvertFFT, modes 31 and 41, ".FFT"
+  ConvertCurves,  // SaveConvertCurves, modes 32 and 42, ".PVF"
 };
 
 // The writer of an analysis mode, if this library has one.

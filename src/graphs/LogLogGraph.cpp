@@ -53,9 +53,9 @@ std::vector<FrequencyTick> LogFrequencyTicks(double lowFreq, double highFreq) {
   return ticks;
 }
 
-std::vector<VelocityTick> VelocityTicks() {
+std::vector<VelocityTick> VelocityTicks(int decades) {
   std::vector<VelocityTick> ticks;
-  for (int j = 0; j <= 2; ++j) {
+  for (int j = 0; j < decades; ++j) {
     ticks.push_back({static_cast<double>(j), true});
     for (int m = 2; m <= 9; ++m) ticks.push_back({j + std::log(m) / std::log(10.0), false});
   }

@@ -89,13 +89,13 @@ struct FrequencyTick {
 std::vector<FrequencyTick> LogFrequencyTicks(double lowFreq, double highFreq);
 
 // A tick of the velocity axis, in decades above VelocityLow: the decade
-// lines 0, 1, 2 (`major`) each followed by lg 2 .. lg 9 above it. The top
-// edge gets none.
+// lines 0 .. decades - 1 (`major`) each followed by lg 2 .. lg 9 above it.
+// The top edge gets none.
 struct VelocityTick {
   double decades = 0;
   bool major = false;
 };
-std::vector<VelocityTick> VelocityTicks();
+std::vector<VelocityTick> VelocityTicks(int decades = 3);
 
 // The label pair of one decade line: the in/s value above it, the mm/s
 // value in parentheses below it, whatever the leading unit.

@@ -1,7 +1,11 @@
 #include "spectrumviews/CriteriaReading.h"
 
+#include <QDir>
+
+#include "analysiswindow/Standardwave.h"
 #include "common/RuntimeError.h"
 #include "graphs/CriteriaStore.h"
+#include "shell/Workspace.h"
 
 namespace quorvane::spectrumviews {
 
@@ -31,6 +35,28 @@ CriteriaRead ReadCriteria(const QString& path, const std::vector<int>& indexes, 
     read = CriteriaRead{};
   }
   return read;
+}
+
+namespace {
+
+enum CriteriaText : int {
+  kTextCriteriaUnreadable = 4935,
+  kTextCriterionMissing = 4936,
+};
+
+}  // namespace
+
+QString CriteriaDatabasePath(const shell::Workspace& ws) { return graphs::CriteriaStore::PathIn(ws.ProgramFolder); }
+
+void ShowCriteriaUnreadable(analysiswindow::Standardwave& w, const QString& path) {
+  shell::Workspace& ws = w.Ws();
+  ws.Messages().Inform(ws.Text(kTextCriteriaUnreadable).arg(QDir::toNativeSeparators(path)), kTextCriteriaUnreadable,
+                       &w);
+}
+
+void ShowCriterionMissing(analysiswindow::Standardwave& w, int index) {
+  shell::Workspace& ws = w.Ws();
+  ws.Messages().Inform(ws.Text(kTextCriterionMissing).arg(index), kTextCriterionMissing, &w);
 }
 
 }  // namespace quorvane::spectrumviews

@@ -12,6 +12,13 @@
 
 #include "graphs/CriteriaStore.h"
 
+namespace quorvane::analysiswindow {
+class Standardwave;
+}
+namespace quorvane::shell {
+struct Workspace;
+}
+
 namespace quorvane::spectrumviews {
 
 struct CriteriaRead {
@@ -26,5 +33,13 @@ struct CriteriaRead {
 
 // A missing file is unreadable (it is never created here).
 CriteriaRead ReadCriteria(const QString& path, const std::vector<int>& indexes, bool withCurves);
+
+// The criteria database of the program folder.
+QString CriteriaDatabasePath(const shell::Workspace& ws);
+
+// The messages of a failed read: 4935 names the database that could not be
+// read, 4936 the criterion index without a row.
+void ShowCriteriaUnreadable(analysiswindow::Standardwave& w, const QString& path);
+void ShowCriterionMissing(analysiswindow::Standardwave& w, int index);
 
 }  // namespace quorvane::spectrumviews

@@ -3,7 +3,6 @@
 #include "analysiswindow/ViewSetup.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,8 +41,6 @@ enum CurvesText : int {
   kTextDominantUnits = 1643,
   kTextNotActivated = 1644,
   kTextFrequencyAxis = 3624,
-  kTextCriteriaUnreadable = 4935,
-  kTextCriterionMissing = 4936,
 };
 
 constexpr double kFrameAnalysisHeight = 1092;
@@ -66,31 +63,26 @@ void SetBandBar(Standardwave& w, int bar, int value) {
   box->setText(QString::number(value));
 }
 
-QString CriteriaPath(const shell::Workspace& ws) { return ws.ProgramFolder + QStringLiteral("/VFCurves.mdb"); }
-
 // Reports a failure of the criteria database once: again only after a read
 // has succeeded in between.
 void ReportUnreadable(Standardwave& w, const QString& path) {
   ViewMemory& memory = ViewMemory::Of(w);
   if (memory.reportedUnreadable) return;
   memory.reportedUnreadable = true;
-  shell::Workspace& ws = w.Ws();
-  ws.Messages().Inform(ws.Text(kTextCriteriaUnreadable).arg(QDir::toNativeSeparators(path)), kTextCriteriaUnreadable,
-                       &w);
+  ShowCriteriaUnreadable(w, path);
 }
 
 void ReportMissing(Standardwave& w, int index) {
   ViewMemory& memory = ViewMemory::Of(w);
   if (memory.reportedMissingIndex == index) return;
   memory.reportedMissingIndex = index;
-  shell::Workspace& ws = w.Ws();
-  ws.Messages().Inform(ws.Text(kTextCriterionMissing).arg(index), kTextCriterionMissing, &w);
+  ShowCriterionMissing(w, index);
 }
 
 // The criteria of `indexes` (and the curves of the first when asked), with
 // the failures reported once.
 CriteriaRead ReadAndReport(Standardwave& w, const std::vector<int>& indexes, bool withCurves) {
-  const QString path = CriteriaPath(w.Ws());
+  const QString path = CriteriaDatabasePath(w.Ws());
   CriteriaRead read = ReadCriteria(path, indexes, withCurves);
   ViewMemory& memory = ViewMemory::Of(w);
   if (!read.readable) {
@@ -130,7 +122,9 @@ void ShowControls(Standardwave& w) {
     if (QWidget* c = w.Control(QString::fromLatin1(name))) c->show();
 }
 
-void Relabel(Standardwave& w) {
+}  // namespace
+
+void LayOutCriteriaOptions(Standardwave& w) {
   shell::Workspace& ws = w.Ws();
   TwipsRect analysis = w.Geometry(QStringLiteral("FrameAnalysis"));
   analysis.height = kFrameAnalysisHeight;
@@ -149,6 +143,37 @@ void Relabel(Standardwave& w) {
   // Selected by code: the options' click handling does not run.
   w.OptionFrequencyAxis[ws.settings.Analysis.VFUnits == 0 ? 0 : 1]->setChecked(true);
 }
+
+std::vector<int> ActiveCriteria(const std::array<int16_t, 3>& vfIndex) {
+  std::vector<int> active;
+  for (int16_t index : vfIndex)
+    if (index >= 0) active.push_back(index);
+  return active;
+}
+
+void ShowCriterionOptions(Standardwave& w, const CriteriaRead& read) {
+  shell::Workspace& ws = w.Ws();
+  const auto& vf = ws.settings.Startup.VFIndex;
+  const int16_t slot = ShownSlot(vf, ViewMemory::Of(w).SelectedCriterion);
+  ViewMemory::Of(w).SelectedCriterion = slot;
+  size_t next = 0;
+  for (size_t k = 0; k < 3; ++k) {
+    QRadioButton* option = w.OptionAnalysis[k];
+    if (vf[k] >= 0) {
+      const auto& row = next < read.rows.size() ? read.rows[next] : std::optional<graphs::CriterionRow>();
+      ++next;
+      option->setText(row ? row->Criteria : QString());
+      option->setEnabled(true);
+    } else {
+      option->setText(ws.Text(kTextNotActivated));
+      option->setEnabled(false);
+    }
+  }
+  w.OptionAnalysis[static_cast<size_t>(slot)]->setChecked(true);
+  ws.CriterionIndex = vf[static_cast<size_t>(slot)];
+}
+
+namespace {
 
 // Computes the half-cycle points over the window; false (after the
 // message) when the computation refuses.
@@ -240,28 +265,9 @@ void Do_Curves(Standardwave& w) {
   // The points first: a refusal leaves the view as it was.
   if (!LoadPoints(w)) return;
 
-  Relabel(w);
-  const int16_t slot = ShownSlot(vf, ViewMemory::Of(w).SelectedCriterion);
-  ViewMemory::Of(w).SelectedCriterion = slot;
-  std::vector<int> active;
-  for (int16_t index : vf)
-    if (index >= 0) active.push_back(index);
-  const CriteriaRead read = active.empty() ? CriteriaRead{} : ReadAndReport(w, active, false);
-  size_t next = 0;
-  for (size_t k = 0; k < 3; ++k) {
-    QRadioButton* option = w.OptionAnalysis[k];
-    if (vf[k] >= 0) {
-      const auto& row = next < read.rows.size() ? read.rows[next] : std::optional<graphs::CriterionRow>();
-      ++next;
-      option->setText(row ? row->Criteria : QString());
-      option->setEnabled(true);
-    } else {
-      option->setText(ws.Text(kTextNotActivated));
-      option->setEnabled(false);
-    }
-  }
-  w.OptionAnalysis[static_cast<size_t>(slot)]->setChecked(true);
-  ws.CriterionIndex = vf[static_cast<size_t>(slot)];
+  LayOutCriteriaOptions(w);
+  const std::vector<int> active = ActiveCriteria(vf);
+  ShowCriterionOptions(w, active.empty() ? CriteriaRead{} : ReadAndReport(w, active, false));
 
   // The band last drawn, not the criterion's own.
   w.VscrollFrequency[0]->SetRange(kLowBarTop, kLowBarBottom);

@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+#include "spectrumviews/CriteriaReading.h"
+
 namespace quorvane::shell {
 struct Workspace;
 }
@@ -42,6 +44,19 @@ void ChooseUnits(analysiswindow::Standardwave& w, int i);
 // The slot the criteria views show: `selected` when it is activated, else
 // the first activated slot; `selected` when none is.
 int16_t ShownSlot(const std::array<int16_t, 3>& vfIndex, int16_t selected);
+
+// The criteria views' option frames: the analysis frame with the three
+// criterion options, the units frame ("U.S.", "Metric", VFUnits selected by
+// code) under it, the amplitude-axis frame's place under that.
+void LayOutCriteriaOptions(analysiswindow::Standardwave& w);
+// The criteria indexes of the activated slots (VFIndex 0 and above), in
+// slot order.
+std::vector<int> ActiveCriteria(const std::array<int16_t, 3>& vfIndex);
+// The criterion options from `read`, the "Titles" rows of ActiveCriteria:
+// an activated slot shows its row's "Criteria" and is enabled, any other
+// "Not Activated" and disabled. The shown slot (ShownSlot) becomes
+// SelectedCriterion, is selected by code, and its index CriterionIndex.
+void ShowCriterionOptions(analysiswindow::Standardwave& w, const CriteriaRead& read);
 
 // Fills the view's entries of the window: the commands, Do_Curves,
 // DrawCurves, the two readouts, and the criterion and units options in the

@@ -88,11 +88,12 @@ LogGraphFrame MakeFrame(const PanelLayout& layout, double currentPitch, const st
   return f;
 }
 
-QString LogGraphReadout(const LogGraphFrame& frame, double X, double Y, const StringTable& strings) {
+std::optional<LogGraphPoint> LogGraphPointAt(const LogGraphFrame& frame, double X, double Y) {
   if (!frame.drawn || !(frame.lowHz > 0) || !(frame.highHz > 0) || !(frame.range.VelocityLow > 0) ||
       !(frame.range.VelocityHigh > 0))
-    return {};
-  if (Y < std::log10(frame.range.VelocityLow) || Y > std::log10(frame.range.VelocityHigh)) return {};
+    return std::nullopt;
+  // The range's ends are decades: both edges belong to the panel.
+  if (Y < PanelBottom(frame.range) || Y > PanelTop(frame.range)) return std::nullopt;
   std::optional<double> u;
   for (const auto& start : frame.start) {
     if (start && *start <= X && X <= *start + 1) {
@@ -100,11 +101,18 @@ QString LogGraphReadout(const LogGraphFrame& frame, double X, double Y, const St
       break;
     }
   }
-  if (!u) return {};
+  if (!u) return std::nullopt;
   const double lo = std::log10(frame.lowHz);
   const double f = std::pow(10.0, lo + *u * (std::log10(frame.highHz) - lo));
   const double v = std::pow(10.0, Y);
-  if (!std::isfinite(f) || !std::isfinite(v)) return {};
+  if (!std::isfinite(f) || !std::isfinite(v)) return std::nullopt;
+  return LogGraphPoint{f, v};
+}
+
+QString LogGraphReadout(const LogGraphFrame& frame, double X, double Y, const StringTable& strings) {
+  const std::optional<LogGraphPoint> point = LogGraphPointAt(frame, X, Y);
+  if (!point) return {};
+  const double f = point->frequency, v = point->value;
   QString tip = Text(strings, kTextFrequency) + QStringLiteral(" =  ") + shell::ScreenFormat(f, "0.00") +
                 QStringLiteral("  ") + Text(strings, kTextValue) + QStringLiteral(" = ") +
                 shell::ScreenFormat(v, "0.00");
@@ -138,6 +146,15 @@ LogPanel MakePanel(double lowHz, double highHz, int wholeLow, int wholeHigh, con
 
 void DrawPanelFrame(platform::OutputDevice& d, const LogPanel& panel, const QString& frequencyTitle,
                     const graphs::VelocityLabelPatterns& patterns, const PanelFrameStyle& style) {
+  std::vector<PanelLabel> labels;
+  for (const graphs::VelocityLabelPair& pair :
+       graphs::VelocityLabels(panel.graph.range, patterns, shell::ScreenNumbers()))
+    labels.push_back({pair.decades, pair.upper, {}, pair.lower, {}});
+  DrawPanelFrame(d, panel, frequencyTitle, labels, style);
+}
+
+void DrawPanelFrame(platform::OutputDevice& d, const LogPanel& panel, const QString& frequencyTitle,
+                    const std::vector<PanelLabel>& labels, const PanelFrameStyle& style) {
   const graphs::LogLogGraph& g = panel.graph;
   const double yMin = g.GraphBottom;
   const double yMax = g.GraphTop;
@@ -173,19 +190,23 @@ void DrawPanelFrame(platform::OutputDevice& d, const LogPanel& panel, const QStr
   d.Line(0, yMin, 0, yMax);
   d.Line(1, yMin, 1, yMax);
 
-  // Velocity label pairs, right-aligned on the left line: in/s above each
-  // decade line, (mm/s) with its top on it.
-  for (const graphs::VelocityLabelPair& pair : graphs::VelocityLabels(g.range, patterns, shell::ScreenNumbers())) {
-    const double y = yMin + pair.decades;
-    printAt(-d.TextWidth(pair.upper), y + style.upperLabelRaise * lineHeight, pair.upper);
-    printAt(-d.TextWidth(pair.lower), y, pair.lower);
+  // Amplitude labels, right-aligned on the left line: the upper one above
+  // each decade line, the lower one with its top on it.
+  const auto measured = [](const QString& label, const QString& measure) {
+    return measure.isEmpty() ? label : measure;
+  };
+  for (const PanelLabel& label : labels) {
+    const double y = yMin + label.decades;
+    printAt(-d.TextWidth(measured(label.upper, label.upperMeasure)), y + style.upperLabelRaise * lineHeight,
+            label.upper);
+    if (!label.lower.isEmpty()) printAt(-d.TextWidth(measured(label.lower, label.lowerMeasure)), y, label.lower);
   }
 
-  // Velocity ticks on the left line, every decade but the top one: the
+  // Amplitude ticks on the left line, every decade but the top one: the
   // decade tick, then the minor ticks at 1, 2 .. 10 times the decade.
   const double major = panel.pictureWidth / 60;
   const double minor = panel.pictureWidth / 120;
-  const std::vector<graphs::VelocityTick> ticks = graphs::VelocityTicks();
+  const std::vector<graphs::VelocityTick> ticks = graphs::VelocityTicks(static_cast<int>(std::lround(yMax - yMin)));
   for (size_t i = 0; i < ticks.size(); ++i) {
     const double y = yMin + ticks[i].decades;
     if (ticks[i].major) {
@@ -202,10 +223,10 @@ void DrawPanelFrame(platform::OutputDevice& d, const LogPanel& panel, const QStr
 
   // The unit label left of the velocity labels, the same in both units.
   const double middle = (yMin + yMax) / 2;
-  const double unitLeft = -d.TextWidth(style.unitIndent);
   double unitTop = middle + lineHeight;
-  for (const QString& line : style.unitLines) {
-    printAt(unitLeft, unitTop, line);
+  for (qsizetype i = 0; i < style.unitLines.size(); ++i) {
+    const QString& indent = i < style.unitIndents.size() ? style.unitIndents[i] : style.unitIndent;
+    printAt(-d.TextWidth(indent), unitTop, style.unitLines[i]);
     unitTop -= lineHeight;
   }
 }
@@ -215,14 +236,21 @@ void DrawLimitCurve(platform::OutputDevice& d, const LogPanel& panel, const std:
   if (!walk.hasFirst) return;
   const graphs::LogLogGraph& g = panel.graph;
   const auto y = [&g](float amplitude) { return g.Y(graphs::LeadingVelocity(amplitude, g.range)); };
-  d.PSet(g.X(walk.first.Frequency), y(walk.first.Amplitude));
-  for (const graphs::CurveStep& step : walk.steps) {
-    const double x = g.X(step.Frequency);
+  std::vector<PanelStep> steps;
+  steps.reserve(walk.steps.size());
+  for (const graphs::CurveStep& step : walk.steps)
+    steps.push_back({g.X(step.Frequency), y(step.Amplitude), step.visible});
+  DrawPanelCurve(d, {g.X(walk.first.Frequency), y(walk.first.Amplitude), true}, steps);
+}
+
+void DrawPanelCurve(platform::OutputDevice& d, const PanelStep& first, const std::vector<PanelStep>& steps) {
+  d.PSet(first.x, first.y);
+  for (const PanelStep& step : steps) {
     if (step.visible) {
-      d.LineTo(x, y(step.Amplitude));
+      d.LineTo(step.x, step.y);
     } else {
-      d.SetCurrentX(x);
-      d.SetCurrentY(y(step.Amplitude));
+      d.SetCurrentX(step.x);
+      d.SetCurrentY(step.y);
     }
   }
 }

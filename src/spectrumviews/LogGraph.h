@@ -82,6 +82,16 @@ struct LogGraphFrame {
 LogGraphFrame MakeFrame(const PanelLayout& layout, double currentPitch, const std::vector<int>& channels, double lowHz,
                         double highHz, const graphs::VelocityRange& range);
 
+// The point under the pointer at (X, Y) in the frame's base scale: its
+// frequency and its value (10^Y), tested in the channel order radial,
+// vertical, transverse, both edges of a panel and of its decades included;
+// none off the panels. Never throws.
+struct LogGraphPoint {
+  double frequency = 0;
+  double value = 0;
+};
+std::optional<LogGraphPoint> LogGraphPointAt(const LogGraphFrame& frame, double X, double Y);
+
 // The readout of the pointer at (X, Y) in the frame's base scale: frequency
 // and velocity in both units, or an empty text off the panels. Never throws.
 QString LogGraphReadout(const LogGraphFrame& frame, double X, double Y, const StringTable& strings);
@@ -111,24 +121,48 @@ graphs::VelocityRange ResponseVelocityRange(int16_t VFUnits, double ResponseMax)
 
 // How a graph dresses its panel frame beyond the common parts.
 struct PanelFrameStyle {
-  // Raise of the in/s label's top over its decade line, in line heights.
+  // Raise of the upper label's top over its decade line, in line heights.
   double upperLabelRaise = 0.8;
   // A decade-length tick at the band's high end.
   bool endTick = false;
-  // The unit title left of the velocity labels, one line each from one
-  // line height above the axis's middle down, starting at minus the width
-  // of `unitIndent`.
+  // The unit title left of the amplitude labels, one line each from one
+  // line height above the axis's middle down. Each line starts at minus the
+  // width of its own indent in `unitIndents`, or of `unitIndent` where it
+  // has none.
   QStringList unitLines{QStringLiteral("in/s"), QStringLiteral("(mm/s)")};
   QString unitIndent = QStringLiteral("in/s") + QString(20, QLatin1Char(' '));
+  QStringList unitIndents;
+};
+
+// The labels of one decade line of a panel's amplitude axis: `upper` stands
+// on the line, `lower` (none when empty) hangs below it. Each ends where the
+// text it is measured by (`upperMeasure`, `lowerMeasure`; the label itself
+// when empty) would end at the left line.
+struct PanelLabel {
+  double decades = 0;  // above the bottom line
+  QString upper, upperMeasure;
+  QString lower, lowerMeasure;
 };
 
 // The frame of a panel in the device's current colour: bottom and top lines,
 // the end labels, decade and minor frequency ticks with decade labels, the
 // frequency title (`frequencyTitle`, centred under the panel), the left and
-// right lines, the velocity label pairs (in/s over (mm/s)) in `patterns`,
-// the velocity ticks and the unit label.
+// right lines, the amplitude labels, the amplitude ticks of every decade of
+// the panel's range and the unit label.
+void DrawPanelFrame(platform::OutputDevice& d, const LogPanel& panel, const QString& frequencyTitle,
+                    const std::vector<PanelLabel>& labels, const PanelFrameStyle& style = {});
+// The same with the velocity label pairs (in/s over (mm/s)) in `patterns`.
 void DrawPanelFrame(platform::OutputDevice& d, const LogPanel& panel, const QString& frequencyTitle,
                     const graphs::VelocityLabelPatterns& patterns, const PanelFrameStyle& style = {});
+
+// A curve in panel coordinates: a dot at its first point, then from the pen
+// a line to each visible point and a move to each other one.
+struct PanelStep {
+  double x = 0;
+  double y = 0;
+  bool visible = true;
+};
+void DrawPanelCurve(platform::OutputDevice& d, const PanelStep& first, const std::vector<PanelStep>& steps);
 
 // One limit curve walked across the panel's band: a dot at its first point,
 // then lines from the previous point above the lower bound and moves at or

@@ -73,7 +73,7 @@ void ValueAxis(platform::OutputDevice& d, const SpectrumGraphInput& in, int c) {
     d.Print(QStringLiteral("0"));
     const double P = ReferenceOf(in, c);
     const QString shown = shell::ScreenFormat(graphs::SpectrumValue(P, !in.amplitude), "Scientific");
-    d.SetCurrentX(-d.TextWidth(shell::ScreenFormat(P, "Scientific")) / 2);
+    d.SetCurrentX(-d.TextWidth(in.centreShownTopLabel ? shown : shell::ScreenFormat(P, "Scientific")) / 2);
     d.SetCurrentY(1.1);
     d.Print(shown);
   }
@@ -93,6 +93,7 @@ void Curve(platform::OutputDevice& d, const SpectrumGraphInput& in, int c) {
   d.PSet(0, 0);
   d.SetDrawStyle(0);
   const analysis::Grid<float>& data = *in.data;
+  const int row = c - in.firstDataChannel;
   const double low = axis.Start(), high = axis.High();
   const double W = high - low;
   const double logLow = in.linear ? 0 : std::log10(low);
@@ -104,7 +105,7 @@ void Curve(platform::OutputDevice& d, const SpectrumGraphInput& in, int c) {
   for (int32_t i = std::max(first, 0); i <= last; ++i) {
     const double f = static_cast<double>(static_cast<float>(i) / b);
     const double x = in.linear ? (f - low) / W : (std::log10(f) - logLow) / LW;
-    d.LineTo(x, graphs::SpectrumValue(data(c, i), power) / divisor);
+    d.LineTo(x, graphs::SpectrumValue(data(row, i), power) / divisor);
   }
 }
 

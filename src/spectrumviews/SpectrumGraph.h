@@ -35,8 +35,11 @@ struct SpectrumGraphInput {
   std::array<QString, 4> captions;  // channel names, 0 acoustic .. 3 transverse
   std::array<int32_t, 4> colors{};  // 0x00BBGGRR
   // The spectra (channel 0..3, bin 0..N/2), each channel's peak and its
-  // frequency, and the common seismic reference R.
+  // frequency, and the common seismic reference R. `firstDataChannel` is the
+  // channel of the data's row 0: 1 for spectra of the radial, vertical and
+  // transverse channels only (rows 0..2).
   const analysis::Grid<float>* data = nullptr;
+  int firstDataChannel = 0;
   std::array<float, 4> peaks{};
   std::array<float, 4> peakFreqs{};
   float reference = 0;
@@ -44,6 +47,9 @@ struct SpectrumGraphInput {
   int sampleRate = 0;
   // The peak-frequency line is printed also for a frequency of 0.
   bool alwaysPeakLine = false;
+  // The "Relative" top label is centred by its own width (R squared for a
+  // power spectrum), not by the width of R.
+  bool centreShownTopLabel = false;
   // Runs after each channel's graph.
   std::function<void()> yield;
 };

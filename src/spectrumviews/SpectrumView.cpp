@@ -151,63 +151,7 @@ void SpectrumViews::FFTCommand(bool fromMenu) {
   }
 }
 
-void SpectrumViews::PrepareOptions(bool comparison) {
-  aw::TwipsRect analysisFrame = w_.Geometry(QStringLiteral("FrameAnalysis"));
-  analysisFrame.height = kFrameAnalysisHeight;
-  w_.SetGeometry(QStringLiteral("FrameAnalysis"), analysisFrame);
-  if (!comparison) {
-    w_.FrameAnalysis->setTitle(ws_.Text(kTextAnalysisType));
-    w_.FrameAmplitudeAxis->setTitle(ws_.Text(kTextAmplitudeAxis));
-  }
-  w_.FrameFrequencyAxis->setTitle(ws_.Text(kTextFrequencyAxis));
-  aw::TwipsRect frequencyFrame = w_.Geometry(QStringLiteral("FrameFrequencyAxis"));
-  frequencyFrame.top = analysisFrame.top + kFrameAnalysisHeight;
-  w_.SetGeometry(QStringLiteral("FrameFrequencyAxis"), frequencyFrame);
-  aw::TwipsRect amplitudeFrame = w_.Geometry(QStringLiteral("FrameAmplitudeAxis"));
-  amplitudeFrame.top = frequencyFrame.top + frequencyFrame.height;
-  w_.SetGeometry(QStringLiteral("FrameAmplitudeAxis"), amplitudeFrame);
-  w_.FrameAmplitudeAxis->show();
-
-  for (size_t i = 0; i < 2; ++i) {
-    w_.OptionAnalysis[i]->setEnabled(true);
-    w_.OptionAnalysis[i]->show();
-  }
-  w_.OptionAnalysis[0]->setText(ws_.Text(kTextAmplitude));
-  w_.OptionAnalysis[1]->setText(ws_.Text(kTextPower));
-  w_.OptionAnalysis[2]->hide();
-  w_.OptionFrequencyAxis[0]->setText(ws_.Text(kTextLogarithmic));
-  w_.OptionFrequencyAxis[1]->setText(ws_.Text(kTextLinear));
-
-  // The settings into the options; a value other than the two words is
-  // stored as the first. Selecting from code runs no click handling.
-  auto& a = ws_.settings.Analysis;
-  BandControls band(w_);
-  if (a.FFTType == QLatin1String("Power")) {
-    w_.OptionAnalysis[1]->setChecked(true);
-  } else {
-    a.FFTType = QStringLiteral("Amplitude");
-    w_.OptionAnalysis[0]->setChecked(true);
-  }
-  if (a.FFTFrequencyAxis == QLatin1String("Linear")) {
-    w_.OptionFrequencyAxis[1]->setChecked(true);
-    if (!comparison) band.SetLowMax(0);
-  } else {
-    a.FFTFrequencyAxis = QStringLiteral("Logarithmic");
-    w_.OptionFrequencyAxis[0]->setChecked(true);
-  }
-  if (a.FFTAmplitudeAxis == QLatin1String("Relative")) {
-    w_.OptionAmplitudeAxis[1]->setChecked(true);
-  } else {
-    a.FFTAmplitudeAxis = QStringLiteral("Scaled");
-    w_.OptionAmplitudeAxis[0]->setChecked(true);
-  }
-
-  if (!comparison) {
-    w_.VscrollFrequency[0]->SetMin(25);
-    band.SetHighRange(250, 50);
-  }
-  band.Put(a.FFTLowFreq, a.FFTHighFreq);
-}
+void SpectrumViews::PrepareOptions(bool comparison) { PrepareSpectrumOptions(w_, comparison); }
 
 bool SpectrumViews::Compute(bool comparison) {
   w_.SetFullScales();
@@ -355,24 +299,11 @@ void SpectrumViews::Draw(Graph graph) {
 }
 
 void SpectrumViews::ShowFFTData(float X) {
-  platform::PictureBox* picture = w_.Picture_DataValues;
-  picture->SetToolTipText(QString());
-  const SpectrumLayout& layout = state_.layout;
-  if (!layout.valid) return;
-  const auto base = aw::ColumnBaseScale(
-      layout.scaled ? aw::ColumnGraph::SpectrumScaled : aw::ColumnGraph::SpectrumRelative, layout.n);
-  if (base) {
-    picture->Device().SetScaleLeft(base->ScaleLeft);
-    picture->Device().SetScaleWidth(base->ScaleWidth);
-  }
-  ws_.GraphLeftMargin = aw::kSpectrumPitch;
-  // The spectra computed since the drawing are not those it showed.
-  if (ws_.analysis.FFTSize != layout.fftSize) return;
   SpectrumReadoutData in;
   in.data = &ws_.analysis.AnalysisData;
   in.peaks = Peaks(ws_.analysis.AnalysisPeaks);
   in.frequencyWord = ws_.Text(kTextFrequencyWord);
-  picture->SetToolTipText(SpectrumReadout(layout, in, X));
+  ShowSpectrumReadout(w_, state_.layout, in, X);
 }
 
 void SpectrumViews::StoreAndRedraw(QString& field, const char* key, const QString& value) {
@@ -447,8 +378,9 @@ QString SpectrumReadout(const SpectrumLayout& layout, const SpectrumReadoutData&
   const float p = static_cast<float>(layout.fftSize) / static_cast<float>(layout.sampleRate);
   const double k = std::nearbyint(static_cast<float>(f) * p);
   const int c = hit->channel;
-  if (!in.data->Inside(c, static_cast<long long>(k))) return {};
-  const double D = (*in.data)(c, static_cast<long long>(k));
+  const int row = c - in.firstDataChannel;
+  if (!std::isfinite(k) || !in.data->Inside(row, static_cast<long long>(k))) return {};
+  const double D = (*in.data)(row, static_cast<long long>(k));
   const double peak = in.peaks[static_cast<size_t>(c)];
   QString value;
   if (layout.scaled) {
@@ -457,8 +389,85 @@ QString SpectrumReadout(const SpectrumLayout& layout, const SpectrumReadoutData&
   } else {
     value = shell::ScreenFormat(layout.amplitude ? D : D * D, "Scientific");
   }
-  return in.frequencyWord + QStringLiteral(" = ") + shell::ScreenFormat(f, "0.00") + QStringLiteral("  Value = ") +
-         value;
+  return in.frequencyWord + in.equals + shell::ScreenFormat(f, "0.00") + QStringLiteral("  Value = ") + value;
+}
+
+void ShowSpectrumReadout(Standardwave& w, const SpectrumLayout& layout, const SpectrumReadoutData& in, float X) {
+  platform::PictureBox* picture = w.Picture_DataValues;
+  picture->SetToolTipText(QString());
+  if (!layout.valid) return;
+  const auto base = aw::ColumnBaseScale(
+      layout.scaled ? aw::ColumnGraph::SpectrumScaled : aw::ColumnGraph::SpectrumRelative, layout.n);
+  if (base) {
+    picture->Device().SetScaleLeft(base->ScaleLeft);
+    picture->Device().SetScaleWidth(base->ScaleWidth);
+  }
+  w.Ws().GraphLeftMargin = aw::kSpectrumPitch;
+  // The spectra computed since the drawing are not those it showed.
+  if (w.Ws().analysis.FFTSize != layout.fftSize) return;
+  picture->SetToolTipText(SpectrumReadout(layout, in, X));
+}
+
+void PrepareSpectrumOptions(Standardwave& w, bool comparison, bool converted) {
+  shell::Workspace& ws = w.Ws();
+  aw::TwipsRect analysisFrame = w.Geometry(QStringLiteral("FrameAnalysis"));
+  analysisFrame.height = kFrameAnalysisHeight;
+  w.SetGeometry(QStringLiteral("FrameAnalysis"), analysisFrame);
+  if (!comparison) {
+    w.FrameAnalysis->setTitle(ws.Text(kTextAnalysisType));
+    w.FrameAmplitudeAxis->setTitle(ws.Text(kTextAmplitudeAxis));
+  }
+  w.FrameFrequencyAxis->setTitle(ws.Text(kTextFrequencyAxis));
+  aw::TwipsRect frequencyFrame = w.Geometry(QStringLiteral("FrameFrequencyAxis"));
+  frequencyFrame.top = analysisFrame.top + kFrameAnalysisHeight;
+  w.SetGeometry(QStringLiteral("FrameFrequencyAxis"), frequencyFrame);
+  aw::TwipsRect amplitudeFrame = w.Geometry(QStringLiteral("FrameAmplitudeAxis"));
+  amplitudeFrame.top = frequencyFrame.top + frequencyFrame.height;
+  w.SetGeometry(QStringLiteral("FrameAmplitudeAxis"), amplitudeFrame);
+  w.FrameAmplitudeAxis->show();
+
+  for (size_t i = 0; i < 2; ++i) {
+    w.OptionAnalysis[i]->setEnabled(true);
+    w.OptionAnalysis[i]->show();
+  }
+  w.OptionAnalysis[0]->setText(ws.Text(kTextAmplitude));
+  w.OptionAnalysis[1]->setText(ws.Text(kTextPower));
+  w.OptionAnalysis[2]->hide();
+  w.OptionFrequencyAxis[0]->setText(ws.Text(kTextLogarithmic));
+  w.OptionFrequencyAxis[1]->setText(ws.Text(kTextLinear));
+
+  // The settings into the options; a value other than the two words is
+  // stored as the first. Selecting from code runs no click handling.
+  auto& a = ws.settings.Analysis;
+  BandControls band(w);
+  if (a.FFTType == QLatin1String("Power")) {
+    w.OptionAnalysis[1]->setChecked(true);
+  } else {
+    a.FFTType = QStringLiteral("Amplitude");
+    w.OptionAnalysis[0]->setChecked(true);
+  }
+  if (a.FFTFrequencyAxis == QLatin1String("Linear")) {
+    w.OptionFrequencyAxis[1]->setChecked(true);
+    if (!comparison && !converted) band.SetLowMax(0);
+  } else {
+    a.FFTFrequencyAxis = QStringLiteral("Logarithmic");
+    w.OptionFrequencyAxis[0]->setChecked(true);
+  }
+  if (a.FFTAmplitudeAxis == QLatin1String("Relative")) {
+    w.OptionAmplitudeAxis[1]->setChecked(true);
+  } else {
+    a.FFTAmplitudeAxis = QStringLiteral("Scaled");
+    w.OptionAmplitudeAxis[0]->setChecked(true);
+  }
+
+  if (converted) {
+    band.SetLowRange(25, 1);
+    band.SetHighRange(250, 50);
+  } else if (!comparison) {
+    w.VscrollFrequency[0]->SetMin(25);
+    band.SetHighRange(250, 50);
+  }
+  band.Put(a.FFTLowFreq, a.FFTHighFreq);
 }
 
 void InstallSpectrum(Standardwave& window, aw::ViewProcedures& procedures) {

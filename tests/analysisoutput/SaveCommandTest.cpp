@@ -70,6 +70,7 @@ TEST_F(Save, ProposesTheEventsNameWithTheExtensionAndOffersTheFile) {
   const auto& log = sink->queue.Log();
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[1].text, "The file is stored as " + Path("x.pvf") + ".  Do you want to view it?");
+  EXPECT_EQ(log[1].number, 1626);
   ASSERT_EQ(desktop->Requests().size(), 1u);
   EXPECT_EQ(desktop->Requests()[0].kind, "open");
   EXPECT_EQ(desktop->Requests()[0].args.value(0), Path("x.pvf"));
@@ -87,21 +88,16 @@ TEST_F(Save, CancelWritesNothingAndModesWithoutAWriterDoNothing) {
   }
   EXPECT_EQ(sink->queue.Log().size(), 1u);
 
-  // The weighted velocity's writer is there; another library's writer
-  // enables its mode once it is added.
-  EXPECT_TRUE(command.Enabled(10));
-  EXPECT_FALSE(command.Enabled(31));
-  command.AddWriter("SaveConvertFFT", [](shell::Workspace&, const OutputInputs& in) {
-    SaveOutcome out;
-    out.ok = true;
-    out.path = in.FileName + ".fft";
-    return out;
-  });
-  ASSERT_TRUE(command.Enabled(31));
+  // The weighted velocity's and the converted waves' writers are there.
+  for (int mode : {10, 31, 32, 41, 42}) EXPECT_TRUE(command.Enabled(mode)) << mode;
+  ws.analysis.ConvertCurveFrequencies.Reset(0, 2, 0, 2);
+  ws.analysis.ConvertCurvePeaks.Reset(0, 2, 0, 2);
   sink->queue.Queue({"save:" + Path("p"), "no"});
-  command.Run(ws, Inputs(31));
-  EXPECT_EQ(sink->request->filter, "FFT (*.fft)");
-  EXPECT_EQ(command.FileName(), Path("p.fft"));
+  command.Run(ws, Inputs(32));
+  EXPECT_EQ(sink->request->filter, "Curves (*.pvf)");
+  EXPECT_EQ(sink->request->fileName, "x.pvf");
+  EXPECT_EQ(command.FileName(), Path("p.PVF"));
+  EXPECT_TRUE(Read("p.PVF").startsWith("Particle Velocity and Frequency Data File - Displacement\r\n"));
 }
 
 TEST_F(Save, AsksAgainWhenTheExtensionNamesAnotherExistingFile) {

@@ -41,7 +41,7 @@ TEST_F(SaveFromWindow, SaveIsOnInEveryModeWhoseWriterExistsAndFollowsTheMode) {
   const struct {
     int mode;
     bool on;
-  } cases[] = {{0, true}, {1, true}, {10, true}, {51, true}, {31, false}, {42, false}, {60, false}, {65, false}};
+  } cases[] = {{0, true}, {1, true}, {10, true}, {51, true}, {31, true}, {42, true}, {60, false}, {65, false}};
   for (const auto& c : cases) {
     window.reset();
     Open(c.mode);
@@ -57,18 +57,21 @@ TEST_F(SaveFromWindow, SaveIsOnInEveryModeWhoseWriterExistsAndFollowsTheMode) {
 }
 
 TEST_F(SaveFromWindow, TheMenuEntryDoesWhatTheButtonDoesInTheConvertedModes) {
-  int runs = 0;
-  save->AddWriter("SaveConvertFFT", [&](shell::Workspace&, const OutputInputs& in) {
-    ++runs;
-    SaveOutcome out;
-    out.ok = true;
-    out.path = in.FileName;
-    return out;
-  });
-  Open(31);
-  sink->Queue({"save:" + dir.filePath("c.fft"), "no"});
+  // Converted half cycles of one point a channel.
+  ws.analysis.ConvertCurveFrequencies.Reset(0, 2, 0, 1);
+  ws.analysis.ConvertCurvePeaks.Reset(0, 2, 0, 1);
+  for (int c = 0; c < 3; ++c) {
+    ws.analysis.ConvertCurveFrequencies(c, 1) = 10.0f;
+    ws.analysis.ConvertCurvePeaks(c, 1) = 0.01f;
+  }
+  Open(42);
+  sink->Queue({"save:" + dir.filePath("c.pvf"), "no"});
   Item("Menu_Options_Save")->trigger();
-  EXPECT_EQ(runs, 1);
+  const QByteArray menu = Read("c.pvf");
+  EXPECT_TRUE(menu.startsWith("Particle Velocity and Frequency Data File - Acceleration\r\n")) << menu.toStdString();
+  sink->Queue({"save:" + dir.filePath("d.pvf"), "no"});
+  Find<QToolButton>("Command_Save")->click();
+  EXPECT_EQ(Read("d.pvf").replace("d.pvf", "c.pvf"), menu);
 }
 
 }  // namespace

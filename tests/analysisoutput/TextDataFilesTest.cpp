@@ -92,6 +92,10 @@ TEST(TextDataFileNames, TheExtensionIsAppendedUnlessThePathEndsInItInAnyCase) {
       {TextFileKind::Ponderation, "/d/x", "/d/x.PON"},
       {TextFileKind::Ponderation, "/d/x.pOn", "/d/x.pOn"},
       {TextFileKind::Ponderation, "/d/x.txt", "/d/x.txt.PON"},
+      {TextFileKind::ConvertFFT, "/d/x", "/d/x.FFT"},
+      {TextFileKind::ConvertFFT, "/d/x.fFt", "/d/x.fFt"},
+      {TextFileKind::ConvertCurves, "/d/x", "/d/x.PVF"},
+      {TextFileKind::ConvertCurves, "/d/x.Pvf", "/d/x.Pvf"},
   };
   for (const Case& c : cases) EXPECT_EQ(WithExtension(c.path, c.kind), c.expected) << c.path;
 }
@@ -280,6 +284,164 @@ TEST_F(PointsFile, PointsInsideTheBandSortedByShownFrequencyThenVelocityEachOnce
                           "", "Vertical Values", "(Hz)          (in/s)        (mm/s)",
                           "40.0          0.2000        5.080",
                           "", "Transverse Values", "(Hz)          (in/s)        (mm/s)"));
+}
+
+// The converted wave's spectra of 4096 points at 1024 samples per second
+// (four lines per hertz) and its maxima.
+class ConvertedSpectrumFile : public Writers {
+ protected:
+  ConvertedSpectrumFile() {
+    res.FFTSize = 4096;
+    res.ConvertSpectrum.Reset(0, 2, 0, 2048);
+    res.AnalysisPeaks.Reset(0, 2);
+    for (int k = 0; k < 3; ++k) {
+      res.AnalysisPeaks[k] = 2.0f;
+      for (int i = 0; i <= 2048; ++i) res.ConvertSpectrum(k, i) = 0.5f;
+    }
+    res.ChannelMaxR = 0.0123f;
+    res.ChannelMaxV = 0.5f;
+    res.ChannelMaxT = 1.25f;
+    in.LowHz = "1";
+    in.UpHz = "100";
+  }
+};
+
+TEST_F(ConvertedSpectrumFile, TitleAndMaximaOfEachWaveThenFourRowsAHertz) {
+  struct Case {
+    int16_t mode;
+    std::vector<std::string> head;
+  };
+  const Case cases[] = {
+      {31,
+       {"FFT (Displacement)", "", "Line one", "Line three", "  ", "Line five", "File          /data/ev007.FFT",
+        "Event         007", "Date          5/9/2026", "Time          09:05",
+        "Radial Amplitude (in) (mm):               0.01230       0.312",
+        "Vertical Amplitude (in) (mm):             0.50000       12.700",
+        "Transverse Amplitude (in) (mm):           1.25000       31.750", "", "Frequency Range: 1 to 100 Hz", "",
+        "Frequency     Radial        Vertical      Transverse"}},
+      {41,
+       {"FFT (Acceleration)", "", "Line one", "Line three", "  ", "Line five", "File          /data/ev007.FFT",
+        "Event         007", "Date          5/9/2026", "Time          09:05", "Radial Amplitude (g's):     0.01230",
+        "Vertical Amplitude (g's):   0.50000", "Transverse Amplitude (g's):               1.25000", "",
+        "Frequency Range: 1 to 100 Hz", "", "Frequency     Radial        Vertical      Transverse"}},
+  };
+  for (const Case& c : cases) {
+    in.ProcessType = c.mode;
+    const auto lines = ComposeLines(TextFileKind::ConvertFFT);
+    ASSERT_GT(lines.size(), c.head.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(c.head.size())), c.head)
+        << c.mode;
+    // Lines 4 to 400: 1.00, 1.25 .. 100.00 Hz.
+    EXPECT_EQ(lines.size() - c.head.size(), 397u) << c.mode;
+    EXPECT_EQ(lines[c.head.size()], "1.00          0.250         0.250         0.250");
+    EXPECT_EQ(lines[c.head.size() + 1].substr(0, 5), "1.25 ");
+    EXPECT_EQ(lines.back().substr(0, 7), "100.00 ");
+  }
+  // The band's ends as the classic Str writes them.
+  in.LowHz = "0.5";
+  in.UpHz = "2";
+  const auto lines = ComposeLines(TextFileKind::ConvertFFT);
+  EXPECT_EQ(lines[Find(lines, "Frequency Range")], "Frequency Range: .5 to 2 Hz");
+  EXPECT_EQ(lines.back().substr(0, 5), "2.00 ");
+}
+
+TEST_F(ConvertedSpectrumFile, TheZonesOfBothAmplitudeAxesAndBothSpectra) {
+  in.ProcessType = 31;
+  struct Case {
+    const char* axis;
+    bool power;
+    const char* row;
+  } cases[] = {
+      {"Scaled", false, "1.00          0.250         0.250         0.250"},
+      {"Scaled", true, "1.00          0.063         0.063         0.063"},
+      {"Relative", false, "1.00          0.500         0.500         0.500"},
+      {"Relative", true, "1.00          0.250         0.250         0.250"},
+  };
+  for (const Case& c : cases) {
+    in.FFTAmplitudeAxis = c.axis;
+    in.PowerSpectrum = c.power;
+    const auto lines = ComposeLines(TextFileKind::ConvertFFT);
+    EXPECT_EQ(lines[Find(lines, "Frequency     ") + 1], c.row) << c.axis << " " << c.power;
+  }
+  // "Scaled", a channel without a peak: its zone stays empty under its
+  // heading.
+  in.FFTAmplitudeAxis = "Scaled";
+  in.PowerSpectrum = false;
+  res.AnalysisPeaks[1] = 0;
+  auto lines = ComposeLines(TextFileKind::ConvertFFT);
+  EXPECT_EQ(lines[Find(lines, "Frequency     ") + 1], "1.00          0.250                       0.250");
+  // A lower end above the upper one: the column headings end the file.
+  in.LowHz = "50";
+  in.UpHz = "10";
+  lines = ComposeLines(TextFileKind::ConvertFFT);
+  EXPECT_EQ(lines.back(), "Frequency     Radial        Vertical      Transverse");
+}
+
+TEST_F(ConvertedSpectrumFile, RefusedBeforeTheFileIsCreated) {
+  QTemporaryDir dir;
+  in.ProcessType = 41;
+  struct Case {
+    const char* low;
+    const char* high;
+    int error;
+  } cases[] = {{"1", "513", kErrSubscript}, {"abc", "100", kErrTypeMismatch}, {"1", "x", kErrTypeMismatch}};
+  for (const Case& c : cases) {
+    in.LowHz = c.low;
+    in.UpHz = c.high;
+    in.FileName = dir.filePath("converted").toStdString();
+    const SaveOutcome out = SaveTextDataFile(TextFileKind::ConvertFFT, WriterInputs{ev, res, strings, in, {}});
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.errorNumber, c.error) << c.low << " " << c.high;
+    EXPECT_EQ(out.path, dir.filePath("converted.FFT").toStdString());
+    EXPECT_FALSE(std::ifstream(out.path).good());
+  }
+}
+
+TEST_F(Writers, ConvertedHalfCyclesInsideTheBandSortedByTheirShownKeysEachOnce) {
+  res.ConvertCurveFrequencies.Reset(0, 2, 0, 6);
+  res.ConvertCurvePeaks.Reset(0, 2, 0, 6);
+  const std::pair<float, float> radial[] = {{8.0f, 0.0021f}, {12.34f, 0.0005f}, {8.0f, 0.0125f},
+                                            {1.0f, 0.003f},  {100.0f, 0.003f},  {12.31f, 0.0005f}};
+  for (int p = 0; p < 6; ++p) {
+    res.ConvertCurveFrequencies(0, p + 1) = radial[p].first;
+    res.ConvertCurvePeaks(0, p + 1) = radial[p].second;
+  }
+  res.ConvertCurveFrequencies(1, 1) = 40.0f;
+  res.ConvertCurvePeaks(1, 1) = 0.2f;
+  res.ChannelMaxR = 0.0125f;
+  in.CurvesLowFreq = 1;
+  in.CurvesHighFreq = 100;
+  struct Case {
+    int16_t mode;
+    const char* title;
+    const char* amplitude;
+    std::vector<std::string> blocks;
+  };
+  const Case cases[] = {
+      {32,
+       "Particle Velocity and Frequency Data File - Displacement",
+       "Radial Amplitude (in) (mm):               0.01250       0.318",
+       {"", "Radial Values", "(Hz)          (in)          (mm)", "8.0           0.00210       0.053",
+        "8.0           0.01250       0.318", "12.3          0.00050       0.013", "12.3          0.00050       0.013",
+        "", "Vertical Values", "(Hz)          (in)          (mm)", "40.0          0.20000       5.080", "",
+        "Transverse Values", "(Hz)          (in)          (mm)"}},
+      {42,
+       "Particle Velocity and Frequency Data File - Acceleration",
+       "Radial Amplitude (g's):     0.01250",
+       {"", "Radial Values", "(Hz)          (g's)", "8.0           0.0021", "8.0           0.0125",
+        "12.3          0.0005", "12.3          0.0005", "", "Vertical Values", "(Hz)          (g's)",
+        "40.0          0.2000", "", "Transverse Values", "(Hz)          (g's)"}},
+  };
+  for (const Case& c : cases) {
+    in.ProcessType = c.mode;
+    const auto lines = ComposeLines(TextFileKind::ConvertCurves);
+    EXPECT_EQ(lines[0], c.title);
+    EXPECT_EQ(lines[6], "File          /data/ev007.PVF");
+    EXPECT_EQ(lines[10], c.amplitude);
+    const size_t range = Find(lines, "Frequency Range");
+    EXPECT_EQ(lines[range], "Frequency Range: 1 to 100 Hz");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(range) + 1, lines.end()), c.blocks) << c.mode;
+  }
 }
 
 TEST_F(Writers, ConvertedWaveRowsOverTheTimeWindow) {

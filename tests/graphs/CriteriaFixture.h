@@ -61,4 +61,22 @@ inline void WriteCriteria(const QString& path, const std::vector<FixtureTitle>& 
   QSqlDatabase::removeDatabase(name);
 }
 
+// Runs `statement` on the criteria database at `path` through a connection
+// of its own, closed before it returns; false when it fails.
+inline bool RunCriteriaSql(const QString& path, const QString& statement) {
+  const QString name = QStringLiteral("fixture-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  bool ok = false;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(path);
+    if (db.open()) {
+      QSqlQuery q(db);
+      ok = q.exec(statement);
+    }
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+  return ok;
+}
+
 }  // namespace quorvane::testing

@@ -17,6 +17,7 @@
 
 #include "analysisoutput/OutputCommands.h"
 #include "analysiswindow/WindowFixture.h"
+#include "graphs/CriteriaFixture.h"
 #include "platform/printer/PrinterSystem.h"
 #include "shell/Databases.h"
 #include "spectrumviews/CriteriaView.h"
@@ -47,18 +48,8 @@ class CriteriaViewTest : public WindowTest {
   QString DbPath() const { return dir.filePath("VFCurves.mdb"); }
   void MakeCriteria() { ASSERT_TRUE(shell::Create_VFCurvesDatabase(DbPath()).ok); }
 
-  // Runs SQL on the criteria database through a connection of its own.
   void Sql(const QString& statement) {
-    const QString name = QUuid::createUuid().toString();
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-      db.setDatabaseName(DbPath());
-      ASSERT_TRUE(db.open());
-      QSqlQuery q(db);
-      ASSERT_TRUE(q.exec(statement)) << statement.toStdString();
-      db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    ASSERT_TRUE(quorvane::testing::RunCriteriaSql(DbPath(), statement)) << statement.toStdString();
   }
 
   QString TitleOf(int index, const char* field = "Title") {

@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "shell/Databases.h"
 #include "support/SampleEvents.h"
 #include "support/XlsxReader.h"
 #include "ToolRun.h"
@@ -449,6 +452,114 @@ TEST_F(DriveTool, TheCriteriaViewDrawsItsPanelsAndReadsThePointerBack) {
             "Frequency =  10.00  Value = 10.00mm/s 0.394in/s");
 }
 
+// The converted views from the displacement view: the spectra and the
+// criteria graph with both pictures and their state, over a criteria
+// database given to the run.
+TEST_F(DriveTool, TheConvertedViewsDrawTheSpectraAndTheCriteriaGraphOfTheDisplacement) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  const QString criteria = home.filePath("criteria.mdb");
+  ASSERT_TRUE(shell::Create_VFCurvesDatabase(criteria).ok);
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("given-criteria"));
+    db.setDatabaseName(criteria);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE \"Titles\" SET \"Title\" = 'Given criteria' WHERE \"Index\" = 0")));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("given-criteria"));
+  const ToolRun run =
+      Drive("open-folder " + samples.path().toStdString() +
+                "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\nmenu Menu_Analyses_Displacement\n"
+                "click Command_FFT\nclick OptionAmplitudeAxis_1\ndump Picture_DataValues Picture_WaveForm\n"
+                "click Command_Curves\ndump Picture_DataValues Picture_WaveForm\n",
+            {"--metrics", "synthetic", "--vfcurves", criteria});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 2u);
+  const QJsonObject spectra = dumps[0]["state"].toObject();
+  EXPECT_EQ(spectra["ProcessType"].toInt(), 31) << run.out;
+  EXPECT_EQ(spectra["FFTAmplitudeAxis"].toString(), "Relative");
+  EXPECT_GT(spectra["CommonMaximum"].toDouble(), 0);
+  EXPECT_EQ(spectra["HanningWindow"].toInt(), 0);
+  EXPECT_TRUE(spectra["ConvertAxisBottom"].isNull());
+  const QJsonObject pictures = dumps[0]["pictures"].toObject();
+  EXPECT_FALSE(pictures["Picture_WaveForm"].toArray().isEmpty());
+  int titles = 0;
+  for (const auto& v : pictures["Picture_DataValues"].toArray())
+    if (v.toObject()["text"].toString() == "Frequency (Hz)") ++titles;
+  EXPECT_EQ(titles, 3);
+
+  const QJsonObject curves = dumps[1]["state"].toObject();
+  EXPECT_EQ(curves["ProcessType"].toInt(), 32);
+  EXPECT_GT(curves["ConvertAxisTop"].toDouble(), curves["ConvertAxisBottom"].toDouble());
+  EXPECT_NEAR(curves["BandSpan"].toDouble(), 2, 1e-12);
+  const QJsonArray marked = curves["convertMarked"].toArray();
+  ASSERT_EQ(marked.size(), 3);
+  int marks = 0;
+  bool given = false;
+  for (const auto& v : dumps[1]["pictures"].toObject()["Picture_DataValues"].toArray()) {
+    if (v.toObject()["text"].toString() == "x") ++marks;
+    given = given || v.toObject()["text"].toString() == "Given criteria";
+  }
+  EXPECT_TRUE(given);
+  EXPECT_EQ(marks, marked[0].toArray().size() + marked[1].toArray().size() + marked[2].toArray().size());
+  // The given database answered: nothing was reported of it.
+  for (const QJsonObject& m : run.With("message")) {
+    EXPECT_NE(m["message"].toInt(), 4935) << run.out;
+    EXPECT_NE(m["message"].toInt(), 4936) << run.out;
+  }
+}
+
+// The converted views' files through Save, and their readouts under the
+// pointer: the spectra, the criteria graph, and the trace with the zoom box.
+TEST_F(DriveTool, TheConvertedViewsSaveTheirFilesAndReadThePointerBack) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  const QString spectra = home.filePath("spectra"), points = home.filePath("points.pvf");
+  const ToolRun run = Drive(
+      "open-folder " + samples.path().toStdString() +
+          "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\nmenu Menu_Analyses_Acceleration\n"
+          "click Command_FFT\nreply save:" +
+          spectra.toStdString() +
+          "\nreply no\nclick Command_Save\nmouse Picture_DataValues move 0.5 0.5\n"
+          "mouse Picture_WaveForm move 500 0.5\nmouse Picture_WaveForm down 500 0.5 left\n"
+          "mouse Picture_WaveForm move 900 -2\ndump\n"
+          "click Command_Curves\nreply save:" +
+          points.toStdString() + "\nreply no\nmenu Menu_Options_Save\nmouse Picture_DataValues move 0.5 -1\ndump\n",
+      {"--metrics", "synthetic"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  // The closing offers, by their text number.
+  int offers = 0;
+  for (const QJsonObject& m : run.With("message"))
+    if (m["message"].toInt() == 1626) {
+      ++offers;
+      EXPECT_EQ(m["reply"].toString(), "no");
+    }
+  EXPECT_EQ(offers, 2) << run.out;
+  QFile fft(spectra + ".FFT"), pvf(points);
+  ASSERT_TRUE(fft.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(fft.readAll().startsWith("FFT (Acceleration)\r\n\r\n"));
+  ASSERT_TRUE(pvf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pvf.readAll().startsWith("Particle Velocity and Frequency Data File - Acceleration\r\n"));
+
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 2u);
+  const QJsonObject tips = dumps[0]["tooltips"].toObject();
+  EXPECT_TRUE(tips["Picture_DataValues"].toString().startsWith("Frequency =  10.00  Value = "))
+      << tips["Picture_DataValues"].toString().toStdString();
+  EXPECT_TRUE(tips["Picture_WaveForm"].toString().startsWith("V: = "))
+      << tips["Picture_WaveForm"].toString().toStdString();
+  EXPECT_TRUE(tips["Picture_WaveForm"].toString().endsWith(" g's (0.8789s)"));
+  const QJsonObject shape = dumps[0]["state"].toObject()["Shape1"].toObject();
+  EXPECT_EQ(shape["BorderStyle"].toInt(), 3);
+  EXPECT_DOUBLE_EQ(shape["Left"].toDouble(), 500);
+  EXPECT_DOUBLE_EQ(shape["Width"].toDouble(), 400);
+  EXPECT_DOUBLE_EQ(shape["Height"].toDouble(), 2.5);
+  EXPECT_EQ(dumps[1]["tooltips"].toObject()["Picture_DataValues"].toString(),
+            "Frequency =  10.00  Value = 0.10000g's ");
+}
 
 // The displacement, acceleration and weighted-velocity views from the menu:
 // the state of each, the readout under the pointer on the vertical trace

@@ -186,6 +186,10 @@ TEST_F(InspectTool, OutputSavesTheTextDataFileOfEveryModeWithAWriter) {
       {"--mode 5 --low 1 --high 40 --damping 2", ".PRS", "Damping Value:2%\r\n"},
       {"--mode 51 --frequency 10.1", ".PRW", "Natural Frequency:10.1 Hz\r\n"},
       {"--mode 10 --left-time 0.5 --right-time 1.5", ".PON", "\r\nPonderated Radial (in/s) (mm/s): "},
+      {"--mode 31 --low 2 --high 80", ".FFT", "FFT (Displacement)\r\n\r\n"},
+      {"--mode 41 --low 0.5 --high 80 --axis Relative", ".FFT", "Frequency Range: .5 to 80 Hz\r\n"},
+      {"--mode 32 --curves-low 5 --curves-high 60", ".PVF", "Frequency Range: 5 to 60 Hz\r\n"},
+      {"--mode 42", ".PVF", "\r\nTransverse Values\r\n(Hz)          (g's)\r\n"},
   };
   for (const Case& c : cases) {
     const std::string base = (dir_ / "saved").string();
@@ -200,6 +204,9 @@ TEST_F(InspectTool, OutputSavesTheTextDataFileOfEveryModeWithAWriter) {
   // bad arguments.
   EXPECT_EQ(RunInspect("output " + file + " --mode 5 --high 60 --save " + (dir_ / "r").string()).status, 1);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "r.PRS"));
+  // An upper end above half the sample rate lies beyond the converted spectra.
+  EXPECT_EQ(RunInspect("output " + file + " --mode 31 --high 600 --save " + (dir_ / "f").string()).status, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "f.FFT"));
   EXPECT_EQ(RunInspect("output " + file + " --mode 60 --save " + (dir_ / "c").string()).status, 1);
   EXPECT_EQ(RunInspect("output " + file + " --mode 0").status, 2);
   EXPECT_EQ(RunInspect("output " + file + " --mode 0 --left 1 --save x").status, 2);

@@ -90,6 +90,8 @@ void AnalysisState(Session& s, QWidget& window, tools::JsonObject& state) {
   const analysiswindow::ZoomShape& shape = w->Shape1();
   tools::JsonObject shape1;
   shape1.Number("Left", shape.Left).Number("Top", shape.Top).Number("Width", shape.Width).Number("Height", shape.Height);
+  // 3 dotted, as the zoom's readouts set it; 1 solid before.
+  shape1.Integer("BorderStyle", shape.dotted ? 3 : 1);
   state.Raw("Shape1", shape1.Str());
   std::vector<std::string> comments;
   for (const std::string& line : ev.EventComments) comments.push_back(Cp1252ToUtf8(line));

@@ -109,6 +109,8 @@ void RegisterCriteriaView(Registry& registry);
 
 // The response views of the analysis window (ResponseViewsDrive.cpp).
 void RegisterResponseViews(Registry& registry);
+// The converted-wave views of the analysis window (ConvertedViewsDrive.cpp).
+void RegisterConvertedViews(Registry& registry);
 
 // The batch window and the conversion to text files (BatchDrive.cpp); after
 // the main window, whose open-folder it extends.

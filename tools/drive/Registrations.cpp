@@ -12,6 +12,7 @@ void RegisterAll(Registry& registry) {
   RegisterAnalysisWindow(registry);
   RegisterCriteriaView(registry);
   RegisterResponseViews(registry);
+  RegisterConvertedViews(registry);
   RegisterBarGraph(registry);
   RegisterBatch(registry);
   RegisterSummary(registry);

@@ -34,6 +34,7 @@
 #include <iostream>
 #include <memory>
 
+#include "convertedviews/ConvertedViews.h"
 #include "drive/Drive.h"
 #include "mainwindow/MainForm.h"
 #include "shell/Startup.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
   // The analysis views, as the program installs them.
   spectrumviews::InstallSpectrumViews(main.Views());
   waveviews::InstallWaveViews(main.Views());
+  convertedviews::InstallConvertedViews(main.Views());
   for (const auto& start : registry.Startups()) start(session);
   return session.Run(script);
 }
