@@ -20,6 +20,7 @@
 #include "summary/GenerateSummary.h"
 #include "summary/Reviewsummary.h"
 #include "summary/SummaryTexts.h"
+#include "summary/SummaryWindows.h"
 
 namespace quorvane::summary {
 Createsummary::Createsummary(shell::Workspace& ws, shell::SettingsStore& store, QWidget* parent)
@@ -105,17 +106,7 @@ void Createsummary::keyPressEvent(QKeyEvent* event) {
 }
 
 bool Createsummary::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-    shell::ShowHelp(ws_, this, kHelpCreateSummary);  // the window sees its keys first
-    return true;
-  }
-  if (event->type() == QEvent::FocusIn) {
-    if (auto* box = qobject_cast<QLineEdit*>(watched))
-      QTimer::singleShot(0, box, [box] {
-        box->setCursorPosition(0);
-        box->setSelection(0, box->maxLength());
-      });
-  }
+  if (SummaryBoxEvent(ws_, this, kHelpCreateSummary, watched, event)) return true;
   return QDialog::eventFilter(watched, event);
 }
 

@@ -22,6 +22,7 @@
 #include "summary/Reviewsummary.h"
 #include "summary/SummaryFiles.h"
 #include "summary/SummaryTexts.h"
+#include "summary/SummaryWindows.h"
 
 namespace quorvane::summary {
 namespace {
@@ -128,10 +129,7 @@ void Getsummary::keyPressEvent(QKeyEvent* event) {
 }
 
 bool Getsummary::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-    shell::ShowHelp(ws_, this, kHelpSummaryFile);  // the window sees its keys first
-    return true;
-  }
+  if (SummaryBoxEvent(ws_, this, kHelpSummaryFile, watched, event)) return true;
   return QDialog::eventFilter(watched, event);
 }
 

@@ -31,6 +31,7 @@
 #include "summary/SummarySheet.h"
 #include "summary/SummaryTable.h"
 #include "summary/SummaryTexts.h"
+#include "summary/SummaryWindows.h"
 
 namespace quorvane::summary {
 namespace {
@@ -109,6 +110,14 @@ Reviewsummary::~Reviewsummary() {
   c.PrintSummaryList = std::move(previousPages_);
   c.Reviewsummary.EntryCount = std::move(previousCount_);
   c.Reviewsummary.Command_Print_Click = std::move(previousPrint_);
+  // The views go before the grid their model reads: their headers still
+  // measure the captions while they are taken down.
+  MSFlexGrid1->removeEventFilter(this);
+  delete frozen_;
+  frozen_ = nullptr;
+  delete MSFlexGrid1;
+  MSFlexGrid1 = nullptr;
+  model_ = nullptr;
 }
 
 void Reviewsummary::BuildControls() {
@@ -307,18 +316,7 @@ void Reviewsummary::keyPressEvent(QKeyEvent* event) {
 }
 
 bool Reviewsummary::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-    shell::ShowHelp(ws_, this, kHelpSummaryReview);  // the window sees its keys first
-    return true;
-  }
-  if (event->type() == QEvent::FocusIn) {
-    // A heading box that gets the focus selects its whole line.
-    if (auto* box = qobject_cast<QLineEdit*>(watched))
-      QTimer::singleShot(0, box, [box] {
-        box->setCursorPosition(0);
-        box->setSelection(0, box->maxLength());
-      });
-  }
+  if (SummaryBoxEvent(ws_, this, kHelpSummaryReview, watched, event)) return true;
   if (watched == MSFlexGrid1 && event->type() == QEvent::Resize)
     QTimer::singleShot(0, this, [this] { PlaceFrozenColumn(); });
   return QDialog::eventFilter(watched, event);

@@ -1,6 +1,11 @@
 #include "summary/SummaryWindows.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
 #include <memory>
+
+#include "shell/Help.h"
 
 #include "shell/Workspace.h"
 #include "summary/Createsummary.h"
@@ -20,6 +25,21 @@ void RegisterSummaryWindows(shell::Workspace& ws, shell::SettingsStore& store) {
   ws.tools.Register(QStringLiteral("Reviewsummary"), [&ws, &store](QWidget* owner) {
     return std::unique_ptr<QDialog>(std::make_unique<Reviewsummary>(ws, store, owner));
   });
+}
+
+bool SummaryBoxEvent(shell::Workspace& ws, QWidget* window, int context, QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+    shell::ShowHelp(ws, window, context);
+    return true;
+  }
+  if (event->type() == QEvent::FocusIn) {
+    if (auto* box = qobject_cast<QLineEdit*>(watched))
+      QTimer::singleShot(0, box, [box] {
+        box->setCursorPosition(0);
+        box->setSelection(0, box->maxLength());
+      });
+  }
+  return false;
 }
 
 }  // namespace quorvane::summary

@@ -79,7 +79,8 @@ TEST_F(BuildTest, OneRowPerMarkedFileInListOrder) {
   bo.bars = 120;
   bo.intervalCode = 10;
   bo.gainByte = 32;
-  Write("BG003.BAR", testsupport::WriteBarFile(testsupport::MakeBarRecord(bo)));
+  const auto bar = testsupport::MakeBarRecord(bo);
+  Write("BG003.BAR", testsupport::WriteBarFile(bar));
   Write("TRUNC.DTB", Blast(4).substr(0, 20));
   Write("SER0.DTB", Blast(6, 0));
   Write("EV007.DTB", Blast(7, 40000));
@@ -109,15 +110,20 @@ TEST_F(BuildTest, OneRowPerMarkedFileInListOrder) {
   EXPECT_EQ(Col(3, 5), 2026);
   EXPECT_EQ(Col(3, 9), 10 * 10);
   EXPECT_EQ(Col(3, 10), 120);
-  EXPECT_EQ(Col(3, 6), static_cast<int32_t>(std::nearbyint(220 * 75.0 / 255.0)));  // 6.47 V: 65
+  // The start voltage in single precision, in tenths rounded: byte 220 is 6.47 V, 65.
+  const float volts = 75.0f / 255.0f * static_cast<float>(bar.startBattery) / 10.0f;
+  EXPECT_EQ(Col(3, 6), static_cast<int32_t>(std::nearbyint(static_cast<double>(volts) * 10.0)));
   EXPECT_EQ(Col(3, 22), 2);
   EXPECT_EQ(Col(3, 7), 0);
   EXPECT_EQ(Col(3, 13), 0);
 
   for (int row : {4, 5}) {
     EXPECT_EQ(Col(row, 1), -1) << row;
-    for (int col = 0; col < 24; ++col)
-      if (col != 1) EXPECT_EQ(Col(row, col), 0) << row << "/" << col;
+    for (int col = 0; col < 24; ++col) {
+      if (col != 1) {
+        EXPECT_EQ(Col(row, col), 0) << row << "/" << col;
+      }
+    }
   }
   EXPECT_EQ(Col(6, 1), -1);
   EXPECT_EQ(Col(6, 2), 6) << "its other columns as the header gives them";

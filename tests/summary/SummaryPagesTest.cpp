@@ -1,6 +1,9 @@
 // The "Event Data Summary" pages drawn from the review grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <QImage>
 
 #include "../platform/DrawingTestSupport.h"
@@ -165,8 +168,11 @@ TEST_F(PagesTest, TheFooter) {
   Draw(1, true, kSortPeakVelocity);
   const auto notes = Named(note, true);
   ASSERT_EQ(notes.size(), 1u);
-  for (const auto& op : printer.Ops())
-    if (const auto* t = std::get_if<TextOp>(&op.body); t && t->text == note) EXPECT_EQ(op.page, 2);
+  for (const auto& op : printer.Ops()) {
+    if (const auto* t = std::get_if<TextOp>(&op.body); t && t->text == note) {
+      EXPECT_EQ(op.page, 2);
+    }
+  }
   EXPECT_EQ(Named("Sorted by Peak Velocity", true).size(), 2u);
   const auto& page = ws.settings.Page;
   const double width = 15840 - page.MarginLeft - page.MarginRight;
@@ -236,11 +242,14 @@ TEST_F(PagesTest, ColumnsFollowTheGridWidths) {
   for (int c = 0; c < grid.Cols(); ++c) total += grid.ColWidth(c);
   const auto& page = ws.settings.Page;
   const double width = 15840 - page.MarginLeft - page.MarginRight;
+  // The radial velocity; the peak velocity beside it may read the same.
   const auto cells = Named(grid.Text(2, 5));
-  ASSERT_EQ(cells.size(), 1u);
+  ASSERT_FALSE(cells.empty());
   double before = 0;
   for (int c = 0; c < 5; ++c) before += grid.ColWidth(c);
-  EXPECT_NEAR(cells[0].x + cells[0].w / 2, page.MarginLeft + width * (before + grid.ColWidth(5) / 2.0) / total, 1e-6);
+  const double centre = page.MarginLeft + width * (before + grid.ColWidth(5) / 2.0) / total;
+  EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [&](const auto& t) { return std::abs(t.x + t.w / 2 - centre) < 1e-6; }))
+      << grid.Text(2, 5).toStdString();
 }
 
 // The logo is painted on every preview page and on the first page of a

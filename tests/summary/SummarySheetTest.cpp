@@ -59,7 +59,9 @@ TEST_F(SheetTest, HeadingBlockAndCaptionRows) {
     EXPECT_EQ(sheet.CellText(8, c), wave[c - 1]) << c;
     EXPECT_TRUE(sheet.StyleOf(8, c).bold) << c;
     EXPECT_EQ(Align(8, c), c == 1 ? 0 : platform::kAlignRight) << c;
-    if (c >= 5) EXPECT_EQ(sheet.ColumnWidth(c), QString::fromLatin1(wave[c - 1]).size()) << c;
+    if (c >= 5) {
+      EXPECT_EQ(sheet.ColumnWidth(c), QString::fromLatin1(wave[c - 1]).size()) << c;
+    }
   }
   EXPECT_FALSE(sheet.StyleOf(8, 26).bold);
 
