@@ -6,7 +6,9 @@
 
 #include "analysisoutput/OutputCommands.h"
 #include "convertedviews/ConvertedViews.h"
+#include "criteria/InstallCriteria.h"
 #include "mainwindow/MainForm.h"
+#include "reports/ConvertPages.h"
 #include "reports/EventPages.h"
 #include "reports/ReportLogo.h"
 #include "shell/ScreenForms.h"
@@ -50,6 +52,12 @@ int main(int argc, char** argv) {
   // The report pages every preview, print and export reaches.
   const auto pages = std::make_shared<quorvane::reports::EventPages>(ws);
   quorvane::reports::RegisterEventPages(ws.printing.Catalog, pages);
+  const auto derived = std::make_shared<quorvane::reports::ConvertPages>(ws);
+  quorvane::reports::RegisterConvertedPages(ws.printing.Catalog, derived);
+  quorvane::reports::RegisterPonderationPage(ws.printing.Catalog, derived);
+
+  // The criteria editor.
+  quorvane::criteria::RegisterCriteriaEditor(ws);
 
   quorvane::mainwindow::MainForm main(ws, store);
   main.paintLogo = [&ws] { quorvane::reports::PaintLogo(ws); };
@@ -59,6 +67,7 @@ int main(int argc, char** argv) {
   quorvane::spectrumviews::InstallSpectrumViews(main.Views());
   quorvane::waveviews::InstallWaveViews(main.Views());
   quorvane::convertedviews::InstallConvertedViews(main.Views());
+  quorvane::criteria::InstallCriteriaList(main.Views());
   main.showMaximized();
   return app.exec();
 }

@@ -65,6 +65,9 @@ void RegisterBarKinds(Registry& registry);
 void RegisterEventPageKinds(Registry& registry);
 // fft, curves, response (GraphPageKinds.cpp).
 void RegisterGraphPageKinds(Registry& registry);
+// convert, convert-heading, convert-fft, convert-curves, ponderation
+// (ConvertPageKinds.cpp).
+void RegisterConvertPageKinds(Registry& registry);
 // summary (SummaryKinds.cpp).
 void RegisterSummaryKinds(Registry& registry);
 
