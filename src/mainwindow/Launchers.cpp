@@ -67,6 +67,7 @@ const std::vector<MainForm::Launcher>& MainForm::Launchers() {
       {"Menu_Analysis_CreateSummary", "Createsummary", A::Focus},
       {"Menu_PopUpFileSummary", "Createsummary", A::Nothing},
       {"Command_CreateSummary", "Createsummary", A::Thumbnails},
+      {"Menu_Analysis_SummaryFile", "Getsummary", A::Focus},
       {"Menu_Analysis_Transcribe", "Transcribe", A::Focus},
       {"Menu_PopUpFileTranscribe", "Transcribe", A::Nothing},
       {"Command_TranscribeWaveForms", "Transcribe", A::Thumbnails},

@@ -330,6 +330,7 @@ void MainForm::BuildMenus() {
 
   QMenu* analysis = top("Menu_Analysis", 1135);
   AddAction(analysis, "Menu_Analysis_CreateSummary", 1136);
+  AddAction(analysis, "Menu_Analysis_SummaryFile", 2200);
   analysis->addSeparator();
   AddAction(analysis, "Menu_Analysis_Display", 1138);
   AddAction(analysis, "Menu_Analysis_FFT", 1139);

@@ -11,6 +11,7 @@
 #include "reports/ReportLogo.h"
 #include "shell/Workspace.h"
 #include "spectrumviews/InstallSpectrumViews.h"
+#include "summary/SummaryWindows.h"
 #include "waveviews/InstallWaveViews.h"
 
 namespace quorvane::program {
@@ -19,6 +20,7 @@ std::shared_ptr<reports::EventPages> InstallProgramParts(shell::Workspace& ws, s
                                                          mainwindow::MainForm* main) {
   bargraph::RegisterBarReports(ws);
   batch::RegisterBatchWindows(ws, store);
+  summary::RegisterSummaryWindows(ws, store);
   auto pages = std::make_shared<reports::EventPages>(ws);
   reports::RegisterEventPages(ws.printing.Catalog, pages);
   const auto derived = std::make_shared<reports::ConvertPages>(ws);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/AnalysisResult.h"
 #include "common/StringTable.h"
@@ -68,6 +69,11 @@ struct BarReportInputs {
   int16_t BarAirScale = 120;      // acoustic full scale in dB; the pane's bottom is 100 dB
   float BarSeisScale = 20;        // seismic full scale in hundredths of in/s
 };
+
+// One row of the event summary: 24 whole numbers, laid out by the summary's
+// build for wave and bar-graph rows.
+inline constexpr int kSummaryColumns = 24;
+using SummaryRow = std::array<int32_t, kSummaryColumns>;
 
 struct Workspace {
   // The printer's jobs take the paper of the page set-up the pages are laid
@@ -152,6 +158,16 @@ struct Workspace {
   QString HeadingsCaller;
   int16_t HeadingsExclusive = 1;  // 1: use headings exclusively; 0: only for records without headings
   std::array<std::string, 6> BatchHeadings, SummaryHeadings, BarHeadings, TranscriptionHeadings, TransferHeadings;
+
+  // The event summary the summary windows build, load, review, print and
+  // export: rows 0..N (row 0 never filled; the filled rows end before the
+  // first whose column 1 is 0) and the upper-case file name of each row.
+  // Each writer dimensions both afresh; they outlive the windows.
+  std::vector<SummaryRow> SummaryTable = std::vector<SummaryRow>(1);
+  QStringList SummaryFileNames = QStringList(QString());
+  // The folder of the summary file window's lists, ending in a separator;
+  // empty until it first moves.
+  QString SummaryFolder;
 
   // The communications windows: the link's download state (folder, file
   // code, capture log, the record size of the last record check), the

@@ -119,6 +119,10 @@ void RegisterCriteriaEditor(Registry& registry);
 // the main window, whose open-folder it extends.
 void RegisterBatch(Registry& registry);
 
+// The summary windows (SummaryDrive.cpp); after the batch, whose
+// open-folder it extends in turn.
+void RegisterSummary(Registry& registry);
+
 // One run of the program under a script.
 class Session {
  public:

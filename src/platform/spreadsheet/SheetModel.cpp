@@ -2,6 +2,7 @@
 
 #include <xlsxwriter.h>
 
+#include <QDate>
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
@@ -28,6 +29,13 @@ int ColumnNumber(const QString& letters) {
 }
 
 }  // namespace
+
+double SheetDate(int year, int month, int day) {
+  const QDate first = QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
+  return static_cast<double>(QDate(1899, 12, 30).daysTo(first));
+}
+
+double SheetTime(int hour, int minute) { return (hour * 60 + minute) / 1440.0; }
 
 std::optional<SheetRange> ParseSheetRange(const QString& text) {
   static const QRegularExpression pattern(QStringLiteral("^([A-Z]{1,3})([0-9]{1,7})(?::([A-Z]{1,3})([0-9]{1,7}))?$"));

@@ -52,6 +52,12 @@ std::optional<SheetRange> ParseSheetRange(const QString& text);
 // "A" for 1, "Z" for 26, "AA" for 27.
 QString ColumnLetters(int column);
 
+// A date as the spreadsheet keeps it: days from its day 0, 30 December
+// 1899 (months and days outside their range roll over).
+double SheetDate(int year, int month, int day);
+// A time of day as the fraction of a day the spreadsheet keeps.
+double SheetTime(int hour, int minute);
+
 class SheetModel {
  public:
   using Value = std::variant<QString, double>;
