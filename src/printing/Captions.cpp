@@ -38,7 +38,6 @@ std::string FilterPart(int16_t from, int16_t to, const StringTable& strings, int
 // A date or time field taken as a 16-bit whole number.
 int16_t Field(const std::string& text) { return ToInt16(TextToWhole(text)); }
 
-
 }  // namespace
 
 void GetFilterText(eventfile::EventWorkspace& ws, const StringTable& strings) {
@@ -50,9 +49,11 @@ void GetFilterText(eventfile::EventWorkspace& ws, const StringTable& strings) {
 }
 
 std::string ShortFileName(const std::string& name) {
-  if (name.size() < 4) throw RuntimeError(kErrInvalidArgument);
-  if (name.size() <= 15) return name.substr(0, name.size() - 4);
-  return name.substr(0, 5) + "..." + name.substr(name.size() - 7, 3);
+  // Lengths count characters: an accented letter is one.
+  const size_t length = Utf8Length(name);
+  if (length < 4) throw RuntimeError(kErrInvalidArgument);
+  if (length <= 15) return Utf8Mid(name, 0, length - 4);
+  return Utf8Mid(name, 0, 5) + "..." + Utf8Mid(name, length - 7, 3);
 }
 
 void GetFileHeading(eventfile::EventWorkspace& ws, const StringTable& strings, const DateLocale& dates) {
@@ -62,7 +63,7 @@ void GetFileHeading(eventfile::EventWorkspace& ws, const StringTable& strings, c
   shortName = ShortFileName(ev.CurrentFileName);
   const CivilDate date = DateSerial(Field(ev.EventYear), Field(ev.EventMonth), Field(ev.EventDay));
   const int16_t minute = Field(ev.EventMinute);
-  std::string line = strings.Text(kTextFile) + ": " + Cp1252ToUtf8(ToUpperAscii(shortName)) + kGap +
+  std::string line = strings.Text(kTextFile) + ": " + UCase(shortName) + kGap +
                      strings.Text(kTextEvent) + ": " + Cp1252ToUtf8(ev.EventNumber) + kGap + strings.Text(kTextDate) +
                      ": " + ShortDate(date, dates);
   line += std::string(kGap) + strings.Text(kTextTime) + ": " + Cp1252ToUtf8(ev.EventHour) + ":" +
@@ -80,7 +81,7 @@ void GetCompareFileHeading(eventfile::EventWorkspace& ws, const std::string& com
       DateSerial(Field(eventfile::YearWithCentury(ev.EventYear2)), Field(ev.EventMonth2), Field(ev.EventDay2));
   const int16_t minute = Field(ev.EventMinute2);
   const char* const gap = "  ";
-  ws.Status.TextBuffer = strings.Text(kTextFile) + ": " + Cp1252ToUtf8(ToUpperAscii(shortName)) + gap +
+  ws.Status.TextBuffer = strings.Text(kTextFile) + ": " + UCase(shortName) + gap +
                          strings.Text(kTextEvent) + ": " + Cp1252ToUtf8(ev.EventNumber2) + gap +
                          strings.Text(kTextDate) + ": " + ShortDate(date, dates) + gap + strings.Text(kTextTime) +
                          ": " + Cp1252ToUtf8(ev.EventHour2) + ":" + FormatNumber(minute, "00");

@@ -11,6 +11,7 @@
 #include "platform/widgets/SlotGuard.h"
 #include "printing/Captions.h"
 #include "reports/EventPages.h"
+#include "reports/PageParts.h"
 #include "reports/ReportLogo.h"
 #include "shell/ScreenForms.h"
 
@@ -23,10 +24,6 @@ enum CompareText : int {
   kTextFirstWaveForm = 4253,
   kTextSecondWaveForm = 4254,
 };
-
-QString Format(double value, const char* pattern) {
-  return QString::fromStdString(FormatNumber(value, pattern, shell::ScreenNumbers()));
-}
 
 // The channel (0 acoustic .. 3 transverse) an entry of ChannelOrder names,
 // by its first letter; -1 for none.
@@ -77,12 +74,8 @@ void ComparePages::Heading(const HeadingStyle& style) {
   const double leftCentre = page.MarginLeft + width_ / 4;
   const double rightCentre = page.MarginLeft + 3 * width_ / 4;
   PaintLogo(ws_);
-  d.SetFontName(QStringLiteral("Times New Roman"));
-  d.SetDrawWidth(3);
-  d.Line(page.MarginLeft, page.MarginTop, d.ScaleWidth() - page.MarginRight, d.ScaleHeight() - page.MarginBottom, {},
-         platform::LineShape::Box);
-  d.SetDrawWidth(1);
-  PrintFilterNote(ws_);
+  PageFrame(ws_);
+  FilterNote(ws_);
 
   // The loaded event's comment lines.
   Size(15);
@@ -139,11 +132,11 @@ void ComparePages::SummaryRow(int channel, const HeadingStyle& style) {
   const eventfile::CurrentEvent& e = ws_.events.Current;
   const eventfile::CompareEvent& c = ws_.events.Compare;
   auto seismic = [](double inches, int16_t frequency) {
-    return Format(inches, "0.00##") + QStringLiteral("in/s  ") + Format(25.4 * inches, "0.00##") +
-           QStringLiteral("mm/s  @ ") + Format(frequency / 10.0, "0.0") + QStringLiteral("Hz");
+    return PageFormat(inches, "0.00##") + QStringLiteral("in/s  ") + PageFormat(25.4 * inches, "0.00##") +
+           QStringLiteral("mm/s  @ ") + PageFormat(frequency / 10.0, "0.0") + QStringLiteral("Hz");
   };
   auto vectorSum = [](double inches) {
-    return Format(inches, "0.00##") + QStringLiteral("in/s  ") + Format(25.4 * inches, "0.00##") +
+    return PageFormat(inches, "0.00##") + QStringLiteral("in/s  ") + PageFormat(25.4 * inches, "0.00##") +
            QStringLiteral("mm/s");
   };
   QString first, second;
@@ -194,11 +187,11 @@ void ComparePages::AcousticSummaryRow(const HeadingStyle& style) {
       return d.CurrentY();
     }
     const double p = count / 100.0;
-    d.Print(Format(20 * std::log10(p / 2e-7), "0") + QStringLiteral(" dB @ ") + Format(frequency / 10.0, "0.0") +
+    d.Print(PageFormat(20 * std::log10(p / 2e-7), "0") + QStringLiteral(" dB @ ") + PageFormat(frequency / 10.0, "0.0") +
             QStringLiteral(" Hz"));
     d.SetCurrentX(valueX);
-    d.Print(QLatin1Char('(') + Format(p, "0.00") + QStringLiteral("Mb   ") + Format(0.0145 * p, "0.0000") +
-            QStringLiteral("psi   ") + Format(0.0145 * 6.895 * p, "0.0000") + QStringLiteral("kPa)"));
+    d.Print(QLatin1Char('(') + PageFormat(p, "0.00") + QStringLiteral("Mb   ") + PageFormat(0.0145 * p, "0.0000") +
+            QStringLiteral("psi   ") + PageFormat(0.0145 * 6.895 * p, "0.0000") + QStringLiteral("kPa)"));
     return d.CurrentY();
   };
   d.SetForeColor(Colour(0));
@@ -272,8 +265,9 @@ void ComparePages::WaveBlock(int event, int title) {
   block.TraceHeight = plot.TraceHeight;
   block.TimeLineRate = TimeLineRateFor(Divide(e.RightSample - e.LeftSample, e.SampleRate));
   auto timeScale = [&] {
-    block.TimeStep = DrawTimeAxis(d, scale, plot.PlotBottom, e.SampleRate, block.TimeLineRate, ws_.printing.FontScale,
-                                  [&d] { return d.TextWidth(u"A") / 2; }, 12, 12);
+    const double points = 12 * ws_.printing.FontScale;
+    block.TimeStep = DrawTimeAxis(d, scale, plot.PlotBottom, e.SampleRate, block.TimeLineRate, {points, points},
+                                  [&d] { return d.TextWidth(u"A") / 2; });
   };
   if (event == 1) {
     DrawLevelTicks(d, scale, bands);
@@ -409,7 +403,7 @@ void ComparePages::SpectrumBlock(int event) {
     d.Print(Text(kTextCheckAcoustic + channel));
     const float frequency =
         (event == 1 ? result.AnalysisPeakFreqs : result.ComparePeakFreqs)[static_cast<size_t>(channel)];
-    const QString peak = Format(frequency, "0.00") + QStringLiteral(" Hz");
+    const QString peak = PageFormat(frequency, "0.00") + QStringLiteral(" Hz");
     d.SetCurrentX(centre - d.TextWidth(peak) / 2);
     d.Print(peak);
     d.SetForeColor(0);
@@ -451,11 +445,11 @@ void ComparePages::DrawSpectrumPane(int event, int channel, double paneLeft, dou
   };
 
   d.Line(graphLeft, graphBottom, graphLeft + graphWidth, graphBottom);
-  label(Format(axis.Start(), "0"), graphLeft);
+  label(PageFormat(axis.Start(), "0"), graphLeft);
   for (const double decade : axis.Decades(true)) {
     const double x = X(decade);
     d.Line(x, graphBottom, x, graphBottom - d.TextWidth(u"A") / 2);
-    label(Format(decade, "0"), x);
+    label(PageFormat(decade, "0"), x);
   }
   const QString caption = Text(kTextFrequency);
   ws_.events.Status.TextBuffer = caption.toStdString();

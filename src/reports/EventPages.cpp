@@ -1,6 +1,7 @@
 #include "reports/EventPages.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cmath>
 
 #include "common/Checked.h"
@@ -11,6 +12,7 @@
 #include "platform/widgets/SlotGuard.h"
 #include "printing/Captions.h"
 #include "printing/GeneralPreview.h"
+#include "reports/PageParts.h"
 #include "reports/ReportLogo.h"
 #include "shell/ScreenForms.h"
 
@@ -18,6 +20,8 @@ namespace quorvane::reports {
 namespace {
 
 constexpr double kQuarterLine = 0.25;
+// The peak table's size when two events share it.
+constexpr double kCompareTablePoints = 8;
 
 // The level in dB of an acoustic count (hundredths of a millibar); 0 below
 // one count.
@@ -27,28 +31,14 @@ double AcousticLevel(int16_t count) {
   return 20 * std::log(p / 2e-7) / std::log(10.0);
 }
 
-// The calibration date the event file holds, when it reads as a date in
-// the locale's short form, month/day/year or year-month-day.
-std::optional<QDate> CalibrationDateOf(const std::string& text) {
-  const QString t = QString::fromStdString(text).trimmed();
-  if (t.isEmpty()) return std::nullopt;
-  for (const QString& pattern : {shell::ShortDatePattern(), QStringLiteral("M/d/yyyy"), QStringLiteral("MM/dd/yyyy"),
-                                 QStringLiteral("yyyy-MM-dd")}) {
-    const QDate date = QDate::fromString(t, pattern);
-    if (date.isValid()) return date;
-  }
-  return std::nullopt;
-}
-
-QString ShortDate(int year, int month, int day) {
-  return QString::fromStdString(FormatDate(CivilDate{year, month, day}, shell::ShortDatePattern().toStdString()));
-}
-
 }  // namespace
 
 bool RunRenderer(shell::Workspace& ws, const std::function<void()>& body) {
   try {
     body();
+    return true;
+  } catch (const PageCancelled&) {
+    // The job is killed and ended already; the pointer stays as it is.
     return true;
   } catch (...) {
     const platform::CaughtError error = platform::CurrentError();
@@ -71,24 +61,7 @@ bool RunRenderer(shell::Workspace& ws, const std::function<void()>& body) {
 
 void YieldBetweenBlocks(const shell::Workspace& ws) { printing::YieldToEventLoop(ws.printing); }
 
-void PrintFilterNote(shell::Workspace& ws) {
-  if (ws.events.WaveFiltered == 0) return;
-  platform::OutputDevice& d = ws.printing.Device();
-  const platform::PageSetup& page = ws.settings.Page;
-  ws.events.Status.TextBuffer.clear();
-  printing::GetFilterText(ws.events, ws.strings);
-  const QString note = QString::fromStdString(ws.events.Status.TextBuffer);
-  d.SetFontBold(true);
-  d.SetFontSize(10 * ws.printing.FontScale);
-  d.SetCurrentX(d.ScaleWidth() - page.MarginRight - d.TextWidth(note));
-  d.SetCurrentY(page.MarginTop - d.TextHeight(note));
-  d.Print(note);
-  d.SetFontBold(false);
-}
-
-QString EventPages::Format(double value, const char* pattern) {
-  return QString::fromStdString(FormatNumber(value, pattern, shell::ScreenNumbers()));
-}
+QString EventPages::Format(double value, const char* pattern) { return PageFormat(value, pattern); }
 
 int32_t EventPages::ChannelColor(int channel, int event) const {
   const shell::ColorSettings& c = ws_.settings.Colors;
@@ -122,88 +95,26 @@ void EventPages::StandardPage(int16_t headingOnly) {
   PeakTable();
   values_.TableBottom = d.CurrentY();
   GraphInformation();
-  TraceAreaLayout(headingOnly);
+  // A record without a wave window (a calibration record) has no traces:
+  // its page is the heading part, with the bands' labels and calibration
+  // checks.
+  TraceAreaLayout(HasWindow() ? headingOnly : int16_t{1});
   TraceArea();
   PageEnd(headingOnly);
 }
 
 void EventPages::HeadingBlock() {
   platform::OutputDevice& d = Device();
-  const platform::PageSetup& page = ws_.settings.Page;
-  d.SetFontName(QStringLiteral("Times New Roman"));
-  d.SetFontBold(true);
-  // The page frame.
-  d.SetDrawWidth(3);
-  d.Line(page.MarginLeft, page.MarginTop, d.ScaleWidth() - page.MarginRight, d.ScaleHeight() - page.MarginBottom, {},
-         platform::LineShape::Box);
-  d.SetDrawWidth(1);
-  PrintFilterNote(ws_);
+  PageFrame(ws_);
+  FilterNote(ws_);
   // The six heading lines, bold unless a filter note stands above them.
-  Size(15);
-  d.SetCurrentY(page.MarginTop + d.TextHeight(u"H") / 2);
-  d.SetForeColor(ws_.settings.Colors.ColorHeadings);
-  for (const std::string& line : ws_.events.Current.EventComments) {
-    d.SetCurrentX(page.MarginLeft + d.TextWidth(u" "));
-    d.Print(shell::FromCodePage(line));
-  }
-  d.SetForeColor(0);
-  d.SetFontBold(false);
+  CommentLines(ws_, 15);
   Size(10);
-  InformationRows();
-  // The rule under the rows, and the two column headings.
-  Size(12);
-  d.SetCurrentY(d.CurrentY() + d.TextHeight(u"A") / 2);
-  d.SetDrawWidth(3);
-  d.Line(page.MarginLeft, d.CurrentY(), d.ScaleWidth() - page.MarginRight, d.CurrentY());
-  d.SetDrawWidth(1);
-  values_.UpperRuleY = d.CurrentY();
-  d.SetCurrentY(d.CurrentY() + d.TextHeight(u"A") / 2);
-  Size(14);
-  d.SetFontBold(true);
-  const double centre = values_.ColumnCentre;
-  QString heading = Text(kTextAmplitudes);
-  Buffer(heading);
-  d.SetCurrentX(page.MarginLeft + (centre - page.MarginLeft) / 2 - d.TextWidth(heading) / 2);
-  d.Print(heading, platform::PrintEnd::Stay);
-  heading = Text(kTextGraphInformation);
-  Buffer(heading);
-  d.SetCurrentX(page.MarginLeft + 3 * (centre - page.MarginLeft) / 2 - d.TextWidth(heading) / 2);
-  d.Print(heading);
-  values_.TableTop = d.CurrentY();
-}
-
-void EventPages::InformationRows() {
-  platform::OutputDevice& d = Device();
-  const eventfile::CurrentEvent& e = ws_.events.Current;
-  const double x = values_.ColumnCentre + d.TextWidth(QString(30, QLatin1Char(' ')));
-  d.SetCurrentY(ws_.settings.Page.MarginTop + d.TextHeight(u"H") / 2);
-  auto row = [&](int label, std::initializer_list<platform::PrintItem> value) {
-    d.SetCurrentX(x);
-    d.Print(Text(label) + QStringLiteral(": "), platform::PrintEnd::Stay);
-    d.Print(value);
-  };
-  const double scale = e.SeismicScale;
-  row(kTextFileName, {shell::FromCodePage(e.CurrentFileName)});
-  row(kTextNumber, {shell::FromCodePage(e.EventNumber)});
-  // The date from its three texts, each a whole number (error 13 otherwise).
-  const CivilDate date = DateSerial(TextToWhole(e.EventYear), TextToWhole(e.EventMonth), TextToWhole(e.EventDay));
-  row(kTextDate, {ShortDate(date.year, date.month, date.day)});
-  QString minute = shell::FromCodePage(e.EventMinute);
-  try {
-    minute = Format(TextToNumber(e.EventMinute), "00");
-  } catch (const RuntimeError&) {
-    // A minute that is no number is shown as it stands.
-  }
-  row(kTextTime, {shell::FromCodePage(e.EventHour) + QLatin1Char(':') + minute});
-  row(kTextSerialNumber, {shell::FromCodePage(e.SerialNumber)});
-  row(kTextSeismicTrigger, {Format(e.SeismicTrigger * scale / 100, "0.0000 in/s") + QLatin1Char(' ') +
-                                Format(25.4 * e.SeismicTrigger * scale / 100, "0.0000 mm/s")});
-  row(kTextAcousticTrigger, {Format(e.AcousticTrigger, "0 dB")});
-  row(kTextSampleRate, {platform::PrintItem::Number(e.SampleRate)});
-  row(kTextRecordDuration, {Format(Divide(e.RecordLength, e.SampleRate), "0.0 Seconds")});
-  row(kTextPreTrigger, {Format(Divide(512, e.SampleRate), "0.00 Seconds")});
-  row(kTextSensorGain, {Format(Divide(1, scale), "0x")});
-  row(kTextBattery, {Format(e.BatteryLevel / 10.0, "0.0")});
+  RecordingRows(ws_, values_.ColumnCentre + d.TextWidth(QString(30, QLatin1Char(' '))), BatteryForm::Pattern);
+  const ColumnStart columns =
+      ColumnCaptions(ws_, values_.ColumnCentre, Text(kTextAmplitudes), Text(kTextGraphInformation));
+  values_.UpperRuleY = columns.RuleY;
+  values_.TableTop = columns.ColumnTop;
 }
 
 // ---------------------------------------------------------------------------
@@ -216,7 +127,7 @@ void EventPages::PeakTable() {
   const analysis::AnalysisResult& result = ws_.analysis;
   double rowTop = values_.TableTop;
   d.SetFontBold(false);
-  Size(ws_.CompareMode != 0 ? 8 : 11);
+  Size(ws_.CompareMode != 0 ? kCompareTablePoints : 11);
   const double labelX = page.MarginLeft + d.TextWidth(u"  ");
   values_.SecondColumnX = page.MarginLeft + 1.1 * (values_.ColumnCentre - page.MarginLeft) / 2;
 
@@ -256,6 +167,23 @@ void EventPages::PeakTable() {
   Size(11);
 }
 
+void EventPages::FitFirstColumn(double labelX, const QString& label, std::initializer_list<QString> values) {
+  if (ws_.CompareMode == 0) return;
+  platform::OutputDevice& d = Device();
+  const bool italic = d.FontItalic();
+  platform::FitFontSize(d, kCompareTablePoints, ws_.printing.FontScale, values_.SecondColumnX - labelX, [&] {
+    d.SetFontItalic(true);
+    const double labelWidth = d.TextWidth(label);
+    d.SetFontItalic(false);
+    double widest = 0;
+    for (const QString& v : values) widest = std::max(widest, d.TextWidth(v));
+    return labelWidth + widest + d.TextWidth(u" ");
+  });
+  d.SetFontItalic(italic);
+}
+
+void EventPages::SecondColumnFont() { Size(kCompareTablePoints); }
+
 void EventPages::AcousticRow(double labelX, double& rowTop) {
   platform::OutputDevice& d = Device();
   const eventfile::CurrentEvent& e = ws_.events.Current;
@@ -270,8 +198,13 @@ void EventPages::AcousticRow(double labelX, double& rowTop) {
   d.SetForeColor(colors.ColorAcoustic);
   d.SetCurrentX(labelX);
   const double level = AcousticLevel(e.PeakCounts[0]);
+  const QString label = Text(kTextAcoustic) + QStringLiteral(": ");
+  if (level > 0)
+    FitFirstColumn(labelX, label, {levelLine(level, e.PeakFreqA), pressureLine(e.PeakCounts[0] / 100.0)});
+  else
+    FitFirstColumn(labelX, label, {QStringLiteral("<100 dB")});
   d.SetFontItalic(true);
-  d.Print(Text(kTextAcoustic) + QStringLiteral(": "), platform::PrintEnd::Stay);
+  d.Print(label, platform::PrintEnd::Stay);
   const double valueX = d.CurrentX();
   d.SetFontItalic(false);
   if (level > 0) {
@@ -284,6 +217,7 @@ void EventPages::AcousticRow(double labelX, double& rowTop) {
   if (ws_.CompareMode != 0) {
     const eventfile::CompareEvent& c = ws_.events.Compare;
     const double level2 = AcousticLevel(c.PeakCounts2[0]);
+    SecondColumnFont();
     d.SetForeColor(colors.ColorAcoustic2);
     d.SetCurrentY(rowTop);
     d.SetCurrentX(values_.SecondColumnX);
@@ -320,13 +254,17 @@ void EventPages::SeismicRow(int channel, double labelX, double& rowTop) {
   d.SetForeColor(colours[k]);
   d.SetFontBold(largest(e.PeakCounts));
   d.SetCurrentX(labelX);
+  const QString label = Text(labels[k]) + QStringLiteral(": ");
+  const QString value = values(e.PeakCounts[k], e.SeismicScale, frequencies[k]);
+  FitFirstColumn(labelX, label, {value});
   d.SetFontItalic(true);
-  d.Print(Text(labels[k]) + QStringLiteral(": "), platform::PrintEnd::Stay);
+  d.Print(label, platform::PrintEnd::Stay);
   d.SetFontItalic(false);
-  d.Print(values(e.PeakCounts[k], e.SeismicScale, frequencies[k]));
+  d.Print(value);
   d.SetFontBold(false);
   d.SetCurrentY(d.CurrentY() + kQuarterLine * d.TextHeight(u"A"));
   if (ws_.CompareMode != 0) {
+    SecondColumnFont();
     d.SetCurrentY(rowTop);
     d.SetCurrentX(values_.SecondColumnX);
     d.SetForeColor(colours2[k]);
@@ -348,12 +286,16 @@ void EventPages::VectorSumRow(double labelX, double rowTop) {
   };
   d.SetForeColor(ws_.settings.Colors.ColorVS);
   d.SetCurrentX(labelX);
+  const QString label = Text(kTextVectorSum) + QStringLiteral(": ");
+  const QString value = values(e.VectorSumPeak, e.SeismicScale);
+  FitFirstColumn(labelX, label, {value});
   d.SetFontItalic(true);
-  d.Print(Text(kTextVectorSum) + QStringLiteral(": "), platform::PrintEnd::Stay);
+  d.Print(label, platform::PrintEnd::Stay);
   d.SetFontItalic(false);
-  d.Print(values(e.VectorSumPeak, e.SeismicScale));
+  d.Print(value);
   d.SetCurrentY(d.CurrentY() + kQuarterLine * d.TextHeight(u"A"));
   if (ws_.CompareMode != 0) {
+    SecondColumnFont();
     d.SetCurrentY(rowTop);
     d.SetForeColor(ws_.settings.Colors.ColorVS2);
     d.SetCurrentX(values_.SecondColumnX);
@@ -409,12 +351,7 @@ void EventPages::TraceAreaLayout(int16_t headingOnly) {
   platform::OutputDevice& d = Device();
   const platform::PageSetup& page = ws_.settings.Page;
   // The divider between the columns and the rule under the taller one.
-  d.SetDrawWidth(3);
-  const double y = std::max(d.CurrentY(), values_.TableBottom);
-  d.Line(values_.ColumnCentre, values_.UpperRuleY, values_.ColumnCentre, y);
-  d.Line(page.MarginLeft, y, d.ScaleWidth() - page.MarginRight, y);
-  d.SetDrawWidth(1);
-  d.Print();
+  CloseColumns(ws_, values_.ColumnCentre, values_.UpperRuleY, values_.TableBottom);
   const double plotTop = d.CurrentY();
   const double plotBottom = headingOnly != 0 ? plotTop + (d.ScaleHeight() - page.MarginBottom - plotTop) / 2.5
                                              : d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A");
@@ -426,19 +363,9 @@ void EventPages::TraceAreaLayout(int16_t headingOnly) {
   Size(10);
 }
 
-BandLayout EventPages::Bands() const {
-  const shell::PlotArea& plot = ws_.PlotArea;
-  return {plot.PlotTop, plot.PlotBottom, ws_.TraceCount, plot.TraceHeight, plot.TraceHalfHeight};
-}
+BandLayout EventPages::Bands() const { return PlotBands(ws_); }
 
-void EventPages::KeepBands(const BandLayout& bands) {
-  shell::PlotArea& plot = ws_.PlotArea;
-  plot.PlotTop = static_cast<float>(bands.PlotTop);
-  plot.PlotBottom = static_cast<float>(bands.PlotBottom);
-  plot.TraceHeight = static_cast<float>(bands.TraceHeight);
-  plot.TraceHalfHeight = static_cast<float>(bands.TraceHalfHeight);
-  ws_.TraceCount = bands.TraceCount;
-}
+void EventPages::KeepBands(const BandLayout& bands) { KeepPlotBands(ws_, bands); }
 
 // ---------------------------------------------------------------------------
 // The trace area
@@ -447,10 +374,15 @@ void EventPages::TraceArea() {
   platform::OutputDevice& d = Device();
   const eventfile::CurrentEvent& e = ws_.events.Current;
   const BandLayout bands = Bands();
-  const TraceMapping map(ws_.settings.Page.MarginLeft, e.LeftSample, e.RightSample, values_.TraceWidth);
-  values_.TimeStep = DrawTimeAxis(d, map, bands.PlotBottom, e.SampleRate, values_.TimeLineRate,
-                                  ws_.printing.FontScale, [&d] { return d.TextHeight(u"A") / 2; });
-  DrawLevelTicks(d, map, bands);
+  // Without a window the mapping only stands in: nothing is drawn through it.
+  const TraceMapping map(ws_.settings.Page.MarginLeft, e.LeftSample, HasWindow() ? e.RightSample : e.LeftSample + 1,
+                         values_.TraceWidth);
+  if (HasWindow()) {
+    values_.TimeStep = DrawTimeAxis(d, map, bands.PlotBottom, e.SampleRate, values_.TimeLineRate,
+                                    {8 * ws_.printing.FontScale, 10 * ws_.printing.FontScale},
+                                    [&d] { return d.TextHeight(u"A") / 2; });
+    DrawLevelTicks(d, map, bands);
+  }
   BandOffset = bands.TraceHeight / 2;
   // The seismic channels' page units per count, for this page.
   K = static_cast<float>(bands.TraceHalfHeight * Divide(e.SeismicScale, ws_.settings.AutoProcess.SeismicFullScale));
@@ -483,17 +415,9 @@ void EventPages::CalibrationPulse(const QString& channel, int event, const std::
   const double zero = ws_.PlotArea.PlotTop + BandOffset;
   const double width = d.ScaleWidth() - page.MarginRight - page.MarginLeft;
   const double x0 = page.MarginLeft + 0.9 * width;
-  d.SetForeColor(color);
   // Drawn downwards; the first sample is drawn but not measured.
-  d.PSet(x0, zero + perCount * sample(bound - 50));
-  double largest = 0, smallest = 0;
-  for (int j = 1; j <= 40; ++j) {
-    const double p = sample(bound - 50 + j);
-    d.LineTo(x0 + 0.08 * width * j / 40, zero + perCount * p, color);
-    largest = std::max(largest, p);
-    smallest = std::min(smallest, p);
-  }
-  const double value = (largest - smallest) * valueScale / 100;
+  const double value =
+      DrawPulse(d, x0, 0.08 * width, zero, perCount, perCount, color, sample, bound) * valueScale / 100;
   const QString text = CalibrationVerdict(value, low, high, ws_.settings.Startup.UseCalValues);
   d.SetCurrentX(x0);
   d.SetCurrentY(textY);
@@ -514,11 +438,13 @@ void EventPages::AcousticBand(const TraceMapping& map) {
                    perFullScale};
   auto first = [&e](int32_t k) { return static_cast<double>(e.EventData.At(0, k)); };
   auto second = [&c](int32_t k) { return static_cast<double>(c.EventData2.At(0, k)); };
-  DrawTrace(d, map, style, first);
-  if (ws_.CompareMode != 0) {
-    style.color = colors.ColorAcoustic2;
-    style.singleRatio = true;
-    DrawOverlayTrace(d, map, style, second, ws_.CompareOffset, c.SampleBound2);
+  if (HasWindow()) {
+    DrawTrace(d, map, style, first);
+    if (ws_.CompareMode != 0) {
+      style.color = colors.ColorAcoustic2;
+      style.singleRatio = true;
+      DrawOverlayTrace(d, map, style, second, ws_.CompareOffset, c.SampleBound2);
+    }
   }
   FinishChannelTrace(QStringLiteral("A"));
   // The pulse spans 100 x AcousticDivisor counts over half a band, whatever
@@ -549,13 +475,15 @@ void EventPages::SeismicBand(int channel, const TraceMapping& map) {
   auto first = [&e, channel](int32_t i) { return static_cast<double>(e.EventData.At(channel, i)); };
   auto second = [&c, channel](int32_t i) { return static_cast<double>(c.EventData2.At(channel, i)); };
   TraceStyle style{colours[k], zero, bands.TraceHalfHeight, K, Divide(scale, ws_.settings.AutoProcess.SeismicFullScale)};
-  DrawTrace(d, map, style, first);
-  if (ws_.CompareMode != 0) {
-    style.color = colours2[k];
-    style.perCount = K2;
-    style.ratioPerCount = Divide(scale2, ws_.settings.AutoProcess.SeismicFullScale);
-    style.singleRatio = true;
-    DrawOverlayTrace(d, map, style, second, ws_.CompareOffset, c.SampleBound2);
+  if (HasWindow()) {
+    DrawTrace(d, map, style, first);
+    if (ws_.CompareMode != 0) {
+      style.color = colours2[k];
+      style.perCount = K2;
+      style.ratioPerCount = Divide(scale2, ws_.settings.AutoProcess.SeismicFullScale);
+      style.singleRatio = true;
+      DrawOverlayTrace(d, map, style, second, ws_.CompareOffset, c.SampleBound2);
+    }
   }
   FinishChannelTrace(label);
   // The pulse at a fixed scale: twice half a band per inch per second.
@@ -586,12 +514,14 @@ void EventPages::VectorSumBand(const TraceMapping& map) {
   TraceStyle style{ws_.settings.Colors.ColorVS, zero, bands.TraceHalfHeight, K,
                    Divide(e.SeismicScale, ws_.settings.AutoProcess.SeismicFullScale)};
   style.clipBottom = false;
-  DrawTrace(d, map, style, first);
-  if (ws_.CompareMode != 0) {
-    style.color = ws_.settings.Colors.ColorVS2;
-    style.perCount = K2;
-    style.ratioPerCount = Divide(c.SeismicScale2, ws_.settings.AutoProcess.SeismicFullScale);
-    DrawOverlayTrace(d, map, style, second, ws_.CompareOffset, c.SampleBound2);
+  if (HasWindow()) {
+    DrawTrace(d, map, style, first);
+    if (ws_.CompareMode != 0) {
+      style.color = ws_.settings.Colors.ColorVS2;
+      style.perCount = K2;
+      style.ratioPerCount = Divide(c.SeismicScale2, ws_.settings.AutoProcess.SeismicFullScale);
+      DrawOverlayTrace(d, map, style, second, ws_.CompareOffset, c.SampleBound2);
+    }
   }
   FinishChannelTrace(QStringLiteral("VS"));
 }
@@ -609,6 +539,7 @@ void EventPages::PageEnd(int16_t headingOnly) {
     const double y = ws_.PlotArea.PlotBottom + d.TextHeight(u"A");
     d.Line(page.MarginLeft, y, d.ScaleWidth() - page.MarginRight, y);
     d.SetDrawWidth(1);
+    values_.SeparatorY = y;
   }
   platform::SetBusyPointer(false);
 }
@@ -648,9 +579,7 @@ void EventPages::ResponseWavePage() {
           Format(scale * 25.4 / 4, "0.000") + QStringLiteral("mm/s/div"));
   d.SetDrawWidth(1);
   const double plotTop = d.CurrentY();
-  KeepBands(LayoutBands(plotTop, d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A"),
-                        static_cast<int16_t>(ws_.PrintRadial + ws_.PrintVertical + ws_.PrintTransverse +
-                                             ws_.PrintVectorSum),
+  KeepBands(LayoutBands(plotTop, d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A"), SeismicBandCount(ws_),
                         ws_.PlotArea.TraceHeight));
   const BandLayout bands = Bands();
   BandOffset = bands.TraceHeight / 2;
@@ -708,7 +637,8 @@ void EventPages::ResponseWavePage() {
   }
   d.SetForeColor(0);
   values_.TimeStep = DrawTimeAxis(d, map, bands.PlotBottom, e.SampleRate, values_.TimeLineRate,
-                                  ws_.printing.FontScale, [&d] { return d.TextWidth(u"A") / 2; });
+                                  {8 * ws_.printing.FontScale, 10 * ws_.printing.FontScale},
+                                  [&d] { return d.TextWidth(u"A") / 2; });
   DrawLevelTicks(d, map, bands);
   if (d.IsPrinter()) d.EndDoc();
 }

@@ -14,6 +14,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -23,49 +24,11 @@
 #include "graphs/CriteriaStore.h"
 #include "graphs/LogLogGraph.h"
 #include "platform/printer/ReportCatalog.h"
+#include "reports/PageParts.h"
 #include "reports/TraceBands.h"
 #include "shell/Workspace.h"
 
 namespace quorvane::reports {
-
-// Texts of the event pages.
-enum ReportText : int {
-  kTextAcoustic = 217,
-  kTextRadial = 218,
-  kTextVertical = 219,
-  kTextTransverse = 220,
-  kTextVectorSum = 221,
-  kTextFileName = 3110,
-  kTextNumber = 3111,
-  kTextDate = 3112,
-  kTextTime = 3113,
-  kTextSeismicTrigger = 3121,
-  kTextAcousticTrigger = 3122,
-  kTextSerialNumber = 3125,
-  kTextBattery = 3126,
-  kTextSensorGain = 3127,
-  kTextSampleRate = 3129,
-  kTextRecordDuration = 3130,
-  kTextPreTrigger = 3131,
-  kTextFourierAmplitudeHanning = 1662,
-  kTextFourierAmplitudeBox = 1663,
-  kTextFourierPowerHanning = 1664,
-  kTextFourierPowerBox = 1665,
-  kTextFrequency = 3624,
-  kTextAmplitudes = 4003,
-  kTextGraphInformation = 4004,
-  kTextDisplacement = 4005,
-  kTextAcceleration = 4006,
-  kTextCalibrationDate = 4007,
-  kTextDuration = 4008,
-  kTextAcousticScale = 4009,
-  kTextSeismicScale = 4010,
-  kTextTimeLines = 4011,
-  kTextResponseWaveForm = 4256,
-  kTextDampingFrequency = 4257,
-  kTextScale = 4258,
-  kTextResponseSpectra = 4259,
-};
 
 // The one error trap of every renderer: on a run-time error the pointer
 // returns to the arrow, the error's description is shown unless it is the
@@ -77,10 +40,6 @@ bool RunRenderer(shell::Workspace& ws, const std::function<void()>& body);
 // Lets the windows' events run between the blocks of a page, unless the
 // report is drawn for the word processor.
 void YieldBetweenBlocks(const shell::Workspace& ws);
-
-// The filter note of a filtered event, bold at 10 points, right-aligned on
-// the right margin with its bottom on the top margin; nothing otherwise.
-void PrintFilterNote(shell::Workspace& ws);
 
 // A band of the trace area: its label and zero line.
 struct BandRecord {
@@ -108,6 +67,7 @@ struct StandardPageValues {
   double TimeLineRate = 0;  // time lines per second
   int32_t TimeStep = 0;     // samples between two time lines
   double TraceWidth = 0;
+  double SeparatorY = 0;  // the closing rule under the trace area of a heading part (0: none)
   std::vector<BandRecord> bands;
   std::vector<CalibrationRecord> calibration;
 };
@@ -205,11 +165,16 @@ class EventPages {
  private:
   void StandardPage(int16_t headingOnly);
   void HeadingBlock();
-  void InformationRows();
   void PeakTable();
   void AcousticRow(double labelX, double& rowTop);
   void SeismicRow(int channel, double labelX, double& rowTop);
   void VectorSumRow(double labelX, double rowTop);
+  // In a comparison the first event's texts of a row (the italic `label`
+  // and the widest of `values` after it) end a blank before the second
+  // event's column: a longer row takes a smaller font. Nothing otherwise.
+  void FitFirstColumn(double labelX, const QString& label, std::initializer_list<QString> values);
+  // The comparison's table font, for the second event's texts.
+  void SecondColumnFont();
   // The graph information beside the peak table, the rules that close the
   // block, and the trace area's bands.
   void GraphInformation();
@@ -252,6 +217,9 @@ class EventPages {
 
   platform::OutputDevice& Device() const { return ws_.printing.Device(); }
   void Size(double points) const;
+  // Whether the page's record has a wave window (a calibration record has
+  // none: its left and right samples meet).
+  bool HasWindow() const { return values_.SampleSpan > 0; }
   // The colour of channel 0..3 (acoustic, radial, vertical, transverse) for
   // event 1 or the compared event 2.
   int32_t ChannelColor(int channel, int event) const;

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <map>
 
+#include "analysis/HalfCycle.h"
 #include "analysis/Spectrum.h"
 #include "common/TextUtil.h"
 #include "render/EventPages.h"
@@ -121,6 +122,7 @@ int CompareWaves(Context& c) {
   reports::ComparePages pages(c.Ws());
   c.Device();
   const size_t before = c.Messages().Log().size();
+  SetModeFlag(c);
   pages.PrintCompareWaves();
   JsonObject values = CompareValues(pages.Values(), c.Ws());
   return FinishEventPage(c, values, before);
@@ -144,6 +146,7 @@ int CompareFft(Context& c) {
   reports::ComparePages pages(ws);
   c.Device();
   const size_t before = c.Messages().Log().size();
+  SetModeFlag(c);
   pages.PrintCompareFFT();
   JsonObject values = CompareValues(pages.Values(), ws);
   return FinishEventPage(c, values, before);
@@ -153,12 +156,17 @@ int CompareFft(Context& c) {
 // compare-curves view leaves them.
 int CompareCurves(Context& c) {
   if (const int status = PrepareComparePage(c); status != kComplete) return status;
-  if (const int status = PrepareCurves(c); status != kComplete) return status;
+  if (const int status = ApplyCurvesOptions(c); status != kComplete) return status;
   shell::Workspace& ws = c.Ws();
+  const analysis::AnalysisEnvironment env = Environment(ws);
+  if (Refused(c, analysis::LoadCurvePoints(ws.events.Current, ws.analysis, env)) ||
+      Refused(c, analysis::LoadCurvePoints2(ws.events.Current, ws.events.Compare, ws.analysis, env)))
+    return kBadArguments;
   ws.printing.ReportName = QStringLiteral("Compare Curves");
   reports::ComparePages pages(ws);
   c.Device();
   const size_t before = c.Messages().Log().size();
+  SetModeFlag(c);
   pages.PrintCompareCurves();
   JsonObject values = CompareValues(pages.Values(), ws);
   CurveValuesJson(pages.CurvesValues(), values);
@@ -177,7 +185,7 @@ void RegisterComparePageKinds(Registry& r) {
   fft.push_back({"--hanning", true, "--hanning 0|1         the Hanning window"});
   r.Add({"compare-fft", {"EVENT"}, fft, "the two events' spectra (needs --compare)", CompareFft});
   std::vector<tools::OptionSpec> curves = options;
-  for (tools::OptionSpec& option : CurvesOptions()) curves.push_back(std::move(option));
+  for (const tools::OptionSpec& o : CurvesOptions()) curves.push_back(o);
   r.Add({"compare-curves", {"EVENT"}, curves, "the two events' half cycles on the criterion (needs --compare)",
          CompareCurves});
 }

@@ -26,6 +26,7 @@
 #include "common/TextUtil.h"
 #include "eventfile/EventReader.h"
 #include "render/EventPages.h"
+#include "toolkit/EventFields.h"
 #include "reports/EventPages.h"
 
 namespace quorvane::render {
@@ -33,44 +34,6 @@ namespace quorvane::render {
 using tools::JsonObject;
 
 namespace {
-
-// Assigns one header field from its text; false when the field is unknown
-// or the text does not fit it.
-bool SetEventField(eventfile::CurrentEvent& e, const QString& name, const QString& text) {
-  const std::string value = text.toStdString();
-  const std::map<QString, std::string*> texts = {
-      {"CurrentFileName", &e.CurrentFileName}, {"EventNumber", &e.EventNumber},   {"EventYear", &e.EventYear},
-      {"EventMonth", &e.EventMonth},           {"EventDay", &e.EventDay},         {"EventHour", &e.EventHour},
-      {"EventMinute", &e.EventMinute},         {"SerialNumber", &e.SerialNumber}, {"CalibrationDate", &e.CalibrationDate}};
-  if (const auto it = texts.find(name); it != texts.end()) {
-    // Event texts are Windows-1252 bytes.
-    return Utf8ToCp1252(value, *it->second);
-  }
-  bool ok = false;
-  const double number = text.toDouble(&ok);
-  if (!ok) return false;
-  const std::map<QString, int16_t*> whole = {
-      {"SampleRate", &e.SampleRate},         {"RecordLength", &e.RecordLength},   {"SampleBound", &e.SampleBound},
-      {"SeismicTrigger", &e.SeismicTrigger}, {"AcousticTrigger", &e.AcousticTrigger},
-      {"AcousticDivisor", &e.AcousticDivisor}, {"PeakCounts0", &e.PeakCounts[0]}, {"PeakCounts1", &e.PeakCounts[1]},
-      {"PeakCounts2", &e.PeakCounts[2]},     {"PeakCounts3", &e.PeakCounts[3]},   {"PeakFreqA", &e.PeakFreqA},
-      {"PeakFreqR", &e.PeakFreqR},           {"PeakFreqV", &e.PeakFreqV},         {"PeakFreqT", &e.PeakFreqT},
-      {"BatteryLevel", &e.BatteryLevel}};
-  if (const auto it = whole.find(name); it != whole.end()) {
-    if (number != std::floor(number) || number < -32768 || number > 32767) return false;
-    *it->second = static_cast<int16_t>(number);
-    return true;
-  }
-  if (name == QLatin1String("SeismicScale")) {
-    e.SeismicScale = static_cast<float>(number);
-    return true;
-  }
-  if (name == QLatin1String("VectorSumPeak")) {
-    e.VectorSumPeak = static_cast<float>(number);
-    return true;
-  }
-  return false;
-}
 
 // The values a page's blocks passed on, for the values line.
 JsonObject PageValues(const reports::StandardPageValues& v, const shell::Workspace& ws) {
@@ -86,23 +49,8 @@ JsonObject PageValues(const reports::StandardPageValues& v, const shell::Workspa
       .Number("TraceHeight", ws.PlotArea.TraceHeight)
       .Number("TimeLineRate", v.TimeLineRate)
       .Integer("TimeStep", v.TimeStep);
-  std::string bands = "[";
-  for (const reports::BandRecord& b : v.bands) {
-    if (bands.size() > 1) bands += ",";
-    bands += JsonObject().Text("channel", b.channel.toStdString()).Number("Z", b.Z).Str();
-  }
-  values.Raw("bands", bands + "]");
-  std::string checks = "[";
-  for (const reports::CalibrationRecord& r : v.calibration) {
-    if (checks.size() > 1) checks += ",";
-    checks += JsonObject()
-                  .Text("channel", r.channel.toStdString())
-                  .Integer("event", r.event)
-                  .Number("value", r.value)
-                  .Text("text", r.text.toStdString())
-                  .Str();
-  }
-  values.Raw("calibration", checks + "]");
+  values.Raw("bands", BandsJson(v.bands));
+  values.Raw("calibration", CalibrationJson(v.calibration, true));
   values.Number("VectorSumMax", ws.analysis.VectorSumMax);
   return values;
 }
@@ -110,10 +58,11 @@ JsonObject PageValues(const reports::StandardPageValues& v, const shell::Workspa
 int Standard(Context& c) {
   if (!c.LoadEvent(c.Positional(0))) return c.Error(QStringLiteral("cannot read ") + c.Positional(0));
   if (const int status = PrepareEventPage(c); status != kComplete) return status;
-  reports::EventPages pages(c.Ws());
+  reports::EventPages& pages = c.Pages();
   c.Device();
   int16_t headingOnly = c.Has("--heading-only") ? 1 : 0;
   const size_t before = c.Messages().Log().size();
+  SetModeFlag(c);
   pages.PrintStandard(headingOnly);
   JsonObject values = PageValues(pages.Values(), c.Ws());
   return FinishEventPage(c, values, before);
@@ -142,10 +91,11 @@ int ResponseWave(Context& c) {
   const analysis::AnalysisStatus status = analysis::ComputeResponseWave(ws.events.Current, ws.analysis, env);
   if (!status.ok) return c.Error(QStringLiteral("the response computation refused: ") +
                                  QString::fromStdString(status.description));
-  reports::EventPages pages(ws);
+  reports::EventPages& pages = c.Pages();
   c.Device();
   int16_t headingOnly = 1;
   const size_t before = c.Messages().Log().size();
+  SetModeFlag(c);
   pages.PrintStandard(headingOnly);
   pages.PrintResponseWave();
   JsonObject values = PageValues(pages.Values(), ws);
@@ -164,13 +114,86 @@ std::vector<tools::OptionSpec> EventPageOptions() {
       {"--logo", true, "--logo PNG            the report logo's picture"},
       {"--logo-position", true, "--logo-position N     its place, 0 to 5"},
       {"--event", true, "--event FIELD=VALUE   one header field of the event (repeatable)"},
+      {"--samples", true, "--samples C:FROM..TO=COUNTS  samples FROM to TO of channel C (0 acoustic .. 3 transverse)\n"
+                          "                      set to COUNTS after the read; end-N is SampleBound - N (repeatable)"},
+      {"--mode-flag", true, "--mode-flag TEXT      ModeFlag just before the page (\"Cancel Print\")"},
   };
+}
+
+namespace {
+
+// One end of a --samples range: a sample number, or end-N.
+bool SampleIndex(const QString& text, int32_t bound, int32_t& index) {
+  bool ok = false;
+  if (text.startsWith(QLatin1String("end-"))) {
+    const int n = text.mid(4).toInt(&ok);
+    index = bound - n;
+    return ok;
+  }
+  index = text.toInt(&ok);
+  return ok;
+}
+
+// Sets the samples of each --samples C:FROM..TO=COUNTS; false (said) when
+// one is malformed or outside the recorded samples.
+bool SetSamples(Context& c, eventfile::CurrentEvent& e) {
+  for (const QString& spec : c.Args().Values("--samples")) {
+    const qsizetype colon = spec.indexOf(QLatin1Char(':')), dots = spec.indexOf(QLatin1String("..")),
+                    eq = spec.indexOf(QLatin1Char('='));
+    bool ok = colon > 0 && dots > colon && eq > dots;
+    int channel = 0, counts = 0;
+    int32_t from = 0, to = 0;
+    if (ok) channel = spec.left(colon).toInt(&ok);
+    ok = ok && SampleIndex(spec.mid(colon + 1, dots - colon - 1), e.SampleBound, from) &&
+         SampleIndex(spec.mid(dots + 2, eq - dots - 2), e.SampleBound, to);
+    if (ok) counts = spec.mid(eq + 1).toInt(&ok);
+    if (!ok || channel < 0 || channel > 3) {
+      c.Error(QStringLiteral("--samples takes C:FROM..TO=COUNTS, not ") + spec);
+      return false;
+    }
+    for (int32_t k = from; k <= to; ++k) {
+      if (k < 0 || k > e.SampleBound) {
+        c.Error(QStringLiteral("--samples reaches past the recorded samples: ") + spec);
+        return false;
+      }
+      e.EventData.At(channel, k) = counts;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void SetModeFlag(Context& c) {
+  if (c.Has("--mode-flag")) c.Ws().events.Status.ModeFlag = c.Value("--mode-flag").toStdString();
+}
+
+std::string BandsJson(const std::vector<reports::BandRecord>& bands) {
+  std::string out = "[";
+  for (const reports::BandRecord& b : bands) {
+    if (out.size() > 1) out += ",";
+    out += JsonObject().Text("channel", b.channel.toStdString()).Number("Z", b.Z).Str();
+  }
+  return out + "]";
+}
+
+std::string CalibrationJson(const std::vector<reports::CalibrationRecord>& records, bool withEvent) {
+  std::string out = "[";
+  for (const reports::CalibrationRecord& r : records) {
+    if (out.size() > 1) out += ",";
+    JsonObject o;
+    o.Text("channel", r.channel.toStdString());
+    if (withEvent) o.Integer("event", r.event);
+    out += o.Number("value", r.value).Text("text", r.text.toStdString()).Str();
+  }
+  return out + "]";
 }
 
 int PrepareEventPage(Context& c) {
   shell::Workspace& ws = c.Ws();
   eventfile::EventWorkspace& events = ws.events;
   eventfile::CurrentEvent& e = events.Current;
+  if (!SetSamples(c, e)) return kBadArguments;
   // The second event of a comparison.
   if (c.Has("--compare")) {
     eventfile::ReaderEnvironment env;
@@ -263,7 +286,7 @@ int PrepareEventPage(Context& c) {
   }
   for (const QString& assignment : c.Args().Values("--event")) {
     const qsizetype eq = assignment.indexOf(QLatin1Char('='));
-    if (eq < 1 || !SetEventField(e, assignment.left(eq), assignment.mid(eq + 1)))
+    if (eq < 1 || !tools::SetEventField(e, assignment.left(eq), assignment.mid(eq + 1)))
       return c.Error(QStringLiteral("--event takes FIELD=VALUE of a header field, not ") + assignment);
   }
   return kComplete;

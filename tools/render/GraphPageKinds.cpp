@@ -28,8 +28,6 @@ namespace quorvane::render {
 
 using tools::JsonObject;
 
-// A whole-number option within [low, high] into `field`; false (said) when
-// it is not one.
 bool WholeOption(Context& c, const char* option, int low, int high, int16_t& field) {
   if (!c.Has(option)) return true;
   int value = 0;
@@ -54,6 +52,74 @@ bool WordOption(Context& c, const char* option, const QStringList& words, QStrin
   }
   field = value;
   return true;
+}
+
+// The heading, then the page; the values line.
+int DrawPage(Context& c, void (reports::EventPages::*page)()) {
+  shell::Workspace& ws = c.Ws();
+  reports::EventPages& pages = c.Pages();
+  c.Device();
+  int16_t headingOnly = 1;
+  const size_t before = c.Messages().Log().size();
+  SetModeFlag(c);
+  pages.PrintStandard(headingOnly);
+  (pages.*page)();
+  JsonObject values;
+  values.Number("PlotTop", ws.PlotArea.PlotTop)
+      .Number("PlotBottom", ws.PlotArea.PlotBottom)
+      .Integer("TraceCount", ws.TraceCount)
+      .Text("TextBuffer", ws.events.Status.TextBuffer);
+  GraphValuesJson(pages.GraphValues(), values, true);
+  return FinishEventPage(c, values, before);
+}
+
+int Prepare(Context& c) {
+  if (!c.LoadEvent(c.Positional(0))) return c.Error(QStringLiteral("cannot read ") + c.Positional(0));
+  return PrepareEventPage(c);
+}
+
+int Fft(Context& c) {
+  if (const int status = Prepare(c); status != kComplete) return status;
+  shell::Workspace& ws = c.Ws();
+  if (!ApplySpectrumOptions(c)) return kBadArguments;
+  // The spectra, then the peaks of the band drawn, as the window's view.
+  const analysis::AnalysisEnvironment env = Environment(ws);
+  if (Refused(c, analysis::ComputeFFT(ws.events.Current, ws.analysis, env))) return kBadArguments;
+  if (ws.CompareMode != 0 && Refused(c, analysis::ComputeFFT2(ws.events, ws.analysis, env))) return kBadArguments;
+  if (Refused(c, analysis::FindFFTPeaks(ws.events.Current, ws.analysis, env))) return kBadArguments;
+  ws.printing.ReportName = QStringLiteral("FFT");
+  return DrawPage(c, &reports::EventPages::PrintFFT);
+}
+
+int Curves(Context& c) {
+  if (const int status = Prepare(c); status != kComplete) return status;
+  shell::Workspace& ws = c.Ws();
+  if (const int status = ApplyCurvesOptions(c); status != kComplete) return status;
+  // The half cycles of the event (and of the compared one).
+  const analysis::AnalysisEnvironment env = Environment(ws);
+  if (Refused(c, analysis::LoadCurvePoints(ws.events.Current, ws.analysis, env))) return kBadArguments;
+  if (ws.CompareMode != 0 &&
+      Refused(c, analysis::LoadCurvePoints2(ws.events.Current, ws.events.Compare, ws.analysis, env)))
+    return kBadArguments;
+  ws.printing.ReportName = QStringLiteral("Curves");
+  return DrawPage(c, &reports::EventPages::PrintCurves);
+}
+
+int Response(Context& c) {
+  if (const int status = Prepare(c); status != kComplete) return status;
+  shell::Workspace& ws = c.Ws();
+  if (!WholeOption(c, "--damping", 0, 99, ws.settings.Analysis.Damping) ||
+      !WholeOption(c, "--response-low", -32768, 32767, ws.ResponseLowFreq) ||
+      !WholeOption(c, "--response-high", -32768, 32767, ws.ResponseHighFreq))
+    return kBadArguments;
+  const analysis::AnalysisEnvironment env = Environment(ws);
+  if (Refused(c, analysis::ComputeResponseSpectra(ws.events.Current, ws.analysis, env))) return kBadArguments;
+  // The view's drawing leaves the largest peak in ResponseMax, which the
+  // page reads.
+  const analysis::Row<float>& peaks = ws.analysis.AnalysisPeaks;
+  ws.analysis.ResponseMax = std::max({peaks[0], peaks[1], peaks[2]});
+  ws.printing.ReportName = QStringLiteral("PSRV");
+  return DrawPage(c, &reports::EventPages::PrintResponse);
 }
 
 }  // namespace
@@ -103,21 +169,6 @@ std::string DivisorsJson(const std::vector<reports::DivisorRecord>& divisors) {
   return list + "]";
 }
 
-namespace {
-
-void GraphValuesJson(const reports::GraphPageValues& g, JsonObject& values) {
-  values.Raw("slots", SlotsJson(g.slotRecords))
-      .Number("VelocityLow", g.VelocityLow)
-      .Number("VelocityHigh", g.VelocityHigh)
-      .Number("BinsPerHz", g.BinsPerHz)
-      .Number("BinsPerHz2", g.BinsPerHz2)
-      .Number("CommonPeak", g.CommonPeak);
-  values.Raw("divisors", DivisorsJson(g.divisors));
-  CurveValuesJson(g, values);
-}
-
-}  // namespace
-
 void CurveValuesJson(const reports::GraphPageValues& g, JsonObject& values) {
   std::string marked = "[";
   for (const reports::MarkRecord& m : g.marked) {
@@ -149,56 +200,50 @@ void CurveValuesJson(const reports::GraphPageValues& g, JsonObject& values) {
   values.Raw("curves", curves + "]");
 }
 
-namespace {
-
-// The heading, then the page; the values line.
-int DrawPage(Context& c, void (reports::EventPages::*page)()) {
-  shell::Workspace& ws = c.Ws();
-  reports::EventPages pages(ws);
-  c.Device();
-  int16_t headingOnly = 1;
-  const size_t before = c.Messages().Log().size();
-  pages.PrintStandard(headingOnly);
-  (pages.*page)();
-  JsonObject values;
-  values.Number("PlotTop", ws.PlotArea.PlotTop)
-      .Number("PlotBottom", ws.PlotArea.PlotBottom)
-      .Integer("TraceCount", ws.TraceCount)
-      .Text("TextBuffer", ws.events.Status.TextBuffer);
-  GraphValuesJson(pages.GraphValues(), values);
-  return FinishEventPage(c, values, before);
+void GraphValuesJson(const reports::GraphPageValues& g, JsonObject& values, bool eventPage) {
+  values.Raw("slots", SlotsJson(g.slotRecords));
+  if (eventPage) values.Number("VelocityLow", g.VelocityLow).Number("VelocityHigh", g.VelocityHigh);
+  values.Number("BinsPerHz", g.BinsPerHz);
+  if (eventPage) values.Number("BinsPerHz2", g.BinsPerHz2);
+  values.Number("CommonPeak", g.CommonPeak);
+  values.Raw("divisors", DivisorsJson(g.divisors));
+  CurveValuesJson(g, values);
 }
 
-int Prepare(Context& c) {
-  if (!c.LoadEvent(c.Positional(0))) return c.Error(QStringLiteral("cannot read ") + c.Positional(0));
-  return PrepareEventPage(c);
+std::vector<tools::OptionSpec> SpectrumOptions() {
+  return {
+      {"--low", true, "--low L               the band's low end in Hz"},
+      {"--high", true, "--high H              the band's high end in Hz"},
+      {"--hanning", true, "--hanning 0|1         a Hanning window before the transform"},
+      {"--fft-type", true, "--fft-type Amplitude|Power"},
+      {"--amplitude-axis", true, "--amplitude-axis Scaled|Relative"},
+      {"--frequency-axis", true, "--frequency-axis Linear|Logarithmic"},
+  };
 }
 
-int Fft(Context& c) {
-  if (const int status = Prepare(c); status != kComplete) return status;
-  shell::Workspace& ws = c.Ws();
-  shell::AnalysisSettings& a = ws.settings.Analysis;
+bool ApplySpectrumOptions(Context& c) {
+  shell::AnalysisSettings& a = c.Ws().settings.Analysis;
   if (a.FFTType.isEmpty()) a.FFTType = QStringLiteral("Amplitude");
   if (a.FFTAmplitudeAxis.isEmpty()) a.FFTAmplitudeAxis = QStringLiteral("Scaled");
   if (a.FFTFrequencyAxis.isEmpty()) a.FFTFrequencyAxis = QStringLiteral("Logarithmic");
-  if (!WholeOption(c, "--low", 0, 32767, a.FFTLowFreq) || !WholeOption(c, "--high", 0, 32767, a.FFTHighFreq) ||
-      !WholeOption(c, "--hanning", 0, 1, a.HanningWindow) ||
-      !WordOption(c, "--fft-type", {"Amplitude", "Power"}, a.FFTType) ||
-      !WordOption(c, "--amplitude-axis", {"Scaled", "Relative"}, a.FFTAmplitudeAxis) ||
-      !WordOption(c, "--frequency-axis", {"Linear", "Logarithmic"}, a.FFTFrequencyAxis))
-    return kBadArguments;
-  // The spectra, then the peaks of the band drawn, as the window's view.
-  const analysis::AnalysisEnvironment env = Environment(ws);
-  if (Refused(c, analysis::ComputeFFT(ws.events.Current, ws.analysis, env))) return kBadArguments;
-  if (ws.CompareMode != 0 && Refused(c, analysis::ComputeFFT2(ws.events, ws.analysis, env))) return kBadArguments;
-  if (Refused(c, analysis::FindFFTPeaks(ws.events.Current, ws.analysis, env))) return kBadArguments;
-  ws.printing.ReportName = QStringLiteral("FFT");
-  return DrawPage(c, &reports::EventPages::PrintFFT);
+  return WholeOption(c, "--low", 0, 32767, a.FFTLowFreq) && WholeOption(c, "--high", 0, 32767, a.FFTHighFreq) &&
+         WholeOption(c, "--hanning", 0, 1, a.HanningWindow) &&
+         WordOption(c, "--fft-type", {"Amplitude", "Power"}, a.FFTType) &&
+         WordOption(c, "--amplitude-axis", {"Scaled", "Relative"}, a.FFTAmplitudeAxis) &&
+         WordOption(c, "--frequency-axis", {"Linear", "Logarithmic"}, a.FFTFrequencyAxis);
 }
 
-}  // namespace
+std::vector<tools::OptionSpec> CurvesOptions() {
+  return {
+      {"--criterion", true, "--criterion N         the criterion's Index"},
+      {"--vfcurves", true, "--vfcurves DB         the criteria database (else the standard one)"},
+      {"--curves-low", true, "--curves-low L        the band's low end in Hz"},
+      {"--curves-high", true, "--curves-high H       the band's high end in Hz"},
+      {"--vf-units", true, "--vf-units 0|1        in/s or mm/s"},
+  };
+}
 
-int PrepareCurves(Context& c) {
+int ApplyCurvesOptions(Context& c) {
   shell::Workspace& ws = c.Ws();
   shell::AnalysisSettings& a = ws.settings.Analysis;
   int16_t criterion = static_cast<int16_t>(ws.CriterionIndex);
@@ -218,64 +263,15 @@ int PrepareCurves(Context& c) {
   } else if (const shell::DatabaseResult made = shell::Create_VFCurvesDatabase(path); !made.ok) {
     return c.Error(QStringLiteral("cannot make the criteria database: ") + made.error);
   }
-  // The half cycles of the event (and of the compared one).
-  const analysis::AnalysisEnvironment env = Environment(ws);
-  if (Refused(c, analysis::LoadCurvePoints(ws.events.Current, ws.analysis, env))) return kBadArguments;
-  if (ws.CompareMode != 0 &&
-      Refused(c, analysis::LoadCurvePoints2(ws.events.Current, ws.events.Compare, ws.analysis, env)))
-    return kBadArguments;
   return kComplete;
-}
-
-namespace {
-
-int Curves(Context& c) {
-  if (const int status = Prepare(c); status != kComplete) return status;
-  if (const int status = PrepareCurves(c); status != kComplete) return status;
-  c.Ws().printing.ReportName = QStringLiteral("Curves");
-  return DrawPage(c, &reports::EventPages::PrintCurves);
-}
-
-int Response(Context& c) {
-  if (const int status = Prepare(c); status != kComplete) return status;
-  shell::Workspace& ws = c.Ws();
-  if (!WholeOption(c, "--damping", 0, 99, ws.settings.Analysis.Damping) ||
-      !WholeOption(c, "--response-low", -32768, 32767, ws.ResponseLowFreq) ||
-      !WholeOption(c, "--response-high", -32768, 32767, ws.ResponseHighFreq))
-    return kBadArguments;
-  const analysis::AnalysisEnvironment env = Environment(ws);
-  if (Refused(c, analysis::ComputeResponseSpectra(ws.events.Current, ws.analysis, env))) return kBadArguments;
-  // The view's drawing leaves the largest peak in ResponseMax, which the
-  // page reads.
-  const analysis::Row<float>& peaks = ws.analysis.AnalysisPeaks;
-  ws.analysis.ResponseMax = std::max({peaks[0], peaks[1], peaks[2]});
-  ws.printing.ReportName = QStringLiteral("PSRV");
-  return DrawPage(c, &reports::EventPages::PrintResponse);
-}
-
-}  // namespace
-
-std::vector<tools::OptionSpec> CurvesOptions() {
-  return {
-      {"--criterion", true, "--criterion N         the criterion's Index"},
-      {"--vfcurves", true, "--vfcurves DB         the criteria database (else the standard one)"},
-      {"--curves-low", true, "--curves-low L        the band's low end in Hz"},
-      {"--curves-high", true, "--curves-high H       the band's high end in Hz"},
-      {"--vf-units", true, "--vf-units 0|1        in/s or mm/s"},
-  };
 }
 
 void RegisterGraphPageKinds(Registry& r) {
   std::vector<tools::OptionSpec> fft = EventPageOptions();
-  fft.push_back({"--low", true, "--low L               the band's low end in Hz"});
-  fft.push_back({"--high", true, "--high H              the band's high end in Hz"});
-  fft.push_back({"--hanning", true, "--hanning 0|1         a Hanning window before the transform"});
-  fft.push_back({"--fft-type", true, "--fft-type Amplitude|Power"});
-  fft.push_back({"--amplitude-axis", true, "--amplitude-axis Scaled|Relative"});
-  fft.push_back({"--frequency-axis", true, "--frequency-axis Linear|Logarithmic"});
+  for (const tools::OptionSpec& o : SpectrumOptions()) fft.push_back(o);
   r.Add({"fft", {"EVENT"}, fft, "the spectrum page under the standard heading", Fft});
   std::vector<tools::OptionSpec> curves = EventPageOptions();
-  for (tools::OptionSpec& option : CurvesOptions()) curves.push_back(std::move(option));
+  for (const tools::OptionSpec& o : CurvesOptions()) curves.push_back(o);
   r.Add({"curves", {"EVENT"}, curves, "the velocity/frequency page under the standard heading", Curves});
   std::vector<tools::OptionSpec> response = EventPageOptions();
   response.push_back({"--damping", true, "--damping N           the oscillators' damping in percent"});

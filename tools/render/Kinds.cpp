@@ -12,6 +12,8 @@ void RegisterAll(Registry& registry) {
   RegisterEventPageKinds(registry);
   RegisterGraphPageKinds(registry);
   RegisterComparePageKinds(registry);
+  RegisterConvertPageKinds(registry);
+  RegisterSummaryKinds(registry);
 }
 
 }  // namespace quorvane::render
