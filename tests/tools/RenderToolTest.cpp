@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <set>
 
 #include "graphs/CriteriaFixture.h"
 #include "support/SampleEvents.h"
@@ -154,6 +155,45 @@ TEST(RenderTool, TheStandardPageEndsItsRecordingWithTheValuesOfItsBlocks) {
   EXPECT_EQ(RunTool(QUORVANE_RENDER, {"standard", dir.filePath("missing.dtb")}).status, 2);
 }
 
+// The tool computes what opening the event computes: with
+// IncludeOtherPeaks the standard page shows the displacement and
+// acceleration peaks, as the program's print does.
+TEST(RenderTool, TheStandardPageShowsThePeaksOpeningTheEventComputes) {
+  QTemporaryDir dir;
+  testsupport::WriteSampleFolder(dir.path().toStdString());
+  const QString ops = dir.filePath("page.jsonl");
+  auto run = RunTool(QUORVANE_RENDER, {"standard", dir.filePath("EV001.DTB"), "--set", "Startup/IncludeOtherPeaks=True",
+                                       "--ops", ops});
+  ASSERT_EQ(run.status, 0);
+  QStringList texts;
+  for (const QJsonObject& op : OpsOf(ops))
+    if (op["op"] == "text") texts << op["text"].toString();
+  const qsizetype displacement = texts.indexOf("Displacement:");
+  const qsizetype acceleration = texts.indexOf("Acceleration:");
+  ASSERT_GE(displacement, 0);
+  ASSERT_GE(acceleration, 0);
+  EXPECT_TRUE(texts.value(displacement + 1).endsWith("mm"));
+  EXPECT_NE(texts.value(displacement + 1), "0.000000in  0.000000mm");
+  EXPECT_NE(texts.value(acceleration + 1), "0.000000g's");
+}
+
+// The printers: the program's own (the default) or the platform's; a
+// printer is chosen by name. The platform's printers print on paper, never
+// into a PDF or an image.
+TEST(RenderTool, ThePrinterSystemAndThePrinterAreChosen) {
+  QTemporaryDir dir;
+  testsupport::WriteSampleFolder(dir.path().toStdString());
+  const QString event = dir.filePath("EV001.DTB"), ops = dir.filePath("page.jsonl");
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"standard", event, "--printer-system", "fake", "--printer",
+                                      "quorvane test printer", "--ops", ops}).status, 0);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"standard", event, "--printer", "No Such Printer", "--ops", ops}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"standard", event, "--printer-system", "lpr"}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"standard", event, "--printer-system", "qt", "--pdf", dir.filePath("x.pdf")}).status,
+            2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"standard", event, "--printer-system", "qt", "--png", dir.filePath("x.png")}).status,
+            2);
+}
+
 TEST(RenderTool, TheComparedEventAndTheLogoOnTheStandardPage) {
   QTemporaryDir dir;
   testsupport::WriteSampleFolder(dir.path().toStdString());
@@ -269,6 +309,46 @@ TEST(RenderTool, TheCurvesPageWithTheStandardCriteriaOrAGivenDatabase) {
             2);
 }
 
+// Each comparison page draws both events under one heading and ends its
+// recording with records of both; it needs the second event.
+TEST(RenderTool, TheComparisonPagesDrawBothEvents) {
+  QTemporaryDir dir;
+  testsupport::WriteSampleFolder(dir.path().toStdString());
+  const QString first = dir.filePath("EV007.DTB"), second = dir.filePath("EV001.DTB"), ops = dir.filePath("page.jsonl");
+  struct Case {
+    const char* kind;
+    QStringList options;
+    const char* records;  // a list of the values line holding both events' records
+  } const cases[] = {
+      {"compare-waves", {"--channels", "RVT"}, "blocks"},
+      {"compare-fft", {"--low", "1", "--high", "100", "--hanning", "1"}, "slots"},
+      {"compare-curves", {"--criterion", "0", "--curves-low", "1", "--curves-high", "250"}, "curves"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    QStringList args = {c.kind, first, "--compare", second, "--event2", "EventNumber2=4321", "--ops", ops};
+    args += c.options;
+    auto run = RunTool(QUORVANE_RENDER, args);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<QJsonObject> lines = OpsOf(ops);
+    ASSERT_FALSE(lines.empty());
+    const QJsonObject values = lines.back();
+    EXPECT_EQ(values["job"].toString(), "ended");
+    EXPECT_TRUE(values["error"].isNull());
+    std::set<int> events;
+    for (const QJsonValue& r : values[c.records].toArray()) events.insert(r.toObject()["event"].toInt());
+    EXPECT_EQ(events, (std::set<int>{1, 2}));
+    // The second event's file line takes the header field given.
+    bool number = false;
+    for (const QJsonObject& op : lines) number = number || op["text"].toString().contains("4321");
+    EXPECT_TRUE(number);
+    EXPECT_EQ(RunTool(QUORVANE_RENDER, {c.kind, first}).status, 2);
+  }
+  EXPECT_EQ(
+      RunTool(QUORVANE_RENDER, {"compare-waves", first, "--compare", second, "--event2", "PeakFreqR2=x"}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"compare-fft", first, "--compare", second, "--hanning", "2"}).status, 2);
+}
+
 TEST(RenderTool, TheResponseSpectraPageAfterTheResponseComputation) {
   QTemporaryDir dir;
   testsupport::WriteSampleFolder(dir.path().toStdString());
@@ -291,6 +371,95 @@ TEST(RenderTool, TheResponseSpectraPageAfterTheResponseComputation) {
   run = RunTool(QUORVANE_RENDER, {"response", dir.filePath("EV007.DTB"), "--response-high", "60", "--ops", ops});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(OpsOf(ops).back()["error"].toObject()["number"].toInt(), 9);
+}
+
+TEST(RenderTool, TheDerivedWavePagesAfterTheConversionOfTheirMode) {
+  QTemporaryDir dir;
+  testsupport::WriteSampleFolder(dir.path().toStdString());
+  const QString event = dir.filePath("EV007.DTB"), ops = dir.filePath("page.jsonl");
+  auto wave = RunTool(QUORVANE_RENDER, {"convert", event, "--mode", "3", "--channels", "RVTS", "--ops", ops});
+  ASSERT_EQ(wave.status, 0) << wave.out;
+  QJsonObject values = OpsOf(ops).back();
+  EXPECT_EQ(values["job"].toString(), "ended");
+  EXPECT_EQ(values["bands"].toArray().size(), 4);
+  EXPECT_EQ(values["calibration"].toArray().size(), 3);
+  EXPECT_GT(values["DisplayScale"].toDouble(), 0);
+  EXPECT_EQ(values["TextBuffer"].toString().left(6), "Scale:");
+
+  // The spectra of the acceleration wave, and its criteria page.
+  auto spectra = RunTool(QUORVANE_RENDER, {"convert-fft", event, "--mode", "41", "--low", "1", "--high", "200",
+                                           "--amplitude-axis", "Relative", "--ops", ops});
+  ASSERT_EQ(spectra.status, 0) << spectra.out;
+  values = OpsOf(ops).back();
+  EXPECT_EQ(values["slots"].toArray().size(), 3);
+  EXPECT_EQ(values["AnalysisPeaks"].toArray().size(), 3);
+  EXPECT_GT(values["FFTSize"].toInt(), 0);
+  EXPECT_GT(values["CommonPeak"].toDouble(), 0);
+  EXPECT_EQ(values["divisors"].toArray()[0].toObject()["divisor"].toDouble(), values["CommonPeak"].toDouble());
+  ASSERT_FALSE(values["SeparatorY"].isNull());
+  auto curves = RunTool(QUORVANE_RENDER, {"convert-curves", event, "--mode", "32", "--criterion", "0",
+                                          "--curves-low", "1", "--curves-high", "250", "--ops", ops});
+  ASSERT_EQ(curves.status, 0) << curves.out;
+  values = OpsOf(ops).back();
+  EXPECT_EQ(values["curves"].toArray().size(), 9);
+  EXPECT_LT(values["AmplitudeLow"].toDouble(), values["AmplitudeHigh"].toDouble());
+
+  // The heading alone, its pulses flattened: the job ends with the page.
+  auto heading = RunTool(QUORVANE_RENDER, {"convert-heading", event, "--mode", "42", "--whole-page", "--samples",
+                                           "1:end-50..end-10=0", "--ops", ops});
+  ASSERT_EQ(heading.status, 0) << heading.out;
+  values = OpsOf(ops).back();
+  EXPECT_EQ(values["job"].toString(), "ended");
+  EXPECT_TRUE(values["SeparatorY"].isNull());
+  const QJsonObject radial = values["calibration"].toArray()[0].toObject();
+  EXPECT_EQ(radial["channel"].toString(), "R");
+  EXPECT_EQ(radial["value"].toDouble(), 0);
+
+  // The cancel word kills the job after the first band.
+  auto cancelled = RunTool(QUORVANE_RENDER, {"convert", event, "--mode", "4", "--mode-flag", "Cancel Print", "--ops",
+                                             ops});
+  EXPECT_EQ(cancelled.status, 0);
+  values = OpsOf(ops).back();
+  EXPECT_EQ(values["job"].toString(), "killed");
+  EXPECT_TRUE(values["error"].isNull());
+  EXPECT_EQ(values["bands"].toArray().size(), 1);
+
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"convert", event, "--mode", "31"}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"convert-fft", event}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"convert", event, "--mode", "3", "--samples", "5:0..1=0"}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"convert", event, "--mode", "3", "--samples", "1:0..end+1=0"}).status, 2);
+}
+
+TEST(RenderTool, ThePonderationPageAfterTheWeighting) {
+  QTemporaryDir dir;
+  testsupport::WriteSampleFolder(dir.path().toStdString());
+  const QString event = dir.filePath("EV007.DTB"), ops = dir.filePath("page.jsonl");
+  auto run = RunTool(QUORVANE_RENDER, {"ponderation", event, "--ops", ops, "--lang", "fr"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::vector<QJsonObject> lines = OpsOf(ops);
+  QJsonObject values = lines.back();
+  EXPECT_EQ(values["job"].toString(), "ended");
+  EXPECT_EQ(values["weighted"].toObject()["bands"].toArray().size(), 4);
+  EXPECT_EQ(values["recorded"].toObject()["bands"].toArray().size(), 4);
+  EXPECT_EQ(values["calibration"].toArray().size(), 3);
+  EXPECT_GT(values["SeparatorY"].toDouble(), values["weighted"].toObject()["PlotBottom"].toDouble());
+  EXPECT_EQ(values["PlotTop"].toDouble(), values["recorded"].toObject()["PlotTop"].toDouble());
+  EXPECT_GT(values["PonderationFreqR"].toDouble(), 0);
+  bool duration = false, caption = false;
+  for (const QJsonObject& op : lines) {
+    duration = duration || op["text"].toString() == QStringLiteral("Durée: ");
+    caption = caption || op["text"].toString() == QStringLiteral("Vibration originale");
+  }
+  EXPECT_TRUE(duration);
+  EXPECT_TRUE(caption);
+  // A weighted wave of no full scale: the error path before any trace.
+  auto flat = RunTool(QUORVANE_RENDER, {"ponderation", event, "--samples", "1:0..end-0=0", "--samples",
+                                        "2:0..end-0=0", "--samples", "3:0..end-0=0", "--ops", ops});
+  EXPECT_EQ(flat.status, 1);
+  values = OpsOf(ops).back();
+  EXPECT_EQ(values["error"].toObject()["number"].toInt(), 11);
+  EXPECT_EQ(values["job"].toString(), "killed");
+  EXPECT_TRUE(values["weighted"].toObject()["bands"].toArray().isEmpty());
 }
 
 }  // namespace
