@@ -18,6 +18,8 @@
 #include "waveviews/InstallWaveViews.h"
 #include "bargraph/BarReports.h"
 #include "batch/BatchWindows.h"
+#include "regression/RegressionPages.h"
+#include "regression/RegressionWindows.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -29,6 +31,8 @@ int main(int argc, char** argv) {
   quorvane::bargraph::RegisterBarReports(ws);
   quorvane::shell::SettingsStore store(quorvane::shell::SettingsStore::DefaultPath("Quorvane2003"));
   quorvane::batch::RegisterBatchWindows(ws, store);
+  quorvane::regression::RegisterRegressionReports(ws);
+  quorvane::regression::RegisterRegressionWindows(ws);
 
   quorvane::shell::StartupEnvironment env;
   env.programFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

@@ -115,6 +115,8 @@ void RegisterConvertedViews(Registry& registry);
 // The batch window and the conversion to text files (BatchDrive.cpp); after
 // the main window, whose open-folder it extends.
 void RegisterBatch(Registry& registry);
+// The regression windows (RegressionDrive.cpp).
+void RegisterRegression(Registry& registry);
 
 // One run of the program under a script.
 class Session {

@@ -15,6 +15,7 @@ void RegisterAll(Registry& registry) {
   RegisterConvertedViews(registry);
   RegisterBarGraph(registry);
   RegisterBatch(registry);
+  RegisterRegression(registry);
 }
 
 }  // namespace quorvane::drive

@@ -8,6 +8,7 @@
 //   quorvane-inspect bar-grid FILE [--left L] [--right R]
 //   quorvane-inspect bar-xlsx FILE [--left L] [--right R] --out X.xlsx
 //   quorvane-inspect convert-text EVENT --folder DIR [--lang L] [--decimal-comma] [--cancel-at-row K]
+//   quorvane-inspect regdb PATH [--create] [--select [--sort I,J] [--descending] [--filter ROW:OP:VALUE]... [--or]]
 //   quorvane-inspect split IMAGE [--cal-date TEXT]
 //   quorvane-inspect analyse FILE --what KIND [options]  (see its usage)
 //   quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]  (see its usage)
@@ -45,6 +46,7 @@ int ResponseListCommand(const std::vector<std::string>& args);
 int BarGridCommand(const std::vector<std::string>& args);
 int BarXlsxCommand(const std::vector<std::string>& args);
 int ConvertTextCommand(const std::vector<std::string>& args);
+int RegdbCommand(const std::vector<std::string>& args);
 }
 
 namespace fs = std::filesystem;
@@ -62,6 +64,7 @@ int Usage() {
                "  quorvane-inspect bar-grid FILE [--left L] [--right R]\n"
                "  quorvane-inspect bar-xlsx FILE [--left L] [--right R] --out X.xlsx\n"
                "  quorvane-inspect convert-text EVENT --folder DIR [--lang L] [--decimal-comma] [--cancel-at-row K]\n"
+               "  quorvane-inspect regdb PATH [--create] [--select [--sort I,J] [--descending] [--filter ROW:OP:VALUE]... [--or]]\n"
                "  quorvane-inspect split IMAGE [--cal-date TEXT]\n"
                "  quorvane-inspect analyse FILE --what KIND [options]\n"
                "  quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]\n"
@@ -411,6 +414,7 @@ int main(int argc, char** argv) {
   if (command == "bar-grid") return quorvane::tools::BarGridCommand(args);
   if (command == "bar-xlsx") return quorvane::tools::BarXlsxCommand(args);
   if (command == "convert-text") return quorvane::tools::ConvertTextCommand(args);
+  if (command == "regdb") return quorvane::tools::RegdbCommand(args);
   if (command == "split") return SplitCommand(args);
   if (command == "list") return ListCommand(args);
   if (command == "make-samples") return MakeSamplesCommand(args);

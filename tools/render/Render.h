@@ -65,6 +65,8 @@ void RegisterBarKinds(Registry& registry);
 void RegisterEventPageKinds(Registry& registry);
 // fft, curves, response (GraphPageKinds.cpp).
 void RegisterGraphPageKinds(Registry& registry);
+// regression-cover, regression-data (RegressionKinds.cpp).
+void RegisterRegressionKinds(Registry& registry);
 
 // The options every kind takes.
 std::vector<tools::OptionSpec> CommonOptions();
