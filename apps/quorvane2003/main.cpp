@@ -7,6 +7,7 @@
 #include "analysisoutput/OutputCommands.h"
 #include "convertedviews/ConvertedViews.h"
 #include "mainwindow/MainForm.h"
+#include "reports/ConvertPages.h"
 #include "reports/EventPages.h"
 #include "reports/ReportLogo.h"
 #include "shell/ScreenForms.h"
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
   // The report pages every preview, print and export reaches.
   const auto pages = std::make_shared<quorvane::reports::EventPages>(ws);
   quorvane::reports::RegisterEventPages(ws.printing.Catalog, pages);
+  const auto derived = std::make_shared<quorvane::reports::ConvertPages>(ws);
+  quorvane::reports::RegisterConvertedPages(ws.printing.Catalog, derived);
+  quorvane::reports::RegisterPonderationPage(ws.printing.Catalog, derived);
 
   quorvane::mainwindow::MainForm main(ws, store);
   main.paintLogo = [&ws] { quorvane::reports::PaintLogo(ws); };

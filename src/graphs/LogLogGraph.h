@@ -29,8 +29,8 @@ constexpr double kMillimetresPerInch = 25.4;
 
 // The velocity range of a graph, in its leading unit.
 struct VelocityRange {
-  float VelocityLow = 0.01f;
-  float VelocityHigh = 10.0f;
+  float VelocityLow = 0.01f;  // held in single precision
+  double VelocityHigh = 10.0; // exact
   bool metric = false;  // the leading unit is mm/s (VFUnits other than 0)
 };
 

@@ -10,15 +10,16 @@ namespace quorvane::graphs {
 
 double BinsPerHz(double FFTSize, double SampleRate) { return Divide(FFTSize, SampleRate); }
 
-SpectrumAxis::SpectrumAxis(bool logarithmic, double FFTLowFreq, double FFTHighFreq)
+SpectrumAxis::SpectrumAxis(bool logarithmic, double FFTLowFreq, double FFTHighFreq, bool fromLowEnd)
     : logarithmic_(logarithmic),
+      fromLowEnd_(fromLowEnd),
       low_(FFTLowFreq),
       start_(logarithmic && FFTLowFreq == 0 ? 1.0 : FFTLowFreq),
       high_(FFTHighFreq) {}
 
 double SpectrumAxis::Share(double f) const {
   if (logarithmic_) {
-    const double start = Log(start_) / std::log(10.0);
+    const double start = Log(fromLowEnd_ ? low_ : start_) / std::log(10.0);
     return Divide(Log(f) / std::log(10.0) - start, Log(high_) / std::log(10.0) - start);
   }
   return Divide(f - start_, high_ - start_);

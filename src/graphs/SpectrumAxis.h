@@ -18,7 +18,10 @@ double BinsPerHz(double FFTSize, double SampleRate);
 
 class SpectrumAxis {
  public:
-  SpectrumAxis(bool logarithmic, double FFTLowFreq, double FFTHighFreq);
+  // With `fromLowEnd` a logarithmic axis measures its shares from the
+  // band's own low end, so a band from 0 Hz raises error 5 at the first
+  // position (the converted-wave spectra page); otherwise from Start.
+  SpectrumAxis(bool logarithmic, double FFTLowFreq, double FFTHighFreq, bool fromLowEnd = false);
 
   bool Logarithmic() const { return logarithmic_; }
   // The frequency at the axis's left end: the band's low end, on the
@@ -44,6 +47,7 @@ class SpectrumAxis {
 
  private:
   bool logarithmic_;
+  bool fromLowEnd_;
   double low_;
   double start_;
   double high_;

@@ -8,26 +8,13 @@
 #include "common/RuntimeError.h"
 #include "platform/widgets/SlotGuard.h"
 #include "reports/EventPages.h"
+#include "reports/GraphParts.h"
+#include "reports/PageParts.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::reports {
 
 using platform::PrintEnd;
-
-namespace {
-
-// The seismic channel (1 radial .. 3 transverse) an entry of ChannelOrder
-// selects when its flag is set, or 0.
-int SelectedSeismic(const QString& entry, const shell::Workspace& ws) {
-  if (entry.isEmpty()) return 0;
-  const QChar first = entry.at(0);
-  if (first == QLatin1Char('R') && ws.PrintRadial == -1) return 1;
-  if (first == QLatin1Char('V') && ws.PrintVertical == -1) return 2;
-  if (first == QLatin1Char('T') && ws.PrintTransverse == -1) return 3;
-  return 0;
-}
-
-}  // namespace
 
 graphs::LogLogGraph EventPages::LogLogPlace(double slotLeft, double slotWidth, double graphTop, double lowFreq,
                                             double highFreq, const graphs::VelocityRange& range) const {
@@ -55,28 +42,11 @@ void EventPages::LogLogAxes(const graphs::LogLogGraph& g, const QString& frequen
                             const graphs::VelocityLabelPatterns& patterns) {
   platform::OutputDevice& d = Device();
   const platform::PageSetup& page = ws_.settings.Page;
-  const double right = g.GraphLeft + g.GraphWidth;
-  d.Line(g.GraphLeft, g.GraphBottom, right, g.GraphTop, {}, platform::LineShape::Box);
-  auto centred = [&](const QString& text, double x, double top) {
-    d.SetCurrentX(x - d.TextWidth(text) / 2);
-    d.SetCurrentY(top);
-    d.Print(text);
-  };
-  // The band's ends, then each decade's tick and label and its
-  // intermediate ticks, strictly inside the band.
-  centred(Format(g.lowFreq, "##0"), g.GraphLeft, g.GraphBottom);
-  centred(Format(g.highFreq, "##0"), right, g.GraphBottom);
-  const double tick = d.TextWidth(u"A");
-  for (const graphs::FrequencyTick& t : graphs::LogFrequencyTicks(g.lowFreq, g.highFreq)) {
-    const double x = g.X(t.f);
-    d.Line(x, g.GraphBottom, x, g.GraphBottom - (t.major ? tick : tick / 2));
-    if (t.major) centred(Format(t.f, "##0"), x, g.GraphBottom);
-  }
   Buffer(frequencyTitle);
-  centred(frequencyTitle, g.GraphLeft + g.GraphWidth / 2,
-          d.ScaleHeight() - page.MarginBottom - 1.1 * d.TextHeight(frequencyTitle));
+  DrawLogFrequencyFrame(d, g, d.ScaleHeight() - page.MarginBottom, frequencyTitle, frequencyTitle);
   // The velocity labels, right-aligned on the frame: in/s above each decade
   // line, mm/s below it.
+  const double tick = d.TextWidth(u"A");
   const double decade = g.DecadeHeight();
   for (const graphs::VelocityLabelPair& pair : graphs::VelocityLabels(g.range, patterns, shell::ScreenNumbers())) {
     const double y = g.GraphBottom + pair.decades * decade;
@@ -127,7 +97,7 @@ void EventPages::CurvesPage() {
   double slotLeft = page.MarginLeft;
   const int labels[] = {kTextRadial, kTextVertical, kTextTransverse};
   for (const QString& entry : ws_.settings.Startup.ChannelOrder) {
-    if (const int channel = SelectedSeismic(entry, ws_); channel != 0) {
+    if (const int channel = SeismicChannelOf(entry, ws_); channel != 0) {
       const double slotWidth =
           Divide(d.ScaleWidth() - page.MarginRight - page.MarginLeft, -ws_.TraceCount);
       graphs::LogLogGraph graph =

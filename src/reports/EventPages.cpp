@@ -11,6 +11,7 @@
 #include "platform/widgets/SlotGuard.h"
 #include "printing/Captions.h"
 #include "printing/GeneralPreview.h"
+#include "reports/PageParts.h"
 #include "reports/ReportLogo.h"
 #include "shell/ScreenForms.h"
 
@@ -27,28 +28,14 @@ double AcousticLevel(int16_t count) {
   return 20 * std::log(p / 2e-7) / std::log(10.0);
 }
 
-// The calibration date the event file holds, when it reads as a date in
-// the locale's short form, month/day/year or year-month-day.
-std::optional<QDate> CalibrationDateOf(const std::string& text) {
-  const QString t = QString::fromStdString(text).trimmed();
-  if (t.isEmpty()) return std::nullopt;
-  for (const QString& pattern : {shell::ShortDatePattern(), QStringLiteral("M/d/yyyy"), QStringLiteral("MM/dd/yyyy"),
-                                 QStringLiteral("yyyy-MM-dd")}) {
-    const QDate date = QDate::fromString(t, pattern);
-    if (date.isValid()) return date;
-  }
-  return std::nullopt;
-}
-
-QString ShortDate(int year, int month, int day) {
-  return QString::fromStdString(FormatDate(CivilDate{year, month, day}, shell::ShortDatePattern().toStdString()));
-}
-
 }  // namespace
 
 bool RunRenderer(shell::Workspace& ws, const std::function<void()>& body) {
   try {
     body();
+    return true;
+  } catch (const PageCancelled&) {
+    // The job is killed and ended already; the pointer stays as it is.
     return true;
   } catch (...) {
     const platform::CaughtError error = platform::CurrentError();
@@ -71,9 +58,7 @@ bool RunRenderer(shell::Workspace& ws, const std::function<void()>& body) {
 
 void YieldBetweenBlocks(const shell::Workspace& ws) { printing::YieldToEventLoop(ws.printing); }
 
-QString EventPages::Format(double value, const char* pattern) {
-  return QString::fromStdString(FormatNumber(value, pattern, shell::ScreenNumbers()));
-}
+QString EventPages::Format(double value, const char* pattern) { return PageFormat(value, pattern); }
 
 int32_t EventPages::ChannelColor(int channel, int event) const {
   const shell::ColorSettings& c = ws_.settings.Colors;
@@ -114,92 +99,16 @@ void EventPages::StandardPage(int16_t headingOnly) {
 
 void EventPages::HeadingBlock() {
   platform::OutputDevice& d = Device();
-  const platform::PageSetup& page = ws_.settings.Page;
-  d.SetFontName(QStringLiteral("Times New Roman"));
-  d.SetFontBold(true);
-  // The page frame.
-  d.SetDrawWidth(3);
-  d.Line(page.MarginLeft, page.MarginTop, d.ScaleWidth() - page.MarginRight, d.ScaleHeight() - page.MarginBottom, {},
-         platform::LineShape::Box);
-  d.SetDrawWidth(1);
-  // The filter note, right-aligned just above the frame.
-  if (ws_.events.WaveFiltered != 0) {
-    ws_.events.Status.TextBuffer.clear();
-    printing::GetFilterText(ws_.events, ws_.strings);
-    const QString note = QString::fromStdString(ws_.events.Status.TextBuffer);
-    d.SetFontBold(true);
-    Size(10);
-    d.SetCurrentX(d.ScaleWidth() - page.MarginRight - d.TextWidth(note));
-    d.SetCurrentY(page.MarginTop - d.TextHeight(note));
-    d.Print(note);
-    d.SetFontBold(false);
-  }
+  PageFrame(ws_);
+  FilterNote(ws_);
   // The six heading lines, bold unless a filter note stands above them.
-  Size(15);
-  d.SetCurrentY(page.MarginTop + d.TextHeight(u"H") / 2);
-  d.SetForeColor(ws_.settings.Colors.ColorHeadings);
-  for (const std::string& line : ws_.events.Current.EventComments) {
-    d.SetCurrentX(page.MarginLeft + d.TextWidth(u" "));
-    d.Print(shell::FromCodePage(line));
-  }
-  d.SetForeColor(0);
-  d.SetFontBold(false);
+  CommentLines(ws_, 15);
   Size(10);
-  InformationRows();
-  // The rule under the rows, and the two column headings.
-  Size(12);
-  d.SetCurrentY(d.CurrentY() + d.TextHeight(u"A") / 2);
-  d.SetDrawWidth(3);
-  d.Line(page.MarginLeft, d.CurrentY(), d.ScaleWidth() - page.MarginRight, d.CurrentY());
-  d.SetDrawWidth(1);
-  values_.UpperRuleY = d.CurrentY();
-  d.SetCurrentY(d.CurrentY() + d.TextHeight(u"A") / 2);
-  Size(14);
-  d.SetFontBold(true);
-  const double centre = values_.ColumnCentre;
-  QString heading = Text(kTextAmplitudes);
-  Buffer(heading);
-  d.SetCurrentX(page.MarginLeft + (centre - page.MarginLeft) / 2 - d.TextWidth(heading) / 2);
-  d.Print(heading, platform::PrintEnd::Stay);
-  heading = Text(kTextGraphInformation);
-  Buffer(heading);
-  d.SetCurrentX(page.MarginLeft + 3 * (centre - page.MarginLeft) / 2 - d.TextWidth(heading) / 2);
-  d.Print(heading);
-  values_.TableTop = d.CurrentY();
-}
-
-void EventPages::InformationRows() {
-  platform::OutputDevice& d = Device();
-  const eventfile::CurrentEvent& e = ws_.events.Current;
-  const double x = values_.ColumnCentre + d.TextWidth(QString(30, QLatin1Char(' ')));
-  d.SetCurrentY(ws_.settings.Page.MarginTop + d.TextHeight(u"H") / 2);
-  auto row = [&](int label, std::initializer_list<platform::PrintItem> value) {
-    d.SetCurrentX(x);
-    d.Print(Text(label) + QStringLiteral(": "), platform::PrintEnd::Stay);
-    d.Print(value);
-  };
-  const double scale = e.SeismicScale;
-  row(kTextFileName, {shell::FromCodePage(e.CurrentFileName)});
-  row(kTextNumber, {shell::FromCodePage(e.EventNumber)});
-  // The date from its three texts, each a whole number (error 13 otherwise).
-  const CivilDate date = DateSerial(TextToWhole(e.EventYear), TextToWhole(e.EventMonth), TextToWhole(e.EventDay));
-  row(kTextDate, {ShortDate(date.year, date.month, date.day)});
-  QString minute = shell::FromCodePage(e.EventMinute);
-  try {
-    minute = Format(TextToNumber(e.EventMinute), "00");
-  } catch (const RuntimeError&) {
-    // A minute that is no number is shown as it stands.
-  }
-  row(kTextTime, {shell::FromCodePage(e.EventHour) + QLatin1Char(':') + minute});
-  row(kTextSerialNumber, {shell::FromCodePage(e.SerialNumber)});
-  row(kTextSeismicTrigger, {Format(e.SeismicTrigger * scale / 100, "0.0000 in/s") + QLatin1Char(' ') +
-                                Format(25.4 * e.SeismicTrigger * scale / 100, "0.0000 mm/s")});
-  row(kTextAcousticTrigger, {Format(e.AcousticTrigger, "0 dB")});
-  row(kTextSampleRate, {platform::PrintItem::Number(e.SampleRate)});
-  row(kTextRecordDuration, {Format(Divide(e.RecordLength, e.SampleRate), "0.0 Seconds")});
-  row(kTextPreTrigger, {Format(Divide(512, e.SampleRate), "0.00 Seconds")});
-  row(kTextSensorGain, {Format(Divide(1, scale), "0x")});
-  row(kTextBattery, {Format(e.BatteryLevel / 10.0, "0.0")});
+  RecordingRows(ws_, values_.ColumnCentre + d.TextWidth(QString(30, QLatin1Char(' '))), BatteryForm::Pattern);
+  const ColumnStart columns =
+      ColumnCaptions(ws_, values_.ColumnCentre, Text(kTextAmplitudes), Text(kTextGraphInformation));
+  values_.UpperRuleY = columns.RuleY;
+  values_.TableTop = columns.ColumnTop;
 }
 
 // ---------------------------------------------------------------------------
@@ -405,12 +314,7 @@ void EventPages::TraceAreaLayout(int16_t headingOnly) {
   platform::OutputDevice& d = Device();
   const platform::PageSetup& page = ws_.settings.Page;
   // The divider between the columns and the rule under the taller one.
-  d.SetDrawWidth(3);
-  const double y = std::max(d.CurrentY(), values_.TableBottom);
-  d.Line(values_.ColumnCentre, values_.UpperRuleY, values_.ColumnCentre, y);
-  d.Line(page.MarginLeft, y, d.ScaleWidth() - page.MarginRight, y);
-  d.SetDrawWidth(1);
-  d.Print();
+  CloseColumns(ws_, values_.ColumnCentre, values_.UpperRuleY, values_.TableBottom);
   const double plotTop = d.CurrentY();
   const double plotBottom = headingOnly != 0 ? plotTop + (d.ScaleHeight() - page.MarginBottom - plotTop) / 2.5
                                              : d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A");
@@ -422,19 +326,9 @@ void EventPages::TraceAreaLayout(int16_t headingOnly) {
   Size(10);
 }
 
-BandLayout EventPages::Bands() const {
-  const shell::PlotArea& plot = ws_.PlotArea;
-  return {plot.PlotTop, plot.PlotBottom, ws_.TraceCount, plot.TraceHeight, plot.TraceHalfHeight};
-}
+BandLayout EventPages::Bands() const { return PlotBands(ws_); }
 
-void EventPages::KeepBands(const BandLayout& bands) {
-  shell::PlotArea& plot = ws_.PlotArea;
-  plot.PlotTop = static_cast<float>(bands.PlotTop);
-  plot.PlotBottom = static_cast<float>(bands.PlotBottom);
-  plot.TraceHeight = static_cast<float>(bands.TraceHeight);
-  plot.TraceHalfHeight = static_cast<float>(bands.TraceHalfHeight);
-  ws_.TraceCount = bands.TraceCount;
-}
+void EventPages::KeepBands(const BandLayout& bands) { KeepPlotBands(ws_, bands); }
 
 // ---------------------------------------------------------------------------
 // The trace area
@@ -445,7 +339,8 @@ void EventPages::TraceArea() {
   const BandLayout bands = Bands();
   const TraceMapping map(ws_.settings.Page.MarginLeft, e.LeftSample, e.RightSample, values_.TraceWidth);
   values_.TimeStep = DrawTimeAxis(d, map, bands.PlotBottom, e.SampleRate, values_.TimeLineRate,
-                                  ws_.printing.FontScale, [&d] { return d.TextHeight(u"A") / 2; });
+                                  {8 * ws_.printing.FontScale, 10 * ws_.printing.FontScale},
+                                  [&d] { return d.TextHeight(u"A") / 2; });
   DrawLevelTicks(d, map, bands);
   BandOffset = bands.TraceHeight / 2;
   // The seismic channels' page units per count, for this page.
@@ -479,17 +374,9 @@ void EventPages::CalibrationPulse(const QString& channel, int event, const std::
   const double zero = ws_.PlotArea.PlotTop + BandOffset;
   const double width = d.ScaleWidth() - page.MarginRight - page.MarginLeft;
   const double x0 = page.MarginLeft + 0.9 * width;
-  d.SetForeColor(color);
   // Drawn downwards; the first sample is drawn but not measured.
-  d.PSet(x0, zero + perCount * sample(bound - 50));
-  double largest = 0, smallest = 0;
-  for (int j = 1; j <= 40; ++j) {
-    const double p = sample(bound - 50 + j);
-    d.LineTo(x0 + 0.08 * width * j / 40, zero + perCount * p, color);
-    largest = std::max(largest, p);
-    smallest = std::min(smallest, p);
-  }
-  const double value = (largest - smallest) * valueScale / 100;
+  const double value =
+      DrawPulse(d, x0, 0.08 * width, zero, perCount, perCount, color, sample, bound) * valueScale / 100;
   const QString text = CalibrationVerdict(value, low, high, ws_.settings.Startup.UseCalValues);
   d.SetCurrentX(x0);
   d.SetCurrentY(textY);
@@ -605,6 +492,7 @@ void EventPages::PageEnd(int16_t headingOnly) {
     const double y = ws_.PlotArea.PlotBottom + d.TextHeight(u"A");
     d.Line(page.MarginLeft, y, d.ScaleWidth() - page.MarginRight, y);
     d.SetDrawWidth(1);
+    values_.SeparatorY = y;
   }
   platform::SetBusyPointer(false);
 }
@@ -644,9 +532,7 @@ void EventPages::ResponseWavePage() {
           Format(scale * 25.4 / 4, "0.000") + QStringLiteral("mm/s/div"));
   d.SetDrawWidth(1);
   const double plotTop = d.CurrentY();
-  KeepBands(LayoutBands(plotTop, d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A"),
-                        static_cast<int16_t>(ws_.PrintRadial + ws_.PrintVertical + ws_.PrintTransverse +
-                                             ws_.PrintVectorSum),
+  KeepBands(LayoutBands(plotTop, d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A"), SeismicBandCount(ws_),
                         ws_.PlotArea.TraceHeight));
   const BandLayout bands = Bands();
   BandOffset = bands.TraceHeight / 2;
@@ -704,7 +590,8 @@ void EventPages::ResponseWavePage() {
   }
   d.SetForeColor(0);
   values_.TimeStep = DrawTimeAxis(d, map, bands.PlotBottom, e.SampleRate, values_.TimeLineRate,
-                                  ws_.printing.FontScale, [&d] { return d.TextWidth(u"A") / 2; });
+                                  {8 * ws_.printing.FontScale, 10 * ws_.printing.FontScale},
+                                  [&d] { return d.TextWidth(u"A") / 2; });
   DrawLevelTicks(d, map, bands);
   if (d.IsPrinter()) d.EndDoc();
 }

@@ -23,49 +23,11 @@
 #include "graphs/CriteriaStore.h"
 #include "graphs/LogLogGraph.h"
 #include "platform/printer/ReportCatalog.h"
+#include "reports/PageParts.h"
 #include "reports/TraceBands.h"
 #include "shell/Workspace.h"
 
 namespace quorvane::reports {
-
-// Texts of the event pages.
-enum ReportText : int {
-  kTextAcoustic = 217,
-  kTextRadial = 218,
-  kTextVertical = 219,
-  kTextTransverse = 220,
-  kTextVectorSum = 221,
-  kTextFileName = 3110,
-  kTextNumber = 3111,
-  kTextDate = 3112,
-  kTextTime = 3113,
-  kTextSeismicTrigger = 3121,
-  kTextAcousticTrigger = 3122,
-  kTextSerialNumber = 3125,
-  kTextBattery = 3126,
-  kTextSensorGain = 3127,
-  kTextSampleRate = 3129,
-  kTextRecordDuration = 3130,
-  kTextPreTrigger = 3131,
-  kTextFourierAmplitudeHanning = 1662,
-  kTextFourierAmplitudeBox = 1663,
-  kTextFourierPowerHanning = 1664,
-  kTextFourierPowerBox = 1665,
-  kTextFrequency = 3624,
-  kTextAmplitudes = 4003,
-  kTextGraphInformation = 4004,
-  kTextDisplacement = 4005,
-  kTextAcceleration = 4006,
-  kTextCalibrationDate = 4007,
-  kTextDuration = 4008,
-  kTextAcousticScale = 4009,
-  kTextSeismicScale = 4010,
-  kTextTimeLines = 4011,
-  kTextResponseWaveForm = 4256,
-  kTextDampingFrequency = 4257,
-  kTextScale = 4258,
-  kTextResponseSpectra = 4259,
-};
 
 // The one error trap of every renderer: on a run-time error the pointer
 // returns to the arrow, the error's description is shown unless it is the
@@ -104,6 +66,7 @@ struct StandardPageValues {
   double TimeLineRate = 0;  // time lines per second
   int32_t TimeStep = 0;     // samples between two time lines
   double TraceWidth = 0;
+  double SeparatorY = 0;  // the closing rule under the trace area of a heading part (0: none)
   std::vector<BandRecord> bands;
   std::vector<CalibrationRecord> calibration;
 };
@@ -190,7 +153,6 @@ class EventPages {
  private:
   void StandardPage(int16_t headingOnly);
   void HeadingBlock();
-  void InformationRows();
   void PeakTable();
   void AcousticRow(double labelX, double& rowTop);
   void SeismicRow(int channel, double labelX, double& rowTop);

@@ -7,6 +7,7 @@
 #include "graphs/SpectrumAxis.h"
 #include "platform/widgets/SlotGuard.h"
 #include "reports/EventPages.h"
+#include "reports/GraphParts.h"
 
 namespace quorvane::reports {
 
@@ -122,72 +123,23 @@ void EventPages::DrawSpectrumGraph(int GraphChannel, double SlotLeft, double Slo
   KeepSlot(GraphChannel, SlotLeft, GraphLeft, GraphWidth, GraphTop, GraphBottom);
   const bool logarithmic = settings.FFTFrequencyAxis != QLatin1String("Linear");
   const graphs::SpectrumAxis axis(logarithmic, settings.FFTLowFreq, settings.FFTHighFreq);
-  auto X = [&](double f) { return GraphLeft + GraphWidth * axis.Share(f); };
-
-  // The frequency axis.
-  d.Line(GraphLeft, GraphBottom, GraphLeft + GraphWidth, GraphBottom);
-  auto centred = [&](const QString& text, double x, double top, PrintEnd end) {
-    d.SetCurrentX(x - d.TextWidth(text) / 2);
-    d.SetCurrentY(top);
-    d.Print(text, end);
-  };
-  if (logarithmic) {
-    const double labelTop = GraphBottom + d.TextHeight(u" ") / 10;
-    centred(Format(axis.Start(), "0"), GraphLeft, labelTop, PrintEnd::NewLine);
-    for (const double decade : axis.Decades(true)) {
-      const double x = X(decade);
-      d.Line(x, GraphBottom, x, GraphBottom - d.TextWidth(u"A") / 2);
-      centred(Format(decade, "0"), x, GraphBottom + d.TextHeight(u" ") / 10, PrintEnd::Stay);
-    }
-  } else {
-    for (const double f : axis.LinearTicks()) {
-      const double x = X(f);
-      d.Line(x, GraphBottom, x, d.ScaleHeight() - page.MarginBottom - 2.5 * d.TextHeight(u"A"));
-      centred(Format(f, "0"), x, GraphBottom, PrintEnd::NewLine);
-    }
-  }
+  const SpectrumFrame frame{GraphLeft, GraphWidth, GraphTop, GraphBottom, d.TextHeight(u" ") / 10};
   const QString caption = Text(kTextFrequency) + QStringLiteral(" (Hz)");
   Buffer(caption);
-  centred(caption, GraphLeft + GraphWidth / 2, d.ScaleHeight() - page.MarginBottom - 1.1 * d.TextHeight(caption),
-          PrintEnd::NewLine);
-
-  // The amplitude axis, its end labels and ticks.
   const bool relative = settings.FFTAmplitudeAxis != QLatin1String("Scaled");
   const bool power = settings.FFTType != QLatin1String("Amplitude");
-  d.Line(GraphLeft, GraphBottom, GraphLeft, GraphTop);
-  d.SetCurrentX(GraphLeft - d.TextWidth(u"0 "));
-  d.SetCurrentY(GraphBottom - d.TextHeight(u"0 ") / 2);
-  d.Print(QStringLiteral("0"));
-  if (!relative) {
-    d.SetCurrentX(GraphLeft - d.TextWidth(u"1 "));
-    d.SetCurrentY(GraphTop - d.TextHeight(u"1 ") / 2);
-    d.Print(QStringLiteral("1"));
-  } else {
-    const double peak = GraphChannel == 0 ? result.AnalysisPeaks[0] : graphValues_.CommonPeak;
-    const QString top = Format(graphs::SpectrumValue(peak, power), "Scientific");
-    d.SetCurrentX(GraphLeft - d.TextWidth(top) / 2);
-    d.SetCurrentY(GraphTop - d.TextHeight(top));
-    d.Print(top);
-  }
-  const double step = (GraphTop - GraphBottom) / 5;
-  for (int k = 1; k <= 5; ++k)
-    d.Line(GraphLeft, GraphBottom + k * step, GraphLeft + d.TextWidth(u"A") / 2, GraphBottom + k * step);
+  const double peak = GraphChannel == 0 ? result.AnalysisPeaks[0] : graphValues_.CommonPeak;
+  DrawSpectrumAxes(d, frame, axis, d.ScaleHeight() - page.MarginBottom, caption, !relative,
+                   relative ? Format(graphs::SpectrumValue(peak, power), "Scientific") : QString());
 
   // The curves: the current event's, then the compared one's, each from the
   // graph's origin through every bin of the band, not clipped.
-  auto curve = [&](int event, const analysis::Grid<float>& data, double peak, double binsPerHz) {
-    d.SetForeColor(ChannelColor(GraphChannel, event));
+  auto curve = [&](int event, const analysis::Grid<float>& data, double ownPeak, double binsPerHz) {
     const double divisor =
-        graphs::SpectrumDivisor(relative, GraphChannel, peak, graphValues_.CommonPeak, power);
+        graphs::SpectrumDivisor(relative, GraphChannel, ownPeak, graphValues_.CommonPeak, power);
     graphValues_.divisors.push_back({GraphChannel, event, divisor});
-    d.PSet(GraphLeft, GraphBottom);
-    if (!(divisor > 0)) return;
-    const int32_t first = axis.FirstBin(binsPerHz), last = axis.LastBin(binsPerHz);
-    const double height = GraphTop - GraphBottom;
-    for (int32_t i = first; i <= last; ++i) {
-      const double v = graphs::SpectrumValue(data(GraphChannel, i), power);
-      d.LineTo(X(i / binsPerHz), GraphBottom + height * v / divisor);
-    }
+    DrawSpectrumCurve(d, frame, axis, ChannelColor(GraphChannel, event), binsPerHz, divisor, power,
+                      [&](int32_t n) { return static_cast<double>(data(GraphChannel, n)); });
   };
   graphValues_.BinsPerHz = graphs::BinsPerHz(result.FFTSize, ws_.events.Current.SampleRate);
   curve(1, result.AnalysisData, result.AnalysisPeaks[GraphChannel], graphValues_.BinsPerHz);

@@ -42,22 +42,22 @@ BandLayout LayoutBands(double plotTop, double plotBottom, int16_t traceCount, do
   return b;
 }
 
-int32_t DrawTimeAxis(platform::OutputDevice& d, const TraceMapping& map, double plotBottom, double sampleRate,
-                     double timeLineRate, double fontScale, const std::function<double()>& tickHeight) {
-  d.SetFontSize(8 * fontScale);
+int32_t DrawTimeAxis(platform::OutputDevice& d, const TraceMapping& ticks, double plotBottom, double sampleRate,
+                     double timeLineRate, const AxisLabelFont& font, const std::function<double()>& tickHeight) {
+  if (font.points > 0) d.SetFontSize(font.points);
   const int32_t step = TimeStepSamples(sampleRate, timeLineRate);
   const double tick = tickHeight();
-  const long long lines = (static_cast<long long>(map.RightSample) - map.LeftSample) / step;
+  const long long lines = (static_cast<long long>(ticks.RightSample) - ticks.LeftSample) / step;
   for (long long n = 0; n <= lines; ++n) {
-    const auto k = static_cast<int32_t>(map.LeftSample + n * step);
-    const double x = map.X(k);
+    const auto k = static_cast<int32_t>(ticks.LeftSample + n * step);
+    const double x = ticks.X(k);
     d.Line(x, plotBottom - tick, x, plotBottom);
     d.SetCurrentX(x);
     d.SetCurrentY(plotBottom);
     const double seconds = Divide(k, sampleRate);
     d.Print(Format(seconds, timeLineRate > 1 ? "0.00" : "0") + QLatin1Char('s'));
   }
-  d.SetFontSize(10 * fontScale);
+  if (font.after > 0) d.SetFontSize(font.after);
   return step;
 }
 
@@ -82,7 +82,7 @@ namespace {
 double PointY(const TraceStyle& style, double s) {
   double ratio = std::abs(s) * style.ratioPerCount;
   if (style.singleRatio) ratio = static_cast<float>(ratio);
-  if (ratio <= 1) return style.zero - style.perCount * s;
+  if (!style.clip || ratio <= 1) return style.zero - style.perCount * s;
   if (s >= 0 || !style.clipBottom) return style.zero - style.halfHeight;
   return style.zero + style.halfHeight;
 }
@@ -119,6 +119,20 @@ void DrawOverlayTrace(platform::OutputDevice& d, const TraceMapping& map, const 
     }
     d.LineTo(map.X(k), y, style.color);
   }
+}
+
+double DrawPulse(platform::OutputDevice& d, double x0, double width, double zero, double startPerCount,
+                 double perCount, int32_t color, const std::function<double(int32_t)>& sample, int32_t bound) {
+  d.SetForeColor(color);
+  d.PSet(x0, zero + startPerCount * sample(bound - 50));
+  double largest = 0, smallest = 0;
+  for (int j = 1; j <= 40; ++j) {
+    const double p = sample(bound - 50 + j);
+    d.LineTo(x0 + width * j / 40, zero + perCount * p, color);
+    largest = std::max(largest, p);
+    smallest = std::min(smallest, p);
+  }
+  return largest - smallest;
 }
 
 QString CalibrationVerdict(double value, double low, double high, bool useValues) {

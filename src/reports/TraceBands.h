@@ -51,21 +51,30 @@ struct BandLayout {
 };
 BandLayout LayoutBands(double plotTop, double plotBottom, int16_t traceCount, double keep);
 
-// The time axis along `plotBottom`: a tick of `tickHeight` up from the
-// bottom at every time step from LeftSample to RightSample, and under it the
-// time from the record's start ("0.00s" above one line a second, else
-// "0s"), in the 8-point font; the font is 10 points again afterwards.
-// Returns the step in samples.
-int32_t DrawTimeAxis(platform::OutputDevice& d, const TraceMapping& map, double plotBottom, double sampleRate,
-                     double timeLineRate, double fontScale, const std::function<double()>& tickHeight);
+// The fonts of the time axis's labels: `points` before the first tick and
+// `after` once the last is drawn, both already times FontScale; 0 leaves
+// the font as it is.
+struct AxisLabelFont {
+  double points = 0;
+  double after = 0;
+};
+// The time axis along `plotBottom`: a tick of `tickHeight` (measured in the
+// labels' font) up from the bottom at every time step from LeftSample to
+// RightSample, placed by `ticks` (whose width may be shorter than the
+// traces'), and under each the time from the record's start ("0.00s" above
+// one line a second, else "0s"). Returns the step in samples.
+int32_t DrawTimeAxis(platform::OutputDevice& d, const TraceMapping& ticks, double plotBottom, double sampleRate,
+                     double timeLineRate, const AxisLabelFont& font, const std::function<double()>& tickHeight);
 
 // Eight level ticks per band at the left margin, one on every band edge and
-// zero line, then the time axis's line; no ticks without a band.
+// zero line, then the time axis's line as wide as `map`; no ticks without a
+// band.
 void DrawLevelTicks(platform::OutputDevice& d, const TraceMapping& map, const BandLayout& bands);
 
 // One trace through the window: from a start point at the margin, one
 // segment per sample to (x(k), zero - perCount * s), where `ratio` (the
-// sample's share of full scale) above 1 puts the point on the band's edge.
+// sample's share of full scale) above 1 puts the point on the band's edge,
+// unless the trace is not clipped at all.
 struct TraceStyle {
   int32_t color = 0;
   double zero = 0;       // the band's zero line
@@ -74,6 +83,7 @@ struct TraceStyle {
   double ratioPerCount = 0;  // share of full scale per count
   bool clipBottom = true;    // the vector sum clips only at the top
   bool singleRatio = false;  // the share rounded to single precision
+  bool clip = true;          // false: every point at its own height, into the neighbouring bands
 };
 // `sample(k)` gives sample k of the trace; the start point is sample
 // LeftSample itself. With `offset` (an overlay) sample k + offset is drawn
@@ -83,6 +93,14 @@ void DrawTrace(platform::OutputDevice& d, const TraceMapping& map, const TraceSt
                const std::function<double(int32_t)>& sample);
 void DrawOverlayTrace(platform::OutputDevice& d, const TraceMapping& map, const TraceStyle& style,
                       const std::function<double(int32_t)>& sample, int32_t offset, int32_t bound);
+
+// The calibration pulse right of the traces, in `color`: a point for
+// sample `bound` - 50 at `startPerCount` page units per count below `zero`
+// (positive counts go down), then a segment to each of the 40 samples after
+// it at `perCount` per count, across `width` from `x0`. Returns the largest
+// of those 40 samples minus the smallest, both starting at 0, in counts.
+double DrawPulse(platform::OutputDevice& d, double x0, double width, double zero, double startPerCount,
+                 double perCount, int32_t color, const std::function<double(int32_t)>& sample, int32_t bound);
 
 // The calibration check's text: with `useValues` "Cal " and the value
 // ("0.00"); else "Cal OK " from `low` to `high` inclusive, "Cal Low " below,

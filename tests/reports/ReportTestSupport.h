@@ -79,6 +79,20 @@ class ReportFixture : public ::testing::Test {
     ws.printing.OutputDevice = &ws.printing.CurrentPrinter.Device();
   }
 
+  // `body` on the page picture, then on the printer, after `fault`; the
+  // event, the analysis result and the surface are put back afterwards.
+  void UnderFault(const std::function<void()>& fault, const std::function<void(bool onPrinter)>& body) {
+    const eventfile::CurrentEvent kept = ws.events.Current;
+    const analysis::AnalysisResult keptResult = ws.analysis;
+    fault();
+    body(false);
+    UsePrinter();
+    body(true);
+    ws.events.Current = kept;
+    ws.analysis = keptResult;
+    ws.printing.OutputDevice = device.get();
+  }
+
   void Standard(int16_t headingOnly = 0) {
     int16_t h = headingOnly;
     pages.PrintStandard(h);

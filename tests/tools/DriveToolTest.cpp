@@ -614,9 +614,9 @@ TEST_F(DriveTool, TheDerivedWaveViewsReadThePointerBackAndSaveTheWeightedFile) {
   }
   // Between the radial and vertical traces nothing is read.
   EXPECT_EQ(tooltip(1), "");
-  // The weighted view's scale box has two decimals and no print yet.
+  // The weighted view's scale box has two decimals; its page prints.
   EXPECT_EQ(control(3, "Text_Convert_0")["text"].toString().section('.', 1).size(), 2);
-  EXPECT_FALSE(control(3, "Command_Print")["enabled"].toBool());
+  EXPECT_TRUE(control(3, "Command_Print")["enabled"].toBool());
   EXPECT_TRUE(control(3, "Command_Save")["enabled"].toBool());
 
   // Save: the file with ".PON" added, then the offer to view it, declined.
@@ -628,6 +628,35 @@ TEST_F(DriveTool, TheDerivedWaveViewsReadThePointerBackAndSaveTheWeightedFile) {
   EXPECT_TRUE(messages.back()["text"].toString().startsWith("The file is stored as " + saved + ".PON"));
   EXPECT_EQ(messages.back()["reply"].toString(), "no");
   EXPECT_TRUE(run.With("desktop").empty());
+}
+
+// Print in the derived-wave views gives their pages on the printer: the
+// displacement wave page, the converted spectra and criteria pages under
+// the converted-wave heading, and the ponderation page, a job a copy.
+TEST_F(DriveTool, TheDerivedWaveViewsPrintTheirPages) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  const ToolRun run = Drive("open-folder " + samples.path().toStdString() +
+                            "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\n"
+                            "menu Menu_Analyses_Displacement\nreply text:copies=1\nclick Command_Print\n"
+                            "click Command_FFT\nreply text:copies=1\nclick Command_Print\n"
+                            "click Command_Curves\nreply text:copies=2\nclick Command_Print\n"
+                            "menu Menu_Analyses_Ponderation\nreply text:copies=1\nclick Command_Print\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto prints = run.With("print");
+  ASSERT_EQ(prints.size(), 4u) << run.out;
+  const int jobs[] = {1, 1, 2, 1};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(prints[i]["jobs"].toInt(), jobs[i]) << i << run.out;
+    EXPECT_EQ(prints[i]["pages"].toInt(), jobs[i]) << i;
+    EXPECT_TRUE(QFile::exists(prints[i]["print"].toString())) << i;
+  }
+  // No page reported an error: the one message is the opening's peak note.
+  for (const QJsonObject& m : run.With("message"))
+    EXPECT_TRUE(m["text"].toString().startsWith("There is a difference between the reported peak")) << run.out;
+  const QJsonObject last = LastDump(run);
+  EXPECT_EQ(last["state"].toObject()["ProcessType"].toInt(), 10);
+  EXPECT_EQ(last["controls"].toObject()["FrameMessage"].toObject()["text"].toString(), "Ponderation");
 }
 
 // The response views from the frame: the settings in the order Accept

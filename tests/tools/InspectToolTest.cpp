@@ -156,6 +156,7 @@ TEST_F(InspectTool, AnalysesPrintTheirResultFields) {
       {"--what response-wave --frequency 12", {"\"VectorSumMax\":", "\"AnalysisData\":[[", "\"AnalysisPeaks\":[", "\"DisplayScale\":"}},
       {"--what ponderation", {"\"PonderationFreqR\":", "\"PonderationFreqT\":", "\"ChannelMaxV\":"}},
       {"--what convert-spectrum --convert acceleration", {"\"ConvertSpectrum\":[[", "\"AnalysisPeaks\":[", "\"FFTSize\":"}},
+      {"--what convert-points", {"\"ConvertCurveFrequencies\":[[", "\"ConvertCurvePeaks\":[["}},
   };
   for (const auto& c : cases) {
     Result r = RunInspect("analyse " + file + " " + c.args);

@@ -293,5 +293,94 @@ TEST(RenderTool, TheResponseSpectraPageAfterTheResponseComputation) {
   EXPECT_EQ(OpsOf(ops).back()["error"].toObject()["number"].toInt(), 9);
 }
 
+TEST(RenderTool, TheDerivedWavePagesAfterTheConversionOfTheirMode) {
+  QTemporaryDir dir;
+  testsupport::WriteSampleFolder(dir.path().toStdString());
+  const QString event = dir.filePath("EV007.DTB"), ops = dir.filePath("page.jsonl");
+  auto wave = RunTool(QUORVANE_RENDER, {"convert", event, "--mode", "3", "--channels", "RVTS", "--ops", ops});
+  ASSERT_EQ(wave.status, 0) << wave.out;
+  QJsonObject values = OpsOf(ops).back();
+  EXPECT_EQ(values["job"].toString(), "ended");
+  EXPECT_EQ(values["bands"].toArray().size(), 4);
+  EXPECT_EQ(values["calibration"].toArray().size(), 3);
+  EXPECT_GT(values["DisplayScale"].toDouble(), 0);
+  EXPECT_EQ(values["TextBuffer"].toString().left(6), "Scale:");
+
+  // The spectra of the acceleration wave, and its criteria page.
+  auto spectra = RunTool(QUORVANE_RENDER, {"convert-fft", event, "--mode", "41", "--low", "1", "--high", "200",
+                                           "--amplitude-axis", "Relative", "--ops", ops});
+  ASSERT_EQ(spectra.status, 0) << spectra.out;
+  values = OpsOf(ops).back();
+  EXPECT_EQ(values["slots"].toArray().size(), 3);
+  EXPECT_EQ(values["AnalysisPeaks"].toArray().size(), 3);
+  EXPECT_GT(values["FFTSize"].toInt(), 0);
+  EXPECT_GT(values["CommonPeak"].toDouble(), 0);
+  EXPECT_EQ(values["divisors"].toArray()[0].toObject()["divisor"].toDouble(), values["CommonPeak"].toDouble());
+  ASSERT_FALSE(values["SeparatorY"].isNull());
+  auto curves = RunTool(QUORVANE_RENDER, {"convert-curves", event, "--mode", "32", "--criterion", "0",
+                                          "--curves-low", "1", "--curves-high", "250", "--ops", ops});
+  ASSERT_EQ(curves.status, 0) << curves.out;
+  values = OpsOf(ops).back();
+  EXPECT_EQ(values["curves"].toArray().size(), 9);
+  EXPECT_LT(values["AmplitudeLow"].toDouble(), values["AmplitudeHigh"].toDouble());
+
+  // The heading alone, its pulses flattened: the job ends with the page.
+  auto heading = RunTool(QUORVANE_RENDER, {"convert-heading", event, "--mode", "42", "--whole-page", "--samples",
+                                           "1:end-50..end-10=0", "--ops", ops});
+  ASSERT_EQ(heading.status, 0) << heading.out;
+  values = OpsOf(ops).back();
+  EXPECT_EQ(values["job"].toString(), "ended");
+  EXPECT_TRUE(values["SeparatorY"].isNull());
+  const QJsonObject radial = values["calibration"].toArray()[0].toObject();
+  EXPECT_EQ(radial["channel"].toString(), "R");
+  EXPECT_EQ(radial["value"].toDouble(), 0);
+
+  // The cancel word kills the job after the first band.
+  auto cancelled = RunTool(QUORVANE_RENDER, {"convert", event, "--mode", "4", "--mode-flag", "Cancel Print", "--ops",
+                                             ops});
+  EXPECT_EQ(cancelled.status, 0);
+  values = OpsOf(ops).back();
+  EXPECT_EQ(values["job"].toString(), "killed");
+  EXPECT_TRUE(values["error"].isNull());
+  EXPECT_EQ(values["bands"].toArray().size(), 1);
+
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"convert", event, "--mode", "31"}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"convert-fft", event}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"convert", event, "--mode", "3", "--samples", "5:0..1=0"}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"convert", event, "--mode", "3", "--samples", "1:0..end+1=0"}).status, 2);
+}
+
+TEST(RenderTool, ThePonderationPageAfterTheWeighting) {
+  QTemporaryDir dir;
+  testsupport::WriteSampleFolder(dir.path().toStdString());
+  const QString event = dir.filePath("EV007.DTB"), ops = dir.filePath("page.jsonl");
+  auto run = RunTool(QUORVANE_RENDER, {"ponderation", event, "--ops", ops, "--lang", "fr"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::vector<QJsonObject> lines = OpsOf(ops);
+  QJsonObject values = lines.back();
+  EXPECT_EQ(values["job"].toString(), "ended");
+  EXPECT_EQ(values["weighted"].toObject()["bands"].toArray().size(), 4);
+  EXPECT_EQ(values["recorded"].toObject()["bands"].toArray().size(), 4);
+  EXPECT_EQ(values["calibration"].toArray().size(), 3);
+  EXPECT_GT(values["SeparatorY"].toDouble(), values["weighted"].toObject()["PlotBottom"].toDouble());
+  EXPECT_EQ(values["PlotTop"].toDouble(), values["recorded"].toObject()["PlotTop"].toDouble());
+  EXPECT_GT(values["PonderationFreqR"].toDouble(), 0);
+  bool duration = false, caption = false;
+  for (const QJsonObject& op : lines) {
+    duration = duration || op["text"].toString() == QStringLiteral("Durée: ");
+    caption = caption || op["text"].toString() == QStringLiteral("Vibration originale");
+  }
+  EXPECT_TRUE(duration);
+  EXPECT_TRUE(caption);
+  // A weighted wave of no full scale: the error path before any trace.
+  auto flat = RunTool(QUORVANE_RENDER, {"ponderation", event, "--samples", "1:0..end-0=0", "--samples",
+                                        "2:0..end-0=0", "--samples", "3:0..end-0=0", "--ops", ops});
+  EXPECT_EQ(flat.status, 1);
+  values = OpsOf(ops).back();
+  EXPECT_EQ(values["error"].toObject()["number"].toInt(), 11);
+  EXPECT_EQ(values["job"].toString(), "killed");
+  EXPECT_TRUE(values["weighted"].toObject()["bands"].toArray().isEmpty());
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -22,6 +22,7 @@
 #include "platform/widgets/VbScrollBar.h"
 #include "printing/GeneralPreview.h"
 #include "printing/StubReports.h"
+#include "reports/ConvertPages.h"
 #include "reports/EventPages.h"
 #include "reports/ReportLogo.h"
 
@@ -53,6 +54,9 @@ void OpenPreview(Session& s) {
   // The report pages and the logo of the printed list, as the program has them.
   const auto pages = std::make_shared<reports::EventPages>(ws);
   reports::RegisterEventPages(ws.printing.Catalog, pages);
+  const auto derived = std::make_shared<reports::ConvertPages>(ws);
+  reports::RegisterConvertedPages(ws.printing.Catalog, derived);
+  reports::RegisterPonderationPage(ws.printing.Catalog, derived);
   if (s.Main()) {
     s.Main()->paintLogo = [&ws] { reports::PaintLogo(ws); };
     analysisoutput::InstallOutputCommands(s.Main()->Views());

@@ -68,7 +68,8 @@ void Peaks(JsonObject& o, const AnalysisResult& r) {
 
 int Usage() {
   std::cerr << "usage: quorvane-inspect analyse FILE --what "
-               "spectrum|displacement|acceleration|filter|points|response|response-wave|ponderation|convert-spectrum\n"
+               "spectrum|displacement|acceleration|filter|points|response|response-wave|ponderation|convert-spectrum|\n"
+               "       convert-points\n"
                "       [--low HZ] [--high HZ] [--hanning 0|1] [--left SAMPLE] [--right SAMPLE]\n"
                "       [--damping PERCENT] [--frequency HZ] [--convert displacement|acceleration]\n";
   return 2;
@@ -100,7 +101,7 @@ int AnalyseCommand(const std::vector<std::string>& args) {
     }
   }
   static const char* kWhats[] = {"spectrum", "displacement", "acceleration", "filter", "points",
-                                 "response", "response-wave", "ponderation", "convert-spectrum"};
+                                 "response", "response-wave", "ponderation", "convert-spectrum", "convert-points"};
   bool known = false;
   for (const char* w : kWhats) known = known || what == w;
   if (file.empty() || !known || (convert != "displacement" && convert != "acceleration")) return Usage();
@@ -186,6 +187,11 @@ int AnalyseCommand(const std::vector<std::string>& args) {
       o.Integer("FFTSize", r.FFTSize);
       Grid(o, "ConvertSpectrum", r.ConvertSpectrum);
       Peaks(o, r);
+    }
+  } else if (what == "convert-points") {
+    if (convertWave() && run(analysis::LoadConvertCurvePoints(ev, r, env))) {
+      Grid(o, "ConvertCurveFrequencies", r.ConvertCurveFrequencies);
+      Grid(o, "ConvertCurvePeaks", r.ConvertCurvePeaks);
     }
   }
   const AnalysisStatus& last = steps.back();

@@ -86,23 +86,8 @@ JsonObject PageValues(const reports::StandardPageValues& v, const shell::Workspa
       .Number("TraceHeight", ws.PlotArea.TraceHeight)
       .Number("TimeLineRate", v.TimeLineRate)
       .Integer("TimeStep", v.TimeStep);
-  std::string bands = "[";
-  for (const reports::BandRecord& b : v.bands) {
-    if (bands.size() > 1) bands += ",";
-    bands += JsonObject().Text("channel", b.channel.toStdString()).Number("Z", b.Z).Str();
-  }
-  values.Raw("bands", bands + "]");
-  std::string checks = "[";
-  for (const reports::CalibrationRecord& r : v.calibration) {
-    if (checks.size() > 1) checks += ",";
-    checks += JsonObject()
-                  .Text("channel", r.channel.toStdString())
-                  .Integer("event", r.event)
-                  .Number("value", r.value)
-                  .Text("text", r.text.toStdString())
-                  .Str();
-  }
-  values.Raw("calibration", checks + "]");
+  values.Raw("bands", BandsJson(v.bands));
+  values.Raw("calibration", CalibrationJson(v.calibration, true));
   values.Number("VectorSumMax", ws.analysis.VectorSumMax);
   return values;
 }
@@ -114,6 +99,7 @@ int Standard(Context& c) {
   c.Device();
   int16_t headingOnly = c.Has("--heading-only") ? 1 : 0;
   const size_t before = c.Messages().Log().size();
+  SetModeFlag(c);
   pages.PrintStandard(headingOnly);
   JsonObject values = PageValues(pages.Values(), c.Ws());
   return FinishEventPage(c, values, before);
@@ -146,6 +132,7 @@ int ResponseWave(Context& c) {
   c.Device();
   int16_t headingOnly = 1;
   const size_t before = c.Messages().Log().size();
+  SetModeFlag(c);
   pages.PrintStandard(headingOnly);
   pages.PrintResponseWave();
   JsonObject values = PageValues(pages.Values(), ws);
@@ -164,13 +151,86 @@ std::vector<tools::OptionSpec> EventPageOptions() {
       {"--logo", true, "--logo PNG            the report logo's picture"},
       {"--logo-position", true, "--logo-position N     its place, 0 to 5"},
       {"--event", true, "--event FIELD=VALUE   one header field of the event (repeatable)"},
+      {"--samples", true, "--samples C:FROM..TO=COUNTS  samples FROM to TO of channel C (0 acoustic .. 3 transverse)\n"
+                          "                      set to COUNTS after the read; end-N is SampleBound - N (repeatable)"},
+      {"--mode-flag", true, "--mode-flag TEXT      ModeFlag just before the page (\"Cancel Print\")"},
   };
+}
+
+namespace {
+
+// One end of a --samples range: a sample number, or end-N.
+bool SampleIndex(const QString& text, int32_t bound, int32_t& index) {
+  bool ok = false;
+  if (text.startsWith(QLatin1String("end-"))) {
+    const int n = text.mid(4).toInt(&ok);
+    index = bound - n;
+    return ok;
+  }
+  index = text.toInt(&ok);
+  return ok;
+}
+
+// Sets the samples of each --samples C:FROM..TO=COUNTS; false (said) when
+// one is malformed or outside the recorded samples.
+bool SetSamples(Context& c, eventfile::CurrentEvent& e) {
+  for (const QString& spec : c.Args().Values("--samples")) {
+    const qsizetype colon = spec.indexOf(QLatin1Char(':')), dots = spec.indexOf(QLatin1String("..")),
+                    eq = spec.indexOf(QLatin1Char('='));
+    bool ok = colon > 0 && dots > colon && eq > dots;
+    int channel = 0, counts = 0;
+    int32_t from = 0, to = 0;
+    if (ok) channel = spec.left(colon).toInt(&ok);
+    ok = ok && SampleIndex(spec.mid(colon + 1, dots - colon - 1), e.SampleBound, from) &&
+         SampleIndex(spec.mid(dots + 2, eq - dots - 2), e.SampleBound, to);
+    if (ok) counts = spec.mid(eq + 1).toInt(&ok);
+    if (!ok || channel < 0 || channel > 3) {
+      c.Error(QStringLiteral("--samples takes C:FROM..TO=COUNTS, not ") + spec);
+      return false;
+    }
+    for (int32_t k = from; k <= to; ++k) {
+      if (k < 0 || k > e.SampleBound) {
+        c.Error(QStringLiteral("--samples reaches past the recorded samples: ") + spec);
+        return false;
+      }
+      e.EventData.At(channel, k) = counts;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void SetModeFlag(Context& c) {
+  if (c.Has("--mode-flag")) c.Ws().events.Status.ModeFlag = c.Value("--mode-flag").toStdString();
+}
+
+std::string BandsJson(const std::vector<reports::BandRecord>& bands) {
+  std::string out = "[";
+  for (const reports::BandRecord& b : bands) {
+    if (out.size() > 1) out += ",";
+    out += JsonObject().Text("channel", b.channel.toStdString()).Number("Z", b.Z).Str();
+  }
+  return out + "]";
+}
+
+std::string CalibrationJson(const std::vector<reports::CalibrationRecord>& records, bool withEvent) {
+  std::string out = "[";
+  for (const reports::CalibrationRecord& r : records) {
+    if (out.size() > 1) out += ",";
+    JsonObject o;
+    o.Text("channel", r.channel.toStdString());
+    if (withEvent) o.Integer("event", r.event);
+    out += o.Number("value", r.value).Text("text", r.text.toStdString()).Str();
+  }
+  return out + "]";
 }
 
 int PrepareEventPage(Context& c) {
   shell::Workspace& ws = c.Ws();
   eventfile::EventWorkspace& events = ws.events;
   eventfile::CurrentEvent& e = events.Current;
+  if (!SetSamples(c, e)) return kBadArguments;
   // The second event of a comparison.
   if (c.Has("--compare")) {
     eventfile::ReaderEnvironment env;

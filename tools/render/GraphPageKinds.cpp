@@ -56,6 +56,76 @@ bool WordOption(Context& c, const char* option, const QStringList& words, QStrin
   return true;
 }
 
+// The heading, then the page; the values line.
+int DrawPage(Context& c, void (reports::EventPages::*page)()) {
+  shell::Workspace& ws = c.Ws();
+  reports::EventPages pages(ws);
+  c.Device();
+  int16_t headingOnly = 1;
+  const size_t before = c.Messages().Log().size();
+  SetModeFlag(c);
+  pages.PrintStandard(headingOnly);
+  (pages.*page)();
+  JsonObject values;
+  values.Number("PlotTop", ws.PlotArea.PlotTop)
+      .Number("PlotBottom", ws.PlotArea.PlotBottom)
+      .Integer("TraceCount", ws.TraceCount)
+      .Text("TextBuffer", ws.events.Status.TextBuffer);
+  GraphValuesJson(pages.GraphValues(), values, true);
+  return FinishEventPage(c, values, before);
+}
+
+int Prepare(Context& c) {
+  if (!c.LoadEvent(c.Positional(0))) return c.Error(QStringLiteral("cannot read ") + c.Positional(0));
+  return PrepareEventPage(c);
+}
+
+int Fft(Context& c) {
+  if (const int status = Prepare(c); status != kComplete) return status;
+  shell::Workspace& ws = c.Ws();
+  if (!ApplySpectrumOptions(c)) return kBadArguments;
+  // The spectra, then the peaks of the band drawn, as the window's view.
+  const analysis::AnalysisEnvironment env = Environment(ws);
+  if (Refused(c, analysis::ComputeFFT(ws.events.Current, ws.analysis, env))) return kBadArguments;
+  if (ws.CompareMode != 0 && Refused(c, analysis::ComputeFFT2(ws.events, ws.analysis, env))) return kBadArguments;
+  if (Refused(c, analysis::FindFFTPeaks(ws.events.Current, ws.analysis, env))) return kBadArguments;
+  ws.printing.ReportName = QStringLiteral("FFT");
+  return DrawPage(c, &reports::EventPages::PrintFFT);
+}
+
+int Curves(Context& c) {
+  if (const int status = Prepare(c); status != kComplete) return status;
+  shell::Workspace& ws = c.Ws();
+  if (const int status = ApplyCurvesOptions(c); status != kComplete) return status;
+  // The half cycles of the event (and of the compared one).
+  const analysis::AnalysisEnvironment env = Environment(ws);
+  if (Refused(c, analysis::LoadCurvePoints(ws.events.Current, ws.analysis, env))) return kBadArguments;
+  if (ws.CompareMode != 0 &&
+      Refused(c, analysis::LoadCurvePoints2(ws.events.Current, ws.events.Compare, ws.analysis, env)))
+    return kBadArguments;
+  ws.printing.ReportName = QStringLiteral("Curves");
+  return DrawPage(c, &reports::EventPages::PrintCurves);
+}
+
+int Response(Context& c) {
+  if (const int status = Prepare(c); status != kComplete) return status;
+  shell::Workspace& ws = c.Ws();
+  if (!WholeOption(c, "--damping", 0, 99, ws.settings.Analysis.Damping) ||
+      !WholeOption(c, "--response-low", -32768, 32767, ws.ResponseLowFreq) ||
+      !WholeOption(c, "--response-high", -32768, 32767, ws.ResponseHighFreq))
+    return kBadArguments;
+  const analysis::AnalysisEnvironment env = Environment(ws);
+  if (Refused(c, analysis::ComputeResponseSpectra(ws.events.Current, ws.analysis, env))) return kBadArguments;
+  // The view's drawing leaves the largest peak in ResponseMax, which the
+  // page reads.
+  const analysis::Row<float>& peaks = ws.analysis.AnalysisPeaks;
+  ws.analysis.ResponseMax = std::max({peaks[0], peaks[1], peaks[2]});
+  ws.printing.ReportName = QStringLiteral("PSRV");
+  return DrawPage(c, &reports::EventPages::PrintResponse);
+}
+
+}  // namespace
+
 analysis::AnalysisEnvironment Environment(shell::Workspace& ws) {
   analysis::AnalysisEnvironment env;
   env.strings = &ws.strings;
@@ -75,7 +145,7 @@ bool Refused(Context& c, const analysis::AnalysisStatus& status) {
   return true;
 }
 
-void GraphValuesJson(const reports::GraphPageValues& g, JsonObject& values) {
+void GraphValuesJson(const reports::GraphPageValues& g, JsonObject& values, bool eventPage) {
   std::string slotList = "[";
   for (const reports::GraphSlotRecord& s : g.slotRecords) {
     if (slotList.size() > 1) slotList += ",";
@@ -88,12 +158,11 @@ void GraphValuesJson(const reports::GraphPageValues& g, JsonObject& values) {
                  .Number("GraphBottom", s.GraphBottom)
                  .Str();
   }
-  values.Raw("slots", slotList + "]")
-      .Number("VelocityLow", g.VelocityLow)
-      .Number("VelocityHigh", g.VelocityHigh)
-      .Number("BinsPerHz", g.BinsPerHz)
-      .Number("BinsPerHz2", g.BinsPerHz2)
-      .Number("CommonPeak", g.CommonPeak);
+  values.Raw("slots", slotList + "]");
+  if (eventPage) values.Number("VelocityLow", g.VelocityLow).Number("VelocityHigh", g.VelocityHigh);
+  values.Number("BinsPerHz", g.BinsPerHz);
+  if (eventPage) values.Number("BinsPerHz2", g.BinsPerHz2);
+  values.Number("CommonPeak", g.CommonPeak);
   std::string divisors = "[";
   for (const reports::DivisorRecord& d : g.divisors) {
     if (divisors.size() > 1) divisors += ",";
@@ -129,53 +198,40 @@ void GraphValuesJson(const reports::GraphPageValues& g, JsonObject& values) {
   values.Raw("curves", curves + "]");
 }
 
-// The heading, then the page; the values line.
-int DrawPage(Context& c, void (reports::EventPages::*page)()) {
-  shell::Workspace& ws = c.Ws();
-  reports::EventPages pages(ws);
-  c.Device();
-  int16_t headingOnly = 1;
-  const size_t before = c.Messages().Log().size();
-  pages.PrintStandard(headingOnly);
-  (pages.*page)();
-  JsonObject values;
-  values.Number("PlotTop", ws.PlotArea.PlotTop)
-      .Number("PlotBottom", ws.PlotArea.PlotBottom)
-      .Integer("TraceCount", ws.TraceCount)
-      .Text("TextBuffer", ws.events.Status.TextBuffer);
-  GraphValuesJson(pages.GraphValues(), values);
-  return FinishEventPage(c, values, before);
+std::vector<tools::OptionSpec> SpectrumOptions() {
+  return {
+      {"--low", true, "--low L               the band's low end in Hz"},
+      {"--high", true, "--high H              the band's high end in Hz"},
+      {"--hanning", true, "--hanning 0|1         a Hanning window before the transform"},
+      {"--fft-type", true, "--fft-type Amplitude|Power"},
+      {"--amplitude-axis", true, "--amplitude-axis Scaled|Relative"},
+      {"--frequency-axis", true, "--frequency-axis Linear|Logarithmic"},
+  };
 }
 
-int Prepare(Context& c) {
-  if (!c.LoadEvent(c.Positional(0))) return c.Error(QStringLiteral("cannot read ") + c.Positional(0));
-  return PrepareEventPage(c);
-}
-
-int Fft(Context& c) {
-  if (const int status = Prepare(c); status != kComplete) return status;
-  shell::Workspace& ws = c.Ws();
-  shell::AnalysisSettings& a = ws.settings.Analysis;
+bool ApplySpectrumOptions(Context& c) {
+  shell::AnalysisSettings& a = c.Ws().settings.Analysis;
   if (a.FFTType.isEmpty()) a.FFTType = QStringLiteral("Amplitude");
   if (a.FFTAmplitudeAxis.isEmpty()) a.FFTAmplitudeAxis = QStringLiteral("Scaled");
   if (a.FFTFrequencyAxis.isEmpty()) a.FFTFrequencyAxis = QStringLiteral("Logarithmic");
-  if (!WholeOption(c, "--low", 0, 32767, a.FFTLowFreq) || !WholeOption(c, "--high", 0, 32767, a.FFTHighFreq) ||
-      !WholeOption(c, "--hanning", 0, 1, a.HanningWindow) ||
-      !WordOption(c, "--fft-type", {"Amplitude", "Power"}, a.FFTType) ||
-      !WordOption(c, "--amplitude-axis", {"Scaled", "Relative"}, a.FFTAmplitudeAxis) ||
-      !WordOption(c, "--frequency-axis", {"Linear", "Logarithmic"}, a.FFTFrequencyAxis))
-    return kBadArguments;
-  // The spectra, then the peaks of the band drawn, as the window's view.
-  const analysis::AnalysisEnvironment env = Environment(ws);
-  if (Refused(c, analysis::ComputeFFT(ws.events.Current, ws.analysis, env))) return kBadArguments;
-  if (ws.CompareMode != 0 && Refused(c, analysis::ComputeFFT2(ws.events, ws.analysis, env))) return kBadArguments;
-  if (Refused(c, analysis::FindFFTPeaks(ws.events.Current, ws.analysis, env))) return kBadArguments;
-  ws.printing.ReportName = QStringLiteral("FFT");
-  return DrawPage(c, &reports::EventPages::PrintFFT);
+  return WholeOption(c, "--low", 0, 32767, a.FFTLowFreq) && WholeOption(c, "--high", 0, 32767, a.FFTHighFreq) &&
+         WholeOption(c, "--hanning", 0, 1, a.HanningWindow) &&
+         WordOption(c, "--fft-type", {"Amplitude", "Power"}, a.FFTType) &&
+         WordOption(c, "--amplitude-axis", {"Scaled", "Relative"}, a.FFTAmplitudeAxis) &&
+         WordOption(c, "--frequency-axis", {"Linear", "Logarithmic"}, a.FFTFrequencyAxis);
 }
 
-int Curves(Context& c) {
-  if (const int status = Prepare(c); status != kComplete) return status;
+std::vector<tools::OptionSpec> CurvesOptions() {
+  return {
+      {"--criterion", true, "--criterion N         the criterion's Index"},
+      {"--vfcurves", true, "--vfcurves DB         the criteria database (else the standard one)"},
+      {"--curves-low", true, "--curves-low L        the band's low end in Hz"},
+      {"--curves-high", true, "--curves-high H       the band's high end in Hz"},
+      {"--vf-units", true, "--vf-units 0|1        in/s or mm/s"},
+  };
+}
+
+int ApplyCurvesOptions(Context& c) {
   shell::Workspace& ws = c.Ws();
   shell::AnalysisSettings& a = ws.settings.Analysis;
   int16_t criterion = static_cast<int16_t>(ws.CriterionIndex);
@@ -195,50 +251,15 @@ int Curves(Context& c) {
   } else if (const shell::DatabaseResult made = shell::Create_VFCurvesDatabase(path); !made.ok) {
     return c.Error(QStringLiteral("cannot make the criteria database: ") + made.error);
   }
-  // The half cycles of the event (and of the compared one).
-  const analysis::AnalysisEnvironment env = Environment(ws);
-  if (Refused(c, analysis::LoadCurvePoints(ws.events.Current, ws.analysis, env))) return kBadArguments;
-  if (ws.CompareMode != 0 &&
-      Refused(c, analysis::LoadCurvePoints2(ws.events.Current, ws.events.Compare, ws.analysis, env)))
-    return kBadArguments;
-  ws.printing.ReportName = QStringLiteral("Curves");
-  return DrawPage(c, &reports::EventPages::PrintCurves);
+  return kComplete;
 }
-
-int Response(Context& c) {
-  if (const int status = Prepare(c); status != kComplete) return status;
-  shell::Workspace& ws = c.Ws();
-  if (!WholeOption(c, "--damping", 0, 99, ws.settings.Analysis.Damping) ||
-      !WholeOption(c, "--response-low", -32768, 32767, ws.ResponseLowFreq) ||
-      !WholeOption(c, "--response-high", -32768, 32767, ws.ResponseHighFreq))
-    return kBadArguments;
-  const analysis::AnalysisEnvironment env = Environment(ws);
-  if (Refused(c, analysis::ComputeResponseSpectra(ws.events.Current, ws.analysis, env))) return kBadArguments;
-  // The view's drawing leaves the largest peak in ResponseMax, which the
-  // page reads.
-  const analysis::Row<float>& peaks = ws.analysis.AnalysisPeaks;
-  ws.analysis.ResponseMax = std::max({peaks[0], peaks[1], peaks[2]});
-  ws.printing.ReportName = QStringLiteral("PSRV");
-  return DrawPage(c, &reports::EventPages::PrintResponse);
-}
-
-}  // namespace
 
 void RegisterGraphPageKinds(Registry& r) {
   std::vector<tools::OptionSpec> fft = EventPageOptions();
-  fft.push_back({"--low", true, "--low L               the band's low end in Hz"});
-  fft.push_back({"--high", true, "--high H              the band's high end in Hz"});
-  fft.push_back({"--hanning", true, "--hanning 0|1         a Hanning window before the transform"});
-  fft.push_back({"--fft-type", true, "--fft-type Amplitude|Power"});
-  fft.push_back({"--amplitude-axis", true, "--amplitude-axis Scaled|Relative"});
-  fft.push_back({"--frequency-axis", true, "--frequency-axis Linear|Logarithmic"});
+  for (const tools::OptionSpec& o : SpectrumOptions()) fft.push_back(o);
   r.Add({"fft", {"EVENT"}, fft, "the spectrum page under the standard heading", Fft});
   std::vector<tools::OptionSpec> curves = EventPageOptions();
-  curves.push_back({"--criterion", true, "--criterion N         the criterion's Index"});
-  curves.push_back({"--vfcurves", true, "--vfcurves DB         the criteria database (else the standard one)"});
-  curves.push_back({"--curves-low", true, "--curves-low L        the band's low end in Hz"});
-  curves.push_back({"--curves-high", true, "--curves-high H       the band's high end in Hz"});
-  curves.push_back({"--vf-units", true, "--vf-units 0|1        in/s or mm/s"});
+  for (const tools::OptionSpec& o : CurvesOptions()) curves.push_back(o);
   r.Add({"curves", {"EVENT"}, curves, "the velocity/frequency page under the standard heading", Curves});
   std::vector<tools::OptionSpec> response = EventPageOptions();
   response.push_back({"--damping", true, "--damping N           the oscillators' damping in percent"});

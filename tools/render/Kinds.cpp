@@ -12,6 +12,7 @@ void RegisterAll(Registry& registry) {
   RegisterEventPageKinds(registry);
   RegisterGraphPageKinds(registry);
   RegisterRegressionKinds(registry);
+  RegisterConvertPageKinds(registry);
 }
 
 }  // namespace quorvane::render

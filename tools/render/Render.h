@@ -67,6 +67,9 @@ void RegisterEventPageKinds(Registry& registry);
 void RegisterGraphPageKinds(Registry& registry);
 // regression-cover, regression-data (RegressionKinds.cpp).
 void RegisterRegressionKinds(Registry& registry);
+// convert, convert-heading, convert-fft, convert-curves, ponderation
+// (ConvertPageKinds.cpp).
+void RegisterConvertPageKinds(Registry& registry);
 
 // The options every kind takes.
 std::vector<tools::OptionSpec> CommonOptions();
