@@ -36,9 +36,27 @@ shell::Recordset& Records(shell::Workspace& ws) {
   return *ws.SharedRecordset;
 }
 
-class Cover {
+// What both pages share: the device, the scaled font and centred lines.
+class PageWriter {
+ protected:
+  explicit PageWriter(shell::Workspace& ws) : ws_(ws), d_(ws.printing.Device()) {}
+  void Font(double points, bool bold) {
+    d_.SetFontSize(points * ws_.printing.FontScale);
+    d_.SetFontBold(bold);
+  }
+  void Centred(const QString& text) {
+    d_.SetCurrentX(centre_ - d_.TextWidth(text) / 2);
+    d_.Print(text);
+  }
+
+  shell::Workspace& ws_;
+  OutputDevice& d_;
+  double centre_ = 0;
+};
+
+class Cover : PageWriter {
  public:
-  explicit Cover(shell::Workspace& ws) : ws_(ws), d_(ws.printing.Device()) {}
+  explicit Cover(shell::Workspace& ws) : PageWriter(ws) {}
 
   void Draw(int ShowRanges) {
     const platform::PageSetup& page = ws_.settings.Page;
@@ -54,23 +72,23 @@ class Cover {
     d_.SetCurrentY(page.MarginTop + d_.TextHeight(u"A"));
 
     const shell::RegressionState& r = ws_.regression;
-    Line(T(CoverTitle(r.GraphKind)));
+    Centred(T(CoverTitle(r.GraphKind)));
     Font(12, true);
-    Line(r.RegressionDatabasePath);
+    Centred(r.RegressionDatabasePath);
     d_.Print();
-    Line(T(kTextInformationFields));
+    Centred(T(kTextInformationFields));
     Font(12, false);
     for (const QString& info : InformationLines())
-      if (!info.isEmpty()) Line(info);
+      if (!info.isEmpty()) Centred(info);
     d_.Print();
 
     const shell::FilterSortChoices& c = r.Filtersort;
     Bold(T(kTextSortFields));
     if (c.SortFields.isEmpty()) {
-      Line(T(kTextNone));
+      Centred(T(kTextNone));
     } else {
-      for (const QString& f : c.SortFields) Line(f);
-      Line(QLatin1Char('[') + T(c.Ascending ? kTextAscending : kTextDescending) + QLatin1Char(']'));
+      for (const QString& f : c.SortFields) Centred(f);
+      Centred(QLatin1Char('[') + T(c.Ascending ? kTextAscending : kTextDescending) + QLatin1Char(']'));
     }
     d_.Print();
     Bold(T(kTextFilters));
@@ -78,13 +96,13 @@ class Cover {
     for (int i = 0; i < kFilterRows; ++i) {
       const shell::FilterRowChoice& row = c.Rows[static_cast<size_t>(i)];
       if (!row.Used || row.Value.isEmpty()) continue;
-      Line(T(RowCaption(i)) + QLatin1Char(' ') + OperatorText(row.Operator) + QLatin1Char(' ') + row.Value);
+      Centred(T(RowCaption(i)) + QLatin1Char(' ') + OperatorText(row.Operator) + QLatin1Char(' ') + row.Value);
       any = true;
     }
     if (any)
-      Line(T(kTextComparison) + (c.JoinAnd ? QStringLiteral(" = AND") : QStringLiteral(" = OR")));
+      Centred(T(kTextComparison) + (c.JoinAnd ? QStringLiteral(" = AND") : QStringLiteral(" = OR")));
     else
-      Line(QStringLiteral("None"));
+      Centred(QStringLiteral("None"));
     d_.Print();
 
     shell::Recordset& records = Records(ws_);
@@ -102,17 +120,9 @@ class Cover {
 
  private:
   QString T(int n) const { return ws_.Text(n); }
-  void Font(double points, bool bold) {
-    d_.SetFontSize(points * ws_.printing.FontScale);
-    d_.SetFontBold(bold);
-  }
-  void Line(const QString& text) {
-    d_.SetCurrentX(centre_ - d_.TextWidth(text) / 2);
-    d_.Print(text);
-  }
   void Bold(const QString& text) {
     d_.SetFontBold(true);
-    Line(text);
+    Centred(text);
     d_.SetFontBold(false);
   }
 
@@ -135,28 +145,28 @@ class Cover {
                       .arg(r.RadialPointCount)
                       .arg(r.VerticalPointCount)
                       .arg(r.TransversePointCount);
-      Line(points);
+      Centred(points);
     }
-    Line(T(kTextSlope) + QStringLiteral(": ") + Pattern(fit.Slope, airblast ? "0.000" : "0.00"));
-    Line(T(kTextIntercept) + QStringLiteral(": ") + Pattern(fit.Intercept, "#,##0.00"));
+    Centred(T(kTextSlope) + QStringLiteral(": ") + Pattern(fit.Slope, airblast ? "0.000" : "0.00"));
+    Centred(T(kTextIntercept) + QStringLiteral(": ") + Pattern(fit.Intercept, "#,##0.00"));
     if (fit.Intercept <= 0) throw RuntimeError(kErrInvalidArgument);  // the logarithm below
     const double lnA = std::log(static_cast<double>(fit.Intercept));
     auto range = [](double low, double high) {
       return Pattern(low, "#,##0.00") + QStringLiteral(" to ") + Pattern(high, "#,##0.00");
     };
-    Line(T(kTextStandardDeviation) + QStringLiteral(": ") + range(std::exp(lnA - fit.StdDev), std::exp(lnA + fit.StdDev)));
-    Line(T(kTextConfidence95) + QStringLiteral(": ") + range(fit.Lower95, fit.Upper95));
-    Line(T(kTextConfidence99) + QStringLiteral(": ") + range(fit.Lower99, fit.Upper99));
-    Line(T(kTextCorrelation) + QStringLiteral(": ") + Pattern(fit.Correlation, "0.0%"));
+    Centred(T(kTextStandardDeviation) + QStringLiteral(": ") + range(std::exp(lnA - fit.StdDev), std::exp(lnA + fit.StdDev)));
+    Centred(T(kTextConfidence95) + QStringLiteral(": ") + range(fit.Lower95, fit.Upper95));
+    Centred(T(kTextConfidence99) + QStringLiteral(": ") + range(fit.Lower99, fit.Upper99));
+    Centred(T(kTextCorrelation) + QStringLiteral(": ") + Pattern(fit.Correlation, "0.0%"));
     if (airblast) return;
     d_.Print();
     if (r.DSFormula >= 0 && r.DSFormula <= 4) {
-      Line(T(kTextXAxisFirst + r.DSFormula));
+      Centred(T(kTextXAxisFirst + r.DSFormula));
     } else {
-      Line(T(kTextXAxisCustom) + QStringLiteral("D^") + Pattern(r.DistancePower, "0.00") + QStringLiteral("/(T^") +
+      Centred(T(kTextXAxisCustom) + QStringLiteral("D^") + Pattern(r.DistancePower, "0.00") + QStringLiteral("/(T^") +
            Pattern(r.TotalPower, "0.00") + QStringLiteral(" x W^") + Pattern(r.ChargePower, "0.00") +
            QLatin1Char(')'));
-      Line(T(kTextXAxisLegend));
+      Centred(T(kTextXAxisLegend));
     }
   }
 
@@ -201,13 +211,10 @@ class Cover {
           line += QStringLiteral(": ") + Pattern(low.toDouble(), "0.000") + QStringLiteral(" - ") + Pattern(high.toDouble(), "0.000");
           break;
       }
-      Line(line);
+      Centred(line);
     }
   }
 
-  shell::Workspace& ws_;
-  OutputDevice& d_;
-  double centre_ = 0;
 };
 
 // The listing's thirteen columns.
@@ -227,9 +234,9 @@ constexpr ListColumn kColumns[] = {
     {"Transverse PPV", 0.89, 0, 1235, Cell::FourDecimals}, {"Vector Sum", 0.94, 0, -1, Cell::FourDecimals},
     {"airblast", 1.0, 0, 1232, Cell::Single}};
 
-class Listing {
+class Listing : PageWriter {
  public:
-  Listing(shell::Workspace& ws, const QDateTime& now) : ws_(ws), d_(ws.printing.Device()), now_(now) {}
+  Listing(shell::Workspace& ws, const QDateTime& now) : PageWriter(ws), now_(now) {}
 
   void Draw() {
     const platform::PageSetup& page = ws_.settings.Page;
@@ -279,14 +286,6 @@ class Listing {
 
  private:
   QString T(int n) const { return n == -1 ? QStringLiteral("VS") : ws_.Text(n); }
-  void Font(double points, bool bold) {
-    d_.SetFontSize(points * ws_.printing.FontScale);
-    d_.SetFontBold(bold);
-  }
-  void Centred(const QString& text) {
-    d_.SetCurrentX(centre_ - d_.TextWidth(text) / 2);
-    d_.Print(text);
-  }
   void Heading() {
     Font(16, true);
     d_.SetCurrentY(ws_.settings.Page.MarginTop);
@@ -328,10 +327,8 @@ class Listing {
     d_.Print(text);
   }
 
-  shell::Workspace& ws_;
-  OutputDevice& d_;
   QDateTime now_;
-  double left_ = 0, width_ = 0, centre_ = 0, limit_ = 0;
+  double left_ = 0, width_ = 0, limit_ = 0;
 };
 
 }  // namespace
