@@ -6,6 +6,7 @@
 
 #include "analysisoutput/OutputCommands.h"
 #include "convertedviews/ConvertedViews.h"
+#include "criteria/InstallCriteria.h"
 #include "mainwindow/MainForm.h"
 #include "reports/ConvertPages.h"
 #include "reports/EventPages.h"
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
   quorvane::reports::RegisterConvertedPages(ws.printing.Catalog, derived);
   quorvane::reports::RegisterPonderationPage(ws.printing.Catalog, derived);
 
+  // The criteria editor.
+  quorvane::criteria::RegisterCriteriaEditor(ws);
+
   quorvane::mainwindow::MainForm main(ws, store);
   main.paintLogo = [&ws] { quorvane::reports::PaintLogo(ws); };
   // The analysis window's Print, Preview and Word.
@@ -65,6 +69,7 @@ int main(int argc, char** argv) {
   quorvane::spectrumviews::InstallSpectrumViews(main.Views());
   quorvane::waveviews::InstallWaveViews(main.Views());
   quorvane::convertedviews::InstallConvertedViews(main.Views());
+  quorvane::criteria::InstallCriteriaList(main.Views());
   main.showMaximized();
   return app.exec();
 }

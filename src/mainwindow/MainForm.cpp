@@ -100,14 +100,18 @@ const QStringList kNotBuilt = {
 const QStringList kAnalysisPairs = {"Command_DisplayWaveForm", "Menu_Analysis_Display", "Command_FFTAnalysis",
                                     "Menu_Analysis_FFT",       "Command_VFAnalysis",    "Menu_Analysis_Curves"};
 
-// Panel 4 of the status bar and the bar's height, as the other windows
-// reach them.
+// Panels 4 and 2 of the status bar and the bar's height, as the other
+// windows reach them.
 class MainStatus final : public shell::StatusPanel {
  public:
-  MainStatus(QLabel* panel, QStatusBar* bar) : panel_(panel), bar_(bar) {}
+  MainStatus(QLabel* panel, QLabel* panel2, QStatusBar* bar) : panel_(panel), panel2_(panel2), bar_(bar) {}
   void SetText(const QString& text) override {
     if (panel_) panel_->setText(text);
     StatusPanel::SetText(text);
+  }
+  void SetPanel2Text(const QString& text) override {
+    if (panel2_) panel2_->setText(text);
+    StatusPanel::SetPanel2Text(text);
   }
   QString Text() const override { return panel_ ? panel_->text() : StatusPanel::Text(); }
   double HeightTwips() const override {
@@ -117,6 +121,7 @@ class MainStatus final : public shell::StatusPanel {
 
  private:
   QPointer<QLabel> panel_;
+  QPointer<QLabel> panel2_;
   QPointer<QStatusBar> bar_;
 };
 
@@ -191,7 +196,7 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
     bar->addWidget(panel, i == 4 ? 1 : 0);
     StatusPanels[static_cast<size_t>(i)] = panel;
   }
-  ws_.status = std::make_shared<MainStatus>(StatusPanels[3], bar);
+  ws_.status = std::make_shared<MainStatus>(StatusPanels[3], StatusPanels[1], bar);
   clock_ = new QTimer(this);
   connect(clock_, &QTimer::timeout, this, &MainForm::UpdateClock);
   clock_->start(1000);

@@ -112,6 +112,13 @@ struct Workspace {
   int16_t PrintTransverse = -1;
   int16_t PrintVectorSum = -1;
   int32_t CriterionIndex = 0;
+  // The criterion the criteria editor chose last (a Set button or its
+  // graph): its name and band in whole hertz; and the highest criterion
+  // Index known to be in use, which the editor only ever raises.
+  QString CriterionName;
+  int16_t CriterionStartFreq = 0;
+  int16_t CriterionEndFreq = 0;
+  int16_t HighestCriterionIndex = 0;
   int16_t ResponseLowFreq = 1;
   int16_t ResponseHighFreq = 50;
 

@@ -13,6 +13,7 @@
 #include "common/NumberFormat.h"
 #include "common/TextUtil.h"
 #include "platform/drawing/OutputDevice.h"
+#include "platform/widgets/ListGrid.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/Environments.h"
 #include "shell/Help.h"
@@ -157,13 +158,7 @@ ResponseList::ResponseList(shell::Workspace& ws, shell::SettingsStore& store, st
   setObjectName(QStringLiteral("ResponseList"));
   setWindowTitle(QStringLiteral("Response Spectra Values"));
   shell::SetBrandIcon(*this, ws_.Brand);
-  MSFlexGrid1 = new QTableWidget(this);
-  MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-  MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  MSFlexGrid1->verticalHeader()->hide();
-  MSFlexGrid1->horizontalHeader()->hide();
-  // Clicking a title does not select a whole column.
-  MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+  MSFlexGrid1 = platform::NewListGrid("MSFlexGrid1", this);
   Command_Print = new QPushButton(QStringLiteral("Print"), this);
   Command_Print->setObjectName(QStringLiteral("Command_Print"));
   Command_Print->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));

@@ -78,6 +78,7 @@
 #include <vector>
 
 #include "support/CallingUnit.h"
+#include "support/LinePacer.h"
 #include "support/PeerTerminal.h"
 
 namespace quorvane::testsupport {
@@ -166,10 +167,7 @@ class ModemSimulator {
   void Answer(TimePoint now);
   void SmsByte(uint8_t byte);
   bool StartSms(const std::string& line);
-  void ReleasePaced(TimePoint now);
-  static constexpr size_t kPaceBatch = 16;
   std::chrono::nanoseconds ByteTime() const;
-  TimePoint PaceDue() const;
   int AutoAnswerRings() const;
   void Result(const std::string& text);
   bool CallUp() const { return state_ == State::Online || state_ == State::OnlineCommand; }
@@ -207,9 +205,7 @@ class ModemSimulator {
   bool callerUp_ = false;  // the calling unit is the far end
   int answered_ = 0;
   int ended_ = 0;
-  std::string paced_;      // the caller's data not yet on the line
-  size_t pacedAt_ = 0;
-  TimePoint paceClock_{};
+  LinePacer pacer_;        // the caller's data not yet on the line
   // The GSM side.
   std::string smsNumber_;
   std::string smsText_;

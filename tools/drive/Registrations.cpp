@@ -14,6 +14,7 @@ void RegisterAll(Registry& registry) {
   RegisterResponseViews(registry);
   RegisterConvertedViews(registry);
   RegisterBarGraph(registry);
+  RegisterCriteriaEditor(registry);
   RegisterBatch(registry);
   RegisterRegression(registry);
 }

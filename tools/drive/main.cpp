@@ -35,6 +35,7 @@
 #include <memory>
 
 #include "convertedviews/ConvertedViews.h"
+#include "criteria/InstallCriteria.h"
 #include "drive/Drive.h"
 #include "mainwindow/MainForm.h"
 #include "shell/Startup.h"
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
   if (startup.Form_Load() == shell::StartupSequence::Outcome::Refused) return 1;
   startup.Form_Activate();
 
+  criteria::RegisterCriteriaEditor(ws);
   mainwindow::MainForm main(ws, store);
   main.resize(size[0].toInt(), size[1].toInt());
   main.show();
@@ -150,6 +152,7 @@ int main(int argc, char** argv) {
   spectrumviews::InstallSpectrumViews(main.Views());
   waveviews::InstallWaveViews(main.Views());
   convertedviews::InstallConvertedViews(main.Views());
+  criteria::InstallCriteriaList(main.Views());
   for (const auto& start : registry.Startups()) start(session);
   return session.Run(script);
 }

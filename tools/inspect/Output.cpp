@@ -102,13 +102,14 @@ class ToolFrame final : public SheetFrame {
   bool shown_ = false, outOfRange_ = false;
 };
 
-// The analysis the view of `mode` computes before its outputs.
-bool ComputeAnalysis(int mode, eventfile::EventWorkspace& ws, analysis::AnalysisResult& r,
-                     const analysis::AnalysisEnvironment& env, const StringTable& strings) {
+}  // namespace
+
+analysis::AnalysisStatus ComputeViewAnalysis(int mode, eventfile::EventWorkspace& ws, analysis::AnalysisResult& r,
+                                             const analysis::AnalysisEnvironment& env) {
   eventfile::CurrentEvent& ev = ws.Current;
-  std::vector<analysis::AnalysisStatus> steps;
+  analysis::AnalysisStatus last;
   auto run = [&](analysis::AnalysisStatus s) {
-    steps.push_back(s);
+    last = s;
     return s.ok;
   };
   auto convert = [&](bool displacement) {
@@ -133,8 +134,17 @@ bool ComputeAnalysis(int mode, eventfile::EventWorkspace& ws, analysis::Analysis
     case 51: run(analysis::ComputeResponseWave(ev, r, env)); break;
     default: break;
   }
-  if (!steps.empty() && !steps.back().ok) {
-    const auto& s = steps.back();
+  return last;
+}
+
+namespace {
+
+// The analysis the view of `mode` computes before its outputs; false, with
+// the reason on standard error, when it refused.
+bool ComputeAnalysis(int mode, eventfile::EventWorkspace& ws, analysis::AnalysisResult& r,
+                     const analysis::AnalysisEnvironment& env, const StringTable& strings) {
+  const analysis::AnalysisStatus s = ComputeViewAnalysis(mode, ws, r, env);
+  if (!s.ok) {
     std::cerr << (s.textNumber ? strings.Text(s.textNumber) + " " : std::string()) << s.description << "\n";
     return false;
   }

@@ -14,6 +14,8 @@
 //   quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]  (see its usage)
 //   quorvane-inspect output EVENT --mode M [options] --save PATH  (see its usage)
 //   quorvane-inspect output --mode M --dispatch [--compare-mode 0|-1]
+//   quorvane-inspect criteria DB [--index N]
+//   quorvane-inspect vf-list EVENT --mode 2|32|42 [options]  (see its usage)
 //   quorvane-inspect list DIR
 //   quorvane-inspect make-samples DIR
 //
@@ -43,6 +45,8 @@ int BarTextCommand(const std::vector<std::string>& args);
 int OutputCommand(const std::vector<std::string>& args);
 int PonCommand(const std::vector<std::string>& args);
 int ResponseListCommand(const std::vector<std::string>& args);
+int CriteriaCommand(const std::vector<std::string>& args);
+int VFListCommand(const std::vector<std::string>& args);
 int BarGridCommand(const std::vector<std::string>& args);
 int BarXlsxCommand(const std::vector<std::string>& args);
 int ConvertTextCommand(const std::vector<std::string>& args);
@@ -72,6 +76,8 @@ int Usage() {
                "  quorvane-inspect output --mode M --dispatch [--compare-mode 0|-1]\n"
                "  quorvane-inspect pon EVENT --out PATH [--left-time T --right-time T]\n"
                "  quorvane-inspect response-list EVENT --low L --high H [--damping D] (--ops OUT.jsonl | --pdf OUT.pdf)\n"
+               "  quorvane-inspect criteria DB [--index N]\n"
+               "  quorvane-inspect vf-list EVENT --mode 2|32|42 [options]  (see its usage)\n"
                "  quorvane-inspect list DIR\n"
                "  quorvane-inspect make-samples DIR\n";
   return 2;
@@ -409,6 +415,8 @@ int main(int argc, char** argv) {
   if (command == "output") return quorvane::tools::OutputCommand(args);
   if (command == "pon") return quorvane::tools::PonCommand(args);
   if (command == "response-list") return quorvane::tools::ResponseListCommand(args);
+  if (command == "criteria") return quorvane::tools::CriteriaCommand(args);
+  if (command == "vf-list") return quorvane::tools::VFListCommand(args);
   if (command == "bar") return BarCommand(args);
   if (command == "bar-text") return quorvane::tools::BarTextCommand(args);
   if (command == "bar-grid") return quorvane::tools::BarGridCommand(args);
