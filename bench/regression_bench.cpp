@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include "PdfPrinter.h"
 #include "platform/drawing/PrintJob.h"
 #include "regression/RegressionFile.h"
 #include "regression/RegressionPages.h"
@@ -57,17 +58,6 @@ void BM_SelectionOf100000Records(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectionOf100000Records)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-struct PdfPrinter {
-  platform::PdfJobSink sink;
-  std::shared_ptr<platform::PrintJobSurface> surface;
-  platform::OutputDevice device;
-  explicit PdfPrinter(const QString& path, const platform::TextMetrics& metrics)
-      : sink(path, metrics),
-        surface(std::make_shared<platform::PrintJobSurface>([] { return QSizeF(15840, 12240); },
-                                                            [this](platform::PrintJob&& job) { sink.Deliver(std::move(job)); })),
-        device(surface, metrics, true) {}
-};
-
 void BM_ListingOf10000RecordsToPdf(benchmark::State& state) {
   QTemporaryDir dir;
   shell::Workspace ws;
@@ -76,7 +66,7 @@ void BM_ListingOf10000RecordsToPdf(benchmark::State& state) {
   const QString path = dir.filePath(QStringLiteral("listing.pdf"));
   int pages = 0;
   for (auto _ : state) {
-    PdfPrinter printer(path, ws.metrics);
+    bench::PdfPrinter printer(path, ws.metrics, QSizeF(15840, 12240));
     ws.printing.OutputDevice = &printer.device;
     ws.SharedRecordset->MoveFirst();
     ws.printing.PagingState.PageNumber = 1;

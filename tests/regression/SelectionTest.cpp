@@ -69,7 +69,7 @@ struct SelectionFixture : ::testing::Test {
   }
 };
 
-TEST_F(SelectionFixture, ThePartsWorkedExamplesBuildBoundClauses) {
+TEST_F(SelectionFixture, WorkedExamplesBuildBoundClauses) {
   shell::FilterSortChoices c;
   const QStringList captions = FieldCaptions(ws);
   EXPECT_TRUE(BuildClauses(c, captions).FilterClause.IsEmpty());

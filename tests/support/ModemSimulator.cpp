@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -122,6 +123,29 @@ std::vector<SentSms> ModemSimulator::Sms() const {
 void ModemSimulator::WithCaller(const std::function<void(CallingUnit&)>& look) const {
   std::lock_guard lock(mutex_);
   if (config_.caller) look(*config_.caller);
+}
+
+bool ModemSimulator::AtRest(std::optional<TimePoint>* nextDue) const {
+  std::lock_guard lock(mutex_);
+  const auto now = std::chrono::steady_clock::now();
+  auto unread = [](int fd) {
+    int n = 0;
+    return fd >= 0 && ioctl(fd, FIONREAD, &n) == 0 && n > 0;
+  };
+  if (unread(pty_.Master()) || unread(remote_) || !toProgram_.empty() || !toRemote_.empty() ||
+      !pacer_.Empty())
+    return false;
+  std::optional<TimePoint> due;
+  auto pending = [&](TimePoint at) {
+    if (!due || at < *due) due = at;
+  };
+  if (state_ == State::Dialling) pending(dialDue_);
+  if (state_ == State::Online && pluses_ == 3) pending(escapeDue_);
+  if (incoming_ && state_ == State::Command) pending(nextRing_);
+  if (callerUp_)
+    if (const auto at = config_.caller->NextDue()) pending(*at);
+  if (nextDue) *nextDue = due;
+  return !due || *due > now;
 }
 
 bool ModemSimulator::AwaitCallsEnded(int count, std::chrono::milliseconds limit) const {

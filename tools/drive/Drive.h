@@ -121,6 +121,10 @@ void RegisterBatch(Registry& registry);
 // The regression windows (RegressionDrive.cpp).
 void RegisterRegression(Registry& registry);
 
+// The summary windows (SummaryDrive.cpp); after the batch, whose
+// open-folder it extends in turn.
+void RegisterSummary(Registry& registry);
+
 // One run of the program under a script.
 class Session {
  public:

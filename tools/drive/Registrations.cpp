@@ -16,6 +16,7 @@ void RegisterAll(Registry& registry) {
   RegisterBarGraph(registry);
   RegisterCriteriaEditor(registry);
   RegisterBatch(registry);
+  RegisterSummary(registry);
   RegisterRegression(registry);
 }
 

@@ -8,10 +8,9 @@
 
 #include "common/RuntimeError.h"
 #include "drive/Drive.h"
-#include "mainwindow/MainForm.h"
 #include "regression/Filtersort.h"
+#include "mainwindow/MainForm.h"
 #include "regression/RegressionFile.h"
-#include "regression/RegressionPages.h"
 #include "regression/RegressionWindows.h"
 
 namespace quorvane::drive {
@@ -67,11 +66,6 @@ void OpenFiltersort(Session& s, const QStringList& args) {
 }  // namespace
 
 void RegisterRegression(Registry& r) {
-  r.AddStartup([](Session& s) {
-    regression::RegisterRegressionWindows(s.Ws());
-    regression::RegisterRegressionReports(s.Ws());
-    if (s.Main()) s.Main()->ApplyWindowAvailability();
-  });
   r.AddState(QStringLiteral("*"), RegressionState);
   r.AddVerb({QStringLiteral("filtersort"), QStringLiteral("filtersort DB          the filter and sort window on DB"),
              OpenFiltersort, false, 1});

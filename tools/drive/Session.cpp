@@ -222,7 +222,8 @@ Session::Session(const Registry& registry, tools::ParsedArgs args, shell::Worksp
     if (r.kind == QLatin1String("help")) {
       line.Integer("help", r.context);
     } else {
-      line.Text("desktop", Str(r.kind));
+      // A document or a web address, either way opened: "open".
+      line.Text("desktop", Str(r.kind == QLatin1String("file") ? QStringLiteral("open") : r.kind));
       line.Raw("args", JsonList(r.args));
     }
     Emit(line.Str());

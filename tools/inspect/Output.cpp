@@ -112,13 +112,21 @@ analysis::AnalysisStatus ComputeViewAnalysis(int mode, eventfile::EventWorkspace
     last = s;
     return s.ok;
   };
+  // The band's peaks are the graph's part: the window draws after its
+  // computation, so a band the graph cannot search shows its message there
+  // and the window's outputs go on with what was computed.
+  const StringTable strings = StringTable::BuiltIn();
+  auto drawing = [&](const analysis::AnalysisStatus& s) {
+    if (!s.ok) std::cerr << (s.textNumber ? strings.Text(s.textNumber) + " " : std::string()) << s.description << "\n";
+    return true;
+  };
   auto convert = [&](bool displacement) {
     return displacement ? run(analysis::ComputeDisplacement(ev, r, env)) &&
                               run(analysis::FilterZeroLineShift(ev, r, env, ws.Status))
                         : run(analysis::ComputeAcceleration(ev, r, env));
   };
   switch (mode) {
-    case 1: run(analysis::ComputeFFT(ev, r, env)) && run(analysis::FindFFTPeaks(ev, r, env)); break;
+    case 1: run(analysis::ComputeFFT(ev, r, env)) && drawing(analysis::FindFFTPeaks(ev, r, env)); break;
     case 2: run(analysis::LoadCurvePoints(ev, r, env)); break;
     case 3:
     case 4: convert(mode == 3); break;
@@ -127,7 +135,7 @@ analysis::AnalysisStatus ComputeViewAnalysis(int mode, eventfile::EventWorkspace
     case 31:
     case 41:
       convert(mode == 31) && run(analysis::ComputeConvertFFT(ws, r, env)) &&
-          run(analysis::FindConvertFFTPeaks(ev, r, env));
+          drawing(analysis::FindConvertFFTPeaks(ev, r, env));
       break;
     case 32:
     case 42: convert(mode == 32) && run(analysis::LoadConvertCurvePoints(ev, r, env)); break;

@@ -8,6 +8,9 @@
 //   quorvane-inspect bar-grid FILE [--left L] [--right R]
 //   quorvane-inspect bar-xlsx FILE [--left L] [--right R] --out X.xlsx
 //   quorvane-inspect convert-text EVENT --folder DIR [--lang L] [--decimal-comma] [--cancel-at-row K]
+//   quorvane-inspect summary SOURCE [--files A,B] [--heading K=TEXT]... [--set S/K=V]...
+//   quorvane-inspect summary-grid SOURCE [--files A,B] [--sort K] [--set S/K=V]... [--lang L] [--metrics M]
+//   quorvane-inspect summary-xlsx SOURCE [--files A,B] [--set S/K=V]... [--lang L] --out X.xlsx
 //   quorvane-inspect regdb PATH [--create] [--select [--sort I,J] [--descending] [--filter ROW:OP:VALUE]... [--or]]
 //   quorvane-inspect split IMAGE [--cal-date TEXT]
 //   quorvane-inspect analyse FILE --what KIND [options]  (see its usage)
@@ -50,6 +53,9 @@ int VFListCommand(const std::vector<std::string>& args);
 int BarGridCommand(const std::vector<std::string>& args);
 int BarXlsxCommand(const std::vector<std::string>& args);
 int ConvertTextCommand(const std::vector<std::string>& args);
+int SummaryCommand(const std::vector<std::string>& args);
+int SummaryGridCommand(const std::vector<std::string>& args);
+int SummaryXlsxCommand(const std::vector<std::string>& args);
 int RegdbCommand(const std::vector<std::string>& args);
 }
 
@@ -68,6 +74,9 @@ int Usage() {
                "  quorvane-inspect bar-grid FILE [--left L] [--right R]\n"
                "  quorvane-inspect bar-xlsx FILE [--left L] [--right R] --out X.xlsx\n"
                "  quorvane-inspect convert-text EVENT --folder DIR [--lang L] [--decimal-comma] [--cancel-at-row K]\n"
+               "  quorvane-inspect summary SOURCE [--files A,B] [--heading K=TEXT]... [--set S/K=V]...\n"
+               "  quorvane-inspect summary-grid SOURCE [--files A,B] [--sort K] [--set S/K=V]... [--lang L] [--metrics M]\n"
+               "  quorvane-inspect summary-xlsx SOURCE [--files A,B] [--set S/K=V]... [--lang L] --out X.xlsx\n"
                "  quorvane-inspect regdb PATH [--create] [--select [--sort I,J] [--descending] [--filter ROW:OP:VALUE]... [--or]]\n"
                "  quorvane-inspect split IMAGE [--cal-date TEXT]\n"
                "  quorvane-inspect analyse FILE --what KIND [options]\n"
@@ -422,6 +431,9 @@ int main(int argc, char** argv) {
   if (command == "bar-grid") return quorvane::tools::BarGridCommand(args);
   if (command == "bar-xlsx") return quorvane::tools::BarXlsxCommand(args);
   if (command == "convert-text") return quorvane::tools::ConvertTextCommand(args);
+  if (command == "summary") return quorvane::tools::SummaryCommand(args);
+  if (command == "summary-grid") return quorvane::tools::SummaryGridCommand(args);
+  if (command == "summary-xlsx") return quorvane::tools::SummaryXlsxCommand(args);
   if (command == "regdb") return quorvane::tools::RegdbCommand(args);
   if (command == "split") return SplitCommand(args);
   if (command == "list") return ListCommand(args);

@@ -58,7 +58,7 @@ JsonObject PageValues(const reports::StandardPageValues& v, const shell::Workspa
 int Standard(Context& c) {
   if (!c.LoadEvent(c.Positional(0))) return c.Error(QStringLiteral("cannot read ") + c.Positional(0));
   if (const int status = PrepareEventPage(c); status != kComplete) return status;
-  reports::EventPages pages(c.Ws());
+  reports::EventPages& pages = c.Pages();
   c.Device();
   int16_t headingOnly = c.Has("--heading-only") ? 1 : 0;
   const size_t before = c.Messages().Log().size();
@@ -91,7 +91,7 @@ int ResponseWave(Context& c) {
   const analysis::AnalysisStatus status = analysis::ComputeResponseWave(ws.events.Current, ws.analysis, env);
   if (!status.ok) return c.Error(QStringLiteral("the response computation refused: ") +
                                  QString::fromStdString(status.description));
-  reports::EventPages pages(ws);
+  reports::EventPages& pages = c.Pages();
   c.Device();
   int16_t headingOnly = 1;
   const size_t before = c.Messages().Log().size();

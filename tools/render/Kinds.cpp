@@ -13,6 +13,7 @@ void RegisterAll(Registry& registry) {
   RegisterGraphPageKinds(registry);
   RegisterRegressionKinds(registry);
   RegisterConvertPageKinds(registry);
+  RegisterSummaryKinds(registry);
 }
 
 }  // namespace quorvane::render
