@@ -115,7 +115,6 @@ analysis::AnalysisStatus ComputeViewAnalysis(int mode, eventfile::EventWorkspace
   // The band's peaks are the graph's part: the window draws after its
   // computation, so a band the graph cannot search shows its message there
   // and the window's outputs go on with what was computed.
-  const StringTable strings = StringTable::BuiltIn();
   auto drawing = [&](const analysis::AnalysisStatus& s) {
     if (!s.ok)
       std::cerr << (s.textNumber && strings ? strings->Text(s.textNumber) + " " : std::string()) << s.description << "\n";
