@@ -8,6 +8,7 @@
 #include "mainwindow/MainForm.h"
 #include "reports/ConvertPages.h"
 #include "reports/EventPages.h"
+#include "regression/RegressionData.h"
 #include "regression/RegressionPages.h"
 #include "regression/RegressionWindows.h"
 #include "reports/ReportLogo.h"
@@ -25,6 +26,7 @@ std::shared_ptr<reports::EventPages> InstallProgramParts(shell::Workspace& ws, s
   summary::RegisterSummaryWindows(ws, store);
   regression::RegisterRegressionReports(ws);
   regression::RegisterRegressionWindows(ws);
+  regression::RegisterRegressionData(ws, store);
   auto pages = std::make_shared<reports::EventPages>(ws);
   reports::RegisterEventPages(ws.printing.Catalog, pages);
   const auto derived = std::make_shared<reports::ConvertPages>(ws);
