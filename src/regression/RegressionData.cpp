@@ -74,7 +74,9 @@ Regression_Data::Regression_Data(shell::Workspace& ws, shell::SettingsStore& sto
   setObjectName(QStringLiteral("Regression_Data"));
   help = [this](int context) { shell::ShowHelp(ws_, this, context); };
   showModal = [](QDialog& d) { d.exec(); };
-  setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+  // A fixed border: no minimise or maximise button; the window sizes itself.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
   setWindowTitle(ws_.Text(kTextDatabaseWindowTitle));
   shell::SetBrandIcon(*this, ws_.Brand);
 

@@ -7,7 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/printer/PrinterSystem.h"
+#include "platform/widgets/Desktop.h"
 #include "platform/widgets/MessageSink.h"
+#include "regression/RegressionPages.h"
 #include "regression/DataGrid.h"
 #include "regression/RegressionData.h"
 #include "regression/RegressionFile.h"
@@ -27,8 +30,18 @@ struct DataWindowFixture : ::testing::Test {
   QString graphKindShown;
   int graphsShown = 0;
 
+  std::shared_ptr<platform::RecordingDesktop> desktop = std::make_shared<platform::RecordingDesktop>();
+  std::shared_ptr<platform::FakePrinterSystem> printers;
+
   void SetUp() override {
     ws.messages = sink;
+    ws.desktop = desktop;
+    ws.SpreadsheetFolder = dir.filePath(QStringLiteral("exports"));
+    ws.printing.EventLoopYield = [] {};
+    printers = std::make_shared<platform::FakePrinterSystem>(dir.filePath(QStringLiteral("prints")));
+    ws.printing.CurrentPrinter.SetSystem(printers);
+    ws.printing.CurrentPrinter.SetMetrics(ws.metrics);
+    RegisterRegressionReports(ws);
     path = dir.filePath(QStringLiteral("window.reg"));
     CreateRegressionDatabase(path);
     ws.regression.RegressionDatabasePath = path;
@@ -211,6 +224,50 @@ TEST_F(DataWindowFixture, LeavingARowRunsTheRowChecks) {
   QTest::keyClick(&grid, Qt::Key_Down);
   EXPECT_EQ(grid.currentIndex().row(), 1);
   EXPECT_FALSE(w->Grid().Pending(0));
+}
+
+// Print: the cover and the listing for each copy; an empty record set ends
+// in the trap with the job abandoned and ModeFlag cleared.
+TEST_F(DataWindowFixture, PrintGivesEachCopyItsCoverAndListing) {
+  for (int i = 1; i <= 3; ++i) Add({{"Shot Number", i}, {"Distance", 100 * i}});
+  {
+    auto w = Window();
+    sink->Queue(QStringLiteral("text:copies=2"));
+    ws.printing.Catalog.Regression_Data.Menu_File_Print_Click();
+    ASSERT_EQ(printers->Commands().size(), 1u);
+    // Each copy: the cover page, ended on the printer, then the listing.
+    EXPECT_EQ(printers->Commands()[0].jobs, 4);
+    EXPECT_EQ(printers->Commands()[0].pages, 4);
+    EXPECT_TRUE(printers->Commands()[0].committed);
+    EXPECT_EQ(ws.printing.FontScale, 1);
+  }
+  shell::Database::Open(path)->Run(QStringLiteral("DELETE FROM Data"));
+  auto w = Window();
+  sink->ClearLog();
+  ws.events.Status.ModeFlag = "Something";
+  sink->Queue(QStringLiteral("text:copies=1"));
+  w->Menu_File_Print_Click();
+  int pages = 0;
+  for (const auto& c : printers->Commands())
+    if (c.committed) pages += c.pages;
+  EXPECT_EQ(pages, 4);  // nothing more printed
+  EXPECT_TRUE(ws.events.Status.ModeFlag.empty());
+  EXPECT_FALSE(sink->Texts().isEmpty());
+  EXPECT_EQ(sink->Texts().back(), QStringLiteral("No current record."));
+}
+
+TEST_F(DataWindowFixture, TheSpreadsheetOpensOnlyWhenWritten) {
+  Add({{"Shot Number", 1}});
+  auto w = Window();
+  w->findChild<QLineEdit*>(QStringLiteral("Text1_1"))->setText(QStringLiteral("Second line"));
+  w->Menu_File_Excel_Click();
+  ASSERT_EQ(desktop->Requests().size(), 1u);
+  EXPECT_TRUE(desktop->Requests()[0].args.value(0).endsWith(QStringLiteral(".xlsx")));
+  // An empty selection: the message, and nothing opened.
+  ws.SharedRecordset = shell::Recordset::Open(ws.SharedDatabase, kDataTable, {QStringLiteral(" WHERE 0 = ?"), {1}});
+  w->Menu_File_Excel_Click();
+  EXPECT_EQ(desktop->Requests().size(), 1u);
+  EXPECT_EQ(sink->Texts().back(), QStringLiteral("No current record."));
 }
 
 }  // namespace
