@@ -270,5 +270,29 @@ TEST_F(DataWindowFixture, TheSpreadsheetOpensOnlyWhenWritten) {
   EXPECT_EQ(sink->Texts().back(), QStringLiteral("No current record."));
 }
 
+// Find and Replace and Delete set ModeFlag and open the replace window; the
+// grid reads "Data" again once it has closed.
+TEST_F(DataWindowFixture, TheReplaceWindowsModeAndTheGridReadAgain) {
+  Add({{"Shot Number", 1}});
+  Add({{"Shot Number", 2}});
+  std::string modeSeen;
+  ws.tools.Register(QStringLiteral("Regression_Replace"), [&](QWidget* owner) {
+    modeSeen = ws.events.Status.ModeFlag;
+    shell::Database::Open(path)->Run(QStringLiteral("DELETE FROM Data WHERE \"Shot Number\" = 1"));
+    return std::make_unique<QDialog>(owner);
+  });
+  auto w = Window();
+  w->show();
+  auto* item = w->findChild<QAction*>(QStringLiteral("Menu_Actions_Delete"));
+  ASSERT_TRUE(item->isEnabled());
+  item->trigger();
+  EXPECT_EQ(modeSeen, "Delete");
+  EXPECT_EQ(graphsShown, 1);
+  EXPECT_EQ(w->GridView().model()->rowCount(), 2);  // one record and the new record's row
+  EXPECT_EQ(w->GridView().model()->data(w->GridView().model()->index(0, 0)).toString(), QStringLiteral("2"));
+  w->findChild<QAction*>(QStringLiteral("Menu_Actions_FindReplace"))->trigger();
+  EXPECT_EQ(modeSeen, "Replace");
+}
+
 }  // namespace
 }  // namespace quorvane::regression
