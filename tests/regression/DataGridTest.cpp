@@ -4,6 +4,7 @@
 
 #include "regression/DataGrid.h"
 #include "regression/RegressionFile.h"
+#include "regression/RegressionRecords.h"
 #include "shell/Recordsets.h"
 #include "shell/ScreenForms.h"
 
@@ -27,12 +28,7 @@ struct GridFixture : ::testing::Test {
     CreateRegressionDatabase(path);
     db = shell::Database::Open(path);
   }
-  void Add(const QVariantMap& values) {
-    auto rs = shell::Recordset::Open(db, kDataTable);
-    rs->AddNew();
-    for (auto it = values.begin(); it != values.end(); ++it) rs->SetField(it.key(), it.value());
-    rs->Update();
-  }
+  void Add(const QVariantMap& values) { AddRecord(db, values); }
   void Open() {
     model = std::make_unique<DataGridModel>(db);
     model->hooks.inform = [this](int text) { shown.push_back(text); };

@@ -14,6 +14,7 @@
 #include "regression/DataGrid.h"
 #include "regression/RegressionData.h"
 #include "regression/RegressionFile.h"
+#include "regression/RegressionRecords.h"
 #include "shell/Recordsets.h"
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
@@ -52,13 +53,7 @@ struct DataWindowFixture : ::testing::Test {
       return d;
     });
   }
-  void Add(const QVariantMap& values) {
-    auto db = shell::Database::Open(path);
-    auto rs = shell::Recordset::Open(db, kDataTable);
-    rs->AddNew();
-    for (auto it = values.begin(); it != values.end(); ++it) rs->SetField(it.key(), it.value());
-    rs->Update();
-  }
+  void Add(const QVariantMap& values) { AddRecord(shell::Database::Open(path), values); }
   std::unique_ptr<Regression_Data> Window() {
     auto w = std::make_unique<Regression_Data>(ws, store);
     w->showModal = [this](QDialog&) { ++graphsShown; };

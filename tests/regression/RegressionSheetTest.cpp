@@ -5,6 +5,7 @@
 #include "common/RuntimeError.h"
 #include "platform/spreadsheet/SheetModel.h"
 #include "regression/RegressionFile.h"
+#include "regression/RegressionRecords.h"
 #include "regression/RegressionSheet.h"
 #include "shell/Recordsets.h"
 #include "shell/ScreenForms.h"
@@ -22,12 +23,7 @@ struct SheetFixture : ::testing::Test {
     CreateRegressionDatabase(path);
     db = shell::Database::Open(path);
   }
-  void Add(const QVariantMap& values) {
-    auto rs = shell::Recordset::Open(db, kDataTable);
-    rs->AddNew();
-    for (auto it = values.begin(); it != values.end(); ++it) rs->SetField(it.key(), it.value());
-    rs->Update();
-  }
+  void Add(const QVariantMap& values) { AddRecord(db, values); }
 };
 
 // The company lines given, the heading row they leave.

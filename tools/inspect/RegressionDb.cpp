@@ -83,33 +83,59 @@ std::string RowsJson(shell::Recordset& rs) {
   return out + "]";
 }
 
+// The selection options shared by regdb and regdb-xlsx, read at args[i].
+struct SelectionArgs {
+  QString sort;
+  QStringList filters;
+  bool descending = false, orJoin = false;
+  bool Given() const { return !sort.isEmpty() || descending || !filters.isEmpty() || orJoin; }
+};
+enum class OptionRead { NotOurs, Read, Missing };
+OptionRead ReadSelectionOption(const std::vector<std::string>& args, size_t& i, SelectionArgs& sel, std::string& why) {
+  const std::string& a = args[i];
+  auto value = [&](QString& out) {
+    if (i + 1 >= args.size()) return false;
+    out = QString::fromStdString(args[++i]);
+    return true;
+  };
+  if (a == "--sort") {
+    if (!value(sel.sort)) {
+      why = "--sort needs I,J";
+      return OptionRead::Missing;
+    }
+  } else if (a == "--descending") {
+    sel.descending = true;
+  } else if (a == "--filter") {
+    QString f;
+    if (!value(f)) {
+      why = "--filter needs ROW:OP:VALUE";
+      return OptionRead::Missing;
+    }
+    sel.filters << f;
+  } else if (a == "--or") {
+    sel.orJoin = true;
+  } else {
+    return OptionRead::NotOurs;
+  }
+  return OptionRead::Read;
+}
+
 }  // namespace
 
 int RegdbCommand(const std::vector<std::string>& args) {
-  QString path, sort, error;
-  QStringList filters;
-  bool create = false, select = false, descending = false, orJoin = false;
+  QString path, error;
+  SelectionArgs sel;
+  bool create = false, select = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](QString& out) {
-      if (i + 1 >= args.size()) return false;
-      out = QString::fromStdString(args[++i]);
-      return true;
-    };
+    std::string why;
+    const OptionRead read = ReadSelectionOption(args, i, sel, why);
+    if (read == OptionRead::Missing) return Usage(why);
+    if (read == OptionRead::Read) continue;
     if (a == "--create") {
       create = true;
     } else if (a == "--select") {
       select = true;
-    } else if (a == "--sort") {
-      if (!value(sort)) return Usage("--sort needs I,J");
-    } else if (a == "--descending") {
-      descending = true;
-    } else if (a == "--filter") {
-      QString f;
-      if (!value(f)) return Usage("--filter needs ROW:OP:VALUE");
-      filters << f;
-    } else if (a == "--or") {
-      orJoin = true;
     } else if (!a.empty() && a[0] == '-') {
       return Usage("unknown option " + a);
     } else if (path.isEmpty()) {
@@ -119,8 +145,7 @@ int RegdbCommand(const std::vector<std::string>& args) {
     }
   }
   if (path.isEmpty()) return Usage("PATH is missing");
-  if (!select && (!sort.isEmpty() || descending || !filters.isEmpty() || orJoin))
-    return Usage("the selection options need --select");
+  if (!select && sel.Given()) return Usage("the selection options need --select");
 
   int argc = 1;
   char name[] = "quorvane-inspect";
@@ -129,7 +154,7 @@ int RegdbCommand(const std::vector<std::string>& args) {
   shell::Workspace ws;
   auto sink = std::make_shared<platform::QueuedMessageSink>();
   ws.messages = sink;
-  if (select && !ApplySelectionOptions(sort, descending, filters, orJoin, regression::FieldCaptions(ws),
+  if (select && !ApplySelectionOptions(sel.sort, sel.descending, sel.filters, sel.orJoin, regression::FieldCaptions(ws),
                                        ws.regression.Filtersort, error))
     return Usage(U(error));
 
@@ -209,9 +234,9 @@ int RegdbCommand(const std::vector<std::string>& args) {
 // boxes holding the lines given. Prints {"file","rows","lastRow","error"};
 // exit 1 on the error path (nothing is written), 2 bad arguments.
 int RegdbXlsxCommand(const std::vector<std::string>& args) {
-  QString path, sort, error, company, outPath;
-  QStringList filters;
-  bool select = false, descending = false, orJoin = false;
+  QString path, error, company, outPath;
+  SelectionArgs sel;
+  bool select = false;
   auto usage = [](const std::string& why) {
     std::cerr << "quorvane-inspect regdb-xlsx: " << why << "\n"
               << "usage: quorvane-inspect regdb-xlsx DB [--select] [--sort I,J] [--descending] [--filter ROW:OP:VALUE]...\n"
@@ -225,20 +250,15 @@ int RegdbXlsxCommand(const std::vector<std::string>& args) {
       out = QString::fromStdString(args[++i]);
       return true;
     };
+    std::string why;
+    const OptionRead read = ReadSelectionOption(args, i, sel, why);
+    if (read == OptionRead::Missing) return usage(why);
+    if (read == OptionRead::Read) {
+      select = true;
+      continue;
+    }
     if (a == "--select") {
       select = true;
-    } else if (a == "--sort") {
-      if (!value(sort)) return usage("--sort needs I,J");
-      select = true;
-    } else if (a == "--descending") {
-      descending = select = true;
-    } else if (a == "--filter") {
-      QString f;
-      if (!value(f)) return usage("--filter needs ROW:OP:VALUE");
-      filters << f;
-      select = true;
-    } else if (a == "--or") {
-      orJoin = select = true;
     } else if (a == "--company") {
       if (!value(company)) return usage("--company needs its lines");
     } else if (a == "--out") {
@@ -263,7 +283,7 @@ int RegdbXlsxCommand(const std::vector<std::string>& args) {
   shell::Workspace ws;
   auto sink = std::make_shared<platform::QueuedMessageSink>();
   ws.messages = sink;
-  if (select && !ApplySelectionOptions(sort, descending, filters, orJoin, regression::FieldCaptions(ws),
+  if (select && !ApplySelectionOptions(sel.sort, sel.descending, sel.filters, sel.orJoin, regression::FieldCaptions(ws),
                                        ws.regression.Filtersort, error))
     return usage(U(error));
   std::array<QString, 6> boxes;
