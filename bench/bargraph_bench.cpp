@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QLineEdit>
 #include "shell/SettingsStore.h"
+#include "PdfPrinter.h"
 #include "platform/drawing/PrintJob.h"
 #include "shell/Workspace.h"
 #include "support/BarRecordInMemory.h"
@@ -42,25 +43,13 @@ void LoadLargestRecord(shell::Workspace& ws) {
   ws.BarReport = shell::BarReportInputs{-1, -1, -1, 140, 20};
 }
 
-// A printer device whose jobs go into one PDF at `path`.
-struct PdfPrinter {
-  platform::PdfJobSink sink;
-  std::shared_ptr<platform::PrintJobSurface> surface;
-  platform::OutputDevice device;
-  explicit PdfPrinter(const QString& path, const platform::TextMetrics& metrics)
-      : sink(path, metrics),
-        surface(std::make_shared<platform::PrintJobSurface>([] { return QSizeF(12240, 15840); },
-                                                            [this](platform::PrintJob&& job) { sink.Deliver(std::move(job)); })),
-        device(surface, metrics, true) {}
-};
-
 void BM_BarPageOf32767BarsToPdf(benchmark::State& state) {
   shell::Workspace ws;
   LoadLargestRecord(ws);
   QTemporaryDir dir;
   const QString path = dir.filePath("page.pdf");
   for (auto _ : state) {
-    PdfPrinter printer(path, ws.metrics);
+    bench::PdfPrinter printer(path, ws.metrics, QSizeF(12240, 15840));
     ws.printing.OutputDevice = &printer.device;
     bargraph::PrintBarGraph(ws);
     printer.sink.Commit();
@@ -76,7 +65,7 @@ void BM_BarListOf32768RowsToPdf(benchmark::State& state) {
   const QString path = dir.filePath("list.pdf");
   int pages = 0;
   for (auto _ : state) {
-    PdfPrinter printer(path, ws.metrics);
+    bench::PdfPrinter printer(path, ws.metrics, QSizeF(12240, 15840));
     ws.printing.OutputDevice = &printer.device;
     ws.printing.PagingState.PageNumber = 1;
     int32_t start = 1;

@@ -65,13 +65,17 @@ char DigitAt(const Decimal& d, long long i) {
   return d.digits[static_cast<size_t>(i)];
 }
 
-std::string FormatPlain(double value, int minInt, int minDec, int maxDec, const NumberLocale& loc) {
+std::string FormatPlain(double value, int minInt, int minDec, int maxDec, const NumberLocale& loc,
+                        bool grouped = false) {
   Decimal d = ToDecimal(value);
   RoundDecimal(d, maxDec);
   std::string intPart;
   for (long long i = 0; i < d.pointPos; ++i) intPart.push_back(DigitAt(d, i));
   while (!intPart.empty() && intPart.front() == '0') intPart.erase(intPart.begin());
   while (static_cast<int>(intPart.size()) < minInt) intPart.insert(intPart.begin(), '0');
+  if (grouped)
+    for (long long at = static_cast<long long>(intPart.size()) - 3; at > 0; at -= 3)
+      intPart.insert(static_cast<size_t>(at), loc.groupSeparator);
   std::string frac;
   for (long long i = d.pointPos; i < static_cast<long long>(d.pointPos) + maxDec; ++i) frac.push_back(DigitAt(d, i));
   while (static_cast<int>(frac.size()) > minDec && frac.back() == '0') frac.pop_back();
@@ -104,12 +108,16 @@ std::string FormatScientific(double value, const NumberLocale& loc) {
 
 namespace {
 
-// A number pattern of digit placeholders: "0", "000", "0.00#", "#".
+// A number pattern of digit placeholders: "0", "000", "0.00#", "#",
+// "#,##0.00".
 std::string FormatDigits(double value, std::string_view pattern, const NumberLocale& locale) {
   int minInt = 0, minDec = 0, optDec = 0;
-  bool afterPoint = false;
+  bool afterPoint = false, grouped = false;
   for (char c : pattern) {
-    if (c == '.') {
+    if (c == ',') {
+      if (afterPoint) throw RuntimeError(kErrInvalidArgument);
+      grouped = true;
+    } else if (c == '.') {
       if (afterPoint) throw RuntimeError(kErrInvalidArgument);
       afterPoint = true;
     } else if (c == '0') {
@@ -125,10 +133,10 @@ std::string FormatDigits(double value, std::string_view pattern, const NumberLoc
       throw RuntimeError(kErrInvalidArgument);
     }
   }
-  return FormatPlain(value, minInt, minDec, minDec + optDec, locale);
+  return FormatPlain(value, minInt, minDec, minDec + optDec, locale, grouped);
 }
 
-bool IsPlaceholder(char c) { return c == '0' || c == '#' || c == '.'; }
+bool IsPlaceholder(char c) { return c == '0' || c == '#' || c == '.' || c == ','; }
 
 // The literal text of a prefix or suffix: quoted text and "\c" stand for
 // themselves, as does every other character; "%" also scales the value. A
@@ -169,11 +177,12 @@ std::string FormatNumber(double value, std::string_view pattern, const NumberLoc
       ++first;
       continue;
     }
-    if (!quoted && IsPlaceholder(pattern[first])) break;
+    if (!quoted && IsPlaceholder(pattern[first]) && pattern[first] != ',') break;
   }
   if (first >= pattern.size()) throw RuntimeError(kErrInvalidArgument);
   size_t end = first;
   while (end < pattern.size() && IsPlaceholder(pattern[end])) ++end;
+  while (end > first && pattern[end - 1] == ',') --end;  // a comma after the digits is literal
   bool percent = false;
   const std::string prefix = Literal(pattern.substr(0, first), percent);
   const std::string suffix = Literal(pattern.substr(end), percent);

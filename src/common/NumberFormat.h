@@ -2,7 +2,8 @@
 // The number forms used on screen, on pages and in text files.
 //
 // Patterns: "0", "000" (minimum integer digits), "0.0" .. "0.0000" (fixed
-// decimals), "0.00#" / "0.00##" (optional trailing decimals), "#" (no digits
+// decimals), "0.00#" / "0.00##" (optional trailing decimals), "#,##0.00"
+// (a comma among the integer placeholders groups thousands), "#" (no digits
 // at all for zero), "Scientific" and "percent". A number pattern may stand
 // between a literal prefix and suffix: "0.0000 in/s", "0 dB", "0.0 Seconds",
 // "0x", "(0.00) "; "\c" and "quoted text" are literal too, and "%" shows the
@@ -20,6 +21,7 @@ namespace quorvane {
 
 struct NumberLocale {
   char decimalSeparator = '.';
+  std::string groupSeparator = ",";  // between groups of three digits, where a pattern asks ("#,##0.00")
 };
 
 // Formats `value` with `pattern`. Throws RuntimeError(5) for an unknown pattern.

@@ -4,7 +4,7 @@
 // memory, 9 subscript out of range, 11 division by zero, 13 type mismatch,
 // 53 file not found, 62 input past end of file, 91 no object, 321 invalid
 // file format, 380 invalid property value, 482 printer error, 32755 a
-// dialog was cancelled).
+// dialog was cancelled; 3000 and up the database layer's).
 
 #include <stdexcept>
 #include <string>
@@ -26,6 +26,20 @@ enum ErrorNumber : int {
   kErrInvalidPropertyValue = 380,
   kErrPrinter = 482,
   kErrCancelled = 32755,  // Cancel in a dialog whose cancel raises an error
+  // The database layer.
+  kErrDatabaseEngine = 3000,     // a failure of the engine, with its own description
+  kErrUpdateWithoutEdit = 3020,  // Update without AddNew or Edit
+  kErrNoCurrentRecord = 3021,
+  kErrCouldNotFindFile = 3024,   // with the file's name
+  kErrCannotOpenDatabase = 3051,  // a file the engine cannot open (rights, locks)
+  kErrTableNotFound = 3078,      // with the table's name
+  kErrFieldTooSmall = 3163,
+  kErrRecordDeleted = 3167,
+  kErrItemNotFound = 3265,
+  kErrZeroLengthString = 3315,   // with the field's name
+  kErrUnrecognizedFormat = 3343,  // with the file's name
+  kErrNumericFieldOverflow = 3349,
+  kErrDataConversion = 3421,
 };
 
 std::string ErrorDescription(int number);

@@ -24,6 +24,15 @@ std::string ErrorDescription(int number) {
     case kErrInvalidPropertyValue: return "Invalid property value";
     case kErrPrinter: return "Printer error";
     case kErrCancelled: return "Cancel was selected.";
+    case kErrUpdateWithoutEdit: return "Update or CancelUpdate without AddNew or Edit.";
+    case kErrNoCurrentRecord: return "No current record.";
+    case kErrFieldTooSmall:
+      return "The field is too small to accept the amount of data you attempted to add.  Try inserting or pasting "
+             "less data.";
+    case kErrRecordDeleted: return "Record is deleted.";
+    case kErrItemNotFound: return "Item not found in this collection.";
+    case kErrNumericFieldOverflow: return "Numeric field overflow.";
+    case kErrDataConversion: return "Data type conversion error.";
     default: return "Application-defined or object-defined error";
   }
 }

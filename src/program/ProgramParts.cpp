@@ -10,6 +10,9 @@
 #include "reports/ComparePages.h"
 #include "reports/ConvertPages.h"
 #include "reports/EventPages.h"
+#include "regression/RegressionData.h"
+#include "regression/RegressionPages.h"
+#include "regression/RegressionWindows.h"
 #include "reports/ReportLogo.h"
 #include "shell/Workspace.h"
 #include "spectrumviews/InstallSpectrumViews.h"
@@ -23,6 +26,9 @@ std::shared_ptr<reports::EventPages> InstallProgramParts(shell::Workspace& ws, s
   bargraph::RegisterBarReports(ws);
   batch::RegisterBatchWindows(ws, store);
   summary::RegisterSummaryWindows(ws, store);
+  regression::RegisterRegressionReports(ws);
+  regression::RegisterRegressionWindows(ws);
+  regression::RegisterRegressionData(ws, store);
   auto pages = std::make_shared<reports::EventPages>(ws);
   reports::RegisterEventPages(ws.printing.Catalog, pages);
   const auto derived = std::make_shared<reports::ConvertPages>(ws);

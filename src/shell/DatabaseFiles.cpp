@@ -1,5 +1,8 @@
 #include "shell/DatabaseFiles.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include <QDir>
@@ -102,11 +105,12 @@ DatabaseResult Failure(QString error) { return DatabaseResult{false, std::move(e
 
 }  // namespace
 
-DatabaseResult CreateDatabaseFile(const QString& path, const DatabaseBuilder& build) {
+DatabaseResult CreateDatabaseFile(const QString& path, const DatabaseBuilder& build, bool replace) {
   if (path.isEmpty()) return Failure(QStringLiteral("No file name was given for the database."));
   const QFileInfo target(path);
   const QString shown = QDir::toNativeSeparators(target.absoluteFilePath());
-  if (target.exists() || target.isSymLink())
+  if (target.isDir()) return Failure(QStringLiteral("Cannot create the database %1: it is a folder.").arg(shown));
+  if (!replace && (target.exists() || target.isSymLink()))
     return Failure(QStringLiteral("The database %1 already exists.").arg(shown));
   const QDir folder = target.absoluteDir();
   if (!folder.exists())
@@ -123,9 +127,16 @@ DatabaseResult CreateDatabaseFile(const QString& path, const DatabaseBuilder& bu
   const QString error = BuildDatabase(temporary.path(), build);
   if (!error.isEmpty()) return Failure(QStringLiteral("Cannot create the database %1: %2").arg(shown, error));
 
-  QFile built(temporary.path());
-  if (!built.rename(path))
-    return Failure(QStringLiteral("Cannot create the database %1: %2").arg(shown, built.errorString()));
+  if (replace) {
+    // rename(2) puts the new file in place of the old one in one step.
+    if (std::rename(QFile::encodeName(temporary.path()).constData(), QFile::encodeName(path).constData()) != 0)
+      return Failure(QStringLiteral("Cannot create the database %1: %2")
+                         .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+  } else {
+    QFile built(temporary.path());
+    if (!built.rename(path))
+      return Failure(QStringLiteral("Cannot create the database %1: %2").arg(shown, built.errorString()));
+  }
   temporary.Release();
   return {};
 }
@@ -157,8 +168,18 @@ QString ColumnDefinition(const Column& column) {
     case Column::YesNo:
       definition += QStringLiteral(" INTEGER NOT NULL DEFAULT 0 CHECK (%1 IN (0, 1))").arg(name);
       break;
+    case Column::DateTime:
+      // A real moment in the stored form: SQLite's datetime() gives the text
+      // back unchanged only for a valid date and time.
+      definition += QStringLiteral(
+                        " DATETIME CHECK (%1 IS NULL OR (typeof(%1) = 'text' AND %1 GLOB "
+                        "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]' AND "
+                        "datetime(%1) IS %1))")
+                        .arg(name);
+      break;
     case Column::Text:
       definition += QStringLiteral(" TEXT");
+      if (column.noCase) definition += QStringLiteral(" COLLATE NOCASE");
       if (column.required || !column.allowEmpty)
         definition += QStringLiteral(" CHECK (length(%1) BETWEEN 1 AND %2)").arg(name).arg(column.size);
       else

@@ -25,9 +25,10 @@ struct DatabaseResult {
 using DatabaseBuilder = std::function<QString(QSqlDatabase&)>;
 
 // Builds the database in a temporary file in the folder of `path` and renames
-// it to `path` once complete. Nothing is left behind on failure, and an
-// existing file is never replaced.
-DatabaseResult CreateDatabaseFile(const QString& path, const DatabaseBuilder& build);
+// it to `path` once complete. Nothing is left behind on failure. An existing
+// file is never replaced unless `replace` says so (the user agreed); it is
+// then replaced only by the complete new file, and kept on any failure.
+DatabaseResult CreateDatabaseFile(const QString& path, const DatabaseBuilder& build, bool replace = false);
 
 // The failure's description, never empty.
 QString Describe(const QSqlError& error);
@@ -37,14 +38,22 @@ QString Quoted(const QString& identifier);
 
 // A column of a new table. Texts are stored as UTF-8 and checked on their
 // length in characters; single-precision values are REAL columns holding
-// double(float(v)); a yes/no column holds 0 or 1 and is never empty.
+// double(float(v)); a yes/no column holds 0 or 1 and is never empty; a
+// date and time is the text "yyyy-MM-dd HH:mm:ss" of a real moment (a date
+// alone has the time 00:00:00, a time of day alone the date 1899-12-30).
 struct Column {
   QString name;
-  enum Kind { Integer16, Integer32, Single, Text, YesNo } kind;
+  enum Kind { Integer16, Integer32, Single, Text, YesNo, DateTime } kind;
   int size = 0;            // characters, for Text
   bool required = false;   // a value (for Text: a non-empty one) must be given
   bool allowEmpty = true;  // Text: "" is a value; when false only NULL or a non-empty text
+  bool noCase = false;     // Text: compared and sorted without regard to letter case
 };
+
+// The text a DateTime column stores for a moment.
+inline constexpr char kDateTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
+// The date of a time of day stored alone.
+inline constexpr int kZeroDateYear = 1899, kZeroDateMonth = 12, kZeroDateDay = 30;
 
 QString ColumnDefinition(const Column& column);
 // CREATE TABLE with the columns in order, then `constraints` (such as a named

@@ -18,8 +18,9 @@
 namespace quorvane::shell {
 
 NumberLocale ScreenNumbers() {
-  const QString point = QLocale().decimalPoint();
-  return NumberLocale{point.isEmpty() ? '.' : point.at(0).toLatin1()};
+  const QLocale locale;
+  const QString point = locale.decimalPoint();
+  return NumberLocale{point.isEmpty() ? '.' : point.at(0).toLatin1(), locale.groupSeparator().toStdString()};
 }
 
 QString ScreenFormat(double value, const char* pattern) {

@@ -27,6 +27,8 @@
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/MessageSink.h"
 #include "shell/ProgramSettings.h"
+#include "shell/Recordsets.h"
+#include "shell/RegressionState.h"
 #include "shell/ScreenForms.h"
 #include "shell/StatusPanel.h"
 #include "shell/ToolWindows.h"
@@ -195,6 +197,13 @@ struct Workspace {
   // The report logo as the main window loaded it, and its size in twips.
   QImage LogoPicture;
   QSizeF LogoSize;
+
+  // The database and record set the regression windows share: each window
+  // that needs one opens it and replaces what was held (shell/Recordsets.h).
+  std::shared_ptr<Database> SharedDatabase;
+  std::shared_ptr<Recordset> SharedRecordset;
+  // The regression tools' state (shell/RegressionState.h).
+  RegressionState regression;
 
   // Printing (report kind, OutputDevice, FontScale, CopyIndex, PagingState,
   // CurrentPrinter, PrinterDialog, the report catalog, the word processor).

@@ -120,6 +120,8 @@ void RegisterCriteriaEditor(Registry& registry);
 // The batch window and the conversion to text files (BatchDrive.cpp); after
 // the main window, whose open-folder it extends.
 void RegisterBatch(Registry& registry);
+// The regression windows (RegressionDrive.cpp).
+void RegisterRegression(Registry& registry);
 
 // The summary windows (SummaryDrive.cpp); after the batch, whose
 // open-folder it extends in turn.

@@ -18,6 +18,7 @@ void RegisterAll(Registry& registry) {
   RegisterCriteriaEditor(registry);
   RegisterBatch(registry);
   RegisterSummary(registry);
+  RegisterRegression(registry);
 }
 
 }  // namespace quorvane::drive

@@ -11,6 +11,8 @@
 //   quorvane-inspect summary SOURCE [--files A,B] [--heading K=TEXT]... [--set S/K=V]...
 //   quorvane-inspect summary-grid SOURCE [--files A,B] [--sort K] [--set S/K=V]... [--lang L] [--metrics M]
 //   quorvane-inspect summary-xlsx SOURCE [--files A,B] [--set S/K=V]... [--lang L] --out X.xlsx
+//   quorvane-inspect regdb PATH [--create] [--select [--sort I,J] [--descending] [--filter ROW:OP:VALUE]... [--or]]
+//   quorvane-inspect regdb-xlsx DB [selection] [--company L1|...|L6] --out X.xlsx
 //   quorvane-inspect split IMAGE [--cal-date TEXT]
 //   quorvane-inspect analyse FILE --what KIND [options]  (see its usage)
 //   quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]  (see its usage)
@@ -55,6 +57,8 @@ int ConvertTextCommand(const std::vector<std::string>& args);
 int SummaryCommand(const std::vector<std::string>& args);
 int SummaryGridCommand(const std::vector<std::string>& args);
 int SummaryXlsxCommand(const std::vector<std::string>& args);
+int RegdbCommand(const std::vector<std::string>& args);
+int RegdbXlsxCommand(const std::vector<std::string>& args);
 }
 
 namespace fs = std::filesystem;
@@ -75,6 +79,8 @@ int Usage() {
                "  quorvane-inspect summary SOURCE [--files A,B] [--heading K=TEXT]... [--set S/K=V]...\n"
                "  quorvane-inspect summary-grid SOURCE [--files A,B] [--sort K] [--set S/K=V]... [--lang L] [--metrics M]\n"
                "  quorvane-inspect summary-xlsx SOURCE [--files A,B] [--set S/K=V]... [--lang L] --out X.xlsx\n"
+               "  quorvane-inspect regdb PATH [--create] [--select [--sort I,J] [--descending] [--filter ROW:OP:VALUE]... [--or]]\n"
+               "  quorvane-inspect regdb-xlsx DB [selection] [--company L1|...|L6] --out X.xlsx\n"
                "  quorvane-inspect split IMAGE [--cal-date TEXT]\n"
                "  quorvane-inspect analyse FILE --what KIND [options]\n"
                "  quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]\n"
@@ -437,6 +443,8 @@ int main(int argc, char** argv) {
   if (command == "summary") return quorvane::tools::SummaryCommand(args);
   if (command == "summary-grid") return quorvane::tools::SummaryGridCommand(args);
   if (command == "summary-xlsx") return quorvane::tools::SummaryXlsxCommand(args);
+  if (command == "regdb") return quorvane::tools::RegdbCommand(args);
+  if (command == "regdb-xlsx") return quorvane::tools::RegdbXlsxCommand(args);
   if (command == "split") return SplitCommand(args);
   if (command == "list") return ListCommand(args);
   if (command == "make-samples") return MakeSamplesCommand(args);

@@ -1,0 +1,96 @@
+#pragma once
+// What the regression tools share for the whole run: the database chosen
+// last, the graph in use, the filter and sort window's choices and the
+// clauses its last Accept built, the fits and the graph settings the cover
+// page prints. The workspace owns one (Workspace::regression), beside the
+// shared database and record set (Workspace::SharedDatabase and
+// SharedRecordset).
+//
+// Who writes what:
+// - RegressionDatabasePath: the creation window, the main window's Open,
+//   Add and Delete, the merge.
+// - GraphKind: the database window's graph items; its preview and
+//   word-processor export empty it.
+// - Filtersort, FilterClause, SortClause: the filter and sort window
+//   (regression/Filtersort.h); the clauses only by its Accept.
+// - SeismicFit, AirblastFit and the point counts: the fits of the graph
+//   window. DistancePower, TotalPower, ChargePower and DSFormula: the graph
+//   window, from the "Regression" settings and its options.
+// - GraphInformation: the graph window while it is loaded (its six Text1
+//   lines); empty otherwise, and the cover page then reads the first row
+//   of table "Company".
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "shell/Recordsets.h"
+
+namespace quorvane::shell {
+
+// One power-law fit y = Intercept x X^Slope.
+struct RegressionFit {
+  float Intercept = 0;
+  float Slope = 0;
+  float Correlation = 0;  // a fraction, shown as a percentage
+  float StdDev = 0;       // of ln y
+  float Lower95 = 0;
+  float Upper95 = 0;
+  float Lower99 = 0;
+  float Upper99 = 0;
+};
+
+// One filter row of the filter and sort window: the field of row i (0
+// "Shot Number" to 8 "Airblast"), whether it is in use (Check5), the
+// operator's scroll position (0 "=", 1 "<", 2 ">", 3 "<=", 4 ">=", 5 "<>")
+// and the value as typed.
+struct FilterRowChoice {
+  bool Used = false;
+  int Operator = 0;
+  QString Value;
+};
+
+// The filter and sort window's controls, which keep the user's choices for
+// the whole run (also those a Cancel did not accept). The initial state is
+// a default-constructed one.
+struct FilterSortChoices {
+  QStringList SortFields;  // List2: the captions added, in order, at most three
+  bool Ascending = true;   // Check1 (else Check2, descending)
+  bool JoinAnd = true;     // Check3 (else Check4, OR)
+  std::array<FilterRowChoice, 9> Rows;
+};
+
+struct RegressionState {
+  QString RegressionDatabasePath;
+  // "Seismic", "Radial", "Vertical", "Transverse", "RVT", "VS", "Acoustic"
+  // or empty (the database report).
+  QString GraphKind;
+  FilterSortChoices Filtersort;
+  // The WHERE part (" WHERE " and the conditions, each value a bound "?")
+  // and the ORDER BY part (" ORDER BY " and the quoted fields with their
+  // direction) of the selection "SELECT * FROM Data"; each empty or
+  // beginning with a blank.
+  SqlClause FilterClause;
+  QString SortClause;
+
+  RegressionFit SeismicFit;
+  RegressionFit AirblastFit;
+  int16_t SeismicPointCount = 0;
+  int16_t RadialPointCount = 0;
+  int16_t VerticalPointCount = 0;
+  int16_t TransversePointCount = 0;
+  float DistancePower = 1;
+  float TotalPower = 1;
+  float ChargePower = 1;
+  int16_t DSFormula = 3;  // the X-axis formula, 0 to 5
+
+  std::function<std::array<QString, 6>()> GraphInformation;
+
+  // The creation window's name box, kept while that window is hidden after
+  // a creation; emptied when its Exit unloads it.
+  QString CreationName;
+};
+
+}  // namespace quorvane::shell

@@ -1,0 +1,328 @@
+// quorvane-inspect regdb: a regression database as the regression commands
+// open it, optionally created first and selected as the filter and sort
+// window's Accept selects.
+//
+//   quorvane-inspect regdb PATH [--create] [--select [--sort I,J] [--descending]
+//                   [--filter ROW:OP:VALUE]... [--or]]
+//
+// Prints {"tables":[{"name","fields":[{"name","type","size"}]}],"Company":[rows],
+// "records":[{field:value|null}],"RecordCount","message","error"}. The
+// records are the selection with --select, else the whole of "Data". Exit 0;
+// 1 when the file cannot be created or opened, is of the older layout (not
+// changed here) or the selection is refused; 2 bad arguments.
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/RuntimeError.h"
+#include "inspect/Json.h"
+#include "platform/widgets/MessageSink.h"
+#include "platform/spreadsheet/SheetModel.h"
+#include "regression/RegressionFile.h"
+#include "regression/RegressionSheet.h"
+#include "regression/Selection.h"
+#include "shell/Workspace.h"
+#include "toolkit/RegressionSelection.h"
+
+namespace quorvane::tools {
+namespace {
+
+int Usage(const std::string& why = {}) {
+  if (!why.empty()) std::cerr << "quorvane-inspect regdb: " << why << "\n";
+  std::cerr << "usage: quorvane-inspect regdb PATH [--create] [--select [--sort I,J] [--descending]\n"
+               "                              [--filter ROW:OP:VALUE]... [--or]]\n";
+  return 2;
+}
+
+std::string U(const QString& s) { return s.toStdString(); }
+
+std::string TypeName(shell::Column::Kind kind) {
+  switch (kind) {
+    case shell::Column::Integer16:
+    case shell::Column::Integer32: return "Long";
+    case shell::Column::DateTime: return "Date/Time";
+    case shell::Column::Single: return "Single";
+    case shell::Column::YesNo: return "Yes/No";
+    case shell::Column::Text: break;
+  }
+  return "Text";
+}
+
+std::string ValueJson(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return "null";
+  switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int: return std::to_string(v.toLongLong());
+    case QMetaType::Double: return JsonNumber(v.toDouble());
+    default: break;
+  }
+  const QString text = v.typeId() == QMetaType::QDateTime
+                           ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                           : v.toString();
+  const std::string quoted = JsonTextArray({U(text)});
+  return quoted.substr(1, quoted.size() - 2);
+}
+
+std::string RowsJson(shell::Recordset& rs) {
+  std::string out = "[";
+  if (rs.RecordCount() > 0) rs.MoveFirst();
+  bool first = true;
+  while (!rs.Eof()) {
+    JsonObject row;
+    for (const shell::FieldInfo& f : rs.Fields()) row.Raw(U(f.name), ValueJson(rs.Field(f.name)));
+    out += (first ? "" : ",") + row.Str();
+    first = false;
+    rs.MoveNext();
+  }
+  return out + "]";
+}
+
+// The selection options shared by regdb and regdb-xlsx, read at args[i].
+struct SelectionArgs {
+  QString sort;
+  QStringList filters;
+  bool descending = false, orJoin = false;
+  bool Given() const { return !sort.isEmpty() || descending || !filters.isEmpty() || orJoin; }
+};
+enum class OptionRead { NotOurs, Read, Missing };
+OptionRead ReadSelectionOption(const std::vector<std::string>& args, size_t& i, SelectionArgs& sel, std::string& why) {
+  const std::string& a = args[i];
+  auto value = [&](QString& out) {
+    if (i + 1 >= args.size()) return false;
+    out = QString::fromStdString(args[++i]);
+    return true;
+  };
+  if (a == "--sort") {
+    if (!value(sel.sort)) {
+      why = "--sort needs I,J";
+      return OptionRead::Missing;
+    }
+  } else if (a == "--descending") {
+    sel.descending = true;
+  } else if (a == "--filter") {
+    QString f;
+    if (!value(f)) {
+      why = "--filter needs ROW:OP:VALUE";
+      return OptionRead::Missing;
+    }
+    sel.filters << f;
+  } else if (a == "--or") {
+    sel.orJoin = true;
+  } else {
+    return OptionRead::NotOurs;
+  }
+  return OptionRead::Read;
+}
+
+}  // namespace
+
+int RegdbCommand(const std::vector<std::string>& args) {
+  QString path, error;
+  SelectionArgs sel;
+  bool create = false, select = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string why;
+    const OptionRead read = ReadSelectionOption(args, i, sel, why);
+    if (read == OptionRead::Missing) return Usage(why);
+    if (read == OptionRead::Read) continue;
+    if (a == "--create") {
+      create = true;
+    } else if (a == "--select") {
+      select = true;
+    } else if (!a.empty() && a[0] == '-') {
+      return Usage("unknown option " + a);
+    } else if (path.isEmpty()) {
+      path = QString::fromStdString(a);
+    } else {
+      return Usage("one PATH only");
+    }
+  }
+  if (path.isEmpty()) return Usage("PATH is missing");
+  if (!select && sel.Given()) return Usage("the selection options need --select");
+
+  int argc = 1;
+  char name[] = "quorvane-inspect";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  shell::Workspace ws;
+  auto sink = std::make_shared<platform::QueuedMessageSink>();
+  ws.messages = sink;
+  if (select && !ApplySelectionOptions(sel.sort, sel.descending, sel.filters, sel.orJoin, regression::FieldCaptions(ws),
+                                       ws.regression.Filtersort, error))
+    return Usage(U(error));
+
+  JsonObject out;
+  std::string tables = "[]", company = "[]", records = "[]";
+  long long count = 0;
+  QString message;
+  std::string errorJson = "null";
+  int status = 0;
+  try {
+    if (create) regression::CreateRegressionDatabase(path);
+    ws.regression.RegressionDatabasePath = path;
+    std::shared_ptr<shell::Database> db = shell::Database::Open(path);
+    tables = "[";
+    bool firstTable = true;
+    for (const QString& table : {regression::kCompanyTable, regression::kDataTable}) {
+      if (!db->HasTable(table)) continue;
+      std::string fields = "[";
+      bool first = true;
+      for (const shell::FieldInfo& f : db->Fields(table)) {
+        JsonObject field;
+        field.Text("name", U(f.name)).Text("type", TypeName(f.kind));
+        if (f.kind == shell::Column::Text)
+          field.Integer("size", f.size);
+        else
+          field.Raw("size", "null");
+        fields += (first ? "" : ",") + field.Str();
+        first = false;
+      }
+      JsonObject t;
+      t.Text("name", U(db->TableName(table))).Raw("fields", fields + "]");
+      tables += (firstTable ? "" : ",") + t.Str();
+      firstTable = false;
+    }
+    tables += "]";
+    if (!regression::HasCurrentLayout(*db)) {
+      // The regression commands ask before they change such a file; this
+      // look changes nothing.
+      message = ws.Text(regression::kTextUpgradeQuestion);
+      status = 1;
+    }
+    auto companyRows = shell::Recordset::Open(db, regression::kCompanyTable);
+    company = RowsJson(*companyRows);
+    ws.SharedDatabase = db;
+    if (select && status == 0) {
+      if (!regression::AcceptSelection(ws)) {
+        const QStringList shown = sink->Texts();
+        message = shown.isEmpty() ? QString() : shown.back();
+        status = 1;
+      }
+    }
+    if (status == 0 || !select) {
+      if (!select || !ws.SharedRecordset) ws.SharedRecordset = shell::Recordset::Open(db, regression::kDataTable);
+      count = ws.SharedRecordset->RecordCount();
+      records = RowsJson(*ws.SharedRecordset);
+    }
+  } catch (const RuntimeError& e) {
+    JsonObject err;
+    err.Integer("number", e.Number()).Text("message", e.what());
+    errorJson = err.Str();
+    status = 1;
+  }
+  out.Raw("tables", tables).Raw("Company", company).Raw("records", records).Integer("RecordCount", count);
+  if (message.isEmpty())
+    out.Raw("message", "null");
+  else
+    out.Text("message", U(message));
+  out.Raw("error", errorJson);
+  std::cout << out.Str() << "\n";
+  return status;
+}
+
+// quorvane-inspect regdb-xlsx DB [selection] [--company L1|...|L6] --out X.xlsx:
+// the database window's spreadsheet export of DB's whole "Data", or of the
+// selection as the filter and sort window's Accept selects it (the options
+// of regdb --select; --select itself may be left out), with the company
+// boxes holding the lines given. Prints {"file","rows","lastRow","error"};
+// exit 1 on the error path (nothing is written), 2 bad arguments.
+int RegdbXlsxCommand(const std::vector<std::string>& args) {
+  QString path, error, company, outPath;
+  SelectionArgs sel;
+  bool select = false;
+  auto usage = [](const std::string& why) {
+    std::cerr << "quorvane-inspect regdb-xlsx: " << why << "\n"
+              << "usage: quorvane-inspect regdb-xlsx DB [--select] [--sort I,J] [--descending] [--filter ROW:OP:VALUE]...\n"
+                 "                                   [--or] [--company L1|...|L6] --out X.xlsx\n";
+    return 2;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](QString& out) {
+      if (i + 1 >= args.size()) return false;
+      out = QString::fromStdString(args[++i]);
+      return true;
+    };
+    std::string why;
+    const OptionRead read = ReadSelectionOption(args, i, sel, why);
+    if (read == OptionRead::Missing) return usage(why);
+    if (read == OptionRead::Read) {
+      select = true;
+      continue;
+    }
+    if (a == "--select") {
+      select = true;
+    } else if (a == "--company") {
+      if (!value(company)) return usage("--company needs its lines");
+    } else if (a == "--out") {
+      if (!value(outPath)) return usage("--out needs a file");
+    } else if (!a.empty() && a[0] == '-') {
+      return usage("unknown option " + a);
+    } else if (path.isEmpty()) {
+      path = QString::fromStdString(a);
+    } else {
+      return usage("one DB only");
+    }
+  }
+  if (path.isEmpty()) return usage("DB is missing");
+  if (outPath.isEmpty()) return usage("--out is missing");
+  const QStringList lines = company.isEmpty() ? QStringList() : company.split(QLatin1Char('|'));
+  if (lines.size() > 6) return usage("--company takes at most six lines");
+
+  int argc = 1;
+  char name[] = "quorvane-inspect";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  shell::Workspace ws;
+  auto sink = std::make_shared<platform::QueuedMessageSink>();
+  ws.messages = sink;
+  if (select && !ApplySelectionOptions(sel.sort, sel.descending, sel.filters, sel.orJoin, regression::FieldCaptions(ws),
+                                       ws.regression.Filtersort, error))
+    return usage(U(error));
+  std::array<QString, 6> boxes;
+  for (qsizetype i = 0; i < lines.size(); ++i) boxes[static_cast<size_t>(i)] = lines[i];
+
+  JsonObject out;
+  std::string errorJson = "null";
+  regression::DatabaseSheetRows rows;
+  bool written = false;
+  try {
+    ws.regression.RegressionDatabasePath = path;
+    std::shared_ptr<shell::Database> db = regression::OpenRegressionDatabase(path, [] { return false; });
+    if (!db) throw RuntimeError(kErrDatabaseEngine, U(ws.Text(regression::kTextUpgradeQuestion)));
+    ws.SharedDatabase = db;
+    if (select) {
+      if (!regression::AcceptSelection(ws)) {
+        const QStringList shown = sink->Texts();
+        throw RuntimeError(kErrInvalidArgument, shown.isEmpty() ? std::string() : U(shown.back()));
+      }
+    } else {
+      ws.SharedRecordset = shell::Recordset::Open(db, regression::kDataTable);
+    }
+    platform::SheetModel sheet;
+    rows = regression::WriteDatabaseSheet(boxes, regression::GridCaptions(ws), *ws.SharedRecordset, sheet);
+    QString why;
+    if (!sheet.Write(outPath, &why)) throw RuntimeError(kErrPathAccess, U(why));
+    written = true;
+  } catch (const RuntimeError& e) {
+    JsonObject err;
+    err.Integer("number", e.Number()).Text("message", e.what());
+    errorJson = err.Str();
+  }
+  if (written)
+    out.Text("file", U(outPath));
+  else
+    out.Raw("file", "null");
+  out.Integer("rows", rows.records).Integer("lastRow", rows.lastRow).Raw("error", errorJson);
+  std::cout << out.Str() << "\n";
+  return written ? 0 : 1;
+}
+
+}  // namespace quorvane::tools
