@@ -10,6 +10,7 @@
 #include "reports/EventPages.h"
 #include "regression/RegressionPages.h"
 #include "regression/RegressionWindows.h"
+#include "regression/SeismicGraph.h"
 #include "reports/ReportLogo.h"
 #include "shell/Workspace.h"
 #include "spectrumviews/InstallSpectrumViews.h"
@@ -25,6 +26,7 @@ std::shared_ptr<reports::EventPages> InstallProgramParts(shell::Workspace& ws, s
   summary::RegisterSummaryWindows(ws, store);
   regression::RegisterRegressionReports(ws);
   regression::RegisterRegressionWindows(ws);
+  regression::RegisterSeismicGraph(ws, store);
   auto pages = std::make_shared<reports::EventPages>(ws);
   reports::RegisterEventPages(ws.printing.Catalog, pages);
   const auto derived = std::make_shared<reports::ConvertPages>(ws);

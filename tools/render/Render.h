@@ -71,6 +71,8 @@ void RegisterEventPageKinds(Registry& registry);
 void RegisterGraphPageKinds(Registry& registry);
 // regression-cover, regression-data (RegressionKinds.cpp).
 void RegisterRegressionKinds(Registry& registry);
+// The regression graph page (RegressionGraphKind.cpp).
+void RegisterRegressionGraphKinds(Registry& registry);
 // convert, convert-heading, convert-fft, convert-curves, ponderation
 // (ConvertPageKinds.cpp).
 void RegisterConvertPageKinds(Registry& registry);
