@@ -6,7 +6,9 @@
 #include <QString>
 #include <memory>
 
+#include "platform/drawing/OutputDevice.h"
 #include "platform/drawing/PrintJob.h"
+#include "platform/drawing/TextMetrics.h"
 
 namespace quorvane::bench {
 

@@ -1,15 +1,23 @@
 // The regression database at its working sizes:
 //   - a selection (three filters and a sort) over 100,000 records, opened
 //     as the filter and sort window's Accept opens it;
-//   - the listing of 10,000 records through the printer into a PDF.
+//   - the listing of 10,000 records through the printer into a PDF;
+//   - the database window opened on 10,000 records with its grid shown;
+//   - the spreadsheet export of those records, written as a workbook.
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QTableView>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include "PdfPrinter.h"
+#include "platform/spreadsheet/SheetModel.h"
+#include "regression/RegressionData.h"
+#include "regression/RegressionSheet.h"
+#include "shell/SettingsStore.h"
 #include "platform/drawing/PrintJob.h"
 #include "regression/RegressionFile.h"
 #include "regression/RegressionPages.h"
@@ -80,5 +88,42 @@ void BM_ListingOf10000RecordsToPdf(benchmark::State& state) {
   state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(path).size());
 }
 BENCHMARK(BM_ListingOf10000RecordsToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DatabaseWindowOf10000Records(benchmark::State& state) {
+  QTemporaryDir dir;
+  shell::Workspace ws;
+  shell::SettingsStore store(dir.filePath(QStringLiteral("bench.ini")));
+  ws.regression.RegressionDatabasePath = MakeDatabase(dir, 10000);
+  int rows = 0;
+  for (auto _ : state) {
+    regression::Regression_Data window(ws, store);
+    window.show();
+    QApplication::processEvents();
+    window.GridView().scrollToBottom();
+    QApplication::processEvents();
+    rows = window.GridView().model()->rowCount();
+  }
+  state.counters["rows"] = rows;
+}
+BENCHMARK(BM_DatabaseWindowOf10000Records)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SpreadsheetOf10000Records(benchmark::State& state) {
+  QTemporaryDir dir;
+  shell::Workspace ws;
+  ws.regression.RegressionDatabasePath = MakeDatabase(dir, 10000);
+  auto db = shell::Database::Open(ws.regression.RegressionDatabasePath);
+  auto records = shell::Recordset::Open(db, regression::kDataTable);
+  const std::array<QString, 6> company{QStringLiteral("Quarry project"), QStringLiteral("North face")};
+  const QString path = dir.filePath(QStringLiteral("export.xlsx"));
+  int lastRow = 0;
+  for (auto _ : state) {
+    platform::SheetModel sheet;
+    lastRow = regression::WriteDatabaseSheet(company, regression::GridCaptions(ws), *records, sheet).lastRow;
+    sheet.Write(path);
+  }
+  state.counters["lastRow"] = lastRow;
+  state.counters["xlsx_bytes"] = static_cast<double>(QFileInfo(path).size());
+}
+BENCHMARK(BM_SpreadsheetOf10000Records)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

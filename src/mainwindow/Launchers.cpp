@@ -120,6 +120,7 @@ void MainForm::RegisterBuiltWindows() {
 bool MainForm::WindowAvailable(const QString& command) const {
   for (const Launcher& l : Launchers())
     if (command == QLatin1String(l.control)) return ws_.tools.Has(QString::fromLatin1(l.window));
+  if (command == QLatin1String("Menu_Regression_Open")) return ws_.tools.Has(QStringLiteral("Regression_Data"));
   if (command == QLatin1String("Command_CommunicationsSimple") ||
       command == QLatin1String("Menu_File_Contact_Instrument"))
     return ws_.tools.Has(QStringLiteral("Communications_Find"));
@@ -132,7 +133,7 @@ bool MainForm::WindowAvailable(const QString& command) const {
 void MainForm::ApplyWindowAvailability() {
   for (const Launcher& l : Launchers()) SetEnabled({QString::fromLatin1(l.control)}, CommandOn(QString::fromLatin1(l.control)));
   for (const char* name : {"Command_CommunicationsSimple", "Menu_File_Contact_Instrument", "Command_ContactInstrument",
-                           "Menu_File_Contact_Instrument_Advanced"})
+                           "Menu_File_Contact_Instrument_Advanced", "Menu_Regression_Open"})
     SetEnabled({name}, CommandOn(name));
 }
 

@@ -95,7 +95,7 @@ const QStringList kListSet = {
 // selection and the list say. Commands that open a tool window are enabled
 // only while the window is registered (WindowAvailable).
 const QStringList kNotBuilt = {
-    "Menu_Regression_Open", "Menu_Regression_Delete", "Menu_Regression_Add",
+    "Menu_Regression_Add",
 };
 
 const QStringList kAnalysisPairs = {"Command_DisplayWaveForm", "Menu_Analysis_Display", "Command_FFTAnalysis",
@@ -408,6 +408,8 @@ void MainForm::BuildMenus() {
 
   auto on = [&](const char* name, auto slot) { connect(actions_[name], &QAction::triggered, this, slot); };
   on("Menu_File_Exit_Program", &MainForm::Menu_File_Exit_Program_Click);
+  on("Menu_Regression_Open", &MainForm::Menu_Regression_Open_Click);
+  on("Menu_Regression_Delete", &MainForm::Menu_Regression_Delete_Click);
   on("Menu_File_Print_List", &MainForm::Menu_File_Print_List_Click);
   const auto guarded = [&](const char* name, void (MainForm::*handler)()) {
     connect(actions_[name], &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });

@@ -198,6 +198,9 @@ class MainForm : public QMainWindow {
   // File > Setup Printer, File > Generate Files From Memory Dump.
   void Menu_File_Printer_Click();
   void Menu_File_Generate_Files_Click();
+  // Regression > Open Existing Database and Delete Database.
+  void Menu_Regression_Open_Click();
+  void Menu_Regression_Delete_Click();
   // Deletes the marked files after a question and lists the folder again;
   // the button and the Edit menu give the list the focus afterwards.
   void DeleteSelectedFiles();
@@ -357,6 +360,7 @@ class MainForm : public QMainWindow {
   QString dir2Path_;
   QString fileOperation_;  // "Copy" or "Move" while Frame_Files is open
   QString lastListFile_;  // the name the save box proposes
+  QString regressionFileName_;  // the regression file box's name, kept from one use to the next
   // The views (Views.cpp).
   void BuildViews(QWidget* listArea);
   void ShowEventNow();

@@ -365,3 +365,46 @@ TEST_F(Launchers, HelpSupportAndTheCompanion) {
 
 }  // namespace
 }  // namespace quorvane::mainwindow
+
+namespace quorvane::mainwindow {
+namespace {
+
+// Regression > Open shows the database window on the chosen file, only
+// while that window is registered; Delete asks before it deletes, and its
+// box offers the file chosen last. A cancelled box is silent.
+TEST_F(Launchers, RegressionOpenAndDeleteWorkOnTheChosenFile) {
+  const QString reg = home.filePath("site.reg");
+  testsupport::WriteFile(reg.toStdString(), "not read here");
+  {
+    auto form = Open();
+    EXPECT_FALSE(form->Action("Menu_Regression_Open")->isEnabled());
+    EXPECT_TRUE(form->Action("Menu_Regression_Delete")->isEnabled());
+  }
+  fakes.Register(ws.tools, "Regression_Data");
+  auto form = Open();
+  ASSERT_TRUE(form->Action("Menu_Regression_Open")->isEnabled());
+  form->Action("Menu_Regression_Open")->trigger();  // cancelled: no reply queued
+  EXPECT_TRUE(fakes.shown.isEmpty());
+  EXPECT_TRUE(sink->Texts().isEmpty());
+  sink->Queue("open:" + reg);
+  form->Action("Menu_Regression_Open")->trigger();
+  EXPECT_EQ(fakes.shown, QStringList{"Regression_Data"});
+  EXPECT_EQ(ws.regression.RegressionDatabasePath, reg);
+
+  sink->ClearLog();
+  sink->Queue({"open:" + reg, "no"});
+  form->Action("Menu_Regression_Delete")->trigger();
+  EXPECT_TRUE(QFile::exists(reg));
+  ASSERT_EQ(sink->Log().size(), 2u);  // the box, offering the file chosen last, and the question
+  EXPECT_TRUE(sink->Log()[0].proposed.endsWith("site.reg")) << sink->Log()[0].proposed.toStdString();
+  EXPECT_EQ(sink->Log()[1].number, 1186);
+  EXPECT_TRUE(sink->Log()[1].text.endsWith(reg));
+  sink->Queue({"open:" + reg, "yes"});
+  form->Action("Menu_Regression_Delete")->trigger();
+  EXPECT_FALSE(QFile::exists(reg));
+  EXPECT_EQ(ws.regression.RegressionDatabasePath, reg);
+  EXPECT_TRUE(QString::fromStdString(ws.events.Status.ModeFlag).endsWith("\r" + reg));
+}
+
+}  // namespace
+}  // namespace quorvane::mainwindow

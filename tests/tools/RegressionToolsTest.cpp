@@ -1,6 +1,6 @@
-// The regression database as the checks reach it: quorvane-inspect regdb,
-// quorvane-render regression-cover and regression-data, and quorvane-drive's
-// filtersort window.
+// The regression database as the checks reach it: quorvane-inspect regdb and
+// regdb-xlsx, quorvane-render regression-cover and regression-data, and
+// quorvane-drive's filtersort and database windows.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -138,6 +138,63 @@ TEST_F(RegressionTools, DriveOpensTheFilterAndSortWindowOnTheDatabase) {
   const QJsonObject selection = state["Selection"].toObject();
   EXPECT_EQ(selection["RecordCount"].toInt(), 4);
   EXPECT_EQ(selection["ShotNumbers"].toArray().size(), 4);
+}
+
+TEST_F(RegressionTools, RegdbXlsxExportsTheSelectionOrNothing) {
+  const QString out = dir.filePath("site.xlsx");
+  ToolRun run = RunTool(QUORVANE_INSPECT, {"regdb-xlsx", db, "--filter", "6:<=:400", "--company", "Project||Site",
+                                           "--out", out});
+  ASSERT_EQ(run.status, 0) << run.out;
+  ASSERT_EQ(run.lines.size(), 1u);
+  EXPECT_EQ(run.lines[0]["file"].toString(), out);
+  EXPECT_EQ(run.lines[0]["rows"].toInt(), 3);
+  EXPECT_EQ(run.lines[0]["lastRow"].toInt(), 7);  // two lines, a blank, the headings, three records
+  EXPECT_TRUE(run.lines[0]["error"].isNull());
+  EXPECT_TRUE(QFile::exists(out));
+
+  // An empty selection ends in 3021 and writes nothing.
+  const QString none = dir.filePath("none.xlsx");
+  run = RunTool(QUORVANE_INSPECT, {"regdb-xlsx", db, "--filter", "0:=:99", "--out", none});
+  EXPECT_EQ(run.status, 1);
+  ASSERT_EQ(run.lines.size(), 1u);
+  EXPECT_EQ(run.lines[0]["error"].toObject()["number"].toInt(), 3021);
+  EXPECT_TRUE(run.lines[0]["file"].isNull());
+  EXPECT_FALSE(QFile::exists(none));
+  EXPECT_EQ(RunTool(QUORVANE_INSPECT, {"regdb-xlsx", db}).status, 2);
+}
+
+TEST_F(RegressionTools, DriveEditsAndDeletesInTheDatabaseWindow) {
+  QTemporaryDir home;
+  const std::string script = "regression " + db.toStdString() +
+                             "\n"
+                             "edit TDBGrid1 1 8 0.9\n"  // a radial above the peak raises it
+                             "key TDBGrid1 Down\n"
+                             "edit TDBGrid1 2 6 abc\n"  // refused with 2643
+                             "select TDBGrid1 3\n"
+                             "reply no\n"
+                             "key TDBGrid1 Delete\n"
+                             "reply yes\n"
+                             "key TDBGrid1 Delete\n"
+                             "dump\nclose\n";
+  const ToolRun run = RunTool(QUORVANE_DRIVE, {"--home", home.path(), "--script", "-"}, script);
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 1u);
+  const QJsonObject state = dumps[0]["state"].toObject();
+  EXPECT_EQ(state["RegressionDatabasePath"].toString(), db);
+  EXPECT_EQ(state["MsgAnswer"].toInt(), 6);
+  EXPECT_TRUE(state["SuppressGridError"].toBool());
+  EXPECT_EQ(state["Selection"].toObject()["RecordCount"].toInt(), 4);  // the record set as opened
+
+  auto database = shell::Database::Open(db);
+  auto rs = shell::Recordset::Open(database, QStringLiteral("Data"));
+  ASSERT_EQ(rs->RecordCount(), 3);
+  EXPECT_FLOAT_EQ(rs->Field(QStringLiteral("Radial PPV")).toFloat(), 0.9f);
+  EXPECT_FLOAT_EQ(rs->Field(QStringLiteral("Peak Velocity")).toFloat(), 0.9f);
+  rs->MoveNext();
+  EXPECT_EQ(rs->Field(QStringLiteral("Distance")).toDouble(), 400.0);
+  rs->MoveNext();
+  EXPECT_EQ(rs->Field(QStringLiteral("Shot Number")).toInt(), 4);
 }
 
 }  // namespace

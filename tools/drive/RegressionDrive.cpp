@@ -1,14 +1,17 @@
 // The regression windows in the drive tool. `filtersort DB` opens the
 // filter and sort window on DB as the database window's menu does (on the
 // whole of "Data"); the creation window opens from the main window's
-// Regression menu (click Menu_Regression_Create). Every dump's state adds
-// the regression values the windows share and the current selection.
+// Regression menu (click Menu_Regression_Create). `regression DB` opens the
+// database window on DB, as the main window's Regression > Open will. Every
+// dump's state adds the regression values the windows share and the
+// current selection; the database window's adds SuppressGridError.
 
 #include <QFileInfo>
 
 #include "common/RuntimeError.h"
 #include "drive/Drive.h"
 #include "regression/Filtersort.h"
+#include "regression/RegressionData.h"
 #include "mainwindow/MainForm.h"
 #include "regression/RegressionFile.h"
 #include "regression/RegressionWindows.h"
@@ -25,6 +28,8 @@ void RegressionState(Session& s, QWidget&, tools::JsonObject& state) {
   for (const QVariant& v : r.FilterClause.values) values.push_back(v.toString().toStdString());
   state.Raw("FilterValues", tools::JsonTextArray(values));
   state.Text("SortClause", r.SortClause.toStdString());
+  state.Text("GraphKind", r.GraphKind.toStdString());
+  state.Integer("MsgAnswer", ws.MsgAnswer);
   tools::JsonObject selection;
   std::vector<long long> shots;
   int count = 0;
@@ -63,10 +68,26 @@ void OpenFiltersort(Session& s, const QStringList& args) {
   regression::ShowFiltersort(ws, s.Main());
 }
 
+void DataWindowState(Session&, QWidget& window, tools::JsonObject& state) {
+  if (auto* data = qobject_cast<regression::Regression_Data*>(&window))
+    state.Raw("SuppressGridError", data->SuppressGridError() ? "true" : "false");
+}
+
+void OpenDatabaseWindow(Session& s, const QStringList& args) {
+  shell::Workspace& ws = s.Ws();
+  ws.regression.RegressionDatabasePath = QFileInfo(args[0]).absoluteFilePath();
+  std::unique_ptr<QDialog> window = ws.tools.Make(QStringLiteral("Regression_Data"), s.Main());
+  if (!window) return s.Fail(QStringLiteral("the database window is not installed"));
+  window->exec();
+}
+
 }  // namespace
 
 void RegisterRegression(Registry& r) {
   r.AddState(QStringLiteral("*"), RegressionState);
+  r.AddState(QStringLiteral("Regression_Data"), DataWindowState);
+  r.AddVerb({QStringLiteral("regression"), QStringLiteral("regression DB          the regression database window on DB"),
+             OpenDatabaseWindow, false, 1});
   r.AddVerb({QStringLiteral("filtersort"), QStringLiteral("filtersort DB          the filter and sort window on DB"),
              OpenFiltersort, false, 1});
 }

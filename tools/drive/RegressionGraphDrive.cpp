@@ -1,9 +1,9 @@
 // The regression graph window in the drive tool. `regression-graph DB KIND`
 // opens Seismic_Graph on DB for graph kind KIND, as the database window's
 // graph items do (a database the shared opening refuses shows its message
-// and nothing opens). Its dump's state adds GraphKind, the "Regression"
-// settings, both fits, the point counts, TextBuffer, MsgAnswer and the last
-// drawing's markers and lines.
+// and nothing opens). Its dump's state adds the "Regression" settings, both
+// fits, the point counts, TextBuffer and the last drawing's markers and
+// lines (GraphKind and MsgAnswer are in every dump's state).
 
 #include <QFileInfo>
 
@@ -18,7 +18,6 @@ void GraphState(Session& s, QWidget& window, tools::JsonObject& state) {
   shell::Workspace& ws = s.Ws();
   const shell::RegressionState& r = ws.regression;
   const shell::RegressionGraphSettings& g = r.Graph;
-  state.Text("GraphKind", r.GraphKind.toStdString());
   tools::JsonObject settings;
   settings.Integer("GraphType", g.GraphType)
       .Raw("XAxisLow", tools::SingleJson(g.XAxisLow))
@@ -37,7 +36,7 @@ void GraphState(Session& s, QWidget& window, tools::JsonObject& state) {
       .Integer("DSFormula", g.DSFormula);
   state.Raw("RegressionGraphSettings", settings.Str());
   tools::AddFitState(r, state);
-  state.Text("TextBuffer", ws.events.Status.TextBuffer).Integer("MsgAnswer", ws.MsgAnswer);
+  state.Text("TextBuffer", ws.events.Status.TextBuffer);
   if (auto* graph = qobject_cast<regression::Seismic_Graph*>(&window)) {
     state.Integer("markers", graph->LastDrawing().markers).Raw("lines", tools::LinesJson(graph->LastDrawing()));
   }

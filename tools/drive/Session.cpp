@@ -479,7 +479,11 @@ void DblClick(Session& s, const QStringList& a) {
     if (!index.isValid()) return s.Fail(QStringLiteral("no such row in ") + a[0]);
     view->setCurrentIndex(index);
     view->scrollTo(index);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    // A double-click is a click and then the second press: an item view
+    // takes the double-click only on the item its press chose.
+    const QPoint centre = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
     return;
   }
   QTest::mouseDClick(w, Qt::LeftButton);
@@ -691,6 +695,8 @@ void RegisterCommonVerbs(Registry& r) {
   r.AddVerb({"check", "check NAME 0|1", Check, false, 2});
   r.AddVerb({"select", "select NAME ROW", Select, false, 2});
   r.AddVerb({"cell", "cell NAME ROW COLUMN [TEXT]", Cell, true, 4});
+  // A grid cell typed into and left, so the grid's cell rules run.
+  r.AddVerb({"edit", "edit NAME ROW COL TEXT", Cell, true, 4});
   r.AddVerb({"scroll", "scroll NAME VALUE", Scroll, false, 2});
   r.AddVerb({"key", "key [NAME] KEY [shift|ctrl]", Key, false, 1});
   r.AddVerb({"mouse", "mouse NAME down|move|up X Y [left|right]", Mouse, false, 4});

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QTextStream>
 #include <QString>
+#include <array>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -28,7 +29,9 @@
 #include "common/RuntimeError.h"
 #include "inspect/Json.h"
 #include "platform/widgets/MessageSink.h"
+#include "platform/spreadsheet/SheetModel.h"
 #include "regression/RegressionFile.h"
+#include "regression/RegressionSheet.h"
 #include "regression/Selection.h"
 #include "shell/Workspace.h"
 #include "toolkit/RegressionSelection.h"
@@ -84,6 +87,43 @@ std::string RowsJson(shell::Recordset& rs) {
     rs.MoveNext();
   }
   return out + "]";
+}
+
+// The selection options shared by regdb and regdb-xlsx, read at args[i].
+struct SelectionArgs {
+  QString sort;
+  QStringList filters;
+  bool descending = false, orJoin = false;
+  bool Given() const { return !sort.isEmpty() || descending || !filters.isEmpty() || orJoin; }
+};
+enum class OptionRead { NotOurs, Read, Missing };
+OptionRead ReadSelectionOption(const std::vector<std::string>& args, size_t& i, SelectionArgs& sel, std::string& why) {
+  const std::string& a = args[i];
+  auto value = [&](QString& out) {
+    if (i + 1 >= args.size()) return false;
+    out = QString::fromStdString(args[++i]);
+    return true;
+  };
+  if (a == "--sort") {
+    if (!value(sel.sort)) {
+      why = "--sort needs I,J";
+      return OptionRead::Missing;
+    }
+  } else if (a == "--descending") {
+    sel.descending = true;
+  } else if (a == "--filter") {
+    QString f;
+    if (!value(f)) {
+      why = "--filter needs ROW:OP:VALUE";
+      return OptionRead::Missing;
+    }
+    sel.filters << f;
+  } else if (a == "--or") {
+    sel.orJoin = true;
+  } else {
+    return OptionRead::NotOurs;
+  }
+  return OptionRead::Read;
 }
 
 // The cells of one CSV line: commas separate, '"' quotes ("" inside quotes
@@ -147,32 +187,22 @@ void AddCsvRows(const std::shared_ptr<shell::Database>& db, const QString& csv) 
 }  // namespace
 
 int RegdbCommand(const std::vector<std::string>& args) {
-  QString path, sort, error, rows;
-  QStringList filters;
-  bool create = false, select = false, descending = false, orJoin = false;
+  QString path, error, rows;
+  SelectionArgs sel;
+  bool create = false, select = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](QString& out) {
-      if (i + 1 >= args.size()) return false;
-      out = QString::fromStdString(args[++i]);
-      return true;
-    };
+    std::string why;
+    const OptionRead read = ReadSelectionOption(args, i, sel, why);
+    if (read == OptionRead::Missing) return Usage(why);
+    if (read == OptionRead::Read) continue;
     if (a == "--create") {
       create = true;
     } else if (a == "--rows") {
-      if (!value(rows)) return Usage("--rows needs a CSV file");
+      if (i + 1 >= args.size()) return Usage("--rows needs a CSV file");
+      rows = QString::fromStdString(args[++i]);
     } else if (a == "--select") {
       select = true;
-    } else if (a == "--sort") {
-      if (!value(sort)) return Usage("--sort needs I,J");
-    } else if (a == "--descending") {
-      descending = true;
-    } else if (a == "--filter") {
-      QString f;
-      if (!value(f)) return Usage("--filter needs ROW:OP:VALUE");
-      filters << f;
-    } else if (a == "--or") {
-      orJoin = true;
     } else if (!a.empty() && a[0] == '-') {
       return Usage("unknown option " + a);
     } else if (path.isEmpty()) {
@@ -183,8 +213,7 @@ int RegdbCommand(const std::vector<std::string>& args) {
   }
   if (path.isEmpty()) return Usage("PATH is missing");
   if (!rows.isEmpty() && !create) return Usage("--rows needs --create");
-  if (!select && (!sort.isEmpty() || descending || !filters.isEmpty() || orJoin))
-    return Usage("the selection options need --select");
+  if (!select && sel.Given()) return Usage("the selection options need --select");
 
   int argc = 1;
   char name[] = "quorvane-inspect";
@@ -193,7 +222,7 @@ int RegdbCommand(const std::vector<std::string>& args) {
   shell::Workspace ws;
   auto sink = std::make_shared<platform::QueuedMessageSink>();
   ws.messages = sink;
-  if (select && !ApplySelectionOptions(sort, descending, filters, orJoin, regression::FieldCaptions(ws),
+  if (select && !ApplySelectionOptions(sel.sort, sel.descending, sel.filters, sel.orJoin, regression::FieldCaptions(ws),
                                        ws.regression.Filtersort, error))
     return Usage(U(error));
 
@@ -265,6 +294,104 @@ int RegdbCommand(const std::vector<std::string>& args) {
   out.Raw("error", errorJson);
   std::cout << out.Str() << "\n";
   return status;
+}
+
+// quorvane-inspect regdb-xlsx DB [selection] [--company L1|...|L6] --out X.xlsx:
+// the database window's spreadsheet export of DB's whole "Data", or of the
+// selection as the filter and sort window's Accept selects it (the options
+// of regdb --select; --select itself may be left out), with the company
+// boxes holding the lines given. Prints {"file","rows","lastRow","error"};
+// exit 1 on the error path (nothing is written), 2 bad arguments.
+int RegdbXlsxCommand(const std::vector<std::string>& args) {
+  QString path, error, company, outPath;
+  SelectionArgs sel;
+  bool select = false;
+  auto usage = [](const std::string& why) {
+    std::cerr << "quorvane-inspect regdb-xlsx: " << why << "\n"
+              << "usage: quorvane-inspect regdb-xlsx DB [--select] [--sort I,J] [--descending] [--filter ROW:OP:VALUE]...\n"
+                 "                                   [--or] [--company L1|...|L6] --out X.xlsx\n";
+    return 2;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](QString& out) {
+      if (i + 1 >= args.size()) return false;
+      out = QString::fromStdString(args[++i]);
+      return true;
+    };
+    std::string why;
+    const OptionRead read = ReadSelectionOption(args, i, sel, why);
+    if (read == OptionRead::Missing) return usage(why);
+    if (read == OptionRead::Read) {
+      select = true;
+      continue;
+    }
+    if (a == "--select") {
+      select = true;
+    } else if (a == "--company") {
+      if (!value(company)) return usage("--company needs its lines");
+    } else if (a == "--out") {
+      if (!value(outPath)) return usage("--out needs a file");
+    } else if (!a.empty() && a[0] == '-') {
+      return usage("unknown option " + a);
+    } else if (path.isEmpty()) {
+      path = QString::fromStdString(a);
+    } else {
+      return usage("one DB only");
+    }
+  }
+  if (path.isEmpty()) return usage("DB is missing");
+  if (outPath.isEmpty()) return usage("--out is missing");
+  const QStringList lines = company.isEmpty() ? QStringList() : company.split(QLatin1Char('|'));
+  if (lines.size() > 6) return usage("--company takes at most six lines");
+
+  int argc = 1;
+  char name[] = "quorvane-inspect";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  shell::Workspace ws;
+  auto sink = std::make_shared<platform::QueuedMessageSink>();
+  ws.messages = sink;
+  if (select && !ApplySelectionOptions(sel.sort, sel.descending, sel.filters, sel.orJoin, regression::FieldCaptions(ws),
+                                       ws.regression.Filtersort, error))
+    return usage(U(error));
+  std::array<QString, 6> boxes;
+  for (qsizetype i = 0; i < lines.size(); ++i) boxes[static_cast<size_t>(i)] = lines[i];
+
+  JsonObject out;
+  std::string errorJson = "null";
+  regression::DatabaseSheetRows rows;
+  bool written = false;
+  try {
+    ws.regression.RegressionDatabasePath = path;
+    std::shared_ptr<shell::Database> db = regression::OpenRegressionDatabase(path, [] { return false; });
+    if (!db) throw RuntimeError(kErrDatabaseEngine, U(ws.Text(regression::kTextUpgradeQuestion)));
+    ws.SharedDatabase = db;
+    if (select) {
+      if (!regression::AcceptSelection(ws)) {
+        const QStringList shown = sink->Texts();
+        throw RuntimeError(kErrInvalidArgument, shown.isEmpty() ? std::string() : U(shown.back()));
+      }
+    } else {
+      ws.SharedRecordset = shell::Recordset::Open(db, regression::kDataTable);
+    }
+    platform::SheetModel sheet;
+    rows = regression::WriteDatabaseSheet(boxes, regression::GridCaptions(ws), *ws.SharedRecordset, sheet);
+    QString why;
+    if (!sheet.Write(outPath, &why)) throw RuntimeError(kErrPathAccess, U(why));
+    written = true;
+  } catch (const RuntimeError& e) {
+    JsonObject err;
+    err.Integer("number", e.Number()).Text("message", e.what());
+    errorJson = err.Str();
+  }
+  if (written)
+    out.Text("file", U(outPath));
+  else
+    out.Raw("file", "null");
+  out.Integer("rows", rows.records).Integer("lastRow", rows.lastRow).Raw("error", errorJson);
+  std::cout << out.Str() << "\n";
+  return written ? 0 : 1;
 }
 
 }  // namespace quorvane::tools

@@ -13,6 +13,7 @@
 //   quorvane-inspect summary-xlsx SOURCE [--files A,B] [--set S/K=V]... [--lang L] --out X.xlsx
 //   quorvane-inspect regression-fit DB --kind K[,K...] [--formula 0..5] [--powers a,b,c] [--answer yes|no]
 //   quorvane-inspect regdb PATH [--create [--rows CSV]] [--select [--sort I,J] [--descending] [--filter ROW:OP:VALUE]... [--or]]
+//   quorvane-inspect regdb-xlsx DB [selection] [--company L1|...|L6] --out X.xlsx
 //   quorvane-inspect split IMAGE [--cal-date TEXT]
 //   quorvane-inspect analyse FILE --what KIND [options]  (see its usage)
 //   quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]  (see its usage)
@@ -59,6 +60,7 @@ int SummaryGridCommand(const std::vector<std::string>& args);
 int SummaryXlsxCommand(const std::vector<std::string>& args);
 int RegdbCommand(const std::vector<std::string>& args);
 int RegressionFitCommand(const std::vector<std::string>& args);
+int RegdbXlsxCommand(const std::vector<std::string>& args);
 }
 
 namespace fs = std::filesystem;
@@ -81,6 +83,7 @@ int Usage() {
                "  quorvane-inspect summary-xlsx SOURCE [--files A,B] [--set S/K=V]... [--lang L] --out X.xlsx\n"
                "  quorvane-inspect regression-fit DB --kind K[,K...] [--formula 0..5] [--powers a,b,c] [--answer yes|no]\n"
                "  quorvane-inspect regdb PATH [--create [--rows CSV]] [--select [--sort I,J] [--descending] [--filter ROW:OP:VALUE]... [--or]]\n"
+               "  quorvane-inspect regdb-xlsx DB [selection] [--company L1|...|L6] --out X.xlsx\n"
                "  quorvane-inspect split IMAGE [--cal-date TEXT]\n"
                "  quorvane-inspect analyse FILE --what KIND [options]\n"
                "  quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]\n"
@@ -331,7 +334,13 @@ int Event2Command(const std::vector<std::string>& args) {
       .Text("EventMinute2", Latin(c.EventMinute2))
       .Text("SerialNumber2", Latin(c.SerialNumber2))
       .Integer("RecordLength2", c.RecordLength2)
-      .Integer("SampleBound2", c.SampleBound2);
+      .Integer("SampleBound2", c.SampleBound2)
+      .Integer("AcousticTrigger2", c.AcousticTrigger2)
+      .Integer("AcousticRange2", c.AcousticRange2)
+      .Integer("HasComments2", c.HasComments2);
+  std::vector<std::string> comments2;
+  for (const auto& line : c.EventComments2) comments2.push_back(Latin(line));
+  out.Raw("EventComments2", tools::JsonTextArray(comments2)).Text("CalibrationDate2", Latin(c.CalibrationDate2));
   out.Raw("EventData2", tools::SampleRowsJson(c.EventData2));
   std::vector<std::string> comments;
   for (const auto& line : e.EventComments) comments.push_back(Latin(line));
@@ -439,6 +448,7 @@ int main(int argc, char** argv) {
   if (command == "summary-xlsx") return quorvane::tools::SummaryXlsxCommand(args);
   if (command == "regdb") return quorvane::tools::RegdbCommand(args);
   if (command == "regression-fit") return quorvane::tools::RegressionFitCommand(args);
+  if (command == "regdb-xlsx") return quorvane::tools::RegdbXlsxCommand(args);
   if (command == "split") return SplitCommand(args);
   if (command == "list") return ListCommand(args);
   if (command == "make-samples") return MakeSamplesCommand(args);

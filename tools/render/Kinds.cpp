@@ -12,6 +12,7 @@ void RegisterAll(Registry& registry) {
   RegisterEventPageKinds(registry);
   RegisterGraphPageKinds(registry);
   RegisterRegressionKinds(registry);
+  RegisterComparePageKinds(registry);
   RegisterRegressionGraphKinds(registry);
   RegisterConvertPageKinds(registry);
   RegisterSummaryKinds(registry);

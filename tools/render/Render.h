@@ -71,6 +71,8 @@ void RegisterEventPageKinds(Registry& registry);
 void RegisterGraphPageKinds(Registry& registry);
 // regression-cover, regression-data (RegressionKinds.cpp).
 void RegisterRegressionKinds(Registry& registry);
+// compare-waves, compare-fft, compare-curves (ComparePageKinds.cpp).
+void RegisterComparePageKinds(Registry& registry);
 // The regression graph page (RegressionGraphKind.cpp).
 void RegisterRegressionGraphKinds(Registry& registry);
 // convert, convert-heading, convert-fft, convert-curves, ponderation

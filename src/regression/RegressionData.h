@@ -1,0 +1,122 @@
+#pragma once
+// "Regression Database": one regression database in an editable grid, the
+// hub of every command on it. It opens RegressionDatabasePath through the
+// shared opening (a file that cannot be opened shows its message and the
+// window is not shown), puts the shared record set on the whole of "Data",
+// and offers:
+//   File: Company Information (the Frame1 editor of table "Company"),
+//   Filter and Sort, Preview, Print, Word Document, Excel Spreadsheet, Exit;
+//   Graphs: the six seismic graphs and the airblast graph, each counting the
+//   shared record set's usable values before it opens the graph window
+//   (registered as the tool window "Seismic_Graph");
+//   Actions: Find and Replace, Delete (the tool window "Regression_Replace";
+//   the grid reads "Data" again when it closes).
+// The grid's editing rules are the model's (regression/DataGrid.h).
+
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "shell/SettingsStore.h"
+#include "shell/Workspace.h"
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QTableView;
+
+namespace quorvane::regression {
+
+class DataGridModel;
+
+class Regression_Data : public QDialog {
+  Q_OBJECT
+
+ public:
+  Regression_Data(shell::Workspace& ws, shell::SettingsStore& store, QWidget* parent = nullptr);
+  ~Regression_Data() override;
+
+  // Whether the database opened; a window that did not is never shown.
+  bool Opened() const { return opened_; }
+  int exec() override;
+
+  std::function<void(int context)> help;              // F1; tests replace it
+  std::function<void(QDialog&)> showModal;           // the windows it opens
+  int statusBarHeight = 0;                            // of the main window
+
+  DataGridModel& Grid() { return *model_; }
+  QTableView& GridView() { return *grid_; }
+  bool SuppressGridError() const;
+
+  // Graph items by GraphKind ("Seismic", "Radial", "Vertical",
+  // "Transverse", "RVT", "VS", "Acoustic").
+  void GraphItem(const QString& kind);
+  void Menu_File_Print_Click();
+  void Menu_File_Preview_Click();
+  void Menu_File_Word_Click();
+  void Menu_File_Excel_Click();
+  void Menu_File_FilterSort_Click();
+  void Menu_File_Company_Click();
+  void Command_AcceptInformation_Click();
+  void Command_CancelInformation_Click();
+  void Menu_Actions_FindReplace_Click();
+  void Menu_Actions_Delete_Click();
+  void Menu_File_Exit_Click();
+  // The grid's Delete key: the selected rows, each after its question.
+  void DeleteSelectedRows();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QAction* Item(QMenu* menu, const char* name, const QString& caption);
+  void OpenReplace(const char* mode);
+  void ReopenData();
+  void CentreFrame();
+  void SetColumnWidths();
+
+  shell::Workspace& ws_;
+  shell::SettingsStore& store_;
+  bool opened_ = false;
+  bool sized_ = false;
+  bool restoringRow_ = false;
+  QMenuBar* menuBar_ = nullptr;
+  QTableView* grid_ = nullptr;
+  std::unique_ptr<DataGridModel> model_;
+  QGroupBox* frame1_ = nullptr;
+  std::array<QLineEdit*, 6> text1_{};
+  QPushButton* acceptInformation_ = nullptr;
+  QPushButton* cancelInformation_ = nullptr;
+  QAction* findReplace_ = nullptr;
+  QAction* deleteItem_ = nullptr;
+  std::function<void()> previousPrint_;
+  std::function<void(const QString&)> previousSetGraphKind_;
+};
+
+// Registers "Regression_Data" among the tool windows.
+void RegisterRegressionData(shell::Workspace& ws, shell::SettingsStore& store);
+
+enum RegressionDataText : int {
+  kTextDatabaseWindowTitle = 2600,
+  kTextTwoPoints = 2604,
+  kTextAcousticPoints = 2607,
+  kTextPeakPoints = 2621,
+  kTextRvtPoints = 2622,
+  kTextRadialPoints = 2623,
+  kTextCompanyFrame = 2639,
+  kTextTransversePoints = 2650,
+  kTextVerticalPoints = 2651,
+  kTextVectorSumPoints = 2652,
+  kRegressionDataHelp = 6000,
+};
+
+}  // namespace quorvane::regression

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/printer/PrinterSystem.h"
+#include "platform/widgets/Desktop.h"
+#include "platform/widgets/MessageSink.h"
+#include "regression/RegressionPages.h"
+#include "regression/DataGrid.h"
+#include "regression/RegressionData.h"
+#include "regression/RegressionFile.h"
+#include "regression/RegressionRecords.h"
+#include "shell/Recordsets.h"
+#include "shell/SettingsStore.h"
+#include "shell/Workspace.h"
+
+namespace quorvane::regression {
+namespace {
+
+struct DataWindowFixture : ::testing::Test {
+  QTemporaryDir dir;
+  shell::Workspace ws;
+  shell::SettingsStore store{dir.filePath(QStringLiteral("settings.ini"))};
+  std::shared_ptr<platform::QueuedMessageSink> sink = std::make_shared<platform::QueuedMessageSink>();
+  QString path;
+  QString graphKindShown;
+  int graphsShown = 0;
+
+  std::shared_ptr<platform::RecordingDesktop> desktop = std::make_shared<platform::RecordingDesktop>();
+  std::shared_ptr<platform::FakePrinterSystem> printers;
+
+  void SetUp() override {
+    ws.messages = sink;
+    ws.desktop = desktop;
+    ws.SpreadsheetFolder = dir.filePath(QStringLiteral("exports"));
+    ws.printing.EventLoopYield = [] {};
+    printers = std::make_shared<platform::FakePrinterSystem>(dir.filePath(QStringLiteral("prints")));
+    ws.printing.CurrentPrinter.SetSystem(printers);
+    ws.printing.CurrentPrinter.SetMetrics(ws.metrics);
+    RegisterRegressionReports(ws);
+    path = dir.filePath(QStringLiteral("window.reg"));
+    CreateRegressionDatabase(path);
+    ws.regression.RegressionDatabasePath = path;
+    // The graph window stands in as a fake that notes the kind it opened on.
+    ws.tools.Register(QStringLiteral("Seismic_Graph"), [this](QWidget* owner) {
+      auto d = std::make_unique<QDialog>(owner);
+      graphKindShown = ws.regression.GraphKind;
+      return d;
+    });
+  }
+  void Add(const QVariantMap& values) { AddRecord(shell::Database::Open(path), values); }
+  std::unique_ptr<Regression_Data> Window() {
+    auto w = std::make_unique<Regression_Data>(ws, store);
+    w->showModal = [this](QDialog&) { ++graphsShown; };
+    return w;
+  }
+  std::vector<int> Numbers() const {
+    std::vector<int> out;
+    for (const auto& e : sink->Log()) out.push_back(e.number);
+    return out;
+  }
+};
+
+TEST_F(DataWindowFixture, OpensOnDataWithCaptionsAndWidths) {
+  Add({{"Shot Number", 1}});
+  auto w = Window();
+  ASSERT_TRUE(w->Opened());
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Regression Database"));
+  ASSERT_TRUE(ws.SharedRecordset);
+  EXPECT_EQ(ws.SharedRecordset->RecordCount(), 1);
+  QTableView& grid = w->GridView();
+  EXPECT_EQ(grid.objectName(), QStringLiteral("TDBGrid1"));
+  EXPECT_EQ(grid.model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Seismograph\nLocation"));
+  for (int c = 1; c < 14; ++c) EXPECT_EQ(grid.columnWidth(c), grid.columnWidth(0));
+  EXPECT_EQ(grid.columnWidth(0), grid.fontMetrics().horizontalAdvance(QStringLiteral("XBlast NumberX")));
+  for (const char* name : {"Menu_File_Company", "Menu_File_FilterSort", "Menu_File_Preview", "Menu_File_Print",
+                           "Menu_File_Word", "Menu_File_Excel", "Menu_File_Exit", "Menu_Graphs_Peak", "Menu_Graphs_RVT",
+                           "Menu_Graphs_Airblast", "Menu_Actions_FindReplace", "Menu_Actions_Delete"})
+    EXPECT_NE(w->findChild<QAction*>(QString::fromLatin1(name)), nullptr) << name;
+  EXPECT_EQ(w->findChild<QAction*>(QStringLiteral("Menu_File_Word"))->text(), QStringLiteral("Word Document"));
+  // The catalog's entries are the window's while it is open.
+  ws.printing.Catalog.Regression_Data.SetGraphKind(QStringLiteral("Radial"));
+  EXPECT_EQ(ws.regression.GraphKind, QStringLiteral("Radial"));
+}
+
+TEST_F(DataWindowFixture, ADatabaseThatCannotBeOpenedIsNeverShown) {
+  ws.regression.RegressionDatabasePath = dir.filePath(QStringLiteral("missing.reg"));
+  auto w = Window();
+  EXPECT_FALSE(w->Opened());
+  EXPECT_EQ(w->exec(), QDialog::Rejected);
+  ASSERT_EQ(sink->Texts().size(), 1);
+  EXPECT_TRUE(sink->Texts()[0].startsWith(QStringLiteral("Could not find file"))) << sink->Texts()[0].toStdString();
+  EXPECT_FALSE(QFile::exists(ws.regression.RegressionDatabasePath));
+}
+
+// The graph items' counts: records as (peak, radial, vertical, transverse,
+// vector sum, airblast); the item; the message, or 0 when the graph opens.
+TEST_F(DataWindowFixture, GraphItemsCountTheirValues) {
+  using R = std::array<double, 6>;  // -1: empty
+  struct Case {
+    std::vector<R> records;
+    const char* kind;
+    int message;
+  } cases[] = {
+      {{{1, 1, 1, 1, 1, 1}}, "Seismic", 2604},
+      {{{1, 1, 0, 0, 0, 0}, {1, -1, 0, 0, 0, 0}}, "Seismic", 0},
+      {{{1, 1, 0, 0, 0, 0}, {1, -1, 0, 0, 0, 0}}, "Radial", 2623},
+      {{{0, 1, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0}}, "RVT", 0},
+      {{{0, 1, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}, "RVT", 2622},
+      {{{0, 0, -2, 0, 0, 0}, {0, 0, 1, 0, 0, 0}}, "Vertical", 2651},
+      {{{0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 0, 0}}, "Transverse", 2650},
+      {{{0, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 0}}, "VS", 2652},
+      {{{0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0}}, "Acoustic", 2607},
+      {{{0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 2}}, "Acoustic", 0},
+      {{{0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}}, "Seismic", 2621},
+      {{}, "VS", 2604},
+  };
+  const char* fields[] = {"Peak Velocity", "Radial PPV", "Vertical PPV", "Transverse PPV", "Vector Sum", "Airblast"};
+  for (const Case& c : cases) {
+    shell::Database::Open(path)->Run(QStringLiteral("DELETE FROM Data"));
+    for (const R& r : c.records) {
+      QVariantMap values{{"Shot Number", 1}};
+      for (size_t i = 0; i < 6; ++i)
+        if (r[i] >= -1.5 && r[i] != -1) values[QString::fromLatin1(fields[i])] = r[i];
+      Add(values);
+    }
+    auto w = Window();
+    sink->ClearLog();
+    graphsShown = 0;
+    graphKindShown.clear();
+    ws.regression.GraphKind.clear();
+    w->GraphItem(QString::fromLatin1(c.kind));
+    EXPECT_EQ(Numbers(), c.message ? std::vector<int>{c.message} : std::vector<int>{}) << c.kind;
+    EXPECT_EQ(graphsShown, c.message ? 0 : 1) << c.kind;
+    EXPECT_EQ(graphKindShown, c.message ? QString() : QString::fromLatin1(c.kind));
+  }
+}
+
+TEST_F(DataWindowFixture, CompanyFrameWritesOnlyFilledBoxes) {
+  Add({{"Shot Number", 1}});
+  Add({{"Shot Number", 2}});
+  auto w = Window();
+  auto* frame = w->findChild<QGroupBox*>(QStringLiteral("Frame1"));
+  auto box = [&](int i) { return w->findChild<QLineEdit*>(QStringLiteral("Text1_%1").arg(i)); };
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(box(0)->maxLength(), 50);
+  w->show();
+  // A filter in force ends when the frame closes.
+  ws.SharedRecordset = shell::Recordset::Open(ws.SharedDatabase, kDataTable,
+                                              {QStringLiteral(" WHERE \"Shot Number\" = ?"), {1}});
+  w->Menu_File_Company_Click();
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_EQ(ws.SharedRecordset->Table(), QStringLiteral("Company"));
+  for (int i = 0; i < 3; ++i) box(i)->setText(QStringLiteral("Line %1").arg(i + 1));
+  w->Command_AcceptInformation_Click();
+  EXPECT_FALSE(frame->isVisible());
+  EXPECT_EQ(ws.SharedRecordset->Table(), QStringLiteral("Data"));
+  EXPECT_EQ(ws.SharedRecordset->RecordCount(), 2);
+  auto db = shell::Database::Open(path);
+  EXPECT_EQ(CompanyLines(*db), (std::array<QString, 6>{"Line 1", "Line 2", "Line 3", "", "", ""}));
+  auto company = shell::Recordset::Open(db, kCompanyTable);
+  EXPECT_EQ(company->RecordCount(), 1);
+  EXPECT_FALSE(company->Field(QStringLiteral("Field4")).isValid());
+
+  // An emptied box keeps its stored line; a new one is added to the row.
+  w->Menu_File_Company_Click();
+  box(0)->clear();
+  box(4)->setText(QStringLiteral("Fifth"));
+  w->Command_AcceptInformation_Click();
+  EXPECT_EQ(CompanyLines(*db), (std::array<QString, 6>{"Line 1", "Line 2", "Line 3", "", "Fifth", ""}));
+  // Cancel writes nothing; the typed text stays in a box whose field is empty.
+  w->Menu_File_Company_Click();
+  box(5)->setText(QStringLiteral("typed"));
+  w->Command_CancelInformation_Click();
+  EXPECT_EQ(CompanyLines(*db)[5], QString());
+  w->Menu_File_Company_Click();
+  EXPECT_EQ(box(5)->text(), QStringLiteral("typed"));
+  EXPECT_EQ(box(0)->text(), QStringLiteral("Line 1"));
+  w->Command_CancelInformation_Click();
+}
+
+TEST_F(DataWindowFixture, TheDeleteKeyAsksForEachRow) {
+  Add({{"Shot Number", 1}});
+  Add({{"Shot Number", 2}});
+  auto w = Window();
+  w->show();
+  QTableView& grid = w->GridView();
+  grid.setCurrentIndex(grid.model()->index(0, 0));
+  grid.selectRow(0);
+  sink->Answer({false});
+  QTest::keyClick(&grid, Qt::Key_Delete);
+  EXPECT_EQ(grid.model()->rowCount(), 3);
+  EXPECT_TRUE(w->SuppressGridError());
+  EXPECT_EQ(ws.MsgAnswer, 7);
+  sink->Answer({true});
+  QTest::keyClick(&grid, Qt::Key_Delete);
+  EXPECT_EQ(grid.model()->rowCount(), 2);
+  EXPECT_EQ(ws.MsgAnswer, 6);
+  EXPECT_EQ(shell::Recordset::Open(shell::Database::Open(path), kDataTable)->RecordCount(), 1);
+}
+
+TEST_F(DataWindowFixture, LeavingARowRunsTheRowChecks) {
+  Add({{"Shot Number", 1}, {"Vertical PPV", 0.5}, {"Peak Velocity", 0.5}});
+  Add({{"Shot Number", 2}});
+  auto w = Window();
+  w->show();
+  QTableView& grid = w->GridView();
+  grid.setCurrentIndex(grid.model()->index(0, 7));
+  ASSERT_TRUE(grid.model()->setData(grid.model()->index(0, 7), QStringLiteral("0.3")));
+  QTest::keyClick(&grid, Qt::Key_Down);
+  EXPECT_EQ(Numbers(), std::vector<int>{2646});
+  EXPECT_EQ(grid.currentIndex().row(), 0);  // the refused row keeps the cursor
+  ASSERT_TRUE(grid.model()->setData(grid.model()->index(0, 7), QStringLiteral("0.5")));
+  QTest::keyClick(&grid, Qt::Key_Down);
+  EXPECT_EQ(grid.currentIndex().row(), 1);
+  EXPECT_FALSE(w->Grid().Pending(0));
+}
+
+// Print: the cover and the listing for each copy; an empty record set ends
+// in the trap with the job abandoned and ModeFlag cleared.
+TEST_F(DataWindowFixture, PrintGivesEachCopyItsCoverAndListing) {
+  for (int i = 1; i <= 3; ++i) Add({{"Shot Number", i}, {"Distance", 100 * i}});
+  {
+    auto w = Window();
+    sink->Queue(QStringLiteral("text:copies=2"));
+    ws.printing.Catalog.Regression_Data.Menu_File_Print_Click();
+    ASSERT_EQ(printers->Commands().size(), 1u);
+    // Each copy: the cover page, ended on the printer, then the listing.
+    EXPECT_EQ(printers->Commands()[0].jobs, 4);
+    EXPECT_EQ(printers->Commands()[0].pages, 4);
+    EXPECT_TRUE(printers->Commands()[0].committed);
+    EXPECT_EQ(ws.printing.FontScale, 1);
+  }
+  shell::Database::Open(path)->Run(QStringLiteral("DELETE FROM Data"));
+  auto w = Window();
+  sink->ClearLog();
+  ws.events.Status.ModeFlag = "Something";
+  sink->Queue(QStringLiteral("text:copies=1"));
+  w->Menu_File_Print_Click();
+  int pages = 0;
+  for (const auto& c : printers->Commands())
+    if (c.committed) pages += c.pages;
+  EXPECT_EQ(pages, 4);  // nothing more printed
+  EXPECT_TRUE(ws.events.Status.ModeFlag.empty());
+  EXPECT_FALSE(sink->Texts().isEmpty());
+  EXPECT_EQ(sink->Texts().back(), QStringLiteral("No current record."));
+}
+
+TEST_F(DataWindowFixture, TheSpreadsheetOpensOnlyWhenWritten) {
+  Add({{"Shot Number", 1}});
+  auto w = Window();
+  w->findChild<QLineEdit*>(QStringLiteral("Text1_1"))->setText(QStringLiteral("Second line"));
+  w->Menu_File_Excel_Click();
+  ASSERT_EQ(desktop->Requests().size(), 1u);
+  EXPECT_TRUE(desktop->Requests()[0].args.value(0).endsWith(QStringLiteral(".xlsx")));
+  // An empty selection: the message, and nothing opened.
+  ws.SharedRecordset = shell::Recordset::Open(ws.SharedDatabase, kDataTable, {QStringLiteral(" WHERE 0 = ?"), {1}});
+  w->Menu_File_Excel_Click();
+  EXPECT_EQ(desktop->Requests().size(), 1u);
+  EXPECT_EQ(sink->Texts().back(), QStringLiteral("No current record."));
+}
+
+// Find and Replace and Delete set ModeFlag and open the replace window; the
+// grid reads "Data" again once it has closed.
+TEST_F(DataWindowFixture, TheReplaceWindowsModeAndTheGridReadAgain) {
+  Add({{"Shot Number", 1}});
+  Add({{"Shot Number", 2}});
+  std::string modeSeen;
+  ws.tools.Register(QStringLiteral("Regression_Replace"), [&](QWidget* owner) {
+    modeSeen = ws.events.Status.ModeFlag;
+    shell::Database::Open(path)->Run(QStringLiteral("DELETE FROM Data WHERE \"Shot Number\" = 1"));
+    return std::make_unique<QDialog>(owner);
+  });
+  auto w = Window();
+  w->show();
+  auto* item = w->findChild<QAction*>(QStringLiteral("Menu_Actions_Delete"));
+  ASSERT_TRUE(item->isEnabled());
+  item->trigger();
+  EXPECT_EQ(modeSeen, "Delete");
+  EXPECT_EQ(graphsShown, 1);
+  EXPECT_EQ(w->GridView().model()->rowCount(), 2);  // one record and the new record's row
+  EXPECT_EQ(w->GridView().model()->data(w->GridView().model()->index(0, 0)).toString(), QStringLiteral("2"));
+  w->findChild<QAction*>(QStringLiteral("Menu_Actions_FindReplace"))->trigger();
+  EXPECT_EQ(modeSeen, "Replace");
+}
+
+}  // namespace
+}  // namespace quorvane::regression
