@@ -25,9 +25,7 @@ using platform::OutputDevice;
 const QString kTimes = QStringLiteral("Times New Roman");
 constexpr int32_t kGrey = 0x808080;  // RGB(128, 128, 128)
 
-QString Pattern(double v, const char* pattern) {
-  return QString::fromStdString(FormatNumber(v, pattern, shell::ScreenNumbers()));
-}
+QString Pattern(double v, const char* pattern) { return shell::ScreenFormat(v, pattern); }
 // A value printed as a number: its plain single-precision form, a blank
 // before it for the sign and one after it.
 QString Plain(double v) { return QString::fromStdString(Str(static_cast<float>(v))) + QLatin1Char(' '); }
@@ -182,32 +180,32 @@ class GraphPainter {
     }
   }
 
+  // One decade of a logarithmic axis at 10^exponent: the grey line across
+  // the plot, its label and the lines at 1 to 10 times the power.
+  void Decade(bool xAxis, double exponent) {
+    const double power = std::pow(10.0, exponent);
+    if (xAxis) {
+      Grid(U(power), 0, U(power), 1);
+      XLabel(U(power), Plain(power));
+    } else {
+      Grid(0, V(power), 1, V(power));
+      YLabel(V(power), Pattern(power, "0.000#"));
+    }
+    for (int m = 1; m <= 10; ++m) {
+      if (xAxis)
+        Grid(U(m * power), 0, U(m * power), 1);
+      else
+        Grid(0, V(m * power), 1, V(m * power));
+    }
+  }
+
   // The window's decades: from the unrounded exponent of each lower limit in
   // steps of 1, up to the upper limit's exponent plus 0.1.
   void WindowDecades() {
-    const double x0 = Log10(g_.XAxisLow), x1 = Log10(g_.XAxisHigh);
-    const long long nx = Passes(x0, x1 + 0.1, 1);
-    for (long long k = 0; k < nx; ++k) {
-      const double i = x0 + static_cast<double>(k);
-      const double u = U(std::pow(10.0, i));
-      Grid(u, 0, u, 1);
-      XLabel(u, Plain(std::pow(10.0, i)));
-      for (int m = 1; m <= 10; ++m) {
-        const double um = U(m * std::pow(10.0, i));
-        Grid(um, 0, um, 1);
-      }
-    }
-    const double y0 = Log10(g_.YAxisLow), y1 = Log10(g_.YAxisHigh);
-    const long long ny = Passes(y0, y1 + 0.1, 1);
-    for (long long k = 0; k < ny; ++k) {
-      const double j = y0 + static_cast<double>(k);
-      const double v = V(std::pow(10.0, j));
-      Grid(0, v, 1, v);
-      YLabel(v, Pattern(std::pow(10.0, j), "0.000#"));
-      for (int m = 1; m <= 10; ++m) {
-        const double vm = V(m * std::pow(10.0, j));
-        Grid(0, vm, 1, vm);
-      }
+    for (const bool xAxis : {true, false}) {
+      const double low = Log10(xAxis ? g_.XAxisLow : g_.YAxisLow), high = Log10(xAxis ? g_.XAxisHigh : g_.YAxisHigh);
+      const long long n = Passes(low, high + 0.1, 1);
+      for (long long k = 0; k < n; ++k) Decade(xAxis, low + static_cast<double>(k));
     }
   }
 
@@ -215,30 +213,17 @@ class GraphPainter {
   // limit's up to one below the nearest to the upper limit's; then the label
   // of the exponent the loop stopped at.
   void PageDecades() {
-    const double x0 = std::nearbyint(Log10(g_.XAxisLow)), x1 = std::nearbyint(Log10(g_.XAxisHigh));
-    double i = x0;
-    for (; i <= x1 - 1; i += 1) {
-      const double u = U(std::pow(10.0, i));
-      Grid(u, 0, u, 1);
-      XLabel(u, Plain(std::pow(10.0, i)));
-      for (int m = 1; m <= 10; ++m) {
-        const double um = U(m * std::pow(10.0, i));
-        Grid(um, 0, um, 1);
-      }
+    for (const bool xAxis : {true, false}) {
+      const double low = std::nearbyint(Log10(xAxis ? g_.XAxisLow : g_.YAxisLow));
+      const double high = std::nearbyint(Log10(xAxis ? g_.XAxisHigh : g_.YAxisHigh));
+      double i = low;
+      for (; i <= high - 1; i += 1) Decade(xAxis, i);
+      const double power = std::pow(10.0, i);
+      if (xAxis)
+        XLabel(U(power), Plain(power));
+      else
+        YLabel(V(power), Pattern(power, "0.000#"));
     }
-    XLabel(U(std::pow(10.0, i)), Plain(std::pow(10.0, i)));
-    const double y0 = std::nearbyint(Log10(g_.YAxisLow)), y1 = std::nearbyint(Log10(g_.YAxisHigh));
-    double j = y0;
-    for (; j <= y1 - 1; j += 1) {
-      const double v = V(std::pow(10.0, j));
-      Grid(0, v, 1, v);
-      YLabel(v, Pattern(std::pow(10.0, j), "0.000#"));
-      for (int m = 1; m <= 10; ++m) {
-        const double vm = V(m * std::pow(10.0, j));
-        Grid(0, vm, 1, vm);
-      }
-    }
-    YLabel(V(std::pow(10.0, j)), Pattern(std::pow(10.0, j), "0.000#"));
   }
 
   // y = c x^s from where it enters the plot to where it leaves it, searched

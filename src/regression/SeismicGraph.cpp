@@ -61,10 +61,7 @@ double StrictNumber(const QString& text) {
   return *v;
 }
 
-QString GeneralText(float value) {
-  QString text = QString::number(static_cast<double>(value), 'g', 7);
-  return text;
-}
+QString GeneralText(float value) { return QString::number(static_cast<double>(value), 'g', 7); }
 
 shell::RegressionGraphSettings ReadRegressionSettings(const shell::SettingsStore& store) {
   shell::RegressionGraphSettings g;
@@ -100,7 +97,7 @@ shell::RegressionGraphSettings ReadRegressionSettings(const shell::SettingsStore
 QString FormulaCaption(const shell::Workspace& ws, int formula) {
   if (formula < 5) return ws.Text(3320 + formula);
   const shell::RegressionGraphSettings& g = ws.regression.Graph;
-  auto two = [](float v) { return QString::fromStdString(FormatNumber(v, "0.00", shell::ScreenNumbers())); };
+  auto two = [](float v) { return shell::ScreenFormat(v, "0.00"); };
   return ws.Text(3325) + QStringLiteral(", D^") + two(g.DistancePower) + QStringLiteral("/(T^") + two(g.TotalPower) +
          QStringLiteral(" x W^") + two(g.ChargePower) + QLatin1Char(')');
 }
@@ -565,9 +562,8 @@ void Seismic_Graph::Picture1_MouseMove(double X, double Y) {
     Picture1->SetToolTipText({});
     return;
   }
-  const NumberLocale numbers = shell::ScreenNumbers();
-  Picture1->SetToolTipText(QStringLiteral("X = ") + QString::fromStdString(FormatNumber(x, "0", numbers)) +
-                           QStringLiteral(", Y = ") + QString::fromStdString(FormatNumber(y, "0.0000", numbers)));
+  Picture1->SetToolTipText(QStringLiteral("X = ") + shell::ScreenFormat(x, "0") + QStringLiteral(", Y = ") +
+                           shell::ScreenFormat(y, "0.0000"));
 }
 
 void Seismic_Graph::Command_Print_Click() {
