@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "drive/Drive.h"
+#include "mainwindow/MainForm.h"
 #include "regression/SeismicGraph.h"
 #include "toolkit/RegressionJson.h"
 
