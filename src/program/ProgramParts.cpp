@@ -13,6 +13,7 @@
 #include "regression/RegressionData.h"
 #include "regression/RegressionPages.h"
 #include "regression/RegressionWindows.h"
+#include "regression/SeismicGraph.h"
 #include "reports/ReportLogo.h"
 #include "shell/Workspace.h"
 #include "spectrumviews/InstallSpectrumViews.h"
@@ -29,6 +30,7 @@ std::shared_ptr<reports::EventPages> InstallProgramParts(shell::Workspace& ws, s
   regression::RegisterRegressionReports(ws);
   regression::RegisterRegressionWindows(ws);
   regression::RegisterRegressionData(ws, store);
+  regression::RegisterSeismicGraph(ws, store);
   auto pages = std::make_shared<reports::EventPages>(ws);
   reports::RegisterEventPages(ws.printing.Catalog, pages);
   const auto derived = std::make_shared<reports::ConvertPages>(ws);

@@ -160,11 +160,12 @@ class Cover : PageWriter {
     Centred(T(kTextCorrelation) + QStringLiteral(": ") + Pattern(fit.Correlation, "0.0%"));
     if (airblast) return;
     d_.Print();
-    if (r.DSFormula >= 0 && r.DSFormula <= 4) {
-      Centred(T(kTextXAxisFirst + r.DSFormula));
+    const shell::RegressionGraphSettings& g = r.Graph;
+    if (g.DSFormula >= 0 && g.DSFormula <= 4) {
+      Centred(T(kTextXAxisFirst + g.DSFormula));
     } else {
-      Centred(T(kTextXAxisCustom) + QStringLiteral("D^") + Pattern(r.DistancePower, "0.00") + QStringLiteral("/(T^") +
-           Pattern(r.TotalPower, "0.00") + QStringLiteral(" x W^") + Pattern(r.ChargePower, "0.00") +
+      Centred(T(kTextXAxisCustom) + QStringLiteral("D^") + Pattern(g.DistancePower, "0.00") + QStringLiteral("/(T^") +
+           Pattern(g.TotalPower, "0.00") + QStringLiteral(" x W^") + Pattern(g.ChargePower, "0.00") +
            QLatin1Char(')'));
       Centred(T(kTextXAxisLegend));
     }

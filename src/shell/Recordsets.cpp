@@ -136,7 +136,7 @@ QDateTime Moment(const QDate& date, const QTime& time) { return QDateTime(date, 
 // ---------------------------------------------------------------------------
 // Database
 
-std::shared_ptr<Database> Database::Open(const QString& path) {
+std::shared_ptr<Database> Database::Open(const QString& path, bool readOnly) {
   const QFileInfo info(path);
   if (path.isEmpty() || !info.exists() || !info.isFile())
     Fail(kErrCouldNotFindFile, QStringLiteral("Could not find file '%1'.").arg(Shown(path)));
@@ -160,7 +160,7 @@ std::shared_ptr<Database> Database::Open(const QString& path) {
     // mode=rw: the engine opens the file for writing but never creates it.
     c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     c.setDatabaseName(QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(db->path_, "/")) +
-                      QStringLiteral("?mode=rw"));
+                      (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
     if (!c.open()) {
       error = QStringLiteral("Cannot open the database '%1': %2").arg(Shown(path), Describe(c.lastError()));
     } else {
@@ -349,20 +349,36 @@ void Recordset::Move(int rows) {
   LeaveRecord();
 }
 
-const std::vector<QVariant>& Recordset::Row() const {
+void Recordset::Fetch() const {
   RequireCurrent();
   const int64_t key = keys_[static_cast<size_t>(position_)];
-  if (key == cachedKey_) return cachedRow_;
+  if (key == cachedKey_) return;
   fetch_.bindValue(0, QVariant::fromValue<qlonglong>(key));
   if (!fetch_.exec()) EngineFailure(fetch_.lastError());
   if (!fetch_.next()) {
     fetch_.finish();
     Fail(kErrRecordDeleted);  // another writer deleted it
   }
+  // The stored values; each is converted when it is first read.
   cachedRow_.assign(fields_.size(), QVariant());
-  for (size_t i = 0; i < fields_.size(); ++i) cachedRow_[i] = Loaded(fields_[i], fetch_.value(static_cast<int>(i)));
+  for (size_t i = 0; i < fields_.size(); ++i) cachedRow_[i] = fetch_.value(static_cast<int>(i));
+  loaded_.assign(fields_.size(), false);
   fetch_.finish();
   cachedKey_ = key;
+}
+
+const QVariant& Recordset::Value(size_t index) const {
+  Fetch();
+  if (!loaded_[index]) {
+    cachedRow_[index] = Loaded(fields_[index], cachedRow_[index]);
+    loaded_[index] = true;
+  }
+  return cachedRow_[index];
+}
+
+const std::vector<QVariant>& Recordset::Row() const {
+  Fetch();
+  for (size_t i = 0; i < fields_.size(); ++i) Value(i);
   return cachedRow_;
 }
 
@@ -371,7 +387,7 @@ QVariant Recordset::Field(const QString& name) const { return Field(FieldIndex(n
 QVariant Recordset::Field(int index) const {
   if (index < 0 || static_cast<size_t>(index) >= fields_.size()) Fail(kErrItemNotFound);
   if (editMode_ != EditMode::None) return editRow_[static_cast<size_t>(index)];
-  return Row()[static_cast<size_t>(index)];
+  return Value(static_cast<size_t>(index));
 }
 
 QVariant Recordset::Loaded(const FieldInfo& field, const QVariant& stored) {

@@ -63,8 +63,8 @@ class Database {
  public:
   // Opens the SQLite database `path` for reading and writing; never
   // creates it. Errors 3024 (missing), 3343 (not an SQLite database), 3051
-  // (cannot be opened).
-  static std::shared_ptr<Database> Open(const QString& path);
+  // (cannot be opened). `readOnly`: a connection that never writes.
+  static std::shared_ptr<Database> Open(const QString& path, bool readOnly = false);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -185,7 +185,9 @@ class Recordset {
   int FieldIndex(const QString& name) const;  // error 3265
   void RequireCurrent() const;                 // error 3021 or 3167
   void LeaveRecord();                          // a move abandons an edit
-  const std::vector<QVariant>& Row() const;    // the current row, fetched once
+  void Fetch() const;                          // the current row's stored values, fetched once
+  const QVariant& Value(size_t index) const;   // one of them, converted when first read
+  const std::vector<QVariant>& Row() const;    // the current row, every value converted
   void Find(const SqlClause& condition, int from);
 
   // Declared first, so the database outlives the queries below.
@@ -200,6 +202,7 @@ class Recordset {
   mutable QSqlQuery fetch_;
   mutable int64_t cachedKey_ = -1;
   mutable std::vector<QVariant> cachedRow_;
+  mutable std::vector<bool> loaded_;  // which of cachedRow_ are converted
 
   EditMode editMode_ = EditMode::None;
   std::vector<QVariant> editRow_;

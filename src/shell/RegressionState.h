@@ -14,8 +14,8 @@
 // - Filtersort, FilterClause, SortClause: the filter and sort window
 //   (regression/Filtersort.h); the clauses only by its Accept.
 // - SeismicFit, AirblastFit and the point counts: the fits of the graph
-//   window. DistancePower, TotalPower, ChargePower and DSFormula: the graph
-//   window, from the "Regression" settings and its options.
+//   window. Graph: the graph window, from the "Regression" settings, its
+//   options and its Accept.
 // - GraphInformation: the graph window while it is loaded (its six Text1
 //   lines); empty otherwise, and the cover page then reads the first row
 //   of table "Company".
@@ -40,6 +40,27 @@ struct RegressionFit {
   float Upper95 = 0;
   float Lower99 = 0;
   float Upper99 = 0;
+};
+
+// The graph settings of section "Regression", with the defaults a missing
+// key reads as (the graph window puts 0.001 for a zero YAxisLow and 0.1 for
+// a zero YMinorTic as it reads them).
+struct RegressionGraphSettings {
+  int16_t GraphType = 0;  // 0 logarithmic axes, 1 linear
+  float XAxisLow = 1;
+  float XAxisHigh = 10000;
+  float XMajorTic = 1000;
+  float XMinorTic = 100;
+  QString XUnitsLabel = QStringLiteral("Scaled Distance D/SQRT(W)");
+  float YAxisLow = 0;
+  float YAxisHigh = 10;
+  float YMajorTic = 1;
+  float YMinorTic = 0;
+  QString YUnitsLabel = QStringLiteral("in/s");
+  float DistancePower = 1;  // a, b and c of D^a / (T^b x W^c)
+  float TotalPower = 1;
+  float ChargePower = 1;
+  int16_t DSFormula = 3;  // the X-axis formula, 0 to 5
 };
 
 // One filter row of the filter and sort window: the field of row i (0
@@ -77,15 +98,15 @@ struct RegressionState {
 
   RegressionFit SeismicFit;
   RegressionFit AirblastFit;
-  int16_t SeismicPointCount = 0;
-  int16_t RadialPointCount = 0;
-  int16_t VerticalPointCount = 0;
-  int16_t TransversePointCount = 0;
-  float DistancePower = 1;
-  float TotalPower = 1;
-  float ChargePower = 1;
-  int16_t DSFormula = 3;  // the X-axis formula, 0 to 5
+  // 32-bit, so a fit of more than 32,767 points counts them all.
+  int32_t SeismicPointCount = 0;
+  int32_t RadialPointCount = 0;
+  int32_t VerticalPointCount = 0;
+  int32_t TransversePointCount = 0;
+  RegressionGraphSettings Graph;
 
+  // The six heading lines of the graph report: the graph window's Text1
+  // boxes while it is loaded.
   std::function<std::array<QString, 6>()> GraphInformation;
 
   // The creation window's name box, kept while that window is hidden after

@@ -153,10 +153,10 @@ TEST_F(PagesFixture, CoverEdgeCases) {
   r.RadialPointCount = 4;
   r.VerticalPointCount = 4;
   r.TransversePointCount = 4;
-  r.DSFormula = 5;
-  r.DistancePower = 1;
-  r.TotalPower = 0.5f;
-  r.ChargePower = 0.25f;
+  r.Graph.DSFormula = 5;
+  r.Graph.DistancePower = 1;
+  r.Graph.TotalPower = 0.5f;
+  r.Graph.ChargePower = 0.25f;
   r.GraphInformation = [] { return std::array<QString, 6>{"", "Line two", "", "", "", ""}; };
   PrintRegressionCover(ws, 0);
   for (const char* line : {"Data Points: 12 [R:4 V:4 T:4]", "Slope: -1.60", "Average Intercept: 1,234.50",

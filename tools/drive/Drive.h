@@ -122,6 +122,8 @@ void RegisterCriteriaEditor(Registry& registry);
 void RegisterBatch(Registry& registry);
 // The regression windows (RegressionDrive.cpp).
 void RegisterRegression(Registry& registry);
+// The regression graph window (RegressionGraphDrive.cpp).
+void RegisterRegressionGraph(Registry& registry);
 
 // The summary windows (SummaryDrive.cpp); after the batch, whose
 // open-folder it extends in turn.

@@ -19,6 +19,7 @@ void RegisterAll(Registry& registry) {
   RegisterBatch(registry);
   RegisterSummary(registry);
   RegisterRegression(registry);
+  RegisterRegressionGraph(registry);
 }
 
 }  // namespace quorvane::drive

@@ -2,8 +2,12 @@
 // open it, optionally created first and selected as the filter and sort
 // window's Accept selects.
 //
-//   quorvane-inspect regdb PATH [--create] [--select [--sort I,J] [--descending]
+//   quorvane-inspect regdb PATH [--create [--rows CSV]] [--select [--sort I,J] [--descending]
 //                   [--filter ROW:OP:VALUE]... [--or]]
+//
+// --rows fills the new database's "Data" from the CSV file: a header line of
+// field names, then one record per line (an empty cell is Null; cells may be
+// quoted with '"'), each added through the record set with its values bound.
 //
 // Prints {"tables":[{"name","fields":[{"name","type","size"}]}],"Company":[rows],
 // "records":[{field:value|null}],"RecordCount","message","error"}. The
@@ -13,6 +17,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
+#include <QTextStream>
 #include <QString>
 #include <array>
 #include <iostream>
@@ -35,7 +41,7 @@ namespace {
 
 int Usage(const std::string& why = {}) {
   if (!why.empty()) std::cerr << "quorvane-inspect regdb: " << why << "\n";
-  std::cerr << "usage: quorvane-inspect regdb PATH [--create] [--select [--sort I,J] [--descending]\n"
+  std::cerr << "usage: quorvane-inspect regdb PATH [--create [--rows CSV]] [--select [--sort I,J] [--descending]\n"
                "                              [--filter ROW:OP:VALUE]... [--or]]\n";
   return 2;
 }
@@ -120,10 +126,68 @@ OptionRead ReadSelectionOption(const std::vector<std::string>& args, size_t& i, 
   return OptionRead::Read;
 }
 
+// The cells of one CSV line: commas separate, '"' quotes ("" inside quotes
+// is one quote).
+QStringList CsvCells(const QString& line) {
+  QStringList cells;
+  QString cell;
+  bool quoted = false;
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const QChar ch = line[i];
+    if (quoted) {
+      if (ch == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+        cell += ch;
+        ++i;
+      } else if (ch == QLatin1Char('"')) {
+        quoted = false;
+      } else {
+        cell += ch;
+      }
+    } else if (ch == QLatin1Char('"')) {
+      quoted = true;
+    } else if (ch == QLatin1Char(',')) {
+      cells << cell;
+      cell.clear();
+    } else {
+      cell += ch;
+    }
+  }
+  cells << cell;
+  return cells;
+}
+
+// Adds the records of the CSV file `csv` to "Data" in one transaction.
+void AddCsvRows(const std::shared_ptr<shell::Database>& db, const QString& csv) {
+  QFile file(csv);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    throw RuntimeError(kErrFileNotFound, "File not found: " + csv.toStdString());
+  QTextStream in(&file);
+  in.setEncoding(QStringConverter::Utf8);
+  QStringList header;
+  shell::Transaction transaction(*db);
+  std::shared_ptr<shell::Recordset> rs = shell::Recordset::Open(db, regression::kDataTable);
+  while (!in.atEnd()) {
+    QString line = in.readLine();
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    if (header.isEmpty()) {
+      header = CsvCells(line);
+      for (QString& h : header) h = h.trimmed();
+      continue;
+    }
+    if (line.trimmed().isEmpty()) continue;
+    const QStringList cells = CsvCells(line);
+    rs->AddNew();
+    for (qsizetype i = 0; i < header.size() && i < cells.size(); ++i)
+      if (!cells[i].isEmpty()) rs->SetField(header[i], cells[i]);
+    rs->Update();
+  }
+  transaction.Commit();
+}
+
 }  // namespace
 
 int RegdbCommand(const std::vector<std::string>& args) {
-  QString path, error;
+  QString path, error, rows;
   SelectionArgs sel;
   bool create = false, select = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -134,6 +198,9 @@ int RegdbCommand(const std::vector<std::string>& args) {
     if (read == OptionRead::Read) continue;
     if (a == "--create") {
       create = true;
+    } else if (a == "--rows") {
+      if (i + 1 >= args.size()) return Usage("--rows needs a CSV file");
+      rows = QString::fromStdString(args[++i]);
     } else if (a == "--select") {
       select = true;
     } else if (!a.empty() && a[0] == '-') {
@@ -145,6 +212,7 @@ int RegdbCommand(const std::vector<std::string>& args) {
     }
   }
   if (path.isEmpty()) return Usage("PATH is missing");
+  if (!rows.isEmpty() && !create) return Usage("--rows needs --create");
   if (!select && sel.Given()) return Usage("the selection options need --select");
 
   int argc = 1;
@@ -168,6 +236,7 @@ int RegdbCommand(const std::vector<std::string>& args) {
     if (create) regression::CreateRegressionDatabase(path);
     ws.regression.RegressionDatabasePath = path;
     std::shared_ptr<shell::Database> db = shell::Database::Open(path);
+    if (!rows.isEmpty()) AddCsvRows(db, rows);
     tables = "[";
     bool firstTable = true;
     for (const QString& table : {regression::kCompanyTable, regression::kDataTable}) {

@@ -11,7 +11,8 @@
 //   quorvane-inspect summary SOURCE [--files A,B] [--heading K=TEXT]... [--set S/K=V]...
 //   quorvane-inspect summary-grid SOURCE [--files A,B] [--sort K] [--set S/K=V]... [--lang L] [--metrics M]
 //   quorvane-inspect summary-xlsx SOURCE [--files A,B] [--set S/K=V]... [--lang L] --out X.xlsx
-//   quorvane-inspect regdb PATH [--create] [--select [--sort I,J] [--descending] [--filter ROW:OP:VALUE]... [--or]]
+//   quorvane-inspect regression-fit DB --kind K[,K...] [--formula 0..5] [--powers a,b,c] [--answer yes|no]
+//   quorvane-inspect regdb PATH [--create [--rows CSV]] [--select [--sort I,J] [--descending] [--filter ROW:OP:VALUE]... [--or]]
 //   quorvane-inspect regdb-xlsx DB [selection] [--company L1|...|L6] --out X.xlsx
 //   quorvane-inspect split IMAGE [--cal-date TEXT]
 //   quorvane-inspect analyse FILE --what KIND [options]  (see its usage)
@@ -58,6 +59,7 @@ int SummaryCommand(const std::vector<std::string>& args);
 int SummaryGridCommand(const std::vector<std::string>& args);
 int SummaryXlsxCommand(const std::vector<std::string>& args);
 int RegdbCommand(const std::vector<std::string>& args);
+int RegressionFitCommand(const std::vector<std::string>& args);
 int RegdbXlsxCommand(const std::vector<std::string>& args);
 }
 
@@ -79,7 +81,8 @@ int Usage() {
                "  quorvane-inspect summary SOURCE [--files A,B] [--heading K=TEXT]... [--set S/K=V]...\n"
                "  quorvane-inspect summary-grid SOURCE [--files A,B] [--sort K] [--set S/K=V]... [--lang L] [--metrics M]\n"
                "  quorvane-inspect summary-xlsx SOURCE [--files A,B] [--set S/K=V]... [--lang L] --out X.xlsx\n"
-               "  quorvane-inspect regdb PATH [--create] [--select [--sort I,J] [--descending] [--filter ROW:OP:VALUE]... [--or]]\n"
+               "  quorvane-inspect regression-fit DB --kind K[,K...] [--formula 0..5] [--powers a,b,c] [--answer yes|no]\n"
+               "  quorvane-inspect regdb PATH [--create [--rows CSV]] [--select [--sort I,J] [--descending] [--filter ROW:OP:VALUE]... [--or]]\n"
                "  quorvane-inspect regdb-xlsx DB [selection] [--company L1|...|L6] --out X.xlsx\n"
                "  quorvane-inspect split IMAGE [--cal-date TEXT]\n"
                "  quorvane-inspect analyse FILE --what KIND [options]\n"
@@ -444,6 +447,7 @@ int main(int argc, char** argv) {
   if (command == "summary-grid") return quorvane::tools::SummaryGridCommand(args);
   if (command == "summary-xlsx") return quorvane::tools::SummaryXlsxCommand(args);
   if (command == "regdb") return quorvane::tools::RegdbCommand(args);
+  if (command == "regression-fit") return quorvane::tools::RegressionFitCommand(args);
   if (command == "regdb-xlsx") return quorvane::tools::RegdbXlsxCommand(args);
   if (command == "split") return SplitCommand(args);
   if (command == "list") return ListCommand(args);

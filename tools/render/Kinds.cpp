@@ -13,6 +13,7 @@ void RegisterAll(Registry& registry) {
   RegisterGraphPageKinds(registry);
   RegisterRegressionKinds(registry);
   RegisterComparePageKinds(registry);
+  RegisterRegressionGraphKinds(registry);
   RegisterConvertPageKinds(registry);
   RegisterSummaryKinds(registry);
 }

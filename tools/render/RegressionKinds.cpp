@@ -101,20 +101,20 @@ int Cover(Context& c) {
   if (c.Has("--points")) {
     const QStringList parts = c.Value("--points").split(QLatin1Char(','));
     if (parts.size() != 1 && parts.size() != 4) return c.Error(QStringLiteral("--points takes N or N,R,V,T"));
-    int16_t* counts[] = {&r.SeismicPointCount, &r.RadialPointCount, &r.VerticalPointCount, &r.TransversePointCount};
-    for (qsizetype i = 0; i < parts.size(); ++i) *counts[i] = static_cast<int16_t>(parts[i].toInt());
+    int32_t* counts[] = {&r.SeismicPointCount, &r.RadialPointCount, &r.VerticalPointCount, &r.TransversePointCount};
+    for (qsizetype i = 0; i < parts.size(); ++i) *counts[i] = parts[i].toInt();
   }
   if (c.Has("--formula")) {
     int formula = 3;
     if (!c.IntValue("--formula", formula) || formula < 0 || formula > 5)
       return c.Error(QStringLiteral("--formula takes 0 to 5"));
-    r.DSFormula = static_cast<int16_t>(formula);
+    r.Graph.DSFormula = static_cast<int16_t>(formula);
   }
   if (c.Has("--powers")) {
     if (!Floats(c.Value("--powers"), 3, v)) return c.Error(QStringLiteral("--powers takes three numbers"));
-    r.DistancePower = v[0];
-    r.TotalPower = v[1];
-    r.ChargePower = v[2];
+    r.Graph.DistancePower = v[0];
+    r.Graph.TotalPower = v[1];
+    r.Graph.ChargePower = v[2];
   }
   platform::OutputDevice& device = c.Device();
   const size_t before = c.Messages().Log().size();

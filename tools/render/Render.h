@@ -73,6 +73,8 @@ void RegisterGraphPageKinds(Registry& registry);
 void RegisterRegressionKinds(Registry& registry);
 // compare-waves, compare-fft, compare-curves (ComparePageKinds.cpp).
 void RegisterComparePageKinds(Registry& registry);
+// The regression graph page (RegressionGraphKind.cpp).
+void RegisterRegressionGraphKinds(Registry& registry);
 // convert, convert-heading, convert-fft, convert-curves, ponderation
 // (ConvertPageKinds.cpp).
 void RegisterConvertPageKinds(Registry& registry);

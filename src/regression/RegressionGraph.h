@@ -1,0 +1,78 @@
+#pragma once
+// The regression graph: the records of the shared record set against the
+// X quantity of the chosen formula, on logarithmic or linear axes with grey
+// grid lines, tic marks and labels, the frame, the mean line and the two
+// 95% lines of the fit of the graph kind, and one marker per point inside
+// the axis window.
+//
+// - The window draws on its picture in a unit plot square (user scale
+//   (-0.08, 1.05)-(1.05, -0.05), 7-point font) and shows the captions and
+//   statistics in labels beside it.
+// - The page draws the same graph in a rectangle from the page margins
+//   under the six heading lines, prints the kind title, the units and the
+//   statistics itself, and closes with a heavy frame. It opens the
+//   regression database on its own read-only connection.
+// - Tic and decade loops run over a whole-number index (tolerance 1e-6 of
+//   the step); a loop whose step is not above zero is skipped. A fitted line
+//   whose search finds no x is not drawn.
+
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace quorvane::platform {
+class OutputDevice;
+}
+namespace quorvane::shell {
+struct Workspace;
+}
+
+namespace quorvane::regression {
+
+// The window's eight captions.
+struct GraphCaptions {
+  QString XUnits, YUnits, YLabel2;
+  QString InterceptLabel, SlopeLabel, Lower95Label, Upper95Label, CorrelationLabel;
+};
+GraphCaptions RegressionCaptions(const shell::Workspace& ws);
+
+// What one drawing did, for the check tools: the markers drawn and, for the
+// mean, lower and upper 95% lines, their constant and the first and last x
+// drawn (none when the line was not drawn).
+struct GraphLine {
+  float c = 0;
+  double first = 0, last = 0;
+};
+struct GraphOutcome {
+  int markers = 0;
+  std::array<std::optional<GraphLine>, 3> lines;
+  // The page's geometry in twips (0 in the window).
+  double L = 0, C = 0, W = 0, H = 0;
+};
+
+// The window's drawing on `device` with the X-axis formula `formula`.
+GraphOutcome DrawRegressionGraph(shell::Workspace& ws, platform::OutputDevice& device, int formula);
+
+// The graph page on the print state's OutputDevice, in its own error trap;
+// false when it ended there. `outcome` (optional) receives what it drew.
+bool PrintRegressionGraph(shell::Workspace& ws, GraphOutcome* outcome = nullptr);
+
+// The page's title of a graph kind (texts 1232-1236, 912, or "R, V, T").
+QString PageKindTitle(const shell::Workspace& ws, const QString& graphKind);
+
+enum RegressionGraphText : int {
+  kTextSeismicTitle = 912,
+  kTextAcousticTitle = 1232,
+  kTextTransverseTitle = 1235,
+  kTextVectorSumTitle = 1236,
+  kTextKindAirblast = 3349,
+  kTextKindSeismic = 3350,
+  kTextKindVectorSum = 3354,
+  kTextAverageIntercept = 3355,
+  kTextSlopeCaption = 3356,
+  kTextLower95 = 3357,
+  kTextUpper95 = 3358,
+  kTextCorrelationCaption = 3359,
+};
+
+}  // namespace quorvane::regression

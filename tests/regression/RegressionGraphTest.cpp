@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+#include "common/RuntimeError.h"
+#include "regression/RegressionFit.h"
+#include "regression/RegressionGraph.h"
+#include "GraphFixture.h"
+
+namespace quorvane::regression {
+namespace {
+
+using platform::LineOp;
+using platform::TextOp;
+
+constexpr int32_t kGrey = 0x808080;
+
+struct GraphTest : GraphFixture {
+  shell::RegressionGraphSettings& g = ws.regression.Graph;
+
+  void SetUp() override {
+    GraphFixture::SetUp();
+    // The defaults as the window reads them.
+    g.YAxisLow = 0.001f;
+    g.YMinorTic = 0.1f;
+  }
+
+  void Linear(float xLow, float xHigh, float xMajor, float xMinor, float yLow, float yHigh, float yMajor,
+              float yMinor) {
+    g.GraphType = 1;
+    g.XAxisLow = xLow;
+    g.XAxisHigh = xHigh;
+    g.XMajorTic = xMajor;
+    g.XMinorTic = xMinor;
+    g.YAxisLow = yLow;
+    g.YAxisHigh = yHigh;
+    g.YMajorTic = yMajor;
+    g.YMinorTic = yMinor;
+  }
+  GraphOutcome Window(int formula = 0) {
+    platform::OutputDevice& d = Recorder(7200, 4800);
+    return DrawRegressionGraph(ws, d, formula);
+  }
+  // The full-height grey lines' x, in order.
+  std::vector<double> VerticalGrid(double bottom, double top) {
+    std::vector<double> xs;
+    for (const LineOp& l : OpsOf<LineOp>())
+      if (l.pen.color == kGrey && l.x1 == l.x2 && std::fabs(l.y1 - bottom) < 1e-9 && std::fabs(l.y2 - top) < 1e-9)
+        xs.push_back(l.x1);
+    return xs;
+  }
+  std::vector<double> HorizontalGrid(double left, double right) {
+    std::vector<double> ys;
+    for (const LineOp& l : OpsOf<LineOp>())
+      if (l.pen.color == kGrey && l.y1 == l.y2 && std::fabs(l.x1 - left) < 1e-9 && std::fabs(l.x2 - right) < 1e-9)
+        ys.push_back(l.y1);
+    return ys;
+  }
+  QStringList Texts() {
+    QStringList out;
+    for (const TextOp& t : OpsOf<TextOp>()) out << t.text.trimmed();
+    return out;
+  }
+  const TextOp* Text(const QString& text) {
+    static std::vector<TextOp> kept;
+    kept = OpsOf<TextOp>();
+    for (const TextOp& t : kept)
+      if (t.text.trimmed() == text) return &t;
+    return nullptr;
+  }
+};
+
+std::vector<double> Steps(double from, double step, int n) {
+  std::vector<double> v;
+  for (int i = 0; i < n; ++i) v.push_back(from + step * i);
+  return v;
+}
+
+void ExpectNear(const std::vector<double>& got, const std::vector<double>& want, const char* what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-7) << what << " #" << i;
+}
+
+TEST_F(GraphTest, LinearAxesStepOverAWholeNumberIndex) {
+  Database({});
+  struct Case {
+    const char* name;
+    float low, high, major;
+    std::vector<double> grid;  // in plot fractions
+    const char* lastLabel;
+  };
+  const Case cases[] = {
+      {"0 to 10000 by 1000", 0, 10000, 1000, Steps(0, 0.1, 10), "10000"},
+      {"0 to 10 by 3", 0, 10, 3, {0, 0.3, 0.6}, "9"},
+      {"1 to 10000 by 1000", 1, 10000, 1000, Steps(0, 1000 / 9999.0, 9), "9001"},
+  };
+  for (const Case& c : cases) {
+    Linear(c.low, c.high, c.major, c.major / 10, 0, 1, 0.1f, 0.05f);
+    Window();
+    ExpectNear(VerticalGrid(0, 1), c.grid, c.name);
+    const TextOp* last = Text(QString::fromLatin1(c.lastLabel));
+    ASSERT_NE(last, nullptr) << c.name;
+    // Centred on the right end without its blank.
+    const double digits = device->TextWidth(QString::fromLatin1(c.lastLabel));
+    EXPECT_NEAR(last->x, 1 - digits / 2, 1e-9) << c.name;
+  }
+  // Y 0 to 1 by 0.1: lines at 0 to 0.9 and the top label 1.000.
+  ExpectNear(HorizontalGrid(0, 1), Steps(0, 0.1, 10), "Y by 0.1");
+  EXPECT_TRUE(Texts().contains(QStringLiteral("1.000")));
+  EXPECT_TRUE(Texts().contains(QStringLiteral("0.900")));
+  // Minor X tics of 0.01 every 100 from 0 to 10000, both ends of each step.
+  Linear(0, 10000, 1000, 100, 0, 1, 0.1f, 0.1f);
+  Window();
+  int tics = 0;
+  for (const LineOp& l : OpsOf<LineOp>())
+    if (l.pen.color == kGrey && l.y1 == 0 && std::fabs(l.y2 - 0.01) < 1e-12) ++tics;
+  EXPECT_EQ(tics, 10 * 11);
+}
+
+TEST_F(GraphTest, AStepThatIsNotPositiveDrawsNoTics) {
+  Database({});
+  Linear(0, 10, 0, 1, 0, 10, -1, 1);
+  Window();
+  EXPECT_TRUE(VerticalGrid(0, 1).empty());
+  EXPECT_TRUE(HorizontalGrid(0, 1).empty());
+}
+
+TEST_F(GraphTest, LogarithmicDecadesAndTheirLines) {
+  Database({});
+  Window();  // the defaults: 1 to 10000, 0.001 to 10
+  const std::vector<double> x = VerticalGrid(0, 1);
+  for (double decade : {0.0, 0.25, 0.5, 0.75, 1.0})
+    EXPECT_TRUE(std::any_of(x.begin(), x.end(), [&](double v) { return std::fabs(v - decade) < 1e-9; })) << decade;
+  // 2 to 9 times each power, beyond the frame for the last decade.
+  EXPECT_TRUE(std::any_of(x.begin(), x.end(), [](double v) { return std::fabs(v - std::log10(2.0) / 4) < 1e-9; }));
+  EXPECT_TRUE(std::any_of(x.begin(), x.end(), [](double v) { return v > 1; }));
+  const QStringList texts = Texts();
+  for (const char* label : {"1", "10", "100", "1000", "10000", "0.001", "0.010", "0.100", "1.000", "10.000"})
+    EXPECT_TRUE(texts.contains(QString::fromLatin1(label))) << label;
+  // The frame, then the captions of the window.
+  bool frame = false;
+  for (const LineOp& l : OpsOf<LineOp>())
+    frame |= l.shape == platform::LineShape::Box && l.x1 == 0 && l.y1 == 1 && l.x2 == 1 && l.y2 == 0;
+  EXPECT_TRUE(frame);
+}
+
+TEST_F(GraphTest, MarkersAndLinesShareOneMapping) {
+  ws.regression.GraphKind = QStringLiteral("RVT");
+  Linear(0, 100, 10, 5, 1, 11, 1, 0.5f);
+  // Mean line y = 500 / x: a point on it is drawn on it.
+  ws.regression.SeismicFit = {500, -1, 1, 0, 400, 600, 300, 700};
+  Database({{{"Distance", 50}, {"Radial PPV", 10}, {"Vertical PPV", 20}, {"Transverse PPV", 0}},
+            {{"Distance", 0}, {"Radial PPV", 5}},
+            {{"Distance", 100}, {"Radial PPV", 5}}});
+  const GraphOutcome out = Window();
+  // R inside; V above YAxisHigh and T at zero not drawn; no distance, none;
+  // x at XAxisHigh is not inside.
+  EXPECT_EQ(out.markers, 1);
+  const TextOp* r = Text(QStringLiteral("R"));
+  ASSERT_NE(r, nullptr);
+  EXPECT_NEAR(r->x + r->w / 2, 0.5, 1e-9);
+  EXPECT_NEAR(r->y + r->h / 2, 0.9, 1e-9);
+  // The mean line enters below YAxisHigh at 46 (500/46 < 11) and leaves
+  // above YAxisLow at 100; a vertex at every unit.
+  ASSERT_TRUE(out.lines[0]);
+  EXPECT_EQ(out.lines[0]->first, 46);
+  EXPECT_EQ(out.lines[0]->last, 100);
+  const auto polylines = OpsOf<platform::PolylineOp>();
+  ASSERT_FALSE(polylines.empty());
+  bool through = false;
+  for (const QPointF& p : polylines.front().points)
+    through |= std::fabs(p.x() - 0.5) < 1e-9 && std::fabs(p.y() - 0.9) < 1e-9;
+  EXPECT_TRUE(through);
+  // A line above the whole axis is not drawn.
+  ws.regression.SeismicFit.Upper95 = 1e6;
+  ws.regression.SeismicFit.Slope = 0;
+  EXPECT_FALSE(Window().lines[2]);
+}
+
+TEST_F(GraphTest, AirblastMarkersHaveOnlyLowerBounds) {
+  ws.regression.GraphKind = QStringLiteral("Acoustic");
+  Database({{{"Distance", 50}, {"Airblast", 50}}, {{"Distance", 20000}, {"Airblast", 1}},
+            {{"Distance", 50}, {"Airblast", 0}}});
+  EXPECT_EQ(Window().markers, 2);
+  ws.regression.GraphKind = QStringLiteral("Seismic");
+  Database({{{"Distance", 50}, {"Peak Velocity", 50}}, {{"Distance", 20000}, {"Peak Velocity", 1}}});
+  EXPECT_EQ(Window().markers, 0);
+}
+
+struct PageTest : GraphTest {
+  GraphOutcome Page(bool* ok = nullptr) {
+    Recorder();
+    GraphOutcome out;
+    const bool done = PrintRegressionGraph(ws, &out);
+    if (ok) *ok = done;
+    return out;
+  }
+};
+
+TEST_F(PageTest, GeometryFollowsTheMarginsAndTheHeadingLines) {
+  ws.regression.GraphKind = QStringLiteral("VS");
+  ws.regression.GraphInformation = [] { return std::array<QString, 6>{"Quarry", "", "", "", "", "North"}; };
+  Database({{{"Distance", 100}, {"Charge Size", 4}, {"Vector Sum", 0.5}}});
+  bool ok = false;
+  const GraphOutcome out = Page(&ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(out.L, 1296);
+  const TextOp* first = Text(QStringLiteral("Quarry"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_NEAR(first->y, 1800, 1e-6);
+  // Six lines of the 14-point heading font, empty ones included.
+  EXPECT_NEAR(ws.PlotArea.PlotTop, 1800 + 6 * first->h, 1e-3);
+  EXPECT_NEAR(ws.PlotArea.PlotBottom, 15840 - 720, 1e-6);
+  EXPECT_NEAR(out.W, 12240 - 720 - 1296, 1e-6);
+  EXPECT_TRUE(Texts().contains(QStringLiteral("Vector Sum")));
+  // The heavy frame comes last.
+  const auto lines = OpsOf<LineOp>();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().shape, platform::LineShape::Box);
+  EXPECT_EQ(lines.back().pen.width, 3);
+  EXPECT_EQ(out.markers, 1);  // X 100 / 2 on the default axes
+}
+
+TEST_F(PageTest, LogarithmicDecadesRunOverWholeExponents) {
+  ws.regression.GraphKind = QStringLiteral("Seismic");
+  Database({});
+  for (float low : {1.0f, 5.0f}) {
+    g.XAxisLow = low;
+    const GraphOutcome out = Page();
+    const double bottom = ws.PlotArea.PlotBottom, top = ws.PlotArea.PlotTop;
+    std::vector<double> xs = VerticalGrid(bottom, top);
+    // Decade lines at whole powers within the rounded range; the first at
+    // 10 when the axis starts at 5.
+    const double first = out.L + out.W * (std::log10(low == 1 ? 1.0 : 10.0) - std::log10(low)) /
+                                     (4 - std::log10(low));
+    EXPECT_TRUE(std::any_of(xs.begin(), xs.end(), [&](double v) { return std::fabs(v - first) < 1e-3; })) << low;
+    const TextOp* last = Text(QStringLiteral("10000"));
+    ASSERT_NE(last, nullptr) << low;
+    EXPECT_NEAR(last->x + device->TextWidth(u"10000") / 2, out.L + out.W, 1e-3) << low;
+  }
+}
+
+TEST_F(PageTest, ADatabaseThatCannotBeOpenedEndsThePageInItsTrap) {
+  ws.regression.RegressionDatabasePath = dir.filePath(QStringLiteral("missing.reg"));
+  bool ok = true;
+  Page(&ok);
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(sink->Log().size(), 1u);
+  EXPECT_EQ(sink->Log()[0].error, kErrCouldNotFindFile);
+}
+
+}  // namespace
+}  // namespace quorvane::regression

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QGroupBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+
+#include "common/RuntimeError.h"
+#include "platform/widgets/PictureBox.h"
+#include "platform/widgets/SlotGuard.h"
+#include "regression/RegressionFit.h"
+#include "regression/SeismicGraph.h"
+#include "GraphFixture.h"
+
+namespace quorvane::regression {
+namespace {
+
+struct WindowTest : GraphFixture {
+  std::unique_ptr<shell::SettingsStore> store;
+  std::vector<std::pair<QString, QString>> saved;
+
+  void SetUp() override {
+    GraphFixture::SetUp();
+    store = std::make_unique<shell::SettingsStore>(dir.filePath(QStringLiteral("settings.ini")));
+    store->onSave = [this](const QString&, const QString& key, const QString& value) { saved.emplace_back(key, value); };
+  }
+  void Set(const char* key, const QString& value) { store->SaveSetting(QStringLiteral("Regression"), QString::fromLatin1(key), value); }
+  QString Stored(const char* key) const {
+    return store->GetSetting(QStringLiteral("Regression"), QString::fromLatin1(key), QStringLiteral("(none)"));
+  }
+  std::unique_ptr<Seismic_Graph> Open(const QString& kind = QStringLiteral("Seismic")) {
+    ws.regression.GraphKind = kind;
+    saved.clear();
+    auto w = std::make_unique<Seismic_Graph>(ws, *store);
+    return w;
+  }
+  template <typename W>
+  static W* Child(QWidget& window, const QString& name) {
+    W* w = window.findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name.toStdString();
+    return w;
+  }
+  static QString Box(QWidget& w, const char* name) { return Child<QLineEdit>(w, QString::fromLatin1(name))->text(); }
+  static void Type(QWidget& w, const char* name, const QString& text) {
+    Child<QLineEdit>(w, QString::fromLatin1(name))->setText(text);
+  }
+};
+
+std::vector<Row> TwoBlasts() {
+  return {{{"Distance", 100}, {"Charge Size", 4}, {"Total Charge", 8}, {"Peak Velocity", 1}, {"Airblast", 0.5}},
+          {{"Distance", 1000}, {"Charge Size", 4}, {"Total Charge", 8}, {"Peak Velocity", 0.1}, {"Airblast", 0.1}}};
+}
+
+TEST_F(WindowTest, LoadingReadsTheSettingsAndTheCompanyLines) {
+  Database(TwoBlasts());
+  ws.SharedDatabase->Run(QStringLiteral("INSERT INTO Company (Field1, Field2, Field3, Field4, Field5, Field6) "
+                                        "VALUES ('Quarry', NULL, 'North', NULL, 'Five', 'Six')"));
+  auto w = Open(QStringLiteral("VS"));
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Seismic Regression Graph - Vector Sum"));
+  // Fresh settings: logarithmic 1 to 10000 and 0.001 to 10, formula 3.
+  EXPECT_EQ(Box(*w, "XLowerLimit"), QStringLiteral("1"));
+  EXPECT_EQ(Box(*w, "XUpperLimit"), QStringLiteral("10000"));
+  EXPECT_EQ(Box(*w, "YLowerLimit"), QStringLiteral("0.001"));
+  EXPECT_EQ(Box(*w, "YMinor"), QStringLiteral("0.1"));
+  EXPECT_EQ(Child<QPlainTextEdit>(*w, QStringLiteral("XLabel"))->toPlainText(), QStringLiteral("Scaled Distance D/SQRT(W)"));
+  EXPECT_FALSE(Child<QLineEdit>(*w, QStringLiteral("XMajor"))->isEnabled());
+  EXPECT_TRUE(Child<QRadioButton>(*w, QStringLiteral("XAxisFormula_3"))->isChecked());
+  EXPECT_FALSE(Child<platform::PictureBox>(*w, QStringLiteral("Picture1"))->isEnabled());
+  EXPECT_TRUE(saved.empty());  // the zero replacements are not stored
+  const char* lines[] = {"Quarry", "", "North", "", "Five", "Six"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Box(*w, QStringLiteral("Text1_%1").arg(i).toLatin1().constData()), QString::fromLatin1(lines[i]));
+  // The pages read the heading lines while the window is open.
+  ASSERT_TRUE(ws.regression.GraphInformation);
+  EXPECT_EQ(ws.regression.GraphInformation()[0], QStringLiteral("Quarry"));
+  w.reset();
+  EXPECT_FALSE(ws.regression.GraphInformation);
+
+  // Stored linear axes and another formula; a stored text that is no number
+  // takes its default.
+  Set("GraphType", QStringLiteral("1"));
+  Set("XAxisLow", QStringLiteral("5"));
+  Set("DSFormula", QStringLiteral("0"));
+  Set("XAxisHigh", QStringLiteral("lots"));
+  w = Open(QStringLiteral("Other"));
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Regression Graph"));
+  EXPECT_TRUE(Child<QRadioButton>(*w, QStringLiteral("TypeOption_1"))->isChecked());
+  EXPECT_TRUE(Child<QLineEdit>(*w, QStringLiteral("XMajor"))->isEnabled());
+  EXPECT_EQ(Box(*w, "XLowerLimit"), QStringLiteral("0"));
+  EXPECT_EQ(Box(*w, "YLowerLimit"), QStringLiteral("0"));
+  EXPECT_EQ(Box(*w, "XUpperLimit"), QStringLiteral("10000"));
+  EXPECT_EQ(Child<QPlainTextEdit>(*w, QStringLiteral("XLabel"))->toPlainText(), QStringLiteral("Distance (D)"));
+  EXPECT_EQ(Stored("GraphType"), QStringLiteral("1"));
+}
+
+TEST_F(WindowTest, AcceptRefusesParametersItCannotDraw) {
+  Database(TwoBlasts());
+  struct Case {
+    const char* name;
+    int type;
+    std::vector<std::pair<const char*, const char*>> boxes;
+    int message;  // text number, or -error number
+  };
+  const Case cases[] = {
+      {"log lower X zero", 0, {{"XLowerLimit", "0"}}, 3328},
+      {"log upper Y negative", 0, {{"YUpperLimit", "-1"}}, 3331},
+      {"log empty lower X", 0, {{"XLowerLimit", ""}}, -kErrTypeMismatch},
+      {"log 12abc", 0, {{"XUpperLimit", "12abc"}}, -kErrTypeMismatch},
+      {"linear lower X -1", 1, {{"XLowerLimit", "-1"}}, 3332},
+      {"reversed limits", 0, {{"XLowerLimit", "100"}, {"XUpperLimit", "10"}}, kTextLimitsOrder},
+      {"equal limits", 1, {{"YLowerLimit", "5"}, {"YUpperLimit", "5"}}, kTextLimitsOrder},
+      {"linear zero tic", 1, {{"XMinor", "0"}}, kTextTicsPositive},
+      {"power not a number", 5, {{"DScale", ""}, {"TScale", "x"}, {"WScale", ""}}, 3337},
+  };
+  for (const Case& c : cases) {
+    auto w = Open();
+    if (c.type == 1) w->TypeOption_Click(1);
+    if (c.type == 5) {
+      Child<QRadioButton>(*w, QStringLiteral("XAxisFormula_5"))->setChecked(true);
+      w->XAxisFormula_Click(5);
+    }
+    for (const auto& [box, text] : c.boxes) Type(*w, box, QString::fromLatin1(text));
+    sink->ClearLog();
+    saved.clear();
+    platform::RunGuarded(*sink, w.get(), [&] { w->Command_Accept_Click(); });
+    ASSERT_EQ(sink->Log().size(), 1u) << c.name;
+    if (c.message > 0)
+      EXPECT_EQ(sink->Log()[0].number, c.message) << c.name;
+    else
+      EXPECT_EQ(sink->Log()[0].error, -c.message) << c.name;
+    EXPECT_TRUE(saved.empty()) << c.name;
+    EXPECT_TRUE(Child<QGroupBox>(*w, QStringLiteral("Frame2"))->isVisibleTo(w.get())) << c.name;
+    if (c.type == 5) {
+      EXPECT_EQ(Box(*w, "DScale"), QStringLiteral("1"));
+      EXPECT_EQ(Box(*w, "WScale"), QStringLiteral("1"));
+    }
+  }
+}
+
+TEST_F(WindowTest, UnusableRecordsAreAskedAboutOnce) {
+  std::vector<Row> rows = TwoBlasts();
+  rows.push_back({{"Distance", 50}, {"Peak Velocity", 2}});
+  rows.push_back({{"Distance", 60}, {"Peak Velocity", 2}});
+  Database(rows);
+  auto w = Open();
+  sink->Queue(QStringLiteral("no"));
+  w->Command_Accept_Click();
+  EXPECT_EQ(Numbers(), std::vector<int>{kTextZeroRecords});
+  EXPECT_EQ(ws.MsgAnswer, 7);
+  EXPECT_TRUE(saved.empty());
+  // Distance alone is what formula 0 needs: no question.
+  sink->ClearLog();
+  Child<QRadioButton>(*w, QStringLiteral("XAxisFormula_0"))->setChecked(true);
+  w->XAxisFormula_Click(0);
+  w->Command_Accept_Click();
+  EXPECT_TRUE(sink->Log().empty());
+  EXPECT_TRUE(Child<platform::PictureBox>(*w, QStringLiteral("Picture1"))->isEnabled());
+}
+
+TEST_F(WindowTest, AcceptStoresFitsDrawsAndTurnsTheReadOutOn) {
+  Database(TwoBlasts());
+  auto w = Open();
+  auto* picture = Child<platform::PictureBox>(*w, QStringLiteral("Picture1"));
+  picture->resize(600, 400);
+  w->Picture1_MouseMove(0.5, 0.5);
+  EXPECT_TRUE(picture->ToolTipText().isEmpty());  // no read-out before a graph
+  Type(*w, "YLabel", QStringLiteral("mm/s"));
+  w->Command_Accept_Click();
+  ASSERT_TRUE(sink->Log().empty()) << sink->Log()[0].text.toStdString();
+  std::vector<QString> keys;
+  for (const auto& [key, value] : saved) keys.push_back(key);
+  const std::vector<QString> order = {"XAxisLow",  "YAxisLow",    "XAxisHigh",   "YAxisHigh",     "XMajorTic",
+                                      "YMajorTic", "XMinorTic",   "YMinorTic",   "XUnitsLabel",   "YUnitsLabel",
+                                      "DistancePower", "TotalPower", "ChargePower"};
+  EXPECT_EQ(keys, order);
+  EXPECT_EQ(Stored("YAxisLow"), QStringLiteral("0.001"));
+  EXPECT_FALSE(Child<QGroupBox>(*w, QStringLiteral("Frame2"))->isVisibleTo(w.get()));
+  for (const char* b : {"Command_Print", "Command_Preview", "Command_Word", "Command_SetParameters"})
+    EXPECT_TRUE(Child<QPushButton>(*w, QString::fromLatin1(b))->isEnabled()) << b;
+  EXPECT_FALSE(Child<QPushButton>(*w, QStringLiteral("Command_Predictions"))->isEnabled());
+  EXPECT_NEAR(ws.regression.SeismicFit.Slope, -1, 1e-6);
+  EXPECT_EQ(Child<QLabel>(*w, QStringLiteral("YUnits"))->text(), QStringLiteral("mm/s"));
+  EXPECT_EQ(Child<QLabel>(*w, QStringLiteral("SlopeLabel"))->text(), QStringLiteral("Slope = -1.000"));
+  EXPECT_EQ(w->LastDrawing().markers, 2);
+  // The read-out at the centre of the default logarithmic plot.
+  w->Picture1_MouseMove(0.5, 0.5);
+  EXPECT_EQ(picture->ToolTipText(), QStringLiteral("X = 100, Y = 0.1000"));
+
+  // The next opening shows what was saved; linear read-out.
+  w = Open();
+  EXPECT_EQ(Box(*w, "YLabel"), QStringLiteral("mm/s"));
+  w->TypeOption_Click(1);
+  Type(*w, "XUpperLimit", QStringLiteral("100"));
+  Type(*w, "YUpperLimit", QStringLiteral("10"));
+  Child<QRadioButton>(*w, QStringLiteral("XAxisFormula_0"))->setChecked(true);
+  w->XAxisFormula_Click(0);
+  w->Command_Accept_Click();
+  w->Picture1_MouseMove(0.25, 0.5);
+  EXPECT_EQ(Child<platform::PictureBox>(*w, QStringLiteral("Picture1"))->ToolTipText(), QStringLiteral("X = 25, Y = 5.0000"));
+}
+
+TEST_F(WindowTest, TheCustomFormulaCaptionShowsTheAcceptedPowers) {
+  Database(TwoBlasts());
+  auto w = Open();
+  Type(*w, "DScale", QStringLiteral("2"));
+  Child<QRadioButton>(*w, QStringLiteral("XAxisFormula_5"))->setChecked(true);
+  w->XAxisFormula_Click(5);
+  EXPECT_EQ(Child<QPlainTextEdit>(*w, QStringLiteral("XLabel"))->toPlainText(),
+            QStringLiteral("Custom Scaled Distance, D^1.00/(T^1.00 x W^1.00)"));
+  EXPECT_EQ(Stored("DSFormula"), QStringLiteral("5"));
+}
+
+TEST_F(WindowTest, HelpAndARefusedDatabase) {
+  Database(TwoBlasts());
+  auto w = Open();
+  int helped = 0;
+  w->help = [&](int context) { helped = context; };
+  QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QCoreApplication::sendEvent(Child<QLineEdit>(*w, QStringLiteral("XMajor")), &f1);
+  EXPECT_EQ(helped, kSeismicGraphHelp);
+  w.reset();
+
+  // A database the opening refuses: its message, and no window.
+  ws.regression.RegressionDatabasePath = dir.filePath(QStringLiteral("none.reg"));
+  bool shown = false;
+  OpenSeismicGraph(ws, *store, nullptr, QStringLiteral("Seismic"), [&](Seismic_Graph&) { shown = true; });
+  EXPECT_FALSE(shown);
+  ASSERT_EQ(sink->Log().size(), 1u);
+  EXPECT_EQ(sink->Log()[0].error, kErrCouldNotFindFile);
+}
+
+}  // namespace
+}  // namespace quorvane::regression

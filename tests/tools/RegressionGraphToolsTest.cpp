@@ -1,0 +1,124 @@
+// The regression graph as the checks reach it: quorvane-inspect
+// regression-fit and regdb --create --rows, quorvane-render
+// regression-graph and quorvane-drive's regression-graph window.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include "ToolRun.h"
+
+namespace quorvane {
+namespace {
+
+using testsupport::RunTool;
+using testsupport::ToolRun;
+
+// A database made by the tool from a CSV file.
+struct RegressionGraphTools : ::testing::Test {
+  QTemporaryDir dir;
+  QString db = dir.filePath("fit.reg");
+
+  void SetUp() override {
+    QFile csv(dir.filePath("rows.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("Shot Number,Station,Distance,Charge Size,Peak Velocity,Radial PPV,Transverse PPV,Airblast\n"
+              "1,\"Gate, north\",10,4,1,0.5,0.2,0.5\n"
+              "2,Pit,100,4,0.1,0.05,,0.0004\n"
+              "3,,50,,0.3,,,\n");
+    csv.close();
+    const ToolRun made = RunTool(QUORVANE_INSPECT, {"regdb", db, "--create", "--rows", csv.fileName()});
+    ASSERT_EQ(made.status, 0) << made.out;
+  }
+};
+
+TEST_F(RegressionGraphTools, RegdbCreatesTheRowsOfACsvFile) {
+  const ToolRun run = RunTool(QUORVANE_INSPECT, {"regdb", db});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const QJsonArray records = run.lines[0]["records"].toArray();
+  ASSERT_EQ(records.size(), 3);
+  EXPECT_EQ(records[0].toObject()["Station"].toString(), "Gate, north");
+  EXPECT_TRUE(records[1].toObject()["Transverse PPV"].isNull());
+  EXPECT_TRUE(records[2].toObject()["Station"].isNull());
+  EXPECT_DOUBLE_EQ(records[0].toObject()["Radial PPV"].toDouble(), 0.5);
+  EXPECT_EQ(RunTool(QUORVANE_INSPECT, {"regdb", db, "--rows", dir.filePath("rows.csv")}).status, 2);
+}
+
+TEST_F(RegressionGraphTools, RegressionFitRunsTheFitsInOrder) {
+  // Seismic on distance, then RVT: the last fit's points and the counts.
+  ToolRun run = RunTool(QUORVANE_INSPECT, {"regression-fit", db, "--kind", "Seismic,RVT", "--formula", "0"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  QJsonObject out = run.lines.at(0);
+  EXPECT_EQ(out["GraphKind"].toString(), "RVT");
+  EXPECT_EQ(out["SeismicPointCount"].toInt(), 3);
+  EXPECT_EQ(out["RadialPointCount"].toInt(), 2);
+  EXPECT_EQ(out["TransversePointCount"].toInt(), 1);
+  const QJsonArray points = out["points"].toArray();
+  ASSERT_EQ(points.size(), 3);
+  EXPECT_EQ(points[1].toObject()["field"].toString(), "Transverse PPV");
+  EXPECT_DOUBLE_EQ(points[2].toObject()["X"].toDouble(), 100);
+  EXPECT_EQ(out["captions"].toObject()["YLabel2"].toString(), "R, V, T");
+
+  // The seismic fit alone: the three peak velocities.
+  run = RunTool(QUORVANE_INSPECT, {"regression-fit", db, "--kind", "Seismic", "--formula", "0"});
+  out = run.lines.at(0);
+  EXPECT_NEAR(out["SeismicFit"].toObject()["Slope"].toDouble(), -0.9556, 1e-3);
+  EXPECT_EQ(out["TextBuffer"].toString(), "");
+
+  // The airblast of 0.0004 rounds to 0.000: the error message, exit 1.
+  run = RunTool(QUORVANE_INSPECT, {"regression-fit", db, "--kind", "Acoustic", "--formula", "0"});
+  EXPECT_EQ(run.status, 1);
+  out = run.lines.at(0);
+  EXPECT_EQ(out["TextBuffer"].toString(), "F");
+  ASSERT_EQ(out["messages"].toArray().size(), 1);
+  EXPECT_EQ(out["messages"].toArray()[0].toObject()["message"].toInt(), 3348);
+
+  for (const QStringList& args : {QStringList{"regression-fit", db}, QStringList{"regression-fit", db, "--kind", "VS", "--formula", "6"},
+                                  QStringList{"regression-fit", db, "--kind", "VS", "--answer", "maybe"}})
+    EXPECT_EQ(RunTool(QUORVANE_INSPECT, args).status, 2) << args.join(' ').toStdString();
+}
+
+TEST_F(RegressionGraphTools, RenderDrawsTheGraphPageAfterTheFit) {
+  ToolRun run = RunTool(QUORVANE_RENDER, {"regression-graph", db, "--kind", "Seismic", "--formula", "0", "--info",
+                                          "Quarry|North", "--set", "Regression/YAxisHigh=20"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  auto values = run.With("PlotTop");
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0]["L"].toDouble(), 1296);
+  EXPECT_EQ(values[0]["markers"].toInt(), 3);
+  const QJsonArray lines = values[0]["lines"].toArray();
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_TRUE(lines[0].isObject());
+  EXPECT_TRUE(values[0]["error"].isNull());
+
+  run = RunTool(QUORVANE_RENDER, {"regression-graph", dir.filePath("missing.reg"), "--kind", "Seismic"});
+  EXPECT_EQ(run.status, 1);
+  values = run.With("job");
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_TRUE(values[0]["job"].isNull());
+  EXPECT_EQ(values[0]["error"].toObject()["number"].toInt(), 3024);
+  EXPECT_FALSE(QFile::exists(dir.filePath("missing.reg")));
+}
+
+TEST_F(RegressionGraphTools, DriveOpensTheGraphWindowAndAccepts) {
+  QTemporaryDir home;
+  const std::string script = "regression-graph " + db.toStdString() +
+                             " Seismic\nclick XAxisFormula_0\nclick Command_Accept\nmouse Picture1 move 0.5 0.5\n"
+                             "dump Picture1\nclose\n";
+  const ToolRun run = RunTool(QUORVANE_DRIVE, {"--home", home.path(), "--script", "-"}, script);
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0]["window"].toString(), "Seismic_Graph");
+  const QJsonObject state = dumps[0]["state"].toObject();
+  EXPECT_EQ(state["GraphKind"].toString(), "Seismic");
+  EXPECT_EQ(state["SeismicPointCount"].toInt(), 3);
+  EXPECT_EQ(state["markers"].toInt(), 3);
+  EXPECT_EQ(state["RegressionGraphSettings"].toObject()["DSFormula"].toInt(), 0);
+  EXPECT_FALSE(dumps[0]["pictures"].toObject()["Picture1"].toArray().isEmpty());
+  EXPECT_EQ(dumps[0]["tooltips"].toObject()["Picture1"].toString(), "X = 100, Y = 0.1000");
+}
+
+}  // namespace
+}  // namespace quorvane
