@@ -76,6 +76,7 @@ StatusReportResult PrintStatusReport(OutputDevice& printer, const StatusReportIn
       }
       if (printer.CurrentY() > kStatusPageBottom && k + 1 < n) {
         printer.NewPage();
+        ++result.pages;
         result.TextBuffer = PageHeading(printer, in, text);
       }
     }

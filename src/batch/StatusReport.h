@@ -45,6 +45,8 @@ struct StatusReportInput {
 struct StatusReportResult {
   // The page-number line last printed (what TextBuffer holds afterwards).
   QString TextBuffer;
+  // The pages started.
+  int pages = 1;
   // 0, or the number of the error that ended the report early; the job is
   // ended either way and the caller shows " N".
   int error = 0;

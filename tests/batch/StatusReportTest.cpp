@@ -178,6 +178,7 @@ TEST_F(StatusReportTest, PagesBreakPastTheBottomButNeverAfterTheLastRow) {
       EXPECT_EQ(heading, 1);
     }
     EXPECT_EQ(last.TextBuffer, QStringLiteral("Page: %1").arg(p.newPages + 1));
+    EXPECT_EQ(last.pages, p.newPages + 1);
     EXPECT_EQ(CountText(p, "Quarry North"), p.newPages + 1);
     EXPECT_EQ(CountText(p, "Comment"), p.newPages + 1);
     if (files >= 101) {

@@ -29,6 +29,38 @@ QByteArray ReadAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The status report from a log file: its pages follow the rows on Letter and
+// on a shorter paper set by the page set-up, in the table's language.
+TEST(BatchTools, StatusReportPrintsTheLogAndCountsItsPages) {
+  QTemporaryDir dir;
+  const QString log = dir.filePath("log.tsv");
+  {
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (int k = 0; k < 60; ++k) f.write(QStringLiteral("EV%1\t%2\t3/11/2026\t22:05\tProcessing okay.\n").arg(k, 6, 10, QLatin1Char('0')).arg(k, 3, 10, QLatin1Char('0')).toUtf8());
+  }
+  struct Case {
+    QStringList extra;
+    int pages;
+    QString pageLine;
+  } cases[] = {{{}, 2, "Page: 2"},
+               {{"--set", "Margins/PageWidth=12240", "--set", "Margins/PageHeight=15840", "--lang", "fr"}, 2, "Page: 2"},
+               {{"--stopped"}, 2, "Page: 2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extra.join(' ').toStdString());
+    ToolRun run = RunTool(QUORVANE_RENDER, QStringList{"status-report", log, "--now", "2026-12-15T08:30:00",
+                                                       "--heading", "1=Quarry"} + c.extra);
+    ASSERT_EQ(run.status, 0) << run.out;
+    ASSERT_FALSE(run.lines.empty());
+    const QJsonObject v = run.lines.back();
+    EXPECT_EQ(v["pages"].toInt(), c.pages);
+    EXPECT_EQ(v["rows"].toInt(), 60);
+    EXPECT_EQ(v["TextBuffer"].toString(), c.pageLine);
+  }
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"status-report", log, "--heading", "9=X"}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"status-report", dir.filePath("none.tsv")}).status, 2);
+}
+
 TEST(BatchTools, ConvertTextWritesTheTextFileAndCountsIt) {
   QTemporaryDir dir;
   const QString event = dir.filePath("ev001.dtb");

@@ -69,6 +69,8 @@ void RegisterGraphPageKinds(Registry& registry);
 // (ConvertPageKinds.cpp).
 void RegisterConvertPageKinds(Registry& registry);
 
+// status-report (BatchKinds.cpp).
+void RegisterBatchKinds(Registry& registry);
 // The options every kind takes.
 std::vector<tools::OptionSpec> CommonOptions();
 
