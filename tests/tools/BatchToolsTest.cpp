@@ -29,8 +29,8 @@ QByteArray ReadAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The status report from a log file: its pages follow the rows on Letter and
-// on a shorter paper set by the page set-up, in the table's language.
+// The status report from a log file: its pages follow the rows on Letter, in
+// the table's language.
 TEST(BatchTools, StatusReportPrintsTheLogAndCountsItsPages) {
   QTemporaryDir dir;
   const QString log = dir.filePath("log.tsv");
@@ -44,7 +44,7 @@ TEST(BatchTools, StatusReportPrintsTheLogAndCountsItsPages) {
     int pages;
     QString pageLine;
   } cases[] = {{{}, 2, "Page: 2"},
-               {{"--set", "Margins/PageWidth=12240", "--set", "Margins/PageHeight=15840", "--lang", "fr"}, 2, "Page: 2"},
+               {{"--lang", "es"}, 2, QString::fromUtf8("Página: 2")},
                {{"--stopped"}, 2, "Page: 2"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.extra.join(' ').toStdString());
