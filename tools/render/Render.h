@@ -76,6 +76,9 @@ void RegisterConvertPageKinds(Registry& registry);
 void RegisterSummaryKinds(Registry& registry);
 // status-report (BatchKinds.cpp).
 void RegisterBatchKinds(Registry& registry);
+// Puts the criteria database in the run's program folder: the one
+// --vfcurves names, else the standard one (GraphPageKinds.cpp).
+int InstallCriteria(Context& c);
 // The options every kind takes.
 std::vector<tools::OptionSpec> CommonOptions();
 
