@@ -129,7 +129,8 @@ void BM_BatchRunOf20EventsWithEightAnalysesToPdf(benchmark::State& state) {
   ws.settings.Startup.VFIndex = {0, 1, 2};
   ws.settings.Startup.DataType = QStringLiteral("Wave Form");
   ws.settings.AutoProcess.ScaleType = QStringLiteral("Variable");
-  ws.messages = std::make_shared<platform::QueuedMessageSink>();
+  auto sink = std::make_shared<platform::QueuedMessageSink>();
+  ws.messages = sink;
   ws.printing.EventLoopYield = [] {};
   auto printers = std::make_shared<platform::FakePrinterSystem>(dir.filePath("pdf"));
   QDir().mkpath(dir.filePath("pdf"));
@@ -147,7 +148,9 @@ void BM_BatchRunOf20EventsWithEightAnalysesToPdf(benchmark::State& state) {
     window.Print_Option[0]->setChecked(true);
     window.Print_Option_Click(0);
     window.Error_Option[1]->setChecked(true);
+    sink->Queue(QStringLiteral("ok"));  // the print dialog
     window.Command_Begin_Click();
+    if (window.Outcome != batch::AutomaticProcessing::RunOutcome::Ended) state.SkipWithError("the run did not end");
     produced = window.Pages.size();
   }
   state.counters["files"] = static_cast<double>(ws.SelectedFiles.size());
