@@ -3,8 +3,10 @@
 // event over a 32,000-sample window on the image, to PDF and on the
 // recording; the response wave page over 16,384 samples; the spectrum page
 // over 8,192 bins and the velocity/frequency page over 2,000 half cycles a
-// channel, both with a compared event; and the preview's DoGraphics of a
-// real standard page.
+// channel, both with a compared event; the two-event wave-form page, 2 x 5
+// traces over 32,000 samples, to a 150 dpi picture and to PDF; the two-event
+// spectrum and velocity/frequency pages on the same data; and the
+// preview's DoGraphics of a real standard page.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +22,7 @@
 #include "platform/drawing/Recording.h"
 #include "platform/widgets/MessageSink.h"
 #include "printing/GeneralPreview.h"
+#include "reports/ComparePages.h"
 #include "reports/EventPages.h"
 #include "shell/Databases.h"
 #include "support/SampleEvents.h"
@@ -157,6 +160,61 @@ void BM_FullPageWithOverlayOnTheRecording(benchmark::State& state) {
 }
 BENCHMARK(BM_FullPageWithOverlayOnTheRecording)->Unit(benchmark::kMillisecond);
 
+// The second event's header, as a pick leaves it.
+void SecondHeader(shell::Workspace& ws) {
+  ws.CompareFileName = "EV008.DTB";
+  eventfile::CompareEvent& c = ws.events.Compare;
+  c.EventNumber2 = "008";
+  c.EventYear2 = "2003";
+  c.EventMonth2 = "3";
+  c.EventDay2 = "12";
+  c.EventHour2 = "14";
+  c.EventMinute2 = "5";
+  c.PeakCounts2 = {120, 900, 600, 400};
+}
+
+// The two-event wave-form page: both events' five traces over 32,000
+// samples.
+void BM_CompareWavePageToA150DpiPicture(benchmark::State& state) {
+  Bench b;
+  LongEvent(b.ws, 32000);
+  SecondHeader(b.ws);
+  reports::ComparePages pages(b.ws);
+  for (auto _ : state) {
+    auto surface = platform::ImageSurface::Page(QSizeF(12240, 15840), 150, b.ws.metrics);
+    platform::OutputDevice device(surface, b.ws.metrics, false);
+    b.ws.printing.OutputDevice = &device;
+    pages.PrintCompareWaves();
+    device.Flush();
+    benchmark::DoNotOptimize(surface->Image().width());
+  }
+  state.counters["errors"] =
+      static_cast<double>(static_cast<platform::QueuedMessageSink&>(*b.ws.messages).Log().size());
+}
+BENCHMARK(BM_CompareWavePageToA150DpiPicture)->Unit(benchmark::kMillisecond);
+
+void BM_CompareWavePageToPdf(benchmark::State& state) {
+  Bench b;
+  LongEvent(b.ws, 32000);
+  SecondHeader(b.ws);
+  reports::ComparePages pages(b.ws);
+  auto printers = std::make_shared<platform::FakePrinterSystem>(b.dir.filePath("prints"));
+  platform::CurrentPrinter& printer = b.ws.printing.CurrentPrinter;
+  printer.SetSystem(printers);
+  printers->printers.clear();
+  printer.OutputFile = b.dir.filePath("compare.pdf");
+  for (auto _ : state) {
+    printer.BeginCommand();
+    b.ws.printing.OutputDevice = &printer.Device();
+    pages.PrintCompareWaves();
+    printer.EndCommand(true);
+  }
+  state.counters["MB"] = static_cast<double>(QFileInfo(b.dir.filePath("compare.pdf")).size()) / 1e6;
+  state.counters["errors"] =
+      static_cast<double>(static_cast<platform::QueuedMessageSink&>(*b.ws.messages).Log().size());
+}
+BENCHMARK(BM_CompareWavePageToPdf)->Unit(benchmark::kMillisecond);
+
 // A page that ended in its error path would measure nothing: the number of
 // messages, and the last one as the label.
 void ReportErrors(benchmark::State& state, const shell::Workspace& ws) {
@@ -199,13 +257,12 @@ void BM_ResponseWavePageOnTheImage(benchmark::State& state) {
 }
 BENCHMARK(BM_ResponseWavePageOnTheImage)->Unit(benchmark::kMillisecond);
 
-// The spectrum page alone (its heading drawn once before) on the image:
-// four graphs over 8,192 bins each, and the compared event's over them.
-void BM_SpectrumPageOnTheImage(benchmark::State& state) {
-  Bench b;
-  b.ws.events.Current.SampleRate = 1024;
-  b.ws.events.Compare.SampleRate2 = 1024;
-  analysis::AnalysisResult& r = b.ws.analysis;
+// Both events' spectra over 8,192 lines a channel at 1,024 samples a second,
+// shown on a logarithmic axis from 1 to 512 Hz.
+void SpectraOfBothEvents(shell::Workspace& ws) {
+  ws.events.Current.SampleRate = 1024;
+  ws.events.Compare.SampleRate2 = 1024;
+  analysis::AnalysisResult& r = ws.analysis;
   r.FFTSize = r.FFTSize2 = 16384;
   for (auto* grid : {&r.AnalysisData, &r.CompareData}) {
     grid->Reset(0, 3, 0, 8192);
@@ -216,21 +273,26 @@ void BM_SpectrumPageOnTheImage(benchmark::State& state) {
     row->Reset(0, 3);
     for (int c = 0; c < 4; ++c) (*row)[c] = 2;
   }
-  shell::AnalysisSettings& a = b.ws.settings.Analysis;
+  shell::AnalysisSettings& a = ws.settings.Analysis;
   a.FFTType = "Amplitude";
   a.FFTFrequencyAxis = "Logarithmic";
   a.FFTAmplitudeAxis = "Relative";
   a.FFTLowFreq = 1;
   a.FFTHighFreq = 512;
+}
+
+// The spectrum page alone (its heading drawn once before) on the image:
+// four graphs over 8,192 bins each, and the compared event's over them.
+void BM_SpectrumPageOnTheImage(benchmark::State& state) {
+  Bench b;
+  SpectraOfBothEvents(b.ws);
   TimeAnalysisPage(state, b, &reports::EventPages::PrintFFT, true);
 }
 BENCHMARK(BM_SpectrumPageOnTheImage)->Unit(benchmark::kMillisecond);
 
-// The velocity/frequency page alone on the image: three graphs with the
-// standard criterion's limit curves read from its database, and about 2,000
-// half cycles a channel in both events.
-void BM_CurvesPageOnTheImage(benchmark::State& state) {
-  Bench b;
+// The standard criterion in a database of the bench's folder, and about
+// 2,000 half cycles a seismic channel in both events.
+void HalfCyclesOfBothEvents(Bench& b) {
   b.ws.ProgramFolder = b.dir.path();
   shell::Create_VFCurvesDatabase(b.dir.filePath("VFCurves.mdb"));
   b.ws.CriterionIndex = 0;
@@ -247,9 +309,49 @@ void BM_CurvesPageOnTheImage(benchmark::State& state) {
         (*freqs)(c, i) = static_cast<float>(1 + (i * 13 % 240));
       }
   }
+}
+
+// The velocity/frequency page alone on the image: three graphs with the
+// standard criterion's limit curves read from its database, and about 2,000
+// half cycles a channel in both events.
+void BM_CurvesPageOnTheImage(benchmark::State& state) {
+  Bench b;
+  HalfCyclesOfBothEvents(b);
   TimeAnalysisPage(state, b, &reports::EventPages::PrintCurves, true);
 }
 BENCHMARK(BM_CurvesPageOnTheImage)->Unit(benchmark::kMillisecond);
+
+// A two-event page on a 150 dpi page picture, heading and all.
+void TimeComparePage(benchmark::State& state, Bench& b, void (reports::ComparePages::*page)()) {
+  SecondHeader(b.ws);
+  reports::ComparePages pages(b.ws);
+  for (auto _ : state) {
+    auto surface = platform::ImageSurface::Page(QSizeF(12240, 15840), 150, b.ws.metrics);
+    platform::OutputDevice device(surface, b.ws.metrics, false);
+    b.ws.printing.OutputDevice = &device;
+    (pages.*page)();
+    device.Flush();
+    benchmark::DoNotOptimize(surface->Image().width());
+  }
+  ReportErrors(state, b.ws);
+}
+
+// The two-event spectrum page: 2 x 4 panes over 8,192 lines.
+void BM_CompareSpectrumPageToA150DpiPicture(benchmark::State& state) {
+  Bench b;
+  SpectraOfBothEvents(b.ws);
+  TimeComparePage(state, b, &reports::ComparePages::PrintCompareFFT);
+}
+BENCHMARK(BM_CompareSpectrumPageToA150DpiPicture)->Unit(benchmark::kMillisecond);
+
+// The two-event velocity/frequency page: 2 x 3 panes, 2,000 half cycles a
+// channel, the limit curves read from the criteria database.
+void BM_CompareCurvesPageToA150DpiPicture(benchmark::State& state) {
+  Bench b;
+  HalfCyclesOfBothEvents(b);
+  TimeComparePage(state, b, &reports::ComparePages::PrintCompareCurves);
+}
+BENCHMARK(BM_CompareCurvesPageToA150DpiPicture)->Unit(benchmark::kMillisecond);
 
 // The preview's DoGraphics of the whole standard page on its page picture.
 void BM_PreviewOfTheStandardPage(benchmark::State& state) {

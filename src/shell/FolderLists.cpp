@@ -60,6 +60,7 @@ QFileSystemModel* ShowFolders(QTreeView& tree) {
   tree.setHeaderHidden(true);
   // The column is as wide as its names: a deep folder scrolls across.
   tree.header()->setStretchLastSection(false);
+  tree.header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   tree.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   tree.setIndentation(std::min(tree.indentation(), 14));
   // The model reads the folders in the background: the tree follows its
