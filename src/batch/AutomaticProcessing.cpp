@@ -52,9 +52,10 @@ AutomaticProcessing::AutomaticProcessing(shell::Workspace& ws, shell::SettingsSt
   BuildControls();
   BuildScaleFrame();
   platform::RunGuarded(ws_.Messages(), this, [this] { Form_Load(); });
+  InstallCatalogEntries();
 }
 
-AutomaticProcessing::~AutomaticProcessing() = default;
+AutomaticProcessing::~AutomaticProcessing() { RemoveCatalogEntries(); }
 
 // ---- Controls ----
 
@@ -239,6 +240,8 @@ void AutomaticProcessing::BuildControls() {
   connect(TabStrip2, &QTabBar::currentChanged, this, guard([this](int index) { TabStrip2_Click(index + 1); }));
   connect(Command_Scaling, &QPushButton::clicked, this, guard([this](bool) { Command_Scaling_Click(); }));
   connect(Command_Headings, &QPushButton::clicked, this, guard([this](bool) { Command_Headings_Click(); }));
+  connect(Command_Begin, &QPushButton::clicked, this, guard([this](bool) { Command_Begin_Click(); }));
+  connect(Command_Cancel, &QPushButton::clicked, this, guard([this](bool) { Command_Cancel_Click(); }));
 }
 
 // ---- Loading ----

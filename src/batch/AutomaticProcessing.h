@@ -6,11 +6,16 @@
 // opening to the next. The window holds choices only; Begin and Cancel
 // start and stop the run that works with them.
 
+#include <QDateTime>
 #include <QDialog>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "batch/BatchChoices.h"
+#include "batch/BatchOutputs.h"
+#include "eventfile/EventRecords.h"
 #include "platform/widgets/ValidatedBox.h"
 
 class QCheckBox;
@@ -25,6 +30,12 @@ namespace quorvane::platform {
 class PictureBox;
 class VbScrollBar;
 }  // namespace quorvane::platform
+namespace quorvane::eventfile {
+class InformationSink;
+}
+namespace quorvane::printing {
+class General_Preview;
+}
 namespace quorvane::shell {
 struct Workspace;
 class SettingsStore;
@@ -50,6 +61,24 @@ class AutomaticProcessing : public QDialog {
   int16_t BarListReport = 0;
   QString BatchCancel;
 
+  // Set by Begin: 1 when the status report was asked for.
+  int16_t StatusReportWanted = 0;
+  // The pages the last run produced, in order (the check tools read them).
+  std::vector<BatchPage> Pages;
+  // Called each time an output of the run returns; the check tools stop a
+  // run there.
+  std::function<void()> OutputReturned;
+  // The date and time the status report prints; none: the clock's.
+  std::function<QDateTime()> ReportTime;
+  // How the last Begin ended, and the cancel word and error number as the
+  // run left them (before the window's closing sets "STOP").
+  enum class RunOutcome { None, Refused, Ended, Failed };
+  RunOutcome Outcome = RunOutcome::None;
+  QString RunCancelWord;
+  int RunError = 0;
+  // True while Begin's run is working.
+  bool Running() const { return running_; }
+
   BatchLayout Layout() const { return layout_; }
   // The choices as the controls hold them now.
   BatchChoices Choices() const;
@@ -63,6 +92,22 @@ class AutomaticProcessing : public QDialog {
   void TextHeading_Change(int index);
   void VScroll_Change(int index);  // 0 for VScroll1 .. 6 for VScroll7
   void Command_Headings_Click();
+  // The run: checks the choices, prepares the output, runs the analyses
+  // over the marked files; and its Cancel.
+  void Command_Begin_Click();
+  void Command_Cancel_Click();
+  // The outputs on the choices taken at Begin (the preview's page list
+  // prints through them too).
+  BatchOutputContext OutputContext(printing::General_Preview* preview);
+  // The preview's page list: its rows, and the page of a row drawn on the
+  // preview's page picture.
+  void Preview_AutoProcess(printing::General_Preview& preview);
+  void MSFlexGrid1_DblClick(printing::General_Preview& preview, int row);
+  // The log of the last printer or word-processor run: entry k for the k-th
+  // marked file (entry 0 unused), as many as the selection holds.
+  std::vector<eventfile::BatchLogLine> RunLog;
+  // The files the last run took up (its log's entries 1 to this).
+  int32_t FilesReached() const { return reached_; }
   // The enable rule of the spin buttons and spectrum options.
   void ApplyEnableRule();
 
@@ -180,6 +225,23 @@ class AutomaticProcessing : public QDialog {
   bool ScaleFactor_LostFocus();
   bool TimeBox_LostFocus(platform::ValidatedBox& box);
   void SetButtons(bool enabled);
+  // The run's parts.
+  void SetUpRun();
+  void RunFiles(BatchOutputContext& c);
+  bool RunEventSteps(BatchOutputContext& c);
+  void ComputeAnalysis(int box);
+  void EndRun();
+  void ErrorPath(int number);
+  bool Stopped() const { return BatchCancel == QLatin1String("STOP"); }
+  void Yield();
+  void Progress(const QString& text);
+  void Returned();
+  void InstallCatalogEntries();
+  void RemoveCatalogEntries();
+  void PrintFromList(void (*member)(BatchOutputContext&));
+  void ShowPageList();
+  bool RunFile(BatchOutputContext& c, int32_t index, const std::vector<std::string>& selected,
+               eventfile::InformationSink& lines);
   QLineEdit* BandBoxOf(int index) const;
   BandBox BandOf(int index) const;
 
@@ -189,6 +251,12 @@ class AutomaticProcessing : public QDialog {
   BatchLayout layout_ = BatchLayout::WaveForm;
   bool activated_ = false;
   bool unloaded_ = false;
+  bool running_ = false;
+  printing::General_Preview* listPreview_ = nullptr;
+  // The file the run reached last, from 1.
+  int32_t reached_ = 0;
+  // The choices as Begin took them.
+  BatchChoices choices_;
 };
 
 }  // namespace quorvane::batch

@@ -313,10 +313,7 @@ void AutomaticProcessing::AcceptScales_Click() {
     store_.SaveSetting(kSection, QString::fromLatin1(key), shell::NumberText(value));
   };
   if (FixedScale->isChecked()) {
-    s.AcousticFullScale = static_cast<float>(std::pow(10.0, s.FixedAirScale / 20.0) * 2e-7 * 100);
-    s.SeismicFullScale = s.FixedSeisScale * 100;
-    ws_.BarReport.BarAirScale = static_cast<int16_t>(std::nearbyint(s.FixedAirScale));
-    ws_.BarReport.BarSeisScale = s.FixedSeisScale * 100;
+    ApplyFixedScales(s, ws_.BarReport);
     store_.SaveSetting(kSection, QStringLiteral("ScaleType"), s.ScaleType);
     save("AirScale", s.AcousticFullScale);
     save("SeisScale", s.SeismicFullScale);

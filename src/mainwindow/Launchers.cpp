@@ -28,6 +28,7 @@
 #include "platform/printer/PrintCommand.h"
 #include "platform/widgets/BarProgress.h"
 #include "platform/widgets/SlotGuard.h"
+#include "printing/GeneralPreview.h"
 #include "shell/AboutProgram.h"
 #include "shell/EditHeadings.h"
 #include "shell/HeadingsDatabase.h"
@@ -200,22 +201,8 @@ void MainForm::Menu_Help_About_Click() { RunLauncherOf(QStringLiteral("Menu_Help
 // document in page order, which is then saved and opened. Nothing happens
 // when the run left none.
 void MainForm::FinishWordPages() {
-  platform::PrintState& printing = ws_.printing;
-  if (printing.PendingWordPages.empty()) return;
-  std::vector<QByteArray> pages;
-  pages.swap(printing.PendingWordPages);
-  printing.WordPageCount = 0;
-  if (!printing.WordApplication) {
-    const QString folder = shell::ExportsFolder(ws_);
-    QDir().mkpath(folder);
-    printing.WordApplication = std::make_shared<platform::WordApplication>(folder, printing.ExportPath);
-  }
-  platform::WordApplication& word = *printing.WordApplication;
-  if (word.Count() == 0) word.Add();
-  word.Visible = true;
-  // Each picture goes in at the start: the last page first.
-  for (auto it = pages.rbegin(); it != pages.rend(); ++it) word.ActiveDocument().AddPicture(*it);
-  const QString path = word.Save();
+  const QString path = printing::InsertBatchPages(ws_);
+  if (path.isEmpty()) return;
   QString error;
   if (!ws_.desktop->OpenFile(path, &error))
     ws_.Messages().Inform(error, 0, this, platform::MessageIcon::Warning);

@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QHeaderView>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -184,6 +186,12 @@ void General_Preview::BuildControls() {
   connect(VScroll1, &platform::VbScrollBar::Change, this, [this](int) { VScroll1_Change(); });
 
   MSFlexGrid1 = Named(new QTableView(this), QStringLiteral("MSFlexGrid1"));
+  MSFlexGrid1->setModel(new QStandardItemModel(this));
+  MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  MSFlexGrid1->horizontalHeader()->hide();
+  MSFlexGrid1->verticalHeader()->hide();
   BuildMarginsFrame();
 
   // Most of the screen's height, and wide enough for a landscape page fitted
@@ -330,9 +338,13 @@ void General_Preview::Form_Activate() {
     ws_.Messages().Show(m);
     ws_.events.Status.TextBuffer = "Failed";
   }
-  if (ws_.printing.OutputDevice == exportDevice_.get()) ws_.printing.OutputDevice = nullptr;
-  exportDevice_.reset();
-  exportSurface_.reset();
+  // A batch run draws its pages on the paper's picture after this; every
+  // other export is done.
+  if (exportFailed_ || ws_.printing.ReportName != QLatin1String(WordAuto)) {
+    if (ws_.printing.OutputDevice == exportDevice_.get()) ws_.printing.OutputDevice = nullptr;
+    exportDevice_.reset();
+    exportSurface_.reset();
+  }
   platform::SetBusyPointer(false);
 }
 
@@ -834,6 +846,25 @@ bool ExportToWord(shell::Workspace& ws, shell::SettingsStore& store, QWidget* ow
   if (!ws.desktop->OpenFile(word->ActiveDocument().FullName(), &error))
     ws.Messages().Inform(error, 0, owner, platform::MessageIcon::Warning);
   return ok;
+}
+
+QString InsertBatchPages(shell::Workspace& ws) {
+  platform::PrintState& printing = ws.printing;
+  if (printing.PendingWordPages.empty()) return {};
+  std::vector<QByteArray> pages;
+  pages.swap(printing.PendingWordPages);
+  printing.WordPageCount = 0;
+  if (!printing.WordApplication) {
+    const QString folder = shell::ExportsFolder(ws);
+    QDir().mkpath(folder);
+    printing.WordApplication = std::make_shared<platform::WordApplication>(folder, printing.ExportPath);
+  }
+  platform::WordApplication& word = *printing.WordApplication;
+  if (word.Count() == 0) word.Add();
+  word.Visible = true;
+  // Each picture goes in at the start: the last page first.
+  for (auto it = pages.rbegin(); it != pages.rend(); ++it) word.ActiveDocument().AddPicture(*it);
+  return word.Save();
 }
 
 void ShowPreview(shell::Workspace& ws, shell::SettingsStore& store, QWidget* owner) {

@@ -13,6 +13,7 @@
 // All sizes and positions the paging, zoom and margins work with are twips;
 // the widgets stand at the nearest pixel.
 
+#include <QByteArray>
 #include <QDialog>
 #include <QRectF>
 #include <QString>
@@ -102,6 +103,18 @@ class General_Preview : public QDialog {
   void Preview_Bargraph_List();
   void Preview_Regression_Cover();
 
+  // --- The page picture ---
+  // The surface the pages are drawn on: the page picture, or on the
+  // word-processor path a picture of the whole paper (a batch run to the
+  // word processor keeps that picture while the preview is loaded).
+  platform::OutputDevice& PageDevice();
+  double PageHeightTwips() const;
+  void ClsPage();
+  // The page picture as drawn, as a PNG picture.
+  QByteArray PagePicture();
+  // Whether a page of the paged kind `kind` follows the one drawn.
+  bool HasNext(const QString& kind);
+
   // --- Paging, zoom and toolbar ---
   void Toolbar1_ButtonClick(const QString& key);
   void DoPrevious();
@@ -137,6 +150,8 @@ class General_Preview : public QDialog {
   QToolBar* Toolbar1 = nullptr;
   platform::VbScrollBar* HScroll1 = nullptr;
   platform::VbScrollBar* VScroll1 = nullptr;
+  // The batch run's page list (a two-column table model); its owner fills
+  // it and draws a row's page on a double-click.
   QTableView* MSFlexGrid1 = nullptr;
   QGroupBox* Frame1 = nullptr;
   std::array<platform::ValidatedBox*, 4> Text1{};
@@ -172,11 +187,6 @@ class General_Preview : public QDialog {
   void FitScrollBars();
   void PlacePicture2();
 
-  // The surface the pages are drawn on: the page picture, or on the
-  // word-processor path a picture of the whole paper.
-  platform::OutputDevice& PageDevice();
-  double PageHeightTwips() const;
-  void ClsPage();
   // False (and the page cleared, and the activity panel told) when an
   // entry the page needs is not registered.
   bool Ready(std::initializer_list<std::pair<bool, const char*>> entries);
@@ -194,9 +204,8 @@ class General_Preview : public QDialog {
   void PrintTranscriptionPage();
   void PositionRecordset();
 
-  // The paging of the preview kind `kind`: whether a page follows or comes
-  // before, and the move that draws it.
-  bool HasNext(const QString& kind);
+  // The paging of the preview kind `kind`: whether a page comes before, and
+  // the moves that draw the next and the previous page.
   bool HasPrevious(const QString& kind);
   void MoveNext(const QString& kind);
   void MovePrevious(const QString& kind);
@@ -206,7 +215,6 @@ class General_Preview : public QDialog {
 
   // The word-processor export of the report just drawn.
   void ExportPages(Export how, const QString& pagedKind);
-  QByteArray PagePicture();
 
   // The margins frame.
   bool CheckMargin(int index, platform::ValidatedBox& box);
@@ -242,6 +250,11 @@ void ShowPreview(shell::Workspace& ws, shell::SettingsStore& store, QWidget* own
 // document opened in the desktop's application. False when the export
 // failed (its message was shown and TextBuffer holds "Failed").
 bool ExportToWord(shell::Workspace& ws, shell::SettingsStore& store, QWidget* owner);
+
+// The page pictures a batch run left for the word processor, put into its
+// document in page order and saved; the document's path, or empty when the
+// run left none.
+QString InsertBatchPages(shell::Workspace& ws);
 
 // The steps of a zoomed page's scroll bar by its Max: above 10000 a large
 // step of 10000 and a small one of 1000, above 1000 1000 and 100, above 100

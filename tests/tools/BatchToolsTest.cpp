@@ -29,6 +29,82 @@ QByteArray ReadAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The status report from a log file: its pages follow the rows on Letter, in
+// the table's language.
+TEST(BatchTools, StatusReportPrintsTheLogAndCountsItsPages) {
+  QTemporaryDir dir;
+  const QString log = dir.filePath("log.tsv");
+  {
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (int k = 0; k < 60; ++k) f.write(QStringLiteral("EV%1\t%2\t3/11/2026\t22:05\tProcessing okay.\n").arg(k, 6, 10, QLatin1Char('0')).arg(k, 3, 10, QLatin1Char('0')).toUtf8());
+  }
+  struct Case {
+    QStringList extra;
+    int pages;
+    QString pageLine;
+  } cases[] = {{{}, 2, "Page: 2"},
+               {{"--lang", "es"}, 2, QString::fromUtf8("Página: 2")},
+               {{"--stopped"}, 2, "Page: 2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extra.join(' ').toStdString());
+    ToolRun run = RunTool(QUORVANE_RENDER, QStringList{"status-report", log, "--now", "2026-12-15T08:30:00",
+                                                       "--heading", "1=Quarry"} + c.extra);
+    ASSERT_EQ(run.status, 0) << run.out;
+    ASSERT_FALSE(run.lines.empty());
+    const QJsonObject v = run.lines.back();
+    EXPECT_EQ(v["pages"].toInt(), c.pages);
+    EXPECT_EQ(v["rows"].toInt(), 60);
+    EXPECT_EQ(v["TextBuffer"].toString(), c.pageLine);
+  }
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"status-report", log, "--heading", "9=X"}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"status-report", dir.filePath("none.tsv")}).status, 2);
+}
+
+// The batch run, headless with the program's own pages: a run stopped at
+// its third output, a refused one, and one to the word processor.
+TEST(BatchTools, BatchRunsTheWindowsBeginOverTheFiles) {
+  QTemporaryDir dir;
+  WriteEvent(dir.filePath("EV001.DTB"), 1);
+  WriteEvent(dir.filePath("EV002.DTB"), 2);
+  const QStringList common = {"batch", dir.path(), "--files", "EV001.DTB,EV002.DTB", "--now", "2026-12-15T10:00:00"};
+  {
+    ToolRun run = RunTool(QUORVANE_RENDER, common + QStringList{"--analyses", "3", "--channels", "ARVTS",
+                                                                "--status-report", "--cancel-after", "3"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const QJsonObject v = run.lines.back();
+    const QJsonArray pages = v["pages"].toArray();
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_EQ(pages[0].toObject()["kind"].toString(), "Auto Standard");
+    EXPECT_EQ(pages[1].toObject()["kind"].toString(), "Auto FFT");
+    EXPECT_EQ(pages[2].toObject()["file"].toString(), "EV002.DTB");
+    EXPECT_EQ(pages[0].toObject()["jobs"].toInt(), 1);
+    EXPECT_EQ(pages[0].toObject()["progress"].toString(), "Printing Standard Analysis");
+    EXPECT_EQ(v["BatchLog"].toArray().size(), 2);
+    EXPECT_TRUE(v["BatchLog"].toArray()[1].toObject()["BatchLogComment"].toString().startsWith("Processing okay."));
+    EXPECT_EQ(v["BatchCancel"].toString(), "STOP");
+    EXPECT_EQ(v["ErrorMode"].toInt(), 0);
+  }
+  {
+    ToolRun run = RunTool(QUORVANE_RENDER, common + QStringList{"--analyses", "1", "--channels", ""});
+    EXPECT_EQ(run.status, 1) << run.out;
+    const QJsonObject v = run.lines.back();
+    ASSERT_EQ(v["messages"].toArray().size(), 1);
+    EXPECT_EQ(v["messages"].toArray()[0].toObject()["message"].toInt(), 277);
+    EXPECT_TRUE(v["pages"].toArray().isEmpty());
+  }
+  {
+    const QString odt = dir.filePath("run.odt");
+    ToolRun run = RunTool(QUORVANE_RENDER, common + QStringList{"--analyses", "129", "--channels", "RVT", "--output",
+                                                                "word", "--odt", odt});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const QJsonObject v = run.lines.back();
+    EXPECT_EQ(v["pages"].toArray().size(), 4);
+    EXPECT_EQ(v["WordPageCount"].toInt(), 4);
+    EXPECT_TRUE(QFile::exists(odt));
+  }
+}
+
 TEST(BatchTools, ConvertTextWritesTheTextFileAndCountsIt) {
   QTemporaryDir dir;
   const QString event = dir.filePath("ev001.dtb");

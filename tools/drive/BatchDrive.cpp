@@ -3,7 +3,9 @@
 // conversion to text files from click Menu_Analysis_Convert. Their dumps add
 // the shared values they keep; open-folder DIR moves the conversion's folder
 // list while it is shown; close and click Command_Cancel pass while a
-// conversion yields.
+// conversion or a batch run yields. The batch window's dump adds what a
+// run leaves (the error mode, the log, the pages); the preview's batch list
+// takes dblclick MSFlexGrid1 ROW.
 
 #include <QFileInfo>
 
@@ -21,6 +23,12 @@ std::vector<std::string> Lines(const std::array<std::string, 6>& lines) {
   return out;
 }
 
+std::string Array(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (size_t k = 0; k < items.size(); ++k) out += (k ? "," : "") + items[k];
+  return out + "]";
+}
+
 void BatchState(Session& s, QWidget& window, tools::JsonObject& state) {
   const shell::Workspace& ws = s.Ws();
   if (auto* w = qobject_cast<batch::AutomaticProcessing*>(&window)) {
@@ -28,7 +36,34 @@ void BatchState(Session& s, QWidget& window, tools::JsonObject& state) {
     state.Integer("BarGraphReport", w->BarGraphReport);
     state.Integer("BarListReport", w->BarListReport);
     state.Text("BatchCancel", w->BatchCancel.toStdString());
+    state.Integer("StatusReportWanted", w->StatusReportWanted);
+    state.Bool("Running", w->Running());
+    std::vector<std::string> pages;
+    for (const batch::BatchPage& p : w->Pages) {
+      tools::JsonObject o;
+      o.Text("file", p.file.toStdString())
+          .Text("kind", p.kind.toStdString())
+          .Integer("ProcessType", p.ProcessType)
+          .Text("progress", p.progress.toStdString())
+          .Integer("jobs", p.jobs);
+      pages.push_back(o.Str());
+    }
+    state.Raw("pages", Array(pages));
+    std::vector<std::string> log;
+    const auto& entries = w->RunLog;
+    for (size_t k = 1; k < entries.size() && static_cast<int>(k) <= w->FilesReached(); ++k) {
+      tools::JsonObject o;
+      o.Text("BatchLogFile", Cp1252ToUtf8(entries[k].BatchLogFile))
+          .Text("BatchLogNumber", Cp1252ToUtf8(entries[k].BatchLogNumber))
+          .Text("BatchLogDate", Cp1252ToUtf8(entries[k].BatchLogDate))
+          .Text("BatchLogTime", Cp1252ToUtf8(entries[k].BatchLogTime))
+          .Text("BatchLogComment", Cp1252ToUtf8(entries[k].BatchLogComment));
+      log.push_back(o.Str());
+    }
+    state.Raw("BatchLog", Array(log));
   }
+  state.Integer("ErrorMode", ws.events.ErrorMode);
+  state.Integer("WordPageCount", ws.printing.WordPageCount);
   state.Raw("BatchHeadings", tools::JsonTextArray(Lines(ws.BatchHeadings)));
   state.Raw("EventComments", tools::JsonTextArray(Lines(ws.events.Current.EventComments)));
   state.Integer("CompareMode", ws.CompareMode);
@@ -78,7 +113,8 @@ void RegisterBatch(Registry& r) {
   // What a user can press while a conversion yields.
   r.AddPass([](Session& s, const QString& verb, const QStringList& args) {
     batch::Savewave* w = Conversion(s);
-    if (!w || !w->Running()) return false;
+    auto* run = qobject_cast<batch::AutomaticProcessing*>(s.Target());
+    if (!(w && w->Running()) && !(run && run->Running())) return false;
     return verb == QLatin1String("close") ||
            (verb == QLatin1String("click") && args.value(0) == QLatin1String("Command_Cancel"));
   });

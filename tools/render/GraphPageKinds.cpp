@@ -253,6 +253,11 @@ int ApplyCurvesOptions(Context& c) {
       !WholeOption(c, "--vf-units", 0, 1, a.VFUnits))
     return kBadArguments;
   ws.CriterionIndex = criterion;
+  return InstallCriteria(c);
+}
+
+int InstallCriteria(Context& c) {
+  shell::Workspace& ws = c.Ws();
   // The criteria database in the run's program folder: the one given, or
   // the standard one the program makes on its first start.
   const QString path = graphs::CriteriaStore::PathIn(ws.ProgramFolder);

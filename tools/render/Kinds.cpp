@@ -16,6 +16,7 @@ void RegisterAll(Registry& registry) {
   RegisterRegressionGraphKinds(registry);
   RegisterConvertPageKinds(registry);
   RegisterSummaryKinds(registry);
+  RegisterBatchKinds(registry);
 }
 
 }  // namespace quorvane::render

@@ -80,7 +80,11 @@ void RegisterRegressionGraphKinds(Registry& registry);
 void RegisterConvertPageKinds(Registry& registry);
 // summary (SummaryKinds.cpp).
 void RegisterSummaryKinds(Registry& registry);
-
+// status-report (BatchKinds.cpp).
+void RegisterBatchKinds(Registry& registry);
+// Puts the criteria database in the run's program folder: the one
+// --vfcurves names, else the standard one (GraphPageKinds.cpp).
+int InstallCriteria(Context& c);
 // The options every kind takes.
 std::vector<tools::OptionSpec> CommonOptions();
 

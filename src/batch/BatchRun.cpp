@@ -1,0 +1,512 @@
+// The batch run: Begin checks the choices, takes them once, prepares the
+// output (the printer after its dialog, the preview's page list, or the
+// word processor), then reads every marked file in turn, runs the chosen
+// analyses in their fixed order and hands each to its output. Between the
+// steps the window's events run, so Cancel and the close box can set the
+// cancel word, which the run tests at its stop checks. A printer or
+// word-processor run ends with the status report when it was asked for,
+// and the window closes.
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/Conversion.h"
+#include "analysis/HalfCycle.h"
+#include "analysis/Response.h"
+#include "analysis/Spectrum.h"
+#include "analysis/ZeroLineFilter.h"
+#include "batch/AutomaticProcessing.h"
+#include "batch/BatchRun.h"
+#include "batch/StatusReport.h"
+#include "common/RuntimeError.h"
+#include "common/TextUtil.h"
+#include "eventfile/EventReader.h"
+#include "platform/printer/PrinterChoice.h"
+#include "platform/widgets/PictureBox.h"
+#include "platform/widgets/SlotGuard.h"
+#include "printing/GeneralPreview.h"
+#include "printing/ReportKinds.h"
+#include "shell/Environments.h"
+#include "shell/ScreenForms.h"
+#include "shell/SettingsStore.h"
+#include "shell/Workspace.h"
+
+namespace quorvane::batch {
+namespace {
+
+const QString kStop = QStringLiteral("STOP");
+
+// The window's status picture as the reader's information lines see it.
+class PictureLines final : public eventfile::InformationSink {
+ public:
+  explicit PictureLines(platform::PictureBox& picture) : picture_(picture) {}
+  void Clear() override { picture_.Device().Cls(); }
+  void PrintLine(const std::string& utf8) override { picture_.Device().Print(QString::fromStdString(utf8)); }
+
+ private:
+  platform::PictureBox& picture_;
+};
+
+// A computation that failed is a run-time error of the run.
+void Check(const analysis::AnalysisStatus& s) {
+  if (!s.ok && !s.cancelled) throw RuntimeError(s.errorNumber ? s.errorNumber : kErrInvalidArgument, s.description);
+}
+
+std::string CodePage(const QString& text) {
+  std::string bytes;
+  shell::ToCodePage(text, bytes);
+  return bytes;
+}
+
+int32_t SamplesOf(double seconds, int rate) {
+  return static_cast<int32_t>(std::nearbyint(seconds * static_cast<float>(rate)));
+}
+
+}  // namespace
+
+SpectrumTypeScope::SpectrumTypeScope(shell::Workspace& ws, bool power)
+    : type_(ws.settings.Analysis.FFTType), kept_(type_) {
+  type_ = power ? QStringLiteral("Power") : QStringLiteral("Amplitude");
+}
+SpectrumTypeScope::~SpectrumTypeScope() { type_ = kept_; }
+
+namespace {
+
+double TimeOf(const QString& text) { return shell::ScreenNumber(text).value_or(LeadingNumber(text.toStdString())); }
+
+}  // namespace
+
+// ---- Shared pieces ----
+
+int16_t BandValue(const BandBox& box) {
+  const std::optional<double> v = shell::ScreenNumber(box.text);
+  long long value = box.spin;
+  if (v && std::isfinite(*v)) value = static_cast<long long>(std::nearbyint(std::clamp(*v, -1e9, 1e9)));
+  if (box.low <= box.high) value = std::clamp<long long>(value, box.low, box.high);
+  return static_cast<int16_t>(std::clamp<long long>(value, -32768, 32767));
+}
+
+int CheckChoices(const BatchChoices& c) {
+  if (c.eventFilesListed) {
+    if (std::none_of(c.analyses.begin(), c.analyses.end(), [](bool b) { return b; })) return kTextNoAnalysis;
+    const auto channels = std::count(c.channels.begin(), c.channels.end(), true);
+    if (channels == 0) return kTextNoChannel;
+    if (c.channels[0] && channels == 1 &&
+        std::any_of(c.analyses.begin() + kAnalysisFirstCriterion, c.analyses.end(), [](bool b) { return b; }))
+      return kTextAcousticOnly;
+  }
+  if (c.barFilesListed && std::none_of(c.barChannels.begin(), c.barChannels.end(), [](bool b) { return b; }))
+    return kTextNoChannel;
+  return 0;
+}
+
+void SetEventWindow(eventfile::CurrentEvent& e, const QString& startTime, const QString& endTime) {
+  const int32_t last = e.SampleBound - 50;
+  const double start = startTime.trimmed().isEmpty() ? 0 : TimeOf(startTime);
+  e.LeftSample = start == 0 ? 0 : SamplesOf(start, e.SampleRate);
+  if (e.LeftSample > last) e.LeftSample = 0;
+  const double end = endTime.trimmed().isEmpty() ? 0 : TimeOf(endTime);
+  e.RightSample = end == 0 ? last : SamplesOf(end, e.SampleRate);
+  if (e.RightSample > last) e.RightSample = last;
+}
+
+void FindResponsePeaks(analysis::AnalysisResult& r, int low, int high) {
+  if (r.AnalysisPeaks.Empty() || r.AnalysisPeaks.First() > 0 || r.AnalysisPeaks.Last() < 2) r.AnalysisPeaks.Reset(0, 2);
+  if (r.AnalysisPeakFreqs.Empty() || r.AnalysisPeakFreqs.First() > 0 || r.AnalysisPeakFreqs.Last() < 2)
+    r.AnalysisPeakFreqs.Reset(0, 2);
+  for (int c = 0; c <= 2; ++c) {
+    r.AnalysisPeakFreqs[c] = 0;
+    r.AnalysisPeaks[c] = 0;
+    for (int f = low; f <= high; ++f) {
+      if (!r.AnalysisData.Inside(c, f)) continue;
+      if (r.AnalysisData(c, f) > r.AnalysisPeaks[c]) {
+        r.AnalysisPeaks[c] = r.AnalysisData(c, f);
+        r.AnalysisPeakFreqs[c] = static_cast<float>(f);
+      }
+    }
+  }
+  r.ResponseMax = r.AnalysisPeaks[0] > r.AnalysisPeaks[1] ? r.AnalysisPeaks[0] : r.AnalysisPeaks[1];
+  if (r.AnalysisPeaks[2] > r.ResponseMax) r.ResponseMax = r.AnalysisPeaks[2];
+}
+
+// ---- The window's part ----
+
+void AutomaticProcessing::Yield() {
+  if (ws_.printing.EventLoopYield)
+    ws_.printing.EventLoopYield();
+  else
+    QCoreApplication::processEvents();
+}
+
+void AutomaticProcessing::Progress(const QString& text) { Text1->setText(text); }
+
+void AutomaticProcessing::Returned() {
+  if (OutputReturned) OutputReturned();
+}
+
+BatchOutputContext AutomaticProcessing::OutputContext(printing::General_Preview* preview) {
+  BatchOutputContext c(ws_, choices_);
+  c.preview = preview;
+  c.progress = [this](const QString& text) { Progress(text); };
+  c.yield = [this] { Yield(); };
+  c.pages = &Pages;
+  c.owner = this;
+  return c;
+}
+
+void AutomaticProcessing::Command_Cancel_Click() {
+  BatchCancel = kStop;
+  Command_Cancel->setEnabled(false);
+  // While a run works towards its stop check the other buttons wait for it.
+  if (!running_) {
+    Command_Begin->setEnabled(true);
+    Command_Scaling->setEnabled(true);
+    Command_Headings->setEnabled(true);
+  }
+}
+
+// The choices become the shared values of the pages: channel and bar
+// flags, bands and damping, and the fixed full scales.
+void AutomaticProcessing::SetUpRun() {
+  const BatchChoices& c = choices_;
+  if (c.eventFilesListed) {
+    int16_t* flags[] = {&ws_.PrintAcoustic, &ws_.PrintRadial, &ws_.PrintVertical, &ws_.PrintTransverse,
+                        &ws_.PrintVectorSum};
+    ws_.TraceCount = 0;
+    for (size_t k = 0; k < 5; ++k) {
+      *flags[k] = c.channels[k] ? -1 : 0;
+      ws_.TraceCount = static_cast<int16_t>(ws_.TraceCount + *flags[k]);
+    }
+    auto& a = ws_.settings.Analysis;
+    a.FFTLowFreq = BandValue(c.AutoLowFFT);
+    a.FFTHighFreq = BandValue(c.AutoHighFFT);
+    a.CurvesLowFreq = BandValue(c.AutoCurvesLow);
+    a.CurvesHighFreq = BandValue(c.AutoCurvesHigh);
+    a.Damping = BandValue(c.AutoDamping);
+    ws_.ResponseLowFreq = BandValue(c.AutoResponseLow);
+    ws_.ResponseHighFreq = BandValue(c.AutoResponseHigh);
+  }
+  if (c.barFilesListed) {
+    ws_.BarReport.BarShowAcoustic = c.barChannels[0] ? -1 : 0;
+    ws_.BarReport.BarShowSeismic = c.barChannels[1] ? -1 : 0;
+    ws_.BarReport.BarShowVectorSum = c.barChannels[2] ? -1 : 0;
+  }
+  if (ws_.settings.AutoProcess.ScaleType != QLatin1String("Variable"))
+    ApplyFixedScales(ws_.settings.AutoProcess, ws_.BarReport);
+}
+
+void AutomaticProcessing::Command_Begin_Click() {
+  // A stopped run still finishing its step is not run into.
+  if (running_) return;
+  BatchCancel.clear();
+  RunError = 0;
+  choices_ = Choices();
+  if (const int refused = CheckChoices(choices_)) {
+    Outcome = RunOutcome::Refused;
+    ws_.Inform(refused, this);
+    return;
+  }
+  SetUpRun();
+  ws_.events.ErrorMode = choices_.ErrorMode;
+  StatusReportWanted = choices_.StatusReportWanted;
+
+  platform::PrintState& printing = ws_.printing;
+  if (BatchOutput == QLatin1String("Screen")) {
+    ws_.events.Status.ModeFlag = "AutoProcess";
+    printing.ReportName = QString::fromLatin1(printing::ReportKind::AutoProcess);
+    ShowPageList();
+    Outcome = RunOutcome::Ended;
+    RunCancelWord = BatchCancel;
+    return;
+  }
+
+  running_ = true;
+  Command_Begin->setEnabled(false);
+  Command_Cancel->setEnabled(true);
+  Command_Scaling->setEnabled(false);
+  Command_Headings->setEnabled(false);
+  Pages.clear();
+  const bool toWord = BatchOutput == QLatin1String("Word");
+  platform::CurrentPrinter& printer = printing.CurrentPrinter;
+  std::unique_ptr<printing::General_Preview> preview;
+  bool commandOpen = false;
+  try {
+    if (!toWord) {
+      printer.BeginCommand();
+      commandOpen = true;
+      platform::PrintEnvironment env = shell::Printing(ws_, store_, windowTitle(), false);
+      platform::LoadPrinterDialog(env);
+      platform::PrinterDialog& dialog = env.Dialog();
+      dialog.CancelError = true;
+      dialog.ProposedFolder = env.fileFolder;
+      dialog.ProposedName = env.fileName;
+      dialog.Show(this, printer, ws_.Messages(), ws_.strings);
+      platform::ApplyPrinterDialog(env);
+      printing.OutputDevice = &printer.Device();
+      printing.FontScale = 1;
+    } else {
+      printing.ReportName = QString::fromLatin1(printing::ReportKind::WordAuto);
+      preview = std::make_unique<printing::General_Preview>(ws_, store_, this);
+      ws_.events.Status.TextBuffer.clear();
+      preview->Form_Activate();
+      if (ws_.events.Status.TextBuffer == "Failed") {
+        Outcome = RunOutcome::Failed;
+        RunCancelWord = BatchCancel;
+        ws_.events.ErrorMode = 0;
+        running_ = false;
+        SetButtons(true);
+        Command_Cancel->setEnabled(false);
+        return;
+      }
+    }
+    // The log grows to the selection; entry 0 stays unused.
+    eventfile::ClearBatchLog(ws_.events.BatchLog);
+    RunLog.assign(static_cast<size_t>(ws_.SelectedFiles.size()) + 1, eventfile::BatchLogLine{});
+    reached_ = 0;
+    printing.WordPageCount = 0;
+    if (toWord) printing.PendingWordPages.clear();
+    BatchOutputContext c = OutputContext(preview.get());
+    RunFiles(c);
+  } catch (...) {
+    const platform::CaughtError error = platform::CurrentError();
+    if (printer.JobOpen()) {
+      printer.Device().KillDoc();
+      printer.Device().EndDoc();
+    }
+    if (commandOpen) printer.EndCommand(error.number != kErrCancelled);
+    running_ = false;
+    Outcome = RunOutcome::Failed;
+    RunCancelWord = BatchCancel;
+    RunError = error.number;
+    ErrorPath(error.number);
+    return;
+  }
+  preview.reset();
+  Outcome = RunOutcome::Ended;
+  RunCancelWord = BatchCancel;
+  EndRun();
+  if (commandOpen) printer.EndCommand(true);
+  running_ = false;
+  if (!unloaded_) done(QDialog::Accepted);
+  ws_.events.ErrorMode = 0;
+}
+
+void AutomaticProcessing::ErrorPath(int number) {
+  platform::SetBusyPointer(false);
+  if (number != kErrCancelled)
+    ws_.Messages().Inform(QStringLiteral(" ") + QString::number(number), number, this);
+  SetButtons(true);
+  Command_Cancel->setEnabled(false);
+  ws_.events.ErrorMode = 0;
+}
+
+void AutomaticProcessing::EndRun() {
+  platform::SetBusyPointer(false);
+  if (StatusReportWanted != 1) return;
+  const size_t last = std::min(static_cast<size_t>(std::max(0, reached_)), RunLog.size() - 1);
+  StatusReportInput input;
+  input.rows = std::span<const eventfile::BatchLogLine>(RunLog.data() + 1, last);
+  input.comments = ws_.events.Current.EventComments;
+  input.stopped = Stopped();
+  input.now = ReportTime ? ReportTime() : QDateTime::currentDateTime();
+  const StatusReportResult r = PrintStatusReport(ws_.printing.CurrentPrinter.Device(), input,
+                                                 [this](int number) { return ws_.Text(number); });
+  ws_.events.Status.TextBuffer = r.TextBuffer.toStdString();
+  if (r.error != 0) {
+    ws_.Messages().Inform(QStringLiteral(" ") + QString::number(r.error), r.error, this);
+    platform::SetBusyPointer(false);
+  }
+}
+
+void AutomaticProcessing::RunFiles(BatchOutputContext& c) {
+  eventfile::EventWorkspace& events = ws_.events;
+  std::vector<std::string> selected;
+  for (const QString& name : ws_.SelectedFiles) selected.push_back(CodePage(name));
+  PictureLines lines(*Picture1);
+  const int32_t count = static_cast<int32_t>(ws_.SelectedFiles.size());
+  // The readers write the log's entry FileIndex (up to the last entry of
+  // their log); each file's line is kept in the run's own log, which holds
+  // the whole selection.
+  constexpr int32_t kLastSlot = eventfile::kBatchLogSize - 1;
+  for (int32_t index = 1; index <= count; ++index) {
+    reached_ = index;
+    const int32_t slot = std::min(index, kLastSlot);
+    events.FileIndex = static_cast<int16_t>(slot);
+    events.BatchLog[static_cast<size_t>(slot)] = eventfile::BatchLogLine{};
+    const bool goOn = RunFile(c, index, selected, lines);
+    RunLog[static_cast<size_t>(index)] = events.BatchLog[static_cast<size_t>(slot)];
+    if (!goOn) return;
+  }
+}
+
+// Steps 1 to 10 of one file; false at a stop.
+bool AutomaticProcessing::RunFile(BatchOutputContext& c, int32_t index, const std::vector<std::string>& selected,
+                                  eventfile::InformationSink& lines) {
+  eventfile::EventWorkspace& events = ws_.events;
+  eventfile::CurrentEvent& e = events.Current;
+  eventfile::StatusWords& status = events.Status;
+  // 1.-3.
+  platform::SetBusyPointer(true);
+  const QString name = ws_.SelectedFiles[index - 1];
+  c.file = name;
+  e.CurrentFileName = CodePage(name.toUpper());
+  Yield();
+  status.ModeFlag = eventfile::kModeAuto;
+  status.TextBuffer.clear();
+  for (size_t k = 0; k < 3; ++k) e.EventComments[k].clear();
+  Progress(ws_.Text(kTextWaveFormDecompression));
+  Yield();
+  // 4.-5.
+  e.EventFileName = CodePage(ws_.CurrentFolder + name.toUpper());
+  const bool bar = name.right(3).toUpper() == QLatin1String("BAR");
+  if (bar) {
+    eventfile::ReadBarEvent(events);
+  } else {
+    eventfile::ReaderEnvironment env = shell::ReaderEnvironmentOf(ws_);
+    env.SelectedFiles = &selected;
+    env.batchWindow = &lines;
+    eventfile::ReadEvent(events, env);
+  }
+  Yield();
+  if (Stopped()) return false;
+  if (status.TextBuffer == "F") {
+    if (events.ErrorMode == 0)
+      ws_.Messages().Inform(ws_.Text(eventfile::kTextCouldNotBeAnalyzed) + QLatin1Char('\n') + name,
+                            eventfile::kTextCouldNotBeAnalyzed, this);
+    return true;
+  }
+  // 6. Heading lines.
+  const bool noComments = e.EventComments[0].empty() && e.EventComments[1].empty() && e.EventComments[2].empty();
+  if (ws_.HeadingsExclusive != 0 || noComments) e.EventComments = choices_.BatchHeadings;
+  // 7. Bar-graph files.
+  if (bar) {
+    if (choices_.BarGraphReport == 1) {
+      platform::SetBusyPointer(true);
+      PrintAutoBarGraph(c);
+      Returned();
+    }
+    if (choices_.BarListReport == 1) {
+      platform::SetBusyPointer(true);
+      PrintAutoList(c);
+      Returned();
+    }
+    return !Stopped();
+  }
+  // A calibration record gets no pages.
+  if (e.SampleBound < kCalibrationBound) return true;
+  // 8.-10.
+  SetEventWindow(e, choices_.StartTime, choices_.EndTime);
+  return RunEventSteps(c);
+}
+
+// The other peaks and the eight analyses of one event; false at a stop.
+bool AutomaticProcessing::RunEventSteps(BatchOutputContext& c) {
+  eventfile::EventWorkspace& events = ws_.events;
+  eventfile::CurrentEvent& e = events.Current;
+  analysis::AnalysisResult& r = ws_.analysis;
+  auto env = [this] { return shell::AnalysisEnvironmentOf(ws_); };
+  auto busy = [] { platform::SetBusyPointer(true); };
+  if (ws_.settings.Startup.IncludeOtherPeaks && e.SampleBound > 50) {
+    Yield();
+    Progress(ws_.Text(kTextCalculatingPeakAcceleration));
+    Check(analysis::ComputeAcceleration(e, r, env()));
+    busy();
+    Yield();
+    if (Stopped()) return false;
+    Progress(ws_.Text(kTextCalculatingPeakDisplacement));
+    Check(analysis::ComputeDisplacement(e, r, env()));
+    busy();
+    Yield();
+    if (Stopped()) return false;
+    Check(analysis::FilterZeroLineShift(e, r, env(), events.Status));
+    Yield();
+    if (Stopped()) return false;
+  }
+  const auto& on = choices_.analyses;
+  // 1. Standard presentation.
+  if (on[kAnalysisStandard]) {
+    PrintAutoStandard(c);
+    Returned();
+    Yield();
+  }
+  if (Stopped()) return false;
+  // 2. Spectrum, drawn by the run's own spectrum option.
+  if (on[kAnalysisFFT]) {
+    Progress(ws_.Text(kTextFFTInProgress));
+    ComputeAnalysis(kAnalysisFFT);
+    repaint();
+    SpectrumTypeScope type(ws_, choices_.powerSpectrum);
+    PrintAutoFFT(c);
+    Returned();
+    Yield();
+  }
+  if (Stopped()) return false;
+  // 3.-5. The three criteria, 6. displacement before 7. acceleration, 8.
+  // the response spectra.
+  const std::pair<int, int> steps[] = {{2, 0}, {3, 0}, {4, 0}, {kAnalysisDisplacement, kTextDisplacementInProgress},
+                                       {kAnalysisAcceleration, kTextAccelerationInProgress},
+                                       {kAnalysisResponse, kTextResponseInProgress}};
+  for (const auto& [box, text] : steps) {
+    if (on[static_cast<size_t>(box)]) {
+      Progress(text ? ws_.Text(text)
+                    : choices_.criterionNames[static_cast<size_t>(box - kAnalysisFirstCriterion)] +
+                          ws_.Text(kTextAnalysisInProgress));
+      ComputeAnalysis(box);
+      repaint();
+      if (box == kAnalysisResponse)
+        PrintAutoResponse(c);
+      else if (box == kAnalysisDisplacement || box == kAnalysisAcceleration)
+        PrintAutoConvert(c);
+      else
+        PrintAutoVF(c);
+      Returned();
+    }
+    if (Stopped()) return false;
+  }
+  return true;
+}
+
+// What the run computes before the output of analysis box `box`, with the
+// busy pointer: the spectrum, the half-cycle points of a criterion, the
+// converted wave or the response spectra with their band peaks; and the
+// criterion or ProcessType the page is drawn for.
+void AutomaticProcessing::ComputeAnalysis(int box) {
+  eventfile::EventWorkspace& events = ws_.events;
+  eventfile::CurrentEvent& e = events.Current;
+  analysis::AnalysisResult& r = ws_.analysis;
+  const analysis::AnalysisEnvironment env = shell::AnalysisEnvironmentOf(ws_);
+  platform::SetBusyPointer(true);
+  switch (box) {
+    case kAnalysisFFT:
+      Check(analysis::ComputeFFT(e, r, env));
+      break;
+    case kAnalysisDisplacement:
+      Check(analysis::ComputeDisplacement(e, r, env));
+      Check(analysis::FilterZeroLineShift(e, r, env, events.Status));
+      ws_.ProcessType = 3;
+      break;
+    case kAnalysisAcceleration:
+      Check(analysis::ComputeAcceleration(e, r, env));
+      ws_.ProcessType = 4;
+      break;
+    case kAnalysisResponse:
+      Check(analysis::ComputeResponseSpectra(e, r, env));
+      FindResponsePeaks(r, ws_.ResponseLowFreq, ws_.ResponseHighFreq);
+      ws_.ProcessType = 5;
+      break;
+    default:
+      if (box >= kAnalysisFirstCriterion && box < kAnalysisFirstCriterion + 3) {
+        const auto k = static_cast<size_t>(box - kAnalysisFirstCriterion);
+        ws_.CriterionIndex = ws_.settings.Startup.VFIndex[k];
+        ws_.CriterionName = choices_.criterionNames[k];
+        Check(analysis::LoadCurvePoints(e, r, env));
+      }
+      break;
+  }
+}
+
+}  // namespace quorvane::batch

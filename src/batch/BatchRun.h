@@ -1,0 +1,56 @@
+#pragma once
+// The pieces of the batch run that its page list shares: the check of the
+// choices, the event's time window and the response spectra's band peaks.
+
+#include <QString>
+#include <cstdint>
+
+#include "batch/BatchChoices.h"
+
+namespace quorvane::analysis {
+struct AnalysisResult;
+}
+namespace quorvane::eventfile {
+struct CurrentEvent;
+}
+
+namespace quorvane::shell {
+struct Workspace;
+}
+
+namespace quorvane::batch {
+
+// The spectrum type of the pages while a batch spectrum page is drawn;
+// the program's own comes back after.
+class SpectrumTypeScope {
+ public:
+  SpectrumTypeScope(shell::Workspace& ws, bool power);
+  ~SpectrumTypeScope();
+  SpectrumTypeScope(const SpectrumTypeScope&) = delete;
+  SpectrumTypeScope& operator=(const SpectrumTypeScope&) = delete;
+
+ private:
+  QString& type_;
+  QString kept_;
+};
+
+// The message that refuses the choices: 276 (no analysis), 277 (no channel,
+// or no bar pane), 278 (the acoustic channel alone with an analysis of the
+// ground motion); 0 when the run may start.
+int CheckChoices(const BatchChoices& c);
+
+// The analysis window of an event from the time boxes (seconds): an empty or
+// 0 start is sample 0, as is a start past SampleBound - 50; an empty or 0
+// end is SampleBound - 50, and a later end is cut to it. Samples are the
+// seconds times SampleRate, halves to even.
+void SetEventWindow(eventfile::CurrentEvent& e, const QString& startTime, const QString& endTime);
+
+// The peaks of the response spectra over the band low..high hertz: per
+// channel 0..2 the first frequency of the largest value above 0 (peak 0 at
+// 0 Hz when none), and ResponseMax the largest of the three.
+void FindResponsePeaks(analysis::AnalysisResult& r, int low, int high);
+
+// The records that get no pages: calibration records.
+inline constexpr int kCalibrationBound = 100;
+
+}  // namespace quorvane::batch

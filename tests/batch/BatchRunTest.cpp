@@ -1,0 +1,442 @@
+// The batch run: its scaling, checks, time window and response peaks as
+// tables; the run itself over a folder of sample files with stand-in pages
+// (step order, stop points, calibration records, the log, the status
+// report, the word processor's pages); and the preview's page list.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include "BatchWindowTestSupport.h"
+#include "analysis/AnalysisResult.h"
+#include "batch/BatchOutputs.h"
+#include "batch/BatchRun.h"
+#include "printing/GeneralPreview.h"
+#include "printing/StubReports.h"
+#include "support/SampleEvents.h"
+
+namespace quorvane::batch {
+namespace {
+
+// ---- Scaling ----
+
+TEST(BatchScalingRule, SeismicFullScaleFromThePeakOrTheMinimum) {
+  struct Case {
+    float peak, seismicScale, minimum;
+    int16_t factor;
+    float expected;
+  };
+  const Case cases[] = {
+      {150, 1, 20, 2, 300},  // 3.00 in/s
+      {15, 1, 20, 2, 40},    // twice the minimum
+      {20, 1, 20, 3, 60},    // exactly the minimum is not below it
+      {0, 1, 20, 1, 20},     // no channel chosen
+      {30, 0.5f, 20, 1, 20},  // 15 below the minimum
+      {60, 0.5f, 20, 2, 60},
+  };
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(SeismicFullScaleOf(c.peak, c.seismicScale, c.minimum, c.factor), c.expected)
+        << c.peak << " x " << c.seismicScale;
+}
+
+TEST(BatchScalingRule, EventScalesTakeTheChosenChannelsOnly) {
+  struct Case {
+    std::array<int16_t, 4> peaks;
+    float seismicScale;
+    std::array<bool, 5> channels;
+    float acoustic, seismic;
+  };
+  const Case cases[] = {
+      {{0, 5, 12, 8}, 1, {true, true, true, true, false}, 20, 20},
+      {{35, 30, 12, 8}, 1, {true, true, true, true, false}, 35, 30},
+      {{35, 30, 12, 8}, 0.5f, {true, true, true, true, false}, 35, 20},
+      {{0, 30, 12, 8}, 1, {false, false, true, true, true}, 20, 20},  // radial left out
+      {{0, 5, 12, 80}, 0.5f, {false, true, true, true, false}, 20, 40},
+  };
+  for (const Case& c : cases) {
+    shell::Workspace ws;
+    ws.settings.AutoProcess.MinAirScale = 20;
+    ws.settings.AutoProcess.MinSeisScale = 20;
+    ws.settings.AutoProcess.ScaleFactor = 1;
+    ws.events.Current.PeakCounts = c.peaks;
+    ws.events.Current.SeismicScale = c.seismicScale;
+    FitEventScales(ws, c.channels);
+    EXPECT_FLOAT_EQ(ws.settings.AutoProcess.AcousticFullScale, c.acoustic);
+    EXPECT_FLOAT_EQ(ws.settings.AutoProcess.SeismicFullScale, c.seismic);
+  }
+}
+
+TEST(BatchScalingRule, BarScalesRiseToTheMinimumInDecibels) {
+  struct Case {
+    int16_t acousticPeak, seismicPeak;
+    std::array<bool, 3> panes;
+    int air;
+    float seismic;
+  };
+  const Case cases[] = {
+      {118, 50, {true, true, false}, 120, 50},
+      {125, 50, {true, false, true}, 125, 50},
+      {125, 50, {true, false, false}, 125, 20},  // no seismic pane: the minimum
+      {90, 5, {false, true, false}, 120, 20},
+  };
+  for (const Case& c : cases) {
+    shell::Workspace ws;
+    ws.settings.AutoProcess.MinAirScale = 20;  // 120 dB
+    ws.settings.AutoProcess.MinSeisScale = 20;
+    ws.settings.AutoProcess.ScaleFactor = 1;
+    ws.events.Bar.BarAcousticPeak = c.acousticPeak;
+    ws.events.Bar.BarSeismicPeak = c.seismicPeak;
+    ws.events.Current.SeismicScale = 1;
+    FitBarScales(ws, c.panes);
+    EXPECT_EQ(ws.BarReport.BarAirScale, c.air);
+    EXPECT_FLOAT_EQ(ws.BarReport.BarSeisScale, c.seismic);
+  }
+}
+
+// ---- Checks, boxes, time window, response peaks ----
+
+TEST(BatchChecks, MessagesInTheirOrder) {
+  auto choices = [](std::initializer_list<int> analyses, std::array<bool, 5> channels) {
+    BatchChoices c;
+    for (int a : analyses) c.analyses[static_cast<size_t>(a)] = true;
+    c.channels = channels;
+    return c;
+  };
+  const std::array<bool, 5> acousticOnly{true, false, false, false, false};
+  EXPECT_EQ(CheckChoices(choices({}, {true, true, true, true, true})), 276);
+  EXPECT_EQ(CheckChoices(choices({}, {})), 276);
+  EXPECT_EQ(CheckChoices(choices({0}, {})), 277);
+  EXPECT_EQ(CheckChoices(choices({0, 1}, acousticOnly)), 0);
+  for (int a = 2; a < kAnalysisCount; ++a) EXPECT_EQ(CheckChoices(choices({0, a}, acousticOnly)), 278) << a;
+  EXPECT_EQ(CheckChoices(choices({7}, {true, false, true, false, false})), 0);
+  BatchChoices bars;
+  bars.eventFilesListed = false;
+  bars.barFilesListed = true;
+  EXPECT_EQ(CheckChoices(bars), 277);
+  bars.barChannels[2] = true;
+  EXPECT_EQ(CheckChoices(bars), 0);
+}
+
+TEST(BatchChecks, BandBoxesTakeTheirSpinOrTheNearerBound) {
+  struct Case {
+    const char* text;
+    int expected;
+  };
+  const Case cases[] = {{"12", 12}, {"", 7}, {"abc", 7}, {"0", 1}, {"400", 20}, {"2.5", 2}, {"3.5", 4}};
+  for (const Case& c : cases) EXPECT_EQ(BandValue(BandBox{QString::fromLatin1(c.text), 7, 1, 20}), c.expected) << c.text;
+}
+
+TEST(BatchChecks, EventTimeWindow) {
+  struct Case {
+    const char* start;
+    const char* end;
+    int32_t left, right;
+  };
+  // 1024 samples a second, SampleBound 3000: the last window sample is 2950.
+  const Case cases[] = {
+      {"", "", 0, 2950},    {"0", "0", 0, 2950},   {"1", "2", 1024, 2048}, {"5", "", 0, 2950},
+      {"", "10", 0, 2950},  {"0.5", "", 512, 2950}, {"2.5", "2.0", 2560, 2048},
+  };
+  for (const Case& c : cases) {
+    eventfile::CurrentEvent e;
+    e.SampleRate = 1024;
+    e.SampleBound = 3000;
+    SetEventWindow(e, QString::fromLatin1(c.start), QString::fromLatin1(c.end));
+    EXPECT_EQ(e.LeftSample, c.left) << c.start;
+    EXPECT_EQ(e.RightSample, c.right) << c.end;
+  }
+}
+
+TEST(BatchChecks, ResponsePeaksInTheBand) {
+  analysis::AnalysisResult r;
+  r.AnalysisData.Reset(0, 2, 0, 50);
+  r.AnalysisData(0, 3) = 0.5f;
+  r.AnalysisData(0, 9) = 0.5f;   // a tie: the lower frequency stays
+  r.AnalysisData(0, 30) = 0.9f;  // outside the band
+  r.AnalysisData(1, 12) = 0.7f;
+  FindResponsePeaks(r, 2, 25);
+  EXPECT_FLOAT_EQ(r.AnalysisPeaks[0], 0.5f);
+  EXPECT_FLOAT_EQ(r.AnalysisPeakFreqs[0], 3);
+  EXPECT_FLOAT_EQ(r.AnalysisPeaks[1], 0.7f);
+  EXPECT_FLOAT_EQ(r.AnalysisPeakFreqs[1], 12);
+  EXPECT_FLOAT_EQ(r.AnalysisPeaks[2], 0);  // never above 0
+  EXPECT_FLOAT_EQ(r.AnalysisPeakFreqs[2], 0);
+  EXPECT_FLOAT_EQ(r.ResponseMax, 0.7f);
+}
+
+// ---- The run ----
+
+class BatchRunTest : public BatchWindowTest {
+ protected:
+  void SetUp() override {
+    BatchWindowTest::SetUp();
+    printers = std::make_shared<platform::FakePrinterSystem>();
+    ws.printing.CurrentPrinter.SetSystem(printers);
+    ws.printing.EventLoopYield = [] {};
+    stubs = std::make_unique<printing::StubReports>(ws, *store, printing::StubReports::Options{40, 50});
+    stubs->Install();
+    folder = dir.filePath("data");
+    for (const std::string& name : testsupport::WriteSampleFolder(folder.toStdString()))
+      names << QString::fromStdString(name).toUpper();
+    ws.CurrentFolder = folder + "/";
+  }
+  // The window with those files, analyses (bit k ticks box k) and output;
+  // the print dialog is answered with `dialog` for a printer run.
+  AutomaticProcessing& OpenWith(const QStringList& files, int analyses, const QString& output = "Printer",
+                                const QString& dialog = "ok") {
+    ws.SelectedFiles = files;
+    if (output == "Printer") sink->Queue(dialog);
+    AutomaticProcessing& w = Open();
+    for (size_t k = 0; k < 8; ++k) w.Auto_Option[k]->setChecked((analyses >> k) & 1);
+    for (QCheckBox* b : {w.IncludeAcoustic, w.IncludeRadial, w.IncludeVertical, w.IncludeTransverse, w.IncludeVS})
+      b->setChecked(true);
+    for (QCheckBox* b : w.Check2) b->setChecked(true);
+    const int index = output == "Printer" ? 0 : output == "Screen" ? 1 : 2;
+    w.Print_Option[static_cast<size_t>(index)]->setChecked(true);
+    w.Print_Option_Click(index);
+    w.Error_Option[1]->setChecked(true);
+    w.ReportTime = [] { return QDateTime(QDate(2026, 12, 15), QTime(10, 0)); };
+    return w;
+  }
+  QStringList Kinds(const AutomaticProcessing& w) const {
+    QStringList kinds;
+    for (const BatchPage& p : w.Pages) kinds << p.file + ":" + p.kind + ":" + QString::number(p.ProcessType);
+    return kinds;
+  }
+  // What the message boxes said, for a failure's report.
+  std::string Said() const {
+    QStringList said;
+    for (const auto& e : sink->Log()) said << e.kind + " " + QString::number(e.number) + ": " + e.text;
+    return said.join(" | ").toStdString();
+  }
+  int Jobs() const {
+    int jobs = 0;
+    for (const auto& c : printers->Commands()) jobs += c.jobs;
+    return jobs;
+  }
+
+  // The sample file of that stem ("EV001" may be EV001.DTB or .DTA).
+  QString F(const char* stem) const {
+    for (const QString& n : names)
+      if (n.startsWith(QLatin1String(stem) + QLatin1Char('.'))) return n;
+    return QString::fromLatin1(stem) + ".MISSING";
+  }
+
+  std::shared_ptr<platform::FakePrinterSystem> printers;
+  std::unique_ptr<printing::StubReports> stubs;
+  QString folder;
+  QStringList names;
+};
+
+TEST_F(BatchRunTest, AnalysesRunInTheirFixedOrderWithDisplacementFirst) {
+  // Every box ticked; the criteria boxes stand disabled (no criterion
+  // chosen) and count as unticked.
+  AutomaticProcessing& w = OpenWith({F("EV001"), F("EV002")}, 0xFF);
+  w.Command_Begin_Click();
+  EXPECT_EQ(w.Outcome, AutomaticProcessing::RunOutcome::Ended) << Said();
+  QStringList expected;
+  for (const QString& file : {F("EV001"), F("EV002")})
+    for (const char* kind : {"Auto Standard", "Auto FFT", "Auto Convert", "Auto Convert", "Auto Response"})
+      expected << file + ":" + kind;
+  QStringList got = Kinds(w);
+  for (QString& g : got) g = g.section(':', 0, 1);
+  EXPECT_EQ(got.join(", ").toStdString(), expected.join(", ").toStdString());
+  EXPECT_EQ(w.Pages[2].ProcessType, 3);
+  EXPECT_EQ(w.Pages[3].ProcessType, 4);
+  EXPECT_EQ(Jobs(), 10);  // one job a page and copy
+  EXPECT_EQ(ws.events.ErrorMode, 0);
+  EXPECT_FALSE(w.isVisible());  // the run closes the window
+  EXPECT_EQ(w.Pages[1].progress, "Printing FFT Analysis");
+}
+
+TEST_F(BatchRunTest, StopActsAfterTheCurrentOutput) {
+  struct Case {
+    int cancelAfter;
+    int pages;
+    int logged;  // files reached
+  };
+  // Three files of standard and spectrum pages: the K-th output's return
+  // ends the run there.
+  const Case cases[] = {{1, 1, 1}, {2, 2, 1}, {3, 3, 2}, {6, 6, 3}};
+  for (const Case& c : cases) {
+    AutomaticProcessing& w = OpenWith({F("EV001"), F("EV002"), F("EV003")}, 0x03);
+    w.Print_Status->setChecked(true);
+    int returned = 0;
+    w.OutputReturned = [&] {
+      if (++returned == c.cancelAfter) w.BatchCancel = "STOP";
+    };
+    QStringList lastJob;
+    printers->onJob = [&](const platform::PrintJob& job) {
+      lastJob.clear();
+      for (const auto& page : job.pages)
+        for (const platform::DrawOp& op : page)
+          if (const auto* t = std::get_if<platform::TextOp>(&op.body)) lastJob << t->text;
+    };
+    w.Command_Begin_Click();
+    EXPECT_EQ(static_cast<int>(w.Pages.size()), c.pages) << c.cancelAfter;
+    EXPECT_EQ(w.FilesReached(), c.logged) << c.cancelAfter;
+    EXPECT_EQ(w.RunCancelWord, "STOP");
+    // The status report follows the pages: a row per file reached, then the
+    // stop line.
+    EXPECT_EQ(ws.events.Status.TextBuffer, "Page: 1");
+    ASSERT_FALSE(lastJob.isEmpty());
+    EXPECT_EQ(lastJob.last(), "Processing stopped manually by operator.");
+    EXPECT_EQ(lastJob.filter(QRegularExpression("^Processing okay\\.")).size(), c.logged);
+  }
+}
+
+TEST_F(BatchRunTest, CalibrationAndDamagedFilesAreLoggedWithoutPages) {
+  AutomaticProcessing& w = OpenWith({F("EV005"), F("EV006"), F("EV020"), F("BG001")}, 0x01);
+  w.Check1[0]->setChecked(true);
+  w.Check1_Click(0);
+  w.Command_Begin_Click();
+  ASSERT_EQ(w.Pages.size(), 2u);
+  EXPECT_EQ(w.Pages[0].file + ":" + w.Pages[0].kind, F("EV005") + ":Auto Standard");
+  EXPECT_EQ(w.Pages[1].file + ":" + w.Pages[1].kind, F("BG001") + ":Auto Bar Graph");
+  const auto& log = w.RunLog;
+  EXPECT_EQ(log[1].BatchLogComment.substr(0, 16), "Processing okay.");
+  EXPECT_EQ(log[2].BatchLogComment.substr(0, 18), "Calibration event.");
+  EXPECT_EQ(log[3].BatchLogComment.substr(0, 25), "Error decompressing data.");
+  EXPECT_TRUE(log[4].BatchLogFile.empty());  // bar-graph files write no line
+  for (const auto& e : sink->Log()) EXPECT_NE(e.kind, "message") << Said();
+}
+
+TEST_F(BatchRunTest, TheLogGrowsToTheSelection) {
+  QStringList files;
+  const QStringList events = {F("EV001"), F("EV002"), F("EV003"), F("EV004"), F("EV005")};
+  for (int k = 0; k < 345; ++k) files << events[k % 5];
+  AutomaticProcessing& w = OpenWith(files, 0x00);
+  w.Auto_Option[0]->setChecked(true);
+  // Only the reads are wanted here: no page stands in the way.
+  ws.printing.Catalog.PrintStandard = [](int16_t&) {};
+  w.Command_Begin_Click();
+  ASSERT_EQ(w.RunLog.size(), 346u);
+  EXPECT_EQ(w.FilesReached(), 345);
+  for (size_t k : {1u, 341u, 342u, 345u}) EXPECT_EQ(w.RunLog[k].BatchLogComment.substr(0, 16), "Processing okay.") << k;
+  EXPECT_EQ(w.RunLog[342].BatchLogFile, w.RunLog[2].BatchLogFile);
+  EXPECT_EQ(w.Pages.size(), 345u);
+}
+
+TEST_F(BatchRunTest, RefusedChoicesLeaveTheWindowIdle) {
+  AutomaticProcessing& w = OpenWith({F("EV001")}, 0x04);  // a criterion box that is disabled
+  w.Command_Begin_Click();
+  EXPECT_EQ(w.Outcome, AutomaticProcessing::RunOutcome::Refused);
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{276});
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(w.Command_Begin->isEnabled());
+  EXPECT_EQ(Jobs(), 0);
+}
+
+TEST_F(BatchRunTest, CancelledPrinterDialogIsSilent) {
+  AutomaticProcessing& w = OpenWith({F("EV001")}, 0x01, "Printer", "cancel");
+  w.Command_Begin_Click();
+  EXPECT_EQ(w.Outcome, AutomaticProcessing::RunOutcome::Failed);
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(w.Command_Begin->isEnabled());
+  EXPECT_FALSE(w.Command_Cancel->isEnabled());
+  EXPECT_TRUE(w.Pages.empty());
+  for (const auto& e : sink->Log()) EXPECT_NE(e.kind, "message") << e.text.toStdString();
+}
+
+TEST_F(BatchRunTest, WordRunKeepsOnePicturePerPageInOrder) {
+  AutomaticProcessing& w = OpenWith({F("EV001"), F("EV002")}, 0x03, "Word");
+  ws.printing.PendingWordPages.push_back("left over");  // each Word run starts with none
+  w.Command_Begin_Click();
+  EXPECT_EQ(w.Outcome, AutomaticProcessing::RunOutcome::Ended) << Said();
+  EXPECT_EQ(ws.printing.WordPageCount, 4);
+  ASSERT_EQ(ws.printing.PendingWordPages.size(), 4u);
+  for (const QByteArray& page : ws.printing.PendingWordPages) EXPECT_TRUE(page.startsWith("\x89PNG"));
+  EXPECT_EQ(Jobs(), 0);
+}
+
+TEST_F(BatchRunTest, CancelButtonDisablesItselfAtOnce) {
+  AutomaticProcessing& w = OpenWith({F("EV001"), F("EV002")}, 0x01);
+  bool checked = false;
+  w.OutputReturned = [&] {
+    if (checked) return;
+    checked = true;
+    EXPECT_TRUE(w.Command_Cancel->isEnabled());
+    EXPECT_FALSE(w.Command_Begin->isEnabled());
+    w.Command_Cancel->click();
+    EXPECT_EQ(w.BatchCancel, "STOP");
+    EXPECT_FALSE(w.Command_Cancel->isEnabled());
+    EXPECT_FALSE(w.Command_Begin->isEnabled());  // Begin waits for the run
+    w.Command_Begin_Click();                     // and a Begin meanwhile is not a second run
+  };
+  w.Command_Begin_Click();
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(w.Pages.size(), 1u);
+}
+
+TEST_F(BatchRunTest, WordListPagesStartAtOneFiftyOneAndHundredOne) {
+  AutomaticProcessing& w = OpenWith({F("BG001")}, 0, "Word");
+  ws.printing.ReportName = "Word Auto";
+  printing::General_Preview preview(ws, *store, &w);
+  preview.Form_Activate();
+  BatchChoices choices = w.Choices();
+  choices.barChannels = {true, true, true};
+  BatchOutputContext c(ws, choices);
+  c.preview = &preview;
+  ws.events.Bar.BarCount = 101;
+  stubs->ClearCalls();
+  PrintAutoList(c);
+  std::vector<long long> starts;
+  for (const auto& call : stubs->Calls())
+    if (call.name == "PrintBarGraphList") starts.push_back(call.arg);
+  EXPECT_EQ(starts, (std::vector<long long>{1, 51, 101}));
+  EXPECT_EQ(ws.printing.PendingWordPages.size(), 3u);
+  // A list that fits one page: one picture.
+  ws.printing.PendingWordPages.clear();
+  ws.events.Bar.BarCount = 0;
+  PrintAutoList(c);
+  EXPECT_EQ(ws.printing.PendingWordPages.size(), 1u);
+}
+
+TEST_F(BatchRunTest, PageListHasARowPerFileAndAnalysis) {
+  AutomaticProcessing& w = OpenWith({F("EV001"), F("EV002"), F("BG001")}, 0x83, "Screen");
+  w.Check1[0]->setChecked(true);
+  w.Check1_Click(0);
+  w.Check1[1]->setChecked(false);
+  w.Check1_Click(1);
+  ws.settings.Startup.DataType = "Wave Bar";
+  // Begin takes the choices; the preview then shows the list.
+  ws.printing.ReportName = "AutoProcess";
+  bool listed = false;
+  // The modal preview closes as soon as it has drawn.
+  QTimer::singleShot(0, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<printing::General_Preview*>(top); p && p->isVisible()) {
+        auto* model = qobject_cast<QStandardItemModel*>(p->MSFlexGrid1->model());
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->rowCount(), 8);
+        QStringList rows;
+        for (int r = 0; r < model->rowCount(); ++r) rows << model->item(r, 0)->text() + "|" + model->item(r, 1)->text();
+        const QString a = F("EV001"), b = F("EV002");
+        EXPECT_EQ(rows, (QStringList{"File Name|Analysis", a + "|Standard Analysis", a + "|Fast Fourier Transform",
+                                     a + "|Response Spectra", b + "|Standard Analysis", b + "|Fast Fourier Transform",
+                                     b + "|Response Spectra", F("BG001") + "|Graph"}));
+        // A row's page: the spectrum of the first file.
+        stubs->ClearCalls();
+        emit p->MSFlexGrid1->doubleClicked(model->index(2, 1));
+        EXPECT_EQ(ws.printing.ReportName, "Auto FFT");
+        QStringList called;
+        for (const auto& call : stubs->Calls()) called << call.name;
+        EXPECT_TRUE(called.contains("PrintFFT")) << called.join(",").toStdString();
+        listed = true;
+        p->reject();
+      }
+  });
+  w.Command_Begin_Click();
+  EXPECT_TRUE(listed);
+  EXPECT_TRUE(w.isVisible());  // the window stays open after the screen output
+  EXPECT_EQ(ws.events.ErrorMode, 1);
+}
+
+}  // namespace
+}  // namespace quorvane::batch
