@@ -10,6 +10,7 @@
 //   quorvane-inspect convert-text EVENT --folder DIR [--lang L] [--decimal-comma] [--cancel-at-row K]
 //   quorvane-inspect split IMAGE [--cal-date TEXT]
 //   quorvane-inspect analyse FILE --what KIND [options]  (see its usage)
+//   quorvane-inspect transfer RESPONSE GROUND [--response-channel R|V|T] [--ground-channel R|V|T] [--hanning 0|1]
 //   quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]  (see its usage)
 //   quorvane-inspect output EVENT --mode M [options] --save PATH  (see its usage)
 //   quorvane-inspect output --mode M --dispatch [--compare-mode 0|-1]
@@ -37,6 +38,7 @@
 
 namespace quorvane::tools {
 int AnalyseCommand(const std::vector<std::string>& args);
+int TransferCommand(const std::vector<std::string>& args);
 int BandpassCommand(const std::vector<std::string>& args);
 int BarTextCommand(const std::vector<std::string>& args);
 int OutputCommand(const std::vector<std::string>& args);
@@ -64,6 +66,8 @@ int Usage() {
                "  quorvane-inspect convert-text EVENT --folder DIR [--lang L] [--decimal-comma] [--cancel-at-row K]\n"
                "  quorvane-inspect split IMAGE [--cal-date TEXT]\n"
                "  quorvane-inspect analyse FILE --what KIND [options]\n"
+               "  quorvane-inspect transfer RESPONSE GROUND [--response-channel R|V|T] [--ground-channel R|V|T]\n"
+               "                            [--hanning 0|1]\n"
                "  quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]\n"
                "  quorvane-inspect output EVENT --mode M [options] --save PATH\n"
                "  quorvane-inspect output --mode M --dispatch [--compare-mode 0|-1]\n"
@@ -402,6 +406,7 @@ int main(int argc, char** argv) {
   if (command == "event") return EventCommand(args);
   if (command == "event2") return Event2Command(args);
   if (command == "analyse") return quorvane::tools::AnalyseCommand(args);
+  if (command == "transfer") return quorvane::tools::TransferCommand(args);
   if (command == "bandpass") return quorvane::tools::BandpassCommand(args);
   if (command == "output") return quorvane::tools::OutputCommand(args);
   if (command == "pon") return quorvane::tools::PonCommand(args);
