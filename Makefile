@@ -8,20 +8,31 @@ export CCACHE_COMPILERCHECK := content
 
 SAMPLES ?= $(HOME)/.local/share/Quorvane/Quorvane2003/Samples
 
-.PHONY: deps build run test test-asan bench install clean
+.PHONY: deps configure programs build run test test-asan bench install clean
 PREFIX ?= $(HOME)/.local
+
+# What `make run` needs: the two programs, the help pages, and the tools
+# scripts/run-samples calls to write the sample events and point the first
+# start at them. The tests and benchmarks are built by `make build` and
+# `make test` only.
+PROGRAM_TARGETS := quorvane2003 zestrel quorvane_help quorvane-inspect quorvane-settings
 
 deps:
 	@$(ROOT)/scripts/install-deps
 
-build: deps
+configure: deps
 	cmake --preset default
+
+programs: configure
+	cmake --build --preset default -j $(JOBS) --target $(PROGRAM_TARGETS)
+
+build: configure
 	cmake --build --preset default -j $(JOBS)
 
 # `make run PROGRAM=zestrel` opens the companion program instead (ARGS=karvel
 # for its Karvel branding).
 PROGRAM ?= Quorvane2003
-run: build
+run: programs
 ifeq ($(PROGRAM),zestrel)
 	@$(ROOT)/scripts/run-zestrel "$(ROOT)/build/bin" $(ARGS)
 else
@@ -40,7 +51,7 @@ test-asan: deps
 bench: build
 	@for b in $(ROOT)/build/bin/bench_*; do echo "== $$(basename $$b)"; $$b --benchmark_min_time=0.2; done
 
-install: build
+install: programs
 	cmake --install build --prefix "$(PREFIX)"
 
 clean:

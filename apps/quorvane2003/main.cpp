@@ -4,21 +4,13 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include "analysisoutput/OutputCommands.h"
-#include "convertedviews/ConvertedViews.h"
 #include "mainwindow/MainForm.h"
-#include "reports/ConvertPages.h"
-#include "reports/EventPages.h"
-#include "reports/ReportLogo.h"
+#include "program/ProgramParts.h"
 #include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
 #include "shell/Startup.h"
 #include "shell/Workbooks.h"
 #include "shell/Workspace.h"
-#include "spectrumviews/InstallSpectrumViews.h"
-#include "waveviews/InstallWaveViews.h"
-#include "bargraph/BarReports.h"
-#include "batch/BatchWindows.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -27,9 +19,7 @@ int main(int argc, char** argv) {
   const QString title = QStringLiteral("Quorvane 2003");
 
   quorvane::shell::Workspace ws;
-  quorvane::bargraph::RegisterBarReports(ws);
   quorvane::shell::SettingsStore store(quorvane::shell::SettingsStore::DefaultPath("Quorvane2003"));
-  quorvane::batch::RegisterBatchWindows(ws, store);
 
   quorvane::shell::StartupEnvironment env;
   env.programFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -46,21 +36,10 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(quorvane::shell::BrandIcon(ws.Brand));
   startup.Form_Activate();
 
-  // The report pages every preview, print and export reaches.
-  const auto pages = std::make_shared<quorvane::reports::EventPages>(ws);
-  quorvane::reports::RegisterEventPages(ws.printing.Catalog, pages);
-  const auto derived = std::make_shared<quorvane::reports::ConvertPages>(ws);
-  quorvane::reports::RegisterConvertedPages(ws.printing.Catalog, derived);
-  quorvane::reports::RegisterPonderationPage(ws.printing.Catalog, derived);
-
   quorvane::mainwindow::MainForm main(ws, store);
-  main.paintLogo = [&ws] { quorvane::reports::PaintLogo(ws); };
-  // The analysis window's Print, Preview and Word.
-  quorvane::analysisoutput::InstallOutputCommands(main.Views());
-  // The analysis views.
-  quorvane::spectrumviews::InstallSpectrumViews(main.Views());
-  quorvane::waveviews::InstallWaveViews(main.Views());
-  quorvane::convertedviews::InstallConvertedViews(main.Views());
+  // The report pages every preview, print and export reaches, the batch
+  // windows, and the analysis window's commands and views.
+  quorvane::program::InstallProgramParts(ws, store, &main);
   main.showMaximized();
   return app.exec();
 }

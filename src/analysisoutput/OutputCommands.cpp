@@ -157,7 +157,7 @@ void PrintAnalysis(analysiswindow::Standardwave& w) {
   }
   platform::PrintStyle style;
   style.hourglass = true;
-  const platform::PrintOutcome outcome = platform::PrintCommand(shell::Printing(ws, w.Store()), &w).Run(style, [&] {
+  const platform::PrintOutcome outcome = platform::PrintCommand(shell::Printing(ws, w.Store(), PreviewKind(ws)), &w).Run(style, [&] {
     w.FrameMessage->setTitle(plan.status);
     if (ws.printing.CopyIndex == 1) SetModeChoices(w, true);
     int16_t headingOnly = plan.HeadingOnly;

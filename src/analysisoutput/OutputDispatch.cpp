@@ -10,110 +10,73 @@ SaveEntry Save(std::string extension, std::string writer, int filterText, std::s
 
 PrintEntry Print(int statusText, std::vector<std::string> pages) { return PrintEntry{statusText, {}, std::move(pages)}; }
 
+// Which comparisons a row serves (mode 62 prints what its preview shows:
+// the criteria page of the overlaid events, or the compared-curves page of
+// separate panes).
+enum class Compare { Any, Separate, Overlaid };
+
+struct TableRow {
+  Compare compare;
+  DispatchRow row;
+};
+
+const std::vector<TableRow>& Table() {
+  const std::string heading = "PrintStandard(1)";
+  const std::string convertHeading = "PrintConvertHeading(1)";
+  static const std::vector<TableRow> rows = {
+      {Compare::Any,
+       {0, Save(".txt", "SaveWaveForm", 1272, " (*.TXT)|*.TXT"), "Excel_Waveform", "Word Standard",
+        Print(1601, {"PrintStandard(0)"}), "Standard"}},
+      {Compare::Any,
+       {1, Save(".fft", "SaveFFT", 0, "FFT (*.fft)|*.fft"), "Excel_FFT", "Word FFT", Print(1602, {heading, "PrintFFT"}),
+        "FFT"}},
+      {Compare::Any,
+       {2, Save(".pvf", "SaveUSBM", 1273, " (*.pvf)|*.pvf"), "Excel_Curves", "Word USBM",
+        Print(1603, {heading, "PrintCurves"}), "Curves"}},
+      {Compare::Any,
+       {3, Save(".dis", "SaveConvert", 1274, " (*.dis)|*.dis"), "Excel_Convert", "Word Convert",
+        Print(1604, {heading, "PrintConvert"}), "Convert"}},
+      {Compare::Any,
+       {4, Save(".acc", "SaveConvert", 1275, " (*.acc)|*.acc"), "Excel_Convert", "Word Convert",
+        Print(1605, {heading, "PrintConvert"}), "Convert"}},
+      {Compare::Any,
+       {5, Save(".prs", "SaveResponse", 1226, " (*.prs)|*.prs"), "Excel_Response", "Word PSRV",
+        Print(1606, {heading, "PrintResponse"}), "PSRV"}},
+      {Compare::Any,
+       {10, Save(".pon", "SavePonderation", 0, "Ponderation Files (*.pon)|*.pon", 1), "Excel_Ponderation",
+        "Word Ponderation", PrintEntry{0, "Ponderation", {"PrintPonderation"}}, "Ponderation"}},
+      {Compare::Any,
+       {31, Save(".fft", "SaveConvertFFT", 0, "FFT (*.fft)|*.fft"), "Excel_ConvertFFT", "Word Convert FFT",
+        Print(1604, {convertHeading, "PrintConvertFFT"}), "Convert FFT"}},
+      {Compare::Any,
+       {41, Save(".fft", "SaveConvertFFT", 0, "FFT (*.fft)|*.fft"), "Excel_ConvertFFT", "Word Convert FFT",
+        Print(1605, {convertHeading, "PrintConvertFFT"}), "Convert FFT"}},
+      {Compare::Any,
+       {32, Save(".pvf", "SaveConvertCurves", 1273, " (*.pvf)|*.pvf"), "Excel_ConvertCurves", "Word Convert Curves",
+        Print(1603, {convertHeading, "PrintConvertCurves"}), "Convert Curves"}},
+      {Compare::Any,
+       {42, Save(".pvf", "SaveConvertCurves", 1273, " (*.pvf)|*.pvf"), "Excel_ConvertCurves", "Word Convert Curves",
+        Print(1603, {convertHeading, "PrintConvertCurves"}), "Convert Curves"}},
+      {Compare::Any,
+       {51, Save(".prw", "SaveResponseWave", 1227, " (*.prw)|*.prw"), "Excel_ResponseWave", "Word PSRV Waveform",
+        Print(1607, {heading, "PrintResponseWave"}), "PSRV Waveform"}},
+      {Compare::Any, {60, {}, "", "Word Compare", Print(1608, {heading, "PrintCompareWaves"}), "Compare"}},
+      {Compare::Any, {61, {}, "", "Word Compare FFT", Print(1609, {"PrintCompareFFT"}), "FFT"}},
+      {Compare::Overlaid, {62, {}, "", "Word USBM", Print(1603, {heading, "PrintCurves"}), "Curves"}},
+      {Compare::Separate,
+       {62, {}, "", "Word Compare Curves", Print(1603, {"PrintCompareCurves"}), "Compare Curves"}},
+      {Compare::Any, {65, {}, "", "Word Standard", Print(1601, {"PrintStandard(0)"}), "Standard"}},
+  };
+  return rows;
+}
+
 }  // namespace
 
 std::optional<DispatchRow> OutputDispatch(int processType, int compareMode) {
-  DispatchRow row;
-  row.processType = processType;
-  const std::string heading = "PrintStandard(1)";
-  switch (processType) {
-    case 0:
-    case 65:
-      if (processType == 0) {
-        row.save = Save(".txt", "SaveWaveForm", 1272, " (*.TXT)|*.TXT");
-        row.excel = "Excel_Waveform";
-      }
-      row.word = "Word Standard";
-      row.print = Print(1601, {"PrintStandard(0)"});
-      row.preview = "Standard";
-      break;
-    case 1:
-      row.save = Save(".fft", "SaveFFT", 0, "FFT (*.fft)|*.fft");
-      row.excel = "Excel_FFT";
-      row.word = "Word FFT";
-      row.print = Print(1602, {heading, "PrintFFT"});
-      row.preview = "FFT";
-      break;
-    case 2:
-      row.save = Save(".pvf", "SaveUSBM", 1273, " (*.pvf)|*.pvf");
-      row.excel = "Excel_Curves";
-      row.word = "Word USBM";
-      row.print = Print(1603, {heading, "PrintCurves"});
-      row.preview = "Curves";
-      break;
-    case 3:
-    case 4:
-      row.save = processType == 3 ? Save(".dis", "SaveConvert", 1274, " (*.dis)|*.dis")
-                                  : Save(".acc", "SaveConvert", 1275, " (*.acc)|*.acc");
-      row.excel = "Excel_Convert";
-      row.word = "Word Convert";
-      row.print = Print(processType == 3 ? 1604 : 1605, {heading, "PrintConvert"});
-      row.preview = "Convert";
-      break;
-    case 5:
-      row.save = Save(".prs", "SaveResponse", 1226, " (*.prs)|*.prs");
-      row.excel = "Excel_Response";
-      row.word = "Word PSRV";
-      row.print = Print(1606, {heading, "PrintResponse"});
-      row.preview = "PSRV";
-      break;
-    case 10:
-      row.save = Save(".pon", "SavePonderation", 0, "Ponderation Files (*.pon)|*.pon", 1);
-      row.excel = "Excel_Ponderation";
-      row.word = "Word Ponderation";
-      row.print = PrintEntry{0, "Ponderation", {"PrintPonderation"}};
-      row.preview = "Ponderation";
-      break;
-    case 31:
-    case 41:
-      row.save = Save(".fft", "SaveConvertFFT", 0, "FFT (*.fft)|*.fft");
-      row.excel = "Excel_ConvertFFT";
-      row.word = "Word Convert FFT";
-      row.print = Print(processType == 31 ? 1604 : 1605, {"PrintConvertHeading(1)", "PrintConvertFFT"});
-      row.preview = "Convert FFT";
-      break;
-    case 32:
-    case 42:
-      row.save = Save(".pvf", "SaveConvertCurves", 1273, " (*.pvf)|*.pvf");
-      row.excel = "Excel_ConvertCurves";
-      row.word = "Word Convert Curves";
-      row.print = Print(1603, {"PrintConvertHeading(1)", "PrintConvertCurves"});
-      row.preview = "Convert Curves";
-      break;
-    case 51:
-      row.save = Save(".prw", "SaveResponseWave", 1227, " (*.prw)|*.prw");
-      row.excel = "Excel_ResponseWave";
-      row.word = "Word PSRV Waveform";
-      row.print = Print(1607, {heading, "PrintResponseWave"});
-      row.preview = "PSRV Waveform";
-      break;
-    case 60:
-      row.word = "Word Compare";
-      row.print = Print(1608, {heading, "PrintCompareWaves"});
-      row.preview = "Compare";
-      break;
-    case 61:
-      row.word = "Word Compare FFT";
-      row.print = Print(1609, {"PrintCompareFFT"});
-      row.preview = "FFT";
-      break;
-    case 62:
-      // Print prints what the preview shows: the criteria page of the
-      // overlaid events, or the compared-curves page of separate panes.
-      if (compareMode != 0) {
-        row.word = "Word USBM";
-        row.print = Print(1603, {heading, "PrintCurves"});
-        row.preview = "Curves";
-      } else {
-        row.word = "Word Compare Curves";
-        row.print = Print(1603, {"PrintCompareCurves"});
-        row.preview = "Compare Curves";
-      }
-      break;
-    default:
-      return std::nullopt;
-  }
-  return row;
+  const Compare shown = compareMode != 0 ? Compare::Overlaid : Compare::Separate;
+  for (const TableRow& r : Table())
+    if (r.row.processType == processType && (r.compare == Compare::Any || r.compare == shown)) return r.row;
+  return std::nullopt;
 }
 
 std::string SaveFilter(const SaveEntry& entry, const StringTable& strings) {

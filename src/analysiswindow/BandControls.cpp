@@ -13,14 +13,18 @@ namespace quorvane::analysiswindow {
 
 namespace {
 
-// A box's whole number of hertz (halves to even); none for text that is not
-// a number or lies outside the 16-bit range.
-std::optional<int16_t> Hertz(const QLineEdit* box) {
+// A box's number as typed and its whole number of hertz (halves to even);
+// none for text that is not a number or lies outside the 16-bit range.
+struct Hertz {
+  double typed = 0;
+  int16_t whole = 0;
+};
+std::optional<Hertz> HertzOf(const QLineEdit* box) {
   const auto v = shell::ScreenNumber(box->text());
   if (!v || !std::isfinite(*v)) return std::nullopt;
   const double whole = std::nearbyint(*v);
   if (whole < -32768 || whole > 32767) return std::nullopt;
-  return static_cast<int16_t>(whole);
+  return Hertz{*v, static_cast<int16_t>(whole)};
 }
 
 void PutOn(platform::VbScrollBar* bar, QLineEdit* box, int value) {
@@ -79,18 +83,19 @@ void BandControls::PutLow(int low) { PutOn(w_.VscrollFrequency[0], w_.LowHz, low
 void BandControls::PutHigh(int high) { PutOn(w_.VscrollFrequency[1], w_.UpHz, high); }
 
 Band BandControls::Bars() const {
-  return {static_cast<int16_t>(w_.VscrollFrequency[0]->Value()), static_cast<int16_t>(w_.VscrollFrequency[1]->Value())};
+  const int low = w_.VscrollFrequency[0]->Value(), high = w_.VscrollFrequency[1]->Value();
+  return {static_cast<int16_t>(low), static_cast<int16_t>(high), static_cast<double>(low), static_cast<double>(high)};
 }
 
 BandControls::Checked BandControls::Read(const BandRules& rules) const {
-  const auto low = Hertz(w_.LowHz);
+  const auto low = HertzOf(w_.LowHz);
   if (!low) return {std::nullopt, kTextLowNotNumber};
-  const auto high = Hertz(w_.UpHz);
+  const auto high = HertzOf(w_.UpHz);
   if (!high) return {std::nullopt, kTextHighNotNumber};
-  if (*low > *high) return {std::nullopt, kTextLowAboveHigh};
-  if (*high > rules.sampleRate / 2.0) return {std::nullopt, kTextHighAboveHalfRate};
-  if (rules.logarithmic && *low < 1) return {std::nullopt, kTextLowBelowOne};
-  return {Band{*low, *high}, 0};
+  if (low->whole > high->whole) return {std::nullopt, kTextLowAboveHigh};
+  if (high->whole > rules.sampleRate / 2.0) return {std::nullopt, kTextHighAboveHalfRate};
+  if (rules.logarithmic && (rules.typedLowerBound ? low->typed : low->whole) < 1) return {std::nullopt, kTextLowBelowOne};
+  return {Band{low->whole, high->whole, low->typed, high->typed}, 0};
 }
 
 std::optional<Band> BandControls::Check(const BandRules& rules) {

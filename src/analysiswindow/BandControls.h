@@ -14,16 +14,23 @@ namespace quorvane::analysiswindow {
 
 class Standardwave;
 
-// A band in whole hertz.
+// A band in whole hertz, and the numbers it came from: the boxes' numbers
+// as typed (the axes of the log-log graphs run between them), or the bars'
+// values.
 struct Band {
   int16_t low = 0;
   int16_t high = 0;
+  double typedLow = 0;
+  double typedHigh = 0;
 };
 
 // What the band checks test beside the order of the bounds.
 struct BandRules {
   int sampleRate = 0;       // the upper bound may reach half of it
   bool logarithmic = false; // the lower bound must be 1 or more
+  // The lower-bound check reads the number as typed rather than its whole
+  // value (the criteria graph's axis starts at the typed number).
+  bool typedLowerBound = false;
 };
 
 // Band check texts.
@@ -56,8 +63,9 @@ class BandControls {
 
   // The band the boxes hold, as whole hertz (halves to even), or the
   // number of the check it fails, in the order: text that is not a number
-  // (1614, 1615), lower above upper (1616), upper above half the sample
-  // rate (1617), on the logarithmic axis a lower bound under 1 (1618).
+  // or lies outside the 16-bit range (1614, 1615), lower above upper
+  // (1616), upper above half the sample rate (1617), on the logarithmic
+  // axis a lower bound under 1 (1618).
   // Equal bounds pass. Shows no message and changes nothing.
   struct Checked {
     std::optional<Band> band;

@@ -9,22 +9,22 @@ namespace {
 struct Row {
   int n;
   double left, width;
-  float pitch;  // 0: unchanged
+  double pitch;  // 0: unchanged
 };
 
-constexpr Row kSpectrumScaled[] = {{4, -0.15, 5.05, 1.25f}, {3, -0.11, 3.75, 1.25f}, {2, -0.08, 2.42, 1.25f},
-                                   {1, -0.04, 1.08, 1.25f}};
-constexpr Row kSpectrumRelative[] = {{4, -0.25, 5.2, 1.25f}, {3, -0.2, 3.8, 1.25f}, {2, -0.15, 2.5, 1.25f},
-                                     {1, -0.06, 1.12, 1.25f}};
-constexpr Row kVelocityFrequency[] = {{3, -0.7, 5.4, 1.8f}, {2, -0.4, 3.0, 1.5f}, {1, -0.17, 1.2, 0}};
-constexpr Row kResponseSpectra[] = {{3, -0.95, 6.3, 2.0f}, {2, -0.5, 3.2, 1.6f}, {1, -0.2, 1.25, 0}};
+constexpr Row kSpectrumScaled[] = {{4, -0.15, 5.05, 1.25}, {3, -0.11, 3.75, 1.25}, {2, -0.08, 2.42, 1.25},
+                                   {1, -0.04, 1.08, 1.25}};
+constexpr Row kSpectrumRelative[] = {{4, -0.25, 5.2, 1.25}, {3, -0.2, 3.8, 1.25}, {2, -0.15, 2.5, 1.25},
+                                     {1, -0.06, 1.12, 1.25}};
+constexpr Row kVelocityFrequency[] = {{3, -0.7, 5.4, 1.8}, {2, -0.4, 3.0, 1.5}, {1, -0.17, 1.2, 0}};
+constexpr Row kResponseSpectra[] = {{3, -0.95, 6.3, 2.0}, {2, -0.5, 3.2, 1.6}, {1, -0.2, 1.25, 0}};
 
 template <size_t N>
 std::optional<ColumnScale> Find(const Row (&rows)[N], int n) {
   for (const Row& r : rows) {
     if (r.n != n) continue;
-    ColumnScale s{r.left, r.width, {}};
-    if (r.pitch > 0) s.GraphLeftMargin = r.pitch;
+    ColumnScale s{r.left, r.width, {}, r.pitch};
+    if (r.pitch > 0) s.GraphLeftMargin = static_cast<float>(r.pitch);
     return s;
   }
   return std::nullopt;

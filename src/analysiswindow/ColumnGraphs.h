@@ -25,11 +25,14 @@ enum class ColumnGraph {
 
 // The picture's base horizontal scale for n columns, and the pitch the
 // graph sets for them. None: the scale stays as it is (no table row for
-// that n). A pitch of none leaves GraphLeftMargin unchanged.
+// that n). A pitch of none leaves GraphLeftMargin unchanged; `Pitch` is the
+// same pitch as the table writes it (0 for none), which the readouts'
+// frames keep.
 struct ColumnScale {
   double ScaleLeft = 0;
   double ScaleWidth = 1;
   std::optional<float> GraphLeftMargin;
+  double Pitch = 0;
 };
 std::optional<ColumnScale> ColumnBaseScale(ColumnGraph graph, int n);
 

@@ -16,12 +16,21 @@
 
 #include "analysiswindow/Standardwave.h"
 #include "platform/widgets/SlotGuard.h"
+#include "shell/ScreenForms.h"
 
 namespace quorvane::analysiswindow {
 
 namespace {
 
 constexpr double kToolWidth = 492;
+// Below the lower picture at the design size (client height 6720, the
+// picture's bottom at 6240 + 432).
+constexpr double kDataBottomMargin = 6720 - (6240 + 432);
+constexpr double kDesignClientHeight = 6720;
+constexpr double kScalingDesignHeight = 3972;  // the left panel
+constexpr double kScalingDesignWidth = 2532;
+constexpr double kCaptionMargin = 60;       // between a caption and the panel's edge
+constexpr double kMostPanelGrowth = 2400;
 constexpr double kToolHeight = 480;
 
 // The panels the layout pass moves and stretches.
@@ -246,13 +255,13 @@ void Standardwave::BuildFrames() {
   static_cast<QLabel*>(child(new QLabel(FrameFilter), "LabelSeismicBandPass", {180, 1440, 2592, 252}))
       ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   static_cast<QLineEdit*>(child(new QLineEdit(FrameFilter), "From_Hertz", {2820, 1380, 375, 285}))->setMaxLength(2);
-  child(new QLabel(QStringLiteral("to"), FrameFilter), "LabelFilterTo_0", {3180, 1440, 252, 192});
+  child(new QLabel(QStringLiteral("to"), FrameFilter), "LabelFilterTo_0", {3225, 1440, 195, 192});
   static_cast<QLineEdit*>(child(new QLineEdit(FrameFilter), "To_Hertz", {3420, 1380, 375, 285}))->setMaxLength(3);
   child(new QLabel(QStringLiteral("Hertz"), FrameFilter), "LabelFilterHertz_0", {3840, 1440, 432, 192});
   static_cast<QLabel*>(child(new QLabel(FrameFilter), "LabelAcousticBandPass", {180, 1800, 2592, 252}))
       ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   static_cast<QLineEdit*>(child(new QLineEdit(FrameFilter), "Air_From_Hertz", {2820, 1740, 375, 285}))->setMaxLength(2);
-  child(new QLabel(QStringLiteral("to"), FrameFilter), "LabelFilterTo_1", {3180, 1800, 252, 192});
+  child(new QLabel(QStringLiteral("to"), FrameFilter), "LabelFilterTo_1", {3225, 1800, 195, 192});
   static_cast<QLineEdit*>(child(new QLineEdit(FrameFilter), "Air_To_Hertz", {3420, 1740, 375, 285}))->setMaxLength(3);
   child(new QLabel(QStringLiteral("Hertz"), FrameFilter), "LabelFilterHertz_1", {3840, 1800, 432, 192});
   child(new QPushButton(FrameFilter), "Command_AcceptFilter", {600, 2160, 1272, 372});
@@ -283,16 +292,129 @@ void Standardwave::BuildFrames() {
   child(new QPushButton(FrameResponse), "Command_CancelDamping", {2100, 1800, 1272, 372});
 }
 
+// ---- Room for the font ----
+//
+// The design rectangles were drawn for a smaller font than ours. The left
+// panel and the filter and response frames grow their content in height by
+// one factor each, enough for every one-line caption, box and frame title
+// in them; and a caption wider than its rectangle takes the room to its
+// right, up to the next control of its row.
+
+namespace {
+
+bool OneLineCaption(const QWidget* w) {
+  if (auto* l = qobject_cast<const QLabel*>(w)) return !l->wordWrap();
+  return qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w);
+}
+
+// The height, in pixels, a control needs at its width for its font.
+int NeededHeight(const QWidget* w, int width) {
+  const int line = w->fontMetrics().height();
+  if (auto* l = qobject_cast<const QLabel*>(w)) return l->wordWrap() ? l->heightForWidth(width) : line;
+  if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) return w->sizeHint().height();
+  if (qobject_cast<const QLineEdit*>(w)) return line + 4;
+  if (qobject_cast<const QPushButton*>(w)) return line + 6;
+  return 0;
+}
+
+// The width a one-line caption needs: a label's text, a box's indicator
+// and text.
+int NeededWidth(const QWidget* w) {
+  if (auto* l = qobject_cast<const QLabel*>(w)) return l->fontMetrics().horizontalAdvance(l->text()) + 2;
+  return w->sizeHint().width();
+}
+
+}  // namespace
+
+void Standardwave::GrowToFont() {
+  growth_.clear();
+  for (QWidget* container : {Picture_Scaling, static_cast<QWidget*>(FrameFilter), static_cast<QWidget*>(FrameResponse)}) {
+    double factor = 1;
+    for (QWidget* w : container->findChildren<QWidget*>()) {
+      const auto it = geometry_.find(w->objectName());
+      if (it == geometry_.end() || it->second.height <= 0) continue;
+      const double design = Px(it->second.height);
+      factor = std::max(factor, NeededHeight(w, static_cast<int>(std::lround(Px(it->second.width)))) / design);
+      // A frame's first control stands below the frame's title.
+      if (auto* frame = qobject_cast<QGroupBox*>(w->parentWidget()); frame && !frame->title().isEmpty() && it->second.top > 0)
+        factor = std::max(factor, frame->fontMetrics().height() / Px(it->second.top));
+    }
+    growth_[container] = std::min(factor, 3.0);
+  }
+  // A caption of the left panel wider than the panel widens it; the
+  // pictures to its right give up that much.
+  panelGrowth_ = 0;
+  for (QObject* o : Picture_Scaling->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || !OneLineCaption(w)) continue;
+    const auto it = geometry_.find(w->objectName());
+    if (it == geometry_.end()) continue;
+    const double right = it->second.left + TwipsOfPx(NeededWidth(w)) + kCaptionMargin;
+    panelGrowth_ = std::max(panelGrowth_, std::min(right - kScalingDesignWidth, kMostPanelGrowth));
+  }
+}
+
+// Where a control stands on screen, in pixels: its rectangle, grown with its
+// panel or frame.
+QRect Standardwave::ScreenRect(QWidget* w, const TwipsRect& rect) const {
+  TwipsRect r = rect;
+  if (w == Picture_Scaling) r.width += panelGrowth_;
+  if ((w == Picture_WaveForm || w == Picture_DataValues) && r.left >= kScalingDesignWidth) {
+    r.left += panelGrowth_;
+    r.width -= panelGrowth_;
+  }
+  for (QWidget* up = w; up && up != client_; up = up->parentWidget()) {
+    const auto it = growth_.find(up);
+    if (it == growth_.end()) continue;
+    const double f = it->second;
+    if (up == w) {
+      if (w == Picture_Scaling) break;  // the panel keeps its place and size
+      r.top -= (f - 1) * r.height / 2;  // a frame grows about its middle
+      r.height *= f;
+    } else if (up == Picture_Scaling && IsBottomAnchored(w->objectName())) {
+      // It keeps its grown distance from the panel's bottom.
+      const double shift = LastFormHeight - kDesignClientHeight;
+      r.top = kScalingDesignHeight + shift - f * (kScalingDesignHeight - (r.top - shift));
+      r.height *= f;
+    } else {
+      r.top *= f;
+      r.height *= f;
+    }
+    break;
+  }
+  // A panel never shrinks below one pixel, whatever the window's size.
+  return QRect(static_cast<int>(std::lround(Px(r.left))), static_cast<int>(std::lround(Px(r.top))),
+               std::max(1, static_cast<int>(std::lround(Px(r.width)))),
+               std::max(1, static_cast<int>(std::lround(Px(r.height)))));
+}
+
+bool Standardwave::IsBottomAnchored(const QString& name) {
+  return name == QLatin1String("VScrollConvert") || name.startsWith(QLatin1String("Text_Convert_")) ||
+         name.startsWith(QLatin1String("Label_Convert_"));
+}
+
 void Standardwave::ApplyGeometry() {
   for (const auto& [name, rect] : geometry_) {
     QWidget* w = Control(name);
     if (!w || w == this) continue;
-    const int left = static_cast<int>(std::lround(Px(rect.left)));
-    const int top = static_cast<int>(std::lround(Px(rect.top)));
-    // A panel never shrinks below one pixel, whatever the window's size.
-    const int width = std::max(1, static_cast<int>(std::lround(Px(rect.width))));
-    const int height = std::max(1, static_cast<int>(std::lround(Px(rect.height))));
-    w->setGeometry(left, top, width, height);
+    w->setGeometry(ScreenRect(w, rect));
+  }
+  // A caption wider than its rectangle takes the room to its right.
+  for (const auto& [name, rect] : geometry_) {
+    QWidget* w = Control(name);
+    if (!w || w == this || !OneLineCaption(w) || !w->parentWidget()) continue;
+    if (auto* l = qobject_cast<QLabel*>(w); l && !(l->alignment() & Qt::AlignLeft)) continue;
+    const int need = NeededWidth(w);
+    if (need <= w->width()) continue;
+    int room = w->parentWidget()->width() - w->x() - 2;
+    for (QObject* o : w->parentWidget()->children()) {
+      auto* other = qobject_cast<QWidget*>(o);
+      if (!other || other == w || !geometry_.count(other->objectName())) continue;
+      const QRect g = other->geometry();
+      if (g.left() >= w->x() + 1 && g.top() < w->geometry().bottom() && g.bottom() > w->y())
+        room = std::min(room, g.left() - w->x() - 2);
+    }
+    w->resize(std::max(w->width(), std::min(need, room)), w->height());
   }
   for (QWidget* frame : {static_cast<QWidget*>(FrameMessage), static_cast<QWidget*>(FrameFilter),
                          static_cast<QWidget*>(FrameResponse), static_cast<QWidget*>(Picture_Motion)})
@@ -306,8 +428,13 @@ void Standardwave::PlaceControls() {
 
 void Standardwave::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  const int bar = menuBar_->sizeHint().height();
+  // The window manager has just framed the window: it is fitted again.
+  if (loaded_ && fittedFrame_ && shell::FrameExtra(*this) != *fittedFrame_) FitToScreen();
+  // The controls stand below the menu bar at its real height, on top of
+  // which it stays.
+  const int bar = shell::MenuBarHeight(*menuBar_, width());
   menuBar_->setGeometry(0, 0, width(), bar);
+  menuBar_->raise();
   client_->setGeometry(0, bar, width(), std::max(1, height() - bar));
   if (loaded_) Guard([this] { Form_Resize(); });
 }
@@ -345,8 +472,11 @@ void Standardwave::Form_Resize() {
   grow(QStringLiteral("Picture_Scaling"), 0, 0, 0, dH);
   grow(QStringLiteral("Picture_Calibration"), dW, 0, 0, dH);
   BasicWaveHeight = grow(QString::fromLatin1(kWavePanel), 0, 0, dW, dH).height;
+  // The lower picture reaches down to the window's bottom less the design's
+  // margin: the window itself ends above the main window's status bar, so
+  // the picture keeps the height of its two lines.
   TwipsRect data = grow(QStringLiteral("Picture_DataValues"), 0, dH, dW, 0);
-  data.height = h - ws_.status->HeightTwips() - data.top;
+  data.height = h - kDataBottomMargin - data.top;
   SetGeometry(QStringLiteral("Picture_DataValues"), data);
   BasicDataHeight = data.height;
   for (size_t k = 0; k < 6; ++k) grow(QStringLiteral("Text1_%1").arg(k), dW, 0, 0, 0);

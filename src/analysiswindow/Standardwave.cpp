@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,6 +31,7 @@
 #include "platform/widgets/SlotGuard.h"
 #include "shell/Environments.h"
 #include "shell/Help.h"
+#include "shell/ScreenForms.h"
 
 namespace quorvane::analysiswindow {
 
@@ -247,8 +249,9 @@ void Standardwave::Form_Load() {
   HScrollLocator->SetValue(0);
   QString caption = ws_.Text(kTextWaveFormAnalysis);
   LoadCaptions();
+  GrowToFont();
   shell::SetBrandIcon(*this, ws_.Brand);
-  caption += QStringLiteral(" [") + QString::fromStdString(ToUpperAscii(ev.CurrentFileName)) + QStringLiteral("]");
+  caption += QStringLiteral(" [") + QString::fromStdString(UCase(ev.CurrentFileName)) + QStringLiteral("]");
   if (ws_.events.WaveFiltered) {
     ws_.events.Status.TextBuffer.clear();
     printing::GetFilterText(ws_.events, ws_.strings);
@@ -260,10 +263,7 @@ void Standardwave::Form_Load() {
   Initialize();
   LastFormWidth = kDesignWidth;
   LastFormHeight = kDesignHeight;
-  // The screen less the main window's status bar, which stays in sight.
-  const QRect screenArea = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
-  const double barPixels = Px(ws_.status->HeightTwips());
-  resize(screenArea.width(), std::max(1, screenArea.height() - static_cast<int>(std::lround(barPixels))));
+  FitToScreen();
   Check5->setChecked(ws_.settings.Startup.UseVS);
   ws_.events.Status.ModeFlag.clear();
   loaded_ = true;
@@ -276,6 +276,19 @@ void Standardwave::Form_Load() {
                              "Menu_Options_Reset", "Menu_Options_ZoomIn", "Menu_Options_ZoomOut"})
       SetCommandEnabled(QString::fromLatin1(name), false);
   }
+}
+
+// The window, frame and title bar included, covers the screen above the main
+// window's status bar, which stays in sight. The frame is known once the
+// window manager has framed the window: the fit is made again then, and
+// never for a size the user gives the window.
+void Standardwave::FitToScreen() {
+  fittedFrame_ = shell::FitAboveStatusBar(*this, static_cast<int>(std::lround(Px(ws_.status->HeightTwips()))));
+}
+
+void Standardwave::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  if (loaded_ && fittedFrame_ && shell::FrameExtra(*this) != *fittedFrame_) FitToScreen();
 }
 
 void Standardwave::showEvent(QShowEvent* event) {

@@ -19,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "analysis/AnalysisEnvironment.h"
@@ -289,6 +290,7 @@ class Standardwave : public QDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -308,6 +310,10 @@ class Standardwave : public QDialog {
   void ClearMotionPicture();
   QPointF MotionPoint(const std::array<bool, 4>& channels, int32_t i) const;
   void PlaceLayout();
+  void FitToScreen();
+  void GrowToFont();
+  QRect ScreenRect(QWidget* w, const TwipsRect& rect) const;
+  static bool IsBottomAnchored(const QString& name);
   void RepaintAfterResize();
   void Status(const QString& text);
   QAction* AddItem(QMenu* menu, const char* name, int textId, const char* fixed = nullptr);
@@ -339,6 +345,11 @@ class Standardwave : public QDialog {
   bool activated_ = false;
   bool unloaded_ = false;
   bool repaintPending_ = false;
+  // What the frame added to the window's size at the last fit to the screen.
+  std::optional<QSize> fittedFrame_;
+  // How much the left panel and the pop-up frames grow their content.
+  std::map<QWidget*, double> growth_;
+  double panelGrowth_ = 0;  // twips the left panel widens by
   int32_t rightBound_ = 0;  // the right edge the window may reach (the initial RightSample)
   platform::ReentryGate wavePaint_;
   // The bands of the last wave drawing, which the cursor readout reads.

@@ -123,13 +123,14 @@ void Pane(Page& p, int row, double base, double height) {
     } else {
       const double leftTwips = p.left * twipsPerUnit;
       int64_t column = std::numeric_limits<int64_t>::min();
-      std::optional<double> up, down;  // the highest and lowest tops in the column
+      // The highest and lowest tops in the column, and their bars.
+      bool haveUp = false, haveDown = false;
+      double up = 0, down = 0;
       int32_t upBar = first, downBar = first;
       auto flush = [&] {
-        if (up) d.Line(x(upBar), base, x(upBar), *up);
-        if (down) d.Line(x(downBar), base, x(downBar), *down);
-        up.reset();
-        down.reset();
+        if (haveUp) d.Line(x(upBar), base, x(upBar), up);
+        if (haveDown) d.Line(x(downBar), base, x(downBar), down);
+        haveUp = haveDown = false;
       };
       for (int32_t i = first; i <= last; ++i) {
         const auto c = static_cast<int64_t>(std::floor(leftTwips + (static_cast<double>(i) - first) * step * twipsPerUnit));
@@ -140,9 +141,9 @@ void Pane(Page& p, int row, double base, double height) {
         const auto y = top(i);
         if (!y) continue;
         if (*y <= base) {
-          if (!up || *y < *up) up = *y, upBar = i;
-        } else if (!down || *y > *down) {
-          down = *y, downBar = i;
+          if (!haveUp || *y < up) haveUp = true, up = *y, upBar = i;
+        } else if (!haveDown || *y > down) {
+          haveDown = true, down = *y, downBar = i;
         }
       }
       flush();
@@ -233,12 +234,18 @@ void PrintBarGraph(shell::Workspace& ws) {
   p.Font(11, false);
   d.SetForeColor(0);
   const QString three(3, QLatin1Char(' ')), five(5, QLatin1Char(' '));
-  p.Centred(p.T(kTextFile) + QStringLiteral(": ") + QString::fromStdString(ev.CurrentFileName).toUpper() + three +
-            p.T(kTextJobNumber) + QStringLiteral(": ") + QString::fromStdString(bar.BarEventNumber) + three +
-            p.T(kTextDateRange) + QStringLiteral(": ") + p.ShortDate(start.date) + QStringLiteral(" - ") +
-            p.ShortDate(end.date) + three + p.T(kTextTimeRange) + QStringLiteral(": ") + p.ShortTime(start) +
-            QStringLiteral(" - ") + p.ShortTime(end) + three + p.T(kTextSerialNumber) + QStringLiteral(": ") +
-            QString::fromStdString(ev.SerialNumber));
+  const QString information =
+      p.T(kTextFile) + QStringLiteral(": ") + QString::fromStdString(ev.CurrentFileName).toUpper() + three +
+      p.T(kTextJobNumber) + QStringLiteral(": ") + QString::fromStdString(bar.BarEventNumber) + three +
+      p.T(kTextDateRange) + QStringLiteral(": ") + p.ShortDate(start.date) + QStringLiteral(" - ") +
+      p.ShortDate(end.date) + three + p.T(kTextTimeRange) + QStringLiteral(": ") + p.ShortTime(start) +
+      QStringLiteral(" - ") + p.ShortTime(end) + three + p.T(kTextSerialNumber) + QStringLiteral(": ") +
+      QString::fromStdString(ev.SerialNumber);
+  // The line stays inside the frame: a longer one (a long name, a language
+  // with longer words) takes a smaller font.
+  platform::FitFontSize(d, 11, ws.printing.FontScale, p.width, [&] { return d.TextWidth(information); });
+  p.Centred(information);
+  p.Font(11, false);
   d.Line(page.MarginLeft, d.CurrentY(), p.right, d.CurrentY());
 
   const bool showA = in.BarShowAcoustic == -1, showS = in.BarShowSeismic == -1, showVS = in.BarShowVectorSum == -1;

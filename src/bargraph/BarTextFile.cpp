@@ -25,7 +25,7 @@ std::string BarTextFile(const BarTextInputs& in, int64_t first, int64_t last) {
   w.EndLine();
   for (const std::string& heading : in.headings)
     if (!heading.empty()) w.Line({Cp1252ToUtf8(heading)});
-  w.Line({text(955) + ": ", ToUpperAscii(ev.CurrentFileName)});
+  w.Line({text(955) + ": ", UCase(ev.CurrentFileName)});
   int number = 0;
   try {
     number = FieldNumber(bar.BarEventNumber);

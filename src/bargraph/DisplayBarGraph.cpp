@@ -838,26 +838,27 @@ void Display_Bar_Graph::Command_PreviewList_Click() {
   printing::ShowPreview(ws_, store_, this);
 }
 
-void Display_Bar_Graph::Command_Print_Click() {
-  platform::SetBusyPointer(false);
-  SetSeisScaleInput();
-  SetAirScaleInput();
-  SetGraphInputs();
-  platform::PrintCommand command(shell::Printing(ws_, store_), this);
-  platform::PrintStyle style;
-  style.hourglass = true;
-  command.Run(style, [this] { PrintBarGraph(ws_); });
-  ws_.events.Status.ModeFlag.clear();
-  platform::SetBusyPointer(false);
-}
+void Display_Bar_Graph::Command_Print_Click() { PrintCopies(false); }
 
-void Display_Bar_Graph::Command_PrintList_Click() {
+void Display_Bar_Graph::Command_PrintList_Click() { PrintCopies(true); }
+
+void Display_Bar_Graph::PrintCopies(bool list) {
   platform::SetBusyPointer(false);
+  if (!list) {
+    SetSeisScaleInput();
+    SetAirScaleInput();
+  }
   SetGraphInputs();
-  platform::PrintCommand command(shell::Printing(ws_, store_), this);
+  platform::PrintCommand command(
+      shell::Printing(ws_, store_, QString::fromLatin1(list ? printing::ReportKind::BarGraphList : printing::ReportKind::BarGraph)),
+      this);
   platform::PrintStyle style;
   style.hourglass = true;
-  command.Run(style, [this] {
+  command.Run(style, [this, list] {
+    if (!list) {
+      PrintBarGraph(ws_);
+      return;
+    }
     if (ws_.printing.CopyIndex == 1) Yield();  // the events pending after the dialog
     // Every copy is the whole list from its first row and page 1.
     ws_.printing.PagingState.PageNumber = 1;
@@ -869,7 +870,9 @@ void Display_Bar_Graph::Command_PrintList_Click() {
 }
 
 void Display_Bar_Graph::Command_Word_Click() {
-  // The acoustic scale stays as the Air_Scale box last set it.
+  // The same scales as Print and Preview: the exported report never differs
+  // from the printed one.
+  SetAirScaleInput();
   SetSeisScaleInput();
   SetGraphInputs();
   platform::SetBusyPointer(true);

@@ -213,6 +213,9 @@ class Display_Bar_Graph : public QDialog {
   void SetGraphInputs();
   void SetAirScaleInput();
   void SetSeisScaleInput();
+  // Print and Print List: the print dialog, then every copy of the graph
+  // page, or of the whole list from its first row and page 1.
+  void PrintCopies(bool list);
   template <typename F>
   auto Guard(F body) {
     return platform::Guarded(messages_, this, std::move(body));

@@ -51,7 +51,7 @@ QString SaveBar(shell::Workspace& ws, const QString& fileName, const QString& le
   ws.events.Status.ModeFlag = prompt.toStdString();
   if (!ws.Messages().AskYesNo(prompt, kTextStoredAs, owner)) return name;
   QString error;
-  if (!ws.desktop->Open(QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath()), &error)) {
+  if (!ws.desktop->OpenFile(QFileInfo(name).absoluteFilePath(), &error)) {
     const QString text = ws.Text(kTextViewerFailed) + QStringLiteral("\n\n") + error;
     ws.events.Status.ModeFlag = text.toStdString();
     ws.Messages().Inform(text, kTextViewerFailed, owner);

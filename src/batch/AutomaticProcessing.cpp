@@ -49,9 +49,6 @@ AutomaticProcessing::AutomaticProcessing(shell::Workspace& ws, shell::SettingsSt
   setObjectName(QStringLiteral("AutomaticProcessing"));
   setModal(true);
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-  // The scale boxes reject silently: only the refocus of a rejection goes
-  // unchecked.
-  group_.SkipOnlyTheRefocus = true;
   BuildControls();
   BuildScaleFrame();
   platform::RunGuarded(ws_.Messages(), this, [this] { Form_Load(); });

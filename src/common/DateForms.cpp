@@ -37,6 +37,12 @@ CivilDate DateSerial(int year, int month, int day) {
   return CivilFromDays(days);
 }
 
+int WindowedYear(int year) {
+  if (year >= 0 && year <= 29) return 2000 + year;
+  if (year >= 30 && year <= 99) return 1900 + year;
+  return year;
+}
+
 bool IsValidDate(int year, int month, int day) {
   if (month < 1 || month > 12 || day < 1) return false;
   CivilDate d = DateSerial(year, month, day);

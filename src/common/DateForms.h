@@ -18,6 +18,10 @@ struct CivilDate {
 // previous month).
 CivilDate DateSerial(int year, int month, int day);
 
+// The year the classic DateSerial makes of its year argument: 0..29 are
+// 2000..2029, 30..99 are 1930..1999, any other value is that year.
+int WindowedYear(int year);
+
 bool IsValidDate(int year, int month, int day);
 
 // Formats a date with a pattern of d, dd, M, MM, yy, yyyy and literal

@@ -120,6 +120,17 @@ size_t Utf8Length(std::string_view utf8) {
   return n;
 }
 
+std::string Utf8Mid(std::string_view utf8, size_t first, size_t count) {
+  size_t i = 0, n = 0;
+  while (i < utf8.size() && n < first) {
+    NextCodePoint(utf8, i);
+    ++n;
+  }
+  const size_t from = i;
+  for (n = 0; i < utf8.size() && n < count; ++n) NextCodePoint(utf8, i);
+  return std::string(utf8.substr(from, i - from));
+}
+
 std::string FixedText(std::string_view utf8, size_t width) {
   size_t i = 0, n = 0;
   while (i < utf8.size() && n < width) {
@@ -147,6 +158,47 @@ std::string ToUpperAscii(std::string_view s) {
   std::string out(s);
   for (char& c : out)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+namespace {
+unsigned CapitalOf(unsigned cp) {
+  if (cp >= 'a' && cp <= 'z') return cp - 0x20;
+  if (cp < 0xE0) return cp;
+  if (cp <= 0xFE) return cp == 0xF7 ? cp : cp - 0x20;  // ÷ is no letter
+  if (cp == 0xFF) return 0x178;                          // ÿ
+  if (cp >= 0x100 && cp <= 0x17E) {
+    // Latin Extended-A pairs its letters: capital then small, with the
+    // pairing shifted by one between ĸ (0x138) and ŉ (0x149) and from Ÿ on.
+    if (cp == 0x131 || cp == 0x138 || cp == 0x149) return cp;
+    const bool shifted = (cp > 0x138 && cp < 0x149) || cp > 0x178;
+    const bool small = shifted ? (cp % 2 == 0) : (cp % 2 == 1);
+    return small ? cp - 1 : cp;
+  }
+  if (cp >= 0x3B1 && cp <= 0x3CB) return cp == 0x3C2 ? 0x3A3 : cp - 0x20;  // Greek, final sigma too
+  if (cp == 0x3AC) return 0x386;                                           // and with an accent
+  if (cp >= 0x3AD && cp <= 0x3AF) return cp - 0x25;
+  if (cp == 0x3CC) return 0x38C;
+  if (cp >= 0x3CD && cp <= 0x3CE) return cp - 0x3F;
+  if (cp >= 0x430 && cp <= 0x44F) return cp - 0x20;                         // Cyrillic
+  if (cp >= 0x450 && cp <= 0x45F) return cp - 0x50;
+  return cp;
+}
+}  // namespace
+
+std::string UCase(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const size_t start = i;
+    const unsigned cp = NextCodePoint(utf8, i);
+    // A byte that is no UTF-8 sequence stays the byte it is.
+    if (i - start == 1 && cp >= 0x80)
+      out.push_back(utf8[start]);
+    else
+      AppendUtf8(out, CapitalOf(cp));
+  }
   return out;
 }
 

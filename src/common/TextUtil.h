@@ -22,10 +22,18 @@ bool Utf8ToCp1252(std::string_view utf8, std::string& out, std::string* offendin
 // Counts characters, not bytes, of UTF-8 text.
 std::string FixedText(std::string_view utf8, size_t width);
 size_t Utf8Length(std::string_view utf8);
+// The `count` characters of UTF-8 text from character `first` (0-based), as
+// many as there are.
+std::string Utf8Mid(std::string_view utf8, size_t first, size_t count);
 
 std::string TrimRight(std::string_view s);  // spaces only
 std::string Trim(std::string_view s);       // spaces only
 std::string ToUpperAscii(std::string_view s);
+// UTF-8 text in capitals, as names are shown: every small letter of the code
+// page above (é, ñ, ø, œ, š, ÿ ...) and of the other Latin, Greek and
+// Cyrillic alphabets becomes its capital; ß and the letters without a
+// one-character capital stay as they are, as does every other byte.
+std::string UCase(std::string_view utf8);
 
 // The number a text begins with, as the classic Val reads it: blanks before
 // it are skipped, '.' is the decimal separator, an exponent is taken; 0 when

@@ -329,8 +329,7 @@ void AutoSetup::Follow(QTreeView& tree, QFileSystemModel& model, QComboBox& driv
                        QString& setting, const QString& path) {
   if (path.isEmpty() || !shell::FolderError(path).isEmpty()) return;
   shown = QDir(path).absolutePath();
-  const QModelIndex index = model.index(shown);
-  if (index.isValid()) tree.setCurrentIndex(index);
+  shell::ShowFolder(tree, model, shown);
   const int drive = drives.findText(QStorageInfo(shown).rootPath());
   if (drive >= 0) drives.setCurrentIndex(drive);
   setting = shown;

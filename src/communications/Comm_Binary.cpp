@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStorageInfo>
@@ -28,7 +29,9 @@
 #include <QTextBlock>
 #include <QTreeView>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <sys/stat.h>
@@ -38,6 +41,7 @@
 #include "communications/SetupTelephone.h"
 #include "communications/SetupUnits.h"
 #include "communications/StorageFolders.h"
+#include "platform/files/FileSystem.h"
 #include "instrument/ModemLine.h"
 #include "platform/widgets/BarProgress.h"
 #include "platform/widgets/SlotGuard.h"
@@ -161,7 +165,7 @@ class Comm_Binary::WindowUi : public LinkUi {
   void Busy(bool on) override { platform::SetBusyPointer(on); }
   bool View(const std::string& path, std::string& error) override {
     QString why;
-    if (w_.ws_.desktop->Open(QUrl::fromLocalFile(QString::fromStdString(path)), &why)) return true;
+    if (w_.ws_.desktop->OpenFile(QString::fromStdString(path), &why)) return true;
     error = why.toStdString();
     return false;
   }
@@ -453,7 +457,7 @@ void Comm_Binary::BuildControls() {
 }
 
 void Comm_Binary::Place(QWidget* w, int left, int top, int width, int height) {
-  const int offset = w->parentWidget() == this ? menuBar_->sizeHint().height() : 0;
+  const int offset = w->parentWidget() == this ? menuHeight_ : 0;
   w->setGeometry(shell::Twips(*this, left), shell::Twips(*this, top) + offset, shell::Twips(*this, width),
                  shell::Twips(*this, height));
 }
@@ -474,7 +478,8 @@ void Comm_Binary::Form_Load() {
   // the last contact of the run stays.
   link_->session.ContactedSerial = ws_.advancedWindow.ContactSerial;
   // 7. The design size.
-  const QSize design(shell::Twips(*this, 9495), shell::Twips(*this, 6900) + menuBar_->sizeHint().height());
+  const QSize design(shell::Twips(*this, 9495),
+                     shell::Twips(*this, kDesignClientHeight) + shell::MenuBarHeight(*menuBar_, shell::Twips(*this, 9495)));
   resize(design);
   designWidth_ = design.width();
   designHeight_ = design.height();
@@ -530,11 +535,7 @@ void Comm_Binary::showEvent(QShowEvent* event) {
   static const char* const kShownProperty = "quorvaneShown";
   if (property(kShownProperty).toBool()) return;
   setProperty(kShownProperty, true);
-  if (QScreen* screen = this->screen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.topLeft());
-    resize(area.width(), std::max(designHeight_, area.height() - statusBarHeight));
-  }
+  fittedFrame_ = shell::FitAboveStatusBar(*this, statusBarHeight, QSize(0, designHeight_));
   Form_Activate();
 }
 
@@ -558,6 +559,10 @@ void Comm_Binary::Form_Activate() {
       actions_[it.key()]->setText(Text(it.value()));
   }
   if (status) status(Text(kTextCaption));
+  // The menu bar's height follows its titles; the folder list, at its
+  // shown size, brings its folder into view again.
+  Form_Resize();
+  if (dirModel_ && !dirPath_.isEmpty()) shell::ShowFolder(*Dir1, *dirModel_, dirPath_);
   ApplyEnabling();
   {
     const QSignalBlocker block(Check1);
@@ -590,7 +595,16 @@ void Comm_Binary::ApplyEnabling() {
 
 void Comm_Binary::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
+  // The window manager has just framed the window: it is fitted again.
+  if (fittedFrame_ && shell::FrameExtra(*this) != *fittedFrame_)
+    fittedFrame_ = shell::FitAboveStatusBar(*this, statusBarHeight, QSize(0, designHeight_));
   Form_Resize();
+}
+
+void Comm_Binary::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  if (fittedFrame_ && shell::FrameExtra(*this) != *fittedFrame_)
+    fittedFrame_ = shell::FitAboveStatusBar(*this, statusBarHeight, QSize(0, designHeight_));
 }
 
 // The parts keep their designed places; the terminal, the folder and file
@@ -598,19 +612,34 @@ void Comm_Binary::resizeEvent(QResizeEvent* event) {
 // size.
 void Comm_Binary::Form_Resize() {
   if (!designWidth_) return;
-  menuBar_->setGeometry(0, 0, width(), menuBar_->sizeHint().height());
+  // Everything stands below the menu bar at its real height, its titles set
+  // (a narrow window wraps them onto more rows).
+  menuHeight_ = shell::MenuBarHeight(*menuBar_, width());
+  menuBar_->setGeometry(0, 0, width(), menuHeight_);
+  menuBar_->raise();
   const double perTwip = shell::Twips(*this, 14400) / 14400.0;
   const int dW = static_cast<int>(std::lround((width() - designWidth_) / perTwip));
-  const int dH = static_cast<int>(std::lround((height() - designHeight_) / perTwip));
+  const int dH = static_cast<int>(std::lround((height() - menuHeight_ - shell::Twips(*this, kDesignClientHeight)) / perTwip));
   Place(Frame_DownloadOptions, 60, 60, 4215, 2295);
-  Place(Download_All, 120, 240, 1935, 375);
-  Place(Download_Last, 120, 660, 1935, 375);
-  Place(Download_Range, 120, 1080, 1935, 375);
-  Place(Event_Start, 2160, 1080, 735, 375);
-  Place(Label18, 2895, 1140, 420, 255);
-  Place(Event_End, 3315, 1080, 735, 375);
-  Place(Label11, 120, 1560, 2400, 255);
-  Place(SerialNumber, 2640, 1500, 1410, 375);
+  // A caption longer than its design button widens the button, as far as
+  // the frame (or the range boxes beside it) allows.
+  const auto fit = [&](QWidget* w, int design, int room) {
+    return std::clamp(static_cast<int>(std::lround(w->sizeHint().width() / perTwip)), design, room);
+  };
+  Place(Download_All, 120, 240, fit(Download_All, 1935, 3975), 375);
+  Place(Download_Last, 120, 660, fit(Download_Last, 1935, 3975), 375);
+  // The range boxes move right and narrow (never below three digits' room)
+  // by what the button beside them grows.
+  const int range = fit(Download_Range, 1935, 1935 + 2 * (735 - 450));
+  const int box = 735 - (range - 1935) / 2;
+  Place(Download_Range, 120, 1080, range, 375);
+  Place(Event_Start, 2160 + range - 1935, 1080, box, 375);
+  Place(Label18, 2160 + range - 1935 + box, 1140, 420, 255);
+  Place(Event_End, 2580 + range - 1935 + box, 1080, box, 375);
+  // The serial number's box, four digits, gives its label the room it needs.
+  const int label = fit(Label11, 2400, 4050 - 120 - 120 - 600);
+  Place(Label11, 120, 1560, label, 255);
+  Place(SerialNumber, 120 + label + 120, 1500, 4050 - (120 + label + 120), 375);
   Place(ProgressBar1, 120, 1980, 3975, 195);
   Place(Frame_StorageOptions, 60, 2400, 4215, 4392 + dH);
   Place(DriveLabel, 120, 240, 1992, 240);
@@ -846,11 +875,7 @@ void Comm_Binary::Drive1_Change(const QString& drive) {
 bool Comm_Binary::FollowFolder(const QString& path) {
   if (path.isEmpty() || !shell::FolderError(path).isEmpty()) return false;
   dirPath_ = QDir(path).absolutePath();
-  const QModelIndex index = dirModel_->index(dirPath_);
-  if (index.isValid()) {
-    Dir1->setCurrentIndex(index);
-    Dir1->scrollTo(index);
-  }
+  shell::ShowFolder(*Dir1, *dirModel_, dirPath_);
   ws_.download.DownloadDirectory = WithSeparator(dirPath_).toStdString();
   RefreshFiles();
   return true;
@@ -859,8 +884,7 @@ bool Comm_Binary::FollowFolder(const QString& path) {
 void Comm_Binary::Dir1_Change(const QString& path) {
   if (!FollowFolder(path)) {
     ws_.Messages().Inform(shell::FolderError(path), 0, this);
-    const QModelIndex index = dirModel_->index(dirPath_);
-    if (index.isValid()) Dir1->setCurrentIndex(index);
+    shell::ShowFolder(*Dir1, *dirModel_, dirPath_);
     return;
   }
   const int drive = Drive1->findText(QStorageInfo(dirPath_).rootPath());
@@ -886,7 +910,7 @@ void Comm_Binary::OKButton_Click() {
     return;
   }
   QString error;
-  const QString created = CreateFolder(dirPath_, name, error);
+  const QString created = platform::FileSystem().CreateFolder(dirPath_, name, error);
   if (created.isEmpty()) {
     ws_.Messages().Inform(error, 0, this);
     Frame_Directory->hide();
@@ -910,7 +934,7 @@ void Comm_Binary::Dir1_Delete() {
   }
   if (yes) {
     QString error;
-    if (!DeleteFolder(folder, files, error)) {
+    if (!platform::FileSystem().DeleteFolder(folder, files, error)) {
       ws_.Messages().Inform(error + QStringLiteral("\n\n") + Text(661), 661, this);
       RefreshFiles();
       return;
@@ -927,7 +951,7 @@ void Comm_Binary::File1_Delete() {
   Ask(662, Text(662), yes);
   if (!yes) return;
   QString error;
-  if (!DeleteFiles(dirPath_, names, error)) ws_.Messages().Inform(error, 0, this);
+  if (!platform::FileSystem().DeleteFiles(dirPath_, names, error)) ws_.Messages().Inform(error, 0, this);
   RefreshFiles();
 }
 

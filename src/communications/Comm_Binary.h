@@ -8,9 +8,11 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QSize>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "communications/PhoneBook.h"
@@ -120,6 +122,7 @@ class Comm_Binary : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
   void reject() override;
@@ -185,6 +188,9 @@ class Comm_Binary : public QDialog {
   int designWidth_ = 0, designHeight_ = 0;
 
   QMenuBar* menuBar_ = nullptr;
+  int menuHeight_ = 0;  // the menu bar's height at the last layout
+  std::optional<QSize> fittedFrame_;  // the frame at the last fit to the screen
+  static constexpr int kDesignClientHeight = 6900;  // twips, below the menu bar
   QHash<QString, QAction*> actions_;
   QHash<QString, int> actionTexts_;
   QHash<QString, QMenu*> menus_;

@@ -144,6 +144,9 @@ void Comm_Binary::FillPhoneBookGrid(const std::vector<PhoneBookEntry>& entries) 
   MSFlexGrid1->clearContents();
   MSFlexGrid1->setRowCount(std::max<int>(kGridRows, static_cast<int>(entries.size()) + 1));
   MSFlexGrid1->setHorizontalHeaderLabels({Text(kTextStationName), Text(kTextPhoneNumber), Text(kTextFileCode)});
+  // A title wider than its design column widens the column.
+  for (int c = 0; c < MSFlexGrid1->columnCount(); ++c)
+    MSFlexGrid1->setColumnWidth(c, std::max(MSFlexGrid1->columnWidth(c), MSFlexGrid1->horizontalHeader()->sectionSizeHint(c)));
   for (size_t i = 0; i < entries.size(); ++i) {
     const int row = static_cast<int>(i);
     MSFlexGrid1->setItem(row, 0, new QTableWidgetItem(entries[i].Name));

@@ -22,6 +22,7 @@
 #include <QTreeView>
 
 #include "communications/StorageFolders.h"
+#include "platform/files/FileSystem.h"
 #include "eventfile/EventReader.h"
 #include "platform/widgets/PictureBox.h"
 #include "platform/widgets/SlotGuard.h"
@@ -209,6 +210,8 @@ Communications_Simple::Communications_Simple(shell::Workspace& ws, shell::Settin
   shell::FillDriveList(*Drive1);
   Dir1 = named(new QTreeView(Frame_StorageOptions), QStringLiteral("Dir1"));
   dirModel_ = shell::ShowFolders(*Dir1);
+  // Tall enough to show the chosen folder among its neighbours.
+  Dir1->setMinimumSize(shell::Twips(*this, 2800), shell::Twips(*this, 2400));
   Dir1->viewport()->installEventFilter(this);
   sl->addWidget(DriveLabel, 0, 0);
   sl->addWidget(Drive1, 1, 0);
@@ -449,11 +452,7 @@ void Communications_Simple::Command_Advanced_Click() {
 void Communications_Simple::Dir1_Change(const QString& path) {
   if (path.isEmpty() || !shell::FolderError(path).isEmpty()) return;
   dirPath_ = QDir(path).absolutePath();
-  const QModelIndex index = dirModel_->index(dirPath_);
-  if (index.isValid()) {
-    Dir1->setCurrentIndex(index);
-    Dir1->scrollTo(index);
-  }
+  shell::ShowFolder(*Dir1, *dirModel_, dirPath_);
   const int drive = Drive1->findText(QStorageInfo(dirPath_).rootPath());
   if (drive >= 0) Drive1->setCurrentIndex(drive);
 }
@@ -462,7 +461,7 @@ void Communications_Simple::OKButton_Click() {
   const QString name = NewDirectory->text();
   if (name.isEmpty()) return ws_.Inform(kTextNoFolderName, this);
   QString error;
-  const QString created = CreateFolder(dirPath_, name, error);
+  const QString created = platform::FileSystem().CreateFolder(dirPath_, name, error);
   Frame_Directory->hide();
   if (created.isEmpty()) return ws_.Messages().Inform(error, 0, this);
   Dir1_Change(created);

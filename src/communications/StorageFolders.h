@@ -1,7 +1,8 @@
 #pragma once
-// The file operations of the communications windows' storage folders: the
-// event and bar-graph files a folder holds, a new folder, and deleting a
-// folder with its files or a set of files.
+// What the communications windows list of their storage folders: the event
+// and bar-graph files a folder holds, and its ordinary files (the list a
+// folder's deletion takes first). Creating and deleting go through the
+// platform's FileSystem.
 
 #include <QString>
 #include <QStringList>
@@ -15,18 +16,5 @@ QStringList EventFilesIn(const QString& folder);
 
 // The ordinary files of `folder`: no subfolders, no hidden files.
 QStringList OrdinaryFiles(const QString& folder);
-
-// Creates `name` in `parent`. The name must be one plain folder name (no
-// separator, not "." or ".."). Returns the new folder's path, or an empty
-// text with the system's reason in `error`.
-QString CreateFolder(const QString& parent, const QString& name, QString& error);
-
-// Deletes `files` (names in `folder`, a snapshot taken before), then the
-// folder itself. Stops at the first failure, with the system's reason in
-// `error`; what was deleted before stays deleted.
-bool DeleteFolder(const QString& folder, const QStringList& files, QString& error);
-
-// Deletes the files `names` of `folder`, stopping at the first failure.
-bool DeleteFiles(const QString& folder, const QStringList& names, QString& error);
 
 }  // namespace quorvane::communications

@@ -74,7 +74,7 @@ void CallEngine::WaitSome(std::chrono::steady_clock::time_point until) {
   line_.WaitForData(static_cast<int>(std::clamp<long long>(left, 1, 100)));
 }
 
-bool CallEngine::ReadUntilSilence(bool replace) {
+bool CallEngine::ReadUntilSilence(bool replace, const instrument::EndTest& complete) {
   const Seconds delay(settings_.CommDelay);
   const auto start = clock_.Now();
   auto last = start;
@@ -90,6 +90,7 @@ bool CallEngine::ReadUntilSilence(bool replace) {
           ReceiveBuffer += bytes;
         if (ReceiveBuffer.size() > limits.maxReply) ReceiveBuffer.resize(limits.maxReply);
         last = clock_.Now();
+        if (complete && complete(ReceiveBuffer)) break;
       }
     }
     const auto now = clock_.Now();
@@ -348,13 +349,17 @@ std::optional<int> CallEngine::LastEventAnswer() {
 
 bool CallEngine::AutoCheck_Event() {
   TextBuffer.clear();
+  announced_.reset();
   host_.Yield();
   bool heard = false;
   for (int attempt = 1; attempt <= 3; ++attempt) {
     ReceiveBuffer.clear();
     Send(ThreeDigits(EventCursor) + " YC" + std::string(kCr));
-    heard = ReadUntilSilence() || heard;
-    if (Contains(ReceiveBuffer, "YC")) break;
+    heard = ReadUntilSilence(false, instrument::RecordCheckComplete) || heard;
+    if (Contains(ReceiveBuffer, "YC")) {
+      announced_ = instrument::AnnouncedLength(ReceiveBuffer);
+      break;
+    }
     if (attempt < 3)
       heard = ReadUntilSilence() || heard;
     else
@@ -370,12 +375,17 @@ bool CallEngine::AutoDownload_Event() {
   ReceiveBuffer.clear();
   LogLine(Text(kTextStartingDownload) + " " + ThreeDigits(EventCursor));
   record_ = host_.SetupRecord(CallSerial);
+  // The binary record ends with the length its check just announced; the
+  // printed form has no such end and ends with the silence.
+  instrument::EndTest recordEnd;
+  if (record_.Binary && announced_) recordEnd = instrument::BinaryRecordEnd(*announced_);
+  announced_.reset();
   bool heard = false;
   std::string data;
   bool save = false;
   for (int retry = 0;;) {
     Send(record_.Binary ? ThreeDigits(EventCursor) + " YD" + std::string(kCr) : "YA" + std::string(kCr));
-    heard = ReadUntilSilence() || heard;
+    heard = ReadUntilSilence(false, recordEnd) || heard;
     if (ReceiveBuffer.size() <= 10) {
       // Too short to be a record.
       LogLine(Text(kTextDownloadFailed));

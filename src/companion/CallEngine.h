@@ -30,6 +30,7 @@
 #include "companion/UnitRecord.h"
 #include "eventfile/EventRecords.h"
 #include "instrument/ByteLine.h"
+#include "instrument/Exchange.h"
 
 namespace quorvane::companion {
 
@@ -126,9 +127,10 @@ class CallEngine {
   void Send(std::string_view text);
   void Pause(std::chrono::duration<double> length);
   void PauseDelay() { Pause(std::chrono::duration<double>(settings_.CommDelay)); }
-  // Reads until CommDelay passes with nothing new (bounded); `replace`
-  // keeps only the last batch. True when anything arrived.
-  bool ReadUntilSilence(bool replace = false);
+  // Reads until CommDelay passes with nothing new (bounded), or until
+  // `complete` says the reply is complete; `replace` keeps only the last
+  // batch. True when anything arrived.
+  bool ReadUntilSilence(bool replace = false, const instrument::EndTest& complete = {});
   // Waits up to `length` for bytes; they are returned (empty when none).
   std::string AwaitBytes(std::chrono::duration<double> length);
   void WaitSome(std::chrono::steady_clock::time_point until);
@@ -170,6 +172,9 @@ class CallEngine {
   UnitRecord record_;
   bool haveRecord_ = false;
   bool advanceAllowed_ = true;  // every event of the call so far was saved
+  // The length the check of the event just checked announced: its binary
+  // download knows where the reply ends.
+  std::optional<int32_t> announced_;
   std::vector<CallRecord> calls_;
   CallRecord call_;
 };

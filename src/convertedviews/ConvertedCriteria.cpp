@@ -141,7 +141,7 @@ std::vector<int> DrawMarks(platform::OutputDevice& d, const sv::LogPanel& panel,
 void CriterionClick(Standardwave& w, int i) {
   if (i < 0 || i > 2) return;
   shell::Workspace& ws = w.Ws();
-  sv::ViewMemory::Of(w).SelectedCriterion = static_cast<int16_t>(i);
+  w.Ws().SelectedCriterion = static_cast<int16_t>(i);
   ws.CriterionIndex = ws.settings.Startup.VFIndex[static_cast<size_t>(i)];
   // The criterion's own band onto the bars; the drawing reports a failed
   // read.

@@ -407,7 +407,7 @@ void PrintInformationLines(const CurrentEvent& ev, int selectedCount, int fileIn
   auto fmt = [&](double v, const char* pattern) { return FormatNumber(v, pattern, nl); };
   sink.Clear();
   sink.PrintLine(Txt(env, kTextFilesToProcess) + " " + fmt(selectedCount, "0"));
-  sink.PrintLine(Txt(env, kTextCurrentFile) + ToUpperAscii(ev.CurrentFileName));
+  sink.PrintLine(Txt(env, kTextCurrentFile) + UCase(ev.CurrentFileName));
   sink.PrintLine(Txt(env, kTextFilesRemaining) + " " + fmt(selectedCount - fileIndex, "0"));
   sink.PrintLine(Txt(env, kTextDate) + ": " + ShortDate(EventDate(ev), env.dateLocale));
   sink.PrintLine(Txt(env, kTextTime) + ": " + Cp1252ToUtf8(ev.EventHour + ":" + ev.EventMinute));

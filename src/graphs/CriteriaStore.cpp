@@ -109,10 +109,12 @@ std::vector<CriterionPoint> CriteriaStore::CurveSet(int set, int32_t index) cons
 
 CurveWalk WalkCurve(const std::vector<CriterionPoint>& points, double lowFreq, double highFreq) {
   CurveWalk walk;
-  if (points.empty()) return walk;
-  walk.hasFirst = true;
-  walk.first = points.front();
   for (const CriterionPoint& p : points) {
+    if (!(p.Frequency > 0)) continue;
+    if (!walk.hasFirst) {
+      walk.hasFirst = true;
+      walk.first = p;
+    }
     walk.endsInvisible = p.Frequency <= lowFreq;
     if (p.Frequency > highFreq) break;
     if (p.Amplitude > 0) walk.steps.push_back({p.Frequency, p.Amplitude, !walk.endsInvisible});

@@ -74,7 +74,9 @@ class CriteriaStore {
 // point from the first again is joined to the one before, invisibly while
 // its frequency is at or below `lowFreq`; the walk stops before the first
 // point above `highFreq`. `endsInvisible` tells whether the last point the
-// walk read (the stopping one included) lay at or below `lowFreq`.
+// walk read (the stopping one included) lay at or below `lowFreq`. Points at
+// or below 0 Hz cannot stand on a logarithmic axis: the walk skips them as
+// if the criterion did not have them.
 struct CurveStep {
   float Frequency = 0;
   float Amplitude = 0;

@@ -18,9 +18,9 @@ VelocityRange CurvesVelocityRange(int16_t VFUnits, double SeismicFullScale) {
   return {10, 10000, true};
 }
 
-VelocityRange ResponseVelocityRange(int16_t VFUnits, double ResponseMax) {
+VelocityRange ResponseVelocityRange(int16_t VFUnits, double ResponseMax, double metricLimit) {
   if (VFUnits == 0) return ResponseMax <= 10 ? VelocityRange{0.01f, 10, false} : VelocityRange{0.1f, 100, false};
-  if (VFUnits == 1 && ResponseMax <= 100) return {1, 1000, true};
+  if (VFUnits == 1 && ResponseMax <= metricLimit) return {1, 1000, true};
   return {10, 10000, true};
 }
 

@@ -40,9 +40,13 @@ struct VelocityRange {
 VelocityRange CurvesVelocityRange(int16_t VFUnits, double SeismicFullScale);
 
 // The response spectra's range by VFUnits and ResponseMax (in/s in every
-// row; the mm/s row compares it with 100): in/s 0.01..10 up to 10, else
-// 0.1..100; VFUnits 1 1..1000 mm/s up to 100; every other case 10..10000.
-VelocityRange ResponseVelocityRange(int16_t VFUnits, double ResponseMax);
+// row): in/s 0.01..10 up to 10, else 0.1..100; VFUnits 1 1..1000 mm/s up to
+// `metricLimit`; every other case 10..10000. The printed page compares the
+// mm/s row with 100 (the default); the analysis window's graph compares it
+// with 10, as its in/s rows do. The two differ on purpose: each keeps the
+// range its users know from it, so a ResponseMax between 10 and 100 in/s
+// shows 10..10000 mm/s on screen and 1..1000 mm/s on paper.
+VelocityRange ResponseVelocityRange(int16_t VFUnits, double ResponseMax, double metricLimit = 100);
 
 // A velocity in in/s in the range's leading unit.
 inline double LeadingVelocity(double inchesPerSecond, const VelocityRange& range) {

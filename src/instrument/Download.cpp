@@ -179,6 +179,7 @@ void Link::ResumeRun() {
 
 void Link::Check_Event() {
   TextBuffer.clear();
+  announced_.reset();
   try {
     int attempts = 0;
     ui_.Yield();
@@ -186,10 +187,12 @@ void Link::Check_Event() {
     Append(Text(kTextCheckingNumber) + " " + ThreeDigits(session.RecordNumber));
     line_.DiscardInput();
     const std::string command = ThreeDigits(session.RecordNumber) + " YC\r";
+    ReadRule checkReply;
+    checkReply.complete = RecordCheckComplete;
     for (;;) {
       session.ReplyText.clear();
       SendCaptured(command);
-      ReadReply(false, true);
+      ReadReply(false, true, true, checkReply);
       DoCapture();
       if (Contains(session.ReplyText, "YC")) break;
       if (++attempts == 3) {
@@ -209,6 +212,7 @@ void Link::Check_Event() {
         throw RuntimeError(kErrTypeMismatch, "The record check answer is not readable.");
       Append(Text(kTextRecordAvailable));
       state.RecordSize = static_cast<int32_t>(std::stoul(digits, nullptr, 16));
+      announced_.emplace(session.RecordNumber, state.RecordSize);
     }
   } catch (const Stopped&) {
     TextBuffer = "Quit";
@@ -272,13 +276,20 @@ void Link::Download_Event() {
       noEvent = Contains(session.ReplyText, "NO EVENT");
       return noEvent;
     };
+    // The record's end is known when its own check just announced its
+    // length and the length is to be trusted; otherwise silence ends it.
+    ReadRule recordReply;
+    if (announced_ && announced_->first == session.RecordNumber && announced_->second == state.RecordSize &&
+        !window.IgnoreChecksum)
+      recordReply.complete = BinaryRecordEnd(state.RecordSize);
+    announced_.reset();
     if (!settings.UseHexDump) {
       const std::string command = ThreeDigits(session.RecordNumber) + " YD\r";
       int withoutRecord = 0;
       for (;;) {
         SendCaptured(command);
         session.FileNumber = std::to_string(session.RecordNumber);
-        ReadReply(false, true);
+        ReadReply(false, true, true, recordReply);
         DoCapture();
         std::string& r = session.ReplyText;
         if (!Contains(r, "YD")) {
@@ -601,8 +612,12 @@ void Link::DumpYMemory() {
       write();
       r.clear();
       SendText("\r");
+      // Once the image's first block is in, the end mark ends the reply
+      // that carries it.
+      ReadRule block;
+      if (received > kImageHeaderBytes) block.endMark = kEndMark;
       try {
-        ReadReply(false, true);
+        ReadReply(false, true, true, block);
       } catch (const Stopped&) {
         // What arrived of this block is kept with the rest.
         received += static_cast<long long>(r.size());

@@ -21,6 +21,7 @@ void Exchange::Read(std::string& reply, const ReadRule& rule) {
   const std::chrono::duration<double> delay(comDelay_);
   for (;;) {
     bool arrived = false;
+    bool complete = false;
     if (line_.BytesWaiting() > 0) {
       // Only the newly arrived part (and the end mark's width before it)
       // can complete the end mark.
@@ -31,16 +32,62 @@ void Exchange::Read(std::string& reply, const ReadRule& rule) {
         reply += line_.TakeAll();
       last = clock_.Now();
       arrived = true;
-      if (!rule.endMark.empty() && reply.find(rule.endMark, from) != std::string::npos) break;
+      complete = (!rule.endMark.empty() && reply.find(rule.endMark, from) != std::string::npos) ||
+                 (rule.complete && rule.complete(reply));
     }
     if (rule.yield && (arrived || clock_.Now() - lastYield > std::chrono::milliseconds(50))) {
       const bool stop = rule.yield();
       lastYield = clock_.Now();
       if (stop) throw detail::Stopped{};
     }
-    if (Elapsed(last, delay) || Elapsed(start, maxRead_)) break;
+    if (complete || Elapsed(last, delay) || Elapsed(start, maxRead_)) break;
     line_.WaitForData(5);
   }
+}
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+bool FourHexDigits(std::string_view text) {
+  return text.size() == 4 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+}  // namespace
+
+bool RecordCheckComplete(const std::string& reply) {
+  const size_t p = reply.find("YC");
+  if (p == std::string::npos) return false;
+  // "YC", a blank, the four digits of the length and the rest of the line
+  // (the second field): the line end after them.
+  if (reply.find(kLineEnd, p + 7) != std::string::npos) return true;
+  for (std::string_view answer : {std::string_view("NO EVENT"), std::string_view("DATA OVERWRITTEN")}) {
+    const size_t at = reply.find(answer, p);
+    if (at != std::string::npos && reply.find(kLineEnd, at + answer.size()) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::optional<int32_t> AnnouncedLength(const std::string& reply) {
+  const size_t p = reply.find("YC");
+  if (p == std::string::npos || p + 7 > reply.size()) return std::nullopt;
+  const std::string digits = reply.substr(p + 3, 4);
+  if (!FourHexDigits(digits)) return std::nullopt;
+  return static_cast<int32_t>(std::stoul(digits, nullptr, 16));
+}
+
+bool BinaryRecordComplete(const std::string& reply, int32_t length) {
+  if (length < 1) return false;
+  const size_t hash = reply.find('#');
+  if (hash == std::string::npos || reply.find("YD") == std::string::npos) return false;
+  // A bar-graph record is not judged by the length, so its end is not either.
+  if (std::string_view(reply).substr(0, 101).find("BIN") < 99) return false;
+  return reply.size() - hash >= static_cast<size_t>(length) + 4;
+}
+
+EndTest BinaryRecordEnd(int32_t length) {
+  return [length](const std::string& reply) { return BinaryRecordComplete(reply, length); };
 }
 
 void Exchange::Drain(std::string& reply) {

@@ -1,13 +1,15 @@
 #pragma once
 // The primitives every conversation with a unit is built from: sending, the
-// reply read that ends after a spell of silence (and in any case after a
-// hard upper bound, so a line that never goes quiet cannot hang the
-// program), and the memory and version queries. The advanced window's
+// reply read that ends when the reply is complete by its form, or else after
+// a spell of silence (and in any case after a hard upper bound, so a line
+// that never goes quiet cannot hang the program), and the memory and
+// version queries. The advanced window's
 // engine (Link) and the guided download share them, and save their records
 // through eventfile::SaveEventFile.
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +31,9 @@ struct Stopped {};
 
 }  // namespace detail
 
+// Whether a reply is complete by the form the unit gives it.
+using EndTest = std::function<bool(const std::string& reply)>;
+
 // How a reply read keeps what arrives and when it ends early.
 struct ReadRule {
   // Each arrival replaces the reply: a drain keeps only the last arrival.
@@ -38,7 +43,32 @@ struct ReadRule {
   std::function<bool()> yield;
   // The read ends as soon as the reply holds this text (when not empty).
   std::string endMark;
+  // The read ends as soon as this says the reply is complete, after the
+  // arrival that completed it (and its yield). A reply that never completes
+  // still ends after the silence.
+  EndTest complete;
 };
+
+// The ends of the record exchanges' replies.
+//
+// The record check ("NNN YC"): complete once the reply holds "YC", its two
+// fields ("YC 0A3C 0007": the four digits of the length and the second
+// field after them) and the line end CR LF that closes their line, or the
+// unit's "NO EVENT" or "DATA OVERWRITTEN" followed by CR LF.
+bool RecordCheckComplete(const std::string& reply);
+// The length the record check announces: the four hexadecimal digits that
+// start three characters after the first "YC"; none when there is no "YC"
+// or those are not four hexadecimal digits.
+std::optional<int32_t> AnnouncedLength(const std::string& reply);
+// The binary record ("NNN YD") whose record check announced `length`:
+// complete once the reply holds the echo "YD", the record's first "#" and
+// `length` + 3 bytes after that "#" (the record is the announced length and
+// three more bytes, and the one byte after it is not part of it). A bar-graph
+// record ("BIN" among the first 99 characters) is not measured so; nor is
+// anything when `length` is below 1.
+bool BinaryRecordComplete(const std::string& reply, int32_t length);
+// The end test of a binary record of `length` bytes as announced.
+EndTest BinaryRecordEnd(int32_t length);
 
 class Exchange {
  public:
@@ -52,9 +82,10 @@ class Exchange {
   void SendLine(std::string_view text);  // the text, then CR
   void Wait();                           // ComDelay seconds, reading nothing
 
-  // Reads until the line has been silent for more than ComDelay, or MaxRead
-  // has passed since the read began. Appends to `reply` unless the rule
-  // says otherwise.
+  // Reads until the reply is complete by the rule's end mark or end test,
+  // the line has been silent for more than ComDelay, or MaxRead has passed
+  // since the read began. Appends to `reply` unless the rule says otherwise.
+  // Bytes after a complete reply stay waiting in the port.
   void Read(std::string& reply, const ReadRule& rule = {});
   // Reads until silence, keeping only the last arrival in `reply`.
   void Drain(std::string& reply);

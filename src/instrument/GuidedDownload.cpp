@@ -50,11 +50,6 @@ constexpr int kModeQueries = 11;
 // The summary ends with a run of zero bytes.
 const std::string kSummaryEnd(100, '\0');
 
-bool HexDigits(const std::string& text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-}
-
 }  // namespace
 
 std::string ReasonText(NotSavedReason why) {
@@ -310,10 +305,12 @@ bool GuidedDownload::CheckEvent(size_t row) {
   ui_.Yield();
   line_.DiscardInput();
   try {
+    ReadRule reply = Yielding(true);
+    reply.complete = RecordCheckComplete;
     for (int tries = 0;;) {
       RecordBuffer.clear();
       Ex().SendLine(command);
-      Ex().Read(RecordBuffer, Yielding(true));
+      Ex().Read(RecordBuffer, reply);
       if (Contains(RecordBuffer, "YC")) break;
       if (++tries == 3) return false;
       ReadRule again = Yielding(true);
@@ -325,9 +322,9 @@ bool GuidedDownload::CheckEvent(size_t row) {
   }
   const size_t p = RecordBuffer.find("YC");
   if (RecordBuffer.compare(std::min(p + 3, RecordBuffer.size()), 9, "0000 0000") == 0) return true;
-  const std::string digits = RecordBuffer.substr(std::min(p + 3, RecordBuffer.size()), 4);
-  if (digits.size() != 4 || !HexDigits(digits)) return false;
-  RecordSize = static_cast<int32_t>(std::stoul(digits, nullptr, 16));
+  const std::optional<int32_t> length = AnnouncedLength(RecordBuffer);
+  if (!length) return false;
+  RecordSize = *length;
   return true;
 }
 
@@ -335,6 +332,9 @@ bool GuidedDownload::DownloadEvent(size_t row, NotSavedReason& why) {
   const std::string& number = Rows.at(row).Number;
   ui_.Status(Text(kTextAccessingRecord) + " " + number + ".");
   const bool lengthTest = identity.InstMode == "Wave" && RecordSize > 0 && !IgnoreChecksum;
+  // A record whose length is tested ends with its announced length.
+  ReadRule recordReply = Yielding(false);
+  if (lengthTest) recordReply.complete = BinaryRecordEnd(RecordSize);
   ReadRule replace;
   replace.replace = true;
   int tries = 0;
@@ -342,7 +342,7 @@ bool GuidedDownload::DownloadEvent(size_t row, NotSavedReason& why) {
   for (;;) {
     // The first reply joins the record check's reply in RecordBuffer.
     Ex().SendLine(number + " YD");
-    Ex().Read(RecordBuffer, Yielding(false));
+    Ex().Read(RecordBuffer, recordReply);
     if (!Contains(RecordBuffer, "YD")) {
       ++tries;
       Ex().Read(RecordBuffer, replace);

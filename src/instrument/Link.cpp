@@ -105,12 +105,13 @@ void Link::ReadUntilSilence() { ReadReply(false, false, false); }
 
 void Link::DrainUntilSilence() { ReadReply(true, false, false); }
 
-// Reads until the line has been silent for ComDelay (or MaxRead has passed).
-// A drain keeps only the last arrival. A yielding read lets the window's
-// events run after each arrival and now and then while the line is quiet,
-// and ends the exchange at once when Stop Download was pressed.
-void Link::ReadReply(bool drain, bool yield, bool honourStop) {
-  ReadRule rule;
+// Reads until the line has been silent for ComDelay (or MaxRead has passed),
+// or, by `until`'s end mark or end test, the reply is complete. A drain
+// keeps only the last arrival. A yielding read lets the window's events run
+// after each arrival and now and then while the line is quiet, and ends the
+// exchange at once when Stop Download was pressed.
+void Link::ReadReply(bool drain, bool yield, bool honourStop, ReadRule until) {
+  ReadRule rule = std::move(until);
   rule.replace = drain;
   if (yield)
     rule.yield = [&] {

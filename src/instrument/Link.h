@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/Progress.h"
@@ -275,7 +276,7 @@ class Link {
   void WaitFor(std::chrono::milliseconds ms);
   bool Elapsed(std::chrono::steady_clock::time_point since, std::chrono::duration<double> length) const;
   // Downloads.
-  void ReadReply(bool drain, bool yield, bool honourStop = true);
+  void ReadReply(bool drain, bool yield, bool honourStop = true, ReadRule until = {});
   bool StartRun();
   void EndRun(int elapsedText);
   void ResumeRun();
@@ -290,6 +291,9 @@ class Link {
   void JudgeHalvaneHeader();
   bool SetFileCode();
   bool stopRequested_ = false;
+  // The record whose check announced the length, and the length: the
+  // download of that record knows where its reply ends.
+  std::optional<std::pair<int16_t, int32_t>> announced_;
   bool inCommandMode_ = false;
   bool runFault_ = false;  // a record of the current run was not saved
 

@@ -45,11 +45,7 @@ std::string Digits(long value, int width) {
 
 }  // namespace
 
-int UnitYear(int field) {
-  if (field >= 0 && field <= 29) return 2000 + field;
-  if (field >= 30 && field <= 99) return 1900 + field;
-  return field;
-}
+int UnitYear(int field) { return WindowedYear(field); }
 
 CivilDate RowDate(const SummaryTable& table, int row, int monthColumn, int dayColumn, int yearColumn) {
   return DateSerial(UnitYear(table(row, yearColumn)), table(row, monthColumn), table(row, dayColumn));

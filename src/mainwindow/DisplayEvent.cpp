@@ -180,16 +180,11 @@ void MainForm::DisplayEvent() {
     return;
   }
   st.TextBuffer.clear();
-  if (ws_.settings.Startup.IncludeOtherPeaks && ev.SampleBound > 50) {
+  {
     platform::SetBusyPointer(true);
-    const analysis::AnalysisStatus status =
-        analysis::ComputeOtherPeaks(ev, ws_.analysis, shell::AnalysisEnvironmentOf(ws_), st);
+    const analysis::AnalysisStatus status = shell::ComputeOpenedEvent(ws_);
     platform::SetBusyPointer(false);
     if (!status.ok) {
-      // The peaks of an event whose computation failed are unknown, not
-      // those of the event before.
-      ws_.analysis.PeakAcceleration = 0;
-      ws_.analysis.PeakDisplacement = 0;
       if (!status.cancelled) {
         const QString text = status.textNumber == analysis::kTextFilteringError
                                  ? QString::fromStdString(st.ModeFlag)

@@ -97,7 +97,7 @@ void MainForm::SendMail(platform::MailMessage message) {
       return ws_.desktop && ws_.desktop->Mail(args);
     });
   if (!mail->Send(message))
-    fail(QStringLiteral("The desktop's mail program (xdg-email) could not be started, so no message was composed."));
+    fail(platform::MailNotStartedText());
 }
 
 void MainForm::EmailCurrent() {

@@ -131,7 +131,7 @@ void MainForm::SaveList(const QString& title) {
   ws_.events.Status.ModeFlag = question.toStdString();
   if (ws_.Messages().AskYesNo(question, kTextStoredAs, this)) {
     QString error;
-    if (!ws_.desktop->Open(QUrl::fromLocalFile(path), &error))
+    if (!ws_.desktop->OpenFile(path, &error))
       ws_.Messages().Inform(ws_.Text(kTextViewerError) + QStringLiteral("\n\n") + error, kTextViewerError, this);
   }
   FocusView();

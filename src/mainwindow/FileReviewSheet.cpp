@@ -21,14 +21,13 @@ namespace {
 enum SheetText : int { kTextListTitle = 4331 };
 constexpr int kCaptionRow = 4;
 
-// Days from the spreadsheet's day 0 (30 December 1899).
-double SerialDate(const QDate& date) { return static_cast<double>(QDate(1899, 12, 30).daysTo(date)); }
+double SerialDate(const QDate& date) { return platform::SheetDate(date.year(), date.month(), date.day()); }
 
 // A time of day as the fraction of a day the spreadsheet keeps.
 std::optional<double> DayFraction(const QString& text) {
   const QTime time = QTime::fromString(text, QStringLiteral("H:mm"));
   if (!time.isValid()) return std::nullopt;
-  return (time.hour() * 60 + time.minute()) / 1440.0;
+  return platform::SheetTime(time.hour(), time.minute());
 }
 
 }  // namespace

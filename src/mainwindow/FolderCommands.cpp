@@ -239,11 +239,7 @@ void MainForm::Drive2_Change(const QString& drive) {
 void MainForm::Dir2_Change(const QString& path) {
   if (path.isEmpty() || !shell::FolderError(path).isEmpty()) return;
   dir2Path_ = QDir(path).absolutePath();
-  const QModelIndex index = dir2Model_->index(dir2Path_);
-  if (index.isValid()) {
-    Dir2->setCurrentIndex(index);
-    Dir2->scrollTo(index);
-  }
+  shell::ShowFolder(*Dir2, *dir2Model_, dir2Path_);
   const int drive = Drive2->findText(QStorageInfo(dir2Path_).rootPath());
   if (drive >= 0) Drive2->setCurrentIndex(drive);
 }

@@ -33,6 +33,7 @@
 #include "shell/HeadingsDatabase.h"
 #include "shell/Help.h"
 #include "shell/Preferences.h"
+#include "shell/Workbooks.h"
 
 namespace quorvane::mainwindow {
 namespace {
@@ -66,6 +67,7 @@ const std::vector<MainForm::Launcher>& MainForm::Launchers() {
       {"Menu_Analysis_CreateSummary", "Createsummary", A::Focus},
       {"Menu_PopUpFileSummary", "Createsummary", A::Nothing},
       {"Command_CreateSummary", "Createsummary", A::Thumbnails},
+      {"Menu_Analysis_SummaryFile", "Getsummary", A::Focus},
       {"Menu_Analysis_Transcribe", "Transcribe", A::Focus},
       {"Menu_PopUpFileTranscribe", "Transcribe", A::Nothing},
       {"Command_TranscribeWaveForms", "Transcribe", A::Thumbnails},
@@ -203,7 +205,7 @@ void MainForm::FinishWordPages() {
   pages.swap(printing.PendingWordPages);
   printing.WordPageCount = 0;
   if (!printing.WordApplication) {
-    const QString folder = QDir(ws_.ProgramFolder).filePath(QStringLiteral("Exports"));
+    const QString folder = shell::ExportsFolder(ws_);
     QDir().mkpath(folder);
     printing.WordApplication = std::make_shared<platform::WordApplication>(folder, printing.ExportPath);
   }
@@ -214,7 +216,7 @@ void MainForm::FinishWordPages() {
   for (auto it = pages.rbegin(); it != pages.rend(); ++it) word.ActiveDocument().AddPicture(*it);
   const QString path = word.Save();
   QString error;
-  if (!ws_.desktop->Open(QUrl::fromLocalFile(path), &error))
+  if (!ws_.desktop->OpenFile(path, &error))
     ws_.Messages().Inform(error, 0, this, platform::MessageIcon::Warning);
   platform::SetBusyPointer(false);
 }

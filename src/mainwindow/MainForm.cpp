@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
+#include <utility>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -100,14 +101,18 @@ const QStringList kNotBuilt = {
 const QStringList kAnalysisPairs = {"Command_DisplayWaveForm", "Menu_Analysis_Display", "Command_FFTAnalysis",
                                     "Menu_Analysis_FFT",       "Command_VFAnalysis",    "Menu_Analysis_Curves"};
 
-// Panel 4 of the status bar and the bar's height, as the other windows
-// reach them.
+// Panels 4 and 2 of the status bar and the bar's height, as the other
+// windows reach them.
 class MainStatus final : public shell::StatusPanel {
  public:
-  MainStatus(QLabel* panel, QStatusBar* bar) : panel_(panel), bar_(bar) {}
+  MainStatus(QLabel* panel, QLabel* panel2, QStatusBar* bar) : panel_(panel), panel2_(panel2), bar_(bar) {}
   void SetText(const QString& text) override {
     if (panel_) panel_->setText(text);
     StatusPanel::SetText(text);
+  }
+  void SetPanel2Text(const QString& text) override {
+    if (panel2_) panel2_->setText(text);
+    StatusPanel::SetPanel2Text(text);
   }
   QString Text() const override { return panel_ ? panel_->text() : StatusPanel::Text(); }
   double HeightTwips() const override {
@@ -117,6 +122,7 @@ class MainStatus final : public shell::StatusPanel {
 
  private:
   QPointer<QLabel> panel_;
+  QPointer<QLabel> panel2_;
   QPointer<QStatusBar> bar_;
 };
 
@@ -191,7 +197,7 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
     bar->addWidget(panel, i == 4 ? 1 : 0);
     StatusPanels[static_cast<size_t>(i)] = panel;
   }
-  ws_.status = std::make_shared<MainStatus>(StatusPanels[3], bar);
+  ws_.status = std::make_shared<MainStatus>(StatusPanels[3], StatusPanels[1], bar);
   clock_ = new QTimer(this);
   connect(clock_, &QTimer::timeout, this, &MainForm::UpdateClock);
   clock_->start(1000);
@@ -324,6 +330,7 @@ void MainForm::BuildMenus() {
 
   QMenu* analysis = top("Menu_Analysis", 1135);
   AddAction(analysis, "Menu_Analysis_CreateSummary", 1136);
+  AddAction(analysis, "Menu_Analysis_SummaryFile", 2200);
   analysis->addSeparator();
   AddAction(analysis, "Menu_Analysis_Display", 1138);
   AddAction(analysis, "Menu_Analysis_FFT", 1139);
@@ -624,8 +631,7 @@ void MainForm::Dir1_Change(const QString& path) {
   const QString error = shell::FolderError(folder);
   if (!error.isEmpty()) {
     ws_.Messages().Inform(error, 0, this);
-    const QModelIndex listed = dirModel_->index(list_.Folder());
-    if (listed.isValid()) Dir1->setCurrentIndex(listed);
+    shell::ShowFolder(*Dir1, *dirModel_, list_.Folder());
     return;
   }
   const bool otherFolder = folder != list_.Folder();
@@ -638,11 +644,7 @@ void MainForm::Dir1_Change(const QString& path) {
   if (otherFolder) highlightedRow_ = 1;
   ws_.events.FileIndex = 0;
   ResetThumbnailPage();
-  const QModelIndex index = dirModel_->index(folder);
-  if (index.isValid()) {
-    Dir1->setCurrentIndex(index);
-    Dir1->scrollTo(index);
-  }
+  shell::ShowFolder(*Dir1, *dirModel_, folder);
   GetRecords();
   if (ThumbnailsOn()) DrawThumbnails();
 }
@@ -918,7 +920,7 @@ void MainForm::Menu_File_Print_List_Click() {
   style.applyDialog = false;  // the printout applies it
   style.setOutputDevice = false;
   style.copies = false;
-  platform::PrintEnvironment env = shell::Printing(ws_, store_);
+  platform::PrintEnvironment env = shell::Printing(ws_, store_, QStringLiteral("File List"), false);
   platform::PrintCommand command(env, this);
   command.Run(style, [&] { printing::PrintFileList(env, PrintListSource(), paintLogo); });
   FocusView();
@@ -967,13 +969,18 @@ void MainForm::showEvent(QShowEvent* event) {
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == MSFlexGrid1 && event->type() == QEvent::KeyRelease) {
+  if (watched == MSFlexGrid1 && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      MSFlexGrid1_DblClick();
+      if (event->type() == QEvent::KeyPress) {
+        enterDownInGrid_ = true;
+        return QMainWindow::eventFilter(watched, event);
+      }
+      if (!key->isAutoRepeat() && std::exchange(enterDownInGrid_, false)) MSFlexGrid1_DblClick();
       return true;
     }
   }
+  if (watched == MSFlexGrid1 && event->type() == QEvent::FocusOut) enterDownInGrid_ = false;
   return QMainWindow::eventFilter(watched, event);
 }
 

@@ -441,6 +441,9 @@ class MainForm : public QMainWindow {
   std::array<platform::PictureBox*, kThumbnails> Thumbnail{};
   platform::VbScrollBar* HScroll1 = nullptr;
   bool viewRestored_ = false;
+  // Enter went down in the grid: only its own release marks the row, not the
+  // release of an Enter that closed a message box over the grid.
+  bool enterDownInGrid_ = false;
   bool settingRow_ = false;   // the grid's row is being moved by code
   bool pendingMove_ = false;  // the copy-or-move frame is open for a move
   bool scrollReset_ = false;  // HScroll1 is being set by code

@@ -50,16 +50,18 @@ void GetFilterText(eventfile::EventWorkspace& ws, const StringTable& strings) {
 void GetFileHeading(eventfile::EventWorkspace& ws, const StringTable& strings, const DateLocale& dates) {
   const eventfile::CurrentEvent& ev = ws.Current;
   const std::string& name = ev.CurrentFileName;
-  if (name.size() < 4) throw RuntimeError(kErrInvalidArgument);
+  // Lengths count characters: an accented letter is one.
+  const size_t length = Utf8Length(name);
+  if (length < 4) throw RuntimeError(kErrInvalidArgument);
   // The short name goes through ModeFlag, as it always has.
   std::string& shortName = ws.Status.ModeFlag;
-  if (name.size() <= 15)
-    shortName = name.substr(0, name.size() - 4);
+  if (length <= 15)
+    shortName = Utf8Mid(name, 0, length - 4);
   else
-    shortName = name.substr(0, 5) + "..." + name.substr(name.size() - 7, 3);
+    shortName = Utf8Mid(name, 0, 5) + "..." + Utf8Mid(name, length - 7, 3);
   const CivilDate date = DateSerial(Field(ev.EventYear), Field(ev.EventMonth), Field(ev.EventDay));
   const int16_t minute = Field(ev.EventMinute);
-  std::string line = strings.Text(kTextFile) + ": " + Cp1252ToUtf8(ToUpperAscii(shortName)) + kGap +
+  std::string line = strings.Text(kTextFile) + ": " + UCase(shortName) + kGap +
                      strings.Text(kTextEvent) + ": " + Cp1252ToUtf8(ev.EventNumber) + kGap + strings.Text(kTextDate) +
                      ": " + ShortDate(date, dates);
   line += std::string(kGap) + strings.Text(kTextTime) + ": " + Cp1252ToUtf8(ev.EventHour) + ":" +

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
@@ -32,6 +34,7 @@
 #include "platform/widgets/VbScrollBar.h"
 #include "printing/ReportKinds.h"
 #include "shell/ScreenForms.h"
+#include "shell/Workbooks.h"
 
 namespace quorvane::printing {
 
@@ -183,10 +186,17 @@ void General_Preview::BuildControls() {
   MSFlexGrid1 = Named(new QTableView(this), QStringLiteral("MSFlexGrid1"));
   BuildMarginsFrame();
 
-  // Most of the screen's height, about a page wide.
-  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  // Most of the screen's height, and wide enough for a landscape page fitted
+  // to that height (a portrait one fits in it too).
+  QScreen* shown = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  const QRect screen = shown ? shown->availableGeometry() : QRect(0, 0, 1024, 768);
   const int height = std::max(300, screen.height() * 9 / 10);
-  resize(std::min(screen.width(), height * 9 / 10), height);
+  const platform::PageSetup& page = ws_.settings.Page;
+  const double longSide = std::max(page.PageWidth, page.PageHeight), shortSide = std::min(page.PageWidth, page.PageHeight);
+  const double landscape = shortSide > 0 ? longSide / shortSide : 11.0 / 8.5;
+  const int pictureHeight = height - Toolbar1->sizeHint().height();
+  const int width = static_cast<int>(std::ceil(pictureHeight * landscape)) + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  resize(std::min(screen.width(), width), height);
   Form_Resize();
 }
 
@@ -290,8 +300,7 @@ void General_Preview::Form_Activate() {
   try {
     platform::SetBusyPointer(true);
     const platform::PageSetup& page = ws_.settings.Page;
-    const QString folder =
-        QDir(ws_.ProgramFolder.isEmpty() ? QDir::tempPath() : ws_.ProgramFolder).filePath(QStringLiteral("Exports"));
+    const QString folder = shell::ExportsFolder(ws_);
     auto word = std::make_shared<platform::WordApplication>(folder, ws_.printing.ExportPath);
     ws_.printing.WordApplication = word;
     if (word->Count() == 0) word->Add();
@@ -822,7 +831,7 @@ bool ExportToWord(shell::Workspace& ws, shell::SettingsStore& store, QWidget* ow
   const auto word = ws.printing.WordApplication;
   if (!ok || !word || word->Count() == 0 || word->ActiveDocument().FullName().isEmpty()) return ok;
   QString error;
-  if (!ws.desktop->Open(QUrl::fromLocalFile(word->ActiveDocument().FullName()), &error))
+  if (!ws.desktop->OpenFile(word->ActiveDocument().FullName(), &error))
     ws.Messages().Inform(error, 0, owner, platform::MessageIcon::Warning);
   return ok;
 }
@@ -876,26 +885,14 @@ void General_Preview::DoZoom() {
       picture2_.setHeight(page.PageWidth - page.MarginTop - page.MarginBottom);
     }
     HScroll1->raise();
-    PlaceScrollBars();
-    HScroll1->SetMax(CInt(picture2_.width() - area.width()));
-    VScroll1->SetMax(CInt(picture2_.height() - area.height()));
-    for (platform::VbScrollBar* bar : {VScroll1, HScroll1}) {
-      int large = bar->LargeChange(), small = bar->SmallChange();
-      ScrollBarSteps(bar->Max(), large, small);
-      bar->SetLargeChange(large);
-      bar->SetSmallChange(small);
-    }
-    VScroll1->setVisible(picture2_.height() > area.height());
-    HScroll1->setVisible(picture2_.width() > area.width() && HScroll1->Max() >= 2);
     picture2_.moveLeft(0);
   } else {
     zoom->setToolTip(ws_.Text(kTextZoomIn));
     picture2_.setHeight(area.height());
     picture2_.setWidth(picture2_.height() * PageAspect(page));
-    VScroll1->hide();
-    HScroll1->hide();
     picture2_.moveLeft((area.width() - picture2_.width()) / 2);
   }
+  FitScrollBars();
   PlacePicture2();
   YieldToEventLoop(ws_.printing);
   DoGraphics();
@@ -913,6 +910,35 @@ void ScrollBarSteps(int max, int& largeChange, int& smallChange) {
     largeChange = 100;
     smallChange = 10;
   }
+}
+
+// The scroll bars follow the page picture, fitted or at paper size: each
+// shows when the page is larger than the room the other bar leaves, and its
+// range reaches the page's far edge. A page with a bar starts at the top left
+// corner; one that fits across stays centred.
+void General_Preview::FitScrollBars() {
+  PlaceScrollBars();
+  const QSizeF area = Picture1Twips();
+  const double bar = Tw(*this, style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  bool across = picture2_.width() > area.width(), down = picture2_.height() > area.height();
+  if (across && !down) down = picture2_.height() > area.height() - bar;
+  if (down && !across) across = picture2_.width() > area.width() - bar;
+  const double roomAcross = area.width() - (down ? bar : 0), roomDown = area.height() - (across ? bar : 0);
+  // The page stands where it was put: the bars start over from 0.
+  const QSignalBlocker quietAcross(HScroll1), quietDown(VScroll1);
+  HScroll1->SetMax(across ? CInt(picture2_.width() - roomAcross) : 0);
+  VScroll1->SetMax(down ? CInt(picture2_.height() - roomDown) : 0);
+  for (platform::VbScrollBar* b : {VScroll1, HScroll1}) {
+    b->SetValue(0);
+    int large = b->LargeChange(), small = b->SmallChange();
+    ScrollBarSteps(b->Max(), large, small);
+    b->SetLargeChange(large);
+    b->SetSmallChange(small);
+  }
+  across = across && HScroll1->Max() >= 2;
+  VScroll1->setVisible(down);
+  HScroll1->setVisible(across);
+  if (across) picture2_.moveLeft(0);
 }
 
 void General_Preview::PlaceScrollBars() {
@@ -948,6 +974,7 @@ void General_Preview::Form_Resize() {
   picture2_.setWidth(picture2_.height() * PageAspect(page));
   picture2_.moveTop(0);
   picture2_.moveLeft((area.width() - picture2_.width()) / 2);
+  FitScrollBars();
   PlacePicture2();
   if (Frame1) {
     Frame1->adjustSize();

@@ -169,6 +169,7 @@ class General_Preview : public QDialog {
   void BuildControls();
   void BuildMarginsFrame();
   void PlaceScrollBars();
+  void FitScrollBars();
   void PlacePicture2();
 
   // The surface the pages are drawn on: the page picture, or on the

@@ -75,7 +75,7 @@ int StubReports::ListPages(const char* name, int first, int last, int perPage, b
 
 void StubReports::PrintOwner(const char* name, const std::function<void()>& renderCopy) {
   Log(name, 0);
-  platform::PrintCommand(shell::Printing(ws_, store_), nullptr).Run(platform::PrintStyle{}, [&] {
+  platform::PrintCommand(shell::Printing(ws_, store_, QString::fromLatin1(name)), nullptr).Run(platform::PrintStyle{}, [&] {
     ws_.printing.PagingState.PageNumber = 1;
     renderCopy();
   });

@@ -1,6 +1,7 @@
 #include "reports/EventPages.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cmath>
 
 #include "common/Checked.h"
@@ -19,6 +20,8 @@ namespace quorvane::reports {
 namespace {
 
 constexpr double kQuarterLine = 0.25;
+// The peak table's size when two events share it.
+constexpr double kCompareTablePoints = 8;
 
 // The level in dB of an acoustic count (hundredths of a millibar); 0 below
 // one count.
@@ -92,7 +95,10 @@ void EventPages::StandardPage(int16_t headingOnly) {
   PeakTable();
   values_.TableBottom = d.CurrentY();
   GraphInformation();
-  TraceAreaLayout(headingOnly);
+  // A record without a wave window (a calibration record) has no traces:
+  // its page is the heading part, with the bands' labels and calibration
+  // checks.
+  TraceAreaLayout(HasWindow() ? headingOnly : int16_t{1});
   TraceArea();
   PageEnd(headingOnly);
 }
@@ -121,7 +127,7 @@ void EventPages::PeakTable() {
   const analysis::AnalysisResult& result = ws_.analysis;
   double rowTop = values_.TableTop;
   d.SetFontBold(false);
-  Size(ws_.CompareMode != 0 ? 8 : 11);
+  Size(ws_.CompareMode != 0 ? kCompareTablePoints : 11);
   const double labelX = page.MarginLeft + d.TextWidth(u"  ");
   values_.SecondColumnX = page.MarginLeft + 1.1 * (values_.ColumnCentre - page.MarginLeft) / 2;
 
@@ -161,6 +167,23 @@ void EventPages::PeakTable() {
   Size(11);
 }
 
+void EventPages::FitFirstColumn(double labelX, const QString& label, std::initializer_list<QString> values) {
+  if (ws_.CompareMode == 0) return;
+  platform::OutputDevice& d = Device();
+  const bool italic = d.FontItalic();
+  platform::FitFontSize(d, kCompareTablePoints, ws_.printing.FontScale, values_.SecondColumnX - labelX, [&] {
+    d.SetFontItalic(true);
+    const double labelWidth = d.TextWidth(label);
+    d.SetFontItalic(false);
+    double widest = 0;
+    for (const QString& v : values) widest = std::max(widest, d.TextWidth(v));
+    return labelWidth + widest + d.TextWidth(u" ");
+  });
+  d.SetFontItalic(italic);
+}
+
+void EventPages::SecondColumnFont() { Size(kCompareTablePoints); }
+
 void EventPages::AcousticRow(double labelX, double& rowTop) {
   platform::OutputDevice& d = Device();
   const eventfile::CurrentEvent& e = ws_.events.Current;
@@ -175,8 +198,13 @@ void EventPages::AcousticRow(double labelX, double& rowTop) {
   d.SetForeColor(colors.ColorAcoustic);
   d.SetCurrentX(labelX);
   const double level = AcousticLevel(e.PeakCounts[0]);
+  const QString label = Text(kTextAcoustic) + QStringLiteral(": ");
+  if (level > 0)
+    FitFirstColumn(labelX, label, {levelLine(level, e.PeakFreqA), pressureLine(e.PeakCounts[0] / 100.0)});
+  else
+    FitFirstColumn(labelX, label, {QStringLiteral("<100 dB")});
   d.SetFontItalic(true);
-  d.Print(Text(kTextAcoustic) + QStringLiteral(": "), platform::PrintEnd::Stay);
+  d.Print(label, platform::PrintEnd::Stay);
   const double valueX = d.CurrentX();
   d.SetFontItalic(false);
   if (level > 0) {
@@ -189,6 +217,7 @@ void EventPages::AcousticRow(double labelX, double& rowTop) {
   if (ws_.CompareMode != 0) {
     const eventfile::CompareEvent& c = ws_.events.Compare;
     const double level2 = AcousticLevel(c.PeakCounts2[0]);
+    SecondColumnFont();
     d.SetForeColor(colors.ColorAcoustic2);
     d.SetCurrentY(rowTop);
     d.SetCurrentX(values_.SecondColumnX);
@@ -225,13 +254,17 @@ void EventPages::SeismicRow(int channel, double labelX, double& rowTop) {
   d.SetForeColor(colours[k]);
   d.SetFontBold(largest(e.PeakCounts));
   d.SetCurrentX(labelX);
+  const QString label = Text(labels[k]) + QStringLiteral(": ");
+  const QString value = values(e.PeakCounts[k], e.SeismicScale, frequencies[k]);
+  FitFirstColumn(labelX, label, {value});
   d.SetFontItalic(true);
-  d.Print(Text(labels[k]) + QStringLiteral(": "), platform::PrintEnd::Stay);
+  d.Print(label, platform::PrintEnd::Stay);
   d.SetFontItalic(false);
-  d.Print(values(e.PeakCounts[k], e.SeismicScale, frequencies[k]));
+  d.Print(value);
   d.SetFontBold(false);
   d.SetCurrentY(d.CurrentY() + kQuarterLine * d.TextHeight(u"A"));
   if (ws_.CompareMode != 0) {
+    SecondColumnFont();
     d.SetCurrentY(rowTop);
     d.SetCurrentX(values_.SecondColumnX);
     d.SetForeColor(colours2[k]);
@@ -253,12 +286,16 @@ void EventPages::VectorSumRow(double labelX, double rowTop) {
   };
   d.SetForeColor(ws_.settings.Colors.ColorVS);
   d.SetCurrentX(labelX);
+  const QString label = Text(kTextVectorSum) + QStringLiteral(": ");
+  const QString value = values(e.VectorSumPeak, e.SeismicScale);
+  FitFirstColumn(labelX, label, {value});
   d.SetFontItalic(true);
-  d.Print(Text(kTextVectorSum) + QStringLiteral(": "), platform::PrintEnd::Stay);
+  d.Print(label, platform::PrintEnd::Stay);
   d.SetFontItalic(false);
-  d.Print(values(e.VectorSumPeak, e.SeismicScale));
+  d.Print(value);
   d.SetCurrentY(d.CurrentY() + kQuarterLine * d.TextHeight(u"A"));
   if (ws_.CompareMode != 0) {
+    SecondColumnFont();
     d.SetCurrentY(rowTop);
     d.SetForeColor(ws_.settings.Colors.ColorVS2);
     d.SetCurrentX(values_.SecondColumnX);
@@ -337,11 +374,15 @@ void EventPages::TraceArea() {
   platform::OutputDevice& d = Device();
   const eventfile::CurrentEvent& e = ws_.events.Current;
   const BandLayout bands = Bands();
-  const TraceMapping map(ws_.settings.Page.MarginLeft, e.LeftSample, e.RightSample, values_.TraceWidth);
-  values_.TimeStep = DrawTimeAxis(d, map, bands.PlotBottom, e.SampleRate, values_.TimeLineRate,
-                                  {8 * ws_.printing.FontScale, 10 * ws_.printing.FontScale},
-                                  [&d] { return d.TextHeight(u"A") / 2; });
-  DrawLevelTicks(d, map, bands);
+  // Without a window the mapping only stands in: nothing is drawn through it.
+  const TraceMapping map(ws_.settings.Page.MarginLeft, e.LeftSample, HasWindow() ? e.RightSample : e.LeftSample + 1,
+                         values_.TraceWidth);
+  if (HasWindow()) {
+    values_.TimeStep = DrawTimeAxis(d, map, bands.PlotBottom, e.SampleRate, values_.TimeLineRate,
+                                    {8 * ws_.printing.FontScale, 10 * ws_.printing.FontScale},
+                                    [&d] { return d.TextHeight(u"A") / 2; });
+    DrawLevelTicks(d, map, bands);
+  }
   BandOffset = bands.TraceHeight / 2;
   // The seismic channels' page units per count, for this page.
   K = static_cast<float>(bands.TraceHalfHeight * Divide(e.SeismicScale, ws_.settings.AutoProcess.SeismicFullScale));
@@ -397,11 +438,13 @@ void EventPages::AcousticBand(const TraceMapping& map) {
                    perFullScale};
   auto first = [&e](int32_t k) { return static_cast<double>(e.EventData.At(0, k)); };
   auto second = [&c](int32_t k) { return static_cast<double>(c.EventData2.At(0, k)); };
-  DrawTrace(d, map, style, first);
-  if (ws_.CompareMode != 0) {
-    style.color = colors.ColorAcoustic2;
-    style.singleRatio = true;
-    DrawOverlayTrace(d, map, style, second, ws_.CompareOffset, c.SampleBound2);
+  if (HasWindow()) {
+    DrawTrace(d, map, style, first);
+    if (ws_.CompareMode != 0) {
+      style.color = colors.ColorAcoustic2;
+      style.singleRatio = true;
+      DrawOverlayTrace(d, map, style, second, ws_.CompareOffset, c.SampleBound2);
+    }
   }
   FinishChannelTrace(QStringLiteral("A"));
   // The pulse spans 100 x AcousticDivisor counts over half a band, whatever
@@ -432,13 +475,15 @@ void EventPages::SeismicBand(int channel, const TraceMapping& map) {
   auto first = [&e, channel](int32_t i) { return static_cast<double>(e.EventData.At(channel, i)); };
   auto second = [&c, channel](int32_t i) { return static_cast<double>(c.EventData2.At(channel, i)); };
   TraceStyle style{colours[k], zero, bands.TraceHalfHeight, K, Divide(scale, ws_.settings.AutoProcess.SeismicFullScale)};
-  DrawTrace(d, map, style, first);
-  if (ws_.CompareMode != 0) {
-    style.color = colours2[k];
-    style.perCount = K2;
-    style.ratioPerCount = Divide(scale2, ws_.settings.AutoProcess.SeismicFullScale);
-    style.singleRatio = true;
-    DrawOverlayTrace(d, map, style, second, ws_.CompareOffset, c.SampleBound2);
+  if (HasWindow()) {
+    DrawTrace(d, map, style, first);
+    if (ws_.CompareMode != 0) {
+      style.color = colours2[k];
+      style.perCount = K2;
+      style.ratioPerCount = Divide(scale2, ws_.settings.AutoProcess.SeismicFullScale);
+      style.singleRatio = true;
+      DrawOverlayTrace(d, map, style, second, ws_.CompareOffset, c.SampleBound2);
+    }
   }
   FinishChannelTrace(label);
   // The pulse at a fixed scale: twice half a band per inch per second.
@@ -469,12 +514,14 @@ void EventPages::VectorSumBand(const TraceMapping& map) {
   TraceStyle style{ws_.settings.Colors.ColorVS, zero, bands.TraceHalfHeight, K,
                    Divide(e.SeismicScale, ws_.settings.AutoProcess.SeismicFullScale)};
   style.clipBottom = false;
-  DrawTrace(d, map, style, first);
-  if (ws_.CompareMode != 0) {
-    style.color = ws_.settings.Colors.ColorVS2;
-    style.perCount = K2;
-    style.ratioPerCount = Divide(c.SeismicScale2, ws_.settings.AutoProcess.SeismicFullScale);
-    DrawOverlayTrace(d, map, style, second, ws_.CompareOffset, c.SampleBound2);
+  if (HasWindow()) {
+    DrawTrace(d, map, style, first);
+    if (ws_.CompareMode != 0) {
+      style.color = ws_.settings.Colors.ColorVS2;
+      style.perCount = K2;
+      style.ratioPerCount = Divide(c.SeismicScale2, ws_.settings.AutoProcess.SeismicFullScale);
+      DrawOverlayTrace(d, map, style, second, ws_.CompareOffset, c.SampleBound2);
+    }
   }
   FinishChannelTrace(QStringLiteral("VS"));
 }

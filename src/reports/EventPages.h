@@ -14,6 +14,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -157,6 +158,12 @@ class EventPages {
   void AcousticRow(double labelX, double& rowTop);
   void SeismicRow(int channel, double labelX, double& rowTop);
   void VectorSumRow(double labelX, double rowTop);
+  // In a comparison the first event's texts of a row (the italic `label`
+  // and the widest of `values` after it) end a blank before the second
+  // event's column: a longer row takes a smaller font. Nothing otherwise.
+  void FitFirstColumn(double labelX, const QString& label, std::initializer_list<QString> values);
+  // The comparison's table font, for the second event's texts.
+  void SecondColumnFont();
   // The graph information beside the peak table, the rules that close the
   // block, and the trace area's bands.
   void GraphInformation();
@@ -200,6 +207,9 @@ class EventPages {
 
   platform::OutputDevice& Device() const { return ws_.printing.Device(); }
   void Size(double points) const;
+  // Whether the page's record has a wave window (a calibration record has
+  // none: its left and right samples meet).
+  bool HasWindow() const { return values_.SampleSpan > 0; }
   // The colour of channel 0..3 (acoustic, radial, vertical, transverse) for
   // event 1 or the compared event 2.
   int32_t ChannelColor(int channel, int event) const;

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <memory>
 
+#include "analysis/ZeroLineFilter.h"
 #include "shell/Workspace.h"
 
 namespace quorvane::shell {
@@ -16,6 +17,18 @@ eventfile::ReaderEnvironment ReaderEnvironmentOf(const Workspace& ws) {
   env.ReportName = ws.printing.ReportName.toStdString();
   env.numberLocale = ScreenNumbers();
   return env;
+}
+
+analysis::AnalysisStatus ComputeOpenedEvent(Workspace& ws) {
+  eventfile::CurrentEvent& ev = ws.events.Current;
+  if (!ws.settings.Startup.IncludeOtherPeaks || ev.SampleBound <= 50) return analysis::AnalysisStatus::Ok();
+  const analysis::AnalysisStatus status =
+      analysis::ComputeOtherPeaks(ev, ws.analysis, AnalysisEnvironmentOf(ws), ws.events.Status);
+  if (!status.ok) {
+    ws.analysis.PeakAcceleration = 0;
+    ws.analysis.PeakDisplacement = 0;
+  }
+  return status;
 }
 
 analysis::AnalysisEnvironment AnalysisEnvironmentOf(const Workspace& ws) {

@@ -3,6 +3,7 @@
 // from the workspace: settings, texts and where to yield.
 
 #include "analysis/AnalysisEnvironment.h"
+#include "analysis/AnalysisStatus.h"
 #include "eventfile/EventReader.h"
 
 namespace quorvane::shell {
@@ -17,5 +18,12 @@ eventfile::ReaderEnvironment ReaderEnvironmentOf(const Workspace& ws);
 // Progress of the caller's window throttles what it shows). No progress
 // bar and no message frame: the caller adds those of its window.
 analysis::AnalysisEnvironment AnalysisEnvironmentOf(const Workspace& ws);
+
+// What opening an event computes before a window shows it: with
+// IncludeOtherPeaks set and more than 50 samples, the peak displacement and
+// acceleration of the loaded event. A failed computation leaves both 0 (the
+// peaks of the event before are never shown for it) and gives its status,
+// for the caller to report; the filter's message is then in ModeFlag.
+analysis::AnalysisStatus ComputeOpenedEvent(Workspace& ws);
 
 }  // namespace quorvane::shell

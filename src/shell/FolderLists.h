@@ -18,5 +18,9 @@ QString FolderError(const QString& folder);
 // The folder list: `tree` shows the folders only, by name, from the root.
 // Returns the model, owned by the tree.
 QFileSystemModel* ShowFolders(QTreeView& tree);
+// Makes `path` the tree's current folder and scrolls it into view: its row
+// in the middle, its name from its start. As the model reads the folders on
+// the way in the background, the tree follows the folder again.
+void ShowFolder(QTreeView& tree, QFileSystemModel& model, const QString& path);
 
 }  // namespace quorvane::shell

@@ -883,11 +883,7 @@ bool Preferences::SetLogoFolder(const QString& folder) {
     }
   }
   if (best >= 0) Drive1->setCurrentIndex(best);
-  const QModelIndex index = dirModel_->index(logoFolder_);
-  if (index.isValid()) {
-    Dir1->setCurrentIndex(index);
-    Dir1->scrollTo(index);
-  }
+  ShowFolder(*Dir1, *dirModel_, logoFolder_);
   ShowLogoFiles();
   return true;
 }

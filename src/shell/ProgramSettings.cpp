@@ -7,6 +7,7 @@
 #include "common/NumberFormat.h"
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
+#include "platform/printer/PaperSizes.h"
 
 namespace quorvane::shell {
 namespace {
@@ -127,7 +128,16 @@ void LoadProgramSettings(const SettingsStore& store, ProgramSettings& s, std::ar
       {43, [&] { pg.MarginBottom = margin("Bottom", 720); }},
       {44, [&] { pg.PageOrientation = r.Int("Margins", "PageType", 0); }},
       {45, [&] { pg.PageHeight = r.Single("Margins", "PageHeight", 15840); }},
-      {46, [&] { pg.PageWidth = r.Single("Margins", "PageWidth", 12240); }},
+      {46,
+       [&] {
+         pg.PageWidth = r.Single("Margins", "PageWidth", 12240);
+         // A size the paper table lacks (written by hand, or by another
+         // program) is the nearest paper of the table: the pages are laid
+         // out for a paper the printers and the PDF have.
+         const platform::PaperSize paper = platform::NearestPaper(pg.PageHeight, pg.PageWidth);
+         pg.PageHeight = paper.height;
+         pg.PageWidth = paper.width;
+       }},
       {47, [&] { ap.ScaleType = r.Text("AutoProcess", "ScaleType", "Variable"); }},
       {48, [&] { ap.MinAirScale = r.Single("AutoProcess", "MinAirScale", 20, "0"); }},
       {49, [&] { ap.MinSeisScale = r.Single("AutoProcess", "MinSeisScale", 20); }},

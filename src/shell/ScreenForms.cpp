@@ -1,11 +1,14 @@
 #include "shell/ScreenForms.h"
 
 #include <QDialog>
+#include <algorithm>
 #include <QFile>
 #include <QLayout>
 #include <QRegularExpression>
 #include <QIcon>
 #include <QLocale>
+#include <QMenuBar>
+#include <QScreen>
 #include <QWidget>
 
 #include "common/DateForms.h"
@@ -62,8 +65,28 @@ bool ToCodePage(const QString& text, std::string& bytes, QString* offending) {
 
 int Twips(const QWidget& widget, int twips) { return (twips * widget.logicalDpiX() + 720) / 1440; }
 
+QSize FrameExtra(const QWidget& window) { return window.frameGeometry().size() - window.size(); }
+
+QSize FitAboveStatusBar(QWidget& window, int statusBarPixels, QSize minimum) {
+  const QRect area = window.screen() ? window.screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  const QSize frame = FrameExtra(window);
+  window.resize(std::max({1, minimum.width(), area.width() - frame.width()}),
+                std::max({1, minimum.height(), area.height() - statusBarPixels - frame.height()}));
+  window.move(area.topLeft());
+  return frame;
+}
+
+int MenuBarHeight(const QMenuBar& bar, int width) {
+  return std::max(bar.sizeHint().height(), bar.heightForWidth(std::max(1, width)));
+}
+
 QIcon ThemeIcon(const QString& name) {
-  return QIcon::fromTheme(name, QIcon(QStringLiteral(":/icons/actions/%1.svg").arg(name)));
+  // Our own drawings come first: they are in colour, as the buttons have
+  // always been, where a theme's may be grey outlines that read as
+  // disabled. The theme fills in a name we have no drawing of.
+  const QString own = QStringLiteral(":/icons/actions/%1.svg").arg(name);
+  if (QFile::exists(own)) return QIcon(own);
+  return QIcon::fromTheme(name);
 }
 
 void UseDesktopIcons() {

@@ -3,6 +3,7 @@
 // decimal separator and the short date, and the settings' colour values.
 
 #include <QColor>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,7 @@
 
 class QDialog;
 class QIcon;
+class QMenuBar;
 class QWidget;
 
 #include "common/NumberFormat.h"
@@ -45,9 +47,23 @@ inline QString ProgramTitle() { return QStringLiteral("Quorvane 2003"); }
 
 // A length in twips as pixels of the widget's screen.
 int Twips(const QWidget& widget, int twips);
+// Sizes and places a window so that its frame, title bar included, covers
+// the screen's available area above a strip `statusBarPixels` high at the
+// bottom (the main window's status bar, which stays in sight); its inside
+// is never smaller than `minimum`. Before the window manager has framed the
+// window the frame adds nothing: the caller fits the window again when the
+// returned frame size changes.
+QSize FitAboveStatusBar(QWidget& window, int statusBarPixels, QSize minimum = {});
+// What the window manager's frame adds to the window's size.
+QSize FrameExtra(const QWidget& window);
 
-// An icon of the desktop's icon theme by its freedesktop name, or our own
-// drawing of it when the theme has none.
+// The height a window's menu bar takes at `width`, its titles as they are
+// now: one row, or more when a narrow window wraps them. The window lays
+// its controls out below it.
+int MenuBarHeight(const QMenuBar& bar, int width);
+
+// The icon of a freedesktop icon name: our own drawing of it, or the
+// desktop icon theme's when we have none.
 QIcon ThemeIcon(const QString& name);
 // Lets the icon lookup fall back on a full icon theme when the desktop
 // names none (or only the bare "hicolor" one).

@@ -1,7 +1,6 @@
 #include "shell/ViewFile.h"
 
 #include <QFileInfo>
-#include <QUrl>
 
 #include "shell/Workspace.h"
 
@@ -13,7 +12,7 @@ constexpr int kTextViewerFailed = 1628;
 
 bool ViewFile(const Workspace& ws, const QString& path, QWidget* owner) {
   QString error;
-  if (ws.desktop->Open(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), &error)) return true;
+  if (ws.desktop->OpenFile(QFileInfo(path).absoluteFilePath(), &error)) return true;
   ws.Messages().Inform(ws.Text(kTextViewerFailed) + QStringLiteral("\n\n") + error, kTextViewerFailed, owner);
   return false;
 }

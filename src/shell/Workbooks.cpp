@@ -1,6 +1,7 @@
 #include "shell/Workbooks.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 #include "common/RuntimeError.h"
@@ -10,12 +11,14 @@
 
 namespace quorvane::shell {
 
-QString SpreadsheetFolder(const Workspace& ws) {
-  return ws.SpreadsheetFolder.isEmpty() ? platform::ExportFolder::UserDefault() : ws.SpreadsheetFolder;
+QString ExportsFolder(const Workspace& ws) {
+  if (!ws.SpreadsheetFolder.isEmpty()) return ws.SpreadsheetFolder;
+  if (!ws.ProgramFolder.isEmpty()) return QDir(ws.ProgramFolder).filePath(QStringLiteral("Exports"));
+  return platform::ExportFolder::UserDefault();
 }
 
 QString ShowWorkbook(Workspace& ws, const platform::SheetModel& sheet, const QString& stem, QWidget* owner) {
-  const platform::ExportFolder folder(SpreadsheetFolder(ws));
+  const platform::ExportFolder folder(ExportsFolder(ws));
   QString path, error;
   try {
     path = folder.NewFile(stem, QStringLiteral("xlsx"), QDateTime::currentDateTime());
@@ -37,6 +40,8 @@ QString ShowWorkbook(Workspace& ws, const platform::SheetModel& sheet, const QSt
   return path;
 }
 
-void ClearEarlierWorkbooks(const Workspace& ws) { platform::ExportFolder(SpreadsheetFolder(ws)).ClearEarlier(); }
+void ClearEarlierWorkbooks(const Workspace& ws) {
+  platform::ExportFolder(ExportsFolder(ws)).ClearEarlier(QStringLiteral("xlsx"));
+}
 
 }  // namespace quorvane::shell

@@ -2,7 +2,8 @@
 // Showing a spreadsheet export: the sheet is saved as a new workbook in the
 // user's export folder and opened in the desktop's spreadsheet program,
 // where the user goes on with it; the program neither saves nor closes it
-// again. The folder's files stay until the program's next start.
+// again. The folder's workbooks stay until the program's next start. The
+// word-processor exports write their documents into the same folder.
 
 #include <QString>
 
@@ -19,8 +20,9 @@ struct Workspace;
 inline constexpr int kTextWorkbookNotSaved = 4940;
 inline constexpr int kTextWorkbookNotOpened = 4941;
 
-// The export folder of `ws` (its SpreadsheetFolder, or the user's default).
-QString SpreadsheetFolder(const Workspace& ws);
+// The export folder of `ws`: its SpreadsheetFolder when set, else the
+// program folder's "Exports" (the user's default without a program folder).
+QString ExportsFolder(const Workspace& ws);
 
 // Saves `sheet` as "<stem>-<date>-<time>.xlsx" in the export folder and asks
 // the desktop to open it. A failed save shows text 4940 with its cause and
@@ -28,7 +30,8 @@ QString SpreadsheetFolder(const Workspace& ws);
 // 4941 naming the file. Returns the saved file's path.
 QString ShowWorkbook(Workspace& ws, const platform::SheetModel& sheet, const QString& stem, QWidget* owner);
 
-// Removes the workbooks an earlier run left in the export folder (at start).
+// Removes the workbooks an earlier run left in the export folder (at
+// start); the documents stay.
 void ClearEarlierWorkbooks(const Workspace& ws);
 
 }  // namespace quorvane::shell

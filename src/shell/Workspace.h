@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/AnalysisResult.h"
 #include "common/StringTable.h"
@@ -69,7 +70,21 @@ struct BarReportInputs {
   float BarSeisScale = 20;        // seismic full scale in hundredths of in/s
 };
 
+// One row of the event summary: 24 whole numbers, laid out by the summary's
+// build for wave and bar-graph rows.
+inline constexpr int kSummaryColumns = 24;
+using SummaryRow = std::array<int32_t, kSummaryColumns>;
+
 struct Workspace {
+  // The printer's jobs take the paper of the page set-up the pages are laid
+  // out for.
+  Workspace() { printing.CurrentPrinter.FollowPage(&settings.Page); }
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
+  // A fresh state in place of this one; the printer goes on following this
+  // workspace's page set-up.
+  Workspace& operator=(Workspace&&) = default;
+
   StringTable strings = StringTable::BuiltIn();  // carries the LanguageOffset
   ProgramSettings settings;
   eventfile::EventWorkspace events;
@@ -87,8 +102,11 @@ struct Workspace {
   int16_t TraceCount = 0;
   float WaveScaleBottom = -1.2f;
   // The distance between neighbouring channel columns of the last column
-  // graph drawn (spectra, velocity-frequency, response spectra).
+  // graph drawn or read out (spectra, velocity-frequency, response spectra).
   float GraphLeftMargin = 0;
+  // The activated criterion slot (0..2) the criteria views show; it stays
+  // as chosen until the criteria view's option changes it.
+  int16_t SelectedCriterion = 0;
   // The answer of the last message box that asked (6 Yes, 7 No).
   int16_t MsgAnswer = 0;
   // The result of the last help call.
@@ -110,14 +128,22 @@ struct Workspace {
   int16_t PrintTransverse = -1;
   int16_t PrintVectorSum = -1;
   int32_t CriterionIndex = 0;
+  // The criterion the criteria editor chose last (a Set button or its
+  // graph): its name and band in whole hertz; and the highest criterion
+  // Index known to be in use, which the editor only ever raises.
+  QString CriterionName;
+  int16_t CriterionStartFreq = 0;
+  int16_t CriterionEndFreq = 0;
+  int16_t HighestCriterionIndex = 0;
   int16_t ResponseLowFreq = 1;
   int16_t ResponseHighFreq = 50;
 
   QString Brand = QStringLiteral("Karvel");          // "Karvel", or any other word for the other branding
   QString HelpFile = QStringLiteral("Quorvane2003");  // name of the help pages' folder
   QString ProgramFolder;  // per-user folder of the databases, logs and phone books
-  // Per-user folder of the spreadsheet exports' workbooks; empty: the
-  // user's default (platform::ExportFolder::UserDefault).
+  // Per-user folder of the exports (the spreadsheets' workbooks and the
+  // word processor's documents); empty: the program folder's "Exports"
+  // (shell::ExportsFolder).
   QString SpreadsheetFolder;
 
   // The main window's listed folder and selection, read by the windows that
@@ -132,6 +158,16 @@ struct Workspace {
   QString HeadingsCaller;
   int16_t HeadingsExclusive = 1;  // 1: use headings exclusively; 0: only for records without headings
   std::array<std::string, 6> BatchHeadings, SummaryHeadings, BarHeadings, TranscriptionHeadings, TransferHeadings;
+
+  // The event summary the summary windows build, load, review, print and
+  // export: rows 0..N (row 0 never filled; the filled rows end before the
+  // first whose column 1 is 0) and the upper-case file name of each row.
+  // Each writer dimensions both afresh; they outlive the windows.
+  std::vector<SummaryRow> SummaryTable = std::vector<SummaryRow>(1);
+  QStringList SummaryFileNames = QStringList(QString());
+  // The folder of the summary file window's lists, ending in a separator;
+  // empty until it first moves.
+  QString SummaryFolder;
 
   // The communications windows: the link's download state (folder, file
   // code, capture log, the record size of the last record check), the
@@ -190,12 +226,28 @@ struct Workspace {
 };
 
 // The printer choice of the workspace: its print state, page set-up,
-// message sink and texts; the page size is saved in `store`.
-inline platform::PrintEnvironment Printing(Workspace& ws, SettingsStore& store) {
-  return platform::PrintEnvironment{ws.printing, ws.settings.Page, *ws.messages, ws.strings,
-                                    [&store](const QString& section, const QString& key, const QString& value) {
-                                      store.SaveSetting(section, key, value);
-                                    }};
+// message sink and texts; the page size is saved in `store`. Printed to a
+// file, the report `report` proposes the listed folder and a name of the
+// report kind after the open record's name ("0312A001 Standard.pdf"; the
+// kind alone when `ofRecord` is false).
+inline platform::PrintEnvironment Printing(Workspace& ws, SettingsStore& store, const QString& report = {},
+                                           bool ofRecord = true) {
+  platform::PrintEnvironment env{ws.printing, ws.settings.Page, *ws.messages, ws.strings,
+                                 [&store](const QString& section, const QString& key, const QString& value) {
+                                   store.SaveSetting(section, key, value);
+                                 }};
+  env.fileFolder = ws.CurrentFolder;
+  if (!report.isEmpty()) {
+    QString name = report;
+    if (ofRecord) {
+      const QString record = FromCodePage(ws.events.Current.CurrentFileName);
+      const qsizetype dot = record.lastIndexOf(QLatin1Char('.'));
+      const QString stem = dot > 0 ? record.left(dot) : record;
+      if (!stem.isEmpty()) name = stem + QLatin1Char(' ') + report;
+    }
+    env.fileName = name + QStringLiteral(".pdf");
+  }
+  return env;
 }
 
 }  // namespace quorvane::shell

@@ -1,7 +1,5 @@
 #include "spectrumviews/CriteriaView.h"
 
-#include "analysiswindow/ViewSetup.h"
-
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -10,8 +8,10 @@
 #include <cmath>
 
 #include "analysis/HalfCycle.h"
+#include "analysiswindow/BandControls.h"
 #include "analysiswindow/Standardwave.h"
 #include "analysiswindow/ViewProcedures.h"
+#include "analysiswindow/ViewSetup.h"
 #include "common/Checked.h"
 #include "common/NumberFormat.h"
 #include "platform/widgets/SlotGuard.h"
@@ -23,8 +23,10 @@
 
 namespace quorvane::spectrumviews {
 
+using analysiswindow::BandControls;
 using analysiswindow::Standardwave;
 using analysiswindow::TwipsRect;
+namespace aw = analysiswindow;
 
 namespace {
 
@@ -33,11 +35,6 @@ enum CurvesText : int {
   kTextAnalysisType = 1253,
   kTextNoCriteria = 1285,
   kTextVelocityFrequency = 1286,
-  kTextStartNotNumber = 1614,
-  kTextEndNotNumber = 1615,
-  kTextStartAboveEnd = 1616,
-  kTextEndAboveHalfRate = 1617,
-  kTextStartBelowOne = 1618,
   kTextDominantUnits = 1643,
   kTextNotActivated = 1644,
   kTextFrequencyAxis = 3624,
@@ -52,15 +49,6 @@ bool AllInactive(const shell::Workspace& ws) {
   for (int16_t index : ws.settings.Startup.VFIndex)
     if (index != -1) return false;
   return true;
-}
-
-// A band bar set to `value`; a value outside the bar's range pins the bar
-// and keeps its own text in the box.
-void SetBandBar(Standardwave& w, int bar, int value) {
-  platform::VbScrollBar* b = w.VscrollFrequency[static_cast<size_t>(bar)];
-  b->SetValue(value);
-  QLineEdit* box = bar == 0 ? w.LowHz : w.UpHz;
-  box->setText(QString::number(value));
 }
 
 // Reports a failure of the criteria database once: again only after a read
@@ -112,14 +100,10 @@ void WindowFromBoxes(Standardwave& w) {
 }
 
 void ShowControls(Standardwave& w) {
-  for (const char* name : {"LabelWindow", "LabelAcousticScale", "LabelDB", "LabelSeismicScale", "LabelLocator",
-                           "LabelIPS", "LabelMMPS", "LeftTime", "RightTime", "Air_Scale", "Seis_Scale",
-                           "Seis_Scale_Metric", "Locator", "FrameAmplitudeAxis", "VScrollAir", "VscrollSeismic",
-                           "HScrollLocator", "VScrollTime_0", "VScrollTime_1"})
-    if (QWidget* c = w.Control(QString::fromLatin1(name))) c->hide();
-  for (const char* name : {"FrameAnalysis", "FrameFrequencyAxis", "LowHz", "UpHz", "LabelToHertz", "LabelHz",
-                           "VscrollFrequency_0", "VscrollFrequency_1"})
-    if (QWidget* c = w.Control(QString::fromLatin1(name))) c->show();
+  aw::HideWaveFormControls(w);
+  aw::ShowControls(w, {"FrameAmplitudeAxis"}, false);
+  aw::ShowControls(w, {"FrameAnalysis", "FrameFrequencyAxis"});
+  aw::ShowBandControls(w);
 }
 
 }  // namespace
@@ -154,8 +138,8 @@ std::vector<int> ActiveCriteria(const std::array<int16_t, 3>& vfIndex) {
 void ShowCriterionOptions(Standardwave& w, const CriteriaRead& read) {
   shell::Workspace& ws = w.Ws();
   const auto& vf = ws.settings.Startup.VFIndex;
-  const int16_t slot = ShownSlot(vf, ViewMemory::Of(w).SelectedCriterion);
-  ViewMemory::Of(w).SelectedCriterion = slot;
+  const int16_t slot = ShownSlot(vf, ws.SelectedCriterion);
+  ws.SelectedCriterion = slot;
   size_t next = 0;
   for (size_t k = 0; k < 3; ++k) {
     QRadioButton* option = w.OptionAnalysis[k];
@@ -181,17 +165,8 @@ bool LoadPoints(Standardwave& w) {
   shell::Workspace& ws = w.Ws();
   w.SetFullScales();
   WindowFromBoxes(w);
-  analysis::AnalysisStatus status;
-  {
-    platform::BusyPointer busy;
-    w.ShowFrameMessage(ws.Text(kTextCurvesTitle));
-    w.Command_CancelFrame->hide();
-    status = analysis::LoadCurvePoints(ws.events.Current, ws.analysis, w.Environment());
-    w.HideFrameMessage();
-  }
-  if (status.ok || status.cancelled) return status.ok;
-  ws.Messages().Inform(QString::fromStdString(status.description), status.textNumber, &w);
-  return false;
+  return aw::RunBusy(w, ws.Text(kTextCurvesTitle),
+                     [&] { return analysis::LoadCurvePoints(ws.events.Current, ws.analysis, w.Environment()); });
 }
 
 // The view the Curves commands run for the current mode: the comparison's
@@ -241,8 +216,7 @@ std::vector<int> DrawPoints(platform::OutputDevice& d, const LogPanel& panel, co
 }
 
 void SetBandFromCriterion(Standardwave& w, const graphs::CriterionRow& row) {
-  SetBandBar(w, 0, row.StartFrequency);
-  SetBandBar(w, 1, row.EndFrequency);
+  BandControls(w).Put(row.StartFrequency, row.EndFrequency);
 }
 
 }  // namespace
@@ -270,19 +244,15 @@ void Do_Curves(Standardwave& w) {
   ShowCriterionOptions(w, active.empty() ? CriteriaRead{} : ReadAndReport(w, active, false));
 
   // The band last drawn, not the criterion's own.
-  w.VscrollFrequency[0]->SetRange(kLowBarTop, kLowBarBottom);
-  w.VscrollFrequency[1]->SetRange(kHighBarTop, kHighBarBottom);
-  SetBandBar(w, 0, a.CurvesLowFreq);
-  SetBandBar(w, 1, a.CurvesHighFreq);
+  BandControls band(w);
+  band.SetLowRange(kLowBarTop, kLowBarBottom);
+  band.SetHighRange(kHighBarTop, kHighBarBottom);
+  band.Put(a.CurvesLowFreq, a.CurvesHighFreq);
 
   ShowControls(w);
-  analysiswindow::SplitPictures(w);
+  aw::SplitPictures(w);
   ws.events.Status.ModeFlag.clear();
-  if (ws.ProcessType == analysiswindow::ptStandard) w.RedrawAnalysis();
-  ws.ProcessType = analysiswindow::ptCurves;
-  w.Picture_Headings_Paint();
-  w.Picture_DataValues->Device().Cls();
-  w.Picture_DataValues_Paint();
+  aw::EnterView(w, aw::ptCurves);
 }
 
 void DrawCurves(Standardwave& w) {
@@ -291,31 +261,12 @@ void DrawCurves(Standardwave& w) {
   const auto& ev = ws.events.Current;
 
   // The band, checked before anything changes.
-  const auto low = shell::ScreenNumber(w.LowHz->text());
-  if (!low) {
-    ws.Inform(kTextStartNotNumber, &w);
-    return;
-  }
-  const auto high = shell::ScreenNumber(w.UpHz->text());
-  if (!high) {
-    ws.Inform(kTextEndNotNumber, &w);
-    return;
-  }
-  const int16_t wholeLow = CInt(*low);
-  const int16_t wholeHigh = CInt(*high);
-  if (wholeLow > wholeHigh) {
-    ws.Inform(kTextStartAboveEnd, &w);
-    return;
-  }
-  if (ev.SampleRate / 2.0 < wholeHigh) {
-    ws.Inform(kTextEndAboveHalfRate, &w);
-    return;
-  }
-  if (*low < 1) {
-    ws.Inform(kTextStartBelowOne, &w);
-    SetBandBar(w, 0, 1);
-    return;
-  }
+  const std::optional<aw::Band> band = BandControls(w).Check({ev.SampleRate, true, true});
+  if (!band) return;
+  const int16_t wholeLow = band->low;
+  const int16_t wholeHigh = band->high;
+  const double low = band->typedLow;
+  const double high = band->typedHigh;
 
   platform::BusyPointer busy;
   a.CurvesLowFreq = wholeLow;
@@ -347,14 +298,14 @@ void DrawCurves(Standardwave& w) {
   QString textBuffer = title;
 
   const PanelLayout layout = CurvesPanelLayout(n);
-  const double pitchBefore = ViewMemory::Of(w).GraphLeftMargin;
+  const double pitchBefore = ws.GraphLeftMargin;
   if (!layout.keepsScale) {
     d.SetScaleLeft(layout.left);
     d.SetScaleWidth(layout.width);
   }
-  if (!layout.keepsPitch) ViewMemory::Of(w).GraphLeftMargin = static_cast<float>(layout.pitch);
+  if (!layout.keepsPitch) ws.GraphLeftMargin = static_cast<float>(layout.pitch);
 
-  const LogPanel panel = MakePanel(*low, *high, wholeLow, wholeHigh, range, d.ScaleWidth());
+  const LogPanel panel = MakePanel(low, high, wholeLow, wholeHigh, range, d.ScaleWidth());
   const QString frequencyTitle = ws.Text(kTextFrequencyAxis) + QStringLiteral(" (Hz)");
 
   ViewMemory& memory = ViewMemory::Of(w);
@@ -379,10 +330,10 @@ void DrawCurves(Standardwave& w) {
     if (channelMarks.empty()) channelMarks = std::move(points);
     d.SetForeColor(0);
     d.SetDrawWidth(1);
-    d.SetScaleLeft(d.ScaleLeft() - ViewMemory::Of(w).GraphLeftMargin);
+    d.SetScaleLeft(d.ScaleLeft() - ws.GraphLeftMargin);
   }
   ws.events.Status.TextBuffer = textBuffer.toStdString();
-  memory.curves = MakeFrame(layout, pitchBefore, channels, *low, *high, range);
+  memory.curves = MakeFrame(layout, pitchBefore, channels, low, high, range);
   memory.marked = std::move(marked);
 }
 
@@ -397,7 +348,7 @@ void Readout(Standardwave& w, const LogGraphFrame& frame, float X, float Y) {
     d.SetScaleLeft(frame.scaleLeft);
     d.SetScaleWidth(frame.scaleWidth);
   }
-  if (frame.panels >= 2) ViewMemory::Of(w).GraphLeftMargin = static_cast<float>(frame.pitch);
+  if (frame.panels >= 2) w.Ws().GraphLeftMargin = static_cast<float>(frame.pitch);
   box.SetToolTipText(LogGraphReadout(frame, X, Y, w.Ws().strings));
 }
 
@@ -409,7 +360,7 @@ void ShowResponseData(Standardwave& w, float X, float Y) { Readout(w, ViewMemory
 void ChooseCriterion(Standardwave& w, int i) {
   if (i < 0 || i > 2) return;
   shell::Workspace& ws = w.Ws();
-  ViewMemory::Of(w).SelectedCriterion = static_cast<int16_t>(i);
+  ws.SelectedCriterion = static_cast<int16_t>(i);
   ws.CriterionIndex = ws.settings.Startup.VFIndex[static_cast<size_t>(i)];
   const CriteriaRead read = ReadAndReport(w, {ws.CriterionIndex}, false);
   if (!read.rows.empty() && read.rows.front()) SetBandFromCriterion(w, *read.rows.front());

@@ -27,31 +27,28 @@ double Decade(double v) { return std::round(Log10(v)); }
 }  // namespace
 
 graphs::VelocityRange ResponseVelocityRange(int16_t VFUnits, double ResponseMax) {
-  const bool low = ResponseMax <= 10;
-  if (VFUnits == 0) return low ? graphs::VelocityRange{0.01f, 10, false} : graphs::VelocityRange{0.1f, 100, false};
-  if (VFUnits == 1 && low) return {1, 1000, true};
-  return {10, 10000, true};
+  return graphs::ResponseVelocityRange(VFUnits, ResponseMax, 10);
 }
 
-PanelLayout CurvesPanelLayout(int panels) {
-  switch (panels) {
-    case 3: return {-0.7, 5.4, 1.8, false, false};
-    case 2: return {-0.4, 3.0, 1.5, false, false};
-    case 1: return {-0.17, 1.2, 0, true, false};
-    default: return {0, 1, 0, true, true};
+PanelLayout ColumnPanelLayout(analysiswindow::ColumnGraph graph, int panels) {
+  PanelLayout layout;
+  if (const auto scale = analysiswindow::ColumnBaseScale(graph, panels)) {
+    layout.left = scale->ScaleLeft;
+    layout.width = scale->ScaleWidth;
+    layout.keepsScale = false;
+    if (scale->GraphLeftMargin) {
+      layout.pitch = scale->Pitch;
+      layout.keepsPitch = false;
+    }
   }
+  return layout;
 }
 
 std::vector<int> PanelChannels(const std::array<QString, 4>& channelOrder, const std::array<bool, 3>& shown) {
   std::vector<int> channels;
-  for (const QString& entry : channelOrder) {
-    int ch = 0;
-    if (entry.startsWith(QLatin1Char('R'))) ch = 1;
-    if (entry.startsWith(QLatin1Char('V'))) ch = 2;
-    if (entry.startsWith(QLatin1Char('T'))) ch = 3;
-    if (ch && shown[static_cast<size_t>(ch - 1)] && std::find(channels.begin(), channels.end(), ch) == channels.end())
-      channels.push_back(ch);
-  }
+  for (const analysiswindow::Column& column :
+       analysiswindow::PlaceColumns(channelOrder, {false, shown[0], shown[1], shown[2]}, 1, true))
+    channels.push_back(column.channel);
   return channels;
 }
 

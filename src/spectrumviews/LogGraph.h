@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <array>
+#include "analysiswindow/ColumnGraphs.h"
 #include "graphs/CriteriaStore.h"
 #include "graphs/LogLogGraph.h"
 
@@ -41,8 +42,9 @@ class OutputDevice;
 namespace quorvane::spectrumviews {
 
 // The picture's horizontal base scale and the pitch between neighbouring
-// panels for n shown panels. `keepsPitch`: the pitch is left as it was (one
-// panel); `keepsScale`: the scale is left as it was (no panel).
+// panels for n shown panels, from the column-graph layout of `graph`.
+// `keepsPitch`: the pitch is left as it was (one panel); `keepsScale`: the
+// scale is left as it was (no panel).
 struct PanelLayout {
   double left = 0;
   double width = 1;
@@ -50,11 +52,16 @@ struct PanelLayout {
   bool keepsPitch = true;
   bool keepsScale = true;
 };
-PanelLayout CurvesPanelLayout(int panels);
+PanelLayout ColumnPanelLayout(analysiswindow::ColumnGraph graph, int panels);
+// The criteria graph's layout.
+inline PanelLayout CurvesPanelLayout(int panels) {
+  return ColumnPanelLayout(analysiswindow::ColumnGraph::VelocityFrequency, panels);
+}
 
 // The seismic channels of the graphs: 1 radial, 2 vertical, 3 transverse.
 // The channels in display order (first letters "R", "V", "T"; any other
-// entry is skipped) of those shown (`shown`[ch - 1]), each once.
+// entry is skipped) of those shown (`shown`[ch - 1]), each once: the
+// column-graph placement without the acoustic channel.
 std::vector<int> PanelChannels(const std::array<QString, 4>& channelOrder, const std::array<bool, 3>& shown);
 // The window's check box of channel `ch` (its caption titles the panel) and
 // the channel's colour.
@@ -116,7 +123,8 @@ inline bool HasBandWidth(const LogPanel& panel) { return panel.graph.highFreq > 
 // The response spectra view's velocity range by VFUnits and ResponseMax
 // (in/s, the largest peak of the band drawn): up to 10 in/s 0.01..10 in/s or
 // 1..1000 mm/s, above it 0.1..100 in/s or 10..10000 mm/s; any other VFUnits
-// takes 10..10000 mm/s.
+// takes 10..10000 mm/s. The printed page's table differs in its mm/s row
+// (graphs::ResponseVelocityRange says why).
 graphs::VelocityRange ResponseVelocityRange(int16_t VFUnits, double ResponseMax);
 
 // How a graph dresses its panel frame beyond the common parts.

@@ -39,11 +39,6 @@ class ViewMemory : public QObject {
   // and the criterion index without a row.
   bool reportedUnreadable = false;
   std::optional<int> reportedMissingIndex;
-  // The distance between neighbouring panels as the last graph or readout
-  // left it (GraphLeftMargin), and the activated criterion slot (0..2) the
-  // criteria view shows (SelectedCriterion).
-  float GraphLeftMargin = 0;
-  int16_t SelectedCriterion = 0;
 };
 
 }  // namespace quorvane::spectrumviews

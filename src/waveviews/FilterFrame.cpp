@@ -121,7 +121,7 @@ class FilterFrame : public QObject {
     }
 
     QString caption = ws.Text(kTextWaveFormAnalysis) + QStringLiteral(" [") +
-                      QString::fromStdString(ToUpperAscii(ws.events.Current.CurrentFileName)) + QStringLiteral("] ");
+                      QString::fromStdString(UCase(ws.events.Current.CurrentFileName)) + QStringLiteral("] ");
     ws.events.Status.TextBuffer.clear();
     printing::GetFilterText(ws.events, ws.strings);
     caption += QString::fromStdString(ws.events.Status.TextBuffer);

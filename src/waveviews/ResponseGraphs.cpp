@@ -38,20 +38,6 @@ float SpectrumValue(const analysis::AnalysisResult& r, int c, int f) {
   return r.AnalysisData.Inside(c, f) ? r.AnalysisData(c, f) : 0.0f;
 }
 
-spectrumviews::PanelLayout ResponsePanelLayout(int panels) {
-  spectrumviews::PanelLayout layout;
-  if (const auto scale = aw::ColumnBaseScale(aw::ColumnGraph::ResponseSpectra, panels)) {
-    layout.left = scale->ScaleLeft;
-    layout.width = scale->ScaleWidth;
-    layout.keepsScale = false;
-    if (scale->GraphLeftMargin) {
-      layout.pitch = *scale->GraphLeftMargin;
-      layout.keepsPitch = false;
-    }
-  }
-  return layout;
-}
-
 // One channel's curve across the panel at whole hertz: values at or below
 // the range's bottom run along the bottom line; there is no clipping at the
 // top.
@@ -84,9 +70,9 @@ std::optional<ResponseBand> CheckResponseBand(Standardwave& w) {
   ResponseBand b;
   b.wholeLow = checked->low;
   b.wholeHigh = checked->high;
-  // The axis takes the boxes' decimal values (they are numbers here).
-  b.low = shell::ScreenNumber(w.LowHz->text()).value_or(b.wholeLow);
-  b.high = shell::ScreenNumber(w.UpHz->text()).value_or(b.wholeHigh);
+  // The axis takes the boxes' decimal values.
+  b.low = checked->typedLow;
+  b.high = checked->typedHigh;
   return b;
 }
 
@@ -155,14 +141,13 @@ void DrawResponse(Standardwave& w) {
   d.SetFontBold(false);
 
   spectrumviews::ViewMemory& memory = spectrumviews::ViewMemory::Of(w);
-  const spectrumviews::PanelLayout layout = ResponsePanelLayout(n);
-  const double pitchBefore = memory.GraphLeftMargin;
+  const spectrumviews::PanelLayout layout = spectrumviews::ColumnPanelLayout(aw::ColumnGraph::ResponseSpectra, n);
+  const double pitchBefore = ws.GraphLeftMargin;
   if (!layout.keepsScale) {
     d.SetScaleLeft(layout.left);
     d.SetScaleWidth(layout.width);
   }
-  if (!layout.keepsPitch) memory.GraphLeftMargin = static_cast<float>(layout.pitch);
-  ws.GraphLeftMargin = memory.GraphLeftMargin;
+  if (!layout.keepsPitch) ws.GraphLeftMargin = static_cast<float>(layout.pitch);
 
   const spectrumviews::LogPanel panel =
       spectrumviews::MakePanel(band->low, band->high, band->wholeLow, band->wholeHigh, range, d.ScaleWidth());
@@ -201,7 +186,7 @@ void DrawResponse(Standardwave& w) {
     }
     d.SetForeColor(0);
     d.SetDrawWidth(1);
-    d.SetScaleLeft(d.ScaleLeft() - memory.GraphLeftMargin);
+    d.SetScaleLeft(d.ScaleLeft() - ws.GraphLeftMargin);
   }
   memory.response = spectrumviews::MakeFrame(layout, pitchBefore, channels, band->low, band->high, range);
   ResponseMemory::Of(w).drawnBand = ResponseMemory::Band{band->wholeLow, band->wholeHigh};

@@ -1,5 +1,6 @@
 #include "waveviews/ResponseList.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "common/NumberFormat.h"
 #include "common/TextUtil.h"
 #include "platform/drawing/OutputDevice.h"
+#include "platform/widgets/ListGrid.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/Environments.h"
 #include "shell/Help.h"
@@ -32,6 +34,9 @@ QString T(const shell::Workspace& ws, int number) { return ws.Text(number); }
 
 // A number with the blank that stands for its sign.
 QString Signed(long long n) { return QString::fromStdString(Str(n)); }
+
+// Room a grid cell keeps around its text, in pixels.
+constexpr int kCellPadding = 12;
 
 // A date or time field of the event header as a whole number.
 int Field(const std::string& text) { return TextToWhole(text); }
@@ -80,7 +85,7 @@ class Printout {
       if (!line.empty()) Centred(shell::FromCodePage(line), 50);
     d_.SetFontSize(10);
     d_.Print();
-    Centred(QString::fromStdString(ToUpperAscii(ev.CurrentFileName)), 50);
+    Centred(QString::fromStdString(UCase(ev.CurrentFileName)), 50);
 
     const CivilDate date = DateSerial(Field(ev.EventYear), Field(ev.EventMonth), Field(ev.EventDay));
     const QString gap = QStringLiteral("     ");
@@ -157,16 +162,10 @@ ResponseList::ResponseList(shell::Workspace& ws, shell::SettingsStore& store, st
   setObjectName(QStringLiteral("ResponseList"));
   setWindowTitle(QStringLiteral("Response Spectra Values"));
   shell::SetBrandIcon(*this, ws_.Brand);
-  MSFlexGrid1 = new QTableWidget(this);
-  MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-  MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  MSFlexGrid1->verticalHeader()->hide();
-  MSFlexGrid1->horizontalHeader()->hide();
-  // Clicking a title does not select a whole column.
-  MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+  MSFlexGrid1 = platform::NewListGrid("MSFlexGrid1", this);
   Command_Print = new QPushButton(QStringLiteral("Print"), this);
   Command_Print->setObjectName(QStringLiteral("Command_Print"));
-  Command_Print->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
+  Command_Print->setIcon(shell::ThemeIcon(QStringLiteral("document-print")));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(MSFlexGrid1);
   layout->addWidget(Command_Print, 0, Qt::AlignLeft);
@@ -199,6 +198,14 @@ void ResponseList::ShowResponseData() {
     bold.setBold(true);
     item->setFont(bold);
     MSFlexGrid1->setItem(0, c, item);
+    // A heading wider than its design column widens the column, and the
+    // heading row takes the height of its lines.
+    const QFontMetrics fm(bold);
+    int widest = 0;
+    const QStringList lines = item->text().split(QLatin1Char('\n'));
+    for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
+    MSFlexGrid1->setColumnWidth(c, std::max(MSFlexGrid1->columnWidth(c), widest + kCellPadding));
+    MSFlexGrid1->setRowHeight(0, std::max(MSFlexGrid1->rowHeight(0), fm.lineSpacing() * static_cast<int>(lines.size()) + kCellPadding));
   }
   ws_.events.Status.TextBuffer = ws_.strings.Text(kTextListResponse);
   DoPSRVAmps();
@@ -229,7 +236,7 @@ void ResponseList::keyPressEvent(QKeyEvent* event) {
 }
 
 platform::PrintOutcome ResponseList::Command_Print_Click() {
-  platform::PrintEnvironment env = shell::Printing(ws_, store_);
+  platform::PrintEnvironment env = shell::Printing(ws_, store_, QStringLiteral("Response List"));
   platform::PrintStyle style;
   style.setOutputDevice = false;
   style.hourglass = true;

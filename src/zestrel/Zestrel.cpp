@@ -711,9 +711,7 @@ void Zestrel::CmdBrowse_Click(int index) {
       if (folder.startsWith(DataDrive->itemText(i)) &&
           (DataDrive->currentIndex() < 0 || DataDrive->itemText(i).size() >= DataDrive->currentText().size()))
         DataDrive->setCurrentIndex(i);
-    const QModelIndex at = folders_->index(folder);
-    DataDirectory->setCurrentIndex(at);
-    DataDirectory->scrollTo(at);
+    shell::ShowFolder(*DataDirectory, *folders_, folder);
   }
   DataDirectory->setFocus();
 }
@@ -914,8 +912,9 @@ void Zestrel::CmdReview_Click() {
   message.subject = Text(kTextMailSubject);
   message.body = QString::fromStdString(row->message);
   for (const std::string& path : row->attachments) message.attachments << QString::fromStdString(path);
-  // The mail program reports its own troubles; the row stays either way.
-  env_.mail->Send(message);
+  // The mail program reports its own troubles once it runs; one that cannot
+  // be started is reported here. The row stays either way.
+  if (!env_.mail->Send(message)) Inform(0, platform::MailNotStartedText());
   MSFlexGrid1->selectRow(emails_.CurrentRow() - 1);
 }
 

@@ -72,7 +72,7 @@ TEST_F(Save, ProposesTheEventsNameWithTheExtensionAndOffersTheFile) {
   EXPECT_EQ(log[1].text, "The file is stored as " + Path("x.pvf") + ".  Do you want to view it?");
   EXPECT_EQ(log[1].number, 1626);
   ASSERT_EQ(desktop->Requests().size(), 1u);
-  EXPECT_EQ(desktop->Requests()[0].kind, "open");
+  EXPECT_EQ(desktop->Requests()[0].kind, "file");
   EXPECT_EQ(desktop->Requests()[0].args.value(0), Path("x.pvf"));
 }
 

@@ -34,21 +34,20 @@ TEST_F(Scales, TypedScalesAreCheckedAgainstTheirBoundsAndTakenOver) {
     int bar;                 // the seismic or acoustic bar afterwards
     const char* shown;       // the box's text afterwards
     int message;             // 0 for none
-    bool skip;               // SkipValidation afterwards
   };
   const Case cases[] = {
-      {"Air_Scale", "160", 160, "160", 0, false},
-      {"Air_Scale", "161", 120, "120", 1268, true},
-      {"Air_Scale", "108", 108, "108", 0, false},  // the bar takes every level the box accepts
-      {"Air_Scale", "abc", 120, "120", 1268, true},
-      {"Seis_Scale", "0.2", 20, "0.20", 0, false},
-      {"Seis_Scale", "0.05", 5, "0.05", 0, false},
-      {"Seis_Scale", "0.04", 25, "0.25", 1610, true},
-      {"Seis_Scale", "20.5", 25, "0.25", 1610, true},
-      {"Seis_Scale", "xyz", 25, "0.25", 1610, true},
-      {"Seis_Scale_Metric", "5.08", 20, "5.08", 0, false},
-      {"Seis_Scale_Metric", "1.26", 25, "6.35", 1610, false},  // put back, the focus moves on
-      {"Seis_Scale_Metric", "?", 25, "6.35", 1610, false},
+      {"Air_Scale", "160", 160, "160", 0},
+      {"Air_Scale", "161", 120, "120", 1268},
+      {"Air_Scale", "108", 108, "108", 0},  // the bar takes every level the box accepts
+      {"Air_Scale", "abc", 120, "120", 1268},
+      {"Seis_Scale", "0.2", 20, "0.20", 0},
+      {"Seis_Scale", "0.05", 5, "0.05", 0},
+      {"Seis_Scale", "0.04", 25, "0.25", 1610},
+      {"Seis_Scale", "20.5", 25, "0.25", 1610},
+      {"Seis_Scale", "xyz", 25, "0.25", 1610},
+      {"Seis_Scale_Metric", "5.08", 20, "5.08", 0},
+      {"Seis_Scale_Metric", "1.26", 25, "6.35", 1610},  // put back, the focus moves on
+      {"Seis_Scale_Metric", "?", 25, "6.35", 1610},
   };
   for (const Case& c : cases) {
     Standardwave& w = Open();
@@ -61,7 +60,7 @@ TEST_F(Scales, TypedScalesAreCheckedAgainstTheirBoundsAndTakenOver) {
     const bool acoustic = QString::fromLatin1(c.box) == "Air_Scale";
     EXPECT_EQ((acoustic ? w.VScrollAir : w.VscrollSeismic)->Value(), c.bar) << c.box << " " << c.typed;
     EXPECT_EQ(box->text(), c.shown) << c.box << " " << c.typed;
-    EXPECT_EQ(w.SkipValidation(), c.skip) << c.box << " " << c.typed;
+    EXPECT_FALSE(w.SkipValidation()) << c.box << " " << c.typed;
     if (c.message) {
       EXPECT_EQ(MessageNumbers(), std::vector<int>{c.message}) << c.typed;
       EXPECT_EQ(Traces(), 0u) << "nothing is redrawn";
@@ -76,13 +75,18 @@ TEST_F(Scales, TypedScalesAreCheckedAgainstTheirBoundsAndTakenOver) {
   EXPECT_EQ(window->Seis_Scale->text(), "0.20");
 }
 
-TEST_F(Scales, ARejectedEntryLetsTheNextBoxPassUnchecked) {
+// One rejected entry gives one message, and the next entry, in any box, is
+// checked and taken.
+TEST_F(Scales, ARejectedEntryLeavesTheNextEntryChecked) {
   Standardwave& w = Open();
   Enter(w.Seis_Scale, "letters");
-  ASSERT_TRUE(w.SkipValidation());
-  Enter(w.Air_Scale, "999");
   EXPECT_EQ(MessageNumbers(), std::vector<int>{1610});
-  EXPECT_FALSE(w.SkipValidation());
+  Enter(w.Air_Scale, "999");
+  EXPECT_EQ(MessageNumbers(), (std::vector<int>{1610, 1268}));
+  Enter(w.Seis_Scale, "2");
+  EXPECT_EQ(MessageNumbers().size(), 2u);
+  EXPECT_EQ(w.VscrollSeismic->Value(), 200);
+  EXPECT_EQ(w.Seis_Scale_Metric->text(), "50.80");
 }
 
 TEST_F(Scales, AScrollStepShowsTheValueAndRedrawsNothing) {

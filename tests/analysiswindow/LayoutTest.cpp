@@ -5,6 +5,8 @@
 #include <QScreen>
 
 #include "WindowFixture.h"
+#include "analysiswindow/ViewSetup.h"
+#include "support/WindowLook.h"
 
 namespace quorvane::analysiswindow::testing {
 namespace {
@@ -57,9 +59,11 @@ TEST_F(Layout, AResizeAddsTheChangeOfSizeToThePanels) {
   EXPECT_DOUBLE_EQ(w.Geometry("Text1_3").left, box.left + dW);
   EXPECT_DOUBLE_EQ(w.Geometry("Text_Convert_0").top, convert.top + dH);
   EXPECT_DOUBLE_EQ(w.Geometry("Picture_Headings").width, w.FormWidth());
-  // The lower picture reaches down to the window less the status bar.
+  // The lower picture reaches down to the window's bottom less the design's
+  // margin (the window itself ends above the status bar).
   const TwipsRect data = w.Geometry("Picture_DataValues");
-  EXPECT_DOUBLE_EQ(data.top + data.height, w.FormHeight() - 300);
+  EXPECT_DOUBLE_EQ(data.top + data.height, w.FormHeight() - 48);
+  EXPECT_DOUBLE_EQ(data.height, 432);
   EXPECT_DOUBLE_EQ(w.BasicDataHeight, data.height);
   // The frames stand in the middle.
   for (const char* name : {"FrameMessage", "FrameFilter", "FrameResponse"}) {
@@ -108,12 +112,45 @@ TEST_F(Layout, AResizeInAViewMakesItsHeightsTheBasicOnes) {
 TEST_F(Layout, TheWindowFillsTheScreenAboveTheStatusBar) {
   ws.status->SetHeightTwips(450);
   Standardwave& w = Open();
-  const QRect screen = w.screen()->geometry();
-  EXPECT_EQ(w.width(), screen.width());
-  EXPECT_EQ(w.height(), screen.height() - 30);
-  EXPECT_EQ(w.pos(), QPoint(0, 0));
+  const QRect screen = w.screen()->availableGeometry();
+  // The frame, title bar included, ends above the status bar.
+  EXPECT_EQ(w.frameGeometry().width(), screen.width());
+  EXPECT_EQ(w.frameGeometry().height(), screen.height() - 30);
+  EXPECT_EQ(w.frameGeometry().topLeft(), screen.topLeft());
   // The first pass stretched the design layout by the whole difference.
   EXPECT_DOUBLE_EQ(w.Geometry("Picture_WaveForm").width, 8052 + w.FormWidth() - 11580);
+}
+
+// At the default font every visible caption is shown whole and clear of
+// the other controls: the left panel with its channel and "Inverted" boxes,
+// the option frames of the spectrum views, the filter and response frames;
+// and the menu bar can be reached.
+TEST_F(Layout, CaptionsAreWholeAndClearAndTheMenuBarCanBeReached) {
+  for (int offset : {0, 5000, 10000, 20000}) {
+    ws.strings.SetLanguageOffset(static_cast<int16_t>(offset));
+    Standardwave& w = Open();
+    QApplication::processEvents();
+    EXPECT_EQ(testsupport::MenuBarFaults(w).join(" | ").toStdString(), "") << offset;
+    const auto faults = [&w] {
+      return (testsupport::CutCaptions(w) + testsupport::OverlappingCaptions(w)).join(" | ").toStdString();
+    };
+    EXPECT_EQ(faults(), "") << "basic view, language " << offset;
+    // The spectrum views' option frames and band boxes in the left panel.
+    HideWaveFormControls(w);
+    ShowBandControls(w);
+    ShowOptionFrames(w);
+    EXPECT_EQ(faults(), "") << "option frames, language " << offset;
+    for (const char* name : {"FrameFilter", "FrameResponse"}) {
+      w.Control(name)->show();
+      w.Control(name)->raise();
+      EXPECT_EQ((testsupport::CutCaptions(*w.Control(name)) + testsupport::OverlappingCaptions(*w.Control(name)))
+                    .join(" | ")
+                    .toStdString(),
+                "")
+          << name << ", language " << offset;
+      w.Control(name)->hide();
+    }
+  }
 }
 
 }  // namespace

@@ -99,12 +99,11 @@ TEST_F(TimeWindow, TimeBoxesRefuseWhatIsNoWindow) {
     sink->ClearLog();
     platform::ValidatedBox* box = c.left ? w.LeftTime : w.RightTime;
     Enter(box, QString::fromLatin1(c.text));
+    EXPECT_FALSE(w.SkipValidation()) << c.text;
     if (c.message) {
       EXPECT_EQ(MessageNumbers(), std::vector<int>{c.message}) << c.text;
-      EXPECT_TRUE(w.SkipValidation());
     } else {
       EXPECT_TRUE(MessageNumbers().empty()) << c.text << ": " << Messages().join('|').toStdString();
-      EXPECT_FALSE(w.SkipValidation());
     }
     if (c.message || std::string(c.text) == "1.5") {
       EXPECT_EQ(box->text(), QString::fromLatin1(c.shown)) << c.text;
@@ -112,13 +111,14 @@ TEST_F(TimeWindow, TimeBoxesRefuseWhatIsNoWindow) {
   }
 }
 
-TEST_F(TimeWindow, ARejectedEntryLetTheNextBoxPassUnchecked) {
+TEST_F(TimeWindow, ARejectedEntryLeavesTheNextEntryChecked) {
   Standardwave& w = Open();
   Enter(w.LeftTime, "abc");
-  ASSERT_TRUE(w.SkipValidation());
   Enter(w.RightTime, "nonsense");
-  EXPECT_EQ(MessageNumbers(), std::vector<int>{1278});
-  EXPECT_FALSE(w.SkipValidation());
+  EXPECT_EQ(MessageNumbers(), (std::vector<int>{1278, 1295}));
+  Enter(w.LeftTime, "1.5");
+  EXPECT_EQ(MessageNumbers().size(), 2u);
+  EXPECT_EQ(w.LeftTime->text(), "1.5000");
 }
 
 TEST_F(TimeWindow, AnAcceptedTimeMovesItsBarAndRedraws) {

@@ -142,6 +142,8 @@ TEST_F(BarOutputsTest, ThePreviewPrintsThroughTheOpenWindow) {
     EXPECT_EQ(ws.BarReport.BarShowVectorSum, 0);
     EXPECT_EQ(ws.BarReport.BarShowSeismic, -1);
     EXPECT_FLOAT_EQ(ws.BarReport.BarSeisScale, 50);
+    // The acoustic scale the box shows, as Print and Preview take it.
+    EXPECT_EQ(ws.BarReport.BarAirScale, 140);
     EXPECT_EQ(ws.printing.ReportName, "Word Bar Graph");
     window.reset();
   }

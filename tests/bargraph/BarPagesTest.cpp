@@ -167,6 +167,40 @@ TEST_F(BarPageFixture, InformationBlock) {
   EXPECT_FALSE(HasText("Last Calibration Date: 10/15/2026"));
 }
 
+// The information line keeps inside the page frame: a longer one (a long
+// record name, a language with longer words) takes a smaller font, half a
+// point at a time, never below 6 points. The lines after it keep theirs.
+TEST_F(BarPageFixture, TheInformationLineKeepsInsideTheFrame) {
+  struct Case {
+    const char* name;
+    double points;
+  } const cases[] = {// 110 glyphs besides the name, 10 twips wide a point; the frame is 10800 wide
+                     {"bg1.bar", 9},
+                     {"a-rather-long-record-name.bar", 7.5},
+                     {nullptr, 6}};
+  for (const Case& c : cases) {
+    const std::string name = c.name ? std::string(c.name) : std::string(120, 'x') + ".bar";
+    ws.events.Current.CurrentFileName = name;
+    rec.recording->Clear();
+    PrintBarGraph(ws);
+    std::optional<TextOp> line;
+    for (const TextOp& t : rec.OpsOf<TextOp>())
+      if (t.text.startsWith("File: ")) line = t;
+    ASSERT_TRUE(line) << name;
+    EXPECT_DOUBLE_EQ(line->font.size, c.points) << name;
+    if (c.name) {
+      EXPECT_GE(line->x, 720) << name;
+      EXPECT_LE(line->x + line->w, 12240 - 720) << name;
+    }
+    // The peak line's indent is still measured in the 11-point bold font.
+    for (const TextOp& t : rec.OpsOf<TextOp>()) {
+      if (t.text.startsWith("Peak Amplitudes")) {
+        EXPECT_DOUBLE_EQ(t.x, 720 + 110) << name;
+      }
+    }
+  }
+}
+
 TEST_F(BarPageFixture, EmptyRecordsAndScalesDrawPanesWithoutBars) {
   struct Case {
     int bars;

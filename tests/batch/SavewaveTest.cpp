@@ -263,7 +263,7 @@ TEST_F(SavewaveTest, ViewAndDeleteTheListedTextFiles) {
   EXPECT_TRUE(w.Command_ViewFile->isEnabled());
   w.Command_ViewFile->click();
   ASSERT_EQ(desktop->Requests().size(), 1u);
-  EXPECT_EQ(desktop->Requests()[0].kind, "open");
+  EXPECT_EQ(desktop->Requests()[0].kind, "file");
   EXPECT_TRUE(desktop->Requests()[0].args.value(0).endsWith("/out/b.txt"));
   // The desktop cannot open it: text 1628 and why.
   desktop->answer = [](const platform::RecordingDesktop::Request&) { return false; };

@@ -14,6 +14,26 @@ TEST(TextUtil, FixedTextCountsCharactersNotBytes) {
   EXPECT_EQ(FixedText("ab", 4), "ab  ");
   EXPECT_EQ(FixedText("Événement", 3), "Évé");
   EXPECT_EQ(Utf8Length("Événement"), 9u);
+  EXPECT_EQ(Utf8Mid("Événement", 1, 3), "vén");
+  EXPECT_EQ(Utf8Mid("Événement", 7, 5), "nt");
+  EXPECT_EQ(Utf8Mid("Événement", 12, 5), "");
+}
+
+TEST(TextUtil, UCaseCapitalisesEveryLetterAsNamesAreShown) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"relevé.bar", "RELEVÉ.BAR"},
+      {"àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþ", "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞ"},
+      {"ÿ œ š ž", "Ÿ Œ Š Ž"},          // the code page's own extra letters
+      {"ß ÷ µ 1-2_x", "ß ÷ µ 1-2_X"},  // no one-letter capital, or no letter
+      {"łódź ĳ ŉ ı", "ŁÓDŹ Ĳ ŉ ı"},    // Latin Extended-A, both pairings
+      {"σεισμός жук", "ΣΕΙΣΜΌΣ ЖУК"},
+      {"a\xff\x80" "b", "A\xff\x80" "B"},  // stray bytes stay as they are
+  };
+  for (const Case& c : cases) EXPECT_EQ(UCase(c.in), c.out) << c.in;
 }
 
 TEST(TextUtil, CodePageBytesRoundTripThroughUtf8) {

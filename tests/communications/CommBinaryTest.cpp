@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -23,8 +24,10 @@
 #include "communications/Comm_Binary.h"
 #include "communications/PhoneBook.h"
 #include "communications/StorageFolders.h"
+#include "platform/files/FileSystem.h"
 #include "support/ModemSimulator.h"
 #include "support/UnitSimulator.h"
+#include "support/WindowLook.h"
 
 namespace quorvane::communications {
 namespace {
@@ -131,6 +134,29 @@ TEST_F(CommBinaryTest, OpensOnTheMainWindowsFolderWithItsEventFilesAndThePortAtT
   EXPECT_EQ(Menu(*w, "Menu_Telephone_Download_Reset")->text(), "Reset Oldest Event Counter");
   EXPECT_FALSE(Find<QPushButton>(*w, "StopDownload")->isVisible());
   EXPECT_FALSE(Find<QGroupBox>(*w, "Frame_Headings")->isVisible());
+}
+
+// The window as a user sees it: its menu bar reachable above the frames and
+// the terminal, every caption whole and clear of the others (the phone book
+// among them), and the folder list showing the chosen folder's name.
+TEST_F(CommBinaryTest, TheMenuBarCanBeReachedTheCaptionsAreWholeAndTheFolderShows) {
+  const QString deep = data + "/Quarry North/Bench 4 shots/2026 December";
+  QDir().mkpath(deep);
+  ws.CurrentFolder = deep + "/";  // the window opens on the main window's folder
+  for (int offset : {0, 5000, 10000, 20000}) {
+    ws.strings.SetLanguageOffset(static_cast<int16_t>(offset));
+    auto w = Open();
+    QApplication::processEvents();
+    EXPECT_EQ(ts::MenuBarFaults(*w).join(" | ").toStdString(), "") << offset;
+    EXPECT_EQ((ts::CutCaptions(*w) + ts::OverlappingCaptions(*w)).join(" | ").toStdString(), "") << offset;
+    Menu(*w, "Menu_Options_Modem")->trigger();
+    auto* book = Find<QGroupBox>(*w, "Frame_Modem");
+    ASSERT_TRUE(book->isVisible());
+    EXPECT_EQ(ts::CutCaptions(*book).join(" | ").toStdString(), "") << offset;
+    book->hide();
+  }
+  auto w = Open();
+  EXPECT_EQ(ts::FolderShownFault(*Find<QTreeView>(*w, "Dir1"), "2026 December").toStdString(), "");
 }
 
 TEST_F(CommBinaryTest, CaptionsFollowTheLanguage) {
@@ -508,7 +534,7 @@ TEST(StorageFolders, DeletionStopsAtTheFirstFailureWithTheSystemsReason) {
   Touch(dir.filePath("a"));
   Touch(dir.filePath("c"));
   QString error;
-  EXPECT_FALSE(DeleteFolder(dir.path(), {"a", "b", "c"}, error));
+  EXPECT_FALSE(platform::FileSystem().DeleteFolder(dir.path(), {"a", "b", "c"}, error));
   EXPECT_EQ(error, "No such file or directory: " + dir.filePath("b"));
   EXPECT_FALSE(QFile::exists(dir.filePath("a")));
   EXPECT_TRUE(QFile::exists(dir.filePath("c")));

@@ -8,10 +8,12 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include "communications/Communications_Simple.h"
 #include "platform/widgets/PictureBox.h"
 #include "support/UnitSimulator.h"
+#include "support/WindowLook.h"
 
 namespace quorvane::communications {
 namespace {
@@ -105,6 +107,24 @@ TEST_F(SimpleDownloadTest, TheFinderListsTheRecordsAndTheMarkedOnesAreDownloaded
   EXPECT_TRUE(shown);
   EXPECT_EQ(ws.identity.InstSerialNumber, 1234);
   EXPECT_EQ(ws.events.Status.ModeFlag, (QDir(data).absolutePath() + "/").toStdString());
+  EXPECT_TRUE(UnitBackInRunMode());
+}
+
+// The simple window as a user sees it: every caption whole and clear of the
+// others, and the folder list tall enough to show the chosen folder, its
+// name in view.
+TEST_F(SimpleDownloadTest, TheCaptionsAreWholeAndTheFolderListShowsTheChosenFolder) {
+  const QString deep = data + "/Quarry North/Bench 4 shots/2026 December";
+  QDir().mkpath(deep);
+  ws.CurrentFolder = deep + "/";
+  const bool shown = Run([&](Communications_Simple& w) {
+    EXPECT_EQ((ts::CutCaptions(w) + ts::OverlappingCaptions(w)).join(" | ").toStdString(), "");
+    auto* tree = Find<QTreeView>(w, "Dir1");
+    EXPECT_EQ(ts::FolderShownFault(*tree, "2026 December").toStdString(), "");
+    EXPECT_GE(tree->viewport()->height(), 5 * tree->visualRect(tree->currentIndex()).height())
+        << "the folders around it show too";
+  });
+  EXPECT_TRUE(shown);
   EXPECT_TRUE(UnitBackInRunMode());
 }
 

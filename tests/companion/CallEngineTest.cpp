@@ -332,6 +332,56 @@ TEST(CallEngine, AMissingSmsFolderIsLoggedAndTheEmailStillBuilt) {
   EXPECT_EQ(r.unit.Acknowledged(), 10);
 }
 
+// The event check and the binary record end with their replies: neither
+// waits for the silence, also when the check reply comes in two bursts and
+// the record pauses in its middle for less than the silence. The printed
+// form has no end of its own and ends with the silence.
+TEST(CallEngine, RepliesEndWhenTheyAreComplete) {
+  for (const bool binary : {true, false}) {
+    SCOPED_TRACE(binary ? "binary" : "printed");
+    CallRig r(CallerWithEvents(0x00A5, {10, 11}, 11, 9));
+    r.Record(165).Binary = binary;
+    std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> logged;
+    r.host.onLog = [&](std::string_view text) { logged.emplace_back(std::string(text), r.clock.now); };
+    // When the log got its `nth` text (from 0) that starts with `start`.
+    auto when = [&](const std::string& start, int nth = 0) {
+      for (const auto& [text, time] : logged)
+        if (text.rfind(start, 0) == 0 && nth-- == 0) return time;
+      ADD_FAILURE() << "not logged: " << start;
+      return std::chrono::steady_clock::time_point{};
+    };
+    const auto unitReply = r.line.respond;
+    r.line.respond = [&](const std::string& w) {
+      std::string out = unitReply(w);
+      const size_t half = w == "011 YC\r" ? 11 : out.size() / 2;
+      if ((w == "011 YC\r" || w == "011 YD\r" || w == "YA\r") && out.size() > half) {
+        r.line.Later(std::chrono::milliseconds(300), out.substr(half));
+        out.resize(half);
+      }
+      return out;
+    };
+    r.Call();
+    const std::string extension = binary ? ".dtb" : ".dta";
+    const std::string preamble = binary ? "" : "\"Compressed\",\"y\"\r\n\"\",\"\",\"\"\r\n";
+    for (int n : {10, 11})
+      EXPECT_EQ(r.File("SITE0" + std::to_string(n) + extension),
+                preamble + (binary ? r.unit.Record(n) : r.unit.Printed(n)) + "\r\n")
+          << n;
+    const auto silence = std::chrono::milliseconds(1000);  // CommDelay
+    const auto pause = std::chrono::milliseconds(300);
+    // Each event: the base command and its wait, the check, the record.
+    EXPECT_LT(when("Event Check Passed", 0) - when("Event 10"), silence + pause);
+    EXPECT_LT(when("Event Check Passed", 1) - when("Event 11"), silence + 2 * pause);
+    const auto record = when("Saving Event: " + r.dir.path().toStdString() + "/SITE011") -
+                        when("Starting Download of Event 011");
+    if (binary) {
+      EXPECT_LT(record, silence);
+    } else {
+      EXPECT_GT(record, silence);
+    }
+  }
+}
+
 TEST(CallEngine, HexadecimalDownloadsAreReadableEventFiles) {
   CallRig r(CallerWithEvents(0x00A5, {10, 11}, 11, 9));
   r.Record(165).Binary = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <vector>
 
 #include "companion/LineRig.h"
 #include "eventfile/EventReader.h"
@@ -90,6 +91,30 @@ TEST(CallLine, ABinaryCallOfThreeEventsSavesTheFilesAndItsNotices) {
   EXPECT_LT(r.host.LogText().find("RING"), r.host.LogText().find("YX 00A5 012 009"));
   EXPECT_TRUE(r.modem.AwaitCallsEnded(1, std::chrono::seconds(5)));
   EXPECT_TRUE(r.serial.Notification());
+}
+
+// The unit's data at the line's own pace (9600 bit/s): eight events, each
+// check and record read to its own end, each file the record the unit sent.
+TEST(CallLine, APacedCallOfEightEventsSavesEachRecordByteForByte) {
+  std::vector<int> events;
+  for (int n = 0; n < 8; ++n) events.push_back(n);
+  LineRig::Options options;
+  options.pace = true;
+  LineRig r(CallerWithEvents(0x00A5, events, 7, 340, 72), options);
+  // 200 ms of silence at this scale: room for a loaded machine between two
+  // batches of the unit's bytes.
+  r.settings.CommDelay = 20;
+  ASSERT_TRUE(InsertRecord(r.db, r.OwnRecord(165)));
+  ASSERT_TRUE(r.Call({}, 1, std::chrono::seconds(120))) << r.host.LogText();
+  const CallRecord& call = r.engine->Calls().at(0);
+  EXPECT_EQ(call.status, "");
+  ASSERT_EQ(call.events.size(), 8u);
+  for (int n : events) {
+    const QString name = QString("SITE%1.dtb").arg(n, 3, 10, QChar('0'));
+    EXPECT_EQ(r.File(name), r.UnitRecordOf(n) + "\r\n") << n;
+  }
+  EXPECT_EQ(Count(r.host.LogText(), "Event Download Successful"), 8);
+  EXPECT_EQ(Count(r.modem.Received(), " YD\r"), 8) << "one request per event";
 }
 
 TEST(CallLine, AHexadecimalCallSavesThePrintedRecords) {

@@ -19,7 +19,10 @@ namespace quorvane::companion {
 
 class TestHost : public CallHost {
  public:
-  void Log(std::string_view utf8) override { log += utf8; }
+  void Log(std::string_view utf8) override {
+    log += utf8;
+    if (onLog) onLog(utf8);
+  }
   void LogReceived(std::string_view bytes) override { log += ReceivedText(bytes); }
   void ShowLogPage() override { ++logPageShown; }
   UnitRecord SetupRecord(int64_t serial) override {
@@ -48,6 +51,7 @@ class TestHost : public CallHost {
   bool busy = false;
   int yields = 0, lookups = 0, logPageShown = 0;
   std::function<void()> onYield;
+  std::function<void(std::string_view)> onLog;  // each log text as it is written
 };
 
 using testsupport::CallerWithEvents;

@@ -8,7 +8,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "companion/Answering.h"
 #include "companion/CompanionText.h"
@@ -45,6 +48,42 @@ inline bool InsertRecord(SetupDatabase& db, const UnitRecord& r) {
   return q.exec();
 }
 
+// The engine's clock, driven by the simulated peer: it runs, at `scale`,
+// only over stretches at whose start and end the modem and its caller were
+// at rest with no timed action of theirs falling between. A silence the
+// engine measures is then one in which the peer had nothing to send,
+// however long a loaded machine keeps the peer's thread waiting.
+class PeerClock : public instrument::Clock {
+ public:
+  PeerClock(const testsupport::ModemSimulator& modem, double scale)
+      : modem_(modem), scale_(scale), origin_(std::chrono::steady_clock::now()), last_(origin_) {}
+
+  std::chrono::steady_clock::time_point Now() const override {
+    std::lock_guard lock(mutex_);
+    const auto real = std::chrono::steady_clock::now();
+    std::optional<testsupport::ModemSimulator::TimePoint> due;
+    const bool rest = modem_.AtRest(&due);
+    if (rest && lastRest_ && !(lastDue_ && *lastDue_ <= real)) run_ += real - last_;
+    last_ = real;
+    lastRest_ = rest;
+    lastDue_ = due;
+    return origin_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(run_ / scale_);
+  }
+  void Sleep(std::chrono::milliseconds ms) override {
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(static_cast<double>(ms.count()) * scale_));
+  }
+
+ private:
+  const testsupport::ModemSimulator& modem_;
+  double scale_;
+  std::chrono::steady_clock::time_point origin_;
+  mutable std::mutex mutex_;
+  mutable std::chrono::steady_clock::time_point last_;
+  mutable std::chrono::steady_clock::duration run_{};
+  mutable bool lastRest_ = false;
+  mutable std::optional<testsupport::ModemSimulator::TimePoint> lastDue_;
+};
+
 struct LineRig {
   static constexpr double kScale = 0.01;
 
@@ -61,11 +100,11 @@ struct LineRig {
         made(Create_AutoCallDatabase(QDir(dir.path()).filePath("AutoCallSetup.mdb"), dir.path())),
         db(QDir(dir.path()).filePath("AutoCallSetup.mdb")),
         serial(QString::fromStdString(modem.DevicePath())),
-        clock(options.scale),
+        clock(modem, options.scale),
         line(serial, options.scale),
         host(db, false) {
-    // Five seconds of silence end a reply: 50 ms at this scale, room enough
-    // for a busy machine.
+    // Five seconds of silence end a reply: 50 ms at this scale, counted
+    // only while the peer rests (PeerClock).
     settings.CommDelay = 5;
     settings.SmsString = "AT+CMGS=";
     settings.ReceiveString = "ATS0=1";
@@ -93,7 +132,7 @@ struct LineRig {
 
   // The unit calls; the engine answers until `calls` calls in all have ended.
   bool Call(const testsupport::CallPlan& plan = {}, size_t calls = 1,
-            std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+            std::chrono::milliseconds limit = std::chrono::minutes(5)) {
     modem.IncomingCall(plan);
     return AnswerCalls(*engine, serial, calls, limit);
   }
@@ -124,7 +163,7 @@ struct LineRig {
   shell::DatabaseResult made;
   SetupDatabase db;
   instrument::SerialLine serial;
-  ScaledClock clock;
+  PeerClock clock;
   ScaledLine line;
   HeadlessHost host;
   StringTable strings = CompanionStrings();

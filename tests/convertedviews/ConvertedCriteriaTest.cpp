@@ -60,7 +60,7 @@ TEST_F(ConvertedCriteria, TheCurvesCommandLaysOutTheCriteriaViewOfTheConvertedWa
   EXPECT_FALSE(w.OptionAnalysis[1]->text().isEmpty());
   // The first activated slot stands in for the inactive selected one.
   EXPECT_TRUE(w.OptionAnalysis[1]->isChecked());
-  EXPECT_EQ(spectrumviews::ViewMemory::Of(w).SelectedCriterion, 1);
+  EXPECT_EQ(ws.SelectedCriterion, 1);
   EXPECT_EQ(ws.CriterionIndex, 4);
   EXPECT_EQ(w.OptionFrequencyAxis[0]->text(), "U.S.");
   EXPECT_EQ(w.OptionFrequencyAxis[1]->text(), "Metric");
@@ -321,7 +321,7 @@ TEST_F(ConvertedCriteria, TheCriterionAndUnitOptionsRedrawTheGraph) {
   ws.settings.Startup.VFIndex = {0, 7, -1};
   Standardwave& w = OpenConverted("Command_Curves");
   Click("OptionAnalysis_1");
-  EXPECT_EQ(spectrumviews::ViewMemory::Of(w).SelectedCriterion, 1);
+  EXPECT_EQ(ws.SelectedCriterion, 1);
   EXPECT_EQ(ws.CriterionIndex, 7);
   // The criterion's own band, onto the bars and boxes.
   EXPECT_EQ(w.LowHz->text(), "2");

@@ -83,21 +83,24 @@ TEST(CurveWalkTest, BandEdgesStopsAndTheStyleLeftBehind) {
   struct Case {
     const char* name;
     std::vector<CriterionPoint> points;
+    bool hasFirst;
     size_t steps;
     size_t firstVisible;  // index of the first visible step, or steps when none
     bool endsInvisible;
   };
   const Case cases[] = {
-      {"empty", {}, 0, 0, false},
-      {"all at or below the band", {{0.5f, 1}, {1, 1}}, 2, 2, true},
-      {"first above the band", {{150, 1}, {200, 1}}, 0, 0, false},
-      {"exact low edge", {{0.5f, 1}, {1, 1}, {2, 1}}, 3, 2, false},
-      {"exact high edge then beyond", {{50, 1}, {100, 1}, {101, 1}}, 2, 0, false},
-      {"beyond after invisible ones", {{1, 1}, {200, 1}}, 1, 1, false},
+      {"empty", {}, false, 0, 0, false},
+      {"all at or below the band", {{0.5f, 1}, {1, 1}}, true, 2, 2, true},
+      {"first above the band", {{150, 1}, {200, 1}}, true, 0, 0, false},
+      {"exact low edge", {{0.5f, 1}, {1, 1}, {2, 1}}, true, 3, 2, false},
+      {"exact high edge then beyond", {{50, 1}, {100, 1}, {101, 1}}, true, 2, 0, false},
+      {"beyond after invisible ones", {{1, 1}, {200, 1}}, true, 1, 1, false},
+      {"rows at or below 0 Hz left out", {{-2, 1}, {0, 1}, {2, 1}, {50, 1}}, true, 2, 0, false},
+      {"only rows at or below 0 Hz", {{-1, 1}, {0, 1}}, false, 0, 0, false},
   };
   for (const Case& c : cases) {
     const CurveWalk w = WalkCurve(c.points, 1, 100);
-    EXPECT_EQ(w.hasFirst, !c.points.empty()) << c.name;
+    EXPECT_EQ(w.hasFirst, c.hasFirst) << c.name;
     EXPECT_EQ(w.steps.size(), c.steps) << c.name;
     size_t visible = w.steps.size();
     for (size_t i = 0; i < w.steps.size(); ++i)
@@ -108,8 +111,10 @@ TEST(CurveWalkTest, BandEdgesStopsAndTheStyleLeftBehind) {
     EXPECT_EQ(visible, c.firstVisible) << c.name;
     EXPECT_EQ(w.endsInvisible, c.endsInvisible) << c.name;
   }
-  // The first point is set even when it lies outside the band.
+  // The first point is set even when it lies outside the band, but never
+  // at or below 0 Hz.
   EXPECT_EQ(WalkCurve({{150, 2}}, 1, 100).first.Frequency, 150);
+  EXPECT_EQ(WalkCurve({{0, 3}, {0.5f, 2}}, 1, 100).first.Frequency, 0.5f);
 }
 
 }  // namespace

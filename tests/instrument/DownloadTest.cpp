@@ -279,6 +279,215 @@ TEST_F(DownloadFixture, ShortRecordsAreFetchedAgainAndNeverSavedWrong) {
   EXPECT_EQ(link->RecordsFailed.back(), 9);
 }
 
+// ---- replies that end when they are complete -----------------------------------
+
+TEST(ReplyEnds, TheRecordExchangesKnowWhenTheirReplyIsComplete) {
+  const std::string record = Record(7, 100);  // 106 bytes: the check announces 103
+  struct Case {
+    std::string reply;
+    bool complete;
+  };
+  const Case checks[] = {
+      {"007 YC 0067 0007\r\n", true},
+      {"DECIMAL OK\r\n007 YC 0067 0007\r\n", true},  // an earlier echo before it
+      {"007 YC 0000 0000\r\n", true},
+      {"007 YC 0067 007\r\n", true},  // a second field of another width
+      {"007 YC NO EVENT\r\n", true},
+      {"007 YC DATA OVERWRITTEN\r\n", true},
+      {"007 YC 0067 0007\r", false},  // the line end not whole yet
+      {"007 YC 0067", false},          // the first burst of two
+      {"007 YC ?\r\n", false},         // no form of a check reply: the silence ends it
+      {"\r\n", false},
+  };
+  for (const Case& c : checks) EXPECT_EQ(RecordCheckComplete(c.reply), c.complete) << c.reply;
+
+  const std::string echo = "007 YD ";
+  const Case records[] = {
+      {echo + record + "\r", true},
+      {echo + record, false},                 // the byte after the record still to come
+      {echo + record.substr(0, 60), false},   // half a record
+      {record + "\r", false},                  // no echo of the command
+      {echo + "#008 BIN" + std::string(98, 'b') + "\r", false},  // a bar-graph record is not measured
+  };
+  for (const Case& c : records) EXPECT_EQ(BinaryRecordComplete(c.reply, 103), c.complete) << c.reply.size();
+  EXPECT_FALSE(BinaryRecordComplete(echo + record + "\r", 0));
+  EXPECT_TRUE(BinaryRecordComplete(echo + record + "\r" + "next", 103));  // what follows does not matter
+
+  EXPECT_EQ(AnnouncedLength("007 YC 0A3C 0001\r\n"), 2620);
+  EXPECT_EQ(AnnouncedLength("007 YC 0000 0000\r\n"), 0);
+  EXPECT_EQ(AnnouncedLength("007 YC 0A3"), std::nullopt);
+  EXPECT_EQ(AnnouncedLength("007 YC ?\r\n"), std::nullopt);
+}
+
+// A read that knows its reply's end ends with the reply; one that does not
+// waits for the silence. A reply in bursts a moment apart is still one reply,
+// and bytes after a complete reply stay in the port for the next read.
+TEST(ReplyEnds, AReadEndsWhenItsReplyIsComplete) {
+  FakeClock clock;
+  ScriptedLine line(clock);
+  const float comDelay = 0.5f;
+  const std::chrono::milliseconds maxRead(60000);
+  Exchange ex(line, clock, comDelay, maxRead);
+  ReadRule check;
+  check.complete = RecordCheckComplete;
+
+  auto start = clock.now;
+  std::string reply;
+  line.waiting = "007 YC 0A3C";
+  line.Later(std::chrono::milliseconds(300), " 0007\r\n");
+  line.Later(std::chrono::milliseconds(600), "007 YD ");
+  ex.Read(reply, check);
+  EXPECT_EQ(reply, "007 YC 0A3C 0007\r\n");
+  EXPECT_LT(clock.now - start, std::chrono::milliseconds(400));
+
+  // The silence rule for a read without an end test.
+  start = clock.now;
+  reply.clear();
+  ex.Read(reply);
+  EXPECT_EQ(reply, "007 YD ");
+  EXPECT_GT(clock.now - start, std::chrono::milliseconds(500));
+
+  // A reply that never completes ends with the silence as well.
+  start = clock.now;
+  reply.clear();
+  line.waiting = "007 YC 0A3C";
+  ex.Read(reply, check);
+  EXPECT_EQ(reply, "007 YC 0A3C");
+  EXPECT_GT(clock.now - start, std::chrono::milliseconds(500));
+
+  // The yield still runs after the arrival that completes the reply, and a
+  // stop there still ends the exchange.
+  int yields = 0;
+  check.yield = [&] { return ++yields > 0; };
+  line.waiting = "007 YC 0A3C 0007\r\n";
+  reply.clear();
+  EXPECT_THROW(ex.Read(reply, check), detail::Stopped);
+  EXPECT_EQ(yields, 1);
+}
+
+// The record check and the binary record of one record cost no silence: each
+// read ends with its reply. Without a length announced by this record's own
+// check, or when it is not to be trusted, the silence ends the record.
+TEST_F(DownloadFixture, ARecordWhoseLengthWasAnnouncedEndsWithIt) {
+  unit.commandMode = true;
+  unit.records[7] = Record(7, 2000);
+  unit.records[6] = Record(6, 1000);
+  unit.records[8] = "#008 BIN" + std::string(500, 'b');
+  auto link = Make();
+  link->session.RecordNumber = 7;
+  auto start = clock.now;
+  link->Check_Event();
+  link->Download_Event();
+  EXPECT_LT(clock.now - start, std::chrono::milliseconds(100));
+  EXPECT_EQ(ReadAll(dir / "SN1234007.dtb"), unit.records[7] + "\r\n#CalDate12/31/2005\r\n");
+  EXPECT_EQ(Commands(" YD\r").size(), 1u);
+
+  struct Case {
+    const char* what;
+    int checked, downloaded;
+    bool ignoreChecksum;
+  };
+  const Case cases[] = {
+      {"Ignore Checksum", 7, 7, true},
+      {"the length announced for another record", 6, 7, false},
+      {"a bar-graph record", 8, 8, false},
+      {"no record at the check", 9, 7, false},
+  };
+  for (const Case& c : cases) {
+    link->window.IgnoreChecksum = c.ignoreChecksum;
+    link->session.RecordNumber = static_cast<int16_t>(c.checked);
+    link->Check_Event();
+    link->session.RecordNumber = static_cast<int16_t>(c.downloaded);
+    start = clock.now;
+    link->Download_Event();
+    EXPECT_GT(clock.now - start, std::chrono::milliseconds(500)) << c.what;
+  }
+  EXPECT_EQ(ReadAll(dir / "SN1234008.bar"), unit.records[8] + "\r\n#CalDate12/31/2005\r\n");
+}
+
+// Replies that take their time: a record check in two bursts, a record with
+// a pause shorter than the silence in its middle, a record followed by other
+// bytes, a unit that stops in the middle of a record once and one that stops
+// for good.
+TEST_F(DownloadFixture, RepliesInBurstsAndUnitsThatStopMidRecord) {
+  unit.commandMode = true;
+  unit.records[7] = Record(7, 2000);
+  const std::string whole = "007 YD " + unit.records[7] + "\r";
+  auto link = Make();
+  link->session.RecordNumber = 7;
+  line.respond = [&](const std::string& w) -> std::string {
+    if (w == "007 YC\r") {
+      line.Later(std::chrono::milliseconds(300), " 0007\r\n");
+      return "007 YC 07D3";
+    }
+    if (w == "007 YD\r") {
+      line.Later(std::chrono::milliseconds(400), whole.substr(1000));
+      line.Later(std::chrono::milliseconds(450), "trailing");
+      return whole.substr(0, 1000);
+    }
+    return unit(w);
+  };
+  link->Check_Event();
+  EXPECT_TRUE(ui.Shown("Record available."));
+  EXPECT_EQ(link->state.RecordSize, 0x07D3);
+  link->Download_Event();
+  EXPECT_EQ(ReadAll(dir / "SN1234007.dtb"), unit.records[7] + "\r\n#CalDate12/31/2005\r\n");
+  EXPECT_EQ(Commands("007 YD\r").size(), 1u);
+  EXPECT_EQ(link->state.CaptureBuffer.find("trailing"), std::string::npos);
+  ASSERT_EQ(line.scheduled.size(), 1u);  // still on its way: the next check discards it
+  EXPECT_EQ(line.scheduled.front().second, "trailing");
+  line.scheduled.clear();
+
+  // Cut short once: the length test fetches it again.
+  int yd = 0;
+  line.respond = [&](const std::string& w) -> std::string {
+    if (w == "007 YD\r") return ++yd == 1 ? whole.substr(0, 1000) : whole;
+    return unit(w);
+  };
+  line.writes.clear();
+  link->Check_Event();
+  ui.answers = {LinkUi::Answer::Yes};
+  link->Download_Event();
+  EXPECT_EQ(Commands("007 YD\r").size(), 2u);
+  EXPECT_EQ(ReadAll(dir / "SN1234007.dtb"), unit.records[7] + "\r\n#CalDate12/31/2005\r\n");
+  EXPECT_FALSE(ui.Shown("Download failed."));
+
+  // Stopped for good after half the record: the wrong length asks again,
+  // the silence after it gives up, and the record is skipped.
+  yd = 0;
+  line.respond = [&](const std::string& w) -> std::string {
+    if (w == "007 YD\r") return ++yd == 1 ? whole.substr(0, 1000) : std::string();
+    return unit(w);
+  };
+  line.writes.clear();
+  fs::remove(dir / "SN1234007.dtb");
+  link->Check_Event();
+  link->Download_Event();
+  EXPECT_EQ(Commands("007 YD\r").size(), 3u);
+  EXPECT_FALSE(fs::exists(dir / "SN1234007.dtb"));
+  EXPECT_TRUE(ui.Shown("Download failed."));
+  EXPECT_EQ(link->RecordsFailed.back(), 7);
+}
+
+// The reply that carries the memory image's end mark ends with it: what the
+// unit sends after it is not part of the image.
+TEST_F(DownloadFixture, TheMemoryImageEndsWithItsEndMark) {
+  const std::string header = "0002 0001 ABCDE";
+  unit.xdReply = "XD\r\nXD " + header;
+  unit.blocks = {std::string(16384, '\xFF'), std::string(16384, 'b'), std::string(50, '\0')};
+  line.respond = [&](const std::string& w) {
+    std::string reply = unit(w);
+    if (w == "\r" && unit.nextBlock == 3) line.Later(std::chrono::milliseconds(50), "after");
+    return reply;
+  };
+  auto link = Make();
+  link->window.Code = "MEM";
+  ui.answers = {LinkUi::Answer::No};  // keep the image
+  link->DownloadAll();
+  EXPECT_TRUE(ReadAll(dir / "MEM@@.dum") ==
+              header + std::string(16384, '\xFF') + std::string(16384, 'b') + std::string(50, '\0'));
+}
+
 TEST_F(DownloadFixture, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
   unit.commandMode = true;
   unit.records[7] = Record(7);

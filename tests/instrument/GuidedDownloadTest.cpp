@@ -415,6 +415,40 @@ TEST_F(Guided, ARecordOfTheWrongLengthIsFetchedAgainAndNotSavedAfterThreeMore) {
   EXPECT_EQ(line.writes.back(), "GO\r");
 }
 
+// Each record's check and record end with their replies: a run of three
+// records and a review cost only the wait after "^", not a silence per reply.
+// A check reply in two bursts and a record with a pause in its middle, both
+// pauses shorter than the silence, are still read whole.
+TEST_F(Guided, RepliesEndWhenTheyAreComplete) {
+  GuidedDownload& g = Found();
+  auto start = clock.now;
+  const DownloadReport report = g.DownloadAll(dir.string());
+  EXPECT_EQ(report.Written.size(), 3u);
+  EXPECT_LT(clock.now - start, std::chrono::milliseconds(1000));
+  start = clock.now;
+  EXPECT_EQ(g.Review(1), GuidedDownload::ReviewResult::Fetched);
+  EXPECT_EQ(g.RecordBuffer, Record(1));
+  EXPECT_LT(clock.now - start, std::chrono::milliseconds(1000));
+
+  const std::string whole = "001 YD " + Record(1) + "\r";
+  line.respond = [&](const std::string& w) -> std::string {
+    if (w == "001 YC\r") {
+      line.Later(std::chrono::milliseconds(300), " 0000\r\n");
+      return "001 YC 00CB";
+    }
+    if (w == "001 YD\r") {
+      line.Later(std::chrono::milliseconds(400), whole.substr(100));
+      return whole.substr(0, 100);
+    }
+    return unit(w);
+  };
+  line.writes.clear();
+  EXPECT_EQ(g.Review(1), GuidedDownload::ReviewResult::Fetched);
+  EXPECT_EQ(g.RecordSize, 0xCB);
+  EXPECT_EQ(g.RecordBuffer, Record(1));
+  EXPECT_EQ(Count("001 YD\r"), 1u);
+}
+
 TEST_F(Guided, BoundedResends) {
   GuidedDownload& g = Found();
   unit.ydReplies[2] = {"garbage\r\n", "garbage\r\n", "garbage\r\n"};          // never echoed

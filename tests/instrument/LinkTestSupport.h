@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "instrument/Link.h"
@@ -24,7 +25,8 @@ class FakeClock : public Clock {
   std::chrono::steady_clock::time_point now{};
 };
 
-// A line whose peer answers each write at once through `respond`.
+// A line whose peer answers each write at once through `respond`. Bytes
+// the peer sends later (Later) arrive when the clock reaches their time.
 class ScriptedLine : public ByteLine {
  public:
   explicit ScriptedLine(FakeClock& clock) : clock_(clock) {}
@@ -34,9 +36,25 @@ class ScriptedLine : public ByteLine {
   }
   void SetDtr(bool on) override { dtr.push_back(on); }
   void SetRts(bool) override {}
-  int BytesWaiting() override { return static_cast<int>(waiting.size()); }
-  std::string TakeAll() override { return std::exchange(waiting, {}); }
-  void DiscardInput() override { waiting.clear(); }
+  int BytesWaiting() override {
+    Arrive();
+    return static_cast<int>(waiting.size());
+  }
+  std::string TakeAll() override {
+    Arrive();
+    return std::exchange(waiting, {});
+  }
+  // Bytes still on their way are not waiting yet.
+  void DiscardInput() override {
+    Arrive();
+    waiting.clear();
+  }
+  // `bytes` arrive `after` from now, behind whatever is on its way already.
+  void Later(std::chrono::milliseconds after, std::string bytes) {
+    auto due = clock_.now + after;
+    if (!scheduled.empty()) due = std::max(due, scheduled.back().first);
+    scheduled.emplace_back(due, std::move(bytes));
+  }
   bool Write(std::string_view bytes) override {
     if (failWrites) return false;
     sent += bytes;
@@ -46,18 +64,26 @@ class ScriptedLine : public ByteLine {
   }
   bool WaitForData(int ms) override {
     clock_.Sleep(std::chrono::milliseconds(ms));
+    Arrive();
     return !waiting.empty();
   }
   std::string ErrorText() const override { return "The line failed."; }
 
   std::function<std::string(const std::string&)> respond;
   std::string sent, waiting;
+  std::deque<std::pair<std::chrono::steady_clock::time_point, std::string>> scheduled;
   std::vector<std::string> writes;
   std::vector<int32_t> speeds;
   std::vector<bool> dtr;
   bool failWrites = false;
 
  private:
+  void Arrive() {
+    while (!scheduled.empty() && scheduled.front().first <= clock_.now) {
+      waiting += scheduled.front().second;
+      scheduled.pop_front();
+    }
+  }
   FakeClock& clock_;
 };
 

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <set>
+#include <tuple>
 
 #include "eventfile/EventReader.h"
+#include "instrument/GuidedDownload.h"
 #include "instrument/PtyRig.h"
 #include "support/SampleEvents.h"
 
@@ -15,9 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 namespace ts = quorvane::testsupport;
 
-// The rig at 38400 bit/s with a download folder of its own.
+// The rig, at 38400 bit/s unless told, with a download folder of its own.
 struct Rig : PtyRig {
-  explicit Rig(ts::UnitConfig config) : PtyRig(std::move(config), 38400) {
+  explicit Rig(ts::UnitConfig config, int32_t baud = 38400) : PtyRig(std::move(config), baud) {
     settings.ContactChecks = {1, 0, 0, 0, 0};
     dir = fs::temp_directory_path() / ("qv_ptydl_" + std::to_string(::getpid()) + "_" +
                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -192,6 +194,116 @@ TEST(PtyDownload, AUnitThatStopsMidRecordLeavesNoPartialFile) {
   });
   EXPECT_TRUE(told);
   EXPECT_TRUE(rig.ui.Shown("Process Finished."));
+}
+
+// Downloads against the line's own pace: the unit carries each byte in its
+// time at the speed the program set, and the reads end on the replies' own
+// ends. Each file holds the record the unit sent, byte for byte, with its
+// trailer, whatever the number of records and the speed.
+class PacedRange : public ::testing::TestWithParam<std::tuple<int, int32_t>> {};
+
+TEST_P(PacedRange, EachFileHoldsItsRecordByteForByte) {
+  const auto [count, baud] = GetParam();
+  // Records 1 up to `count`, the whole memory wrapping round to record 0.
+  std::vector<int> numbers;
+  for (int k = 1; k <= count; ++k) numbers.push_back(k % 341);
+  ts::UnitConfig config;
+  config.paced = true;
+  config.lastRecord = static_cast<uint16_t>(numbers.back());
+  // Records of every byte value, short enough that a whole memory crosses
+  // the line at 9600 bit/s in well under a minute; record 0 the unit keeps
+  // only as an event.
+  config.records.resize(340);
+  for (int n : numbers) {
+    if (n == 0) {
+      config.events[0] = Event(1, 72);
+      continue;
+    }
+    char head[8];
+    std::snprintf(head, sizeof head, "#%03d", n);
+    std::string record = std::string(head) + "\r\n";
+    for (int i = 0; i < 30; ++i) record.push_back(static_cast<char>((i * 37 + n * 11) & 0xFF));
+    config.records[static_cast<size_t>(n - 1)] = record;
+  }
+  Rig rig(config, baud);
+  rig.settings.ComDelay = 0.5f;  // the shipped silence
+  auto link = rig.MakeInFolder();
+  link->window.EventStart = "1";
+  link->window.EventEnd = std::to_string(numbers.back());
+  link->DownLoadRange();
+  ASSERT_TRUE(rig.ui.Shown("Process Finished."));
+  EXPECT_EQ(link->RecordsFailed, std::vector<int>{});
+  ASSERT_EQ(link->FilesWritten.size(), static_cast<size_t>(count));
+  for (int n : numbers) {
+    char name[32];
+    std::snprintf(name, sizeof name, "SIM@@%03d.dtb", n);
+    EXPECT_EQ(ReadAll(rig.dir / name), rig.unit.Record(n) + "\r\n#CalDate\r\n") << name;
+  }
+  const std::string sent = rig.unit.Received();
+  size_t requests = 0;
+  for (size_t p = sent.find(" YD\r"); p != std::string::npos; p = sent.find(" YD\r", p + 1)) ++requests;
+  EXPECT_EQ(requests, static_cast<size_t>(count)) << "one request per record";
+  EXPECT_TRUE(rig.EventuallyInRunMode());
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordsAndSpeeds, PacedRange,
+                         ::testing::Combine(::testing::Values(1, 20, 341), ::testing::Values(38400, 9600)),
+                         [](const auto& info) {
+                           return std::to_string(std::get<0>(info.param)) + "At" + std::to_string(std::get<1>(info.param));
+                         });
+
+// A unit that stops for a moment in the middle of each record, for less than
+// the silence, still gives one whole record per request.
+TEST(PtyDownload, APauseInTheMiddleOfARecordIsNoEnd) {
+  ts::UnitConfig config;
+  config.lastRecord = 3;
+  for (int n = 1; n <= 3; ++n) config.events[n] = Event(n);
+  config.pauseMidRecord = std::chrono::milliseconds(100);
+  Rig rig(config);
+  rig.settings.ComDelay = 1.0f;
+  auto link = rig.MakeInFolder();
+  link->window.EventStart = "1";
+  link->window.EventEnd = "3";
+  link->DownLoadRange();
+  ASSERT_TRUE(rig.ui.Shown("Process Finished."));
+  EXPECT_TRUE(link->Succeeded);
+  for (int n = 1; n <= 3; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "SIM@@%03d.dtb", n);
+    EXPECT_EQ(ReadAll(rig.dir / name), rig.unit.Record(n) + "\r\n#CalDate\r\n") << name;
+  }
+  const std::string sent = rig.unit.Received();
+  for (const char* command : {"001 YD\r", "002 YD\r", "003 YD\r"})
+    EXPECT_EQ(sent.find(command), sent.rfind(command)) << command << " was sent once";
+}
+
+// The guided download against the line's own pace: the finder lists the
+// unit's ten records and Download All saves each as the unit sent it.
+TEST(PtyDownload, TheGuidedDownloadAtTheLinesPace) {
+  struct QuietGuidedUi : GuidedUi {
+    void Status(const std::string&) override {}
+    void Message(const std::string& text) override { messages.push_back(text); }
+    bool Ask(const std::string&) override { return true; }
+    std::vector<std::string> messages;
+  };
+  ts::UnitConfig config;
+  config.paced = true;
+  config.lastRecord = 10;
+  for (int n = 1; n <= 10; ++n) config.events[n] = Event(n, 72);
+  Rig rig(config);
+  QuietGuidedUi ui;
+  GuidedDownload guided(rig.line, rig.clock, ui, rig.strings, rig.settings);
+  guided.settings.ComDelay = 0.5f;  // the shipped silence
+  ASSERT_EQ(guided.Find(), GuidedDownload::FindResult::Listed) << (ui.messages.empty() ? "" : ui.messages.back());
+  ASSERT_EQ(guided.Rows.size(), 10u);
+  const DownloadReport report = guided.DownloadAll(rig.dir.string());
+  EXPECT_TRUE(report.NotSavedRecords.empty());
+  ASSERT_EQ(report.Written.size(), 10u);
+  for (const std::string& path : report.Written) {
+    const int n = std::stoi(path.substr(path.size() - 7, 3));
+    EXPECT_EQ(ReadAll(path), rig.unit.Record(n) + "\r\n#CalDate" + guided.identity.InstCalDate + "\r\n") << path;
+  }
+  EXPECT_TRUE(rig.EventuallyInRunMode());
 }
 
 TEST(PtyDownload, TheOlderModelsKeystrokeDownload) {

@@ -105,7 +105,7 @@ TEST_F(FileCommands, SaveListWritesTheZonesAndOffersTheViewer) {
   EXPECT_EQ(sink->Log().back().number, 959);
   EXPECT_EQ(sink->Log().back().text, "The file is stored as" + base + ".TXT.  Do you want to view it?");
   ASSERT_EQ(desktop->Requests().size(), 1u);
-  EXPECT_EQ(desktop->Requests()[0].kind, "open");
+  EXPECT_EQ(desktop->Requests()[0].kind, "file");
 
   // Again to the same name: the .TXT file exists, and No keeps it.
   file.close();

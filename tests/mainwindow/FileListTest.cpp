@@ -338,6 +338,14 @@ TEST_F(FileList, EnterTogglesTheRowAndF5Reloads) {
   grid->setCurrentIndex(grid->model()->index(0, 1));
   QTest::keyClick(grid, Qt::Key_Return);
   EXPECT_EQ(ws.SelectedFiles.size(), 1);
+  // The release of an Enter that closed a message box over the grid (the
+  // Properties box) marks nothing: the grid never saw that key go down.
+  QTest::keyRelease(grid, Qt::Key_Return);
+  EXPECT_EQ(ws.SelectedFiles.size(), 1);
+  QTest::keyPress(grid, Qt::Key_Return);
+  QTest::keyRelease(grid, Qt::Key_Return);
+  EXPECT_TRUE(ws.SelectedFiles.isEmpty()) << "its own Enter clears the mark again";
+  QTest::keyClick(grid, Qt::Key_Return);
   // A new file appears after F5; the mark stays with its file.
   testsupport::SynthOptions o;
   o.eventNo = 99;

@@ -167,7 +167,7 @@ TEST_F(Launchers, TheBatchLaunchersFinishTheWordProcessorPages) {
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(pictures[i].png, pngs[i]) << "page " << i + 1;
     EXPECT_TRUE(ws.printing.PendingWordPages.empty());
     ASSERT_EQ(desktop->Requests().size(), before + 1);
-    EXPECT_EQ(desktop->Requests().back().kind, "open");
+    EXPECT_EQ(desktop->Requests().back().kind, "file");
     EXPECT_TRUE(QFile::exists(ws.printing.ExportPath));
   }
 }

@@ -1,10 +1,11 @@
-// Closing the main window. (Its captions and File > Exit Program are
+// Closing the main window, and its menu bar. (Its captions and File > Exit Program are
 // checked through the drive tool, tests/tools/DriveToolTest.cpp.)
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
 #include "mainwindow/MainForm.h"
+#include "support/WindowLook.h"
 
 namespace quorvane::mainwindow {
 namespace {
@@ -36,6 +37,14 @@ TEST_F(MainFormTest, ClosingTheWindowWritesTheModemStringAndTheExitSet) {
   EXPECT_EQ(writes.front(), "Communications/ModemString");
   EXPECT_EQ(writes.back(), "FFT/Hanning");
   EXPECT_EQ(store->GetSetting("Communications", "ModemString", ""), "ATZ");
+}
+
+// The menu bar can be reached: nothing lies over it, and a click at its
+// first title opens that menu.
+TEST_F(MainFormTest, TheMenuBarCanBeReached) {
+  MainForm form(ws, *store);
+  form.show();
+  EXPECT_EQ(testsupport::MenuBarFaults(form).join(" | ").toStdString(), "");
 }
 
 }  // namespace

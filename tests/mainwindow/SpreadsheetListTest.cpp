@@ -103,6 +103,7 @@ TEST_F(SpreadsheetList, TheCellsFormatsAndWidths) {
   }
   // Alignment: general for A and J, right between.
   EXPECT_EQ(sheet.At(5, 1)->align, "");
+  EXPECT_EQ(sheet.At(4, 10)->align, "");
   for (int c = 2; c <= 9; ++c) EXPECT_EQ(sheet.At(4, c)->align, "right") << c;
   // Widths: the longest of the caption and rows + 2, the time column not set.
   platform::SheetModel model;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <cmath>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -51,6 +52,49 @@ TEST(ImageBackEnd, AThinnedTraceStillReachesEveryColumnsLowestAndHighestSample) 
     EXPECT_TRUE(Dark(picture, x, 50)) << x;
     EXPECT_TRUE(Dark(picture, x, 89)) << x;
   }
+}
+
+// Screen text is drawn with the advances it is measured with: a piece of a
+// heading ends where its measured width says, and the two blanks it ends in
+// show as a gap of two blanks before the next piece (the list-and-graph
+// preview's heading, 8-point, 96 dpi).
+TEST(ImageBackEnd, TextIsDrawnWhereItsMeasuredWidthSaysTrailingBlanksIncluded) {
+  const TextMetrics metrics = TextMetrics::Real();
+  auto image = ImageSurface::Window({900, 40}, 96, metrics);
+  OutputDevice d(image, metrics);
+  d.SetFont(FontSpec{"MS Sans Serif", 8});
+  d.Scale(0, 0, 900, 40);  // one unit a pixel
+  const QString first = "0312A001.DTB   5/7/2026   09:05   Seis: 0.2500in/s  6.350mm/s  ";
+  const QString second = "Air: 128 dB";
+  d.SetCurrentX(10);
+  d.SetCurrentY(5);
+  d.Print(first, PrintEnd::Stay);
+  const double secondAt = d.CurrentX();
+  d.Print(second);
+  const QImage& picture = image->Image();
+  // The ink of each piece, column by column, parted half way across the
+  // gap where the two blanks should be.
+  const auto inked = [&](int x) {
+    for (int y = 0; y < picture.height(); ++y)
+      if (Dark(picture, x, y)) return true;
+    return false;
+  };
+  const double inkEnd = 10 + d.TextWidth(QStringView(first).chopped(2));  // "mm/s" ends here
+  const double blanks = d.TextWidth(u"  ");
+  ASSERT_GT(blanks, 4);
+  const double middle = (inkEnd + secondAt) / 2;
+  int lastOfFirst = -1, firstOfSecond = -1, lastOfSecond = -1;
+  for (int x = 0; x < picture.width(); ++x) {
+    if (!inked(x)) continue;
+    if (x < middle) lastOfFirst = x;
+    if (x >= middle && firstOfSecond < 0) firstOfSecond = x;
+    lastOfSecond = x;
+  }
+  EXPECT_NEAR(lastOfFirst, inkEnd, 1.5) << "the first piece ends where its width says";
+  EXPECT_NEAR(firstOfSecond, secondAt, 1.5) << "the second piece starts at the current position";
+  EXPECT_GE(firstOfSecond - lastOfFirst - 1, blanks - 2) << "two blanks show between the pieces";
+  // (The right bowl of its "B" is drawn light.)
+  EXPECT_NEAR(lastOfSecond, secondAt + d.TextWidth(second), 2.5) << "the second piece ends where its width says";
 }
 
 TEST(PrintJobBackEnd, AJobGoesOutWholeOnEndDocAndAKilledOneNever) {

@@ -40,6 +40,32 @@ TEST(OutputDevice, PrintPlacesCellsByTheirTopLeftAndEndsTheLineAtScaleLeft) {
             R"("font":{"name":"Arial","size":10,"bold":false,"italic":false},"color":0})");
 }
 
+// A line bounded by its room steps its font down by half points until it
+// fits, never below 6 points; the sizes carry the font scale.
+TEST(OutputDevice, ALineStepsItsFontDownByHalfPointsUntilItFits) {
+  struct Case {
+    int characters;
+    double room;
+    double scale;
+    double points;  // chosen
+  } const cases[] = {
+      {10, 1100, 1, 11},   // 10 glyphs of 110 twips: fits at once
+      {10, 1000, 1, 10},   // 10.5 is 1050 wide
+      {10, 1049, 1, 10},
+      {10, 1050, 1, 10.5},
+      {10, 100, 1, 6},     // never below 6, even when it does not fit
+      {10, 500, 0.5, 10},  // in a preview at half size: 10 points are 500 twips
+  };
+  for (const Case& c : cases) {
+    RecordedDevice r;
+    OutputDevice& d = r.device;
+    const QString text(c.characters, QLatin1Char('x'));
+    const double points = FitFontSize(d, 11, c.scale, c.room, [&] { return d.TextWidth(text); });
+    EXPECT_DOUBLE_EQ(points, c.points) << c.characters << " in " << c.room;
+    EXPECT_DOUBLE_EQ(d.FontSize(), c.points * c.scale) << c.characters << " in " << c.room;
+  }
+}
+
 TEST(OutputDevice, TabsAndZonesCountColumnsOfTheAverageCharacterWidth) {
   struct Case {
     const char* what;

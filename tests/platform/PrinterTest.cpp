@@ -73,6 +73,17 @@ TEST(PaperSizes, TheTableAndLetterForEveryOtherCode) {
   }
 }
 
+// A size the table lacks takes the nearest paper of the table: the sum of
+// the two differences, the first code of equal sizes.
+TEST(PaperSizes, TheNearestPaperOfTheTable) {
+  struct Case {
+    double height, width;
+    int code;
+  } const cases[] = {{16838, 11906, 9}, {15840, 12240, 1}, {15800, 12200, 1}, {16840, 11907, 9},
+                     {15840, 24480, 4}, {0, 0, 11},        {30000, 20000, 8}};
+  for (const Case& c : cases) EXPECT_EQ(NearestPaper(c.height, c.width).code, c.code) << c.height << "x" << c.width;
+}
+
 TEST(PageScale, OnePageInTwipsWithWidthAndHeightSwappedInLandscape) {
   struct Case {
     float height, width;
@@ -215,6 +226,73 @@ TEST_F(PrinterTest, WithNoPrinterInstalledTheChoiceIsAPdfFile) {
   rendered = 0;
   EXPECT_EQ(PrintPages(), PrintOutcome::Cancelled);
   EXPECT_EQ(rendered, 0);
+}
+
+// The dialog's first showing proposes the paper and orientation saved in
+// the page set-up, the nearest paper for a size the table lacks.
+TEST_F(PrinterTest, TheDialogProposesThePaperAndOrientationLastSaved) {
+  page.PageHeight = 16838;
+  page.PageWidth = 11906;
+  page.PageOrientation = 1;
+  PrintEnvironment env = Env();
+  EXPECT_EQ(env.Dialog().PaperSize, 9);
+  EXPECT_EQ(env.Dialog().Orientation, 2);
+  // Later showings keep what was chosen last in the run.
+  env.Dialog().PaperSize = 5;
+  page.PageOrientation = 0;
+  EXPECT_EQ(Env().Dialog().PaperSize, 5);
+  EXPECT_EQ(Env().Dialog().Orientation, 2);
+}
+
+// A printer that follows the page set-up gives every job the paper the
+// page was laid out for, even when the printer refused that paper's code.
+TEST_F(PrinterTest, AJobTakesThePaperThePageWasLaidOutFor) {
+  state.CurrentPrinter.FollowPage(&page);
+  system->refusals = {{QString(), PrinterSetting::PaperSize, 9}};
+  PrintCommand command(Env(), nullptr);
+  sink.Queue("text:paper=9;orientation=2");
+  EXPECT_EQ(command.Run({}, [&] {
+    OutputDevice& d = state.Device();
+    SetPageScale(d, page);
+    d.Print(QStringLiteral("page"));
+    d.EndDoc();
+  }), PrintOutcome::Printed);
+  EXPECT_EQ(state.CurrentPrinter.Get(PrinterSetting::PaperSize), 1);  // the printer kept Letter
+  EXPECT_EQ(page.PageHeight, 16840);                                  // the page is A4
+  ASSERT_EQ(system->Commands().size(), 1u);
+  ASSERT_EQ(system->Commands()[0].papers.size(), 1u);
+  EXPECT_EQ(system->Commands()[0].papers[0], QSizeF(16840, 11907));
+  // Without following, the printer's own paper code counts.
+  state.CurrentPrinter.FollowPage(nullptr);
+  state.CurrentPrinter.Set(PrinterSetting::PaperSize, 1);
+  state.CurrentPrinter.Set(PrinterSetting::Orientation, 1);
+  EXPECT_EQ(state.CurrentPrinter.PaperTwips(), QSizeF(12240, 15840));
+}
+
+// Printed to a file, the dialog opens in the folder of the report with the
+// name the report proposes.
+TEST_F(PrinterTest, ThePdfFileChoiceProposesTheReportsFolderAndName) {
+  system->printers.clear();
+  state.CurrentPrinter.SetSystem(system);
+  PrintEnvironment env = Env();
+  env.fileFolder = dir.filePath("events");
+  env.fileName = QStringLiteral("0312A001 Standard.pdf");
+  const QString path = dir.filePath("chosen.pdf");
+  sink.Queue({"ok", "save:" + path});
+  PrintCommand command(env, nullptr);
+  EXPECT_EQ(command.Run({}, [&] {
+    state.Device().Print(QStringLiteral("page"));
+    state.Device().EndDoc();
+  }), PrintOutcome::Printed);
+  std::vector<QString> proposals;
+  for (const auto& e : sink.Log())
+    if (e.kind == "save") proposals.push_back(e.proposed);
+  ASSERT_EQ(proposals.size(), 1u);
+  EXPECT_EQ(proposals[0], dir.filePath("events") + "/0312A001 Standard.pdf");
+  // Without a proposal, the file chosen last.
+  sink.Queue({"ok", "cancel"});
+  EXPECT_EQ(PrintCommand(Env(), nullptr).Run({}, [] {}), PrintOutcome::Cancelled);
+  EXPECT_EQ(sink.Log().back().proposed, path);
 }
 
 TEST_F(PrinterTest, PrinterSetUpShowsTheSetUpFormAndEndsSilently) {

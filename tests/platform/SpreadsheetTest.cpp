@@ -207,6 +207,34 @@ TEST_F(SheetFile, TheWidthRuleWidensToTheTextAndNeverNarrows) {
   EXPECT_FALSE(s.widths.count(1));
 }
 
+// A row whose font is larger than the default one gets the height it
+// needs (the 18-point headings of the exports); other rows keep theirs.
+TEST_F(SheetFile, RowsWithALargerFontAreAsHighAsTheirFont) {
+  struct Case {
+    double points;
+    double height;
+  } const cases[] = {{8, kStandardRowHeight}, {11, kStandardRowHeight}, {12, 16.5}, {14, 19.5}, {18, 24.75}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(RowHeightFor(c.points), c.height) << c.points;
+  SheetModel m;
+  m.SetText(1, 1, "Quorvane");
+  m.SetFont(1, 1, 18, true);
+  m.SetText(2, 3, "Folder");
+  m.SetFont(2, 2, 14, false);  // the largest font of the row counts
+  m.SetFont(2, 3, 12, false);
+  m.SetText(3, 1, "small");
+  m.SetFont(3, 1, 9, false);
+  m.SetText(4, 1, "plain");
+  EXPECT_DOUBLE_EQ(m.RowHeight(1), 24.75);
+  EXPECT_DOUBLE_EQ(m.RowHeight(2), 19.5);
+  EXPECT_DOUBLE_EQ(m.RowHeight(3), kStandardRowHeight);
+  const XlsxSheet s = WriteAndRead(m);
+  EXPECT_DOUBLE_EQ(s.heights.at(1), 24.75);
+  EXPECT_DOUBLE_EQ(s.heights.at(2), 19.5);
+  EXPECT_FALSE(s.heights.count(3));
+  EXPECT_FALSE(s.heights.count(4));
+  EXPECT_EQ(s.Text(1, 1), "Quorvane");
+}
+
 TEST_F(SheetFile, OneFormatPerDistinctStyle) {
   SheetModel m;
   m.SetAlignment("A1:K2000", kAlignRight);

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QTimer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "common/Checked.h"
 #include "common/RuntimeError.h"
@@ -177,23 +180,36 @@ class ValidatedBoxTest : public ::testing::Test {
   QStringList messages;
 };
 
-TEST_F(ValidatedBoxTest, ARejectedEntryGivesOneMessageRestoresTheTextAndSkipsTheNextCheck) {
+TEST_F(ValidatedBoxTest, ARejectedEntryGivesOneMessageRestoresTheTextAndChecksTheNextEntry) {
   QSignalSpy lost(&first, &ValidatedBox::LostFocus);
   first.setText("abc");
   LoseFocus(&first, Qt::ActiveWindowFocusReason);  // a box opened: nothing checked
   EXPECT_TRUE(messages.isEmpty());
-  LoseFocus(&first, Qt::TabFocusReason);
+  // The user types letters and clicks into the other box: one message, the
+  // text put back, the focus back in the first box, and the other box's
+  // leave for that is not checked.
+  QApplication::setActiveWindow(&window);
+  first.setFocus();
+  second.setText("also bad");
+  second.setFocus(Qt::MouseFocusReason);
   EXPECT_EQ(messages, QStringList{"Text_Time"});
   EXPECT_EQ(first.text(), "1.5");
-  EXPECT_TRUE(group.SkipValidation);
-  second.setText("also bad");
-  LoseFocus(&second, Qt::MouseFocusReason);  // skipped once
-  EXPECT_EQ(messages.size(), 1);
+  EXPECT_TRUE(first.hasFocus());
   EXPECT_FALSE(group.SkipValidation);
+  // The next entry is checked and taken, in the same box or another.
   first.setText("2.25");
   first.Leave();
   EXPECT_EQ(first.LastValid(), "2.25");
   EXPECT_EQ(lost.size(), 1);
+  second.Leave();
+  EXPECT_EQ(messages, (QStringList{"Text_Time", "Text_Scale"}));
+  // A rejection checked through Leave (no box took the focus) skips nothing.
+  first.setText("x");
+  first.Leave();
+  first.setText("3");
+  first.Leave();
+  EXPECT_EQ(messages.size(), 3);
+  EXPECT_EQ(first.LastValid(), "3");
 }
 
 TEST(QueuedMessageSink, RepliesGoToThePromptsTheyFitAndEveryMessageIsLogged) {
@@ -262,6 +278,43 @@ TEST(RecordingDesktop, RecordsEveryRequestWithItsArguments) {
   EXPECT_EQ(desktop.Requests()[0].args, QStringList{"/tmp/report.odt"});
   EXPECT_EQ(desktop.Requests()[1].args, (QStringList{"Zestrel", "karvel"}));
   EXPECT_EQ(desktop.Requests()[2].context, 1900);
+}
+
+// The mail program is handed over and left running: a program that waits
+// for the user does not hold the window. One that cannot be started is
+// reported as such.
+TEST(SystemDesktop, TheMailProgramRunsOnItsOwnAndOneThatCannotStartIsReported) {
+  QTemporaryDir bin;
+  ASSERT_TRUE(bin.isValid());
+  const QByteArray go = QFile::encodeName(bin.filePath("go"));
+  ASSERT_EQ(::mkfifo(go.constData(), 0600), 0);
+  // Writes its arguments, then waits until the test lets it go.
+  const QString program = bin.filePath("xdg-email");
+  {
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\nread line < \"${0%/*}/go\"\n");
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(bin.path()));
+  SystemDesktop desktop;
+  const bool started = desktop.Mail({"--utf8", "--subject", "Seismograph Data"});
+  QTemporaryDir empty;
+  qputenv("PATH", QFile::encodeName(empty.path()));
+  const bool missing = desktop.Mail({"--utf8"});
+  qputenv("PATH", path);
+  ASSERT_TRUE(started) << "the call returned while the mail program still waits";
+  EXPECT_FALSE(missing);
+  // Opening the pipe meets the waiting program: its arguments are written.
+  {
+    QFile release(QString::fromLocal8Bit(go));
+    ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+    release.write("go\n");
+  }
+  QFile args(program + ".args");
+  ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+  EXPECT_EQ(args.readAll(), "--utf8\n--subject\nSeismograph Data\n");
 }
 
 }  // namespace

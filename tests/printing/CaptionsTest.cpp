@@ -65,7 +65,10 @@ TEST_F(Captions, TheFileHeadingShortensLongNamesAndEmptiesModeFlag) {
                         {"0312A0012345.dtb", "0312A...345"},
                         {"ABCDEFGHIJKLMNOP.dtb", "ABCDE...NOP"},
                         {"ev7.dta", "EV7"},
-                        {".dtb", ""}};
+                        {".dtb", ""},
+                        // Accented letters are capitals too, and one character each.
+                        {"relevé.dtb", "RELEVÉ"},
+                        {"déjàvuéèêëñøœ.dtb", "DÉJÀV...ÑØŒ"}};
   for (const Case& c : cases) {
     ev.CurrentFileName = c.name;
     ws.Status.ModeFlag = "AUTO";

@@ -281,10 +281,25 @@ TEST_F(WordExportTest, APagedReportGoesInPageOrderOnePictureAPage) {
   EXPECT_EQ(entries[0].data, "application/vnd.oasis.opendocument.text");
   EXPECT_EQ(yields, 0);
   ASSERT_EQ(desktop->Requests().size(), 1u);
-  EXPECT_EQ(desktop->Requests()[0].kind, "open");
+  EXPECT_EQ(desktop->Requests()[0].kind, "file");
   EXPECT_TRUE(desktop->Requests()[0].args.join(" ").contains("out.odt"));
   // No page picture is left anywhere.
   EXPECT_EQ(QDir(dir.path()).entryList({"*.bmp", "*.png"}, QDir::Files).size(), 0);
+}
+
+// Without a file named for it, the document goes where the spreadsheets go:
+// the one export folder.
+TEST_F(WordExportTest, TheDocumentGoesToTheExportFolderOfTheWorkbooks) {
+  Stubs();
+  MarkPages();
+  ws.SpreadsheetFolder = dir.filePath("Exports");
+  ws.printing.ExportPath.clear();
+  ws.printing.ReportName = "Word Regression";
+  ASSERT_TRUE(ExportToWord(ws, store, nullptr));
+  const QStringList documents = QDir(ws.SpreadsheetFolder).entryList({"*.odt"}, QDir::Files);
+  ASSERT_EQ(documents.size(), 1);
+  ASSERT_EQ(desktop->Requests().size(), 1u);
+  EXPECT_EQ(desktop->Requests()[0].args, QStringList{QDir(ws.SpreadsheetFolder).filePath(documents[0])});
 }
 
 TEST_F(WordExportTest, TheRegressionReportHasItsCoverFirst) {

@@ -2,6 +2,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTest>
 
 #include "PreviewTestSupport.h"
@@ -126,9 +128,11 @@ TEST_F(ZoomTest, PaperSizeIsThePrintableAreaWithScrollBars) {
     EXPECT_EQ(preview->ZoomState(), -1);
     EXPECT_EQ(preview->Picture2Twips(), QRectF(0, 0, width, height));
     EXPECT_EQ(preview->Button("Zoom")->toolTip(), "Zoom Out");
+    // Each bar reaches the page's far edge past the other bar.
     const QSizeF area = preview->Picture1Twips();
-    EXPECT_EQ(preview->VScroll1->Max(), std::lround(height - area.height()));
-    EXPECT_EQ(preview->HScroll1->Max(), std::lround(width - area.width()));
+    const double bar = preview->VScroll1->width() * 1440.0 / preview->logicalDpiX();
+    EXPECT_NEAR(preview->VScroll1->Max(), height - (area.height() - bar), 1);
+    EXPECT_NEAR(preview->HScroll1->Max(), width - (area.width() - bar), 1);
     EXPECT_FALSE(preview->VScroll1->isHidden());
     EXPECT_FALSE(preview->HScroll1->isHidden());
     EXPECT_FLOAT_EQ(ws.printing.FontScale, static_cast<float>(height / (orientation ? 12240.0 : 15840.0)));
@@ -156,11 +160,52 @@ TEST_F(ZoomTest, TwoClicksReturnToTheFittedCentredPage) {
   EXPECT_TRUE(preview->HScroll1->isHidden());
 }
 
+// The window opens wide enough for a landscape page fitted to its height;
+// a page larger than the window, fitted or not, always has its bars.
+TEST_F(ZoomTest, TheWindowHoldsALandscapePageAndALargerPageGetsScrollBars) {
+  Stubs();
+  ws.settings.Page.PageOrientation = 1;
+  auto preview = Open("Standard", true);
+  const QSizeF area = preview->Picture1Twips();
+  const QRectF fitted = preview->Picture2Twips();
+  EXPECT_NEAR(fitted.width(), area.height() * 15840.0 / 12240.0, 1e-6);
+  // Only a screen too narrow for it keeps the window narrower than the
+  // page; then the page has its bars.
+  const bool fits = fitted.width() <= area.width();
+  if (!fits) {
+    EXPECT_EQ(preview->width(), preview->screen()->availableGeometry().width());
+  }
+  EXPECT_EQ(preview->HScroll1->isHidden(), fits);
+  EXPECT_EQ(preview->VScroll1->isHidden(), fits);
+  // Narrower than the fitted landscape page: a horizontal bar, the page at
+  // the left edge, and the bar's end shows its right edge beside the
+  // vertical bar (which the horizontal one makes needed, as it covers the
+  // page's bottom).
+  preview->resize(400, 500);
+  const QRectF narrow = preview->Picture2Twips();
+  ASSERT_GT(narrow.width(), preview->Picture1Twips().width());
+  EXPECT_FALSE(preview->HScroll1->isHidden());
+  EXPECT_FALSE(preview->VScroll1->isHidden());
+  EXPECT_EQ(narrow.left(), 0);
+  preview->HScroll1->SetValue(preview->HScroll1->Max());
+  const double bar = preview->VScroll1->width() * 1440.0 / preview->logicalDpiX();
+  EXPECT_NEAR(preview->Picture2Twips().right(), preview->Picture1Twips().width() - bar, 1);
+  preview->VScroll1->SetValue(preview->VScroll1->Max());
+  EXPECT_NEAR(preview->Picture2Twips().bottom(), preview->Picture1Twips().height() - bar, 1);
+  // Wide enough again: no bar, the page centred.
+  preview->resize(1200, 500);
+  EXPECT_TRUE(preview->HScroll1->isHidden());
+  const QRectF wide = preview->Picture2Twips();
+  EXPECT_NEAR(wide.left(), (preview->Picture1Twips().width() - wide.width()) / 2, 1e-9);
+}
+
 TEST_F(ZoomTest, ANarrowZoomedPageHasNoHorizontalBar) {
   Stubs();
   auto preview = Open("Standard", true);
-  // Picture1 wider than the 10800-twip printable width, then just 1 twip narrower.
-  for (const double widthTwips : {11700.0, 10800.0 - 1}) {
+  // Picture1 wider than the 10800-twip printable width beside the vertical
+  // bar, then just 1 twip narrower than that.
+  const double bar = preview->style()->pixelMetric(QStyle::PM_ScrollBarExtent) * 1440.0 / preview->logicalDpiX();
+  for (const double widthTwips : {11700.0 + bar, 10800.0 + bar - 1}) {
     const int pixels = static_cast<int>(std::ceil(widthTwips * preview->logicalDpiX() / 1440.0));
     preview->resize(pixels, 500);
     if (preview->ZoomState() != 0) preview->Toolbar1_ButtonClick("Zoom");

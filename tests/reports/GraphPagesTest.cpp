@@ -463,6 +463,21 @@ TEST_F(CurvesPageTest, LimitCurvesWalkTheBandAndLeaveTheStyle) {
   EXPECT_NEAR(Curve(1, 1).points[4].y, Y(Slot(0), 50.8), 1e-6);
 }
 
+// A row at or below 0 Hz cannot stand on the logarithmic axis: the page
+// leaves it out, ends normally and starts the curve at the first row above.
+TEST_F(CurvesPageTest, RowsAtOrBelowZeroHertzAreLeftOut) {
+  Criteria({{1, 4, 0, 3}, {1, 4, -5, 2}, {1, 4, 2, 1}, {1, 4, 50, 1}, {2, 4, 0, 1}});
+  ws.PrintVertical = ws.PrintTransverse = 0;
+  ASSERT_EQ(Draw(&EventPages::PrintCurves), 0);
+  const GraphSlotRecord s = Slot(0);
+  const CurveRecord& one = Curve(1, 1);
+  ASSERT_TRUE(one.first);
+  EXPECT_NEAR(one.first->x(), X(s, 2), 1e-6);
+  ASSERT_EQ(one.points.size(), 2u);
+  EXPECT_NEAR(one.points[1].x, X(s, 50), 1e-6);
+  EXPECT_FALSE(Curve(1, 2).first);
+}
+
 TEST_F(CurvesPageTest, DatabaseFailuresEndThePageThroughItsTrap) {
   // No database: error, and no file made.
   EXPECT_EQ(Draw(&EventPages::PrintCurves), graphs::kErrCannotOpenDatabase);
@@ -482,9 +497,9 @@ TEST_F(CurvesPageTest, DatabaseFailuresEndThePageThroughItsTrap) {
   UsePrinter();
   EXPECT_EQ(Draw(&EventPages::PrintCurves), graphs::kErrTableNotFound);
   EXPECT_EQ(Marks(), (std::vector<std::string>{"killdoc"}));
-  // A stored point at 0 Hz cannot be mapped.
+  // A stored point at 0 Hz cannot stand on the axis: it is left out.
   Criteria({{3, 4, 0, 1}});
-  EXPECT_EQ(Draw(&EventPages::PrintCurves), 5);
+  EXPECT_EQ(Draw(&EventPages::PrintCurves), 0);
   // The band's ends equal: the first point cannot be mapped.
   Criteria({{1, 4, 10, 1}});
   ws.settings.Analysis.CurvesLowFreq = 100;

@@ -160,6 +160,7 @@ TEST_F(StandardPageTest, OnlyIncludedChannelsAndEveryOccurrenceOfAnEntryHaveRows
 
 TEST_F(StandardPageTest, TheComparedEventStandsInTheSecondColumnOfEachRow) {
   ws.CompareMode = -1;
+  ws.events.Current.PeakCounts[0] = 0;  // a first column that fits in 8 points
   eventfile::CompareEvent& c = ws.events.Compare;
   c.PeakCounts2 = {0, 20, 10, 20};
   c.SeismicScale2 = 1;
@@ -192,6 +193,53 @@ TEST_F(StandardPageTest, TheComparedEventStandsInTheSecondColumnOfEachRow) {
   EXPECT_EQ(column[5].text, "0.25in/s  6.35mm/s");
   // The next row a quarter line below the second event's last line.
   EXPECT_EQ(Find("Radial:")->y, acoustic->y + 2 * 8 * 24 + 0.25 * 8 * 24);
+}
+
+// The first event's texts of a comparison end a blank before the second
+// event's column: a longer row takes a smaller font, half a point at a
+// time, never below 6; the second event's texts stay 8 points.
+TEST_F(StandardPageTest, TheFirstColumnOfAComparisonKeepsOutOfTheSecond) {
+  ws.CompareMode = -1;
+  ws.events.Compare.SeismicScale2 = 1;
+  Standard();
+  const double second = pages.Values().SecondColumnX;
+  // 8-point glyphs are 80 twips wide; the room from the labels (two blanks
+  // in) to the second column is 2810 twips.
+  struct Row {
+    const char* label;
+    double points;
+    int lines;  // the acoustic row's pressure line stands under its level
+  } const rows[] = {{"Acoustic:", 7, 2},
+                    {"Radial:", 7, 1},
+                    {"Vertical:", 7, 1},
+                    {"Transverse:", 6.5, 1},
+                    {"Vector Sum (VS):", 7.5, 1}};
+  for (const Row& row : rows) {
+    const std::optional<DrawnText> drawn = Find(row.label);
+    ASSERT_TRUE(drawn) << row.label;
+    EXPECT_DOUBLE_EQ(drawn->size, row.points) << row.label;
+    double end = drawn->x;
+    int texts = 0;
+    for (const DrawnText& t : Texts())
+      for (int k = 0; k < row.lines; ++k)
+        if (t.x < second && t.y == drawn->y + k * row.points * 24) {
+          EXPECT_DOUBLE_EQ(t.size, row.points) << t.text.toStdString();
+          end = std::max(end, t.x + t.text.size() * row.points * 10);
+          ++texts;
+        }
+    EXPECT_EQ(texts, row.lines + 1) << row.label;  // the label and its values
+    EXPECT_LE(end + row.points * 10, second) << row.label;
+  }
+  for (const DrawnText& t : Texts()) {
+    if (t.x == second) {
+      EXPECT_EQ(t.size, 8) << t.text.toStdString();
+    }
+  }
+  // Alone, the table keeps its 11 points.
+  ws.CompareMode = 0;
+  page->Clear();
+  Standard();
+  EXPECT_EQ(Find("Transverse:")->size, 11);
 }
 
 TEST_F(StandardPageTest, OtherPeaksAndTheCalibrationDate) {

@@ -357,10 +357,8 @@ TEST_F(TracePageTest, TheVectorSumUsesAllThreeChannelsAndClipsOnlyAtTheTop) {
 
 TEST_F(TracePageTest, PagesThatWouldDrawNothingSensibleEndInTheirErrorPath) {
   eventfile::CurrentEvent& e = ws.events.Current;
-  // A zero window, a zero full scale: error 11, never NaN.
-  e.RightSample = e.LeftSample;
-  EXPECT_EQ(ErrorOfPage([&] { Standard(); }), kErrDivisionByZero);
-  e.RightSample = 2560;
+  // A zero full scale: error 11, never NaN. (A zero window is a record
+  // without one: its page is the heading part, see below.)
   ws.settings.AutoProcess.SeismicFullScale = 0;
   EXPECT_EQ(ErrorOfPage([&] { Standard(); }), kErrDivisionByZero);
   ws.settings.AutoProcess.SeismicFullScale = 100;
@@ -387,6 +385,35 @@ TEST_F(TracePageTest, PagesThatWouldDrawNothingSensibleEndInTheirErrorPath) {
     }
   }
   EXPECT_TRUE(pages.Values().bands.empty());
+}
+
+// A record without a wave window (a calibration record, its left and right
+// samples one) prints the heading part of a page: the heading, the peak
+// table and each band's label and calibration check, without traces or a
+// time axis, and the printer's job ends as for a full page.
+TEST_F(TracePageTest, ARecordWithoutAWindowPrintsItsHeadingPartWithTheCalibrationChecks) {
+  eventfile::CurrentEvent& e = ws.events.Current;
+  e.RecordLength = 20;
+  e.SampleBound = 69;
+  e.EventData.Reset(5, e.SampleBound);
+  e.LeftSample = e.RightSample = 0;
+  for (int c = 0; c <= 3; ++c) e.EventData(c, 69 - 49) = 200;  // each pulse 2.00 (acoustic) or 0.50 in/s
+  UsePrinter();
+  EXPECT_EQ(ErrorOfPage([&] { Standard(); }), 0);
+  EXPECT_TRUE(sink->Log().empty());
+  EXPECT_EQ(Marks(), (std::vector<std::string>{"enddoc"}));
+  ASSERT_TRUE(Find("Amplitudes and Frequencies"));
+  ASSERT_TRUE(Find("Radial:"));
+  EXPECT_EQ(BandOrder(), (std::vector<QString>{"A", "R", "V", "T", "VS"}));
+  for (const char* label : {"A", "R", "V", "T", "VS"}) EXPECT_TRUE(Exactly(label)) << label;
+  QStringList checks;
+  for (const CalibrationRecord& r : pages.Values().calibration) checks << r.channel + "=" + r.text;
+  EXPECT_EQ(checks, (QStringList{"A=Cal 2.00", "R=Cal 0.50", "V=Cal 0.50", "T=Cal 0.50"}));
+  // No time axis: the time labels are missing; the trace area is the
+  // heading part's.
+  EXPECT_FALSE(Find("0.00s"));
+  const shell::PlotArea& plot = ws.PlotArea;
+  EXPECT_NEAR(plot.PlotBottom - plot.PlotTop, (15840 - 720 - plot.PlotTop) / 2.5, 1e-3);
 }
 
 TEST_F(TracePageTest, LevelTicksMarkEveryEighthOfABandDownToTheBottomEdge) {

@@ -6,6 +6,10 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDate>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTabBar>
+#include <algorithm>
 #include <functional>
 
 #include "shell/AboutProgram.h"
@@ -23,42 +28,13 @@
 #include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
 #include "shell/Startup.h"
+#include "support/WindowLook.h"
 
 namespace quorvane::shell {
 namespace {
 
-// Every caption of a window that is on screen is shown whole: labels that
-// do not wrap, buttons, option and check boxes and frame titles.
-QStringList CutCaptions(QWidget& window) {
-  QStringList cut;
-  for (QWidget* w : window.findChildren<QWidget*>()) {
-    if (!w->isVisibleTo(&window)) continue;
-    const QFontMetrics fm = w->fontMetrics();
-    QString text;
-    int room = 0;
-    if (auto* l = qobject_cast<QLabel*>(w)) {
-      if (l->wordWrap() || l->text().isEmpty() || l->text().contains('<')) continue;
-      text = l->text();
-      room = l->contentsRect().width();
-    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-      if (b->text().isEmpty()) continue;
-      text = b->text();
-      room = b->width() - (qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b) ? 20 : 8);
-      if (!b->icon().isNull()) room -= b->iconSize().width();
-    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
-      if (g->title().isEmpty()) continue;
-      text = g->title();
-      room = g->width();
-    } else {
-      continue;
-    }
-    text.remove('&');
-    int widest = 0;
-    for (const QString& line : text.split('\n')) widest = std::max(widest, fm.horizontalAdvance(line));
-    if (widest > room) cut << QStringLiteral("%1 \"%2\" (%3 > %4)").arg(w->objectName(), text).arg(widest).arg(room);
-  }
-  return cut;
-}
+// Every caption of a window that is on screen is shown whole.
+using testsupport::CutCaptions;
 
 class Look : public ::testing::Test {
  protected:
@@ -120,6 +96,36 @@ TEST_F(Look, IconsComeFromTheThemeOrOurOwnSet) {
   EXPECT_FALSE(karvel.isNull());
   EXPECT_FALSE(ardell.isNull());
   EXPECT_NE(karvel, ardell);
+}
+
+// An enabled image button looks enabled: its picture has strong ink, in
+// colour or dark (the desktop theme's pale grey outlines read as disabled),
+// and the disabled state is paler than it. Clear All, Select/Clear, ReDraw,
+// Zoom In/Out and List among them.
+TEST_F(Look, ImageButtonsHaveStrongInkAndArePaleOnlyWhenDisabled) {
+  UseDesktopIcons();  // as the program starts
+  QStringList names{"edit-clear", "quorvane-select-toggle", "view-refresh", "zoom-in", "zoom-out", "view-list-details"};
+  for (QDirIterator it(":/icons/actions"); it.hasNext();) names << QFileInfo(it.next()).completeBaseName();
+  ASSERT_GT(names.size(), 20);
+  // Pixels of strong ink: coloured (channels a quarter of the range apart)
+  // or dark.
+  const auto ink = [](const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        const int high = std::max({c.red(), c.green(), c.blue()}), low = std::min({c.red(), c.green(), c.blue()});
+        if (c.alpha() > 128 && (high - low >= 64 || high < 130)) ++n;
+      }
+    return n;
+  };
+  for (const QString& name : names) {
+    const QIcon icon = ThemeIcon(name);
+    const QImage normal = icon.pixmap(24, 24, QIcon::Normal).toImage();
+    const QImage disabled = icon.pixmap(24, 24, QIcon::Disabled).toImage();
+    EXPECT_GE(ink(normal), 12) << name.toStdString();
+    EXPECT_LT(ink(disabled), ink(normal)) << name.toStdString();
+  }
 }
 
 TEST_F(Look, TheSplashShowsOurPicture) {

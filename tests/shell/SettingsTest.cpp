@@ -114,6 +114,14 @@ TEST_F(Settings, AfterReadingRules) {
     store.SaveSetting(c.section, c.key, c.stored);
     EXPECT_EQ(c.field(Load(store)), c.expected) << c.section << "/" << c.key << " = " << c.stored;
   }
+  // A page size the paper table lacks is read as its nearest paper (A4).
+  QTemporaryDir d;
+  SettingsStore store(d.filePath("s.ini"));
+  store.SaveSetting("Margins", "PageHeight", "16838");
+  store.SaveSetting("Margins", "PageWidth", "11906");
+  const ProgramSettings s = Load(store);
+  EXPECT_EQ(s.Page.PageHeight, 16840);
+  EXPECT_EQ(s.Page.PageWidth, 11907);
 }
 
 TEST_F(Settings, RuleVKeepsAChosenCriterionAndItsGraph) {

@@ -44,10 +44,27 @@ TEST_F(WorkbooksTest, SavesANewWorkbookInTheExportFolderAndOpensIt) {
   EXPECT_EQ(desktop->Requests()[0].kind, "file");
   EXPECT_EQ(desktop->Requests()[0].args, QStringList{first});
   EXPECT_TRUE(sink->messages.isEmpty());
-  // The next start clears them.
+  // The next start clears them; the word processor's documents in the same
+  // folder stay.
+  const QString document = QDir(ws.SpreadsheetFolder).filePath("Report.odt");
+  QFile odt(document);
+  ASSERT_TRUE(odt.open(QIODevice::WriteOnly));
+  odt.close();
   ClearEarlierWorkbooks(ws);
   EXPECT_FALSE(QFile::exists(first));
   EXPECT_FALSE(QFile::exists(second));
+  EXPECT_TRUE(QFile::exists(document));
+}
+
+// Workbooks and documents share one folder: the one set for the run, else
+// the program folder's "Exports".
+TEST_F(WorkbooksTest, OneExportFolderForWorkbooksAndDocuments) {
+  EXPECT_EQ(ExportsFolder(ws), ws.SpreadsheetFolder);
+  ws.SpreadsheetFolder.clear();
+  ws.ProgramFolder = dir.filePath("user");
+  EXPECT_EQ(ExportsFolder(ws), QDir(dir.filePath("user")).filePath("Exports"));
+  const QString path = ShowWorkbook(ws, sheet, "FFT", nullptr);
+  EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(dir.filePath("user/Exports")).absolutePath());
 }
 
 TEST_F(WorkbooksTest, NoProgramForTheWorkbookSaysWhereItWasSaved) {

@@ -175,7 +175,7 @@ TEST_F(CriteriaViewTest, DoCurvesLabelsTheOptionsAndEntersTheView) {
   EXPECT_TRUE(w.OptionAnalysis[1]->isEnabled());
   // The first activated slot stands in for an inactive selected one.
   EXPECT_TRUE(w.OptionAnalysis[1]->isChecked());
-  EXPECT_EQ(ViewMemory::Of(w).SelectedCriterion, 1);
+  EXPECT_EQ(ws.SelectedCriterion, 1);
   EXPECT_EQ(ws.CriterionIndex, 4);
   EXPECT_EQ(w.FrameAnalysis->title(), ws.Text(1253));
   EXPECT_EQ(w.FrameFrequencyAxis->title(), ws.Text(1643));
@@ -220,7 +220,7 @@ TEST_F(CriteriaViewTest, ThreePanelsWithFrameTicksLabelsCurvesAndState) {
   MakeCriteria();
   auto& w = OpenCurves();
   EXPECT_EQ(ws.TraceCount, -3);
-  EXPECT_FLOAT_EQ(ViewMemory::Of(w).GraphLeftMargin, 1.8f);
+  EXPECT_FLOAT_EQ(ws.GraphLeftMargin, 1.8f);
   EXPECT_EQ(ws.settings.Analysis.CurvesLowFreq, 1);
   EXPECT_EQ(ws.settings.Analysis.CurvesHighFreq, 100);
   const QStringList texts = DataTexts();
@@ -348,7 +348,7 @@ TEST_F(CriteriaViewTest, TwoPanelsFollowTheChannelOrder) {
   w.Check3->setChecked(false);
   Click("Command_Curves");
   EXPECT_EQ(ws.TraceCount, -2);
-  EXPECT_FLOAT_EQ(ViewMemory::Of(w).GraphLeftMargin, 1.5f);
+  EXPECT_FLOAT_EQ(ws.GraphLeftMargin, 1.5f);
   const auto& frame = ViewMemory::Of(w).curves;
   ASSERT_TRUE(frame.start[2].has_value());
   EXPECT_DOUBLE_EQ(*frame.start[2], 0);
@@ -454,6 +454,30 @@ TEST_F(CriteriaViewTest, LimitCurvesWalkTheBand) {
   EXPECT_NEAR(drawn[2].first, panel.graph.X(40), 1e-6);
 }
 
+// A row at or below 0 Hz cannot stand on the logarithmic axis: the view
+// leaves it out, says nothing and starts the curve at the first row above.
+TEST_F(CriteriaViewTest, CurveRowsAtOrBelowZeroHertzAreLeftOut) {
+  MakeCriteria();
+  for (const char* table : {"Set 1 Curves", "Set 2 Curves", "Set 3 Curves"})
+    Sql(QStringLiteral("DELETE FROM \"%1\" WHERE \"Index\" = 0").arg(QLatin1String(table)));
+  for (const char* row : {"(0, 0, 0.5)", "(0, -3, 0.6)", "(0, 2, 0.75)", "(0, 40, 2)"})
+    Sql(QStringLiteral("INSERT INTO \"Set 1 Curves\" (\"Index\", \"Set 1 Frequency\", \"Set 1 (Amplitude)\") VALUES ") +
+        QString::fromLatin1(row));
+  Sql(QStringLiteral("INSERT INTO \"Set 2 Curves\" (\"Index\", \"Set 2 Frequency\", \"Set 2 (Amplitude)\") "
+                     "VALUES (0, 0, 1)"));
+  auto& w = OpenCurves();
+  w.Check3->setChecked(false);
+  w.Check4->setChecked(false);
+  const size_t messages = MessageNumbers().size();
+  w.Procedures().DrawCurves();
+  EXPECT_EQ(MessageNumbers().size(), messages);
+  const auto dots = Ops("pset");
+  ASSERT_EQ(dots.size(), 1u);
+  const LogPanel panel = MakePanel(1, 100, 1, 100, graphs::CurvesVelocityRange(0, 1000), 1.2);
+  EXPECT_NEAR(dots[0]["x"].toDouble(), panel.graph.X(2), 1e-9);
+  EXPECT_NEAR(dots[0]["y"].toDouble(), std::log10(0.75), 1e-6);
+}
+
 // ---- Options in the view ----
 
 TEST_F(CriteriaViewTest, CriterionAndUnitOptionsRedrawTheView) {
@@ -461,7 +485,7 @@ TEST_F(CriteriaViewTest, CriterionAndUnitOptionsRedrawTheView) {
   ws.settings.Startup.VFIndex = {0, 2, -1};
   auto& w = OpenCurves();
   w.OptionAnalysis[1]->click();
-  EXPECT_EQ(ViewMemory::Of(w).SelectedCriterion, 1);
+  EXPECT_EQ(ws.SelectedCriterion, 1);
   EXPECT_EQ(ws.CriterionIndex, 2);
   // The criterion's own band goes onto the bars and is drawn.
   EXPECT_EQ(w.LowHz->text(), TitleOf(2, "Start Frequency (Hz)"));

@@ -639,7 +639,8 @@ TEST(SampleEventsTest, BlastEventIsConsistent) {
   const auto scaled = ScaledRows(s.wave, 1);
   std::array<int64_t, 4> peak{};
   double vsum = 0;
-  for (int i = 1; i <= 1586 - 50; ++i) {
+  // The analysis window: after the 512 pre-trigger samples, before the pulse.
+  for (int i = 512; i <= 1586 - 50; ++i) {
     for (size_t c = 0; c < 4; ++c) peak[c] = std::max<int64_t>(peak[c], std::llabs(scaled[c][static_cast<size_t>(i)]));
     double r = static_cast<double>(scaled[1][static_cast<size_t>(i)]);
     double v = static_cast<double>(scaled[2][static_cast<size_t>(i)]);
@@ -677,7 +678,17 @@ TEST(SampleEventsTest, CalibrationRecord) {
   EXPECT_LT(s.header.recordLength, 70);
   EXPECT_EQ(s.wave.sampleBound, s.header.recordLength);
   ExpectRoundTrip(s.wave);
-  EXPECT_GT(s.header.peakR, 40);
+  // The pulse where the analysis window reads it: 0.5 in/s peak to peak at
+  // the gain of 1 in/s per 100 counts, 100 acoustic counts.
+  const auto scaled = ScaledRows(s.wave, 1);
+  for (size_t c = 0; c < 4; ++c) {
+    int64_t high = 0, low = 0;
+    for (int i = s.wave.sampleBound - 49; i <= s.wave.sampleBound - 10; ++i) {
+      high = std::max(high, scaled[c][static_cast<size_t>(i)]);
+      low = std::min(low, scaled[c][static_cast<size_t>(i)]);
+    }
+    EXPECT_EQ(high - low, c == 0 ? 100 : 50) << c;
+  }
   o.recordLength = 32;
   EXPECT_EQ(MakeBlastEvent(o).header.recordLength, 32);
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -124,6 +125,29 @@ void ModemSimulator::WithCaller(const std::function<void(CallingUnit&)>& look) c
   if (config_.caller) look(*config_.caller);
 }
 
+bool ModemSimulator::AtRest(std::optional<TimePoint>* nextDue) const {
+  std::lock_guard lock(mutex_);
+  const auto now = std::chrono::steady_clock::now();
+  auto unread = [](int fd) {
+    int n = 0;
+    return fd >= 0 && ioctl(fd, FIONREAD, &n) == 0 && n > 0;
+  };
+  if (unread(pty_.Master()) || unread(remote_) || !toProgram_.empty() || !toRemote_.empty() ||
+      pacedAt_ < paced_.size())
+    return false;
+  std::optional<TimePoint> due;
+  auto pending = [&](TimePoint at) {
+    if (!due || at < *due) due = at;
+  };
+  if (state_ == State::Dialling) pending(dialDue_);
+  if (state_ == State::Online && pluses_ == 3) pending(escapeDue_);
+  if (incoming_ && state_ == State::Command) pending(nextRing_);
+  if (callerUp_)
+    if (const auto at = config_.caller->NextDue()) pending(*at);
+  if (nextDue) *nextDue = due;
+  return !due || *due > now;
+}
+
 bool ModemSimulator::AwaitCallsEnded(int count, std::chrono::milliseconds limit) const {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, limit, [&] { return ended_ >= count; });
@@ -173,7 +197,7 @@ void ModemSimulator::Run() {
       if (callerUp_) {
         if (const auto due = config_.caller->NextDue()) until(*due);
       }
-      if (pacedAt_ < paced_.size()) until(PaceDue());
+      if (const auto due = pacer_.NextDue(ByteTime())) until(*due);
       if (!toProgram_.empty()) programEvents |= POLLOUT;
       if (!toRemote_.empty()) remoteEvents |= POLLOUT;
     }
@@ -211,13 +235,13 @@ void ModemSimulator::Run() {
       // While the modem takes commands the far end's data is dropped.
       if (state_ == State::Online) {
         if (config_.paceOutput)
-          paced_ += out;
+          pacer_.Add(std::move(out), now);
         else
           toProgram_ += out;
       }
       if (config_.caller->TakeHangUp() && CallUp()) EndCall("NO CARRIER");
     }
-    ReleasePaced(now);
+    pacer_.Release(now, ByteTime(), toProgram_);
     FlushTo(master, toProgram_);
     if (remote_ >= 0) FlushTo(remote_, toRemote_);
     lock.unlock();
@@ -433,8 +457,7 @@ void ModemSimulator::EndCall(const char* result) {
     callerUp_ = false;
     ++ended_;
     // What the caller had not yet put on the line is lost with the call.
-    paced_.clear();
-    pacedAt_ = 0;
+    pacer_.Clear();
   }
   pluses_ = 0;
   state_ = State::Command;
@@ -474,42 +497,12 @@ void ModemSimulator::Answer(TimePoint now) {
   ++answered_;
   pluses_ = 0;
   lastProgramByte_ = now;
-  paced_.clear();
-  pacedAt_ = 0;
-  paceClock_ = now;
+  pacer_.Clear();
   Result("CONNECT " + std::to_string(config_.connectSpeed));
   config_.caller->Connect(plan, now);
 }
 
-std::chrono::nanoseconds ModemSimulator::ByteTime() const {
-  return std::chrono::nanoseconds(10'000'000'000LL / std::max(config_.connectSpeed, 1));
-}
-
-ModemSimulator::TimePoint ModemSimulator::PaceDue() const {
-  const size_t batch = std::min<size_t>(kPaceBatch, paced_.size() - pacedAt_);
-  return paceClock_ + static_cast<long>(batch > 0 ? batch - 1 : 0) * ByteTime();
-}
-
-// Ten bits a byte at the connect speed, a batch at a time as a UART's FIFO
-// hands them over.
-void ModemSimulator::ReleasePaced(TimePoint now) {
-  if (pacedAt_ >= paced_.size()) {
-    paced_.clear();
-    pacedAt_ = 0;
-    paceClock_ = now;
-    return;
-  }
-  const auto byteTime = ByteTime();
-  if (paceClock_ < now - static_cast<long>(kPaceBatch) * byteTime) paceClock_ = now - static_cast<long>(kPaceBatch) * byteTime;
-  if (PaceDue() > now) return;
-  size_t count = 0;
-  while (pacedAt_ + count < paced_.size() && paceClock_ <= now) {
-    paceClock_ += byteTime;
-    ++count;
-  }
-  toProgram_.append(paced_, pacedAt_, count);
-  pacedAt_ += count;
-}
+std::chrono::nanoseconds ModemSimulator::ByteTime() const { return LinePacer::ByteTime(std::max(config_.connectSpeed, 1)); }
 
 bool ModemSimulator::StartSms(const std::string& line) {
   const std::string& prefix = config_.smsPrefix;

@@ -78,6 +78,7 @@
 #include <vector>
 
 #include "support/CallingUnit.h"
+#include "support/LinePacer.h"
 #include "support/PeerTerminal.h"
 
 namespace quorvane::testsupport {
@@ -111,6 +112,7 @@ struct SentSms {
 class ModemSimulator {
  public:
   enum class State { Command, Dialling, Online, OnlineCommand, SmsText };
+  using TimePoint = std::chrono::steady_clock::time_point;
 
   // Opens the pseudo-terminal (raw). Throws std::runtime_error when no
   // pseudo-terminal can be had.
@@ -143,14 +145,19 @@ class ModemSimulator {
   // Runs `look` on the calling unit under the modem's lock.
   void WithCaller(const std::function<void(CallingUnit&)>& look) const;
   bool AwaitCallsEnded(int count, std::chrono::milliseconds limit) const;
+  // Whether the modem and its far end are at rest: every byte the program
+  // sent taken and answered, nothing waiting to go out, and no timed action
+  // (dial result, escape, ring, the caller's next part, paced data) overdue.
+  // A program that hears nothing while they rest hears real silence, however
+  // slowly a loaded machine runs this thread. `nextDue` (when given)
+  // receives the time of their next timed action, if any.
+  bool AtRest(std::optional<TimePoint>* nextDue = nullptr) const;
   // Wait until the modem is in `state`, or has sent `count` results: false
   // when `limit` passed first.
   bool AwaitState(State state, std::chrono::milliseconds limit) const;
   bool AwaitResults(size_t count, std::chrono::milliseconds limit) const;
 
  private:
-  using TimePoint = std::chrono::steady_clock::time_point;
-
   void Run();
   void ProgramByte(uint8_t byte, TimePoint now);
   void CommandByte(uint8_t byte, TimePoint now);
@@ -166,10 +173,7 @@ class ModemSimulator {
   void Answer(TimePoint now);
   void SmsByte(uint8_t byte);
   bool StartSms(const std::string& line);
-  void ReleasePaced(TimePoint now);
-  static constexpr size_t kPaceBatch = 16;
   std::chrono::nanoseconds ByteTime() const;
-  TimePoint PaceDue() const;
   int AutoAnswerRings() const;
   void Result(const std::string& text);
   bool CallUp() const { return state_ == State::Online || state_ == State::OnlineCommand; }
@@ -207,9 +211,7 @@ class ModemSimulator {
   bool callerUp_ = false;  // the calling unit is the far end
   int answered_ = 0;
   int ended_ = 0;
-  std::string paced_;      // the caller's data not yet on the line
-  size_t pacedAt_ = 0;
-  TimePoint paceClock_{};
+  LinePacer pacer_;        // the caller's data not yet on the line
   // The GSM side.
   std::string smsNumber_;
   std::string smsText_;

@@ -108,7 +108,37 @@ void FinishSpec(EventFileSpec& spec, const SynthOptions& o, SynthRng& rng) {
   }
 }
 
+// The samples a reader gives a raw count of channel c: acoustic x 2 x the
+// acoustic range; seismic x the status row's gain (x 4 with bit 1 set).
+double ScaleOf(const RawHeader& h, const RawWave& wave, int c, int sample) {
+  if (c == 0) return 2.0 * AcousticRangeOf(h);
+  const int32_t status = wave.rows[4][static_cast<size_t>(sample)];
+  const int k = StatusGainOf(wave.rows[4][1]);
+  return (status & 1) ? 4.0 * k : k;
+}
+
 }  // namespace
+
+void AddCalibrationPulse(RawWave& wave, const RawHeader& h, int start, const std::array<double, 4>& size) {
+  constexpr int kLength = 16;  // one sine period
+  start = std::max(start, 1);
+  if (start + kLength >= wave.sampleBound) return;
+  // In/s per 100 counts: 1, 0.5, 0.25, 0.125 by the gain code.
+  const double seismicScale = 1.0 / (1 << ((h.gainAndAcoustic >> kGainShift) & 3));
+  const double divisor = (h.word43 & kWord43ExtendedAcoustic) ? 4 : 1;
+  for (int c = 0; c <= 3; ++c) {
+    // Peak to peak in the reader's counts: 100 x the divisor (acoustic),
+    // 0.5 in/s (seismic); then in raw counts, split between the two lobes.
+    const double wanted = c == 0 ? 100.0 * divisor : 50.0 / seismicScale;
+    const long total = std::lround(wanted * size[static_cast<size_t>(c)] / ScaleOf(h, wave, c, start));
+    const long up = (total + 1) / 2, down = total - up;
+    auto& row = wave.rows[static_cast<size_t>(c)];
+    for (int j = 0; j < kLength; ++j) {
+      const double v = std::sin(2 * kPi * j / kLength);
+      row[static_cast<size_t>(start + j)] = static_cast<int32_t>(std::lround(v * static_cast<double>(v > 0 ? up : down)));
+    }
+  }
+}
 
 int SampleRateOf(const RawHeader& h) {
   if (h.rateDivisor == 0) return 0;
@@ -198,13 +228,11 @@ EventFileSpec MakeBlastEvent(const SynthOptions& o) {
   const int32_t airClip = 2000;
   RawWave wave = EmptyWave(bound);
 
-  const int onset = std::min(512, bound / 4);  // pre-trigger samples
-  const int calStart = bound - 45;             // the unit's check pulse, outside the analysis window
-  const int calLength = std::clamp(rate / 100, 6, 30);
-  auto calShape = [&](int i) {
-    if (i < calStart || i >= calStart + calLength) return 0.0;
-    return std::sin(kPi * (i - calStart + 0.5) / calLength);
-  };
+  if (o.acousticRange2) spec.header.flags |= kFlagAcousticRange2;
+  constexpr int onset = 512;  // the pre-trigger samples
+  // The motion has died away before the record's last 50 samples, where the
+  // unit writes its calibration pulse.
+  auto fade = [&](int i) { return std::clamp((bound - 55 - i) / 40.0, 0.0, 1.0); };
 
   // Ground vibration: three decaying components around the dominant frequency.
   const double f0 = std::clamp(o.freqHz, 2.0, 50.0);
@@ -216,17 +244,16 @@ EventFileSpec MakeBlastEvent(const SynthOptions& o) {
     const double delay = rng.Uniform(0.0, 0.012);
     std::array<double, 3> amp{1.0, rng.Uniform(0.3, 0.55), rng.Uniform(0.2, 0.4)};
     std::array<double, 3> phase{rng.Uniform(0, 2 * kPi), rng.Uniform(0, 2 * kPi), rng.Uniform(0, 2 * kPi)};
-    const double calAmp = rng.Uniform(50.0, 70.0);
     auto& row = wave.rows[static_cast<size_t>(c)];
     for (int i = 1; i < bound; ++i) {
       const double t = static_cast<double>(i - onset) / rate - delay;
       double s = 0;
       if (t > 0) {
-        const double envelope = std::exp(-o.decay * t) * std::min(1.0, t / 0.015);
+        const double envelope = std::exp(-o.decay * t) * std::min(1.0, t / 0.015) * fade(i);
         for (size_t m = 0; m < 3; ++m) s += amp[m] * std::sin(2 * kPi * freqs[m] * t + phase[m]);
         s *= o.seismicAmp * channelGain[static_cast<size_t>(c - 1)] * envelope;
       }
-      const double raw = s / k + 0.6 * rng.Normal() + calAmp * calShape(i);
+      const double raw = s / k + 0.6 * rng.Normal();
       row[static_cast<size_t>(i)] = Limit(raw, row[static_cast<size_t>(i - 1)], i, seismicClip);
     }
   }
@@ -242,16 +269,19 @@ EventFileSpec MakeBlastEvent(const SynthOptions& o) {
     for (int i = 1; i < bound; ++i) {
       const double t = static_cast<double>(i - onset) / rate - delay;
       double p = 0;
-      if (t > 0) p = o.airAmp * std::sin(2 * kPi * fa * t) * std::exp(-t / tau) * std::min(1.0, t / 0.01);
-      const double raw = p / 2.0 + 0.3 * rng.Normal() + 20.0 * calShape(i);
+      if (t > 0) p = o.airAmp * std::sin(2 * kPi * fa * t) * std::exp(-t / tau) * std::min(1.0, t / 0.01) * fade(i);
+      const double raw = p / 2.0 + 0.3 * rng.Normal();
       row[static_cast<size_t>(i)] = Limit(raw, row[static_cast<size_t>(i - 1)], i, airClip);
     }
   }
 
   for (int i = 1; i < bound; ++i) wave.rows[4][static_cast<size_t>(i)] = StatusValueFor(k);
+  AddCalibrationPulse(wave, spec.header, bound - 45, o.calibration);
 
   spec.wave = std::move(wave);
-  FillPeaks(spec.header, spec.wave, 1, bound > 50 ? bound - 50 : bound);
+  // The peaks of the analysis window: after the pre-trigger samples, before
+  // the calibration pulse.
+  FillPeaks(spec.header, spec.wave, onset, bound - 50);
   FinishSpec(spec, o, rng);
   return spec;
 }
@@ -263,21 +293,18 @@ EventFileSpec MakeCalibrationRecord(const SynthOptions& o) {
   const int length = (o.recordLength >= 1 && o.recordLength < 70) ? o.recordLength : 64;
   spec.header.recordLength = static_cast<uint16_t>(length);
 
+  if (o.acousticRange2) spec.header.flags |= kFlagAcousticRange2;
   const int bound = SampleBoundFor(length);
   const int k = (o.statusK == 2 || o.statusK == 4) ? o.statusK : 1;
   RawWave wave = EmptyWave(bound);
-  const int start = std::max(1, bound / 4);
-  const int pulse = std::clamp(bound / 4, 3, 16);
+  // A quiet line, then the pulse where the analysis window reads it.
   for (int c = 0; c <= 3; ++c) {
-    const double amp = c == 0 ? rng.Uniform(25.0, 35.0) : rng.Uniform(80.0, 100.0);
     auto& row = wave.rows[static_cast<size_t>(c)];
-    for (int i = 1; i < bound; ++i) {
-      double s = (c == 0 ? 0.3 : 0.6) * rng.Normal();
-      if (i >= start && i < start + pulse) s += amp * std::sin(kPi * (i - start + 0.5) / pulse);
-      row[static_cast<size_t>(i)] = Limit(s, row[static_cast<size_t>(i - 1)], i, 2000);
-    }
+    for (int i = 1; i < bound; ++i)
+      row[static_cast<size_t>(i)] = Limit((c == 0 ? 0.3 : 0.6) * rng.Normal(), row[static_cast<size_t>(i - 1)], i, 2000);
   }
   for (int i = 1; i < bound; ++i) wave.rows[4][static_cast<size_t>(i)] = StatusValueFor(k);
+  AddCalibrationPulse(wave, spec.header, bound - 45, o.calibration);
 
   spec.wave = std::move(wave);
   FillPeaks(spec.header, spec.wave, 1, bound - 1);
@@ -330,6 +357,9 @@ SynthOptions OptionsOf(const EventShape& e, int eventNo, uint16_t serial) {
   return o;
 }
 
+// The sample whose transverse calibration pulse reads "Cal Low".
+constexpr int kLowCalibration = 16;
+
 struct Plan {
   char layout;  // 'B', 'A', 'E'
   EventShape shape;
@@ -351,16 +381,16 @@ std::vector<std::string> WriteSampleFolder(const std::string& dir) {
       {'A', {1, false, 1024, 1, 1, 90, 8, 2.5, 40, true}, false, false, 3127},
       {'E', {2, false, 512, 0, 1, 60, 6, 2.0, 30, false}, false, false, 3127},
       {'B', {4, true, 1536, 2, 4, 500, 18, 5.0, 120, true}, false, true, 5000},
-      {'B', {2, true, 64, 1, 1, 0, 0, 0, 0, true}, false, false, 3127},
+      {'B', {2, true, 50, 1, 1, 0, 0, 0, 0, true}, false, false, 3127},
       {'B', {2, true, 3072, 1, 1, 80, 35, 6.0, 50, true}, true, false, 3127},
       {'A', {1, true, 4096, 0, 2, 220, 40, 6.0, 80, true}, false, false, 3127},
       {'E', {2, true, 1024, 3, 1, 110, 10, 3.0, 70, true}, false, false, 3127},
       {'B', {2, false, 1024, 1, 1, 45, 5, 1.5, 25, false}, false, false, 5000},
-      {'E', {2, true, 64, 1, 1, 0, 0, 0, 0, false}, false, false, 3127},
+      {'E', {2, true, 50, 1, 1, 0, 0, 0, 0, false}, false, false, 3127},
       {'B', {2, true, 2048, 1, 2, 180, 15, 3.0, 100, true}, false, true, 5000},
       {'A', {2, true, 1024, 1, 1, 70, 22, 4.0, 35, true}, false, false, 3127},
       {'B', {1, true, 1024, 0, 1, 400, 9, 2.0, 150, true}, true, false, 5000},
-      {'B', {1, true, 32, 1, 1, 0, 0, 0, 0, true}, false, false, 5000},
+      {'B', {1, true, 50, 2, 4, 0, 0, 0, 0, true}, false, false, 5000},
       {'E', {4, true, 768, 1, 1, 50, 4, 1.2, 20, true}, false, false, 3127},
       {'A', {2, false, 512, 1, 1, 130, 28, 5.0, 55, true}, false, false, 3127},
       {'B', {2, true, 1024, 2, 4, 900, 16, 4.0, 200, true}, false, false, 5000},
@@ -379,6 +409,10 @@ std::vector<std::string> WriteSampleFolder(const std::string& dir) {
     const int eventNo = static_cast<int>(n) + 1;
 
     SynthOptions o = OptionsOf(p.shape, eventNo, p.serial);
+    o.acousticRange2 = p.range2;
+    // EV016's transverse pulse reads low, as a unit whose geophone wants
+    // attention would show.
+    if (eventNo == kLowCalibration) o.calibration[3] = 0.85;
     o.day = 3 + eventNo / 5;
     o.hour = 8 + (eventNo * 5) % 9;
     o.minute = (7 + 13 * eventNo) % 60;
@@ -387,7 +421,6 @@ std::vector<std::string> WriteSampleFolder(const std::string& dir) {
     for (unsigned attempt = 0;; ++attempt) {
       o.seed = static_cast<unsigned>(eventNo) + 1000u * attempt;
       EventFileSpec spec = MakeBlastEvent(o);
-      if (p.range2) spec.header.flags |= kFlagAcousticRange2;
       spec.commentsAsTrailer = !p.blockInTail;
       if (p.layout == 'B') {
         const std::string waveBytes = PackHex(EncodeWave(spec.wave));

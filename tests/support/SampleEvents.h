@@ -51,6 +51,10 @@ struct SynthOptions {
   double decay = 3;         // decay rate of the vibration, 1/s
   double airAmp = 60;       // peak air overpressure in (scaled) counts, roughly
   bool headingBlock = true; // six heading lines and the header flag announcing them
+  bool acousticRange2 = false;  // the header's acoustic range x 2
+  // The calibration pulse of each channel (acoustic, radial, vertical,
+  // transverse) over its nominal size: 1 reads "Cal OK", below 0.94 "Cal Low".
+  std::array<double, 4> calibration{1, 1, 1, 1};
   int year = 26, month = 11, day = 3, hour = 9, minute = 7;
 };
 
@@ -77,16 +81,25 @@ std::array<std::vector<int64_t>, 4> ScaledRows(const RawWave& wave, int acoustic
 // the vector sum from the largest sqrt(R^2 + V^2 + T^2).
 void FillPeaks(RawHeader& header, const RawWave& wave, int first, int last);
 
-// A blast event: decaying oscillations of a few to 50 Hz plus noise on
-// channels 1-3 after a pre-trigger stretch, an air pulse on channel 0, and a
-// short calibration pulse on every channel in the last 50 samples; header
-// peaks, frequencies and vector sum agree with the samples 1..bound-50. Raw
+// The unit's calibration pulse from sample `start` on every channel: one
+// sine period of 16 samples, sized by the header's gain, acoustic range and
+// divisor and the status row so that the analysis window reads 0.5 in/s peak
+// to peak on the seismic channels and 1 x the acoustic divisor on the
+// acoustic one, times `size` of the channel.
+void AddCalibrationPulse(RawWave& wave, const RawHeader& header, int start, const std::array<double, 4>& size);
+
+// A blast event: 512 pre-trigger samples of noise, then decaying
+// oscillations of a few to 50 Hz on channels 1-3 and an air pulse on
+// channel 0, dying away before the last 50 samples, where the calibration
+// pulse stands (samples bound-45 on); header peaks, frequencies and vector
+// sum agree with the samples 512..bound-50, which the analysis checks. Raw
 // steps are kept codable. A record length below 70 gives
 // MakeCalibrationRecord(options).
 EventFileSpec MakeBlastEvent(const SynthOptions& options);
 
 // A calibration record (record length below 70: options.recordLength when it
-// is 1..69, else 64): a pulse on every channel; peaks over the whole record.
+// is 1..69, else 64): a quiet line with the calibration pulse from sample
+// bound-45 on; peaks over the whole record.
 EventFileSpec MakeCalibrationRecord(const SynthOptions& options);
 
 // The fresh memory image of unit 5000 (page number 0x0012): eight events in
@@ -97,8 +110,10 @@ MemoryImage SampleMemoryImage();
 
 // Writes a folder of sample files: 20 events, binary (.DTB) and hexadecimal
 // (.DTA, .DTE) files named EV001.DTB and so on, sample rates 512, 1024 and
-// 2048, mixed gains and lengths, a few calibration records and one truncated
-// binary file; then two bar-graph files, BG001.BAR (one-minute bars, gain
+// 2048, mixed gains and lengths. Every blast event's pulse reads "Cal OK"
+// but EV016's transverse one ("Cal Low"); EV006, EV011 and EV015 are
+// calibration records (50 samples, the pulse alone, "Cal OK"); EV020 is
+// damaged: its binary file ends inside the wave data. Then two bar-graph files, BG001.BAR (one-minute bars, gain
 // byte 0) and BG002.BAR (five-minute bars over midnight, gain byte 64, range
 // factor 2); then the memory image MEMORY.DUM (SampleMemoryImage). Creates
 // the folder when needed. Returns the names written (without folder), in

@@ -365,13 +365,18 @@ void UnitSimulator::Run() {
   const int master = pty_.Master();
   while (pty_.Running()) {
     bool haveOutput;
+    int timeout = 100;
     {
       std::lock_guard lock(mutex_);
       haveOutput = !output_.empty();
+      if (const auto due = pacer_.NextDue(ByteTime())) {
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*due - std::chrono::steady_clock::now()).count();
+        timeout = static_cast<int>(std::clamp<long long>(ms, 0, timeout));
+      }
     }
     pollfd fds[2] = {{master, static_cast<short>(POLLIN | (haveOutput ? POLLOUT : 0)), 0},
                      {pty_.WakeFd(), POLLIN, 0}};
-    int ready = poll(fds, 2, 100);
+    int ready = poll(fds, 2, timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
       break;
@@ -440,8 +445,13 @@ bool UnitSimulator::Settle(std::chrono::milliseconds limit) const {
   return false;
 }
 
+std::chrono::nanoseconds UnitSimulator::ByteTime() const {
+  return config_.paced ? LinePacer::ByteTime(LineSpeed()) : std::chrono::nanoseconds::zero();
+}
+
 void UnitSimulator::FlushOutput() {
   std::lock_guard lock(mutex_);
+  pacer_.Release(std::chrono::steady_clock::now(), ByteTime(), output_);
   while (!output_.empty()) {
     ssize_t written = write(pty_.Master(), output_.data(), output_.size());
     if (written <= 0) break;  // full for now (EAGAIN); poll says when to go on
@@ -449,7 +459,7 @@ void UnitSimulator::FlushOutput() {
   }
 }
 
-void UnitSimulator::Reply(std::string bytes) {
+void UnitSimulator::Reply(std::string bytes, size_t pauseAt) {
   if (config_.silent || stopped_ || bytes.empty()) return;
   if (config_.cutAfter != 0 && bytes.size() > config_.cutAfter) bytes.resize(config_.cutAfter);
   if (config_.garbage) {
@@ -463,7 +473,13 @@ void UnitSimulator::Reply(std::string bytes) {
       ch = static_cast<char>(value);
     }
   }
-  output_ += bytes;
+  const auto now = std::chrono::steady_clock::now();
+  if (config_.pauseMidRecord.count() > 0 && pauseAt < bytes.size()) {
+    pacer_.Add(bytes.substr(0, pauseAt), now);
+    pacer_.Pause(config_.pauseMidRecord);
+    bytes.erase(0, pauseAt);
+  }
+  pacer_.Add(std::move(bytes), now);
 }
 
 void UnitSimulator::ReplyRecord(const std::string& prefix, const std::string& record, const std::string& suffix) {
@@ -480,7 +496,7 @@ void UnitSimulator::ReplyRecord(const std::string& prefix, const std::string& re
   }
   recordBytesSent_ += take;
   const bool whole = take == record.size();
-  Reply(prefix + record.substr(0, take) + (whole ? suffix : std::string()));
+  Reply(prefix + record.substr(0, take) + (whole ? suffix : std::string()), prefix.size() + take / 2);
   // Silent for good from here on, also to wake-ups.
   if (reached) stopped_ = true;
 }

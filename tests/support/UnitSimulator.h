@@ -177,7 +177,15 @@
 // that record is whole. stopAfterBytes counts the record data the unit sends
 // (YD records, printed records, memory image bytes; not echoes, answers or
 // the end mark): the reply that reaches the count is cut there, and from then
-// on the unit transmits nothing at all (Stopped()).
+// on the unit transmits nothing at all (Stopped()). pauseMidRecord makes
+// every reply that carries record data (YD records, printed records, memory
+// blocks) stop for that long after half its record bytes, then go on.
+//
+// Pace. With `paced` the unit's replies take their time on the line: ten
+// bits a byte at the speed the program set, handed over sixteen bytes at a
+// time as a UART's FIFO does (LinePacer); a record of 4000 bytes takes
+// about a second at 38400 bit/s. Without it a reply reaches the program as
+// fast as the pseudo-terminal carries it.
 //
 // Standard library and POSIX only.
 
@@ -197,6 +205,7 @@
 #include <vector>
 
 #include "support/EventWriter.h"
+#include "support/LinePacer.h"
 #include "support/MemoryImageWriter.h"
 #include "support/PeerTerminal.h"
 
@@ -273,6 +282,12 @@ struct UnitConfig {
   bool supportsVersion = true;            // "V#" answers "?" when false
   bool cutRecordOnce = false;             // the first YD reply of each record is cut short
   size_t stopAfterBytes = 0;              // when non-zero, silent for good after this much record data
+  // The line's own pace: each byte of a reply takes ten bits at the speed
+  // the line is set to, as on a real serial line (off: replies come at once).
+  bool paced = false;
+  // When non-zero, every reply that carries record data stops this long
+  // after half its record bytes.
+  std::chrono::milliseconds pauseMidRecord{0};
 };
 
 // What a unit of this configuration holds. Throws std::invalid_argument on
@@ -376,8 +391,11 @@ class UnitSimulator {
   std::string DumpLines(uint16_t address, unsigned count) const;
   std::string StatusLine() const;
   bool ParseNumber(const std::string& text, unsigned long& value) const;
-  void Reply(std::string bytes);          // applies the misbehaviours and queues the bytes
+  // Applies the misbehaviours and queues the bytes; with pauseMidRecord a
+  // reply stops after `pauseAt` of its bytes.
+  void Reply(std::string bytes, size_t pauseAt = std::string::npos);
   void FlushOutput();
+  std::chrono::nanoseconds ByteTime() const;   // of the line now; zero when not paced
   uint8_t Peek(uint16_t address) const;
   uint16_t Serial() const;                // B604/B605
   unsigned LastRecord() const;            // 4002/4003
@@ -390,7 +408,8 @@ class UnitSimulator {
   size_t judged_ = 0;                     // bytes of received_ the unit has taken or found noise
   mutable std::condition_variable settled_;
   std::chrono::steady_clock::time_point lineFree_{};   // when the byte on the line has come whole
-  std::string output_;                    // queued for the master side
+  LinePacer pacer_;                       // replies not yet carried by the line
+  std::string output_;                    // carried, queued for the master side
   bool commandMode_ = false;
   bool hexBase_ = false;
   std::string line_;

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +87,21 @@ class Port {
           text.append(buf, static_cast<size_t>(n));
           last = Clock::now();
         }
+      }
+    }
+    return text;
+  }
+
+  // Reads until `count` bytes have come, or `limit` has passed.
+  std::string ReadCount(size_t count, std::chrono::milliseconds limit) {
+    std::string text;
+    const auto until = Clock::now() + limit;
+    while (text.size() < count && Clock::now() < until) {
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) {
+        char buf[4096];
+        const ssize_t n = read(fd_, buf, std::min(sizeof buf, count - text.size()));
+        if (n > 0) text.append(buf, static_cast<size_t>(n));
       }
     }
     return text;
@@ -910,6 +926,30 @@ TEST(UnitSimulator, CutRecordOnce) {
     EXPECT_EQ(RecordText(port.Exchange(digits + " YD\r")), unit.Record(n)) << "whole from then on";
   }
   EXPECT_EQ(port.Exchange("005 YD\r"), "005 YD DATA OVERWRITTEN\r") << "the marker is sent whole";
+}
+
+// Paced, a record takes at least its wire time at the line's speed, and a
+// pause half-way through it adds its length; the record still comes whole.
+TEST(UnitSimulator, PacedRepliesAndAPauseMidRecord) {
+  for (const bool pause : {false, true}) {
+    SCOPED_TRACE(pause ? "pause" : "paced");
+    UnitConfig config = DownloadUnit();
+    config.paced = !pause;
+    if (pause) config.pauseMidRecord = 400ms;
+    UnitSimulator unit(config);
+    Port port(unit, B9600);
+    port.Send("^");
+    const std::string expected = "001 YD " + unit.Record(1) + "\r";
+    const auto start = Clock::now();
+    port.Send("001 YD\r");
+    EXPECT_EQ(port.ReadCount(expected.size(), 20s), expected);
+    const auto took = Clock::now() - start;
+    if (pause) {
+      EXPECT_GE(took, 400ms);
+    } else {
+      EXPECT_GE(took, std::chrono::duration<double>(expected.size() * 10.0 / 9600.0));
+    }
+  }
 }
 
 TEST(UnitSimulator, StopsAnsweringMidRecord) {

@@ -150,7 +150,9 @@ XlsxSheet ReadXlsx(const QString& path) {
     r.readNext();
     if (!r.isStartElement()) continue;
     const auto a = r.attributes();
-    if (r.name() == u"col") {
+    if (r.name() == u"row") {
+      if (a.hasAttribute("ht")) sheet.heights[a.value("r").toInt()] = a.value("ht").toDouble();
+    } else if (r.name() == u"col") {
       for (int c = a.value("min").toInt(); c <= a.value("max").toInt(); ++c)
         sheet.widths[c] = a.value("width").toDouble();
     } else if (r.name() == u"c") {

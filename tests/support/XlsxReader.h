@@ -1,7 +1,7 @@
 #pragma once
 // Reads back the first worksheet of an .xlsx workbook for the tests: the
-// cells with their values, the style of each written cell and the column
-// widths. Knows just what the exports write.
+// cells with their values, the style of each written cell, the column
+// widths and the row heights. Knows just what the exports write.
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +26,7 @@ struct XlsxCell {
 struct XlsxSheet {
   std::map<std::pair<int, int>, XlsxCell> cells;  // (row, column) from 1
   std::map<int, double> widths;                   // column from 1, as stored
+  std::map<int, double> heights;                  // row from 1, the rows given a height
   int formats = 0;                                // cell formats in the styles part
   bool ok = false;
   QString error;

@@ -141,7 +141,7 @@ TEST(BarTools, DrivePrintsTheGraphAndListToTheFakePrinter) {
   // Excel opens the saved workbook in the desktop's spreadsheet program.
   const auto opened = run.With("desktop");
   ASSERT_EQ(opened.size(), 1u) << run.out;
-  EXPECT_EQ(opened[0]["desktop"].toString(), "file");
+  EXPECT_EQ(opened[0]["desktop"].toString(), "open");
   const QString workbook = opened[0]["args"].toArray()[0].toString();
   EXPECT_TRUE(workbook.endsWith(".xlsx"));
   EXPECT_EQ(testsupport::ReadXlsx(workbook).Text(1, 1), "Bar Graph Data File");

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <algorithm>
+#include <utility>
+#include <vector>
 #include <QFile>
 #include <QJsonArray>
 #include <QSqlDatabase>
@@ -106,6 +109,23 @@ TEST_F(DriveTool, DumpPicture2GivesThePreviewOrTheThumbnailPage) {
   }
   EXPECT_TRUE(thumbnailOps);
   EXPECT_TRUE(frame);
+}
+
+// The tool installs the report pages the program installs: the bar-graph
+// window's preview draws its page.
+TEST_F(DriveTool, TheBarGraphWindowsPreviewDrawsItsPage) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  const ToolRun run = Drive("open-folder " + samples.path().toStdString() +
+                                "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\nclick Command_Preview\ndump Picture2\n",
+                            {"--set", "Startup/DataType=Bar Graph"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const QJsonObject dump = LastDump(run);
+  EXPECT_EQ(dump["window"].toString(), "General_Preview");
+  bool information = false;
+  for (const auto& v : dump["pictures"].toObject()["Picture2"].toArray())
+    if (v.toObject()["op"] == "text" && v.toObject()["text"].toString().startsWith("File: BG00")) information = true;
+  EXPECT_TRUE(information) << run.out;
 }
 
 // The main window in Spanish: every caption from the string table.
@@ -709,6 +729,92 @@ TEST_F(DriveTool, TheResponseViewsAreDrivenFromTheirFrameToTheList) {
   EXPECT_DOUBLE_EQ(wave["ResponseFrequency"].toDouble(), 12.5);
   EXPECT_EQ(wave["StatusPanel4"].toString(), "Response Wave Form");
   EXPECT_EQ(dumps[3]["controls"].toObject()["VScrollConvert"].toObject()["visible"].toBool(), true);
+}
+
+// One refused entry gives one message, and the user's next entry in the
+// same box is checked and taken: its box, its partner box and its bar show
+// it.
+TEST_F(DriveTool, ARefusedScaleOrTimeLeavesTheNextEntryCheckedAndTaken) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  struct Case {
+    const char* box;
+    const char* refused;
+    int message;
+    const char* typed;
+    std::vector<std::pair<const char*, QString>> texts;  // control: text afterwards
+    const char* bar;
+    int value;
+  };
+  const Case cases[] = {
+      {"Seis_Scale", "abc", 1610, "2", {{"Seis_Scale", "2.00"}, {"Seis_Scale_Metric", "50.80"}}, "VscrollSeismic", 200},
+      {"Seis_Scale_Metric", "?", 1610, "25.4", {{"Seis_Scale", "1.00"}, {"Seis_Scale_Metric", "25.40"}},
+       "VscrollSeismic", 100},
+      {"Air_Scale", "abc", 1268, "150", {{"Air_Scale", "150"}}, "VScrollAir", 150},
+      {"Air_Scale", "170", 1268, "140", {{"Air_Scale", "140"}}, "VScrollAir", 140},
+      {"LeftTime", "abc", 1278, "0.25", {{"LeftTime", "0.2500"}}, nullptr, 0},
+      {"RightTime", "x", 1295, "0.75", {{"RightTime", "0.7500"}}, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string box = c.box;
+    const ToolRun run = Drive("open-folder " + samples.path().toStdString() +
+                              "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\nreply ok\ntype " + box + " " +
+                              c.refused + "\nleave " + box + "\ntype " + box + " " + c.typed + "\nleave " + box +
+                              "\ndump\n");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const auto messages = run.With("message");
+    ASSERT_EQ(messages.size(), 1u) << box << ": " << run.out;
+    EXPECT_EQ(messages[0]["message"].toInt(), c.message) << box;
+    const QJsonObject controls = LastDump(run)["controls"].toObject();
+    for (const auto& [name, text] : c.texts)
+      EXPECT_EQ(controls[name].toObject()["text"].toString(), text) << box << " " << name;
+    if (c.bar) {
+      EXPECT_EQ(controls[c.bar].toObject()["value"].toInt(), c.value) << box;
+    }
+  }
+}
+
+// The lower picture holds both lines of the locator's readout, the acoustic
+// one and "R: ... V: ... T: ... VS: ...", on the screens users have.
+TEST_F(DriveTool, TheLocatorReadoutHoldsItsTwoLinesOnEveryScreen) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{1600, 1000}, std::pair{1920, 1080}}) {
+    QTemporaryDir config;
+    const QString file = config.filePath("screen.json");
+    {
+      QFile json(file);
+      ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+      json.write(QStringLiteral("{\"windowFrameMargins\": true, \"screens\": [{\"name\": \"screen\", \"x\": 0, "
+                                "\"y\": 0, \"width\": %1, \"height\": %2, \"logicalDpi\": 96, "
+                                "\"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                     .arg(width)
+                     .arg(height)
+                     .toUtf8());
+    }
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).toLocal8Bit());
+    const ToolRun run = Drive("open-folder " + samples.path().toStdString() +
+                              "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\ncheck Check5 1\n"
+                              "scroll HScrollLocator 700\ndump Picture_DataValues\n");
+    qputenv("QT_QPA_PLATFORM", platform);
+    ASSERT_EQ(run.status, 0) << run.out;
+    QStringList lines;
+    double bottom = 0, right = 0;
+    for (const auto& v : LastDump(run)["pictures"].toObject()["Picture_DataValues"].toArray()) {
+      const QJsonObject op = v.toObject();
+      if (op["op"].toString() != "text") continue;
+      lines << op["text"].toString();
+      bottom = std::max(bottom, op["y"].toDouble() + op["h"].toDouble());
+      right = std::max(right, op["x"].toDouble() + op["w"].toDouble());
+    }
+    ASSERT_GE(lines.size(), 5) << width << "x" << height;
+    EXPECT_TRUE(lines[0].startsWith("A: ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines.last().startsWith("VS:[")) << lines.last().toStdString();
+    // The picture's scale runs from 0 to 1 both ways.
+    EXPECT_LE(bottom, 1.0) << width << "x" << height << ": the second line is cut";
+    EXPECT_LE(right, 1.0) << width << "x" << height;
+  }
 }
 
 }  // namespace

@@ -284,16 +284,27 @@ TEST_F(InspectTool, OutputWritesTheSpreadsheetOfEveryModeAndNothingAfterACancel)
     EXPECT_NE(r.out.find("\"cancelled\":true"), std::string::npos) << r.out;
     EXPECT_FALSE(std::filesystem::exists(out));
   }
-  // A band beyond the response spectra: the trapped error, then the workbook
-  // as far as it got.
-  const std::string partial = (dir_ / "partial.xlsx").string();
-  const Result r = RunInspect("output " + file + " --mode 5 --low 40 --high 60 --xlsx " + partial);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("\"error\":{\"number\":9"), std::string::npos) << r.out;
-  const auto sheet = quorvane::testsupport::ReadXlsx(QString::fromStdString(partial));
-  ASSERT_TRUE(sheet.ok);
-  ASSERT_TRUE(sheet.At(37, 1));
-  EXPECT_EQ(sheet.At(37, 1)->number, 50);
+  // A band beyond the response spectra or beyond the spectrum (which the
+  // graph could not search either: the export goes on, as the window's
+  // does): the trapped error, then the workbook as far as it got.
+  struct Beyond {
+    const char* args;
+    int lastRow;  // the last row written and the frequency in its column A; 0: not checked
+    double frequency;
+  } const beyond[] = {{"--mode 5 --low 40 --high 60", 37, 50}, {"--mode 1 --low 400 --high 600", 0, 0}};
+  for (const Beyond& c : beyond) {
+    const std::string partial = (dir_ / "partial.xlsx").string();
+    std::filesystem::remove(partial);
+    const Result r = RunInspect("output " + file + " " + c.args + " --xlsx " + partial);
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_NE(r.out.find("\"error\":{\"number\":9"), std::string::npos) << r.out;
+    const auto sheet = quorvane::testsupport::ReadXlsx(QString::fromStdString(partial));
+    ASSERT_TRUE(sheet.ok) << c.args;
+    EXPECT_FALSE(sheet.cells.empty()) << c.args;
+    if (c.lastRow == 0) continue;
+    ASSERT_TRUE(sheet.At(c.lastRow, 1)) << c.args;
+    EXPECT_EQ(sheet.At(c.lastRow, 1)->number, c.frequency) << c.args;
+  }
   // The comparison modes give an empty workbook; bad arguments.
   EXPECT_EQ(RunInspect("output " + file + " --mode 60 --xlsx " + (dir_ / "c.xlsx").string()).status, 0);
   EXPECT_TRUE(quorvane::testsupport::ReadXlsx(QString::fromStdString((dir_ / "c.xlsx").string())).cells.empty());

@@ -154,6 +154,45 @@ TEST(RenderTool, TheStandardPageEndsItsRecordingWithTheValuesOfItsBlocks) {
   EXPECT_EQ(RunTool(QUORVANE_RENDER, {"standard", dir.filePath("missing.dtb")}).status, 2);
 }
 
+// The tool computes what opening the event computes: with
+// IncludeOtherPeaks the standard page shows the displacement and
+// acceleration peaks, as the program's print does.
+TEST(RenderTool, TheStandardPageShowsThePeaksOpeningTheEventComputes) {
+  QTemporaryDir dir;
+  testsupport::WriteSampleFolder(dir.path().toStdString());
+  const QString ops = dir.filePath("page.jsonl");
+  auto run = RunTool(QUORVANE_RENDER, {"standard", dir.filePath("EV001.DTB"), "--set", "Startup/IncludeOtherPeaks=True",
+                                       "--ops", ops});
+  ASSERT_EQ(run.status, 0);
+  QStringList texts;
+  for (const QJsonObject& op : OpsOf(ops))
+    if (op["op"] == "text") texts << op["text"].toString();
+  const qsizetype displacement = texts.indexOf("Displacement:");
+  const qsizetype acceleration = texts.indexOf("Acceleration:");
+  ASSERT_GE(displacement, 0);
+  ASSERT_GE(acceleration, 0);
+  EXPECT_TRUE(texts.value(displacement + 1).endsWith("mm"));
+  EXPECT_NE(texts.value(displacement + 1), "0.000000in  0.000000mm");
+  EXPECT_NE(texts.value(acceleration + 1), "0.000000g's");
+}
+
+// The printers: the program's own (the default) or the platform's; a
+// printer is chosen by name. The platform's printers print on paper, never
+// into a PDF or an image.
+TEST(RenderTool, ThePrinterSystemAndThePrinterAreChosen) {
+  QTemporaryDir dir;
+  testsupport::WriteSampleFolder(dir.path().toStdString());
+  const QString event = dir.filePath("EV001.DTB"), ops = dir.filePath("page.jsonl");
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"standard", event, "--printer-system", "fake", "--printer",
+                                      "quorvane test printer", "--ops", ops}).status, 0);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"standard", event, "--printer", "No Such Printer", "--ops", ops}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"standard", event, "--printer-system", "lpr"}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"standard", event, "--printer-system", "qt", "--pdf", dir.filePath("x.pdf")}).status,
+            2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"standard", event, "--printer-system", "qt", "--png", dir.filePath("x.png")}).status,
+            2);
+}
+
 TEST(RenderTool, TheComparedEventAndTheLogoOnTheStandardPage) {
   QTemporaryDir dir;
   testsupport::WriteSampleFolder(dir.path().toStdString());

@@ -1,6 +1,7 @@
 // The response value list: its grid, rebuilt when it shows, the printed
 // pages with their heading on every page and no empty trailing page, the
 // copies of the printer dialog and a cancel that prints nothing; F1.
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -76,6 +77,22 @@ TEST_F(ResponseListTest, TheGridListsEveryFrequencyOfTheBand) {
   ws.ResponseHighFreq = 9;
   list.show();
   EXPECT_EQ(list.MSFlexGrid1->rowCount(), 4);
+  // Every heading and value is shown whole in its column at the default
+  // font, in every language.
+  for (int offset : {0, 5000, 10000, 20000}) {
+    ws.strings.SetLanguageOffset(static_cast<int16_t>(offset));
+    ResponseList other(ws, *store, captions);
+    other.show();
+    for (int r = 0; r < other.MSFlexGrid1->rowCount(); ++r)
+      for (int c = 0; c < other.MSFlexGrid1->columnCount(); ++c) {
+        const QTableWidgetItem* item = other.MSFlexGrid1->item(r, c);
+        ASSERT_NE(item, nullptr);
+        const QFontMetrics fm(item->font());
+        EXPECT_LE(fm.horizontalAdvance(item->text()) + 4, other.MSFlexGrid1->columnWidth(c))
+            << item->text().toStdString() << " in language " << offset;
+        EXPECT_LE(fm.height(), other.MSFlexGrid1->rowHeight(r)) << item->text().toStdString();
+      }
+  }
 }
 
 TEST_F(ResponseListTest, PagesBreakOnlyBeforeAFurtherRowAndRepeatTheHeading) {

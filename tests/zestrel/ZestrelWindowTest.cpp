@@ -333,6 +333,13 @@ TEST(ZestrelWindow, PendingEmailsAreReviewedAndRemovedOneRowAtATime) {
   EXPECT_EQ(m.body, "one\n\n");
   EXPECT_EQ(m.attachments, (QStringList{"/data/My Site/SITE010.dtb", "/data/My Site/SITE011.dtb"}));
   EXPECT_EQ(w.Emails().Count(), 3);  // the row stays
+  EXPECT_TRUE(r.sink->Texts().isEmpty());
+  // A mail program that cannot be started is reported; the row stays.
+  r.mail->fail = true;
+  QTest::mouseClick(w.CmdReview, Qt::LeftButton);
+  EXPECT_EQ(r.sink->Texts(), QStringList{platform::MailNotStartedText()});
+  EXPECT_EQ(w.Emails().Count(), 3);
+  r.mail->fail = false;
 
   // Remove with the first e-mail selected takes only it.
   QTest::mouseClick(w.CmdRemove, Qt::LeftButton);

@@ -8,11 +8,9 @@
 #include <QFileInfo>
 
 #include "batch/AutomaticProcessing.h"
-#include "batch/BatchWindows.h"
 #include "batch/Savewave.h"
 #include "common/TextUtil.h"
 #include "drive/Drive.h"
-#include "mainwindow/MainForm.h"
 
 namespace quorvane::drive {
 namespace {
@@ -62,10 +60,6 @@ batch::Savewave* Conversion(Session& s) { return qobject_cast<batch::Savewave*>(
 }  // namespace
 
 void RegisterBatch(Registry& r) {
-  r.AddStartup([](Session& s) {
-    batch::RegisterBatchWindows(s.Ws(), s.Store());
-    if (s.Main()) s.Main()->ApplyWindowAvailability();
-  });
   r.AddState(QStringLiteral("AutomaticProcessing"), BatchState);
   r.AddState(QStringLiteral("Savewave"), ConversionState);
   // open-folder moves the conversion's folder list while that window is

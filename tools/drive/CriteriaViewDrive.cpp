@@ -16,7 +16,7 @@ void CriteriaState(Session& s, QWidget& window, tools::JsonObject& state) {
   state.Integer("CurvesLowFreq", a.CurvesLowFreq);
   state.Integer("CurvesHighFreq", a.CurvesHighFreq);
   state.Integer("VFUnits", a.VFUnits);
-  state.Integer("SelectedCriterion", spectrumviews::ViewMemory::Of(*w).SelectedCriterion);
+  state.Integer("SelectedCriterion", ws.SelectedCriterion);
   state.Integer("CriterionIndex", ws.CriterionIndex);
   state.Raw("VFIndex", tools::JsonIntArray(ws.settings.Startup.VFIndex));
   // The half cycles the criteria graph marked, per channel (radial,

@@ -112,9 +112,16 @@ void RegisterResponseViews(Registry& registry);
 // The converted-wave views of the analysis window (ConvertedViewsDrive.cpp).
 void RegisterConvertedViews(Registry& registry);
 
+// The criteria editor and its point editors (CriteriaEditorDrive.cpp).
+void RegisterCriteriaEditor(Registry& registry);
+
 // The batch window and the conversion to text files (BatchDrive.cpp); after
 // the main window, whose open-folder it extends.
 void RegisterBatch(Registry& registry);
+
+// The summary windows (SummaryDrive.cpp); after the batch, whose
+// open-folder it extends in turn.
+void RegisterSummary(Registry& registry);
 
 // One run of the program under a script.
 class Session {

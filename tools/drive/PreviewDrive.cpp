@@ -16,15 +16,11 @@
 #include <QTimer>
 #include <memory>
 
-#include "analysisoutput/OutputCommands.h"
 #include "drive/Drive.h"
 #include "mainwindow/MainForm.h"
 #include "platform/widgets/VbScrollBar.h"
 #include "printing/GeneralPreview.h"
 #include "printing/StubReports.h"
-#include "reports/ConvertPages.h"
-#include "reports/EventPages.h"
-#include "reports/ReportLogo.h"
 
 namespace quorvane::drive {
 namespace {
@@ -49,18 +45,9 @@ bool ParseStub(const QString& text, printing::StubReports::Options& options) {
 void OpenPreview(Session& s) {
   const tools::ParsedArgs& args = s.Args();
   shell::Workspace& ws = s.Ws();
-  // The tool draws whole pages between script lines.
+  // The tool draws whole pages between script lines. The report pages are
+  // the program's (installed with the main window).
   ws.printing.EventLoopYield = [] {};
-  // The report pages and the logo of the printed list, as the program has them.
-  const auto pages = std::make_shared<reports::EventPages>(ws);
-  reports::RegisterEventPages(ws.printing.Catalog, pages);
-  const auto derived = std::make_shared<reports::ConvertPages>(ws);
-  reports::RegisterConvertedPages(ws.printing.Catalog, derived);
-  reports::RegisterPonderationPage(ws.printing.Catalog, derived);
-  if (s.Main()) {
-    s.Main()->paintLogo = [&ws] { reports::PaintLogo(ws); };
-    analysisoutput::InstallOutputCommands(s.Main()->Views());
-  }
   if (!args.Has("--kind")) return;
   printing::StubReports::Options options;
   if (args.Has("--stub") && !ParseStub(args.Value("--stub"), options))

@@ -14,7 +14,9 @@ void RegisterAll(Registry& registry) {
   RegisterResponseViews(registry);
   RegisterConvertedViews(registry);
   RegisterBarGraph(registry);
+  RegisterCriteriaEditor(registry);
   RegisterBatch(registry);
+  RegisterSummary(registry);
 }
 
 }  // namespace quorvane::drive

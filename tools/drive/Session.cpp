@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -221,7 +222,8 @@ Session::Session(const Registry& registry, tools::ParsedArgs args, shell::Worksp
     if (r.kind == QLatin1String("help")) {
       line.Integer("help", r.context);
     } else {
-      line.Text("desktop", Str(r.kind));
+      // A document or a web address, either way opened: "open".
+      line.Text("desktop", Str(r.kind == QLatin1String("file") ? QStringLiteral("open") : r.kind));
       line.Raw("args", JsonList(r.args));
     }
     Emit(line.Str());
@@ -628,6 +630,40 @@ void Reply(Session& s, const QStringList& a) {
   s.Messages().Queue(r);
 }
 
+// A user's click on cell (ROW, COLUMN) of a grid, then TEXT typed into the
+// cell and the cell left ("" types nothing: the cell is emptied). Rows count
+// as `select` counts them; columns are the model's, hidden ones included.
+void Cell(Session& s, const QStringList& a) {
+  auto* view = qobject_cast<QAbstractItemView*>(s.Widget(a[0]));
+  if (!view) return s.Fail(QStringLiteral("no grid ") + a[0]);
+  int row = 0, column = 0;
+  if (!ParseInt(a[1], row) || !ParseInt(a[2], column)) return s.Fail(QStringLiteral("usage: cell NAME ROW COLUMN [TEXT]"));
+  const QModelIndex index = view->model()->index(row - (CountsFromOne(view) ? 1 : 0), column);
+  if (!index.isValid()) return s.Fail(QStringLiteral("no such cell in ") + a[0]);
+  view->scrollTo(index);
+  const QRect cell = view->visualRect(index);
+  if (cell.isValid() && view->viewport()->rect().intersects(cell))
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+  else
+    view->setCurrentIndex(index);  // a hidden column: no click reaches it
+  if (a.size() < 4 || a[3].isNull()) return;
+  const QString text = a[3] == QLatin1String("\"\"") ? QString() : a[3];
+  view->setCurrentIndex(index);
+  view->edit(index);
+  QLineEdit* editor = nullptr;
+  for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
+    if (!e->isHidden()) editor = e;
+  if (!editor) return s.Fail(QStringLiteral("the cell takes no typing"));
+  editor->selectAll();
+  if (text.isEmpty())
+    QTest::keyClick(editor, Qt::Key_Delete);
+  else
+    QTest::keyClicks(editor, text);
+  QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
+  emit delegate->commitData(editor);
+  emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 // The close box of the window verbs act on.
 void Close(Session& s, const QStringList&) {
   QWidget* window = s.Target();
@@ -654,6 +690,7 @@ void RegisterCommonVerbs(Registry& r) {
   r.AddVerb({"leave", "leave NAME", Leave, false, 1});
   r.AddVerb({"check", "check NAME 0|1", Check, false, 2});
   r.AddVerb({"select", "select NAME ROW", Select, false, 2});
+  r.AddVerb({"cell", "cell NAME ROW COLUMN [TEXT]", Cell, true, 4});
   r.AddVerb({"scroll", "scroll NAME VALUE", Scroll, false, 2});
   r.AddVerb({"key", "key [NAME] KEY [shift|ctrl]", Key, false, 1});
   r.AddVerb({"mouse", "mouse NAME down|move|up X Y [left|right]", Mouse, false, 4});

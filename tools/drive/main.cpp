@@ -34,12 +34,10 @@
 #include <iostream>
 #include <memory>
 
-#include "convertedviews/ConvertedViews.h"
 #include "drive/Drive.h"
 #include "mainwindow/MainForm.h"
+#include "program/ProgramParts.h"
 #include "shell/Startup.h"
-#include "spectrumviews/InstallSpectrumViews.h"
-#include "waveviews/InstallWaveViews.h"
 
 using namespace quorvane;
 
@@ -146,10 +144,9 @@ int main(int argc, char** argv) {
   main.resize(size[0].toInt(), size[1].toInt());
   main.show();
   session.SetMain(&main);
-  // The analysis views, as the program installs them.
-  spectrumviews::InstallSpectrumViews(main.Views());
-  waveviews::InstallWaveViews(main.Views());
-  convertedviews::InstallConvertedViews(main.Views());
+  // The report pages, the batch windows and the analysis window's parts,
+  // as the program installs them.
+  program::InstallProgramParts(ws, store, &main);
   for (const auto& start : registry.Startups()) start(session);
   return session.Run(script);
 }

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "analysis/AnalysisEnvironment.h"
+#include "analysis/AnalysisResult.h"
+#include "analysis/AnalysisStatus.h"
 #include "common/StringTable.h"
 #include "eventfile/EventRecords.h"
 
@@ -16,5 +19,10 @@ bool TakeFileArgument(const std::string& arg, std::string& file);
 // Reads the event file as the program opens an event; false, after a message
 // on standard error, when it cannot be read.
 bool ReadEventFile(const std::string& file, const StringTable& strings, eventfile::EventWorkspace& ws);
+
+// The computations the analysis window's view of `mode` runs before its
+// outputs (Output.cpp); the status of the step that refused, or ok.
+analysis::AnalysisStatus ComputeViewAnalysis(int mode, eventfile::EventWorkspace& ws, analysis::AnalysisResult& r,
+                                             const analysis::AnalysisEnvironment& env);
 
 }  // namespace quorvane::tools

@@ -102,14 +102,22 @@ class ToolFrame final : public SheetFrame {
   bool shown_ = false, outOfRange_ = false;
 };
 
-// The analysis the view of `mode` computes before its outputs.
-bool ComputeAnalysis(int mode, eventfile::EventWorkspace& ws, analysis::AnalysisResult& r,
-                     const analysis::AnalysisEnvironment& env, const StringTable& strings) {
+}  // namespace
+
+analysis::AnalysisStatus ComputeViewAnalysis(int mode, eventfile::EventWorkspace& ws, analysis::AnalysisResult& r,
+                                             const analysis::AnalysisEnvironment& env) {
   eventfile::CurrentEvent& ev = ws.Current;
-  std::vector<analysis::AnalysisStatus> steps;
+  analysis::AnalysisStatus last;
   auto run = [&](analysis::AnalysisStatus s) {
-    steps.push_back(s);
+    last = s;
     return s.ok;
+  };
+  // The band's peaks are the graph's part: the window draws after its
+  // computation, so a band the graph cannot search shows its message there
+  // and the window's outputs go on with what was computed.
+  auto drawing = [&](const analysis::AnalysisStatus& s) {
+    if (!s.ok) std::cerr << (s.textNumber ? strings.Text(s.textNumber) + " " : std::string()) << s.description << "\n";
+    return true;
   };
   auto convert = [&](bool displacement) {
     return displacement ? run(analysis::ComputeDisplacement(ev, r, env)) &&
@@ -117,7 +125,7 @@ bool ComputeAnalysis(int mode, eventfile::EventWorkspace& ws, analysis::Analysis
                         : run(analysis::ComputeAcceleration(ev, r, env));
   };
   switch (mode) {
-    case 1: run(analysis::ComputeFFT(ev, r, env)) && run(analysis::FindFFTPeaks(ev, r, env)); break;
+    case 1: run(analysis::ComputeFFT(ev, r, env)) && drawing(analysis::FindFFTPeaks(ev, r, env)); break;
     case 2: run(analysis::LoadCurvePoints(ev, r, env)); break;
     case 3:
     case 4: convert(mode == 3); break;
@@ -126,15 +134,24 @@ bool ComputeAnalysis(int mode, eventfile::EventWorkspace& ws, analysis::Analysis
     case 31:
     case 41:
       convert(mode == 31) && run(analysis::ComputeConvertFFT(ws, r, env)) &&
-          run(analysis::FindConvertFFTPeaks(ev, r, env));
+          drawing(analysis::FindConvertFFTPeaks(ev, r, env));
       break;
     case 32:
     case 42: convert(mode == 32) && run(analysis::LoadConvertCurvePoints(ev, r, env)); break;
     case 51: run(analysis::ComputeResponseWave(ev, r, env)); break;
     default: break;
   }
-  if (!steps.empty() && !steps.back().ok) {
-    const auto& s = steps.back();
+  return last;
+}
+
+namespace {
+
+// The analysis the view of `mode` computes before its outputs; false, with
+// the reason on standard error, when it refused.
+bool ComputeAnalysis(int mode, eventfile::EventWorkspace& ws, analysis::AnalysisResult& r,
+                     const analysis::AnalysisEnvironment& env, const StringTable& strings) {
+  const analysis::AnalysisStatus s = ComputeViewAnalysis(mode, ws, r, env);
+  if (!s.ok) {
     std::cerr << (s.textNumber ? strings.Text(s.textNumber) + " " : std::string()) << s.description << "\n";
     return false;
   }

@@ -8,12 +8,17 @@
 //   quorvane-inspect bar-grid FILE [--left L] [--right R]
 //   quorvane-inspect bar-xlsx FILE [--left L] [--right R] --out X.xlsx
 //   quorvane-inspect convert-text EVENT --folder DIR [--lang L] [--decimal-comma] [--cancel-at-row K]
+//   quorvane-inspect summary SOURCE [--files A,B] [--heading K=TEXT]... [--set S/K=V]...
+//   quorvane-inspect summary-grid SOURCE [--files A,B] [--sort K] [--set S/K=V]... [--lang L] [--metrics M]
+//   quorvane-inspect summary-xlsx SOURCE [--files A,B] [--set S/K=V]... [--lang L] --out X.xlsx
 //   quorvane-inspect split IMAGE [--cal-date TEXT]
 //   quorvane-inspect analyse FILE --what KIND [options]  (see its usage)
 //   quorvane-inspect transfer RESPONSE GROUND [--response-channel R|V|T] [--ground-channel R|V|T] [--hanning 0|1]
 //   quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]  (see its usage)
 //   quorvane-inspect output EVENT --mode M [options] --save PATH  (see its usage)
 //   quorvane-inspect output --mode M --dispatch [--compare-mode 0|-1]
+//   quorvane-inspect criteria DB [--index N]
+//   quorvane-inspect vf-list EVENT --mode 2|32|42 [options]  (see its usage)
 //   quorvane-inspect list DIR
 //   quorvane-inspect make-samples DIR
 //
@@ -44,9 +49,14 @@ int BarTextCommand(const std::vector<std::string>& args);
 int OutputCommand(const std::vector<std::string>& args);
 int PonCommand(const std::vector<std::string>& args);
 int ResponseListCommand(const std::vector<std::string>& args);
+int CriteriaCommand(const std::vector<std::string>& args);
+int VFListCommand(const std::vector<std::string>& args);
 int BarGridCommand(const std::vector<std::string>& args);
 int BarXlsxCommand(const std::vector<std::string>& args);
 int ConvertTextCommand(const std::vector<std::string>& args);
+int SummaryCommand(const std::vector<std::string>& args);
+int SummaryGridCommand(const std::vector<std::string>& args);
+int SummaryXlsxCommand(const std::vector<std::string>& args);
 }
 
 namespace fs = std::filesystem;
@@ -64,6 +74,9 @@ int Usage() {
                "  quorvane-inspect bar-grid FILE [--left L] [--right R]\n"
                "  quorvane-inspect bar-xlsx FILE [--left L] [--right R] --out X.xlsx\n"
                "  quorvane-inspect convert-text EVENT --folder DIR [--lang L] [--decimal-comma] [--cancel-at-row K]\n"
+               "  quorvane-inspect summary SOURCE [--files A,B] [--heading K=TEXT]... [--set S/K=V]...\n"
+               "  quorvane-inspect summary-grid SOURCE [--files A,B] [--sort K] [--set S/K=V]... [--lang L] [--metrics M]\n"
+               "  quorvane-inspect summary-xlsx SOURCE [--files A,B] [--set S/K=V]... [--lang L] --out X.xlsx\n"
                "  quorvane-inspect split IMAGE [--cal-date TEXT]\n"
                "  quorvane-inspect analyse FILE --what KIND [options]\n"
                "  quorvane-inspect transfer RESPONSE GROUND [--response-channel R|V|T] [--ground-channel R|V|T]\n"
@@ -73,6 +86,8 @@ int Usage() {
                "  quorvane-inspect output --mode M --dispatch [--compare-mode 0|-1]\n"
                "  quorvane-inspect pon EVENT --out PATH [--left-time T --right-time T]\n"
                "  quorvane-inspect response-list EVENT --low L --high H [--damping D] (--ops OUT.jsonl | --pdf OUT.pdf)\n"
+               "  quorvane-inspect criteria DB [--index N]\n"
+               "  quorvane-inspect vf-list EVENT --mode 2|32|42 [options]  (see its usage)\n"
                "  quorvane-inspect list DIR\n"
                "  quorvane-inspect make-samples DIR\n";
   return 2;
@@ -411,11 +426,16 @@ int main(int argc, char** argv) {
   if (command == "output") return quorvane::tools::OutputCommand(args);
   if (command == "pon") return quorvane::tools::PonCommand(args);
   if (command == "response-list") return quorvane::tools::ResponseListCommand(args);
+  if (command == "criteria") return quorvane::tools::CriteriaCommand(args);
+  if (command == "vf-list") return quorvane::tools::VFListCommand(args);
   if (command == "bar") return BarCommand(args);
   if (command == "bar-text") return quorvane::tools::BarTextCommand(args);
   if (command == "bar-grid") return quorvane::tools::BarGridCommand(args);
   if (command == "bar-xlsx") return quorvane::tools::BarXlsxCommand(args);
   if (command == "convert-text") return quorvane::tools::ConvertTextCommand(args);
+  if (command == "summary") return quorvane::tools::SummaryCommand(args);
+  if (command == "summary-grid") return quorvane::tools::SummaryGridCommand(args);
+  if (command == "summary-xlsx") return quorvane::tools::SummaryXlsxCommand(args);
   if (command == "split") return SplitCommand(args);
   if (command == "list") return ListCommand(args);
   if (command == "make-samples") return MakeSamplesCommand(args);

@@ -9,7 +9,9 @@
 #include "eventfile/EventReader.h"
 #include "platform/drawing/PagePainter.h"
 #include "platform/printer/PaperSizes.h"
+#include "program/ProgramParts.h"
 #include "render/Render.h"
+#include "shell/Environments.h"
 #include "shell/ProgramSettings.h"
 
 namespace quorvane::render {
@@ -29,6 +31,9 @@ std::vector<tools::OptionSpec> CommonOptions() {
       {"--png", true, "--png OUT.png         the page as an image (OUT-2.png ... for more pages)"},
       {"--dpi", true, "--dpi N               the image's resolution (default 150)"},
       {"--device", true, "--device printer|preview"},
+      {"--printer-system", true, "--printer-system fake|qt  the printers: the program's own, writing PDF (the default),\n"
+                                 "                      or the platform's (a real queue)"},
+      {"--printer", true, "--printer NAME        the printer of that system to print on (else its default)"},
       {"--compare", true, "--compare EVENT2      the second event of a comparison"},
       {"--offset", true, "--offset N            the second event's shift in samples"},
       {"--left", true, "--left N              the first sample of the analysis window"},
@@ -98,6 +103,8 @@ bool Context::Prepare() {
   ws_.ProgramFolder = folder_->path();
   // Pages are drawn whole, without letting an event loop run between blocks.
   ws_.printing.EventLoopYield = [] {};
+  // The report pages, as the program installs them.
+  pages_ = program::InstallProgramParts(ws_, *store_);
   shell::LoadProgramSettings(*store_, ws_.settings, ws_.events.Current.EventComments, folder_->path());
   ws_.strings.SetLanguageOffset(LanguageOffsetOf(LanguageFromCode(ws_.settings.Startup.Language)));
   const auto metrics = tools::MetricsNamed(args_.Value("--metrics", "real"));
@@ -137,13 +144,43 @@ bool Context::Prepare() {
   ws_.desktop = std::make_shared<platform::RecordingDesktop>();
 
   // The printers: one of the program's own, or none when the output is a
-  // PDF file (the PDF choice).
+  // PDF file (the PDF choice); or the platform's printer system.
+  const QString system = args_.Value("--printer-system", "fake");
+  if (system != QLatin1String("fake") && system != QLatin1String("qt")) {
+    Error(QStringLiteral("--printer-system takes fake or qt"));
+    return false;
+  }
+  const bool platformPrinters = system == QLatin1String("qt");
+  if (platformPrinters && (args_.Has("--pdf") || (printer_ && args_.Has("--png")))) {
+    Error(QStringLiteral("--printer-system qt prints on a printer: its pages are neither a --pdf nor a --png"));
+    return false;
+  }
   printers_ = std::make_shared<platform::FakePrinterSystem>();
   if (args_.Has("--pdf")) printers_->printers.clear();
   platform::CurrentPrinter& printer = ws_.printing.CurrentPrinter;
-  printer.SetSystem(printers_);
+  if (platformPrinters)
+    printer.SetSystem(std::make_shared<platform::QtPrinterSystem>());
+  else
+    printer.SetSystem(printers_);
   printer.SetMetrics(ws_.metrics);
   printer.OutputFile = args_.Value("--pdf");
+  if (platformPrinters && printer.IsPdfFile()) {
+    Error(QStringLiteral("the platform's printer system has no printer"));
+    return false;
+  }
+  if (args_.Has("--printer")) {
+    const QString wanted = args_.Value("--printer");
+    bool found = false;
+    for (const platform::PrinterInfo& p : printer.Printers())
+      if (!found && p.DeviceName.compare(wanted, Qt::CaseInsensitive) == 0) {
+        printer.Select(p);
+        found = true;
+      }
+    if (!found) {
+      Error(QStringLiteral("no printer ") + wanted);
+      return false;
+    }
+  }
   if (printer_ && args_.Has("--ops")) {
     recording_ = std::make_shared<platform::RecordingSurface>(QSizeF(12240, 15840));
     printer.SetMonitor(recording_);
@@ -213,9 +250,16 @@ bool Context::LoadEvent(const QString& path) {
   events.Status.TextBuffer.clear();
   events.Status.ModeFlag.clear();
   events.WaveFiltered = 0;
+  ws_.analysis.PeakAcceleration = 0;
+  ws_.analysis.PeakDisplacement = 0;
   eventfile::ReadEvent(events, env);
   const bool ok = events.Status.TextBuffer != "F";
   events.Status.TextBuffer.clear();
+  if (ok) {
+    const analysis::AnalysisStatus status = shell::ComputeOpenedEvent(ws_);
+    if (!status.ok && !status.cancelled)
+      std::cerr << "quorvane-render: " << status.description << "\n";
+  }
   return ok;
 }
 

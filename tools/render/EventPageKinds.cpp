@@ -26,6 +26,7 @@
 #include "common/TextUtil.h"
 #include "eventfile/EventReader.h"
 #include "render/EventPages.h"
+#include "toolkit/EventFields.h"
 #include "reports/EventPages.h"
 
 namespace quorvane::render {
@@ -33,44 +34,6 @@ namespace quorvane::render {
 using tools::JsonObject;
 
 namespace {
-
-// Assigns one header field from its text; false when the field is unknown
-// or the text does not fit it.
-bool SetEventField(eventfile::CurrentEvent& e, const QString& name, const QString& text) {
-  const std::string value = text.toStdString();
-  const std::map<QString, std::string*> texts = {
-      {"CurrentFileName", &e.CurrentFileName}, {"EventNumber", &e.EventNumber},   {"EventYear", &e.EventYear},
-      {"EventMonth", &e.EventMonth},           {"EventDay", &e.EventDay},         {"EventHour", &e.EventHour},
-      {"EventMinute", &e.EventMinute},         {"SerialNumber", &e.SerialNumber}, {"CalibrationDate", &e.CalibrationDate}};
-  if (const auto it = texts.find(name); it != texts.end()) {
-    // Event texts are Windows-1252 bytes.
-    return Utf8ToCp1252(value, *it->second);
-  }
-  bool ok = false;
-  const double number = text.toDouble(&ok);
-  if (!ok) return false;
-  const std::map<QString, int16_t*> whole = {
-      {"SampleRate", &e.SampleRate},         {"RecordLength", &e.RecordLength},   {"SampleBound", &e.SampleBound},
-      {"SeismicTrigger", &e.SeismicTrigger}, {"AcousticTrigger", &e.AcousticTrigger},
-      {"AcousticDivisor", &e.AcousticDivisor}, {"PeakCounts0", &e.PeakCounts[0]}, {"PeakCounts1", &e.PeakCounts[1]},
-      {"PeakCounts2", &e.PeakCounts[2]},     {"PeakCounts3", &e.PeakCounts[3]},   {"PeakFreqA", &e.PeakFreqA},
-      {"PeakFreqR", &e.PeakFreqR},           {"PeakFreqV", &e.PeakFreqV},         {"PeakFreqT", &e.PeakFreqT},
-      {"BatteryLevel", &e.BatteryLevel}};
-  if (const auto it = whole.find(name); it != whole.end()) {
-    if (number != std::floor(number) || number < -32768 || number > 32767) return false;
-    *it->second = static_cast<int16_t>(number);
-    return true;
-  }
-  if (name == QLatin1String("SeismicScale")) {
-    e.SeismicScale = static_cast<float>(number);
-    return true;
-  }
-  if (name == QLatin1String("VectorSumPeak")) {
-    e.VectorSumPeak = static_cast<float>(number);
-    return true;
-  }
-  return false;
-}
 
 // The values a page's blocks passed on, for the values line.
 JsonObject PageValues(const reports::StandardPageValues& v, const shell::Workspace& ws) {
@@ -95,7 +58,7 @@ JsonObject PageValues(const reports::StandardPageValues& v, const shell::Workspa
 int Standard(Context& c) {
   if (!c.LoadEvent(c.Positional(0))) return c.Error(QStringLiteral("cannot read ") + c.Positional(0));
   if (const int status = PrepareEventPage(c); status != kComplete) return status;
-  reports::EventPages pages(c.Ws());
+  reports::EventPages& pages = c.Pages();
   c.Device();
   int16_t headingOnly = c.Has("--heading-only") ? 1 : 0;
   const size_t before = c.Messages().Log().size();
@@ -128,7 +91,7 @@ int ResponseWave(Context& c) {
   const analysis::AnalysisStatus status = analysis::ComputeResponseWave(ws.events.Current, ws.analysis, env);
   if (!status.ok) return c.Error(QStringLiteral("the response computation refused: ") +
                                  QString::fromStdString(status.description));
-  reports::EventPages pages(ws);
+  reports::EventPages& pages = c.Pages();
   c.Device();
   int16_t headingOnly = 1;
   const size_t before = c.Messages().Log().size();
@@ -321,7 +284,7 @@ int PrepareEventPage(Context& c) {
   }
   for (const QString& assignment : c.Args().Values("--event")) {
     const qsizetype eq = assignment.indexOf(QLatin1Char('='));
-    if (eq < 1 || !SetEventField(e, assignment.left(eq), assignment.mid(eq + 1)))
+    if (eq < 1 || !tools::SetEventField(e, assignment.left(eq), assignment.mid(eq + 1)))
       return c.Error(QStringLiteral("--event takes FIELD=VALUE of a header field, not ") + assignment);
   }
   return kComplete;

@@ -59,7 +59,7 @@ bool WordOption(Context& c, const char* option, const QStringList& words, QStrin
 // The heading, then the page; the values line.
 int DrawPage(Context& c, void (reports::EventPages::*page)()) {
   shell::Workspace& ws = c.Ws();
-  reports::EventPages pages(ws);
+  reports::EventPages& pages = c.Pages();
   c.Device();
   int16_t headingOnly = 1;
   const size_t before = c.Messages().Log().size();

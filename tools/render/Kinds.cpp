@@ -12,6 +12,7 @@ void RegisterAll(Registry& registry) {
   RegisterEventPageKinds(registry);
   RegisterGraphPageKinds(registry);
   RegisterConvertPageKinds(registry);
+  RegisterSummaryKinds(registry);
 }
 
 }  // namespace quorvane::render

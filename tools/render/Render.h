@@ -26,6 +26,10 @@
 #include "shell/Workspace.h"
 #include "toolkit/ToolArgs.h"
 
+namespace quorvane::reports {
+class EventPages;
+}
+
 namespace quorvane::render {
 
 // Exit status of a kind.
@@ -68,6 +72,8 @@ void RegisterGraphPageKinds(Registry& registry);
 // convert, convert-heading, convert-fft, convert-curves, ponderation
 // (ConvertPageKinds.cpp).
 void RegisterConvertPageKinds(Registry& registry);
+// summary (SummaryKinds.cpp).
+void RegisterSummaryKinds(Registry& registry);
 
 // The options every kind takes.
 std::vector<tools::OptionSpec> CommonOptions();
@@ -105,8 +111,11 @@ class Context {
   // with FontScale 1: the current printer, or a page picture of the paper.
   platform::OutputDevice& Device();
 
-  // Reads EVENT into the current event; false when it cannot be read.
+  // Reads EVENT into the current event and computes what opening it in the
+  // main window computes; false when it cannot be read.
   bool LoadEvent(const QString& path);
+  // The event pages the program installs (every kind draws through them).
+  reports::EventPages& Pages() { return *pages_; }
 
   // A JSON line on standard output.
   void Print(const std::string& json);
@@ -136,6 +145,7 @@ class Context {
   std::shared_ptr<platform::ImageSurface> image_;
   std::vector<QImage> printedPages_;
   std::unique_ptr<platform::OutputDevice> preview_;
+  std::shared_ptr<reports::EventPages> pages_;
   double dpi_ = 150;
   std::string values_;
 };

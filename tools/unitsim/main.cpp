@@ -4,6 +4,7 @@
 //   quorvane-unitsim [--events DIR] [--serial N] [--model A5|A3|A4] [--keystroke]
 //                    [--no-memory-dump] [--cut-record-once] [--stop-after BYTES]
 //                    [--no-telephone] [--no-dial-delays] [--mode REC|WRAP|TRIG|INTERVAL]
+//                    [--pace] [--pause-mid-record MS]
 //
 // Prints the pseudo-terminal's path on one line (give it to the program as
 // the serial port), then answers until interrupted (Ctrl+C).
@@ -21,7 +22,11 @@
 //
 // --keystroke makes the unit the older model, driven by single keystrokes;
 // --no-memory-dump makes it refuse the memory image; --cut-record-once and
-// --stop-after BYTES make it misbehave as the download tests do.
+// --stop-after BYTES make it misbehave as the download tests do, and so does
+// --pause-mid-record MS, a pause of MS milliseconds half-way through every
+// record reply. --pace carries each byte of a reply in its time at the
+// speed the program set the line to (ten bits a byte), as a real serial
+// line does; without it replies come as fast as the pseudo-terminal goes.
 //
 // The unit takes recording settings and holds telephone parameters (two
 // numbers, the first in use, modem strings and delays) that the program can
@@ -67,6 +72,7 @@ void Usage(std::ostream& out) {
   out << "usage: quorvane-unitsim [--events DIR] [--serial N] [--model A5|A3|A4] [--keystroke]\n"
          "                        [--no-memory-dump] [--cut-record-once] [--stop-after BYTES]\n"
          "                        [--no-telephone] [--no-dial-delays] [--mode WORD]\n"
+         "                        [--pace] [--pause-mid-record MS]\n"
          "Starts a simulated seismograph on a pseudo-terminal, prints the terminal's\n"
          "path and answers on it until interrupted.\n"
          "  --events DIR        serve the .dtb and .bar files of DIR as records 1, 2, ...\n"
@@ -77,6 +83,8 @@ void Usage(std::ostream& out) {
          "  --no-telephone      no telephone parameters: \"V#\" and the telephone commands answer \"?\"\n"
          "  --no-dial-delays    telephone parameters without the dial delays (\"FN ?\")\n"
          "  --mode WORD         the status line's mode word: REC, WRAP, TRIG or INTERVAL\n"
+         "  --pace              each byte takes its time at the line's speed (ten bits a byte)\n"
+         "  --pause-mid-record MS  stop MS milliseconds half-way through every record reply\n"
          "When interrupted, lists the settings lines and telephone writes it took on\n"
          "standard error.\n";
 }
@@ -358,6 +366,17 @@ int main(int argc, char** argv) {
         return 2;
       }
       config.stopAfterBytes = static_cast<size_t>(bytes);
+    } else if (arg == "--pace") {
+      config.paced = true;
+    } else if (arg == "--pause-mid-record") {
+      std::string text = value();
+      char* end = nullptr;
+      long ms = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || ms < 1 || ms > 60000) {
+        std::cerr << "--pause-mid-record needs a whole number of milliseconds from 1 to 60000\n";
+        return 2;
+      }
+      config.pauseMidRecord = std::chrono::milliseconds(ms);
     } else if (arg == "--no-telephone") {
       config.supportsTelephone = false;
     } else if (arg == "--no-dial-delays") {

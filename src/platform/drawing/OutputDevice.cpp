@@ -1,5 +1,6 @@
 #include "platform/drawing/OutputDevice.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/NumberFormat.h"
@@ -254,6 +255,19 @@ void OutputDevice::Flush() {
     op.body = PolylineOp{std::move(points), pendingPen_};
   }
   surface_->Draw(op);
+}
+
+double FitFontSize(OutputDevice& d, double points, double scale, double room, const std::function<double()>& width) {
+  constexpr double kSmallest = 6;
+  // Whole half-point steps, so no size is missed to rounding.
+  const int steps = std::max(0, static_cast<int>(std::floor((points - kSmallest) * 2 + 1e-9)));
+  double chosen = points;
+  for (int k = 0; k <= steps; ++k) {
+    chosen = points - k / 2.0;
+    d.SetFontSize(chosen * scale);
+    if (width() <= room) break;
+  }
+  return chosen;
 }
 
 }  // namespace quorvane::platform

@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringView>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -169,5 +170,12 @@ class OutputDevice {
   Pen pendingPen_;
   ScaleRect pendingScale_;
 };
+
+// A line whose room is bounded (by the paper or by the next column) keeps
+// to it: the font steps down from `points` by half points, each size times
+// `scale` (the FontScale), until `width()`, measured in the font then in
+// force, is at most `room`; never below 6 points, where the line stays as
+// wide as it is. Returns the points set (before the scale).
+double FitFontSize(OutputDevice& d, double points, double scale, double room, const std::function<double()>& width);
 
 }  // namespace quorvane::platform

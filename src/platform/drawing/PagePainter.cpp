@@ -1,6 +1,7 @@
 #include "platform/drawing/PagePainter.h"
 
 #include <QPaintDevice>
+#include <QGlyphRun>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
@@ -91,6 +92,36 @@ void PagePainter::UseFont(const FontSpec& spec, double pixelSize) {
   const int dpi = painter_.device() ? painter_.device()->logicalDpiY() : 72;
   font.setPointSizeF(std::max(0.01, pixelSize * 72.0 / std::max(dpi, 1)));
   painter_.setFont(font);
+  rawFont_ = QRawFont::fromFont(font);
+  if (rawFont_.isValid()) rawFont_.setPixelSize(std::max(0.01, pixelSize));
+}
+
+// Every glyph stands where the advances that measured the text put it, so a
+// text ends where its measured width says and the blanks at its end keep
+// their width on every device. A text the font cannot map glyph for
+// character is left to the painter.
+void PagePainter::DrawText(const TextOp& text, QPointF baseline) {
+  const QString& s = text.text;
+  const QList<quint32> glyphs = rawFont_.isValid() ? rawFont_.glyphIndexesForString(s) : QList<quint32>();
+  QList<QPointF> positions;
+  positions.reserve(s.size());
+  double advance = 0;  // physical twips
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const qsizetype length = s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate() ? 2 : 1;
+    positions.append(QPointF(advance * pxPerTwip_, 0));
+    advance += metrics_.Width(text.font, QStringView(s).mid(i, length));
+    i += length - 1;
+  }
+  if (glyphs.size() != positions.size()) {
+    painter_.drawText(baseline, s);
+    return;
+  }
+  QGlyphRun run;
+  run.setRawFont(rawFont_);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  run.setUnderline(text.font.underline);
+  painter_.drawGlyphRun(baseline, run);
 }
 
 void PagePainter::StrokeWith(const Pen& pen) {
@@ -155,7 +186,7 @@ void PagePainter::Paint(const DrawOp& op) {
     UseFont(text->font, text->font.size * 20 * sy);
     painter_.setPen(ColorFromBgr(text->color));
     strokePen_.reset();
-    painter_.drawText(QPointF(X(text->x), Y(text->y) + metrics_.Ascent(text->font) * sy), text->text);
+    DrawText(*text, QPointF(X(text->x), Y(text->y) + metrics_.Ascent(text->font) * sy));
   } else if (const auto* line = std::get_if<LineOp>(&op.body)) {
     const QPointF a(X(line->x1), Y(line->y1)), b(X(line->x2), Y(line->y2));
     if (line->shape == LineShape::FilledBox) {

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QPainter>
+#include <QRawFont>
 #include <optional>
 #include <vector>
 #include <QSizeF>
@@ -38,6 +39,8 @@ class PagePainter {
  private:
   QPen PenFor(const Pen& pen) const;
   void UseFont(const FontSpec& spec, double pixelSize);
+  // Text placed glyph by glyph at the advances TextMetrics measures.
+  void DrawText(const TextOp& text, QPointF baseline);
   double Px(double twips) const { return twips * pxPerTwip_; }
   // Sets the stroke pen and no brush, unless they are already set.
   void StrokeWith(const Pen& pen);
@@ -53,6 +56,7 @@ class PagePainter {
   // The font in use, made again only when the text's font changes.
   FontSpec fontSpec_;
   double fontPixels_ = -1;
+  QRawFont rawFont_;  // the same font at the same size, for placing glyphs
   std::optional<Pen> strokePen_;  // the pen and empty brush last set for strokes
   int page_ = 0;
   bool gather_ = false;

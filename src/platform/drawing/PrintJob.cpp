@@ -10,18 +10,14 @@
 #include "platform/drawing/PagePainter.h"
 
 namespace quorvane::platform {
-namespace {
 
-// The paper as a page layout without margins; a landscape paper is the
-// portrait size turned.
-QPageLayout LayoutFor(QSizeF paperTwips) {
+QPageLayout PaperLayout(QSizeF paperTwips, bool exact) {
   const bool landscape = paperTwips.width() > paperTwips.height();
   const QSizeF portrait = landscape ? paperTwips.transposed() : paperTwips;
-  const QPageSize size(portrait / 20.0, QPageSize::Point, QString(), QPageSize::ExactMatch);
+  const QPageSize size(portrait / 20.0, QPageSize::Point, QString(),
+                       exact ? QPageSize::ExactMatch : QPageSize::FuzzyMatch);
   return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
-
-}  // namespace
 
 void PrintJobSurface::Start() {
   if (job_) return;
@@ -74,7 +70,7 @@ PdfJobSink::PdfJobSink(QString path, TextMetrics metrics, int dpi)
 PdfJobSink::~PdfJobSink() { Abort(); }
 
 void PdfJobSink::Deliver(PrintJob&& job) {
-  const QPageLayout layout = LayoutFor(job.paper);
+  const QPageLayout layout = PaperLayout(job.paper);
   if (!writer_) {
     file_ = std::make_unique<QSaveFile>(path_);
     if (!file_->open(QIODevice::WriteOnly)) {

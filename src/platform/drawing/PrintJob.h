@@ -15,6 +15,7 @@
 #include "platform/drawing/Surface.h"
 #include "platform/drawing/TextMetrics.h"
 
+class QPageLayout;
 class QPainter;
 class QPdfWriter;
 class QSaveFile;
@@ -83,6 +84,12 @@ class PdfJobSink final : public JobSink {
   std::unique_ptr<QPainter> painter_;
   int pages_ = 0;
 };
+
+// The page layout of a job's paper (twips, in its orientation) without
+// margins; a landscape paper is the portrait size turned. `exact` keeps the
+// size as it is (a PDF); otherwise a standard size within a point takes its
+// name, as a printer's queue knows it.
+QPageLayout PaperLayout(QSizeF paperTwips, bool exact = true);
 
 // Paints a job's pages with `painter`, whose device is `pixels` large for
 // the job's paper; `newPage` runs between two pages.

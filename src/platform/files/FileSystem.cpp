@@ -130,6 +130,21 @@ bool FileSystem::DeleteFile(const QString& path, QString& error) const {
   return true;
 }
 
+bool FileSystem::DeleteFiles(const QString& folder, const QStringList& names, QString& error) const {
+  for (const QString& name : names)
+    if (!DeleteFile(QDir(folder).filePath(name), error)) return false;
+  return true;
+}
+
+bool FileSystem::DeleteFolder(const QString& folder, const QStringList& files, QString& error) const {
+  if (!DeleteFiles(folder, files, error)) return false;
+  if (::rmdir(Native(folder).constData()) != 0) {
+    error = SystemText(errno, folder);
+    return false;
+  }
+  return true;
+}
+
 QString FileSystem::CreateFolder(const QString& parent, const QString& name, QString& error) const {
   if (!PlainName(name)) {
     error = QStringLiteral("A new folder takes one plain name, without \"/\": ") + name;

@@ -47,6 +47,9 @@ class FileSystem {
   // Copies, checks the copy's size, then deletes the source.
   bool MoveFile(const QString& source, const QString& target, QString& error) const;
   bool DeleteFile(const QString& path, QString& error) const;
+  // Deletes the files `names` of `folder` in order, stopping at the first
+  // failure; what was deleted before stays deleted.
+  bool DeleteFiles(const QString& folder, const QStringList& names, QString& error) const;
 
   // Creates the folder `name` (one plain name) in `parent`; returns its
   // path, or an empty text.
@@ -58,6 +61,10 @@ class FileSystem {
   // folder is the root, a mount point, a link, or holds a read-only entry
   // or another volume (links inside are not followed).
   bool DeleteFolder(const QString& folder, QString& error) const;
+  // Deletes `files` (names in `folder`, a list taken before), then the
+  // folder itself, which must then be empty. Nothing is searched for again:
+  // the first failure ends it, and what was deleted before stays deleted.
+  bool DeleteFolder(const QString& folder, const QStringList& files, QString& error) const;
   // The folder that holds `path`.
   static QString ParentFolder(const QString& path);
 

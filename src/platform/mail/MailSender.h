@@ -23,6 +23,11 @@ struct MailMessage {
 // read as options (a leading "-") or that hold whitespace are left out.
 QStringList XdgEmailArguments(const MailMessage& message);
 
+// What the operator is told when the mail program could not be started.
+inline QString MailNotStartedText() {
+  return QStringLiteral("The desktop's mail program (xdg-email) could not be started, so no message was composed.");
+}
+
 class MailSender {
  public:
   virtual ~MailSender() = default;

@@ -111,7 +111,7 @@ void CurrentPrinter::Set(PrinterSetting which, int16_t value) {
 
 QSizeF CurrentPrinter::PaperTwips() {
   const PaperSize paper = PaperOf(Settings().PaperSize);
-  const QSizeF portrait(paper.width, paper.height);
+  const QSizeF portrait = page_ ? QSizeF(page_->PageWidth, page_->PageHeight) : QSizeF(paper.width, paper.height);
   return settings_.Orientation == 2 ? portrait.transposed() : portrait;
 }
 

@@ -17,6 +17,7 @@
 
 #include "platform/drawing/OutputDevice.h"
 #include "platform/drawing/PrintJob.h"
+#include "platform/printer/PageSetup.h"
 #include "platform/printer/PrinterSystem.h"
 
 namespace quorvane::platform {
@@ -64,8 +65,14 @@ class CurrentPrinter {
   // Where the PDF file choice writes.
   QString OutputFile;
 
-  // The paper in the current orientation, in twips.
+  // The paper in the printer's orientation, in twips: the page set-up's
+  // paper when the printer follows one, so a job has the paper its pages
+  // were laid out for even where the printer kept another paper code; else
+  // the printer's paper code.
   QSizeF PaperTwips();
+  // Follows the paper of `page` (none: the printer's own paper code); the
+  // page set-up must outlive the printer.
+  void FollowPage(const PageSetup* page) { page_ = page; }
   // The printer's drawing surface.
   OutputDevice& Device();
   // A surface that sees every operation the printer's surface receives, as
@@ -94,6 +101,7 @@ class CurrentPrinter {
   std::unique_ptr<OutputDevice> device_;
   std::unique_ptr<JobSink> sink_;
   bool inCommand_ = false;
+  const PageSetup* page_ = nullptr;
 };
 
 }  // namespace quorvane::platform

@@ -1,5 +1,7 @@
 #include "platform/printer/PaperSizes.h"
 
+#include <cmath>
+
 namespace quorvane::platform {
 
 const std::vector<PaperSize>& PaperTable() {
@@ -25,6 +27,19 @@ const std::vector<PaperSize>& PaperTable() {
       {41, "German legal fanfold", 18720, 12240},
   };
   return table;
+}
+
+PaperSize NearestPaper(double height, double width) {
+  const PaperSize* nearest = &PaperTable().front();
+  double best = -1;
+  for (const PaperSize& p : PaperTable()) {
+    const double distance = std::abs(p.height - height) + std::abs(p.width - width);
+    if (best < 0 || distance < best) {
+      best = distance;
+      nearest = &p;
+    }
+  }
+  return *nearest;
 }
 
 PaperSize PaperOf(int code) {

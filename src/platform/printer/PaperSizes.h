@@ -20,5 +20,9 @@ struct PaperSize {
 PaperSize PaperOf(int code);
 // Every code of the table, in code order (the print dialog's choices).
 const std::vector<PaperSize>& PaperTable();
+// The paper of the table nearest to `height` x `width` (twips, as the
+// table gives them): the smallest sum of the two differences, the first
+// code of equal sizes (Letter before Note, A4 before A4 Small).
+PaperSize NearestPaper(double height, double width);
 
 }  // namespace quorvane::platform

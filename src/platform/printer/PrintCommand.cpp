@@ -14,6 +14,8 @@ PrintOutcome PrintCommand::Run(const PrintStyle& style, const std::function<void
     LoadPrinterDialog(env_);
     PrinterDialog& dialog = env_.Dialog();
     dialog.CancelError = true;
+    dialog.ProposedFolder = env_.fileFolder;
+    dialog.ProposedName = env_.fileName;
     dialog.Show(owner_, printer, env_.messages, env_.strings);
     if (style.applyDialog) ApplyPrinterDialog(env_);
     if (style.hourglass) SetBusyPointer(true);
@@ -47,6 +49,8 @@ PrintOutcome PrintCommand::RunSetup() {
     PrinterDialog& dialog = env_.Dialog();
     dialog.CancelError = true;
     dialog.Flags = PrinterDialog::kSetupForm;
+    dialog.ProposedFolder = env_.fileFolder;
+    dialog.ProposedName = env_.fileName;
     FallBackPrintQuality(env_);
     dialog.Show(owner_, env_.state.CurrentPrinter, env_.messages, env_.strings);
     ApplyPrinterDialog(env_);

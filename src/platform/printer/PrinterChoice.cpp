@@ -17,7 +17,13 @@ void Step(F&& step) {
 }  // namespace
 
 PrinterDialog& PrintEnvironment::Dialog() {
-  if (!state.PrinterDialog) state.PrinterDialog = std::make_unique<PrinterDialog>();
+  if (!state.PrinterDialog) {
+    state.PrinterDialog = std::make_unique<PrinterDialog>();
+    // The first showing proposes the paper and orientation last chosen and
+    // saved; later ones keep what was chosen last in this run.
+    state.PrinterDialog->PaperSize = NearestPaper(page.PageHeight, page.PageWidth).code;
+    state.PrinterDialog->Orientation = page.PageOrientation == 0 ? 1 : 2;
+  }
   return *state.PrinterDialog;
 }
 

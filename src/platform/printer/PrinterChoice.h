@@ -26,6 +26,10 @@ struct PrintEnvironment {
   const StringTable& strings;
   // Saves one settings key ("Margins"/"PageHeight", ...).
   std::function<void(const QString& section, const QString& key, const QString& value)> saveSetting;
+  // What the PDF file choice proposes: the folder and a name from the
+  // report; empty: the file chosen last.
+  QString fileFolder{};
+  QString fileName{};
 
   PrinterDialog& Dialog();  // created on first use
 };

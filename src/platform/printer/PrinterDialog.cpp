@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QPushButton>
 #include <QRadioButton>
@@ -198,7 +199,9 @@ bool PrinterDialog::Show(QWidget* owner, CurrentPrinter& printer, MessageSink& s
   if (accepted && pdfChoice && !fileGiven && PrinterName.compare(CurrentPrinter::PdfFileName(), Qt::CaseInsensitive) == 0) {
     FileRequest request;
     request.title = Text(strings, kTextPdfFile);
-    request.fileName = OutputFile;
+    const QFileInfo last(OutputFile);
+    request.folder = !ProposedFolder.isEmpty() ? ProposedFolder : OutputFile.isEmpty() ? QString() : last.absolutePath();
+    request.fileName = !ProposedName.isEmpty() ? ProposedName : last.fileName();
     request.filter = Text(strings, kTextPdfFilter);
     request.owner = owner;
     const auto path = sink.SaveFileName(request);

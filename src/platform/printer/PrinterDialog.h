@@ -42,6 +42,10 @@ class PrinterDialog {
   int32_t Flags = 0;
   bool CancelError = false;
   QString OutputFile;  // the PDF file of the PDF choice
+  // Where the PDF file choice opens and the name it proposes; empty: those
+  // of the file chosen last.
+  QString ProposedFolder;
+  QString ProposedName;
 
   // Shows the dialog modally over `owner`, offering the printers of
   // `printer`'s system. True when accepted.

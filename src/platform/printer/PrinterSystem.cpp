@@ -39,17 +39,6 @@ void PrinterSettings::Set(PrinterSetting which, int16_t value) {
 
 namespace {
 
-QPageLayout LayoutOf(const PrinterSettings& s) {
-  const PaperSize paper = PaperOf(s.PaperSize);
-  const bool wide = paper.width > paper.height;
-  const QSizeF portrait = wide ? QSizeF(paper.height, paper.width) : QSizeF(paper.width, paper.height);
-  // A paper wider than high is the portrait size turned.
-  const bool landscape = (s.Orientation == 2) != wide;
-  return QPageLayout(QPageSize(portrait / 20.0, QPageSize::Point), landscape ? QPageLayout::Landscape
-                                                                             : QPageLayout::Portrait,
-                     QMarginsF(0, 0, 0, 0));
-}
-
 class QtSink final : public JobSink {
  public:
   QtSink(QPrinterInfo info, PrinterSettings settings, TextMetrics metrics)
@@ -58,7 +47,8 @@ class QtSink final : public JobSink {
   void Deliver(PrintJob&& job) override {
     QPrinter printer(info_, QPrinter::HighResolution);
     printer.setFullPage(true);
-    printer.setPageLayout(LayoutOf(settings_));
+    // The paper the job was laid out for, under its standard name.
+    printer.setPageLayout(PaperLayout(job.paper, false));
     printer.setCopyCount(1);  // the commands print their copies themselves
     printer.setColorMode(settings_.ColorMode == 1 ? QPrinter::GrayScale : QPrinter::Color);
     printer.setDuplex(settings_.DuplexMode == 2   ? QPrinter::DuplexLongSide

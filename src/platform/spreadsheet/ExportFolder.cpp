@@ -1,6 +1,5 @@
 #include "platform/spreadsheet/ExportFolder.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -10,11 +9,9 @@
 namespace quorvane::platform {
 
 QString ExportFolder::UserDefault() {
-  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-  if (base.isEmpty()) base = QDir::tempPath();
-  QString name = QCoreApplication::applicationName();
-  if (name.isEmpty()) name = QStringLiteral("Quorvane");
-  return QDir(base).filePath(name + QStringLiteral("/Exports"));
+  QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  if (base.isEmpty()) base = QDir(QDir::tempPath()).filePath(QStringLiteral("Quorvane"));
+  return QDir(base).filePath(QStringLiteral("Exports"));
 }
 
 QString ExportFolder::NewFile(const QString& stem, const QString& suffix, const QDateTime& now) const {
@@ -38,12 +35,13 @@ QString ExportFolder::NewFile(const QString& stem, const QString& suffix, const 
   throw RuntimeError(kErrPathAccess);
 }
 
-int ExportFolder::ClearEarlier() const {
+int ExportFolder::ClearEarlier(const QString& suffix) const {
   QDir dir(path_);
   if (!dir.exists()) return 0;
   int removed = 0;
   for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-    if (dir.remove(name)) ++removed;
+    if ((suffix.isEmpty() || name.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive)) && dir.remove(name))
+      ++removed;
   return removed;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The per-user folder the spreadsheet exports leave their workbooks in.
-// Each export gets a new uniquely named file there, which the spreadsheet
-// program can keep open, unsaved, as long as the user likes; the files of an
-// earlier run are removed when the program starts again.
+// The per-user folder the exports leave their files in: the spreadsheet
+// exports' workbooks and the word-processor exports' documents. Each export
+// gets a new uniquely named file there, which the desktop's program can keep
+// open, unsaved, as long as the user likes; the workbooks of an earlier run
+// are removed when the program starts again.
 
 #include <QDateTime>
 #include <QString>
@@ -12,7 +13,8 @@ namespace quorvane::platform {
 class ExportFolder {
  public:
   explicit ExportFolder(QString path) : path_(std::move(path)) {}
-  // <the user's cache folder>/<application name>/Exports.
+  // <the program's per-user data folder>/Exports, the folder of the
+  // program's databases and logs.
   static QString UserDefault();
 
   const QString& Path() const { return path_; }
@@ -24,8 +26,9 @@ class ExportFolder {
   // digits, '-' and '_' only.
   QString NewFile(const QString& stem, const QString& suffix, const QDateTime& now) const;
 
-  // Removes the files an earlier run left; returns how many.
-  int ClearEarlier() const;
+  // Removes the files with `suffix` an earlier run left (every file when
+  // it is empty); returns how many.
+  int ClearEarlier(const QString& suffix = {}) const;
 
  private:
   QString path_;

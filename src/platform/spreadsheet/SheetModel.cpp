@@ -2,6 +2,7 @@
 
 #include <xlsxwriter.h>
 
+#include <QDate>
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
@@ -28,6 +29,13 @@ int ColumnNumber(const QString& letters) {
 }
 
 }  // namespace
+
+double SheetDate(int year, int month, int day) {
+  const QDate first = QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
+  return static_cast<double>(QDate(1899, 12, 30).daysTo(first));
+}
+
+double SheetTime(int hour, int minute) { return (hour * 60 + minute) / 1440.0; }
 
 std::optional<SheetRange> ParseSheetRange(const QString& text) {
   static const QRegularExpression pattern(QStringLiteral("^([A-Z]{1,3})([0-9]{1,7})(?::([A-Z]{1,3})([0-9]{1,7}))?$"));
@@ -132,6 +140,18 @@ void SheetModel::SetAlignment(const SheetRange& range, int alignment) {
 
 void SheetModel::SetNumberFormat(const SheetRange& range, const QString& format) {
   AddFormat({range, Property::NumberFormat, false, 0, format, 0});
+}
+
+double RowHeightFor(double points) {
+  const double steps = std::ceil(points * (kStandardRowHeight / 11.0) / 0.75 - 1e-9);
+  return std::max(kStandardRowHeight, steps * 0.75);
+}
+
+double SheetModel::RowHeight(int row) const {
+  double largest = 0;
+  for (auto it = cells_.lower_bound({row, 0}); it != cells_.end() && it->first.first == row; ++it)
+    largest = std::max(largest, it->second.size);
+  return RowHeightFor(largest);
 }
 
 double SheetModel::ColumnWidth(int column) const {
@@ -270,6 +290,17 @@ bool SheetModel::Write(const QString& path, QString* error) const {
     const auto c = static_cast<lxw_col_t>(column - 1);
     status = worksheet_set_column(sheet, c, c, width, nullptr);
     if (status != LXW_NO_ERROR) break;
+  }
+  // A row with a font larger than the default one is as high as it needs,
+  // so the program that opens the file neither cuts nor crowds its text.
+  int lastHeightRow = 0;
+  for (const auto& [rc, c] : cells_) {
+    if (status != LXW_NO_ERROR) break;
+    if (rc.first == lastHeightRow || !(c.size > 11)) continue;
+    lastHeightRow = rc.first;
+    const double height = RowHeight(rc.first);
+    if (height > kStandardRowHeight)
+      status = worksheet_set_row(sheet, static_cast<lxw_row_t>(rc.first - 1), height, nullptr);
   }
   // Rows in order; inside a formatted range an empty cell is written blank
   // so that it carries the range's format.

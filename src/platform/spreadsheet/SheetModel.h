@@ -34,6 +34,12 @@ enum SheetAlignment : int {
 
 // The width of a column nobody has set, in characters.
 inline constexpr double kStandardColumnWidth = 8.43;
+// The height in points of a row in the default 11-point font.
+inline constexpr double kStandardRowHeight = 15;
+// The height a row needs for a font of `points`: the line of the
+// spreadsheet's default font scaled, in whole steps of 0.75 points (a
+// screen pixel), never below the standard height.
+double RowHeightFor(double points);
 
 // A block of cells, rows and columns from 1.
 struct SheetRange {
@@ -45,6 +51,12 @@ struct SheetRange {
 std::optional<SheetRange> ParseSheetRange(const QString& text);
 // "A" for 1, "Z" for 26, "AA" for 27.
 QString ColumnLetters(int column);
+
+// A date as the spreadsheet keeps it: days from its day 0, 30 December
+// 1899 (months and days outside their range roll over).
+double SheetDate(int year, int month, int day);
+// A time of day as the fraction of a day the spreadsheet keeps.
+double SheetTime(int hour, int minute);
 
 class SheetModel {
  public:
@@ -89,6 +101,10 @@ class SheetModel {
   // (row, column) exceeds the column's width, the width becomes that length
   // plus 2. A column is never narrowed; an empty cell changes nothing.
   void FitColumnWidth(int column, int row);
+
+  // The height row `row` is written with: the standard one, or the height
+  // its largest cell font needs.
+  double RowHeight(int row) const;
 
   std::optional<Value> Cell(int row, int column) const;
   // The cell's text as the spreadsheet shows it unformatted: the text

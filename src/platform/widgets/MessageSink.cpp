@@ -193,7 +193,9 @@ std::optional<QString> QueuedMessageSink::FileName(const QString& kind, const Fi
   const auto taken = Take([&](const QString& r) { return r.startsWith(prefix) || r == "cancel"; });
   std::optional<QString> path;
   if (taken && *taken != QLatin1String("cancel")) path = taken->mid(prefix.size());
-  Record({kind, 0, 0, request.title, path ? prefix + *path : QStringLiteral("cancel"), {}, {}});
+  const QString proposed =
+      request.folder.isEmpty() ? request.fileName : request.folder + QLatin1Char('/') + request.fileName;
+  Record({kind, 0, 0, request.title, path ? prefix + *path : QStringLiteral("cancel"), {}, {}, proposed});
   return path;
 }
 

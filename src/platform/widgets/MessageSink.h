@@ -124,6 +124,7 @@ class QueuedMessageSink final : public MessageSink {
     QString reply;  // "ok", "yes", ..., "open:PATH", "save:PATH", "text:TEXT", "cancel"
     QString title;  // a message box's own title
     MessageButtons buttons = MessageButtons::OK;
+    QString proposed{};  // a file dialog's folder and proposed name ("FOLDER/NAME")
   };
 
   void Queue(const QString& reply) { queue_.push_back(reply); }

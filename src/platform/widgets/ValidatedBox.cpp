@@ -39,9 +39,12 @@ void ValidatedBox::Check() {
   checking_ = false;
   if (!ok) {
     setText(lastValid_);
+    // The focus comes back here: the box it leaves for that (the one the
+    // user moved to) is not checked. Nothing else is skipped, so the user's
+    // next entry, here or in another box, is checked and taken.
     group_.SkipValidation = true;
     setFocus(Qt::OtherFocusReason);
-    if (group_.SkipOnlyTheRefocus) group_.SkipValidation = false;
+    group_.SkipValidation = false;
     return;
   }
   lastValid_ = text();

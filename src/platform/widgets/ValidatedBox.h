@@ -5,9 +5,10 @@
 //   focus; a focus lost because a message box opened or the window was
 //   deactivated checks nothing;
 // - a rejected entry (the check returns false after showing its one
-//   message) puts the last valid text back, takes the focus again and sets
-//   the group's SkipValidation, so the next losing of focus of any box of
-//   the group is not checked;
+//   message) puts the last valid text back and takes the focus again; the
+//   group's SkipValidation holds while it does, so the box the focus leaves
+//   for that is not checked (one rejected entry, one message), and the
+//   user's next entry is checked;
 // - an accepted entry becomes the last valid text and LostFocus is emitted.
 
 #include <QLineEdit>
@@ -18,10 +19,6 @@ namespace quorvane::platform {
 // The boxes of one window share one SkipValidation.
 struct ValidationGroup {
   bool SkipValidation = false;
-  // For windows whose checks reject without a message: the skip covers only
-  // the focus move the rejection itself makes (the box that had just taken
-  // the focus loses it unchecked), and the next leave is checked again.
-  bool SkipOnlyTheRefocus = false;
 };
 
 class ValidatedBox : public QLineEdit {

@@ -1,0 +1,93 @@
+#pragma once
+// "Velocity/Frequency Curves": the criteria editor. One grid row per
+// criterion of "Titles" (name, title, start and end frequency) and an empty
+// last row for a new one. A row is saved when the user leaves it, after its
+// frequencies were checked; a new criterion gets the next Index above every
+// one in use. Deleting a criterion, after the user agrees, deletes its
+// points in all three curve tables. The Set buttons open the point editors
+// of the current criterion's three curves; View Graph draws its curves over
+// the grid.
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "criteria/CriteriaTexts.h"
+
+class QPushButton;
+class QTableView;
+
+namespace quorvane::platform {
+class PictureBox;
+}
+namespace quorvane::shell {
+struct Workspace;
+}
+
+namespace quorvane::criteria {
+
+class CriteriaDatabase;
+class TitlesModel;
+
+
+class VF_Curves : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Opens the criteria database of the workspace's program folder and
+  // lists its criteria. When the database cannot be opened or read the
+  // cause is shown, naming the file, and Opened() is false: the window is
+  // not to be shown. A statement waits at most `busyMilliseconds` for a
+  // database another program holds.
+  explicit VF_Curves(shell::Workspace& ws, QWidget* parent = nullptr, int busyMilliseconds = 2000);
+  ~VF_Curves() override;
+  bool Opened() const { return opened_; }
+
+  void Form_Activate();
+  void Form_KeyDown(int keyCode);
+  // Button N: the current criterion into the workspace, then VF_DataN.
+  void Command_Set_Click(int set);
+  void Command_View_Click();
+  void Picture1_Click();
+  // The grid's mouse button: redraws a shown graph when the current
+  // column is "Criteria".
+  void TDBGrid1_MouseUp();
+  // Saves the waiting edit of the grid (the row the user leaves); false,
+  // after its message, when the save was refused: the row stays in
+  // editing.
+  bool SaveEdit();
+  // The Delete key on rows selected whole: each stored criterion among
+  // them, after its own question.
+  void DeleteSelected();
+
+  // Shows the point editors (a test or the drive tool puts its own).
+  std::function<int(QDialog&)> showModal = [](QDialog& d) { return d.exec(); };
+
+  QTableView* TDBGrid1 = nullptr;
+  std::array<QPushButton*, 3> Command_Set{};
+  QPushButton* Command_View = nullptr;
+  platform::PictureBox* Picture1 = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Reload();
+  bool SaveRow(int row);
+  int CurrentRow() const;
+  void RaiseHighest();
+  void Layout();
+
+  shell::Workspace& ws_;
+  std::unique_ptr<CriteriaDatabase> db_;
+  TitlesModel* model_ = nullptr;
+  int busyMilliseconds_ = 2000;
+  bool opened_ = false;
+};
+
+}  // namespace quorvane::criteria

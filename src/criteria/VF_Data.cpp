@@ -1,0 +1,258 @@
+#include "criteria/VF_Data.h"
+
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common/RuntimeError.h"
+#include "criteria/CriteriaDatabase.h"
+#include "criteria/CriteriaModels.h"
+#include "platform/widgets/SlotGuard.h"
+#include "shell/Help.h"
+#include "shell/ScreenForms.h"
+#include "shell/Workspace.h"
+
+namespace quorvane::criteria {
+
+namespace {
+
+constexpr int kBoundLength = 4;
+enum Column { kFrequencyColumn = 0, kInchesColumn = 1, kMillimetresColumn = 2 };
+
+}  // namespace
+
+VF_Data::VF_Data(shell::Workspace& ws, int set, QWidget* parent, int busyMilliseconds, CriteriaDatabase* shared)
+    : QDialog(parent), ws_(ws), set_(set) {
+  Form_Load(busyMilliseconds, shared);
+}
+
+VF_Data::~VF_Data() = default;
+
+void VF_Data::Form_Load(int busyMilliseconds, CriteriaDatabase* shared) {
+  setObjectName(QStringLiteral("VF_Data%1").arg(set_));
+  const QString caption = ws_.Text(kTextPointsCaption) + QStringLiteral(" - ") + ws_.CriterionName;
+  setWindowTitle(caption);
+  shell::SetBrandIcon(*this, ws_.Brand);
+
+  const QString setWord = ws_.Text(kTextSet) + QStringLiteral(" %1\n").arg(set_);
+  model_ = new PointsModel({setWord + ws_.Text(kTextFrequency) + QStringLiteral(" (Hz)"),
+                            setWord + ws_.Text(kTextAmplitude) + QStringLiteral(" (in/s)"),
+                            setWord + ws_.Text(kTextAmplitude) + QStringLiteral(" (mm/s)")},
+                           this);
+  model_->refused = [this](int column) {
+    const QString header = model_->headerData(column, Qt::Horizontal).toString().replace(QLatin1Char('\n'), QLatin1Char(' '));
+    ws_.Messages().Inform(ws_.Text(kTextNotANumber).arg(header), kTextNotANumber, this);
+  };
+
+  Caption = new QLabel(caption, this);
+  Caption->setObjectName(QStringLiteral("TDBGrid1_Caption"));
+  Caption->setAlignment(Qt::AlignCenter);
+  TDBGrid1 = new QTableView(this);
+  TDBGrid1->setObjectName(QStringLiteral("TDBGrid1"));
+  TDBGrid1->setModel(model_);
+  TDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  TDBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+  TDBGrid1->horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 8);
+  // Each column as wide as its two-line header.
+  int gridWidth = TDBGrid1->verticalHeader()->sizeHint().width() + 4;
+  for (int c = 0; c < 3; ++c) {
+    int width = shell::Twips(*this, 1200);
+    for (const QString& line : model_->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
+      width = std::max(width, fontMetrics().horizontalAdvance(line) + 24);
+    TDBGrid1->setColumnWidth(c, width);
+    gridWidth += width;
+  }
+  TDBGrid1->setMinimumWidth(gridWidth + TDBGrid1->verticalScrollBar()->sizeHint().width());
+  TDBGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  SaveWhenRowLeft(*TDBGrid1, [this] { return model_->EditRow(); }, [this] { return SaveEdit(); });
+  connect(TDBGrid1, &QTableView::clicked, this, [this](const QModelIndex& index) {
+    platform::RunGuarded(ws_.Messages(), this, [this, index] { TDBGrid1_Pick(index.row()); });
+  });
+
+  // The copy panel; its captions are the same in every language.
+  Frame1 = new QGroupBox(QStringLiteral("Copy"), this);
+  Frame1->setObjectName(QStringLiteral("Frame1"));
+  Label2 = new QLabel(QStringLiteral("Amplitude to Copy ="), Frame1);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Option1 = new QRadioButton(QStringLiteral("Copy to All Cells"), Frame1);
+  Option1->setObjectName(QStringLiteral("Option1"));
+  Option1->setChecked(true);
+  Option2 = new QRadioButton(QStringLiteral("Copy to Frequency Range"), Frame1);
+  Option2->setObjectName(QStringLiteral("Option2"));
+  Text1 = new QLineEdit(Frame1);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  Label1 = new QLabel(QStringLiteral("to"), Frame1);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Text2 = new QLineEdit(Frame1);
+  Text2->setObjectName(QStringLiteral("Text2"));
+  for (QLineEdit* box : {Text1, Text2}) {
+    box->setMaxLength(kBoundLength);
+    box->installEventFilter(this);
+  }
+  Command1 = new QPushButton(QStringLiteral("&Apply"), Frame1);
+  Command1->setObjectName(QStringLiteral("Command1"));
+  Command1->setDefault(true);
+  Command2 = new QPushButton(QStringLiteral("&Cancel"), Frame1);
+  Command2->setObjectName(QStringLiteral("Command2"));
+  Command2->setAutoDefault(false);
+  connect(Command1, &QPushButton::clicked, this,
+          [this] { platform::RunGuarded(ws_.Messages(), this, [this] { Command1_Click(); }); });
+  connect(Command2, &QPushButton::clicked, this,
+          [this] { platform::RunGuarded(ws_.Messages(), this, [this] { Command2_Click(); }); });
+  auto* frame = new QVBoxLayout(Frame1);
+  frame->addWidget(Label2);
+  frame->addWidget(Option1);
+  frame->addWidget(Option2);
+  auto* range = new QHBoxLayout;
+  range->addWidget(Text1);
+  range->addWidget(Label1);
+  range->addWidget(Text2);
+  frame->addLayout(range);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(Command1);
+  buttons->addWidget(Command2);
+  frame->addLayout(buttons);
+  frame->addStretch();
+  Frame1->hide();
+
+  auto* grid = new QVBoxLayout;
+  grid->addWidget(Caption);
+  grid->addWidget(TDBGrid1);
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(grid, 1);
+  layout->addWidget(Frame1);
+  resize(sizeHint().width(), shell::Twips(*this, 5200));
+
+  try {
+    db_ = shared;
+    if (!db_) {
+      own_ = std::make_unique<CriteriaDatabase>(CriteriaPath(ws_.ProgramFolder), busyMilliseconds);
+      db_ = own_.get();
+    }
+    std::vector<PointRow> rows = db_->Points(set_, ws_.CriterionIndex);
+    // A set without points gets one per whole hertz of the criterion's
+    // band, all without a limit yet.
+    if (rows.empty()) {
+      db_->CreatePoints(set_, ws_.CriterionIndex, ws_.CriterionStartFreq, ws_.CriterionEndFreq);
+      rows = db_->Points(set_, ws_.CriterionIndex);
+    }
+    model_->Load(std::move(rows));
+    TDBGrid1->setCurrentIndex(model_->index(0, kInchesColumn));
+  } catch (...) {
+    platform::ShowRuntimeError(ws_.Messages(), platform::CurrentError(), parentWidget());
+    platform::SetBusyPointer(false);
+  }
+}
+
+void VF_Data::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) Form_Activate();
+}
+
+void VF_Data::Form_Activate() { platform::SetBusyPointer(false); }
+
+void VF_Data::Form_KeyDown(int keyCode) {
+  if (keyCode == 112) shell::ShowHelp(ws_, this, kHelpPointEditor);
+}
+
+void VF_Data::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_F1:
+      platform::RunGuarded(ws_.Messages(), this, [this] { Form_KeyDown(112); });
+      return;
+    case Qt::Key_Escape:
+      // The copy panel's Cancel; without the panel Escape undoes the row's
+      // waiting edit. The window closes only by its close box.
+      if (!Frame1->isHidden())
+        Command2_Click();
+      else
+        model_->DropEdit();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+bool VF_Data::eventFilter(QObject* watched, QEvent* event) {
+  // A bound box that gets the focus has its whole text selected.
+  if (event->type() == QEvent::FocusIn && (watched == Text1 || watched == Text2)) {
+    auto* box = static_cast<QLineEdit*>(watched);
+    QTimer::singleShot(0, box, [box] { box->setSelection(0, kBoundLength); });
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void VF_Data::closeEvent(QCloseEvent* event) {
+  CommitOpenEditor(*TDBGrid1);
+  // An edit still waiting is saved; a failed save keeps the window open on it.
+  if (!SaveEdit()) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+bool VF_Data::SaveEdit() {
+  const int row = model_->EditRow();
+  if (row < 0) return true;
+  return platform::RunGuarded(ws_.Messages(), this, [this, row] {
+    if (!db_) throw RuntimeError(kErrNoObject);
+    db_->SetAmplitude(set_, model_->Rows()[static_cast<size_t>(row)].rowid, model_->Amplitude(row));
+    model_->Saved(row);
+  });
+}
+
+void VF_Data::TDBGrid1_Pick(int row) {
+  if (row < 0 || row >= model_->rowCount()) return;
+  Frame1->show();
+  const QModelIndex cell = model_->index(row, kMillimetresColumn);
+  TDBGrid1->setCurrentIndex(cell);
+  Label2->setText(ws_.Text(kTextAmplitudeToCopy) + QStringLiteral(" = ") + cell.data().toString());
+}
+
+void VF_Data::Command1_Click() {
+  platform::BusyPointer busy;
+  // The panel closes however Apply ends.
+  struct HidePanel {
+    QGroupBox* frame;
+    ~HidePanel() { frame->hide(); }
+  } hide{Frame1};
+  CommitOpenEditor(*TDBGrid1);
+  if (!SaveEdit()) return;
+  const QModelIndex current = TDBGrid1->currentIndex();
+  if (!current.isValid() || !db_) return;
+  const float amplitude = model_->Amplitude(current.row());
+  std::optional<FrequencyRange> range;
+  if (Option2->isChecked()) {
+    const std::optional<double> low = shell::ScreenNumber(Text1->text().trimmed());
+    const std::optional<double> high = shell::ScreenNumber(Text2->text().trimmed());
+    // A bound that is no number leaves every point as it was.
+    if (!low || !high) return;
+    range = FrequencyRange{*low, *high};
+  }
+  db_->CopyAmplitude(set_, ws_.CriterionIndex, amplitude, range);
+  Refresh();
+}
+
+void VF_Data::Command2_Click() { Frame1->hide(); }
+
+void VF_Data::Refresh() {
+  if (model_->rowCount() == 0) return;
+  const QModelIndex current = TDBGrid1->currentIndex();
+  model_->Load(db_->Points(set_, ws_.CriterionIndex));
+  if (current.isValid()) TDBGrid1->setCurrentIndex(model_->index(current.row(), current.column()));
+}
+
+}  // namespace quorvane::criteria

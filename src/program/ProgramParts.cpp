@@ -1,0 +1,45 @@
+#include "program/ProgramParts.h"
+
+#include "analysisoutput/OutputCommands.h"
+#include "bargraph/BarReports.h"
+#include "batch/BatchWindows.h"
+#include "convertedviews/ConvertedViews.h"
+#include "criteria/InstallCriteria.h"
+#include "mainwindow/MainForm.h"
+#include "reports/ConvertPages.h"
+#include "reports/EventPages.h"
+#include "reports/ReportLogo.h"
+#include "shell/Workspace.h"
+#include "spectrumviews/InstallSpectrumViews.h"
+#include "summary/SummaryWindows.h"
+#include "waveviews/InstallWaveViews.h"
+
+namespace quorvane::program {
+
+std::shared_ptr<reports::EventPages> InstallProgramParts(shell::Workspace& ws, shell::SettingsStore& store,
+                                                         mainwindow::MainForm* main) {
+  bargraph::RegisterBarReports(ws);
+  batch::RegisterBatchWindows(ws, store);
+  summary::RegisterSummaryWindows(ws, store);
+  auto pages = std::make_shared<reports::EventPages>(ws);
+  reports::RegisterEventPages(ws.printing.Catalog, pages);
+  const auto derived = std::make_shared<reports::ConvertPages>(ws);
+  reports::RegisterConvertedPages(ws.printing.Catalog, derived);
+  reports::RegisterPonderationPage(ws.printing.Catalog, derived);
+  criteria::RegisterCriteriaEditor(ws);
+  if (main) {
+    main->paintLogo = [&ws] { reports::PaintLogo(ws); };
+    // The output commands first: each view keeps, for the modes that are
+    // not its own, what was installed before it.
+    analysisoutput::InstallOutputCommands(main->Views());
+    spectrumviews::InstallSpectrumViews(main->Views());
+    waveviews::InstallWaveViews(main->Views());
+    convertedviews::InstallConvertedViews(main->Views());
+    criteria::InstallCriteriaList(main->Views());
+    // The batch windows' commands, now that their windows are there.
+    main->ApplyWindowAvailability();
+  }
+  return pages;
+}
+
+}  // namespace quorvane::program

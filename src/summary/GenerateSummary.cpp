@@ -1,0 +1,170 @@
+#include "summary/GenerateSummary.h"
+
+#include <QDir>
+
+#include "analysis/AnalysisStatus.h"
+#include "analysis/ZeroLineFilter.h"
+#include "common/Checked.h"
+#include "common/NumberFormat.h"
+#include "common/RuntimeError.h"
+#include "eventfile/EventReader.h"
+#include "platform/files/FileSystem.h"
+#include "platform/widgets/SlotGuard.h"
+#include "shell/Environments.h"
+#include "shell/Workspace.h"
+#include "summary/SummaryTable.h"
+#include "summary/SummaryTexts.h"
+
+namespace quorvane::summary {
+namespace {
+
+QString WithSeparator(const QString& folder) {
+  return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// A serial number below 1 marks the row bad; any other keeps its value.
+int32_t SerialColumn(const std::string& serial) {
+  const int32_t value = WholeNumber(serial);
+  return value < 1 ? -1 : value;
+}
+
+int32_t Millionths(float value) { return RoundL(static_cast<double>(value) * 1000000.0); }
+
+int32_t GainDivisor(float seismicScale) { return RoundL(Divide(1.0, static_cast<double>(seismicScale))); }
+
+shell::SummaryRow WaveRow(const eventfile::CurrentEvent& ev, const analysis::AnalysisResult& res) {
+  shell::SummaryRow row{};
+  row[0] = Millionths(res.PeakDisplacement);
+  row[1] = SerialColumn(ev.SerialNumber);
+  row[2] = WholeNumber(ev.EventNumber);
+  row[3] = WholeNumber(ev.EventMonth);
+  row[4] = WholeNumber(ev.EventDay);
+  row[5] = WholeNumber(ev.EventYear);
+  row[6] = ev.BatteryLevel;
+  row[7] = ev.SeismicTrigger;
+  row[8] = ev.AcousticTrigger;
+  row[9] = ev.SampleRate;
+  row[10] = ev.RecordLength;
+  row[11] = ev.PeakCounts[eventfile::kAcoustic];
+  row[12] = ev.PeakCounts[eventfile::kRadial];
+  row[13] = ev.PeakCounts[eventfile::kVertical];
+  row[14] = ev.PeakCounts[eventfile::kTransverse];
+  row[15] = Millionths(res.PeakAcceleration);
+  row[16] = ev.PeakFreqA;
+  row[17] = ev.PeakFreqR;
+  row[18] = ev.PeakFreqV;
+  row[19] = ev.PeakFreqT;
+  row[20] = WholeNumber(ev.EventHour);
+  row[21] = WholeNumber(ev.EventMinute);
+  row[22] = GainDivisor(ev.SeismicScale);
+  row[23] = RoundL(ev.VectorSumPeak);
+  return row;
+}
+
+shell::SummaryRow BarRow(const eventfile::CurrentEvent& ev, const eventfile::BarEvent& bar) {
+  shell::SummaryRow row{};
+  row[1] = SerialColumn(ev.SerialNumber);
+  row[2] = WholeNumber(bar.BarEventNumber);
+  row[3] = WholeNumber(ev.EventMonth);
+  row[4] = WholeNumber(ev.EventDay);
+  row[5] = WholeNumber(ev.EventYear);
+  row[6] = RoundL(static_cast<double>(bar.BarStartVoltage) * 10.0);
+  row[9] = bar.BarInterval;
+  row[10] = bar.BarCount;
+  row[11] = bar.BarAcousticPeak;
+  row[12] = bar.BarSeismicPeak;
+  row[15] = WholeNumber(bar.BarEndMonth);
+  row[16] = WholeNumber(bar.BarEndDay);
+  row[17] = WholeNumber(bar.BarEndYear);
+  row[18] = WholeNumber(bar.BarEndHour);
+  row[19] = WholeNumber(bar.BarEndMinute);
+  row[20] = WholeNumber(ev.EventHour);
+  row[21] = WholeNumber(ev.EventMinute);
+  row[22] = GainDivisor(ev.SeismicScale);
+  row[23] = bar.BarVectorSumPeak;
+  return row;
+}
+
+// The bad row: -1 in column 1, every other column 0.
+shell::SummaryRow BadRow() {
+  shell::SummaryRow row{};
+  row[1] = -1;
+  return row;
+}
+
+}  // namespace
+
+BuildOutcome GenerateSummary(shell::Workspace& ws, const std::array<std::string, 6>& headings, Progress& progress,
+                             QWidget* owner) {
+  for (const std::string& line : headings)
+    if (line.find('"') != std::string::npos) {
+      ws.Inform(kTextNoQuotesInSummary, owner);
+      return BuildOutcome::Refused;
+    }
+  auto& events = ws.events;
+  auto& ev = events.Current;
+  auto& st = events.Status;
+  const bool otherPeaks = ws.settings.Startup.IncludeOtherPeaks;
+  // The selection and the folder as they stand at the start.
+  const QStringList files = ws.FilesSelected ? ws.SelectedFiles : QStringList();
+  const QString folder = WithSeparator(ws.CurrentFolder);
+  const int m = static_cast<int>(files.size());
+  try {
+    ws.SummaryHeadings = headings;
+    const platform::BusyPointer busy;
+    DimensionSummary(ws, std::max<int>(m, static_cast<int>(ws.MarkedFiles.size())));
+    progress.SetRange(0, m);
+    progress.SetValue(0);
+    const eventfile::ReaderEnvironment readers = shell::ReaderEnvironmentOf(ws);
+    for (int i = 1; i <= m; ++i) {
+      progress.SetValue(i);
+      progress.Yield();
+      const QString name = files[i - 1].toUpper();
+      ev.CurrentFileName = name.toStdString();
+      ws.SummaryFileNames[i] = name;
+      st.TextBuffer.clear();
+      if (!otherPeaks) st.ModeFlag = eventfile::kModeInformation;
+      // The file by its name on disk.
+      QString disk = platform::FileSystem::FindIgnoringCase(folder, files[i - 1]);
+      if (disk.isEmpty()) disk = files[i - 1];
+      ev.EventFileName = (folder + disk).toStdString();
+      st.LoadError = 0;
+      shell::SummaryRow row;
+      if (!IsBarName(name)) {
+        eventfile::ReadEvent(events, readers);
+        const bool failed = st.LoadError != 0 || st.TextBuffer == "F";
+        ws.analysis.PeakDisplacement = 0;
+        ws.analysis.PeakAcceleration = 0;
+        if (!failed && otherPeaks && ev.SampleBound > 50) {
+          const analysis::AnalysisStatus status =
+              analysis::ComputeOtherPeaks(ev, ws.analysis, shell::AnalysisEnvironmentOf(ws), st);
+          if (!status.ok && status.textNumber == analysis::kTextFilteringError) {
+            // The peaks of this record are unknown, not those of the one before.
+            ws.analysis.PeakDisplacement = 0;
+            ws.analysis.PeakAcceleration = 0;
+            ws.Messages().Inform(QString::fromStdString(st.ModeFlag), status.textNumber, owner);
+          } else if (!status.ok) {
+            throw RuntimeError(status.errorNumber, status.description);
+          }
+        }
+        row = failed ? BadRow() : WaveRow(ev, ws.analysis);
+      } else {
+        eventfile::ReadBarEvent(events);
+        row = BarRow(ev, events.Bar);
+      }
+      if (st.LoadError != 0) st.LoadError = 0;
+      ws.SummaryTable[static_cast<size_t>(i)] = row;
+    }
+  } catch (...) {
+    // The rows written so far stay; the first row left at 0 ends the table.
+    const platform::CaughtError error = platform::CurrentError();
+    platform::SetBusyPointer(false);
+    platform::ShowRuntimeError(ws.Messages(), error, owner);
+    return BuildOutcome::Failed;
+  }
+  ev.CurrentFileName.clear();
+  st.ModeFlag.clear();
+  return BuildOutcome::Built;
+}
+
+}  // namespace quorvane::summary

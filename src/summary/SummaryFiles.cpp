@@ -1,0 +1,387 @@
+#include "summary/SummaryFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "common/DateForms.h"
+#include "common/NumberFormat.h"
+#include "common/RuntimeError.h"
+#include "common/TextUtil.h"
+#include "shell/ScreenForms.h"
+#include "shell/Workspace.h"
+#include "summary/SummaryTable.h"
+#include "summary/SummaryTexts.h"
+
+namespace quorvane::summary {
+namespace {
+
+// What makes a file malformed; the message names it.
+struct Malformed {
+  std::string why;
+};
+
+// Delimited fields of a text file, one after the other.
+class FieldReader {
+ public:
+  explicit FieldReader(const std::string& bytes) : s_(bytes) {}
+
+  // The next field; a file that has ended is malformed.
+  std::string Next(const char* what) {
+    SkipBlanks();
+    if (pos_ >= s_.size()) throw Malformed{std::string("the file ends inside ") + what};
+    std::string value;
+    if (s_[pos_] == '"') {
+      const size_t start = ++pos_;
+      const size_t close = s_.find('"', start);
+      const size_t end = close == std::string::npos ? s_.size() : close;
+      value = s_.substr(start, end - start);
+      pos_ = close == std::string::npos ? s_.size() : close + 1;
+      while (pos_ < s_.size() && !IsDelimiter(s_[pos_])) ++pos_;  // up to the delimiter
+    } else {
+      const size_t start = pos_;
+      while (pos_ < s_.size() && !IsDelimiter(s_[pos_])) ++pos_;
+      value = TrimRight(std::string_view(s_).substr(start, pos_ - start));
+      while (!value.empty() && value.back() == '\t') value.pop_back();
+    }
+    EndField();
+    return value;
+  }
+
+  // True when nothing but blanks and line ends is left; otherwise those
+  // before the next row are passed over.
+  bool AtEnd() {
+    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\r' || s_[pos_] == '\n')) ++pos_;
+    return pos_ >= s_.size();
+  }
+
+ private:
+  static bool IsDelimiter(char c) { return c == ',' || c == '\r' || c == '\n'; }
+  void SkipBlanks() {
+    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t')) ++pos_;
+  }
+  void EndField() {
+    if (pos_ >= s_.size()) return;
+    if (s_[pos_] == ',') {
+      ++pos_;
+    } else if (s_[pos_] == '\r') {
+      ++pos_;
+      if (pos_ < s_.size() && s_[pos_] == '\n') ++pos_;
+    } else if (s_[pos_] == '\n') {
+      ++pos_;
+    }
+  }
+
+  const std::string& s_;
+  size_t pos_ = 0;
+};
+
+// A number field: digits with an optional sign, decimal part and exponent;
+// an empty field reads as 0.
+double Number(const std::string& field, const char* what) {
+  const std::string t = Trim(field);
+  if (t.empty()) return 0;
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  const bool digitsOnly = std::all_of(t.begin(), t.end(), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+  });
+  if (!digitsOnly || end != t.c_str() + t.size() || !std::isfinite(v))
+    throw Malformed{std::string(what) + " is not a number: \"" + Cp1252ToUtf8(t) + "\""};
+  return v;
+}
+
+int32_t Whole(const std::string& field, const char* what) { return RoundL(Number(field, what)); }
+
+// The short date's order of day, month and year.
+struct DateOrder {
+  int day = 1, month = 0, year = 2;  // positions of the three numbers
+};
+
+DateOrder ShortDateOrder() {
+  const QString pattern = shell::ShortDatePattern();
+  const qsizetype d = pattern.indexOf(QLatin1Char('d')), m = pattern.indexOf(QLatin1Char('M')),
+                  y = pattern.indexOf(QLatin1Char('y'));
+  if (d < 0 || m < 0 || y < 0) return {};
+  auto rank = [&](qsizetype p) { return int(p > d) + int(p > m) + int(p > y); };
+  return DateOrder{rank(d), rank(m), rank(y)};
+}
+
+// The runs of digits of a text, as numbers; `widths` their lengths.
+std::vector<int> Numbers(const std::string& text, std::vector<size_t>* widths = nullptr) {
+  std::vector<int> out;
+  std::string digits;
+  for (char c : text + ' ') {
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits += c;
+    } else if (!digits.empty()) {
+      if (digits.size() > 6) return {};
+      out.push_back(std::atoi(digits.c_str()));
+      if (widths) widths->push_back(digits.size());
+      digits.clear();
+    }
+  }
+  return out;
+}
+
+// A date in the short date form (a year of two digits in the window); a
+// date that starts with a four-digit year is year, month, day.
+CivilDate Date(const std::string& field, const DateOrder& order) {
+  std::vector<size_t> widths;
+  const std::vector<int> n = Numbers(field, &widths);
+  if (n.size() == 3) {
+    const bool yearFirst = widths[0] == 4;
+    const int year = WindowedYear(yearFirst ? n[0] : n[static_cast<size_t>(order.year)]);
+    const int month = yearFirst ? n[1] : n[static_cast<size_t>(order.month)];
+    const int day = yearFirst ? n[2] : n[static_cast<size_t>(order.day)];
+    if (IsValidDate(year, month, day)) return CivilDate{year, month, day};
+  }
+  throw Malformed{"not a date: \"" + Cp1252ToUtf8(Trim(field)) + "\""};
+}
+
+// A time hh:mm on the 24-hour clock (seconds may follow).
+std::pair<int, int> Time(const std::string& field) {
+  const std::string t = Trim(field);
+  const std::vector<int> n = Numbers(t);
+  const bool shaped = t.find(':') != std::string::npos &&
+                      std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == ':'; });
+  if (!shaped || n.size() < 2 || n.size() > 3 || n[0] > 23 || n[1] > 59) throw Malformed{"not a time: \"" + Cp1252ToUtf8(t) + "\""};
+  return {n[0], n[1]};
+}
+
+struct Table {
+  std::vector<shell::SummaryRow> rows = std::vector<shell::SummaryRow>(static_cast<size_t>(kSummaryFileRows) + 1);
+  QStringList names;
+  std::array<std::string, 6> headings;
+  Table() {
+    for (size_t r = 0; r < rows.size(); ++r) names << QString();
+  }
+  // Row r (from 1), the table growing when a file holds more rows.
+  shell::SummaryRow& Row(int r, const QString& name) {
+    while (static_cast<int>(rows.size()) <= r) {
+      rows.push_back({});
+      names << QString();
+    }
+    names[r] = name;
+    return rows[static_cast<size_t>(r)];
+  }
+};
+
+QString Name(const std::string& field) { return shell::FromCodePage(field).toUpper(); }
+
+// Headings after a version field, or after a first heading (four more and
+// an empty sixth).
+void Headings(FieldReader& in, Table& t, const std::string* first) {
+  if (!first) {
+    for (auto& h : t.headings) h = in.Next("the headings");
+    return;
+  }
+  t.headings[0] = *first;
+  for (size_t k = 1; k <= 4; ++k) t.headings[k] = in.Next("the headings");
+  t.headings[5].clear();
+}
+
+void ReadTableFile(const std::string& bytes, Table& t) {
+  FieldReader in(bytes);
+  const std::string first = in.Next("the headings");
+  Headings(in, t, first == "V.2000" ? nullptr : &first);
+  for (int r = 1; !in.AtEnd(); ++r) {
+    shell::SummaryRow row{};
+    const QString name = Name(in.Next("a row"));
+    for (size_t c = 1; c <= 23; ++c) row[c] = Whole(in.Next("a row"), "a column");
+    t.Row(r, name) = row;
+  }
+}
+
+// Field numbers (from 1) of one text summary row layout.
+struct TextLayout {
+  int fields;
+  int scale, radial, vertical, transverse, radialHz, verticalHz, transverseHz, level, acousticHz, vectorSum,
+      trigger, serial, battery, rate, seconds;
+};
+constexpr TextLayout kLayout2000{20, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 20};
+constexpr TextLayout kLayout2003{27, 5, 8, 11, 14, 10, 13, 16, 17, 18, 19, 21, 24, 25, 26, 27};
+
+shell::SummaryRow TextRow(const std::vector<std::string>& f, const TextLayout& l, const DateOrder& order) {
+  auto field = [&](int k) -> const std::string& { return f[static_cast<size_t>(k - 1)]; };
+  auto number = [&](int k, const char* what) { return Number(field(k), what); };
+  shell::SummaryRow row{};
+  row[2] = RoundL(number(2, "the event number"));
+  const CivilDate date = Date(field(3), order);
+  row[3] = date.month;
+  row[4] = date.day;
+  row[5] = date.year;
+  const auto [hour, minute] = Time(field(4));
+  row[20] = hour;
+  row[21] = minute;
+  const double s = number(l.scale, "the seismic scale");
+  if (s == 0) throw Malformed{"a seismic scale of 0"};
+  row[22] = RoundL(1 / s);
+  auto counts = [&](int k, const char* what) { return RoundL(100 * number(k, what) / s); };
+  row[12] = counts(l.radial, "the radial peak");
+  row[13] = counts(l.vertical, "the vertical peak");
+  row[14] = counts(l.transverse, "the transverse peak");
+  row[17] = RoundL(10 * number(l.radialHz, "the radial frequency"));
+  row[18] = RoundL(10 * number(l.verticalHz, "the vertical frequency"));
+  row[19] = RoundL(10 * number(l.transverseHz, "the transverse frequency"));
+  const double level = number(l.level, "the acoustic peak");
+  row[11] = level == 0 ? 0 : RoundL(2e-5 * std::pow(10.0, level / 20));
+  row[16] = RoundL(10 * number(l.acousticHz, "the acoustic frequency"));
+  row[23] = counts(l.vectorSum, "the vector sum");
+  row[7] = counts(l.trigger, "the seismic trigger");
+  row[1] = RoundL(number(l.serial, "the serial number"));
+  row[6] = RoundL(10 * number(l.battery, "the battery"));
+  const int16_t rate = RoundI(number(l.rate, "the sample rate"));
+  const int16_t seconds = RoundI(number(l.seconds, "the record time"));
+  row[9] = rate;
+  // Both are 16-bit whole numbers; their product is formed in 32 bits.
+  row[10] = static_cast<int32_t>(seconds) * static_cast<int32_t>(rate);
+  return row;
+}
+
+// False when the kind field names no text summary file.
+bool ReadTextFile(const std::string& bytes, Table& t) {
+  FieldReader in(bytes);
+  const std::string kind = in.Next("the headings");
+  if (kind != "Wave Summary" && kind != "Bar Summary" && kind != "Wave Bar Summary") return false;
+  const std::string version = in.Next("the headings");
+  const bool versioned = version.find("V.200") != std::string::npos;
+  Headings(in, t, versioned ? nullptr : &version);
+  const TextLayout* layout = nullptr;
+  int titles = 0;
+  if (version == "V.2000") {
+    layout = &kLayout2000;
+    titles = 20;
+  } else if (version == "V.2003W" || version == "V.2003WB") {
+    layout = &kLayout2003;
+    titles = 27;
+  } else if (version == "V.2003B") {
+    titles = 14;
+  }
+  for (int k = 0; k < titles; ++k) in.Next("the column titles");
+  if (!layout) return true;
+  const DateOrder order = ShortDateOrder();
+  for (int r = 1; !in.AtEnd(); ++r) {
+    std::vector<std::string> fields;
+    for (int k = 0; k < layout->fields; ++k) fields.push_back(in.Next("a row"));
+    const QString name = Name(fields[0]);
+    t.Row(r, name) = TextRow(fields, *layout, order);
+  }
+  return true;
+}
+
+int Word(const std::array<unsigned char, 48>& b, size_t i) { return 256 * b[i] + b[i + 1]; }
+
+// One 48-byte event header of the unit's summary, as the summary row of
+// entry number `entry` (from 0).
+shell::SummaryRow UnitRow(const std::array<unsigned char, 48>& b, int entry) {
+  shell::SummaryRow row{};
+  row[1] = Word(b, 44);
+  row[2] = entry;
+  row[3] = b[37];
+  row[4] = b[38];
+  row[5] = b[39];
+  row[6] = b[36];
+  row[7] = b[4];
+  row[8] = b[5] == 0 ? 0 : RoundL(20 * std::log10(b[5] * 0.02 / 2e-7));
+  row[10] = Word(b, 46);
+  row[11] = b[9] * ((b[7] & 1) ? 4 : 2);
+  row[12] = Word(b, 10);
+  row[13] = Word(b, 12);
+  row[14] = Word(b, 14);
+  row[16] = Word(b, 28);
+  row[17] = Word(b, 30);
+  row[18] = Word(b, 32);
+  row[19] = Word(b, 34);
+  row[20] = b[40] >= 128 ? b[40] - 128 : b[40];
+  row[21] = b[41];
+  // The range divisor; a range byte of no known value takes the divisor of
+  // its range bits (never 0, which the review divides by).
+  switch (b[8] & 96) {
+    case 32: row[22] = 2; break;
+    case 64: row[22] = 4; break;
+    case 96: row[22] = 8; break;
+    default: row[22] = 1; break;
+  }
+  const int m = 16 * b[16] + b[17] / 16;
+  const int e = b[17] % 16 - 1;
+  row[23] = static_cast<int32_t>(std::floor(std::sqrt(std::ldexp(static_cast<double>(m), e))));
+  return row;
+}
+
+void ReadUnitFile(const std::string& bytes, Table& t) {
+  FieldReader in(bytes);
+  size_t length = 0;
+  for (auto& h : t.headings) {
+    h = in.Next("the headings");
+    length += h.size();
+  }
+  // The "#" search starts at the byte the headings' lengths add up to.
+  size_t pos = length == 0 ? 0 : length - 1;
+  while (pos < bytes.size() && bytes[pos] != '#') ++pos;
+  if (pos >= bytes.size()) throw Malformed{"no \"#\" before the unit's summary"};
+  pos += 5;
+  int row = 0, entry = 0;
+  while (pos < bytes.size()) {
+    ++row;
+    ++entry;
+    if (row > kUnitSummaryRows) break;
+    // An entry cut short by the end of the file reads its missing bytes as 0.
+    std::array<unsigned char, 48> b{};
+    for (size_t k = 0; k < b.size() && pos < bytes.size(); ++k) b[k] = static_cast<unsigned char>(bytes[pos++]);
+    const shell::SummaryRow r = UnitRow(b, entry - 1);
+    t.Row(row, QString()) = r;
+    if (r[1] == 0) {
+      t.rows[static_cast<size_t>(row)] = {};
+      --row;
+    }
+  }
+}
+
+}  // namespace
+
+SummaryFileOutcome LoadSummaryFile(shell::Workspace& ws, const QString& path) {
+  DimensionSummary(ws, kSummaryFileRows);
+  SummaryFileOutcome out;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    out.message = kTextNotSummaryFile;
+    out.detail = file.errorString();
+    return out;
+  }
+  const QByteArray data = file.readAll();
+  const std::string bytes(data.constData(), static_cast<size_t>(data.size()));
+  const QString ending = QFileInfo(path).fileName().right(3).toUpper();
+  Table t;
+  try {
+    if (ending == QLatin1String("GSX")) {
+      ReadTableFile(bytes, t);
+    } else if (ending == QLatin1String("SUM")) {
+      ReadUnitFile(bytes, t);
+    } else if (!ReadTextFile(bytes, t)) {
+      out.message = kTextNotSummaryFile;
+      out.detail = QStringLiteral("no text summary kind");
+      return out;
+    }
+  } catch (const Malformed& m) {
+    out.message = kTextNotSummaryFile;
+    out.detail = QString::fromStdString(m.why);
+    return out;
+  } catch (const RuntimeError& e) {
+    out.message = kTextNotSummaryFile;
+    out.detail = QString::fromStdString(e.what());
+    return out;
+  }
+  ws.SummaryTable = std::move(t.rows);
+  ws.SummaryFileNames = std::move(t.names);
+  ws.SummaryHeadings = t.headings;
+  out.loaded = true;
+  return out;
+}
+
+}  // namespace quorvane::summary

@@ -1,0 +1,45 @@
+#pragma once
+// Stored summary files read into the summary table: table summary files
+// (".gsx"), the unit's summary as the download saves it (".sum") and text
+// summary files (any other ending, ".txt" in the file list).
+//
+// Table and text summary files are delimited text, read field by field: a
+// field ends at a comma or a line end, blanks before it are skipped, a field
+// that starts with a double quote runs to the next one (commas inside
+// belong to it), a row may run over several lines, and the file ends where
+// a row would start (blank lines there included). Numbers use '.'; whole
+// numbers round halves to even; a date is the short date, a time hh:mm.
+// Text bytes are Windows-1252.
+
+#include <QString>
+#include <string>
+
+namespace quorvane::shell {
+struct Workspace;
+}
+
+namespace quorvane::summary {
+
+// How a read ended.
+struct SummaryFileOutcome {
+  bool loaded = false;  // the table holds the file's rows and headings
+  int message = 0;      // the text shown when it did not load (2210), else 0
+  QString detail;       // what was wrong, for the check tools
+};
+
+// Reads `path` into the workspace's summary table. The table is first
+// dimensioned to rows 0..500 and cleared (it grows when a file holds more
+// rows). A file that is refused (a text summary file of no known kind) or
+// malformed (a field that should be a number and is not, a file that ends
+// inside its headings or inside a row, a seismic scale of 0, a whole number
+// that does not fit its field, a file that cannot be read, a unit summary
+// without its "#" mark) leaves the table cleared and the headings as they
+// were, and gives text 2210. Names are stored upper case.
+SummaryFileOutcome LoadSummaryFile(shell::Workspace& ws, const QString& path);
+
+// The rows of the unit's summary kept at most.
+inline constexpr int kUnitSummaryRows = 341;
+// The rows a table or text summary file is dimensioned to.
+inline constexpr int kSummaryFileRows = 500;
+
+}  // namespace quorvane::summary

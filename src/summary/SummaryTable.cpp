@@ -1,0 +1,45 @@
+#include "summary/SummaryTable.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "common/NumberFormat.h"
+#include "common/RuntimeError.h"
+#include "common/TextUtil.h"
+
+namespace quorvane::summary {
+
+void DimensionSummary(shell::Workspace& ws, int upper) {
+  const size_t rows = static_cast<size_t>(std::max(0, upper)) + 1;
+  ws.SummaryTable.assign(rows, shell::SummaryRow{});
+  ws.SummaryFileNames = QStringList();
+  ws.SummaryFileNames.reserve(static_cast<qsizetype>(rows));
+  for (size_t r = 0; r < rows; ++r) ws.SummaryFileNames << QString();
+}
+
+int SummaryExtent(const shell::Workspace& ws) {
+  const int last = static_cast<int>(ws.SummaryTable.size()) - 1;
+  for (int r = 1; r <= last; ++r)
+    if (ws.SummaryTable[static_cast<size_t>(r)][1] == 0) return r - 1;
+  return std::max(0, last);
+}
+
+bool IsBarName(const QString& name) { return name.right(3) == QLatin1String("BAR"); }
+
+CivilDate RowDate(int year, int month, int day) { return DateSerial(WindowedYear(year), month, day); }
+
+int32_t WholeNumber(const std::string& text) {
+  const std::string t = Trim(text);
+  if (t.empty()) return 0;
+  // Digits with an optional sign and decimal part, nothing else.
+  size_t i = t[0] == '-' || t[0] == '+' ? 1 : 0;
+  bool digits = false;
+  for (; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i) digits = true;
+  if (i < t.size() && t[i] == '.')
+    for (++i; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i) digits = true;
+  if (!digits || i != t.size()) throw RuntimeError(kErrTypeMismatch);
+  return RoundL(std::strtod(t.c_str(), nullptr));
+}
+
+}  // namespace quorvane::summary

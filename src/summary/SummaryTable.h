@@ -1,0 +1,49 @@
+#pragma once
+// The event summary table of the workspace (SummaryTable, SummaryFileNames,
+// SummaryHeadings): its dimensioning, its extent, the kind of a row and the
+// conversions its writers share.
+//
+// Columns of a row (wave row / bar row): 0 peak displacement in millionths
+// of an inch / 0; 1 serial number (-1 marks a bad row); 2 event number; 3, 4,
+// 5 month, day, year (bar: of the start); 6 battery in tenths of a volt; 7
+// seismic trigger in counts / 0; 8 acoustic trigger in dB / 0; 9 sample rate
+// / bar interval; 10 record length / bars; 11 acoustic peak in hundredths of
+// a millibar / in dB; 12, 13, 14 radial, vertical, transverse peaks in counts
+// / 12 the seismic peak; 15 peak acceleration in millionths of a g / end
+// month; 16..19 acoustic, radial, vertical, transverse frequencies in tenths
+// of a hertz / end day, year, hour, minute; 20, 21 hour and minute (bar: of
+// the start); 22 the gain divisor; 23 the vector-sum peak in counts. A count
+// is 0.01 in/s divided by column 22.
+
+#include <QString>
+#include <string>
+
+#include "common/DateForms.h"
+#include "shell/Workspace.h"
+
+namespace quorvane::summary {
+
+// Rows 0..upper of the table and of the names, every column 0 and every
+// name empty (upper below 0 counts as 0).
+void DimensionSummary(shell::Workspace& ws, int upper);
+
+// The filled rows are 1..k: row k + 1 is the first whose column 1 is 0, or
+// k is the last row when none is.
+int SummaryExtent(const shell::Workspace& ws);
+
+// A bar row: its name's last three characters are "BAR" (names are stored
+// upper case, so the comparison is exact).
+bool IsBarName(const QString& name);
+
+// The calendar date of year, month and day columns as the platform's date
+// serial builds it: two-digit years in the window of WindowedYear, months
+// and days outside their range rolled into the neighbours.
+CivilDate RowDate(int year, int month, int day);
+
+// A text field of an event record as a whole number: blanks around it are
+// allowed and an empty text is 0; a decimal part rounds halves to even.
+// Anything else is a type mismatch (run-time error 13); a value beyond 32
+// bits an overflow (6).
+int32_t WholeNumber(const std::string& text);
+
+}  // namespace quorvane::summary

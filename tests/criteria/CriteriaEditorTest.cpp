@@ -1,0 +1,334 @@
+// The criteria editor on a small database: the checks before a row is
+// saved, the Index a new criterion gets, deleting with its question, the
+// Set buttons, the graph over the grid, and what stays stored when the
+// database fails or is busy.
+#include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "criteria/CriteriaFixture.h"
+#include "criteria/CriteriaModels.h"
+#include "criteria/InstallCriteria.h"
+#include "criteria/VF_Curves.h"
+#include "platform/widgets/PictureBox.h"
+#include "platform/widgets/SlotGuard.h"
+
+namespace quorvane::criteria {
+namespace {
+
+class CriteriaEditorTest : public testing::CriteriaTest {
+ protected:
+  std::unique_ptr<VF_Curves> Open() {
+    auto w = std::make_unique<VF_Curves>(ws, nullptr, 50);
+    w->showModal = [this](QDialog& d) {
+      opened << d.objectName();
+      return 0;
+    };
+    w->show();
+    return w;
+  }
+  static QAbstractItemModel& Model(VF_Curves& w) { return *w.TDBGrid1->model(); }
+  // A user typing `text` into cell (row, column) from 0.
+  static void Type(VF_Curves& w, int row, int column, const QString& text) {
+    const QModelIndex index = Model(w).index(row, column);
+    w.TDBGrid1->setCurrentIndex(index);
+    ASSERT_TRUE(Model(w).setData(index, text));
+  }
+  // The user moves to row `row`.
+  static void Go(VF_Curves& w, int row) { w.TDBGrid1->setCurrentIndex(Model(w).index(row, 1)); }
+  static int NewRow(VF_Curves& w) { return Model(w).rowCount() - 1; }
+  static QString Cell(VF_Curves& w, int row, int column) { return Model(w).index(row, column).data().toString(); }
+
+  QStringList opened;
+};
+
+TEST_F(CriteriaEditorTest, TheGridListsEveryCriterionInStoredOrderWithAnEmptyRowLast) {
+  // A batch run can leave a negative criterion: every criterion is listed all the same.
+  ws.CriterionIndex = -1;
+  auto w = Open();
+  ASSERT_TRUE(w->Opened());
+  EXPECT_EQ(w->windowTitle(), "Velocity/Frequency Curves");
+  EXPECT_EQ(Model(*w).rowCount(), 5);
+  EXPECT_EQ(Cell(*w, 0, 1), "Alpha");
+  EXPECT_EQ(Cell(*w, 1, 0), "2");
+  EXPECT_EQ(Cell(*w, 3, 1), "Twin");
+  EXPECT_EQ(Cell(*w, 4, 1), "");
+  EXPECT_TRUE(w->TDBGrid1->isColumnHidden(0));
+  const QStringList headers = {"index", "Criteria", "Title", "Start Frequency (Hz)", "End Frequency (Hz)"};
+  for (int c = 0; c < 5; ++c) EXPECT_EQ(Model(*w).headerData(c, Qt::Horizontal).toString(), headers[c]);
+  EXPECT_EQ(w->Command_Set[1]->text(), "Access Set 2 Data");
+  EXPECT_EQ(w->Command_View->text(), "View Graph");
+  EXPECT_TRUE(w->Picture1->isHidden());
+  // Activation: the caption in the main window's second panel; F1.
+  EXPECT_EQ(ws.status->Panel2Text(), "Velocity/Frequency Curves");
+  w->Form_KeyDown(112);
+  ASSERT_FALSE(desktop->Requests().empty());
+  EXPECT_EQ(desktop->Requests().back().context, 99009);
+  // The orphan points of Index 9 count as in use.
+  EXPECT_EQ(ws.HighestCriterionIndex, 9);
+}
+
+TEST_F(CriteriaEditorTest, ARowIsSavedWhenLeftOnlyWhenItsValuesPassTheChecks) {
+  struct Case {
+    const char* name;
+    QString start, end, criteria, title;
+    int message;  // 0: saved
+  };
+  const std::vector<Case> cases = {
+      {"start 0", "0", "250", "N", "T", 3712},
+      {"empty start", "", "250", "N", "T", 3712},
+      {"start 1 end 250", "1", "250", "N", "T", 0},
+      {"end 251", "1", "251", "N", "T", 3713},
+      {"end 0", "1", "0", "N", "T", 3713},
+      {"start above end", "300", "250", "N", "T", 0},
+      {"start not a number", "abc", "250", "N", "T", 3720},
+      {"end not a number", "1", "2x", "N", "T", 3720},
+      {"name of 41", "1", "250", QString(41, 'n'), "T", 3721},
+      {"title of 81", "1", "250", "N", QString(81, 't'), 3722},
+      {"name of 40 and title of 80", "1", "250", QString(40, 'n'), QString(80, 't'), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink->ClearLog();
+    const int before = sql->Count("Titles");
+    auto w = Open();
+    const int row = NewRow(*w);
+    Type(*w, row, 1, c.criteria);
+    Type(*w, row, 2, c.title);
+    Type(*w, row, 3, c.start);
+    Type(*w, row, 4, c.end);
+    Go(*w, 0);
+    if (c.message) {
+      EXPECT_EQ(MessageNumbers(), std::vector<int>{c.message});
+      EXPECT_EQ(sql->Count("Titles"), before);
+      // The row stays current, in editing, with the user's values.
+      EXPECT_EQ(w->TDBGrid1->currentIndex().row(), row);
+      EXPECT_EQ(Cell(*w, row, 3), c.start);
+      // Escape undoes it; then the row can be left.
+      QTest::keyClick(w.get(), Qt::Key_Escape);
+      Go(*w, 0);
+      EXPECT_EQ(w->TDBGrid1->currentIndex().row(), 0);
+    } else {
+      EXPECT_TRUE(MessageNumbers().empty());
+      EXPECT_EQ(sql->Count("Titles"), before + 1);
+      EXPECT_EQ(NewRow(*w), row + 1);
+      EXPECT_EQ(sql->Rows("Titles").back().section('|', 1), c.criteria + "|" + c.title + "|" + c.start + "|" + c.end);
+    }
+  }
+}
+
+TEST_F(CriteriaEditorTest, ANewCriterionGetsAnIndexAboveEveryOneInUseEvenOnceDeleted) {
+  auto w = Open();
+  // Above the orphan points of 9: 10, then 11 in the same opening.
+  for (const char* name : {"First", "Second"}) {
+    const int row = NewRow(*w);
+    Type(*w, row, 1, name);
+    Type(*w, row, 3, "1");
+    Type(*w, row, 4, "100");
+    Go(*w, 0);
+  }
+  EXPECT_EQ(sql->Rows("Titles").mid(4), (QStringList{"10|First|NULL|1|100", "11|Second|NULL|1|100"}));
+  EXPECT_EQ(ws.HighestCriterionIndex, 11);
+
+  // The highest one deleted: the next still gets 12 in this run, in a new
+  // opening too.
+  sink->Queue("yes");
+  w->TDBGrid1->selectRow(5);
+  w->DeleteSelected();
+  EXPECT_EQ(sql->Count("Titles", "\"Index\" = 11"), 0);
+  w.reset();
+  w = Open();
+  Type(*w, NewRow(*w), 1, "Third");
+  Type(*w, NewRow(*w), 3, "1");
+  Type(*w, NewRow(*w), 4, "50");
+  Go(*w, 0);
+  EXPECT_EQ(sql->Count("Titles", "\"Index\" = 12"), 1);
+
+  // A later run starts from the tables: the number of a criterion deleted
+  // earlier is handed out again.
+  w.reset();
+  sql->Exec("DELETE FROM \"Titles\" WHERE \"Index\" = 12");
+  ws.HighestCriterionIndex = 0;
+  w = Open();
+  Type(*w, NewRow(*w), 1, "Fourth");
+  Type(*w, NewRow(*w), 3, "1");
+  Type(*w, NewRow(*w), 4, "50");
+  Go(*w, 0);
+  EXPECT_EQ(sql->Count("Titles", "\"Index\" = 11"), 1);
+}
+
+TEST_F(CriteriaEditorTest, AnEditChangesOnlyTheRowTheUserWorkedOnNeverItsTwin) {
+  auto w = Open();
+  Type(*w, 3, 4, "50");
+  Go(*w, 0);
+  EXPECT_EQ(sql->Rows("Titles").mid(2), (QStringList{"4|Twin|Twin limits|1|250", "4|Twin|Twin limits|1|50"}));
+  // An edit waiting at closing is saved.
+  Type(*w, 0, 2, "Alpha limits, revised");
+  w->close();
+  EXPECT_EQ(sql->Rows("Titles").front(), "0|Alpha|Alpha limits, revised|1|250");
+}
+
+TEST_F(CriteriaEditorTest, DeletingAsksForEachCriterionAndTakesItsPointsInEveryCurveTable) {
+  const QStringList before = testing::Snapshot(*sql);
+  auto w = Open();
+  // No: nothing goes.
+  sink->Queue("no");
+  w->TDBGrid1->selectRow(1);
+  QTest::keyClick(w->TDBGrid1, Qt::Key_Delete);
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{3711});
+  EXPECT_EQ(testing::Snapshot(*sql), before);
+  EXPECT_EQ(Model(*w).rowCount(), 5);
+
+  // Yes: Beta's title and its points in all three sets go; the rest stays.
+  sink->ClearLog();
+  sink->Queue("yes");
+  QTest::keyClick(w->TDBGrid1, Qt::Key_Delete);
+  QStringList expected = before;
+  expected.removeIf([](const QString& r) { return r.contains(": 2|"); });
+  EXPECT_EQ(testing::Snapshot(*sql), expected);
+  EXPECT_EQ(Model(*w).rowCount(), 4);
+  EXPECT_EQ(Cell(*w, 1, 1), "Twin");
+
+  // Several rows selected: one question each.
+  sink->ClearLog();
+  sink->Queue(QStringList{"yes", "no"});
+  w->TDBGrid1->selectionModel()->clearSelection();
+  w->TDBGrid1->selectionModel()->select(Model(*w).index(0, 1),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  w->TDBGrid1->selectionModel()->select(Model(*w).index(2, 1),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  w->DeleteSelected();
+  EXPECT_EQ(MessageNumbers(), (std::vector<int>{3711, 3711}));
+  EXPECT_EQ(sql->Rows("Titles"), (QStringList{"4|Twin|Twin limits|1|250", "4|Twin|Twin limits|1|250"}));
+  EXPECT_EQ(sql->Count("Set 1 Curves"), 0);
+  EXPECT_EQ(sql->Count("Set 2 Curves", "\"Index\" = 9"), 2);
+}
+
+TEST_F(CriteriaEditorTest, AFailingOrBusyDeleteLeavesEveryStoredRowAsItWas) {
+  // A table missing: the points of sets 1 and 2 are not lost either.
+  auto w = Open();
+  sql->Exec("ALTER TABLE \"Set 3 Curves\" RENAME TO \"Kept\"");
+  const QStringList before = sql->Rows("Titles") + sql->Rows("Set 1 Curves") + sql->Rows("Set 2 Curves");
+  sink->Queue("yes");
+  w->TDBGrid1->selectRow(1);
+  w->DeleteSelected();
+  ASSERT_EQ(sink->Log().size(), 2u);
+  EXPECT_EQ(sink->Log()[1].error, kErrMissingTable);
+  EXPECT_TRUE(sink->Log()[1].text.contains("Set 3 Curves"));
+  EXPECT_EQ(sql->Rows("Titles") + sql->Rows("Set 1 Curves") + sql->Rows("Set 2 Curves"), before);
+  EXPECT_EQ(Model(*w).rowCount(), 5);
+  sql->Exec("ALTER TABLE \"Kept\" RENAME TO \"Set 3 Curves\"");
+
+  // Another program holds the database: the delete waits briefly, then
+  // reports, and nothing changes.
+  const QStringList all = testing::Snapshot(*sql);
+  testing::Sql other(Path());
+  other.Exec("BEGIN IMMEDIATE");
+  sink->ClearLog();
+  sink->Queue("yes");
+  w->DeleteSelected();
+  ASSERT_EQ(sink->Log().size(), 2u);
+  EXPECT_EQ(sink->Log()[1].error, kErrLocked);
+  other.Exec("ROLLBACK");
+  EXPECT_EQ(testing::Snapshot(*sql), all);
+  // A save refused by the busy database keeps the row in editing.
+  other.Exec("BEGIN IMMEDIATE");
+  sink->ClearLog();
+  Type(*w, 0, 4, "200");
+  Go(*w, 2);
+  EXPECT_EQ(w->TDBGrid1->currentIndex().row(), 0);
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{kErrLocked});
+  other.Exec("ROLLBACK");
+  Go(*w, 2);
+  EXPECT_EQ(sql->Rows("Titles").front(), "0|Alpha|Alpha limits|1|200");
+}
+
+TEST_F(CriteriaEditorTest, ADatabaseThatCannotBeOpenedIsNamedAndNoWindowOpens) {
+  QFile::remove(Path());
+  RegisterCriteriaEditor(ws);
+  EXPECT_EQ(ws.tools.Make("VF_Curves", nullptr), nullptr);
+  ASSERT_EQ(sink->Log().size(), 1u);
+  EXPECT_EQ(sink->Log()[0].error, kErrCannotOpen);
+  EXPECT_TRUE(sink->Log()[0].text.contains("VFCurves.mdb"));
+
+  // Not a database at all.
+  QFile junk(Path());
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write(QByteArray(4096, 'x'));
+  junk.close();
+  sink->ClearLog();
+  EXPECT_EQ(ws.tools.Make("VF_Curves", nullptr), nullptr);
+  EXPECT_EQ(sink->Log().size(), 1u);
+}
+
+TEST_F(CriteriaEditorTest, TheSetButtonsPassTheCurrentCriterionToThePointEditor) {
+  auto w = Open();
+  Go(*w, 1);
+  w->Command_Set_Click(2);
+  EXPECT_EQ(opened, QStringList{"VF_Data2"});
+  EXPECT_EQ(ws.CriterionIndex, 2);
+  EXPECT_EQ(ws.CriterionName, "Beta");
+  EXPECT_EQ(ws.CriterionStartFreq, 1);
+  EXPECT_EQ(ws.CriterionEndFreq, 100);
+
+  // The new empty row holds no criterion.
+  Go(*w, NewRow(*w));
+  w->Command_Set_Click(1);
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{3709});
+  EXPECT_EQ(opened.size(), 1);
+  EXPECT_EQ(ws.CriterionIndex, 2);
+}
+
+TEST_F(CriteriaEditorTest, TheGraphShowsOverTheGridFollowsTheCriteriaColumnAndHidesOnAClick) {
+  auto w = Open();
+  ws.CriterionStartFreq = 77;
+  Go(*w, 1);
+  w->Command_View_Click();
+  EXPECT_FALSE(w->Picture1->isHidden());
+  EXPECT_EQ(ws.CriterionIndex, 2);
+  EXPECT_EQ(ws.CriterionName, "Beta");
+  EXPECT_EQ(ws.CriterionEndFreq, 100);
+  EXPECT_EQ(ws.CriterionStartFreq, 77);  // the graph leaves it
+  const auto texts = [&] {
+    QStringList out;
+    for (const std::string& op : w->Picture1->Recording())
+      if (op.find("\"op\":\"text\"") != std::string::npos)
+        out << QJsonDocument::fromJson(QByteArray::fromStdString(op)).object()["text"].toString();
+    return out;
+  };
+  EXPECT_EQ(texts().value(0), "Beta limits");
+
+  // A click in the Criteria column of another row draws that criterion;
+  // in another column nothing is drawn again.
+  const auto click = [&](int row, int column) {
+    const QModelIndex index = Model(*w).index(row, column);
+    w->TDBGrid1->scrollTo(index);
+    QTest::mouseClick(w->TDBGrid1->viewport(), Qt::LeftButton, {}, w->TDBGrid1->visualRect(index).center());
+  };
+  w->resize(1200, 600);
+  w->Picture1->move(w->width() - w->Picture1->width(), w->height() - w->Picture1->height());
+  click(0, 2);
+  EXPECT_EQ(texts().value(0), "Beta limits");
+  click(0, 1);
+  EXPECT_EQ(texts().value(0), "Alpha limits");
+  EXPECT_EQ(ws.CriterionIndex, 0);
+
+  // A click on the graph clears and hides it; a click in the grid does not draw it.
+  w->Picture1_Click();
+  EXPECT_TRUE(w->Picture1->isHidden());
+  for (const std::string& op : w->Picture1->Recording()) EXPECT_EQ(op.find("\"op\":\"text\""), std::string::npos);
+  click(2, 1);
+  EXPECT_TRUE(w->Picture1->isHidden());
+
+  // The new row has no criterion to draw: the error is shown.
+  Go(*w, NewRow(*w));
+  sink->ClearLog();
+  EXPECT_FALSE(platform::RunGuarded(*sink, w.get(), [&] { w->Command_View_Click(); }));
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{94});
+}
+
+}  // namespace
+}  // namespace quorvane::criteria

@@ -1,0 +1,204 @@
+// The build of the summary table from the files marked in the main window.
+#include <gtest/gtest.h>
+
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include "common/Progress.h"
+#include "eventfile/EventReader.h"
+#include "shell/Environments.h"
+#include "shell/Workspace.h"
+#include "summary/GenerateSummary.h"
+#include "summary/SummaryTable.h"
+#include "summary/SummaryTexts.h"
+#include "support/BarWriter.h"
+#include "support/EventWriter.h"
+#include "support/SampleEvents.h"
+
+namespace quorvane::summary {
+namespace {
+
+struct CountingProgress : Progress {
+  int lo = -1, hi = -1, value = -1, yields = 0;
+  void SetRange(int a, int b) override { lo = a, hi = b; }
+  void SetValue(int v) override { value = v; }
+  void Yield() override { ++yields; }
+};
+
+struct BuildTest : ::testing::Test {
+  QTemporaryDir dir;
+  shell::Workspace ws;
+  std::shared_ptr<platform::QueuedMessageSink> sink = std::make_shared<platform::QueuedMessageSink>();
+  std::array<std::string, 6> headings{"Quarry north", "", "", "", "", "Blast 12"};
+  CountingProgress progress;
+
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ws.messages = sink;
+    ws.CurrentFolder = dir.path() + "/";
+    ws.events.Current.EventComments = {"Event line", "", "", "", "", ""};
+  }
+  void Write(const QString& name, const std::string& bytes) {
+    testsupport::WriteFile(dir.filePath(name).toStdString(), bytes);
+  }
+  static std::string Blast(int number, uint16_t serial = 5000, int length = 1024, int gainCode = 1) {
+    testsupport::SynthOptions o;
+    o.eventNo = number;
+    o.serial = serial;
+    o.recordLength = length;
+    o.gainCode = gainCode;
+    return testsupport::WriteBinaryEvent(testsupport::MakeBlastEvent(o));
+  }
+  void Mark(const QStringList& names) {
+    ws.SelectedFiles = names;
+    ws.MarkedFiles = names;
+    ws.FilesSelected = !names.isEmpty();
+  }
+  BuildOutcome Build() { return GenerateSummary(ws, headings, progress, nullptr); }
+  int32_t Col(int row, int col) const { return ws.SummaryTable.at(static_cast<size_t>(row))[static_cast<size_t>(col)]; }
+  // The header fields as the reader gives them.
+  eventfile::CurrentEvent Header(const QString& name) {
+    eventfile::EventWorkspace events;
+    events.Current.EventFileName = dir.filePath(name).toStdString();
+    events.Current.CurrentFileName = name.toUpper().toStdString();
+    events.Status.ModeFlag = eventfile::kModeInformation;
+    eventfile::ReadEvent(events, shell::ReaderEnvironmentOf(ws));
+    return events.Current;
+  }
+};
+
+// Event files, a calibration record, a bar-graph file, a truncated file, a
+// file gone from the folder and an event whose serial number reads 0, in
+// list order: one row each, the unreadable ones bad rows of zeros, the
+// serial 0 one marked bad with its other columns filled.
+TEST_F(BuildTest, OneRowPerMarkedFileInListOrder) {
+  Write("ev001.dtb", Blast(1));
+  Write("CAL.DTB", Blast(2, 5000, 64));
+  testsupport::BarSynthOptions bo;
+  bo.eventNo = 3;
+  bo.bars = 120;
+  bo.intervalCode = 10;
+  bo.gainByte = 32;
+  const auto bar = testsupport::MakeBarRecord(bo);
+  Write("BG003.BAR", testsupport::WriteBarFile(bar));
+  Write("TRUNC.DTB", Blast(4).substr(0, 20));
+  Write("SER0.DTB", Blast(6, 0));
+  Write("EV007.DTB", Blast(7, 40000));
+  Mark({"EV001.DTB", "CAL.DTB", "BG003.BAR", "TRUNC.DTB", "GONE.DTB", "SER0.DTB", "EV007.DTB"});
+
+  ASSERT_EQ(Build(), BuildOutcome::Built);
+  EXPECT_EQ(SummaryExtent(ws), 7);
+  EXPECT_EQ(ws.SummaryHeadings, headings);
+  EXPECT_EQ(ws.SummaryFileNames.mid(1, 7),
+            (QStringList{"EV001.DTB", "CAL.DTB", "BG003.BAR", "TRUNC.DTB", "GONE.DTB", "SER0.DTB", "EV007.DTB"}));
+
+  // A wave row from the header: event 1 of 11/3/2026 09:07 at gain 2.
+  const eventfile::CurrentEvent h = Header("ev001.dtb");
+  const int32_t wave[][2] = {{0, 0},   {1, 5000}, {2, 1},   {3, 11},  {4, 3},   {5, 2026},  {20, 9},
+                             {21, 7},  {22, 2},   {10, 1024}, {15, 0}, {6, h.BatteryLevel}, {9, h.SampleRate},
+                             {11, h.PeakCounts[0]}, {12, h.PeakCounts[1]}, {13, h.PeakCounts[2]},
+                             {14, h.PeakCounts[3]}, {16, h.PeakFreqA}, {17, h.PeakFreqR}, {18, h.PeakFreqV},
+                             {19, h.PeakFreqT}, {7, h.SeismicTrigger}, {8, h.AcousticTrigger},
+                             {23, static_cast<int32_t>(std::nearbyint(h.VectorSumPeak))}};
+  for (const auto& [col, value] : wave) EXPECT_EQ(Col(1, col), value) << "col " << col;
+  EXPECT_GT(Col(1, 12), 0);
+  EXPECT_EQ(Col(2, 10), 64) << "a calibration record is an ordinary row";
+
+  // The bar row: start and end, interval, bars, battery, the gain divisor.
+  EXPECT_EQ(Col(3, 2), 3);
+  EXPECT_EQ(Col(3, 3), 11);
+  EXPECT_EQ(Col(3, 5), 2026);
+  EXPECT_EQ(Col(3, 9), 10 * 10);
+  EXPECT_EQ(Col(3, 10), 120);
+  // The start voltage in single precision, in tenths rounded: byte 220 is 6.47 V, 65.
+  const float volts = 75.0f / 255.0f * static_cast<float>(bar.startBattery) / 10.0f;
+  EXPECT_EQ(Col(3, 6), static_cast<int32_t>(std::nearbyint(static_cast<double>(volts) * 10.0)));
+  EXPECT_EQ(Col(3, 22), 2);
+  EXPECT_EQ(Col(3, 7), 0);
+  EXPECT_EQ(Col(3, 13), 0);
+
+  for (int row : {4, 5}) {
+    EXPECT_EQ(Col(row, 1), -1) << row;
+    for (int col = 0; col < 24; ++col) {
+      if (col != 1) {
+        EXPECT_EQ(Col(row, col), 0) << row << "/" << col;
+      }
+    }
+  }
+  EXPECT_EQ(Col(6, 1), -1);
+  EXPECT_EQ(Col(6, 2), 6) << "its other columns as the header gives them";
+  EXPECT_EQ(Col(7, 1), 40000) << "a serial number above 32767 keeps its value";
+
+  EXPECT_EQ(progress.lo, 0);
+  EXPECT_EQ(progress.hi, 7);
+  EXPECT_EQ(progress.value, 7);
+  EXPECT_EQ(progress.yields, 7);
+  EXPECT_TRUE(ws.events.Status.ModeFlag.empty());
+  EXPECT_TRUE(ws.events.Current.CurrentFileName.empty());
+  EXPECT_EQ(ws.events.Current.EventComments[0], "Event line") << "headers only: the heading lines stay";
+  EXPECT_TRUE(sink->Log().empty());
+}
+
+// A quotation mark in heading 6 alone refuses the build: text 814, and the
+// table and headings of before stay.
+TEST_F(BuildTest, AQuoteInAnyHeadingRefusesTheBuild) {
+  Write("ev001.dtb", Blast(1));
+  Mark({"EV001.DTB"});
+  ASSERT_EQ(Build(), BuildOutcome::Built);
+  const auto before = ws.SummaryTable;
+  headings = {"New 1", "New 2", "", "", "", "Say \"cheese\""};
+  EXPECT_EQ(Build(), BuildOutcome::Refused);
+  ASSERT_EQ(sink->Log().size(), 1u);
+  EXPECT_EQ(sink->Log()[0].number, kTextNoQuotesInSummary);
+  EXPECT_EQ(ws.SummaryTable, before);
+  EXPECT_EQ(ws.SummaryHeadings[0], "Quarry north");
+}
+
+// A truncated file, then a good one: the bad row, and the build goes on.
+// A second build replaces the whole table, names included; with nothing
+// marked every row stays 0.
+TEST_F(BuildTest, ATruncatedFileThenAGoodOneAndASecondBuild) {
+  Write("A.DTB", Blast(1).substr(0, 30));
+  Write("B.DTB", Blast(2));
+  Mark({"A.DTB", "B.DTB"});
+  ASSERT_EQ(Build(), BuildOutcome::Built);
+  EXPECT_EQ(Col(1, 1), -1);
+  EXPECT_EQ(Col(2, 2), 2);
+  EXPECT_EQ(ws.events.Status.LoadError, 0);
+
+  Mark({"B.DTB"});
+  ASSERT_EQ(Build(), BuildOutcome::Built);
+  EXPECT_EQ(SummaryExtent(ws), 1);
+  EXPECT_EQ(ws.SummaryFileNames[1], "B.DTB");
+  EXPECT_TRUE(ws.SummaryFileNames.value(2).isEmpty());
+
+  Mark({});
+  ASSERT_EQ(Build(), BuildOutcome::Built);
+  EXPECT_EQ(SummaryExtent(ws), 0);
+  EXPECT_EQ(progress.hi, 0);
+}
+
+// With the other peaks the whole file is read and the peak displacement and
+// acceleration are stored in millionths; a record of 50 samples or fewer
+// gets 0 in both. The last file's heading lines become the event's.
+TEST_F(BuildTest, OtherPeaksReadWholeFiles) {
+  ws.settings.Startup.IncludeOtherPeaks = true;
+  Write("EV001.DTB", Blast(1));
+  Write("SHORT.DTB", Blast(2, 5000, 40));
+  Mark({"EV001.DTB", "SHORT.DTB"});
+  ASSERT_EQ(Build(), BuildOutcome::Built);
+  EXPECT_GT(Col(1, 0), 0);
+  EXPECT_GT(Col(1, 15), 0);
+  EXPECT_EQ(Col(2, 0), 0);
+  EXPECT_EQ(Col(2, 15), 0);
+  EXPECT_NE(ws.events.Current.EventComments[0], "Event line");
+  EXPECT_EQ(ws.SummaryHeadings, headings);
+
+  ws.settings.Startup.IncludeOtherPeaks = false;
+  ASSERT_EQ(Build(), BuildOutcome::Built);
+  EXPECT_EQ(Col(1, 0), 0);
+  EXPECT_EQ(Col(1, 15), 0);
+}
+
+}  // namespace
+}  // namespace quorvane::summary

@@ -1,0 +1,262 @@
+// Stored summary files read into the summary table: table summary files,
+// the unit's summary as the download saves it, and text summary files.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include "shell/Workspace.h"
+#include "summary/SummaryFiles.h"
+#include "summary/SummaryTable.h"
+#include "summary/SummaryTexts.h"
+#include "support/EventWriter.h"
+
+namespace quorvane::summary {
+namespace {
+
+struct FilesTest : ::testing::Test {
+  QTemporaryDir dir;
+  shell::Workspace ws;
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ws.SummaryHeadings = {"kept 1", "kept 2", "kept 3", "kept 4", "kept 5", "kept 6"};
+  }
+  SummaryFileOutcome Load(const QString& name, const std::string& bytes) {
+    testsupport::WriteFile(dir.filePath(name).toStdString(), bytes);
+    return LoadSummaryFile(ws, dir.filePath(name));
+  }
+  int32_t Col(int row, int col) const { return ws.SummaryTable.at(static_cast<size_t>(row))[static_cast<size_t>(col)]; }
+  std::vector<std::string> Headings() const { return {ws.SummaryHeadings.begin(), ws.SummaryHeadings.end()}; }
+};
+
+const std::string kHeadings6 = "\"Site A\"\r\n\"Job 12, east wall\"\r\n\"\"\r\n\"Line 4\"\r\n\"Line 5\"\r\n\"Line 6\"\r\n";
+const std::string kTitles20 =
+    "\"File\",\"Event\",\"Date\",\"Time\",\"Scale\",\"R\",\"V\",\"T\",\"RF\",\"VF\",\"TF\",\"dB\",\"AF\",\"VS\",\"Trig\","
+    "\"x\",\"Serial\",\"Battery\",\"Rate\",\"Seconds\"\r\n";
+
+// A "V.2000" row: name, number, date, time, scale, the three peaks and
+// frequencies, the level, the acoustic frequency, the vector sum, the
+// trigger, an unused field, serial, battery, rate and record time.
+std::string Row2000(const std::string& name, const std::string& scale, const std::string& radial,
+                    const std::string& level, const std::string& rate = "1024", const std::string& seconds = "1") {
+  return "\"" + name + "\",7,3/15/2003,14:05," + scale + "," + radial + ",0.25,0.5,10.5,20,30.25," + level +
+         ",5,0.6,0.02,99,5000,6.2," + rate + "," + seconds + "\r\n";
+}
+
+// The reader's examples: 0.125 in/s at scale 1 gives 12 counts (12.5 to the
+// even neighbour), scale 0.5 gives the divisor 2, 120 dB 20 hundredths of a
+// millibar and 0 dB none, a battery of 6.2 V 62, the record time times the
+// rate in 32 bits (1024 x 40 = 40960), and column 8 stays 0.
+TEST_F(FilesTest, TextSummaryRowsAndTheirConversions) {
+  const std::string file = "\"Wave Summary\"\r\n\"V.2000\"\r\n" + kHeadings6 + kTitles20 +
+                           Row2000("ev001.dtb", "1", "0.125", "120") + Row2000("ev002.bar", "0.5", "0.125", "0", "1024", "40") +
+                           "\r\n\r\n";
+  const SummaryFileOutcome out = Load("summary.txt", file);
+  ASSERT_TRUE(out.loaded) << out.detail.toStdString();
+  EXPECT_EQ(SummaryExtent(ws), 2);
+  EXPECT_EQ(ws.SummaryTable.size(), 501u);
+  EXPECT_EQ(Headings(), (std::vector<std::string>{"Site A", "Job 12, east wall", "", "Line 4", "Line 5", "Line 6"}));
+  EXPECT_EQ(ws.SummaryFileNames[1], "EV001.DTB");
+  EXPECT_EQ(ws.SummaryFileNames[2], "EV002.BAR");
+  struct Check {
+    int row, col;
+    int32_t value;
+  };
+  const Check checks[] = {{1, 0, 0},   {1, 1, 5000}, {1, 2, 7},     {1, 3, 3},    {1, 4, 15},   {1, 5, 2003},
+                          {1, 20, 14}, {1, 21, 5},   {1, 22, 1},    {1, 12, 12},  {1, 13, 25},  {1, 14, 50},
+                          {1, 17, 105}, {1, 18, 200}, {1, 19, 302},  {1, 11, 20},  {1, 16, 50},  {1, 23, 60},
+                          {1, 7, 2},   {1, 6, 62},   {1, 9, 1024},  {1, 10, 1024}, {1, 8, 0},   {1, 15, 0},
+                          {2, 22, 2},  {2, 12, 25},  {2, 11, 0},    {2, 10, 40960}};
+  for (const Check& c : checks) EXPECT_EQ(Col(c.row, c.col), c.value) << c.row << "/" << c.col;
+}
+
+// "V.2003W" and "V.2003WB" rows of 27 fields read alike; "V.2003B" gives its
+// headings and no rows; a file without a version has five heading lines.
+TEST_F(FilesTest, VersionsOfTextSummaryFiles) {
+  const std::string titles27 = [] {
+    std::string t;
+    for (int k = 1; k <= 27; ++k) t += (k > 1 ? "," : "") + std::string("\"T\"");
+    return t + "\r\n";
+  }();
+  // name, number, date, time, scale, x, x, R, x, RF, V, x, VF, T, x, TF, dB,
+  // AF, VS, x, trigger, x, unused, serial, battery, rate, seconds
+  const std::string row = "\"EV9.DTB\",9,12/31/2004,23:59,0.25,x,x,0.5,x,12.5,1,x,13,2,x,14,110,15,2.5,x,0.1,x,x,"
+                          "1234,6.4,2048,3\r\n";
+  for (const char* version : {"V.2003W", "V.2003WB"}) {
+    const SummaryFileOutcome out =
+        Load("w.txt", "\"Wave Bar Summary\"\r\n\"" + std::string(version) + "\"\r\n" + kHeadings6 + titles27 + row);
+    ASSERT_TRUE(out.loaded) << version << out.detail.toStdString();
+    EXPECT_EQ(SummaryExtent(ws), 1) << version;
+    const int32_t expected[][2] = {{2, 9},     {3, 12},    {4, 31},   {5, 2004},  {20, 23},  {21, 59},
+                                   {22, 4},    {12, 200},  {17, 125}, {13, 400},  {18, 130}, {14, 800},
+                                   {19, 140},  {11, 6},    {16, 150}, {23, 1000}, {7, 40},   {1, 1234},
+                                   {6, 64},    {9, 2048},  {10, 6144}};
+    for (const auto& [col, value] : expected) EXPECT_EQ(Col(1, col), value) << version << " col " << col;
+  }
+
+  SummaryFileOutcome out = Load("b.txt", "\"Bar Summary\"\r\n\"V.2003B\"\r\n" + kHeadings6 + [] {
+    std::string t;
+    for (int k = 1; k <= 14; ++k) t += (k > 1 ? "," : "") + std::string("\"T\"");
+    return t + "\r\n";
+  }());
+  ASSERT_TRUE(out.loaded);
+  EXPECT_EQ(SummaryExtent(ws), 0);
+  EXPECT_EQ(ws.SummaryHeadings[1], "Job 12, east wall");
+
+  out = Load("n.txt", "\"Wave Summary\"\r\n\"First line\"\r\n\"2\"\r\n\"3\"\r\n\"4\"\r\n\"5\"\r\n");
+  ASSERT_TRUE(out.loaded);
+  EXPECT_EQ(Headings(), (std::vector<std::string>{"First line", "2", "3", "4", "5", ""}));
+  EXPECT_EQ(SummaryExtent(ws), 0);
+}
+
+// A kind spelt in capitals only, malformed content and a file that cannot
+// be read are refused with text 2210: the table is cleared, the headings
+// stay. Blank lines after the last row are no row.
+TEST_F(FilesTest, RefusedAndMalformedFiles) {
+  const std::string head = "\"Wave Summary\"\r\n\"V.2000\"\r\n" + kHeadings6 + kTitles20;
+  struct Case {
+    const char* what;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"a kind in capitals", "\"WAVE SUMMARY\"\r\n\"V.2000\"\r\n" + kHeadings6},
+      {"a non-number", head + Row2000("a.dtb", "one", "0.125", "120")},
+      {"a seismic scale of 0", head + Row2000("a.dtb", "0", "0.125", "120")},
+      {"the end inside the headings", "\"Wave Summary\"\r\n\"V.2000\"\r\n\"one\"\r\n\"two\"\r\n"},
+      {"the end inside a row", head + "\"a.dtb\",7,3/15/2003,14:05,1,0.125\r\n"},
+      {"a date that is none", head + "\"a.dtb\",7,3/45/2003,14:05,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\r\n"},
+      {"a rate beyond 16 bits", head + Row2000("a.dtb", "1", "0.125", "120", "40000")},
+  };
+  for (const Case& k : cases) {
+    ws.SummaryHeadings = {"kept 1", "kept 2", "kept 3", "kept 4", "kept 5", "kept 6"};
+    // A table from before.
+    ws.SummaryTable.assign(3, shell::SummaryRow{});
+    ws.SummaryTable[1][1] = 5000;
+    const SummaryFileOutcome out = Load("bad.txt", k.file);
+    EXPECT_FALSE(out.loaded) << k.what;
+    EXPECT_EQ(out.message, kTextNotSummaryFile) << k.what;
+    EXPECT_EQ(SummaryExtent(ws), 0) << k.what;
+    EXPECT_EQ(ws.SummaryHeadings[0], "kept 1") << k.what;
+  }
+  const SummaryFileOutcome missing = LoadSummaryFile(ws, dir.filePath("none.txt"));
+  EXPECT_EQ(missing.message, kTextNotSummaryFile);
+  const SummaryFileOutcome trailing = Load("t.txt", head + Row2000("a.dtb", "1", "0.125", "120") + "\r\n  \r\n\r\n");
+  EXPECT_TRUE(trailing.loaded);
+  EXPECT_EQ(SummaryExtent(ws), 1);
+}
+
+// Table summary files: "V.2000" and six headings, or a first heading and
+// four more; each row a name and 23 whole numbers for columns 1 to 23
+// (column 0 stays 0); more than 500 rows are all taken.
+TEST_F(FilesTest, TableSummaryFiles) {
+  std::string numbers;
+  for (int c = 1; c <= 23; ++c) numbers += "," + std::to_string(c == 1 ? 5000 : c * 10);
+  SummaryFileOutcome out = Load("t.gsx", "\"V.2000\"\r\n" + kHeadings6 + "\"ev1.dtb\"" + numbers + "\r\n\"ev2.dtb\"" +
+                                             numbers + ".5\r\n");
+  ASSERT_TRUE(out.loaded) << out.detail.toStdString();
+  EXPECT_EQ(SummaryExtent(ws), 2);
+  EXPECT_EQ(ws.SummaryFileNames[2], "EV2.DTB");
+  EXPECT_EQ(Col(1, 0), 0);
+  EXPECT_EQ(Col(1, 1), 5000);
+  EXPECT_EQ(Col(1, 23), 230);
+  EXPECT_EQ(Col(2, 23), 230) << "230.5 to the even neighbour";
+
+  out = Load("u.GSX", "\"Old heading\"\r\n\"b\"\r\n\"c\"\r\n\"d\"\r\n\"e\"\r\n\"ev1.dtb\"" + numbers + "\r\n");
+  ASSERT_TRUE(out.loaded);
+  EXPECT_EQ(Headings(), (std::vector<std::string>{"Old heading", "b", "c", "d", "e", ""}));
+  EXPECT_EQ(SummaryExtent(ws), 1);
+
+  std::string many = "\"V.2000\"\r\n" + kHeadings6;
+  for (int r = 1; r <= 503; ++r) many += "\"e" + std::to_string(r) + ".dtb\"" + numbers + "\r\n";
+  out = Load("many.gsx", many);
+  ASSERT_TRUE(out.loaded);
+  EXPECT_EQ(SummaryExtent(ws), 503);
+  EXPECT_EQ(ws.SummaryFileNames[503], "E503.DTB");
+}
+
+// The unit's summary as the download saves it: its entries are the unit's
+// 48-byte headers after "#" and four bytes. An all-zero entry is dropped
+// but still counts for the event numbers; a trailing part of an entry reads
+// as zeros.
+TEST_F(FilesTest, TheUnitsSummary) {
+  auto entry = [](uint16_t serial, uint8_t hour) {
+    testsupport::RawHeader h;
+    h.serial = serial;
+    h.seismicTrigger = 16;
+    h.acousticTrigger = 10;  // 10 x 0.02 mb: 20 log10(0.2 / 2e-7) = 120 dB
+    h.flags = 0x01;          // the acoustic peak counts four times
+    h.gainAndAcoustic = static_cast<uint16_t>((64 << 8) | 30);
+    h.peakR = 300;
+    h.peakV = 200;
+    h.peakT = 100;
+    h.vsum17 = 0;
+    h.vsum18 = 50;
+    h.freqA = 51, h.freqR = 52, h.freqV = 53, h.freqT = 54;
+    h.battery = 62, h.month = 3, h.day = 15, h.year = 3, h.hour = hour, h.minute = 5;
+    h.recordLength = 1024;
+    return testsupport::HeaderBytes(h);
+  };
+  const std::string headings = "Site\r\nJob\r\n \r\n \r\n \r\nEnd\r\n";
+  const std::string reply = "#" + std::string("\x01\x02\x03\x04", 4) + entry(5000, 137) + std::string(48, '\0') +
+                            entry(5001, 9) + std::string(50, '\0') + "\r\n";
+  const SummaryFileOutcome out = Load("unit.sum", headings + reply);
+  ASSERT_TRUE(out.loaded) << out.detail.toStdString();
+  EXPECT_EQ(SummaryExtent(ws), 2);
+  EXPECT_EQ(Headings(), (std::vector<std::string>{"Site", "Job", "", "", "", "End"}));
+  EXPECT_TRUE(ws.SummaryFileNames[1].isEmpty());
+  const int32_t expected[][2] = {{1, 5000}, {2, 0},   {3, 3},    {4, 15},  {5, 3},   {6, 62},  {7, 16},
+                                 {8, 120},  {10, 1024}, {11, 120}, {12, 300}, {13, 200}, {14, 100}, {16, 51},
+                                 {17, 52},  {18, 53},  {19, 54},  {20, 9},  {21, 5},  {22, 4},  {23, 2},
+                                 {0, 0},    {9, 0},    {15, 0}};
+  for (const auto& [col, value] : expected) EXPECT_EQ(Col(1, col), value) << "col " << col;
+  EXPECT_EQ(Col(2, 1), 5001);
+  EXPECT_EQ(Col(2, 2), 2) << "the dropped entry still counts";
+  EXPECT_EQ(Col(2, 20), 9);
+}
+
+// The range byte: 0, 32, 64 and 96 give 1, 2, 4 and 8; any other value the
+// divisor of its range bits. At most 341 entries are kept.
+TEST_F(FilesTest, RangeDivisorsAndTheLimitOfEntries) {
+  auto entry = [](uint8_t range) {
+    testsupport::RawHeader h;
+    h.serial = 7;
+    h.gainAndAcoustic = static_cast<uint16_t>(range << 8);
+    return testsupport::HeaderBytes(h);
+  };
+  const std::pair<uint8_t, int32_t> cases[] = {{0, 1}, {32, 2}, {64, 4}, {96, 8}, {33, 2}, {200, 4}, {128, 1}};
+  for (const auto& [range, divisor] : cases) {
+    ASSERT_TRUE(Load("r.sum", "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\n#1234" + entry(range)).loaded);
+    EXPECT_EQ(Col(1, 22), divisor) << int(range);
+  }
+  std::string entries;
+  for (int k = 0; k < 345; ++k) entries += entry(0);
+  ASSERT_TRUE(Load("m.sum", "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\n#1234" + entries).loaded);
+  EXPECT_EQ(SummaryExtent(ws), kUnitSummaryRows);
+}
+
+// Kept as the unit summary files have always been read: a comma in a
+// heading line splits it into two heading fields, the "#" is searched from
+// the byte the headings' lengths add up to, and a summary without "#" is
+// refused.
+TEST_F(FilesTest, UnitSummaryHeadingsAndTheMark) {
+  testsupport::RawHeader h;
+  h.serial = 4321;
+  const std::string entry = testsupport::HeaderBytes(h);
+  SummaryFileOutcome out = Load("c.sum", "Site, north\r\nJob\r\nC\r\nD\r\nE\r\nF\r\n#1234" + entry);
+  ASSERT_TRUE(out.loaded);
+  EXPECT_EQ(Headings(), (std::vector<std::string>{"Site", "north", "Job", "C", "D", "E"}));
+  EXPECT_EQ(Col(1, 1), 4321);
+
+  // A "#" at the end of the heading lines is taken for the mark.
+  out = Load("h.sum", "AB#\r\n \r\n \r\n \r\n \r\n \r\n#1234" + entry);
+  ASSERT_TRUE(out.loaded);
+  EXPECT_NE(Col(1, 1), 4321);
+
+  out = Load("x.sum", "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\n" + entry);
+  EXPECT_FALSE(out.loaded);
+  EXPECT_EQ(out.message, kTextNotSummaryFile);
+}
+
+}  // namespace
+}  // namespace quorvane::summary
