@@ -133,7 +133,7 @@ bool ModemSimulator::AtRest(std::optional<TimePoint>* nextDue) const {
     return fd >= 0 && ioctl(fd, FIONREAD, &n) == 0 && n > 0;
   };
   if (unread(pty_.Master()) || unread(remote_) || !toProgram_.empty() || !toRemote_.empty() ||
-      pacedAt_ < paced_.size())
+      !pacer_.Empty())
     return false;
   std::optional<TimePoint> due;
   auto pending = [&](TimePoint at) {

@@ -116,7 +116,7 @@ analysis::AnalysisStatus ComputeViewAnalysis(int mode, eventfile::EventWorkspace
   // computation, so a band the graph cannot search shows its message there
   // and the window's outputs go on with what was computed.
   auto drawing = [&](const analysis::AnalysisStatus& s) {
-    if (!s.ok) std::cerr << (s.textNumber ? strings.Text(s.textNumber) + " " : std::string()) << s.description << "\n";
+    if (!s.ok) std::cerr << (s.textNumber ? env.Text(s.textNumber) + " " : std::string()) << s.description << "\n";
     return true;
   };
   auto convert = [&](bool displacement) {
