@@ -12,6 +12,7 @@
 #include "shell/Workspace.h"
 #include "spectrumviews/InstallSpectrumViews.h"
 #include "summary/SummaryWindows.h"
+#include "transfer/TransferWindows.h"
 #include "waveviews/InstallWaveViews.h"
 
 namespace quorvane::program {
@@ -21,6 +22,7 @@ std::shared_ptr<reports::EventPages> InstallProgramParts(shell::Workspace& ws, s
   bargraph::RegisterBarReports(ws);
   batch::RegisterBatchWindows(ws, store);
   summary::RegisterSummaryWindows(ws, store);
+  transfer::RegisterTransferWindows(ws, store);
   auto pages = std::make_shared<reports::EventPages>(ws);
   reports::RegisterEventPages(ws.printing.Catalog, pages);
   const auto derived = std::make_shared<reports::ConvertPages>(ws);

@@ -21,6 +21,7 @@
 //   quorvane-inspect vf-list EVENT --mode 2|32|42 [options]  (see its usage)
 //   quorvane-inspect list DIR
 //   quorvane-inspect make-samples DIR
+//   quorvane-inspect make-event OUT --rate R --length N [--channel C=sine:HZ:COUNTS[+...]|zero]... [options]
 //
 // Exit status: 0 success, 1 the file could not be read ("F") or the filter was
 // refused, 2 bad arguments.
@@ -44,6 +45,7 @@
 namespace quorvane::tools {
 int AnalyseCommand(const std::vector<std::string>& args);
 int TransferCommand(const std::vector<std::string>& args);
+int MakeEventCommand(const std::vector<std::string>& args);
 int BandpassCommand(const std::vector<std::string>& args);
 int BarTextCommand(const std::vector<std::string>& args);
 int OutputCommand(const std::vector<std::string>& args);
@@ -89,7 +91,9 @@ int Usage() {
                "  quorvane-inspect criteria DB [--index N]\n"
                "  quorvane-inspect vf-list EVENT --mode 2|32|42 [options]  (see its usage)\n"
                "  quorvane-inspect list DIR\n"
-               "  quorvane-inspect make-samples DIR\n";
+               "  quorvane-inspect make-samples DIR\n"
+               "  quorvane-inspect make-event OUT --rate R --length N [--channel C=sine:HZ:COUNTS[+sine:...]|zero]...\n"
+               "                              [--lead N] [--peak C=COUNTS] [--gain CODE] [--date YYYY-MM-DD --time HH:MM]\n";
   return 2;
 }
 
@@ -439,5 +443,6 @@ int main(int argc, char** argv) {
   if (command == "split") return SplitCommand(args);
   if (command == "list") return ListCommand(args);
   if (command == "make-samples") return MakeSamplesCommand(args);
+  if (command == "make-event") return quorvane::tools::MakeEventCommand(args);
   return Usage();
 }
