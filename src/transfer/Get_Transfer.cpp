@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -146,9 +147,9 @@ void Get_Transfer::BuildControls() {
   setFixedSize(shell::Twips(*this, 9560), shell::Twips(*this, 4320));
 
   File1->installEventFilter(this);
+  File1->viewport()->installEventFilter(this);
   connect(Command_Select, &QPushButton::clicked, this, guard([this](bool) { Command_Select_Click(); }));
   connect(Command_Analyze, &QPushButton::clicked, this, guard([this](bool) { Command_Analyze_Click(); }));
-  connect(File1, &QListWidget::itemDoubleClicked, this, guard([this](QListWidgetItem*) { File1_DblClick(); }));
   connect(Drive1, &QComboBox::activated, this, guard([this](int) { Drive1_Change(Drive1->currentText()); }));
   connect(dirModel_, &QFileSystemModel::directoryLoaded, Dir1, [this] { Dir1->scrollTo(Dir1->currentIndex()); });
   connect(Dir1, &QTreeView::clicked, this,
@@ -199,6 +200,17 @@ void Get_Transfer::keyPressEvent(QKeyEvent* event) {
 }
 
 bool Get_Transfer::eventFilter(QObject* watched, QEvent* event) {
+  // A double-click on a file of the list reads its header.
+  if (watched == File1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton) {
+      if (QListWidgetItem* item = File1->itemAt(mouse->position().toPoint())) {
+        File1->setCurrentItem(item);
+        platform::RunGuarded(ws_.Messages(), this, [this] { File1_DblClick(); });
+      }
+      return true;
+    }
+  }
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
     shell::ShowHelp(ws_, this, kHelpTransferFiles);
     return true;
@@ -309,13 +321,17 @@ void Get_Transfer::File1_DblClick() {
   RunCommand([this] { ReadHeader(); });
 }
 
+// Select with no file highlighted does nothing.
 void Get_Transfer::Command_Select_Click() {
-  RunCommand([this] { ReadHeader(); });
+  RunCommand([this] {
+    const QListWidgetItem* item = File1->currentItem();
+    if (item && item->isSelected()) ReadHeader();
+  });
 }
 
 void Get_Transfer::ReadHeader() {
   const QListWidgetItem* item = File1->currentItem();
-  if (!item || !item->isSelected()) return;
+  if (!item) return;
   const size_t s = Option_Response->isChecked() ? 0 : 1;
   TransferState& st = ws_.transfer;
   eventfile::EventWorkspace& events = ws_.events;
@@ -345,6 +361,8 @@ void Get_Transfer::ReadHeader() {
     st.TransferFileNames[s].clear();
     return;
   }
+  // The reader leaves its scratch text there; the readout is no failure.
+  events.Status.TextBuffer.clear();
   File_Name[s]->setText(name);
   const CivilDate date = DateSerial(static_cast<int>(LeadingNumber(ev.EventYear)),
                                     static_cast<int>(LeadingNumber(ev.EventMonth)),
@@ -415,6 +433,7 @@ void Get_Transfer::Analyze() {
   };
   result.showModal = showModal;
   showModal(result);
+  if (self) Form_Activate();
 }
 
 }  // namespace quorvane::transfer

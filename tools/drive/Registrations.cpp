@@ -17,6 +17,7 @@ void RegisterAll(Registry& registry) {
   RegisterCriteriaEditor(registry);
   RegisterBatch(registry);
   RegisterSummary(registry);
+  RegisterTransfer(registry);
 }
 
 }  // namespace quorvane::drive
