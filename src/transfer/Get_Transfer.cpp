@@ -69,7 +69,7 @@ void Get_Transfer::BuildControls() {
   };
   Command_Select = new QPushButton(this);
   place(Command_Select, QStringLiteral("Command_Select"), 60, 0, 492, 480);
-  Command_Select->setIcon(shell::ThemeIcon(QStringLiteral("document-open")));
+  Command_Select->setIcon(shell::ThemeIcon(QStringLiteral("edit-select-all")));
   Command_Analyze = new QPushButton(this);
   place(Command_Analyze, QStringLiteral("Command_Analyze"), 600, 0, 492, 480);
   Command_Analyze->setIcon(shell::ThemeIcon(QStringLiteral("system-run")));
@@ -114,7 +114,7 @@ void Get_Transfer::BuildControls() {
       caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       (*captions[row].second)[static_cast<size_t>(s)] = caption;
       auto* value = new QLabel(this);
-      place(value, QStringLiteral("%1_%2").arg(QLatin1String(values[row].first)).arg(s), 5220, top + 240 * row, 2112,
+      place(value, QStringLiteral("%1_%2").arg(QLatin1String(values[row].first)).arg(s), 5220, top + 240 * row, 2600,
             252);
       (*values[row].second)[static_cast<size_t>(s)] = value;
     }
@@ -122,7 +122,7 @@ void Get_Transfer::BuildControls() {
 
   auto channelFrame = [&](const QString& name, int top, std::array<QRadioButton*, 3>& options, const char* prefix) {
     auto* frame = new QGroupBox(this);
-    place(frame, name, 7440, top, 1992, 1272);
+    place(frame, name, 7900, top, 1992, 1272);
     for (int k = 0; k < 3; ++k) {
       auto* option = new QRadioButton(frame);
       option->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(k));
@@ -144,7 +144,7 @@ void Get_Transfer::BuildControls() {
                             shell::Twips(*this, 372));
   ProgressBar1->setTextVisible(false);
   Frame1->hide();
-  setFixedSize(shell::Twips(*this, 9560), shell::Twips(*this, 4320));
+  setFixedSize(shell::Twips(*this, 10020), shell::Twips(*this, 4320));
 
   File1->installEventFilter(this);
   File1->viewport()->installEventFilter(this);

@@ -61,7 +61,7 @@ void Transferfunction::BuildControls() {
       {&Command_Redraw, "Command_Redraw"}, {&Command_Print, "Command_Print"}, {&Command_Preview, "Command_Preview"},
       {&Command_Headings, "Command_Headings"}, {&Command_Save, "Command_Save"}, {&Command_Word, "Command_Word"}}};
   const char* const icons[6] = {"view-refresh", "document-print", "document-print-preview",
-                                "format-justify-left", "document-save", "x-office-document"};
+                                "x-office-address-book", "document-save", "x-office-document"};
   for (int k = 0; k < 6; ++k) {
     auto* b = new QPushButton(this);
     place(b, QString::fromLatin1(buttons[static_cast<size_t>(k)].second), {480 * k, 0, 492, 480});
