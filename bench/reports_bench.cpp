@@ -3,8 +3,9 @@
 // event over a 32,000-sample window on the image, to PDF and on the
 // recording; the response wave page over 16,384 samples; the spectrum page
 // over 8,192 bins and the velocity/frequency page over 2,000 half cycles a
-// channel, both with a compared event; and the preview's DoGraphics of a
-// real standard page.
+// channel, both with a compared event; the two-event wave-form page, 2 x 5
+// traces over 32,000 samples, to a 150 dpi picture and to PDF; and the
+// preview's DoGraphics of a real standard page.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "platform/drawing/Recording.h"
 #include "platform/widgets/MessageSink.h"
 #include "printing/GeneralPreview.h"
+#include "reports/ComparePages.h"
 #include "reports/EventPages.h"
 #include "shell/Databases.h"
 #include "support/SampleEvents.h"
@@ -156,6 +158,61 @@ void BM_FullPageWithOverlayOnTheRecording(benchmark::State& state) {
       static_cast<double>(static_cast<platform::QueuedMessageSink&>(*b.ws.messages).Log().size());
 }
 BENCHMARK(BM_FullPageWithOverlayOnTheRecording)->Unit(benchmark::kMillisecond);
+
+// The second event's header, as a pick leaves it.
+void SecondHeader(shell::Workspace& ws) {
+  ws.CompareFileName = "EV008.DTB";
+  eventfile::CompareEvent& c = ws.events.Compare;
+  c.EventNumber2 = "008";
+  c.EventYear2 = "2003";
+  c.EventMonth2 = "3";
+  c.EventDay2 = "12";
+  c.EventHour2 = "14";
+  c.EventMinute2 = "5";
+  c.PeakCounts2 = {120, 900, 600, 400};
+}
+
+// The two-event wave-form page: both events' five traces over 32,000
+// samples.
+void BM_CompareWavePageToA150DpiPicture(benchmark::State& state) {
+  Bench b;
+  LongEvent(b.ws, 32000);
+  SecondHeader(b.ws);
+  reports::ComparePages pages(b.ws);
+  for (auto _ : state) {
+    auto surface = platform::ImageSurface::Page(QSizeF(12240, 15840), 150, b.ws.metrics);
+    platform::OutputDevice device(surface, b.ws.metrics, false);
+    b.ws.printing.OutputDevice = &device;
+    pages.PrintCompareWaves();
+    device.Flush();
+    benchmark::DoNotOptimize(surface->Image().width());
+  }
+  state.counters["errors"] =
+      static_cast<double>(static_cast<platform::QueuedMessageSink&>(*b.ws.messages).Log().size());
+}
+BENCHMARK(BM_CompareWavePageToA150DpiPicture)->Unit(benchmark::kMillisecond);
+
+void BM_CompareWavePageToPdf(benchmark::State& state) {
+  Bench b;
+  LongEvent(b.ws, 32000);
+  SecondHeader(b.ws);
+  reports::ComparePages pages(b.ws);
+  auto printers = std::make_shared<platform::FakePrinterSystem>(b.dir.filePath("prints"));
+  platform::CurrentPrinter& printer = b.ws.printing.CurrentPrinter;
+  printer.SetSystem(printers);
+  printers->printers.clear();
+  printer.OutputFile = b.dir.filePath("compare.pdf");
+  for (auto _ : state) {
+    printer.BeginCommand();
+    b.ws.printing.OutputDevice = &printer.Device();
+    pages.PrintCompareWaves();
+    printer.EndCommand(true);
+  }
+  state.counters["MB"] = static_cast<double>(QFileInfo(b.dir.filePath("compare.pdf")).size()) / 1e6;
+  state.counters["errors"] =
+      static_cast<double>(static_cast<platform::QueuedMessageSink&>(*b.ws.messages).Log().size());
+}
+BENCHMARK(BM_CompareWavePageToPdf)->Unit(benchmark::kMillisecond);
 
 // A page that ended in its error path would measure nothing: the number of
 // messages, and the last one as the label.

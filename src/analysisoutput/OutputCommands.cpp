@@ -101,7 +101,8 @@ int16_t WholeOf(const QLineEdit* box) { return CInt(BoxNumber(box)); }
 void SetModeChoices(analysiswindow::Standardwave& w, bool printing) {
   shell::Workspace& ws = w.Ws();
   const int16_t mode = ws.ProcessType;
-  const bool curves = printing ? (mode == 2 || mode == 32 || mode == 42) : (mode == 2 || mode == 62);
+  // Mode 62 prints what its preview shows: the band of the boxes.
+  const bool curves = printing ? (mode == 2 || mode == 32 || mode == 42 || mode == 62) : (mode == 2 || mode == 62);
   if (curves) {
     ws.settings.Analysis.CurvesLowFreq = WholeOf(w.LowHz);
     ws.settings.Analysis.CurvesHighFreq = WholeOf(w.UpHz);

@@ -60,7 +60,8 @@ const std::vector<TableRow>& Table() {
       {Compare::Any,
        {51, Save(".prw", "SaveResponseWave", 1227, " (*.prw)|*.prw"), "Excel_ResponseWave", "Word PSRV Waveform",
         Print(1607, {heading, "PrintResponseWave"}), "PSRV Waveform"}},
-      {Compare::Any, {60, {}, "", "Word Compare", Print(1608, {heading, "PrintCompareWaves"}), "Compare"}},
+      // The wave-form comparison has the sheet to itself: it draws its own heading.
+      {Compare::Any, {60, {}, "", "Word Compare", Print(1608, {"PrintCompareWaves"}), "Compare"}},
       {Compare::Any, {61, {}, "", "Word Compare FFT", Print(1609, {"PrintCompareFFT"}), "FFT"}},
       {Compare::Overlaid, {62, {}, "", "Word USBM", Print(1603, {heading, "PrintCurves"}), "Curves"}},
       {Compare::Separate,

@@ -228,8 +228,14 @@ void Standardwave::Picture_DataValues_Paint() {
       break;
     case ptResponseWave: Run(procs_.DrawResponseWave); break;
     case ptCompareWaves: Run(procs_.DrawCompare); break;
-    case ptCompareFFT: Run(procs_.DrawSecondFFT); break;
-    case ptCompareCurves: Run(procs_.DrawSecondCurves); break;
+    // The overlaid spectra and points are drawn by the redraw; a paint of
+    // the picture keeps that drawing.
+    case ptCompareFFT:
+      if (ws_.CompareMode == 0) Run(procs_.DrawSecondFFT);
+      break;
+    case ptCompareCurves:
+      if (ws_.CompareMode == 0) Run(procs_.DrawSecondCurves);
+      break;
     default: break;
   }
 }

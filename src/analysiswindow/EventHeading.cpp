@@ -4,6 +4,7 @@
 
 #include "analysiswindow/Standardwave.h"
 #include "common/Checked.h"
+#include "eventfile/HeaderDecoder.h"
 
 namespace quorvane::analysiswindow {
 
@@ -92,7 +93,8 @@ void DrawEventHeading(platform::OutputDevice& d, const shell::Workspace& ws, boo
           compare ? PrintEnd::Stay : PrintEnd::NewLine);
   if (compare)
     d.Print({PrintItem::Tab(90), T(kTextEvent) + QStringLiteral(": ") + Latin(cmp.EventNumber2), PrintItem::Tab(107),
-             T(kTextDate) + QStringLiteral(": ") + DateOf(cmp.EventYear2, cmp.EventMonth2, cmp.EventDay2),
+             T(kTextDate) + QStringLiteral(": ") +
+                 DateOf(eventfile::YearWithCentury(cmp.EventYear2), cmp.EventMonth2, cmp.EventDay2),
              PrintItem::Tab(130),
              T(kTextTime) + QStringLiteral(": ") + Latin(cmp.EventHour2) + QLatin1Char(':') + Latin(cmp.EventMinute2)});
   d.SetCurrentY(d.CurrentY() + 0.02);

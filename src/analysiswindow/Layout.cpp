@@ -537,6 +537,12 @@ void Standardwave::RepaintAfterResize() {
   if (!loaded_ || unloaded_ || ws_.events.Status.ModeFlag == "Setup") return;
   Picture_Headings_Paint();
   const int mode = ws_.ProcessType;
+  // Two events overlaid: the second event's traces go over the first's, so
+  // the whole view is drawn again.
+  if (mode == ptCompareOverlay || ((mode == ptCompareFFT || mode == ptCompareCurves) && ws_.CompareMode != 0)) {
+    RedrawAnalysis();
+    return;
+  }
   // A graph of the lower picture leaves its own trace count: the wave plot
   // above it takes its bands from the channel boxes again (the graph drawn
   // after it sets its count back).

@@ -170,8 +170,9 @@ void Standardwave::BuildMenus() {
   MenuComparePopUp->setObjectName(QStringLiteral("MenuComparePopUp"));
   AddItem(MenuComparePopUp, "MenuComparePopUp_Overlay", 0, "Overlay");
   AddItem(MenuComparePopUp, "MenuComparePopUp_Separate", 0, "Separate");
+  MenuComparePopUp->addSeparator()->setObjectName(QStringLiteral("MenuComparePopUp_Hyphen1"));
   AddItem(MenuComparePopUp, "MenuComparePopUp_Colors", 0, "Colors");
-  MenuComparePopUp->addSeparator()->setObjectName(QStringLiteral("MenuComparePopUp_Hyphen"));
+  MenuComparePopUp->addSeparator()->setObjectName(QStringLiteral("MenuComparePopUp_Hyphen2"));
   AddItem(MenuComparePopUp, "MenuComparePopUp_CrossCorrelate", 0, "Cross Correlation");
 }
 

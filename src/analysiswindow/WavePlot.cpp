@@ -72,7 +72,13 @@ void Standardwave::Picture_WaveForm_Paint() {
     }
     platform::OutputDevice& d = Picture_WaveForm->Device();
     const auto& ev = ws_.events.Current;
-    ws_.WaveScaleBottom = WaveScaleBottomFor(ws_.TraceCount);
+    // The plot's bands are the channel boxes', whatever trace count a graph
+    // of the lower picture left (a paint put off while it yielded runs after
+    // that graph).
+    const int ticked = static_cast<int>(Check1->isChecked()) + static_cast<int>(Check2->isChecked()) +
+                       static_cast<int>(Check3->isChecked()) + static_cast<int>(Check4->isChecked()) +
+                       static_cast<int>(Check5->isChecked());
+    ws_.WaveScaleBottom = WaveScaleBottomFor(-ticked);
     const double bottom = ws_.WaveScaleBottom;
     // A window of no samples (an event without wave data) has nothing to
     // draw.

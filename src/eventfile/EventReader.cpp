@@ -77,28 +77,29 @@ std::string FormatEventNumber(const std::string& text) {
 
 std::string CalDateTrailer(const std::string& date) { return "\r\n#CalDate" + date + "\r\n"; }
 
-void TakeCalibrationDate(CurrentEvent& ev, const std::string& tail) {
+std::string CalibrationDateOf(const std::string& tail) {
   const size_t cal = tail.find("#CalDate");
-  ev.CalibrationDate = (cal != std::string::npos && cal + 8 + 10 <= tail.size()) ? tail.substr(cal + 8, 10) : std::string();
+  std::string date = (cal != std::string::npos && cal + 8 + 10 <= tail.size()) ? tail.substr(cal + 8, 10) : std::string();
   // A date shorter than 10 characters ends at its line end.
-  ev.CalibrationDate.resize(std::min(ev.CalibrationDate.size(), ev.CalibrationDate.find_first_of("\r\n")));
+  date.resize(std::min(date.size(), date.find_first_of("\r\n")));
+  return date;
 }
 
-bool TakeCommentsTrailer(CurrentEvent& ev, const std::string& tail) {
+bool TakeCommentsTrailer(HeadingLines& lines, const std::string& tail) {
   const size_t comments = tail.find("#Comments");
   if (comments == std::string::npos) return false;
   const long long p = static_cast<long long>(comments) + 1;
-  for (int k = 0; k < 6; ++k) ev.EventComments[static_cast<size_t>(k)] = Trim(Mid(tail, p + 9 + 40LL * k, 40));
+  for (int k = 0; k < 6; ++k) lines[static_cast<size_t>(k)] = Trim(Mid(tail, p + 9 + 40LL * k, 40));
   return true;
 }
 
-HexPreamble ReadHexPreamble(CharStream& in, CurrentEvent& ev, bool layoutA) {
+HexPreamble ReadHexPreamble(CharStream& in, HeadingLines& comments, bool layoutA) {
   if (layoutA) {
     FreeFieldReader fields(in);
     fields.Skip(2);
     for (size_t k = 0; k < 3; ++k) {
       std::string line = fields.Text();
-      if (!line.empty()) ev.EventComments[k] = line;
+      if (!line.empty()) comments[k] = line;
     }
   }
   while (in.Get() != '#') {
@@ -168,8 +169,8 @@ BinaryOutcome ReadBinaryLayout(EventWorkspace& ws, const ReaderEnvironment& env,
   }
   if (st.ModeFlag == kModeInformation) return BinaryOutcome::Finished;
 
-  TakeCalibrationDate(ev, tail);
-  if (!TakeCommentsTrailer(ev, tail) && ev.HasComments == 1) {
+  ev.CalibrationDate = CalibrationDateOf(tail);
+  if (!TakeCommentsTrailer(ev.EventComments, tail) && ev.HasComments == 1) {
     for (auto& line : ev.EventComments) line.clear();
     size_t run = 0;
     for (size_t i = 0; i < tail.size(); ++i) {
@@ -189,7 +190,7 @@ BinaryOutcome ReadBinaryLayout(EventWorkspace& ws, const ReaderEnvironment& env,
 // ---- layouts "A" and "E" ----------------------------------------------------
 
 void ReadHexLayout(EventWorkspace& ws, const ReaderEnvironment& env, CharStream& in, bool layoutA) {
-  HexPreamble pre = ReadHexPreamble(in, ws.Current, layoutA);
+  HexPreamble pre = ReadHexPreamble(in, ws.Current.EventComments, layoutA);
   ws.Current.EventNumber = pre.eventNumber;
   ws.Status.TextBuffer.clear();
   DecodeHexHeader(ws.Current, ws.Status, pre.header, env.gains);

@@ -72,7 +72,10 @@ enum ReaderText : int {
 void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env);
 
 // Reads the second event of a comparison (layouts "B", "A", "E") into
-// ws.Compare. ModeFlag "Information" reads the header only. A second event
+// ws.Compare, acoustic trigger and range, heading lines and calibration date
+// included: of the current event it reads only the file's name and the
+// sample rate, and a whole read sets its window LeftSample..RightSample to
+// the record. ModeFlag "Information" reads the header only. A second event
 // whose sample rate differs from the current event's is refused: a message,
 // ModeFlag "Failed" and CurrentFileName emptied. A failed read leaves "F" in
 // TextBuffer, as does a calibration-length record read in batch use.

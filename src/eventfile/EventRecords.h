@@ -52,9 +52,9 @@ struct CurrentEvent {
   int32_t RightSample = 0;
 };
 
-// The second event of a comparison. It has no seismic trigger, battery level,
-// acoustic range, acoustic trigger, heading lines or calibration date of its
-// own: its reader writes those into the current event's fields.
+// The second event of a comparison. It has no seismic trigger or battery
+// level; its acoustic trigger, acoustic range, heading flag, heading lines and
+// calibration date are its own, so reading it never changes the loaded event.
 struct CompareEvent {
   std::string EventNumber2;  // fixed 3 characters
   int16_t SampleRate2 = 0;
@@ -73,6 +73,11 @@ struct CompareEvent {
   std::string SerialNumber2;
   int16_t RecordLength2 = 0;
   int16_t SampleBound2 = 0;
+  int16_t AcousticTrigger2 = 0;  // dB
+  int16_t AcousticRange2 = 1;    // 1, 2, 4 or 8
+  int16_t HasComments2 = 0;      // 1: a heading block follows the wave data
+  std::string CalibrationDate2;  // exactly 10 characters, or empty
+  std::array<std::string, 6> EventComments2;
   SampleArray<int16_t> EventData2;  // (channel 0..4, sample 0..SampleBound2) in counts
 };
 

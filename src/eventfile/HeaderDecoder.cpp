@@ -153,22 +153,27 @@ class Steps {
   bool trap_;
 };
 
-// The fields both events share: the acoustic trigger, range and heading flag
-// live in the current event.
-void DecodeShared(const HeaderValues& v, CurrentEvent& ev, const Steps& step, bool setDivisor) {
-  if (v.acousticTriggerByte > 0) step([&] { ev.AcousticTrigger = AcousticTriggerDb(v.acousticTriggerByte); });
-  ev.HasComments = v.headingBlock ? 1 : 0;
+// The acoustic trigger, acoustic range and heading flag of an event: the
+// fields both decoders fill in the same way, each into its own event.
+struct AcousticFields {
+  int16_t& trigger;
+  int16_t& range;
+  int16_t& hasComments;
+};
+
+void DecodeAcoustic(const HeaderValues& v, AcousticFields f, const Steps& step) {
+  if (v.acousticTriggerByte > 0) step([&] { f.trigger = AcousticTriggerDb(v.acousticTriggerByte); });
+  f.hasComments = v.headingBlock ? 1 : 0;
   if (v.range2) {
-    ev.AcousticRange = 2;
-    step([&] { ev.AcousticTrigger = ToInt16(ev.AcousticTrigger + 6LL); });
+    f.range = 2;
+    step([&] { f.trigger = ToInt16(f.trigger + 6LL); });
   } else {
-    ev.AcousticRange = 1;
+    f.range = 1;
   }
   if (v.extendedRange) {
-    ev.AcousticRange = static_cast<int16_t>(ev.AcousticRange * 4);
-    step([&] { ev.AcousticTrigger = ToInt16(ev.AcousticTrigger + 12LL); });
+    f.range = static_cast<int16_t>(f.range * 4);
+    step([&] { f.trigger = ToInt16(f.trigger + 12LL); });
   }
-  if (setDivisor) ev.AcousticDivisor = v.extendedRange ? 4 : 1;
 }
 
 void Decode(const HeaderValues& v, CurrentEvent& ev, StatusWords& status, const GainSettings& gains, bool trap) {
@@ -177,7 +182,8 @@ void Decode(const HeaderValues& v, CurrentEvent& ev, StatusWords& status, const 
   status.TextBuffer.clear();
   ev.SeismicScale = 1.0f;
   ev.SeismicTrigger = static_cast<int16_t>(v.seismicTrigger);
-  DecodeShared(v, ev, step, !v.textForm);
+  DecodeAcoustic(v, {ev.AcousticTrigger, ev.AcousticRange, ev.HasComments}, step);
+  if (!v.textForm) ev.AcousticDivisor = v.extendedRange ? 4 : 1;
   if (v.rateDivisor > 0) step([&] { ev.SampleRate = RoundI(1024.0 / v.rateDivisor); });
 
   ev.SeismicScale = gains.GainOverride > 0 ? 1.0f / gains.GainOverride : v.gainScale;
@@ -207,15 +213,14 @@ void Decode(const HeaderValues& v, CurrentEvent& ev, StatusWords& status, const 
   step([&] { ev.SampleBound = ev.RecordLength < 70 ? ev.RecordLength : ToInt16(ev.RecordLength + 562LL); });
 }
 
-void Decode2(const HeaderValues& v, CompareEvent& second, CurrentEvent& shared, StatusWords& status,
-             const GainSettings& gains) {
+void Decode2(const HeaderValues& v, CompareEvent& second, StatusWords& status, const GainSettings& gains) {
   const Steps step(false);
-  shared.HasComments = 0;
+  second.HasComments2 = 0;
   status.TextBuffer.clear();
-  DecodeShared(v, shared, step, false);
+  DecodeAcoustic(v, {second.AcousticTrigger2, second.AcousticRange2, second.HasComments2}, step);
   if (v.rateDivisor > 0) second.SampleRate2 = RoundI(1024.0 / v.rateDivisor);
   second.SeismicScale2 = gains.GainOverride > 0 ? 1.0f / gains.GainOverride : v.gainScale;
-  second.PeakCounts2[0] = RoundI(static_cast<double>(v.rawAcoustic) * 2 * shared.AcousticRange);
+  second.PeakCounts2[0] = RoundI(static_cast<double>(v.rawAcoustic) * 2 * second.AcousticRange2);
   for (size_t c = 1; c <= 3; ++c) second.PeakCounts2[c] = ToInt16(v.peaks[c - 1]);
   second.VectorSumPeak2 = RoundI(VectorSum(v));
   if (gains.Is40IPS != 0) {
@@ -251,6 +256,12 @@ void Decode2(const HeaderValues& v, CompareEvent& second, CurrentEvent& shared, 
 
 std::string FourDigitYear(unsigned year) { return std::to_string(year < 80 ? 2000 + year : 1900 + year); }
 
+std::string YearWithCentury(const std::string& EventYear2) {
+  const bool digits = !EventYear2.empty() && EventYear2.size() <= 2 &&
+                      std::all_of(EventYear2.begin(), EventYear2.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return digits ? FourDigitYear(static_cast<unsigned>(std::stoi(EventYear2))) : EventYear2;
+}
+
 void DecodeHeader(CurrentEvent& ev, StatusWords& status, std::string_view header, const GainSettings& gains) {
   Decode(FromBytes(header), ev, status, gains, true);
 }
@@ -259,14 +270,12 @@ void DecodeHexHeader(CurrentEvent& ev, StatusWords& status, std::string_view hea
   Decode(FromHex(header), ev, status, gains, false);
 }
 
-void DecodeHeader2(CompareEvent& second, CurrentEvent& shared, StatusWords& status, std::string_view header,
-                   const GainSettings& gains) {
-  Decode2(FromBytes(header), second, shared, status, gains);
+void DecodeHeader2(CompareEvent& second, StatusWords& status, std::string_view header, const GainSettings& gains) {
+  Decode2(FromBytes(header), second, status, gains);
 }
 
-void DecodeHexHeader2(CompareEvent& second, CurrentEvent& shared, StatusWords& status, std::string_view header,
-                      const GainSettings& gains) {
-  Decode2(FromHex(header), second, shared, status, gains);
+void DecodeHexHeader2(CompareEvent& second, StatusWords& status, std::string_view header, const GainSettings& gains) {
+  Decode2(FromHex(header), second, status, gains);
 }
 
 }  // namespace quorvane::eventfile

@@ -18,6 +18,11 @@ struct GainSettings {
 // four digits: 0..79 are 2000..2079, 80..99 are 1980..1999.
 std::string FourDigitYear(unsigned year);
 
+// The second event's year with its century: a year written without one (a
+// hexadecimal header's "3" or "99") takes the pivot above; any other text
+// stays as it is.
+std::string YearWithCentury(const std::string& EventYear2);
+
 // Decodes the binary header (exactly 48 bytes). A step whose value does not
 // fit its field is skipped and the field keeps its previous value; the
 // decoder as a whole never fails. Empties TextBuffer.
@@ -28,12 +33,10 @@ void DecodeHeader(CurrentEvent& ev, StatusWords& status, std::string_view header
 // Does not write AcousticDivisor. Empties TextBuffer.
 void DecodeHexHeader(CurrentEvent& ev, StatusWords& status, std::string_view header, const GainSettings& gains);
 
-// The second event's header decoders. They write the CompareEvent fields and
-// the current event's AcousticTrigger, AcousticRange and HasComments; they
-// have no trap of their own: a value that does not fit throws RuntimeError(6).
-void DecodeHeader2(CompareEvent& second, CurrentEvent& shared, StatusWords& status, std::string_view header,
-                   const GainSettings& gains);
-void DecodeHexHeader2(CompareEvent& second, CurrentEvent& shared, StatusWords& status, std::string_view header,
-                      const GainSettings& gains);
+// The second event's header decoders. They write the CompareEvent fields
+// only; they have no trap of their own: a value that does not fit throws
+// RuntimeError(6).
+void DecodeHeader2(CompareEvent& second, StatusWords& status, std::string_view header, const GainSettings& gains);
+void DecodeHexHeader2(CompareEvent& second, StatusWords& status, std::string_view header, const GainSettings& gains);
 
 }  // namespace quorvane::eventfile

@@ -1,6 +1,7 @@
 #pragma once
 // Pieces that the event reader and the second-event reader share.
 
+#include <array>
 #include <string>
 
 #include "eventfile/CharStream.h"
@@ -33,18 +34,20 @@ struct HexPreamble {
   std::string header;  // the header text up to the CR that ends it
 };
 
+using HeadingLines = std::array<std::string, 6>;
+
 // Reads a hexadecimal layout up to the end of its header line: for layout
-// "A" the leading fields, whose three heading fields replace EventComments
-// 0..2 when not empty; then the event number and the header text.
-HexPreamble ReadHexPreamble(CharStream& in, CurrentEvent& ev, bool layoutA);
+// "A" the leading fields, whose three heading fields replace lines 0..2 of
+// `comments` when not empty; then the event number and the header text.
+HexPreamble ReadHexPreamble(CharStream& in, HeadingLines& comments, bool layoutA);
 
 // The "#CalDate" trailer of a binary file's tail: the 10 characters behind
 // the first marker up to a line end among them, or the empty text when
 // fewer than 10 follow the marker.
-void TakeCalibrationDate(CurrentEvent& ev, const std::string& tail);
+std::string CalibrationDateOf(const std::string& tail);
 
 // The "#Comments" trailer: six 40-character fields, trimmed on both sides.
 // False (and the lines untouched) when the tail has no such trailer.
-bool TakeCommentsTrailer(CurrentEvent& ev, const std::string& tail);
+bool TakeCommentsTrailer(HeadingLines& comments, const std::string& tail);
 
 }  // namespace quorvane::eventfile

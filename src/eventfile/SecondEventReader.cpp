@@ -17,32 +17,29 @@ void Show(const ReaderEnvironment& env, const std::string& text) {
 
 BatchLogColumns ColumnsOf(const CompareEvent& e) {
   // A year without a century (hexadecimal headers) takes the headers' pivot.
-  std::string year = e.EventYear2;
-  if (year.size() <= 2 && !year.empty() && std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    year = FourDigitYear(static_cast<unsigned>(std::stoi(year)));
-  return {e.EventNumber2, year, e.EventMonth2, e.EventDay2, e.EventHour2, e.EventMinute2};
+  return {e.EventNumber2, YearWithCentury(e.EventYear2), e.EventMonth2, e.EventDay2, e.EventHour2, e.EventMinute2};
 }
 
 // The binary layout of a second event. Returns the tail behind the header
-// (empty for a header-only read) and leaves the header in `header`.
-std::string ReadBinaryPart(EventWorkspace& ws, CharStream& in, std::string& header) {
-  CurrentEvent& ev = ws.Current;
+// (empty for a header-only read) and leaves the header in `header`. The
+// calibration date and heading lines go into the second event's own fields.
+std::string ReadBinaryPart(CompareEvent& second, const StatusWords& st, CharStream& in, std::string& header) {
   // The search for the marker ends at the end of the file at the latest.
   while (in.Get() != '#') {
   }
-  ws.Compare.EventNumber2 = in.Take(3);
+  second.EventNumber2 = in.Take(3);
   in.Skip(2);
   header = in.Take(48);
-  if (ws.Status.ModeFlag == kModeInformation) return {};
+  if (st.ModeFlag == kModeInformation) return {};
   in.Skip(2);
   std::string tail(in.Rest());
 
-  TakeCalibrationDate(ev, tail);
-  if (!TakeCommentsTrailer(ev, tail)) {
-    ev.HasComments = static_cast<unsigned char>(header[7]) >= 16 ? 1 : 0;
+  second.CalibrationDate2 = CalibrationDateOf(tail);
+  if (!TakeCommentsTrailer(second.EventComments2, tail)) {
+    second.HasComments2 = static_cast<unsigned char>(header[7]) >= 16 ? 1 : 0;
     const long long length = static_cast<long long>(tail.size());
-    if (length > 250 && ev.HasComments == 1) {
-      for (auto& line : ev.EventComments) line.clear();
+    if (length > 250 && second.HasComments2 == 1) {
+      for (auto& line : second.EventComments2) line.clear();
       // The heading block ends just before an "OK" near the end of the file.
       long long end = length;
       for (long long p = length - 1; p >= length - 20; --p) {
@@ -52,7 +49,7 @@ std::string ReadBinaryPart(EventWorkspace& ws, CharStream& in, std::string& head
         }
       }
       for (int k = 0; k < 6; ++k)
-        ev.EventComments[static_cast<size_t>(k)] = TrimRight(Mid(tail, end - 240 + 40LL * k, 40));
+        second.EventComments2[static_cast<size_t>(k)] = TrimRight(Mid(tail, end - 240 + 40LL * k, 40));
     }
   }
   return tail;
@@ -74,14 +71,14 @@ void ReadEvent2(EventWorkspace& ws, const ReaderEnvironment& env) {
     std::string tail;
     if (variant == 'B') {
       std::string header;
-      tail = ReadBinaryPart(ws, in, header);
+      tail = ReadBinaryPart(second, st, in, header);
       st.TextBuffer.clear();
-      DecodeHeader2(second, ev, st, header, env.gains);
+      DecodeHeader2(second, st, header, env.gains);
     } else if (variant == 'A' || variant == 'E') {
-      HexPreamble pre = ReadHexPreamble(in, ev, variant == 'A');
+      HexPreamble pre = ReadHexPreamble(in, second.EventComments2, variant == 'A');
       second.EventNumber2 = pre.eventNumber;
       st.TextBuffer.clear();
-      DecodeHexHeader2(second, ev, st, pre.header, env.gains);
+      DecodeHexHeader2(second, st, pre.header, env.gains);
     } else {
       // The plain-text layouts cannot be compared.
       throw RuntimeError(kErrBadFileFormat);
@@ -104,9 +101,9 @@ void ReadEvent2(EventWorkspace& ws, const ReaderEnvironment& env) {
     if (variant == 'B') {
       const std::string hex = HexOfBytes(tail);
       CharStream hexStream(hex);
-      outcome = DecompressWave2(second, ev, st, hexStream, ctx);
+      outcome = DecompressWave2(second, st, hexStream, ctx);
     } else {
-      outcome = DecompressWave2(second, ev, st, in, ctx);
+      outcome = DecompressWave2(second, st, in, ctx);
     }
 
     if (st.TextBuffer == "F") {

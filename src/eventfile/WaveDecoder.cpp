@@ -188,9 +188,8 @@ WaveOutcome DecompressWave(CurrentEvent& ev, StatusWords& status, CharStream& in
                 ProgressStyle::EveryChannel);
 }
 
-WaveOutcome DecompressWave2(CompareEvent& second, const CurrentEvent& shared, StatusWords& status, CharStream& in,
-                            const WaveDecodeContext& ctx) {
-  return Decode(second.EventData2, second.SampleBound2, shared.HasComments, shared.AcousticRange, nullptr, status, in,
+WaveOutcome DecompressWave2(CompareEvent& second, StatusWords& status, CharStream& in, const WaveDecodeContext& ctx) {
+  return Decode(second.EventData2, second.SampleBound2, second.HasComments2, second.AcousticRange2, nullptr, status, in,
                 ctx, ProgressStyle::EverySample);
 }
 

@@ -32,10 +32,9 @@ enum class WaveOutcome {
 WaveOutcome DecompressWave(CurrentEvent& ev, StatusWords& status, CharStream& in, const WaveDecodeContext& ctx);
 
 // The same for the second event of a comparison: fills EventData2 (16-bit;
-// a value that does not fit fails) with SampleBound2 samples, scaled with the
-// shared AcousticRange; never reads a comment block.
-WaveOutcome DecompressWave2(CompareEvent& second, const CurrentEvent& shared, StatusWords& status, CharStream& in,
-                            const WaveDecodeContext& ctx);
+// a value that does not fit fails) with SampleBound2 samples, scaled with
+// its own AcousticRange2; never reads a comment block.
+WaveOutcome DecompressWave2(CompareEvent& second, StatusWords& status, CharStream& in, const WaveDecodeContext& ctx);
 
 // Writes bytes as two upper-case hexadecimal digits each, no separators: the
 // form in which the wave data of a binary file reaches the decoder.

@@ -3,6 +3,7 @@
 #include "common/Checked.h"
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
+#include "eventfile/HeaderDecoder.h"
 
 namespace quorvane::printing {
 namespace {
@@ -47,18 +48,19 @@ void GetFilterText(eventfile::EventWorkspace& ws, const StringTable& strings) {
                      kTextAcousticAbove, " hertz.");
 }
 
-void GetFileHeading(eventfile::EventWorkspace& ws, const StringTable& strings, const DateLocale& dates) {
-  const eventfile::CurrentEvent& ev = ws.Current;
-  const std::string& name = ev.CurrentFileName;
+std::string ShortFileName(const std::string& name) {
   // Lengths count characters: an accented letter is one.
   const size_t length = Utf8Length(name);
   if (length < 4) throw RuntimeError(kErrInvalidArgument);
+  if (length <= 15) return Utf8Mid(name, 0, length - 4);
+  return Utf8Mid(name, 0, 5) + "..." + Utf8Mid(name, length - 7, 3);
+}
+
+void GetFileHeading(eventfile::EventWorkspace& ws, const StringTable& strings, const DateLocale& dates) {
+  const eventfile::CurrentEvent& ev = ws.Current;
   // The short name goes through ModeFlag, as it always has.
   std::string& shortName = ws.Status.ModeFlag;
-  if (length <= 15)
-    shortName = Utf8Mid(name, 0, length - 4);
-  else
-    shortName = Utf8Mid(name, 0, 5) + "..." + Utf8Mid(name, length - 7, 3);
+  shortName = ShortFileName(ev.CurrentFileName);
   const CivilDate date = DateSerial(Field(ev.EventYear), Field(ev.EventMonth), Field(ev.EventDay));
   const int16_t minute = Field(ev.EventMinute);
   std::string line = strings.Text(kTextFile) + ": " + UCase(shortName) + kGap +
@@ -67,6 +69,22 @@ void GetFileHeading(eventfile::EventWorkspace& ws, const StringTable& strings, c
   line += std::string(kGap) + strings.Text(kTextTime) + ": " + Cp1252ToUtf8(ev.EventHour) + ":" +
           FormatNumber(minute, "00");
   ws.Status.TextBuffer = line;
+  ws.Status.ModeFlag.clear();
+}
+
+void GetCompareFileHeading(eventfile::EventWorkspace& ws, const std::string& compareFileName,
+                           const StringTable& strings, const DateLocale& dates) {
+  const eventfile::CompareEvent& ev = ws.Compare;
+  std::string& shortName = ws.Status.ModeFlag;
+  shortName = ShortFileName(compareFileName);
+  const CivilDate date =
+      DateSerial(Field(eventfile::YearWithCentury(ev.EventYear2)), Field(ev.EventMonth2), Field(ev.EventDay2));
+  const int16_t minute = Field(ev.EventMinute2);
+  const char* const gap = "  ";
+  ws.Status.TextBuffer = strings.Text(kTextFile) + ": " + UCase(shortName) + gap +
+                         strings.Text(kTextEvent) + ": " + Cp1252ToUtf8(ev.EventNumber2) + gap +
+                         strings.Text(kTextDate) + ": " + ShortDate(date, dates) + gap + strings.Text(kTextTime) +
+                         ": " + Cp1252ToUtf8(ev.EventHour2) + ":" + FormatNumber(minute, "00");
   ws.Status.ModeFlag.clear();
 }
 

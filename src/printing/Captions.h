@@ -21,6 +21,19 @@ void GetFilterText(eventfile::EventWorkspace& ws, const StringTable& strings);
 // ModeFlag as scratch and leaves it empty.
 void GetFileHeading(eventfile::EventWorkspace& ws, const StringTable& strings, const DateLocale& dates = {});
 
+// A file name as the headings print it: without its 4-character extension
+// when shorter than 16 characters, else its first 5 characters, "..." and
+// the 3 before the extension; error 5 below 4 characters.
+std::string ShortFileName(const std::string& name);
+
+// The second event's line of a comparison page, its items two blanks apart:
+// "File: 0001BN  Event: 002  Date: 3/12/2003  Time: 14:05", from
+// `compareFileName` (the picked file's name) and the second event's header;
+// a year without its century takes the readers' pivot. Uses ModeFlag as
+// scratch and leaves it empty.
+void GetCompareFileHeading(eventfile::EventWorkspace& ws, const std::string& compareFileName,
+                           const StringTable& strings, const DateLocale& dates = {});
+
 // "Acoustic Trigger: 120 dB     Seismic Trigger: 0.05in/s 1.27mm/s     Serial Number: 1234"
 void GetTriggerHeading(eventfile::EventWorkspace& ws, const StringTable& strings, const NumberLocale& numbers = {});
 

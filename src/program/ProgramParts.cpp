@@ -3,9 +3,11 @@
 #include "analysisoutput/OutputCommands.h"
 #include "bargraph/BarReports.h"
 #include "batch/BatchWindows.h"
+#include "comparison/InstallComparisonViews.h"
 #include "convertedviews/ConvertedViews.h"
 #include "criteria/InstallCriteria.h"
 #include "mainwindow/MainForm.h"
+#include "reports/ComparePages.h"
 #include "reports/ConvertPages.h"
 #include "reports/EventPages.h"
 #include "reports/ReportLogo.h"
@@ -28,6 +30,7 @@ std::shared_ptr<reports::EventPages> InstallProgramParts(shell::Workspace& ws, s
   const auto derived = std::make_shared<reports::ConvertPages>(ws);
   reports::RegisterConvertedPages(ws.printing.Catalog, derived);
   reports::RegisterPonderationPage(ws.printing.Catalog, derived);
+  reports::RegisterComparePages(ws.printing.Catalog, std::make_shared<reports::ComparePages>(ws));
   criteria::RegisterCriteriaEditor(ws);
   if (main) {
     main->paintLogo = [&ws] { reports::PaintLogo(ws); };
@@ -36,6 +39,7 @@ std::shared_ptr<reports::EventPages> InstallProgramParts(shell::Workspace& ws, s
     analysisoutput::InstallOutputCommands(main->Views());
     spectrumviews::InstallSpectrumViews(main->Views());
     waveviews::InstallWaveViews(main->Views());
+    comparison::InstallComparisonViews(main->Views());
     convertedviews::InstallConvertedViews(main->Views());
     criteria::InstallCriteriaList(main->Views());
     // The batch windows' commands, now that their windows are there.

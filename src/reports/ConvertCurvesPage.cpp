@@ -154,7 +154,7 @@ void ConvertPages::DrawConvertCriterionSet(int N, int channel, const graphs::Log
   // neighbours straight.
   const graphs::ConvertedWalk walk =
       graphs::WalkConvertedCurve(store.CurveSet(N, ws_.CriterionIndex), g.lowFreq, g.highFreq, axis);
-  CurveRecord record{channel, N, std::nullopt, {}};
+  CurveRecord record{1, channel, N, std::nullopt, {}};
   if (walk.hasFirst) {
     // The first row is set where it lies, in the style in force, even
     // outside the band.

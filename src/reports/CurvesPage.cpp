@@ -39,11 +39,12 @@ void EventPages::CentredTitle(const QString& text, double centre) {
 }
 
 void EventPages::LogLogAxes(const graphs::LogLogGraph& g, const QString& frequencyTitle,
-                            const graphs::VelocityLabelPatterns& patterns) {
+                            const graphs::VelocityLabelPatterns& patterns, std::optional<double> captionBottom) {
   platform::OutputDevice& d = Device();
   const platform::PageSetup& page = ws_.settings.Page;
   Buffer(frequencyTitle);
-  DrawLogFrequencyFrame(d, g, d.ScaleHeight() - page.MarginBottom, frequencyTitle, frequencyTitle);
+  DrawLogFrequencyFrame(d, g, captionBottom.value_or(d.ScaleHeight() - page.MarginBottom), frequencyTitle,
+                        frequencyTitle);
   // The velocity labels, right-aligned on the frame: in/s above each decade
   // line, mm/s below it.
   const double tick = d.TextWidth(u"A");
@@ -103,7 +104,7 @@ void EventPages::CurvesPage() {
       graphs::LogLogGraph graph =
           LogLogPlace(slotLeft, slotWidth, graphTop, settings.CurvesLowFreq, settings.CurvesHighFreq, range);
       KeepSlot(channel, slotLeft, graph.GraphLeft, graph.GraphWidth, graph.GraphTop, graph.GraphBottom);
-      DrawCurvesGraph(channel, graph, store);
+      DrawCurvesGraph(channel, graph, store, ws_.CompareMode != 0 ? std::vector<int>{1, 2} : std::vector<int>{1});
       // The caption over the graph, in both units whatever the axis's.
       d.SetForeColor(ChannelColor(channel, 1));
       d.SetFontBold(true);
@@ -121,12 +122,13 @@ void EventPages::CurvesPage() {
   platform::SetBusyPointer(false);
 }
 
-void EventPages::DrawCurvesGraph(int GraphChannel, graphs::LogLogGraph& graph, const graphs::CriteriaStore& store) {
+void EventPages::DrawCurvesGraph(int GraphChannel, graphs::LogLogGraph& graph, const graphs::CriteriaStore& store,
+                                 const std::vector<int>& events, std::optional<double> captionBottom) {
   platform::OutputDevice& d = Device();
   d.SetForeColor(0);
   d.SetDrawWidth(1);
-  LogLogAxes(graph, Text(kTextFrequency) + QStringLiteral(" (Hz)"), graphs::kCurvesPageLabels);
-  for (int k = 1; k <= 3; ++k) PrintCriterionCurve(k, GraphChannel, graph, store);
+  LogLogAxes(graph, Text(kTextFrequency) + QStringLiteral(" (Hz)"), graphs::kCurvesPageLabels, captionBottom);
+  for (int k = 1; k <= 3; ++k) PrintCriterionCurve(k, GraphChannel, events.front(), graph, store);
 
   // The half cycles, centred "x" marks, not clipped to the frame.
   const analysis::AnalysisResult& result = ws_.analysis;
@@ -148,18 +150,22 @@ void EventPages::DrawCurvesGraph(int GraphChannel, graphs::LogLogGraph& graph, c
     }
     graphValues_.marked.push_back(std::move(record));
   };
-  marks(1, result.CurvePeaks, result.AnalysisData);
-  if (ws_.CompareMode != 0) marks(2, result.AuxAnalysisData, result.CompareData);
+  for (const int event : events) {
+    if (event == 1)
+      marks(1, result.CurvePeaks, result.AnalysisData);
+    else
+      marks(2, result.AuxAnalysisData, result.CompareData);
+  }
   d.SetDrawWidth(1);
   d.SetForeColor(0);
 }
 
-void EventPages::PrintCriterionCurve(int k, int GraphChannel, const graphs::LogLogGraph& graph,
+void EventPages::PrintCriterionCurve(int k, int GraphChannel, int event, const graphs::LogLogGraph& graph,
                                      const graphs::CriteriaStore& store) {
   platform::OutputDevice& d = Device();
   const graphs::CurveWalk walk =
       graphs::WalkCurve(store.CurveSet(k, ws_.CriterionIndex), graph.lowFreq, graph.highFreq);
-  CurveRecord record{GraphChannel, k, std::nullopt, {}};
+  CurveRecord record{event, GraphChannel, k, std::nullopt, {}};
   auto point = [&](float f, float a) {
     return QPointF(graph.X(f), graph.Y(graphs::LeadingVelocity(a, graph.range)));
   };

@@ -81,6 +81,7 @@ struct GraphSlotRecord {
   double GraphWidth = 0;
   double GraphTop = 0;
   double GraphBottom = 0;
+  int event = 1;  // on a comparison page, the event of the graph's row
 };
 // The divisor a spectrum curve was drawn with (event 1 the current one, 2
 // the compared one).
@@ -102,6 +103,7 @@ struct CurvePointRecord {
   bool visible = false;
 };
 struct CurveRecord {
+  int event = 1;  // the event whose graph drew it
   int channel = 0;
   int set = 0;
   std::optional<QPointF> first;
@@ -151,6 +153,15 @@ class EventPages {
   const StandardPageValues& Values() const { return values_; }
   const GraphPageValues& GraphValues() const { return graphValues_; }
 
+  // One velocity/frequency graph: the log-log axes (the frequency title's
+  // bottom on `captionBottom`, else on the bottom margin), the criterion's
+  // three limit curves and the half-cycle marks of `events` (1 the loaded
+  // event, 2 the compared one) in the current font, kept in GraphValues()
+  // after what a page or ClearGraphValues() left there.
+  void DrawCurvesGraph(int GraphChannel, graphs::LogLogGraph& graph, const graphs::CriteriaStore& store,
+                       const std::vector<int>& events, std::optional<double> captionBottom = {});
+  void ClearGraphValues() { graphValues_ = GraphPageValues{}; }
+
  private:
   void StandardPage(int16_t headingOnly);
   void HeadingBlock();
@@ -184,8 +195,7 @@ class EventPages {
   void SpectrumPage();
   void DrawSpectrumGraph(int GraphChannel, double SlotLeft, double SlotWidth, double GraphTop);
   void CurvesPage();
-  void DrawCurvesGraph(int GraphChannel, graphs::LogLogGraph& graph, const graphs::CriteriaStore& store);
-  void PrintCriterionCurve(int k, int GraphChannel, const graphs::LogLogGraph& graph,
+  void PrintCriterionCurve(int k, int GraphChannel, int event, const graphs::LogLogGraph& graph,
                            const graphs::CriteriaStore& store);
   void ResponsePage();
   void DrawResponseGraph(int c, graphs::LogLogGraph& graph);
@@ -193,7 +203,7 @@ class EventPages {
   // and ticks of a log-log graph; the frequency title's text is kept in
   // TextBuffer.
   void LogLogAxes(const graphs::LogLogGraph& graph, const QString& frequencyTitle,
-                  const graphs::VelocityLabelPatterns& patterns);
+                  const graphs::VelocityLabelPatterns& patterns, std::optional<double> captionBottom = {});
   // `text` centred on `centre` at the current line, kept in TextBuffer.
   void CentredTitle(const QString& text, double centre);
   // The place of the next log-log graph in its slot, in the current font.

@@ -152,7 +152,7 @@ void EventPages::DrawSpectrumGraph(int GraphChannel, double SlotLeft, double Slo
 
 void EventPages::KeepSlot(int channel, double slotLeft, double graphLeft, double graphWidth, double graphTop,
                           double graphBottom) {
-  graphValues_.slotRecords.push_back({channel, slotLeft, graphLeft, graphWidth, graphTop, graphBottom});
+  graphValues_.slotRecords.push_back({channel, slotLeft, graphLeft, graphWidth, graphTop, graphBottom, 1});
 }
 
 }  // namespace quorvane::reports

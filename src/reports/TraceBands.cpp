@@ -1,5 +1,6 @@
 #include "reports/TraceBands.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/Checked.h"
@@ -90,11 +91,12 @@ double PointY(const TraceStyle& style, double s) {
 }  // namespace
 
 void DrawTrace(platform::OutputDevice& d, const TraceMapping& map, const TraceStyle& style,
-               const std::function<double(int32_t)>& sample) {
+               const std::function<double(int32_t)>& sample, int32_t last) {
   d.SetForeColor(style.color);
   d.SetCurrentX(map.MarginLeft);
   d.SetCurrentY(style.zero - style.perCount * sample(map.LeftSample));
-  for (int32_t k = map.LeftSample; k <= map.RightSample; ++k) d.LineTo(map.X(k), PointY(style, sample(k)), style.color);
+  const int32_t end = std::min(map.RightSample, last);
+  for (int32_t k = map.LeftSample; k <= end; ++k) d.LineTo(map.X(k), PointY(style, sample(k)), style.color);
 }
 
 void DrawOverlayTrace(platform::OutputDevice& d, const TraceMapping& map, const TraceStyle& style,

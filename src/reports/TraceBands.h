@@ -86,11 +86,12 @@ struct TraceStyle {
   bool clip = true;          // false: every point at its own height, into the neighbouring bands
 };
 // `sample(k)` gives sample k of the trace; the start point is sample
-// LeftSample itself. With `offset` (an overlay) sample k + offset is drawn
+// LeftSample itself, and the trace ends at sample `last` when that comes
+// before RightSample. With `offset` (an overlay) sample k + offset is drawn
 // at x(k), and nothing where k + offset is outside 1..`bound`; when the
 // start sample is not held the trace starts at its first drawn point.
 void DrawTrace(platform::OutputDevice& d, const TraceMapping& map, const TraceStyle& style,
-               const std::function<double(int32_t)>& sample);
+               const std::function<double(int32_t)>& sample, int32_t last = INT32_MAX);
 void DrawOverlayTrace(platform::OutputDevice& d, const TraceMapping& map, const TraceStyle& style,
                       const std::function<double(int32_t)>& sample, int32_t offset, int32_t bound);
 

@@ -96,6 +96,11 @@ struct Workspace {
   // and the shift in samples of the second event against the first.
   int16_t CompareMode = 0;
   int16_t CompareOffset = 0;
+  // The upper-cased file name of the second event picked, empty when none;
+  // and the folder the picker lists, ending in a separator. Both last the
+  // program run.
+  QString CompareFileName;
+  QString ComparePath;
   // Minus the number of traces, panes or channel columns of the last
   // drawing: the analysis window's wave plot and graphs, the bar-graph
   // window and the report pages all keep it here. The bottom of the wave

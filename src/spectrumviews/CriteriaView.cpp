@@ -67,27 +67,6 @@ void ReportMissing(Standardwave& w, int index) {
   ShowCriterionMissing(w, index);
 }
 
-// The criteria of `indexes` (and the curves of the first when asked), with
-// the failures reported once.
-CriteriaRead ReadAndReport(Standardwave& w, const std::vector<int>& indexes, bool withCurves) {
-  const QString path = CriteriaDatabasePath(w.Ws());
-  CriteriaRead read = ReadCriteria(path, indexes, withCurves);
-  ViewMemory& memory = ViewMemory::Of(w);
-  if (!read.readable) {
-    ReportUnreadable(w, path);
-    return read;
-  }
-  memory.reportedUnreadable = false;
-  for (size_t k = 0; k < indexes.size(); ++k) {
-    if (read.rows[k]) {
-      if (memory.reportedMissingIndex == indexes[k]) memory.reportedMissingIndex.reset();
-    } else {
-      ReportMissing(w, indexes[k]);
-    }
-  }
-  return read;
-}
-
 // The analysis window from the time boxes; a box without a number keeps
 // the window of the last redraw.
 void WindowFromBoxes(Standardwave& w) {
@@ -107,6 +86,25 @@ void ShowControls(Standardwave& w) {
 }
 
 }  // namespace
+
+CriteriaRead ReadCriteriaReported(Standardwave& w, const std::vector<int>& indexes, bool withCurves) {
+  const QString path = CriteriaDatabasePath(w.Ws());
+  CriteriaRead read = ReadCriteria(path, indexes, withCurves);
+  ViewMemory& memory = ViewMemory::Of(w);
+  if (!read.readable) {
+    ReportUnreadable(w, path);
+    return read;
+  }
+  memory.reportedUnreadable = false;
+  for (size_t k = 0; k < indexes.size(); ++k) {
+    if (read.rows[k]) {
+      if (memory.reportedMissingIndex == indexes[k]) memory.reportedMissingIndex.reset();
+    } else {
+      ReportMissing(w, indexes[k]);
+    }
+  }
+  return read;
+}
 
 void LayOutCriteriaOptions(Standardwave& w) {
   shell::Workspace& ws = w.Ws();
@@ -191,30 +189,6 @@ void RunCurvesCommand(Standardwave& w, bool withComparison) {
   w.SetCommandEnabled(QStringLiteral("Command_List"), true);
 }
 
-// The points of channel `ch` inside the panel: each half cycle above the
-// range's low end and strictly inside the band, as an "x" centred on it.
-std::vector<int> DrawPoints(platform::OutputDevice& d, const LogPanel& panel, const analysis::AnalysisResult& r,
-                            int ch) {
-  std::vector<int> marked;
-  const auto& peaks = r.CurvePeaks;
-  const auto& freqs = r.AnalysisData;
-  if (!peaks.Inside(ch, peaks.ColFirst()) || !freqs.Inside(ch, freqs.ColFirst())) return marked;
-  const graphs::LogLogGraph& g = panel.graph;
-  const double halfWidth = d.TextWidth(u"x") / 2;
-  const double halfHeight = std::abs(d.TextHeight(u"x")) / 2;
-  for (int i = std::max(1, peaks.ColFirst()); i <= peaks.ColLast(); ++i) {
-    if (!freqs.Inside(ch, i)) break;
-    float v = 0;
-    const float f = freqs(ch, i);
-    if (!graphs::MarkedVelocity(peaks(ch, i), f, g.range, panel.wholeLow, panel.wholeHigh, v)) continue;
-    d.SetCurrentX(g.X(f) - halfWidth);
-    d.SetCurrentY(g.Y(v) + halfHeight);
-    d.Print(QStringLiteral("x"));
-    marked.push_back(i);
-  }
-  return marked;
-}
-
 void SetBandFromCriterion(Standardwave& w, const graphs::CriterionRow& row) {
   BandControls(w).Put(row.StartFrequency, row.EndFrequency);
 }
@@ -232,16 +206,20 @@ void Command_Curves_Click(Standardwave& w) { RunCurvesCommand(w, true); }
 void Menu_Analyses_Curves_Click(Standardwave& w) { RunCurvesCommand(w, false); }
 
 void Do_Curves(Standardwave& w) {
-  shell::Workspace& ws = w.Ws();
-  auto& a = ws.settings.Analysis;
-  const auto& vf = ws.settings.Startup.VFIndex;
-
   // The points first: a refusal leaves the view as it was.
   if (!LoadPoints(w)) return;
 
+  SetUpCriteriaOptions(w);
+  aw::EnterView(w, aw::ptCurves);
+}
+
+void SetUpCriteriaOptions(Standardwave& w) {
+  shell::Workspace& ws = w.Ws();
+  auto& a = ws.settings.Analysis;
+  const auto& vf = ws.settings.Startup.VFIndex;
   LayOutCriteriaOptions(w);
   const std::vector<int> active = ActiveCriteria(vf);
-  ShowCriterionOptions(w, active.empty() ? CriteriaRead{} : ReadAndReport(w, active, false));
+  ShowCriterionOptions(w, active.empty() ? CriteriaRead{} : ReadCriteriaReported(w, active, false));
 
   // The band last drawn, not the criterion's own.
   BandControls band(w);
@@ -252,7 +230,6 @@ void Do_Curves(Standardwave& w) {
   ShowControls(w);
   aw::SplitPictures(w);
   ws.events.Status.ModeFlag.clear();
-  aw::EnterView(w, aw::ptCurves);
 }
 
 void DrawCurves(Standardwave& w) {
@@ -279,7 +256,7 @@ void DrawCurves(Standardwave& w) {
   d.Cls();
   d.SetForeColor(0);
   const int index = ws.CriterionIndex;
-  const CriteriaRead read = ReadAndReport(w, {index}, true);
+  const CriteriaRead read = ReadCriteriaReported(w, {index}, true);
   const std::optional<graphs::CriterionRow> row = read.rows.empty() ? std::nullopt : read.rows.front();
   d.SetFont(platform::FontSpec{QStringLiteral("Small Fonts"), 7});
 
@@ -325,7 +302,7 @@ void DrawCurves(Standardwave& w) {
     if (row && HasBandWidth(panel))
       for (const auto& set : read.sets) DrawLimitCurve(d, panel, set);
     d.SetForeColor(PanelChannelColor(ws, ch));
-    std::vector<int> points = DrawPoints(d, panel, ws.analysis, ch);
+    std::vector<int> points = DrawHalfCycleMarks(d, panel, ws.analysis.AnalysisData, ws.analysis.CurvePeaks, ch);
     auto& channelMarks = marked[static_cast<size_t>(ch - 1)];
     if (channelMarks.empty()) channelMarks = std::move(points);
     d.SetForeColor(0);
@@ -362,7 +339,7 @@ void ChooseCriterion(Standardwave& w, int i) {
   shell::Workspace& ws = w.Ws();
   ws.SelectedCriterion = static_cast<int16_t>(i);
   ws.CriterionIndex = ws.settings.Startup.VFIndex[static_cast<size_t>(i)];
-  const CriteriaRead read = ReadAndReport(w, {ws.CriterionIndex}, false);
+  const CriteriaRead read = ReadCriteriaReported(w, {ws.CriterionIndex}, false);
   if (!read.rows.empty() && read.rows.front()) SetBandFromCriterion(w, *read.rows.front());
   DrawCurves(w);
 }

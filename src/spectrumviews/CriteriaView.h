@@ -41,6 +41,21 @@ void ShowResponseData(analysiswindow::Standardwave& w, float X, float Y);
 void ChooseCriterion(analysiswindow::Standardwave& w, int i);
 void ChooseUnits(analysiswindow::Standardwave& w, int i);
 
+// The criteria views' set-up once their points are computed: the option
+// frames relabelled for the criterion slots and the units, each slot's
+// option captioned with its criterion ("Not Activated" and disabled for a
+// slot without one), the slot shown selected (SelectedCriterion, the first
+// activated one when the selected one is not) and its criterion in
+// CriterionIndex, the band bars over 1..25 and 50..250 Hz on the band last
+// drawn (CurvesLowFreq, CurvesHighFreq), the view's controls shown and the
+// two pictures split. ModeFlag is emptied.
+void SetUpCriteriaOptions(analysiswindow::Standardwave& w);
+
+// The "Titles" rows of `indexes` (and the curves of the first when asked)
+// from the criteria database; an unreadable database and a missing row are
+// reported once per window (again only after a good read in between).
+CriteriaRead ReadCriteriaReported(analysiswindow::Standardwave& w, const std::vector<int>& indexes, bool withCurves);
+
 // The slot the criteria views show: `selected` when it is activated, else
 // the first activated slot; `selected` when none is.
 int16_t ShownSlot(const std::array<int16_t, 3>& vfIndex, int16_t selected);

@@ -228,6 +228,27 @@ void DrawPanelFrame(platform::OutputDevice& d, const LogPanel& panel, const QStr
   }
 }
 
+std::vector<int> DrawHalfCycleMarks(platform::OutputDevice& d, const LogPanel& panel,
+                                    const analysis::Grid<float>& frequencies, const analysis::Grid<float>& peaks,
+                                    int ch) {
+  std::vector<int> marked;
+  if (!peaks.Inside(ch, peaks.ColFirst()) || !frequencies.Inside(ch, frequencies.ColFirst())) return marked;
+  const graphs::LogLogGraph& g = panel.graph;
+  const double halfWidth = d.TextWidth(u"x") / 2;
+  const double halfHeight = std::abs(d.TextHeight(u"x")) / 2;
+  for (int i = std::max(1, peaks.ColFirst()); i <= peaks.ColLast(); ++i) {
+    if (!frequencies.Inside(ch, i)) break;
+    float v = 0;
+    const float f = frequencies(ch, i);
+    if (!graphs::MarkedVelocity(peaks(ch, i), f, g.range, panel.wholeLow, panel.wholeHigh, v)) continue;
+    d.SetCurrentX(g.X(f) - halfWidth);
+    d.SetCurrentY(g.Y(v) + halfHeight);
+    d.Print(QStringLiteral("x"));
+    marked.push_back(i);
+  }
+  return marked;
+}
+
 void DrawLimitCurve(platform::OutputDevice& d, const LogPanel& panel, const std::vector<graphs::CriterionPoint>& points) {
   const graphs::CurveWalk walk = graphs::WalkCurve(points, panel.wholeLow, panel.wholeHigh);
   if (!walk.hasFirst) return;

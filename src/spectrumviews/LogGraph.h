@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <array>
+#include "analysis/Grid.h"
 #include "analysiswindow/ColumnGraphs.h"
 #include "graphs/CriteriaStore.h"
 #include "graphs/LogLogGraph.h"
@@ -163,6 +164,13 @@ void DrawPanelFrame(platform::OutputDevice& d, const LogPanel& panel, const QStr
 void DrawPanelFrame(platform::OutputDevice& d, const LogPanel& panel, const QString& frequencyTitle,
                     const graphs::VelocityLabelPatterns& patterns, const PanelFrameStyle& style = {});
 
+// The half cycles of channel `ch` (1..3) as "x" marks centred on their
+// points: each above the range's low end and strictly inside the band (no
+// test against the top), from slot 1 of `frequencies` (Hz) and `peaks`
+// (hundredths of in/s), in the device's colour. Gives the slots marked.
+std::vector<int> DrawHalfCycleMarks(platform::OutputDevice& d, const LogPanel& panel,
+                                    const analysis::Grid<float>& frequencies, const analysis::Grid<float>& peaks,
+                                    int ch);
 // A curve in panel coordinates: a dot at its first point, then from the pen
 // a line to each visible point and a move to each other one.
 struct PanelStep {

@@ -53,10 +53,18 @@ void FrequencyAxis(platform::OutputDevice& d, const SpectrumGraphInput& in) {
   d.Print(in.axisTitle);
 }
 
-// The reference the graph of channel c is scaled to.
-float ReferenceOf(const SpectrumGraphInput& in, int c) {
-  return static_cast<float>(graphs::SpectrumDivisor(!in.scaled, c, in.peaks[static_cast<size_t>(c)], in.reference, false));
+// One event's spectra of a graph: the first event's from the input.
+SpectrumSeries FirstSeries(const SpectrumGraphInput& in) {
+  return {in.data, in.firstDataChannel, in.peaks, in.peakFreqs, in.colors, in.fftSize, in.sampleRate};
 }
+
+// The reference the graph of channel c is scaled to: the series' own peak
+// or the common seismic reference R.
+float ReferenceOf(const SpectrumGraphInput& in, const SpectrumSeries& series, int c) {
+  return static_cast<float>(
+      graphs::SpectrumDivisor(!in.scaled, c, series.peaks[static_cast<size_t>(c)], in.reference, false));
+}
+float ReferenceOf(const SpectrumGraphInput& in, int c) { return ReferenceOf(in, FirstSeries(in), c); }
 
 void ValueAxis(platform::OutputDevice& d, const SpectrumGraphInput& in, int c) {
   d.Line(0, 0, 0, 1);
@@ -81,19 +89,19 @@ void ValueAxis(platform::OutputDevice& d, const SpectrumGraphInput& in, int c) {
   for (int k = 1; k <= 5; ++k) d.Line(0, 0.2 * k, tick, 0.2 * k);
 }
 
-void Curve(platform::OutputDevice& d, const SpectrumGraphInput& in, int c) {
-  const float ref = ReferenceOf(in, c);
-  if (!(ref > 0) || in.band.high == in.band.low || !in.data || in.sampleRate == 0) return;
-  d.SetForeColor(in.colors[static_cast<size_t>(c)]);
+void Curve(platform::OutputDevice& d, const SpectrumGraphInput& in, const SpectrumSeries& series, int c) {
+  const float ref = ReferenceOf(in, series, c);
+  if (!(ref > 0) || in.band.high == in.band.low || !series.data || series.sampleRate == 0) return;
+  d.SetForeColor(series.colors[static_cast<size_t>(c)]);
   const graphs::SpectrumAxis axis = AxisOf(in);
   // Bins per hertz unrounded in single precision, as the bins were laid out.
-  const float b = static_cast<float>(in.fftSize) / static_cast<float>(in.sampleRate);
+  const float b = static_cast<float>(series.fftSize) / static_cast<float>(series.sampleRate);
   const int32_t first = axis.FirstBin(b);
   const int32_t last = axis.LastBin(b);
   d.PSet(0, 0);
   d.SetDrawStyle(0);
-  const analysis::Grid<float>& data = *in.data;
-  const int row = c - in.firstDataChannel;
+  const analysis::Grid<float>& data = *series.data;
+  const int row = c - series.firstDataChannel;
   const double low = axis.Start(), high = axis.High();
   const double W = high - low;
   const double logLow = in.linear ? 0 : std::log10(low);
@@ -115,7 +123,16 @@ void ChannelGraph(platform::OutputDevice& d, const SpectrumGraphInput& in, int c
   d.SetCurrentX((1 - d.TextWidth(in.captions[k])) / 2);
   d.SetCurrentY(kCaptionY);
   d.Print(in.captions[k]);
-  if (in.alwaysPeakLine || in.peakFreqs[k] > 0) {
+  if (in.second) {
+    // Both events' frequencies, each in its colour; centred without the
+    // line's last " Hz".
+    const QString first = shell::ScreenFormat(in.peakFreqs[k], "0.00") + QStringLiteral(" Hz   ");
+    const QString second = shell::ScreenFormat(in.second->peakFreqs[k], "0.00");
+    d.SetCurrentX((1 - d.TextWidth(first + second)) / 2);
+    d.Print(first, platform::PrintEnd::Stay);
+    d.SetForeColor(in.second->colors[k]);
+    d.Print(second + QStringLiteral(" Hz"));
+  } else if (in.alwaysPeakLine || in.peakFreqs[k] > 0) {
     const QString line = shell::ScreenFormat(in.peakFreqs[k], "0.00") + QStringLiteral(" Hz");
     d.SetCurrentX((1 - d.TextWidth(line)) / 2);
     d.Print(line);
@@ -123,7 +140,8 @@ void ChannelGraph(platform::OutputDevice& d, const SpectrumGraphInput& in, int c
   d.SetForeColor(0);
   FrequencyAxis(d, in);
   ValueAxis(d, in, c);
-  Curve(d, in, c);
+  Curve(d, in, FirstSeries(in), c);
+  if (in.second) Curve(d, in, *in.second, c);
   d.SetForeColor(0);
   if (in.yield) in.yield();
 }

@@ -22,6 +22,17 @@
 
 namespace quorvane::spectrumviews {
 
+// A second event's spectra, drawn over the first event's in each graph.
+struct SpectrumSeries {
+  const analysis::Grid<float>* data = nullptr;  // bins 0..N/2 of channels firstDataChannel..3
+  int firstDataChannel = 0;
+  std::array<float, 4> peaks{};
+  std::array<float, 4> peakFreqs{};
+  std::array<int32_t, 4> colors{};
+  int32_t fftSize = 0;
+  int sampleRate = 0;
+};
+
 // What one drawing of the graph shows.
 struct SpectrumGraphInput {
   QString title;      // above the graphs
@@ -47,6 +58,12 @@ struct SpectrumGraphInput {
   int sampleRate = 0;
   // The peak-frequency line is printed also for a frequency of 0.
   bool alwaysPeakLine = false;
+  // With a second event: its curve after the first's in every graph (its
+  // own peak on a "Scaled" axis and in the acoustic graph, the first
+  // event's reference otherwise), and the peak line giving both events'
+  // frequencies in their colours, centred as if it ended with the second
+  // frequency.
+  const SpectrumSeries* second = nullptr;
   // The "Relative" top label is centred by its own width (R squared for a
   // power spectrum), not by the width of R.
   bool centreShownTopLabel = false;

@@ -42,6 +42,8 @@ class OutputCommandsTest : public WindowTest {
     c.PrintFFT = analysisPage("PrintFFT");
     c.PrintResponseWave = analysisPage("PrintResponseWave");
     c.PrintCompareFFT = analysisPage("PrintCompareFFT");
+    c.PrintCompareWaves = analysisPage("PrintCompareWaves");
+    c.PrintCompareCurves = analysisPage("PrintCompareCurves");
     c.PrintPonderation = analysisPage("PrintPonderation");
   }
   QStringList TakeCalls() {
@@ -112,6 +114,7 @@ TEST_F(OutputCommandsTest, PrintDrawsTheModesPagesOncePerCopyEachItsOwnJob) {
       {0, {"PrintStandard(0)"}},
       {1, {"PrintStandard(1)", "PrintFFT"}},
       {51, {"PrintStandard(1)", "PrintResponseWave"}},
+      {60, {"PrintCompareWaves"}},
       {61, {"PrintCompareFFT"}},
       {10, {"PrintPonderation"}},
   };
@@ -137,6 +140,22 @@ TEST_F(OutputCommandsTest, PrintDrawsTheModesPagesOncePerCopyEachItsOwnJob) {
   EXPECT_TRUE(TakeCalls().isEmpty());
   EXPECT_EQ(printers->Commands().size(), commands);
   for (const auto& e : sink->Log()) EXPECT_NE(e.kind, "message");
+}
+
+TEST_F(OutputCommandsTest, ComparedCurvesInSeparatePanesPrintTheBandOfTheBoxes) {
+  analysiswindow::Standardwave& w = Open();
+  ws.ProcessType = 62;
+  ws.CompareMode = 0;
+  ws.settings.Analysis.CurvesLowFreq = 1;
+  ws.settings.Analysis.CurvesHighFreq = 100;
+  w.LowHz->setText("3");
+  w.UpHz->setText("150");
+  TakeCalls();
+  sink->Queue("text:copies=1");
+  PrintAnalysis(w);
+  EXPECT_EQ(TakeCalls(), QStringList{"PrintCompareCurves"});
+  EXPECT_EQ(ws.settings.Analysis.CurvesLowFreq, 3);
+  EXPECT_EQ(ws.settings.Analysis.CurvesHighFreq, 150);
 }
 
 TEST_F(OutputCommandsTest, TheWeightedVelocityPrintsAndPreviewsOnlyOnceItsPageIsThere) {

@@ -63,6 +63,9 @@ TEST(OutputDispatch, ComparedCurvesPrintWhatThePreviewShows) {
   EXPECT_EQ(OutputDispatch(61)->preview, "FFT");
   EXPECT_EQ(OutputDispatch(61)->print->pages, std::vector<std::string>{"PrintCompareFFT"});
   EXPECT_EQ(OutputDispatch(10)->print->statusFixed, "Ponderation");
+  // Mode 60 prints the wave-form comparison alone, as the preview shows it.
+  EXPECT_EQ(OutputDispatch(60)->print->statusText, 1608);
+  EXPECT_EQ(OutputDispatch(60)->print->pages, std::vector<std::string>{"PrintCompareWaves"});
 }
 
 }  // namespace

@@ -171,6 +171,11 @@ TEST_F(HeadingBlock, TheComparisonAddsTheSecondEventInItsOwnScale) {
   int noPeak = 0;
   for (const auto& t : texts) noPeak += t.text == "<100 dB" ? 1 : 0;
   EXPECT_EQ(noPeak, 1);
+  // A text header's year comes without its century: the readers' pivot.
+  for (const auto& [written, shown] : {std::pair{"3", "Date: 6/1/2003"}, std::pair{"99", "Date: 6/1/1999"}}) {
+    cmp.EventYear2 = written;
+    EXPECT_NE(Item(Draw(), QString::fromUtf8(shown)), nullptr) << written;
+  }
 }
 
 TEST_F(HeadingBlock, TheBoxesShowAndEditTheHeadingLines) {

@@ -272,11 +272,8 @@ TEST_F(BarWindowTest, TimeBoxesCheckTheirWindow) {
   Type(w.LeftTime, "800");
   w.LeftTime->Leave();
   EXPECT_EQ(w.LeftTime->text(), "0");
-  // The box that was refused does not refuse the next box its check for
-  // ever: the next leave of either goes unchecked once, then checks again.
+  // After a refusal the user's next entry is checked and applied at once.
   Type(w.RightTime, "5");
-  w.RightTime->Leave();
-  EXPECT_EQ(ws.events.Current.RightSample, 700);
   w.RightTime->Leave();
   EXPECT_EQ(ws.events.Current.RightSample, 5);
 }

@@ -60,12 +60,12 @@ TEST_F(SecondEvent, FullBinaryReadLeavesTheCurrentEventAlone) {
   EXPECT_EQ(c.SerialNumber2, "5000");
   EXPECT_EQ(c.SampleBound2, 1586);
   EXPECT_EQ(c.EventData2.Bound(), 1586);
-  // Shared fields.
-  EXPECT_EQ(ws.Current.AcousticTrigger, 126);
-  EXPECT_EQ(ws.Current.AcousticRange, 2);
-  EXPECT_EQ(ws.Current.HasComments, 1);
-  EXPECT_EQ(ws.Current.EventComments[0], "T0");
-  EXPECT_EQ(ws.Current.CalibrationDate, "02/02/2002");
+  // The second event's own acoustic and heading fields.
+  EXPECT_EQ(c.AcousticTrigger2, 126);
+  EXPECT_EQ(c.AcousticRange2, 2);
+  EXPECT_EQ(c.HasComments2, 1);
+  EXPECT_EQ(c.EventComments2[0], "T0");
+  EXPECT_EQ(c.CalibrationDate2, "02/02/2002");
   EXPECT_EQ(ws.Current.LeftSample, 0);
   EXPECT_EQ(ws.Current.RightSample, 1536);
   // What the second event must not touch.
@@ -77,9 +77,47 @@ TEST_F(SecondEvent, FullBinaryReadLeavesTheCurrentEventAlone) {
   EXPECT_TRUE(messages.empty());
 
   // A header-only read of the same file leaves the heading lines unchanged.
-  ws.Current.EventComments[0] = "mine";
+  ws.Compare.EventComments2[0] = "mine";
   Read2("CMP.DTB", kModeInformation);
-  EXPECT_EQ(ws.Current.EventComments[0], "mine");
+  EXPECT_EQ(ws.Compare.EventComments2[0], "mine");
+}
+
+// Whatever the layout and the read, the loaded event keeps its acoustic
+// trigger and range, heading flag, heading lines and calibration date.
+TEST_F(SecondEvent, NeverWritesTheLoadedEventsOwnFields) {
+  const std::string wave = std::string(15851, '0') + Block("E");
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {
+      {"K.DTB", Binary(kExampleHex, ZeroWave(1586) + "\r\n#CalDate02/02/2002\r\n#Comments" + Block("T"))},
+      {"K2.DTB", Binary(kExampleHex, ZeroWave(1586) + "xxxx" + Block("A") + "OKzz")},
+      {"K.DTA", "\"x\",\"y\",\"One\",\"\",\"Three\"\r\n#5\r\n" + std::string(kExampleHex) + "\r\n" + wave},
+      {"K.DTE", "#5\r\n" + std::string(kExampleHex) + "\r\n" + wave},
+  };
+  CurrentEvent& e = ws.Current;
+  e.AcousticTrigger = 119;
+  e.AcousticRange = 1;
+  e.AcousticDivisor = 1;
+  e.HasComments = 0;
+  e.EventComments = {"Quarry", "", "Shot 12", "", "", "north"};
+  e.CalibrationDate = "11/30/2001";
+  for (const auto& f : files) {
+    for (const char* mode : {kModeInformation, ""}) {
+      Read2(Write(f.name, f.bytes), mode);
+      SCOPED_TRACE(std::string(f.name) + " " + mode);
+      EXPECT_NE(ws.Status.TextBuffer, "F");
+      EXPECT_EQ(ws.Compare.AcousticTrigger2, 126);
+      EXPECT_EQ(e.AcousticTrigger, 119);
+      EXPECT_EQ(e.AcousticRange, 1);
+      EXPECT_EQ(e.AcousticDivisor, 1);
+      EXPECT_EQ(e.HasComments, 0);
+      EXPECT_EQ(e.EventComments, (std::array<std::string, 6>{"Quarry", "", "Shot 12", "", "", "north"}));
+      EXPECT_EQ(e.CalibrationDate, "11/30/2001");
+    }
+  }
+  EXPECT_EQ(ws.Compare.AcousticRange2, 2);
+  EXPECT_EQ(ws.Compare.HasComments2, 1);
 }
 
 TEST_F(SecondEvent, HeadingBlockEndsBeforeOkNearTheEnd) {
@@ -87,21 +125,21 @@ TEST_F(SecondEvent, HeadingBlockEndsBeforeOkNearTheEnd) {
   // "OK" at L-3 and L-2 (1-based), another at L-10: the one nearest the end wins.
   std::string tail = wave + "xxxx" + Block("A") + "OK" + "zz";
   Read2(Write("OK.DTB", Binary(kExampleHex, tail)));
-  EXPECT_EQ(ws.Current.EventComments[0], "  A0");
-  EXPECT_EQ(ws.Current.EventComments[5], "  A5");
+  EXPECT_EQ(ws.Compare.EventComments2[0], "  A0");
+  EXPECT_EQ(ws.Compare.EventComments2[5], "  A5");
   const std::string x = Block("B").substr(0, 233);
   std::string two = wave + "xxxx" + x + "OK" + "12345" + "OK" + "zz";
   Read2(Write("OK2.DTB", Binary(kExampleHex, two)));
-  EXPECT_EQ(ws.Current.EventComments[0], "  B0");
-  EXPECT_EQ(ws.Current.EventComments[5], x.substr(200) + "OK12345");
+  EXPECT_EQ(ws.Compare.EventComments2[0], "  B0");
+  EXPECT_EQ(ws.Compare.EventComments2[5], x.substr(200) + "OK12345");
   // Without "OK" in the last 20 characters: the 240 before the last one.
   std::string none = wave + Block("C") + "z";
   Read2(Write("NOOK.DTB", Binary(kExampleHex, none)));
-  EXPECT_EQ(ws.Current.EventComments[3], "  C3");
+  EXPECT_EQ(ws.Compare.EventComments2[3], "  C3");
   // A file part of 250 characters or less keeps the lines.
-  ws.Current.EventComments[1] = "kept";
+  ws.Compare.EventComments2[1] = "kept";
   Read2(Write("SHORT.DTB", Binary(WithLength(20), ZeroWave(20).substr(0, 40) + std::string(200, 'a'))));
-  EXPECT_EQ(ws.Current.EventComments[1], "kept");
+  EXPECT_EQ(ws.Compare.EventComments2[1], "kept");
 }
 
 TEST_F(SecondEvent, DifferentSampleRateIsRefused) {
@@ -138,12 +176,12 @@ TEST_F(SecondEvent, HexadecimalHeaderDifferences) {
   Read2(Write("H51.DTE", "#5\r\n" + WithLength(51) + "\r\n"), kModeInformation);
   EXPECT_EQ(ws.Compare.SampleBound2, 613);
 
-  // A full read of an "A" file, heading fields into the current event.
+  // A full read of an "A" file, heading fields into the second event.
   Read2(Write("F.DTA", "\"x\",\"y\",\"One\",\"\",\"Three\"\r\n#5\r\n" + std::string(kExampleHex) + "\r\n" +
                            std::string(15851, '0') + Block("E")));
   EXPECT_EQ(ws.Status.TextBuffer, "");
-  EXPECT_EQ(ws.Current.EventComments[0], "One");
-  EXPECT_EQ(ws.Current.EventComments[2], "Three");
+  EXPECT_EQ(ws.Compare.EventComments2[0], "One");
+  EXPECT_EQ(ws.Compare.EventComments2[2], "Three");
   EXPECT_EQ(ws.Compare.EventData2.Bound(), 1586);
   EXPECT_EQ(ws.BatchLog[0].BatchLogDate, "5/28/2003");
 }

@@ -400,9 +400,10 @@ TEST_F(Views, AStopPressedWhileAFileIsReadEndsThePageBeforeTheNext) {
   auto* cancel = form->findChild<QPushButton*>("Command_CancelLoad");
   int reads = 0;
   // A read shows 1 on the bar of its own range as it starts (the first
-  // file's read finds 1 there already).
+  // file's read finds 1 there already). Counting ends with the click: on a
+  // loaded machine the read in hand can show 1 again before it ends.
   QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
-    if (value == 1 && bar->maximum() > 24 && ++reads == 2) cancel->click();  // during the third file's read
+    if (reads < 2 && value == 1 && bar->maximum() > 24 && ++reads == 2) cancel->click();  // during the third file's read
   });
   form->Action("Menu_View_Thumbnails")->trigger();
   const auto& cells = form->ThumbnailCells();

@@ -3,6 +3,12 @@
 // worked out by hand (a 10-point glyph is 100 twips wide, its line 240
 // twips high; letter paper, margins 720 / 720 / 1800 / 720).
 #include "ReportTestSupport.h"
+#include "common/NumberFormat.h"
+#include "eventfile/EventReader.h"
+#include "reports/PageParts.h"
+#include "shell/ScreenForms.h"
+#include "support/EventWriter.h"
+#include "support/SampleEvents.h"
 
 namespace quorvane::reports {
 namespace {
@@ -193,6 +199,68 @@ TEST_F(StandardPageTest, TheComparedEventStandsInTheSecondColumnOfEachRow) {
   EXPECT_EQ(column[5].text, "0.25in/s  6.35mm/s");
   // The next row a quarter line below the second event's last line.
   EXPECT_EQ(Find("Radial:")->y, acoustic->y + 2 * 8 * 24 + 0.25 * 8 * 24);
+}
+
+QString Format(double value, const char* pattern) { return reports::PageFormat(value, pattern); }
+
+// Two events read from their files: the second one's reading leaves the
+// loaded event's trigger, heading lines and calibration date on the page,
+// and each event's peaks stand in its own column.
+TEST_F(StandardPageTest, AComparisonShowsEachEventsOwnValues) {
+  auto write = [&](const char* name, uint8_t triggerByte, const char* heading, const char* date, unsigned seed) {
+    testsupport::SynthOptions o;
+    o.seed = seed;
+    o.eventNo = static_cast<int>(seed);
+    testsupport::EventFileSpec spec = testsupport::MakeBlastEvent(o);
+    spec.header.acousticTrigger = triggerByte;  // 9: 119 dB, 11: 121 dB
+    spec.header.flags = testsupport::kFlagHeadingBlock;
+    spec.comments = std::array<std::string, 6>{heading, "", "", "", "", ""};
+    spec.calDate = date;
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    testsupport::WriteFile(path.toStdString(), testsupport::WriteBinaryEvent(spec));
+    return spec;
+  };
+  const testsupport::EventFileSpec first = write("FIRST.DTB", 9, "First site", "03/12/2003", 3);
+  const testsupport::EventFileSpec second = write("SECOND.DTB", 11, "Second site", "05/06/2004", 4);
+  eventfile::ReaderEnvironment env;
+  env.strings = &ws.strings;
+  eventfile::CurrentEvent& e = ws.events.Current;
+  e.EventFileName = dir.filePath("FIRST.DTB").toStdString();
+  e.CurrentFileName = "FIRST.DTB";
+  eventfile::ReadEvent(ws.events, env);
+  ASSERT_NE(ws.events.Status.TextBuffer, "F");
+  e.EventFileName = dir.filePath("SECOND.DTB").toStdString();
+  e.CurrentFileName = "SECOND.DTB";
+  eventfile::ReadEvent2(ws.events, env);
+  ASSERT_NE(ws.events.Status.TextBuffer, "F");
+  e.EventFileName = dir.filePath("FIRST.DTB").toStdString();
+  e.CurrentFileName = "FIRST.DTB";
+  EXPECT_EQ(ws.events.Compare.AcousticTrigger2, 121);
+  EXPECT_EQ(ws.events.Compare.EventComments2[0], "Second site");
+
+  ws.CompareMode = -1;
+  Standard();
+  const auto hasRow = [&](const QString& row) {
+    for (const auto& [y, line] : Lines())
+      if (line.endsWith(row)) return true;
+    return false;
+  };
+  EXPECT_TRUE(hasRow("Acoustic Trigger: 119 dB"));
+  EXPECT_FALSE(hasRow("Acoustic Trigger: 121 dB"));
+  EXPECT_TRUE(Find("First site"));
+  EXPECT_FALSE(Find("Second site"));
+  EXPECT_TRUE(HasLine("Calibration Date:3/12/2003"));
+  // The radial peaks, each in its own event's column.
+  EXPECT_EQ(e.PeakCounts[1], static_cast<int16_t>(first.header.peakR));
+  EXPECT_EQ(ws.events.Compare.PeakCounts2[1], static_cast<int16_t>(second.header.peakR));
+  const auto values = [](int16_t count, float scale, int16_t tenths) {
+    const double inches = count * static_cast<double>(scale) / 100;
+    return Format(inches, "0.00##") + QStringLiteral("in/s  ") + Format(25.4 * inches, "0.00##") +
+           QStringLiteral("mm/s  @ ") + Format(tenths / 10.0, "0.0") + QStringLiteral("Hz");
+  };
+  const eventfile::CompareEvent& c = ws.events.Compare;
+  EXPECT_TRUE(HasLine(QStringLiteral("Radial: ") + values(e.PeakCounts[1], e.SeismicScale, e.PeakFreqR) +
+                      values(c.PeakCounts2[1], c.SeismicScale2, c.PeakFreqR2)));
 }
 
 // The first event's texts of a comparison end a blank before the second

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "support/EventWriter.h"
 #include "shell/Databases.h"
 #include "support/SampleEvents.h"
 #include "support/XlsxReader.h"
@@ -435,6 +436,100 @@ TEST_F(DriveTool, TheSpectrumViewIsDrivenByItsBandAndReadOutUnderThePointer) {
     for (const auto& v : pictures[picture].toArray())
       if (v.toObject()["text"].toString() == "Frequency") ++titles;
     EXPECT_EQ(titles, 4) << picture;
+  }
+}
+
+// The Compare command through its picker: the listing, a refused and a
+// granted pick, then the overlay shifted by a key and the correlation.
+TEST_F(DriveTool, TheComparePickerPicksASecondEventForTheComparisonViews) {
+  QTemporaryDir folder;
+  const auto write = [&](const char* name, int number, bool doubleRate) {
+    testsupport::SynthOptions o;
+    o.eventNo = number;
+    o.seed = static_cast<unsigned>(number);
+    o.doubleRate = doubleRate;
+    testsupport::WriteFile(folder.filePath(name).toStdString(),
+                           testsupport::WriteBinaryEvent(testsupport::MakeBlastEvent(o)));
+  };
+  write("A.DTB", 1, true);
+  write("b.dtb", 2, true);
+  write("C.DTB", 3, false);
+  const ToolRun run = Drive("open-folder " + folder.path().toStdString() +
+                            "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\nclick Menu_Analyses_Compare\ndump\n"
+                            "dblclick MSFlexGrid1 3\ndblclick MSFlexGrid1 2\ndump\nclick MenuComparePopUp_Overlay\n"
+                            "key Picture_WaveForm Right\nclick MenuComparePopUp_CrossCorrelate\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 3u);
+  EXPECT_EQ(dumps[0]["window"].toString(), "Get_Wave2");
+  const QJsonObject picker = dumps[0]["state"].toObject();
+  EXPECT_EQ(picker["ComparePath"].toString(), folder.path() + "/");
+  EXPECT_EQ(picker["CompareFileName"].toString(), "");
+  const QJsonArray rows = dumps[0]["controls"].toObject()["MSFlexGrid1"].toObject()["rows"].toArray();
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[1].toArray()[0].toString(), "B.DTB");
+  // The other rate is refused; the matching file opens the separate view.
+  int refused = 0;
+  for (const QJsonObject& m : run.With("message"))
+    refused += m["text"].toString() == "You cannot compare two events with different sample rates." ? 1 : 0;
+  EXPECT_EQ(refused, 1);
+  const QJsonObject compared = dumps[1]["state"].toObject();
+  EXPECT_EQ(dumps[1]["window"].toString(), "Standardwave");
+  EXPECT_EQ(compared["ProcessType"].toInt(), 60);
+  EXPECT_EQ(compared["CompareFileName"].toString(), "B.DTB");
+  EXPECT_EQ(compared["EventNumber2"].toString(), "002");
+  EXPECT_EQ(compared["MenuComparePopUpItems"].toArray().size(), 6);
+  const QJsonObject overlaid = dumps[2]["state"].toObject();
+  EXPECT_EQ(overlaid["ProcessType"].toInt(), 65);
+  EXPECT_EQ(overlaid["CompareMode"].toInt(), -1);
+  EXPECT_EQ(overlaid["CompareOffset"].toInt(), -1);
+  bool correlation = false;
+  for (const QJsonObject& m : run.With("message"))
+    correlation = correlation || m["text"].toString().startsWith("Cross Correlation results\n\nAcoustic: ");
+  EXPECT_TRUE(correlation);
+}
+
+// The comparison's spectra and velocity/frequency views, overlaid and apart.
+TEST_F(DriveTool, TheComparisonsSpectraAndCurvesAreDrivenFromTheirCommands) {
+  QTemporaryDir folder;
+  for (const char* name : {"A.DTB", "B.DTB"}) {
+    testsupport::SynthOptions o;
+    o.seed = name[0] == 'A' ? 1 : 2;
+    testsupport::WriteFile(folder.filePath(name).toStdString(),
+                           testsupport::WriteBinaryEvent(testsupport::MakeBlastEvent(o)));
+  }
+  const ToolRun run = Drive("open-folder " + folder.path().toStdString() +
+                            "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\ncompare " +
+                            folder.filePath("B.DTB").toStdString() +
+                            "\nclick MenuComparePopUp_Overlay\nclick Command_FFT\ndump Picture_DataValues\n"
+                            "click Command_Curves\ndump\nclick MenuComparePopUp_Separate\nclick Command_Curves\n"
+                            "dump Picture_WaveForm Picture_DataValues\n",
+                            {"--metrics", "synthetic"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 3u);
+  const QJsonObject spectra = dumps[0]["state"].toObject();
+  EXPECT_EQ(spectra["ProcessType"].toInt(), 61);
+  EXPECT_EQ(spectra["CompareMode"].toInt(), -1);
+  EXPECT_GT(spectra["SeismicReference"].toDouble(), 0);
+  int axes = 0;
+  for (const auto& v : dumps[0]["pictures"].toObject()["Picture_DataValues"].toArray())
+    if (v.toObject()["text"].toString() == "Frequency") ++axes;
+  EXPECT_EQ(axes, 4) << run.out;
+  const QJsonObject overlaid = dumps[1]["state"].toObject();
+  EXPECT_EQ(overlaid["ProcessType"].toInt(), 62);
+  EXPECT_EQ(overlaid["CurvesLowFreq"].toInt(), 1);
+  EXPECT_EQ(overlaid["CurvesHighFreq"].toInt(), 100);
+  EXPECT_EQ(overlaid["CriterionIndex"].toInt(), 0);
+  EXPECT_EQ(overlaid["marked"].toArray().size(), 3);
+  EXPECT_FALSE(overlaid["marked2"].toArray()[0].toArray().isEmpty());
+  const QJsonObject separate = dumps[2]["state"].toObject();
+  EXPECT_EQ(separate["CompareMode"].toInt(), 0);
+  for (const char* picture : {"Picture_WaveForm", "Picture_DataValues"}) {
+    int titles = 0;
+    for (const auto& v : dumps[2]["pictures"].toObject()[picture].toArray())
+      if (v.toObject()["text"].toString() == "Frequency (Hz)") ++titles;
+    EXPECT_EQ(titles, 3) << picture;
   }
 }
 

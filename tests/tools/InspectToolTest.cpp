@@ -108,6 +108,23 @@ TEST_F(InspectTool, SecondEvent) {
   EXPECT_NE(refused.out.find("\"ModeFlag\":\"Failed\""), std::string::npos);
 }
 
+TEST_F(InspectTool, CrossCorrelationOfAnEventWithItself) {
+  ASSERT_EQ(RunInspect("make-samples " + dir_.string()).status, 0);
+  const std::string ev = (dir_ / "EV001.DTB").string();
+  Result same = RunInspect("analyse " + ev + " --what cross-correlation --compare " + ev);
+  ASSERT_EQ(same.status, 0) << same.out;
+  EXPECT_NE(same.out.find("\"lines\":[\"Acoustic: 100.00%\",\"Radial: 100.00%\",\"Vertical: 100.00%\","
+                          "\"Transverse: 100.00%\",\"Vector Sum: 100.00%\"]"),
+            std::string::npos)
+      << same.out;
+  EXPECT_NE(same.out.find("\"ModeFlag\":\"Cross Correlation results\\n\\nAcoustic: 100.00%"), std::string::npos);
+  // No channel ticked: no line, no sum.
+  Result none = RunInspect("analyse " + ev + " --what cross-correlation --compare " + ev + " --channels \"\"");
+  EXPECT_NE(none.out.find("\"P\":[0,0,0,0,0],\"Q\":[0,0,0,0,0],\"lines\":[]"), std::string::npos) << none.out;
+  // Without a second event: bad arguments.
+  EXPECT_EQ(RunInspect("analyse " + ev + " --what cross-correlation").status, 2);
+}
+
 // Heading bytes are Windows-1252: 0x96 is the en dash, 0x80 the euro sign.
 TEST_F(InspectTool, HeadingsAreShownInTheirCodePage) {
   quorvane::testsupport::SynthOptions o;

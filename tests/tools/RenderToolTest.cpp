@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <set>
 
 #include "graphs/CriteriaFixture.h"
 #include "support/SampleEvents.h"
@@ -306,6 +307,46 @@ TEST(RenderTool, TheCurvesPageWithTheStandardCriteriaOrAGivenDatabase) {
   EXPECT_EQ(RunTool(QUORVANE_RENDER, {"curves", dir.filePath("EV007.DTB"), "--vfcurves", dir.filePath("no.mdb")})
                 .status,
             2);
+}
+
+// Each comparison page draws both events under one heading and ends its
+// recording with records of both; it needs the second event.
+TEST(RenderTool, TheComparisonPagesDrawBothEvents) {
+  QTemporaryDir dir;
+  testsupport::WriteSampleFolder(dir.path().toStdString());
+  const QString first = dir.filePath("EV007.DTB"), second = dir.filePath("EV001.DTB"), ops = dir.filePath("page.jsonl");
+  struct Case {
+    const char* kind;
+    QStringList options;
+    const char* records;  // a list of the values line holding both events' records
+  } const cases[] = {
+      {"compare-waves", {"--channels", "RVT"}, "blocks"},
+      {"compare-fft", {"--low", "1", "--high", "100", "--hanning", "1"}, "slots"},
+      {"compare-curves", {"--criterion", "0", "--curves-low", "1", "--curves-high", "250"}, "curves"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    QStringList args = {c.kind, first, "--compare", second, "--event2", "EventNumber2=4321", "--ops", ops};
+    args += c.options;
+    auto run = RunTool(QUORVANE_RENDER, args);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<QJsonObject> lines = OpsOf(ops);
+    ASSERT_FALSE(lines.empty());
+    const QJsonObject values = lines.back();
+    EXPECT_EQ(values["job"].toString(), "ended");
+    EXPECT_TRUE(values["error"].isNull());
+    std::set<int> events;
+    for (const QJsonValue& r : values[c.records].toArray()) events.insert(r.toObject()["event"].toInt());
+    EXPECT_EQ(events, (std::set<int>{1, 2}));
+    // The second event's file line takes the header field given.
+    bool number = false;
+    for (const QJsonObject& op : lines) number = number || op["text"].toString().contains("4321");
+    EXPECT_TRUE(number);
+    EXPECT_EQ(RunTool(QUORVANE_RENDER, {c.kind, first}).status, 2);
+  }
+  EXPECT_EQ(
+      RunTool(QUORVANE_RENDER, {"compare-waves", first, "--compare", second, "--event2", "PeakFreqR2=x"}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"compare-fft", first, "--compare", second, "--hanning", "2"}).status, 2);
 }
 
 TEST(RenderTool, TheResponseSpectraPageAfterTheResponseComputation) {

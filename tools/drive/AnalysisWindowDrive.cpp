@@ -1,13 +1,15 @@
 // The analysis window in the drive tool: its state, and the heading
 // picture that a plain dump records.
 
+#include <QAction>
 #include <QFileInfo>
+#include <QMenu>
 
 #include "analysiswindow/Standardwave.h"
 #include "common/TextUtil.h"
+#include "comparison/CompareViews.h"
+#include "comparison/SecondEvent.h"
 #include "drive/Drive.h"
-#include "eventfile/EventReader.h"
-#include "shell/Environments.h"
 
 namespace quorvane::drive {
 namespace {
@@ -33,30 +35,15 @@ std::string RowJson(const analysis::Row<float>& row) {
   return out + "]";
 }
 
-// compare EVENT2: reads the second event and shows the two events' wave
-// comparison (mode 60), as the comparison picker does.
+// compare EVENT2: reads the second event as the picker's pick does and
+// runs the Compare command's steps (CompareMode stays as it is).
 void Compare(Session& s, const QStringList& a) {
   auto* w = qobject_cast<analysiswindow::Standardwave*>(s.Target());
   if (!w) return s.Fail(QStringLiteral("compare needs the analysis window"));
-  shell::Workspace& ws = s.Ws();
-  eventfile::EventWorkspace& events = ws.events;
-  eventfile::CurrentEvent& e = events.Current;
-  const std::string current = e.CurrentFileName, currentPath = e.EventFileName;
-  e.EventFileName = QFileInfo(a[0]).absoluteFilePath().toStdString();
-  e.CurrentFileName = QFileInfo(a[0]).fileName().toUpper().toStdString();
-  events.Status.TextBuffer.clear();
-  events.Status.ModeFlag.clear();
-  eventfile::ReadEvent2(events, shell::ReaderEnvironmentOf(ws));
-  const bool ok = events.Status.TextBuffer != "F" && events.Status.ModeFlag != eventfile::kModeFailed;
-  e.CurrentFileName = current;
-  e.EventFileName = currentPath;
-  events.Status.TextBuffer.clear();
-  events.Status.ModeFlag.clear();
-  if (!ok) return s.Fail(QStringLiteral("cannot compare with ") + a[0]);
-  ws.CompareMode = 0;
-  ws.ProcessType = analysiswindow::ptCompareWaves;
-  ws.Activity(ws.Text(1222));
-  w->RedrawAnalysis();
+  const QFileInfo file(a[0]);
+  const comparison::PickOutcome outcome = comparison::ReadSecondEvent(s.Ws(), file.absolutePath(), file.fileName());
+  if (outcome != comparison::PickOutcome::Picked) return s.Fail(QStringLiteral("cannot compare with ") + a[0]);
+  comparison::CompareCommandSteps(*w);
 }
 
 void AnalysisState(Session& s, QWidget& window, tools::JsonObject& state) {
@@ -74,6 +61,12 @@ void AnalysisState(Session& s, QWidget& window, tools::JsonObject& state) {
   state.Number("WaveScaleBottom", ws.WaveScaleBottom);
   state.Integer("CompareMode", ws.CompareMode);
   state.Integer("CompareOffset", ws.CompareOffset);
+  state.Text("CompareFileName", ws.CompareFileName.toStdString());
+  state.Text("EventNumber2", Cp1252ToUtf8(ws.events.Compare.EventNumber2));
+  state.Integer("SampleBound2", ws.events.Compare.SampleBound2);
+  std::vector<std::string> popUp;
+  for (const QAction* item : w->MenuComparePopUp->actions()) popUp.push_back(item->objectName().toStdString());
+  state.Raw("MenuComparePopUpItems", tools::JsonTextArray(popUp));
   state.Bool("SkipValidation", w->SkipValidation());
   state.Integer("ConvertScaleDivisor", w->ConvertScaleDivisor);
   state.Integer("ConvertScaleSteps", w->ConvertScaleDivisor);

@@ -20,7 +20,8 @@ void CriteriaState(Session& s, QWidget& window, tools::JsonObject& state) {
   state.Integer("CriterionIndex", ws.CriterionIndex);
   state.Raw("VFIndex", tools::JsonIntArray(ws.settings.Startup.VFIndex));
   // The half cycles the criteria graph marked, per channel (radial,
-  // vertical, transverse).
+  // vertical, transverse); the comparison's graphs give their own.
+  if (ws.ProcessType >= analysiswindow::ptCompareWaves) return;
   const auto& marked = spectrumviews::ViewMemory::Of(*w).marked;
   std::string rows = "[";
   for (size_t ch = 0; ch < marked.size(); ++ch) {

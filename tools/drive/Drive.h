@@ -104,6 +104,8 @@ void RegisterBarGraph(Registry& registry);
 void RegisterCommunications(Registry& registry);
 // The analysis window (AnalysisWindowDrive.cpp).
 void RegisterAnalysisWindow(Registry& registry);
+// The comparison's picker (ComparisonDrive.cpp).
+void RegisterComparison(Registry& registry);
 // The criteria view of the analysis window (CriteriaViewDrive.cpp).
 void RegisterCriteriaView(Registry& registry);
 

@@ -10,6 +10,7 @@ void RegisterAll(Registry& registry) {
   RegisterPreview(registry);
   RegisterCommunications(registry);
   RegisterAnalysisWindow(registry);
+  RegisterComparison(registry);
   RegisterCriteriaView(registry);
   RegisterResponseViews(registry);
   RegisterConvertedViews(registry);

@@ -479,7 +479,11 @@ void DblClick(Session& s, const QStringList& a) {
     if (!index.isValid()) return s.Fail(QStringLiteral("no such row in ") + a[0]);
     view->setCurrentIndex(index);
     view->scrollTo(index);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    // A double-click is a click and then the second press: an item view
+    // takes the double-click only on the item its press chose.
+    const QPoint centre = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
     return;
   }
   QTest::mouseDClick(w, Qt::LeftButton);

@@ -2,6 +2,7 @@
 // analysis result's arrays and peaks as JSON.
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <string>
@@ -14,6 +15,8 @@
 #include "analysis/Spectrum.h"
 #include "analysis/ZeroLineFilter.h"
 #include "common/StringTable.h"
+#include "comparison/CrossCorrelation.h"
+#include "eventfile/EventReader.h"
 #include "inspect/EventInput.h"
 #include "inspect/Json.h"
 
@@ -69,9 +72,10 @@ void Peaks(JsonObject& o, const AnalysisResult& r) {
 int Usage() {
   std::cerr << "usage: quorvane-inspect analyse FILE --what "
                "spectrum|displacement|acceleration|filter|points|response|response-wave|ponderation|convert-spectrum|\n"
-               "       convert-points\n"
+               "       convert-points|cross-correlation\n"
                "       [--low HZ] [--high HZ] [--hanning 0|1] [--left SAMPLE] [--right SAMPLE]\n"
-               "       [--damping PERCENT] [--frequency HZ] [--convert displacement|acceleration]\n";
+               "       [--damping PERCENT] [--frequency HZ] [--convert displacement|acceleration]\n"
+               "       [--compare FILE2] [--offset N] [--channels ARVTS]\n";
   return 2;
 }
 
@@ -81,24 +85,74 @@ bool Number(const std::string& text, double& out) {
   return !text.empty() && *end == '\0';
 }
 
+// The cross-correlation of the event with a second event, as the comparison
+// pop-up menu computes it: the sums, the message's channel lines and the
+// whole message.
+int CrossCorrelation(const std::string& file, const std::string& file2, const std::map<std::string, double>& numbers,
+                     const std::string& channels) {
+  StringTable strings = StringTable::BuiltIn();
+  eventfile::EventWorkspace ws;
+  if (!ReadEventFile(file, strings, ws)) return 1;
+  eventfile::CurrentEvent& ev = ws.Current;
+  eventfile::ReaderEnvironment env;
+  env.strings = &strings;
+  env.showMessage = [](const std::string& text) { std::cerr << text << "\n"; };
+  const std::string name = ev.CurrentFileName, path = ev.EventFileName;
+  ev.EventFileName = file2;
+  ev.CurrentFileName = std::filesystem::path(file2).filename().string();
+  ws.Status.TextBuffer.clear();
+  ws.Status.ModeFlag.clear();
+  eventfile::ReadEvent2(ws, env);
+  ev.CurrentFileName = name;
+  ev.EventFileName = path;
+  if (ws.Status.TextBuffer == "F" || ws.Status.ModeFlag == eventfile::kModeFailed) {
+    std::cerr << "cannot compare with " << file2 << "\n";
+    return 1;
+  }
+  comparison::CorrelationInput in;
+  in.first = &ev.EventData;
+  in.second = &ws.Compare.EventData2;
+  in.left = numbers.count("--left") ? static_cast<int32_t>(numbers.at("--left")) : ev.LeftSample;
+  in.right = numbers.count("--right") ? static_cast<int32_t>(numbers.at("--right")) : ev.RightSample;
+  in.offset = numbers.count("--offset") ? static_cast<int32_t>(numbers.at("--offset")) : 0;
+  const std::string letters = "ARVTS";
+  for (size_t k = 0; k < letters.size(); ++k) in.ticked[k] = channels.find(letters[k]) != std::string::npos;
+  const comparison::CorrelationSums sums = comparison::CrossCorrelationSums(in);
+  const comparison::CorrelationMessage message = comparison::CrossCorrelationMessage(sums, in.ticked, strings, {});
+  const auto numbersOf = [](const std::array<float, comparison::kCorrelationSlots>& sums) {
+    std::string out = "[";
+    for (size_t k = 0; k < sums.size(); ++k) out += (k ? "," : "") + JsonNumber(sums[k]);
+    return out + "]";
+  };
+  JsonObject o;
+  o.Raw("P", numbersOf(sums.P)).Raw("Q", numbersOf(sums.Q)).Raw("lines", JsonTextArray(message.lines));
+  o.Text("ModeFlag", message.text);
+  std::cout << o.Str() << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int AnalyseCommand(const std::vector<std::string>& args) {
-  std::string file, what, convert = "displacement";
+  std::string file, what, convert = "displacement", file2, channels = "ARVTS";
   std::map<std::string, double> numbers;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--what" || a == "--convert") {
+    if (a == "--what" || a == "--convert" || a == "--compare" || a == "--channels") {
       if (++i >= args.size()) return Usage();
-      (a == "--what" ? what : convert) = args[i];
+      (a == "--what" ? what : a == "--convert" ? convert : a == "--compare" ? file2 : channels) = args[i];
     } else if (a == "--low" || a == "--high" || a == "--hanning" || a == "--left" || a == "--right" ||
-               a == "--damping" || a == "--frequency") {
+               a == "--damping" || a == "--frequency" || a == "--offset") {
       double v;
       if (++i >= args.size() || !Number(args[i], v)) return Usage();
       numbers[a] = v;
     } else if (!TakeFileArgument(a, file)) {
       return Usage();
     }
+  }
+  if (what == "cross-correlation") {
+    if (file.empty() || file2.empty() || channels.find_first_not_of("ARVTS") != std::string::npos) return Usage();
+    return CrossCorrelation(file, file2, numbers, channels);
   }
   static const char* kWhats[] = {"spectrum", "displacement", "acceleration", "filter", "points",
                                  "response", "response-wave", "ponderation", "convert-spectrum", "convert-points"};

@@ -21,8 +21,11 @@ bool TakeFileArgument(const std::string& arg, std::string& file);
 bool ReadEventFile(const std::string& file, const StringTable& strings, eventfile::EventWorkspace& ws);
 
 // The computations the analysis window's view of `mode` runs before its
-// outputs (Output.cpp); the status of the step that refused, or ok.
+// outputs (Output.cpp); the status of the step that refused, or ok. A band
+// the graph cannot search is said on standard error (its text from
+// `strings` when given) and the computation goes on.
 analysis::AnalysisStatus ComputeViewAnalysis(int mode, eventfile::EventWorkspace& ws, analysis::AnalysisResult& r,
-                                             const analysis::AnalysisEnvironment& env);
+                                             const analysis::AnalysisEnvironment& env,
+                                             const StringTable* strings = nullptr);
 
 }  // namespace quorvane::tools

@@ -105,7 +105,7 @@ class ToolFrame final : public SheetFrame {
 }  // namespace
 
 analysis::AnalysisStatus ComputeViewAnalysis(int mode, eventfile::EventWorkspace& ws, analysis::AnalysisResult& r,
-                                             const analysis::AnalysisEnvironment& env) {
+                                             const analysis::AnalysisEnvironment& env, const StringTable* strings) {
   eventfile::CurrentEvent& ev = ws.Current;
   analysis::AnalysisStatus last;
   auto run = [&](analysis::AnalysisStatus s) {
@@ -116,7 +116,8 @@ analysis::AnalysisStatus ComputeViewAnalysis(int mode, eventfile::EventWorkspace
   // computation, so a band the graph cannot search shows its message there
   // and the window's outputs go on with what was computed.
   auto drawing = [&](const analysis::AnalysisStatus& s) {
-    if (!s.ok) std::cerr << (s.textNumber ? env.Text(s.textNumber) + " " : std::string()) << s.description << "\n";
+    if (!s.ok)
+      std::cerr << (s.textNumber && strings ? strings->Text(s.textNumber) + " " : std::string()) << s.description << "\n";
     return true;
   };
   auto convert = [&](bool displacement) {
@@ -150,7 +151,7 @@ namespace {
 // the reason on standard error, when it refused.
 bool ComputeAnalysis(int mode, eventfile::EventWorkspace& ws, analysis::AnalysisResult& r,
                      const analysis::AnalysisEnvironment& env, const StringTable& strings) {
-  const analysis::AnalysisStatus s = ComputeViewAnalysis(mode, ws, r, env);
+  const analysis::AnalysisStatus s = ComputeViewAnalysis(mode, ws, r, env, &strings);
   if (!s.ok) {
     std::cerr << (s.textNumber ? strings.Text(s.textNumber) + " " : std::string()) << s.description << "\n";
     return false;

@@ -333,7 +333,13 @@ int Event2Command(const std::vector<std::string>& args) {
       .Text("EventMinute2", Latin(c.EventMinute2))
       .Text("SerialNumber2", Latin(c.SerialNumber2))
       .Integer("RecordLength2", c.RecordLength2)
-      .Integer("SampleBound2", c.SampleBound2);
+      .Integer("SampleBound2", c.SampleBound2)
+      .Integer("AcousticTrigger2", c.AcousticTrigger2)
+      .Integer("AcousticRange2", c.AcousticRange2)
+      .Integer("HasComments2", c.HasComments2);
+  std::vector<std::string> comments2;
+  for (const auto& line : c.EventComments2) comments2.push_back(Latin(line));
+  out.Raw("EventComments2", tools::JsonTextArray(comments2)).Text("CalibrationDate2", Latin(c.CalibrationDate2));
   out.Raw("EventData2", tools::SampleRowsJson(c.EventData2));
   std::vector<std::string> comments;
   for (const auto& line : e.EventComments) comments.push_back(Latin(line));

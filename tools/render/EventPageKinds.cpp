@@ -211,6 +211,8 @@ int PrepareEventPage(Context& c) {
     events.Status.ModeFlag.clear();
     if (!ok) return c.Error(QStringLiteral("cannot read ") + c.Value("--compare"));
     ws.CompareMode = -1;
+    // The picked file's name, as the picker keeps it.
+    ws.CompareFileName = QFileInfo(c.Value("--compare")).fileName().toUpper();
     int offset = 0;
     if (c.Has("--offset") && !c.IntValue("--offset", offset)) return kBadArguments;
     ws.CompareOffset = static_cast<int16_t>(offset);

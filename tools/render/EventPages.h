@@ -31,6 +31,10 @@ int FinishEventPage(Context& c, tools::JsonObject& values, size_t messagesBefore
 
 // --- The graph pages' options (GraphPageKinds.cpp) ---
 
+// A whole-number option within [low, high] into `field`; false (said) when
+// it is not one.
+bool WholeOption(Context& c, const char* option, int low, int high, int16_t& field);
+
 // --low, --high, --hanning, --fft-type, --amplitude-axis, --frequency-axis.
 std::vector<tools::OptionSpec> SpectrumOptions();
 // Sets the spectrum settings from them (the window's defaults otherwise);
@@ -49,6 +53,11 @@ bool Refused(Context& c, const analysis::AnalysisStatus& status);
 // slots, BinsPerHz, CommonPeak, divisors, marked and curves of a graph
 // page; an event page's also VelocityLow/High and BinsPerHz2.
 void GraphValuesJson(const reports::GraphPageValues& g, tools::JsonObject& values, bool eventPage);
+// Its parts: the graphs' places, the spectrum curves' divisors, and the half
+// cycles marked and the limit curves drawn ("marked" and "curves").
+std::string SlotsJson(const std::vector<reports::GraphSlotRecord>& records);
+std::string DivisorsJson(const std::vector<reports::DivisorRecord>& divisors);
+void CurveValuesJson(const reports::GraphPageValues& g, tools::JsonObject& values);
 // The array of the records' {channel, Z}.
 std::string BandsJson(const std::vector<reports::BandRecord>& bands);
 // The array of the records' {channel, event, value, text}; without `event`

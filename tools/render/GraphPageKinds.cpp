@@ -28,10 +28,6 @@ namespace quorvane::render {
 
 using tools::JsonObject;
 
-namespace {
-
-// A whole-number option within [low, high] into `field`; false (said) when
-// it is not one.
 bool WholeOption(Context& c, const char* option, int low, int high, int16_t& field) {
   if (!c.Has(option)) return true;
   int value = 0;
@@ -43,6 +39,8 @@ bool WholeOption(Context& c, const char* option, int low, int high, int16_t& fie
   field = static_cast<int16_t>(value);
   return true;
 }
+
+namespace {
 
 // A word option that takes one of `words` into `field`.
 bool WordOption(Context& c, const char* option, const QStringList& words, QString& field) {
@@ -145,30 +143,33 @@ bool Refused(Context& c, const analysis::AnalysisStatus& status) {
   return true;
 }
 
-void GraphValuesJson(const reports::GraphPageValues& g, JsonObject& values, bool eventPage) {
-  std::string slotList = "[";
-  for (const reports::GraphSlotRecord& s : g.slotRecords) {
-    if (slotList.size() > 1) slotList += ",";
-    slotList += JsonObject()
-                 .Integer("channel", s.channel)
-                 .Number("SlotLeft", s.SlotLeft)
-                 .Number("GraphLeft", s.GraphLeft)
-                 .Number("GraphWidth", s.GraphWidth)
-                 .Number("GraphTop", s.GraphTop)
-                 .Number("GraphBottom", s.GraphBottom)
-                 .Str();
+std::string SlotsJson(const std::vector<reports::GraphSlotRecord>& records) {
+  std::string list = "[";
+  for (const reports::GraphSlotRecord& s : records) {
+    if (list.size() > 1) list += ",";
+    list += JsonObject()
+                .Integer("event", s.event)
+                .Integer("channel", s.channel)
+                .Number("SlotLeft", s.SlotLeft)
+                .Number("GraphLeft", s.GraphLeft)
+                .Number("GraphWidth", s.GraphWidth)
+                .Number("GraphTop", s.GraphTop)
+                .Number("GraphBottom", s.GraphBottom)
+                .Str();
   }
-  values.Raw("slots", slotList + "]");
-  if (eventPage) values.Number("VelocityLow", g.VelocityLow).Number("VelocityHigh", g.VelocityHigh);
-  values.Number("BinsPerHz", g.BinsPerHz);
-  if (eventPage) values.Number("BinsPerHz2", g.BinsPerHz2);
-  values.Number("CommonPeak", g.CommonPeak);
-  std::string divisors = "[";
-  for (const reports::DivisorRecord& d : g.divisors) {
-    if (divisors.size() > 1) divisors += ",";
-    divisors += JsonObject().Integer("channel", d.channel).Integer("event", d.event).Number("divisor", d.divisor).Str();
+  return list + "]";
+}
+
+std::string DivisorsJson(const std::vector<reports::DivisorRecord>& divisors) {
+  std::string list = "[";
+  for (const reports::DivisorRecord& d : divisors) {
+    if (list.size() > 1) list += ",";
+    list += JsonObject().Integer("channel", d.channel).Integer("event", d.event).Number("divisor", d.divisor).Str();
   }
-  values.Raw("divisors", divisors + "]");
+  return list + "]";
+}
+
+void CurveValuesJson(const reports::GraphPageValues& g, JsonObject& values) {
   std::string marked = "[";
   for (const reports::MarkRecord& m : g.marked) {
     if (marked.size() > 1) marked += ",";
@@ -188,6 +189,7 @@ void GraphValuesJson(const reports::GraphPageValues& g, JsonObject& values, bool
       points += JsonObject().Number("x", p.x).Number("y", p.y).Bool("visible", p.visible).Str();
     }
     curves += JsonObject()
+                  .Integer("event", r.event)
                   .Integer("channel", r.channel)
                   .Integer("set", r.set)
                   .Raw("first", r.first ? JsonObject().Number("x", r.first->x()).Number("y", r.first->y()).Str()
@@ -196,6 +198,16 @@ void GraphValuesJson(const reports::GraphPageValues& g, JsonObject& values, bool
                   .Str();
   }
   values.Raw("curves", curves + "]");
+}
+
+void GraphValuesJson(const reports::GraphPageValues& g, JsonObject& values, bool eventPage) {
+  values.Raw("slots", SlotsJson(g.slotRecords));
+  if (eventPage) values.Number("VelocityLow", g.VelocityLow).Number("VelocityHigh", g.VelocityHigh);
+  values.Number("BinsPerHz", g.BinsPerHz);
+  if (eventPage) values.Number("BinsPerHz2", g.BinsPerHz2);
+  values.Number("CommonPeak", g.CommonPeak);
+  values.Raw("divisors", DivisorsJson(g.divisors));
+  CurveValuesJson(g, values);
 }
 
 std::vector<tools::OptionSpec> SpectrumOptions() {

@@ -11,6 +11,7 @@ void RegisterAll(Registry& registry) {
   RegisterBarKinds(registry);
   RegisterEventPageKinds(registry);
   RegisterGraphPageKinds(registry);
+  RegisterComparePageKinds(registry);
   RegisterConvertPageKinds(registry);
   RegisterSummaryKinds(registry);
 }

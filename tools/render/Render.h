@@ -69,6 +69,8 @@ void RegisterBarKinds(Registry& registry);
 void RegisterEventPageKinds(Registry& registry);
 // fft, curves, response (GraphPageKinds.cpp).
 void RegisterGraphPageKinds(Registry& registry);
+// compare-waves, compare-fft, compare-curves (ComparePageKinds.cpp).
+void RegisterComparePageKinds(Registry& registry);
 // convert, convert-heading, convert-fft, convert-curves, ponderation
 // (ConvertPageKinds.cpp).
 void RegisterConvertPageKinds(Registry& registry);

@@ -1,0 +1,126 @@
+#include "comparison/CompareWaves.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/Checked.h"
+#include "common/NumberFormat.h"
+#include "shell/ScreenForms.h"
+#include "waveviews/StackedTraces.h"
+
+namespace quorvane::comparison {
+
+namespace {
+
+const QString kLetters[5] = {QStringLiteral("A"), QStringLiteral("R"), QStringLiteral("V"), QStringLiteral("T"),
+                             QStringLiteral("VS")};
+
+double FactorOf(const CompareTraces& t, int channel) { return channel == 0 ? t.acoustic : t.seismic; }
+
+}  // namespace
+
+double AcousticFactor(double airScaleDb) { return Divide(1.0, 100 * 2e-7 * std::pow(10.0, airScaleDb / 20)); }
+
+double SeismicFactor(float seismicScale2, double seisScaleInches) {
+  return Divide(static_cast<double>(seismicScale2), 100 * seisScaleInches);
+}
+
+double SecondValue(const eventfile::CompareEvent& second, int channel, int j) {
+  const auto& data = second.EventData2;
+  if (channel < 4) return data.At(channel, j);
+  const double r = data.At(1, j), v = data.At(2, j), t = data.At(3, j);
+  return std::sqrt(r * r + v * v + t * t);
+}
+
+void DrawCompareTraces(platform::OutputDevice& d, const eventfile::CompareEvent& second, const CompareDrawing& drawing,
+                       const CompareTraces& traces, const std::function<bool()>& afterTrace) {
+  d.Scale(drawing.left, 1, drawing.right, drawing.bottom);
+  d.SetFontBold(false);
+  d.SetDrawStyle(platform::kSolid);
+  d.Cls();
+  d.Line(drawing.locator, 1, drawing.locator, drawing.bottom);
+  waveviews::StackedSource grid;
+  grid.left = drawing.left;
+  grid.right = drawing.right;
+  grid.sampleRate = drawing.sampleRate2;
+  waveviews::DrawTimeGrid(d, grid, drawing.bottom, true);
+  for (const CompareBand& band : traces.bands) {
+    const int c = band.channel;
+    const double k = FactorOf(traces, c);
+    d.SetForeColor(traces.colors[static_cast<size_t>(c)]);
+    // The first sample is read without the bound test: a window beyond the
+    // second event fails here.
+    d.SetCurrentX(drawing.left);
+    d.SetCurrentY(static_cast<float>(band.zero + SecondValue(second, c, drawing.left) * k));
+    const int32_t last = std::min<int32_t>(drawing.right, second.SampleBound2 - 1);
+    for (int32_t j = drawing.left; j <= last; ++j)
+      d.LineTo(j, static_cast<float>(band.zero + SecondValue(second, c, j) * k));
+    d.SetCurrentX(drawing.left);
+    d.SetCurrentY(band.zero + std::fabs(d.TextHeight(kLetters[c])));
+    d.Print(kLetters[c]);
+    if (afterTrace && !afterTrace()) return;
+  }
+  d.SetForeColor(0);
+}
+
+QString CompareReadout(const eventfile::CompareEvent& second, const CompareTraces& traces, int sampleRate, float X,
+                       float Y) {
+  try {
+    // The zero line of each band shown; 999 lies outside every scale.
+    double zero[5] = {999, 999, 999, 999, 999};
+    for (const CompareBand& band : traces.bands) zero[band.channel] = band.zero;
+    const int32_t s = RoundL(X);
+    const QString t =
+        QStringLiteral(" (") + shell::ScreenFormat(Divide(X, sampleRate), "0.0000") + QStringLiteral("s)");
+    if (s >= second.SampleBound2) return {};
+    const auto f = [](double v, const char* pattern) { return shell::ScreenFormat(v, pattern); };
+    const double scale2 = second.SeismicScale2;
+    if (zero[0] - 1 <= Y && Y <= zero[0] + 1) {
+      const double c = std::fabs(SecondValue(second, 0, s));
+      if (c == 0) return QStringLiteral("A: <100 dB") + t;
+      return QStringLiteral("A: = ") + f(20 * Log10(c / 100 / 2e-7), "0") + QStringLiteral(" dB") + t;
+    }
+    const char* const prefixes[] = {"", "R: = ", "V: = ", "T: = ", "VS: = "};
+    for (int c = 1; c <= 4; ++c) {
+      const double value = SecondValue(second, c, s);
+      const float y = static_cast<float>(zero[c] + value * traces.seismic);
+      if (!(y - 0.2f <= Y && Y <= y + 0.2f)) continue;
+      const double v = std::fabs(value);
+      return QString::fromLatin1(prefixes[c]) + f(v * scale2 / 100, "0.0000") + QStringLiteral(" in/s ") +
+             f(v * 25.4 * scale2 / 100, "0.000") + QStringLiteral(" mm/s") + t;
+    }
+    return {};
+  } catch (const RuntimeError&) {
+    // A readout never shows a message: a position it cannot read reads nothing.
+    return {};
+  }
+}
+
+OverlayRun OverlayPoints(int32_t left, int32_t right, int32_t offset, int sampleBound2, bool vectorSum) {
+  OverlayRun run;
+  run.first = std::max<int64_t>(left, 1LL - offset);
+  run.last = std::min<int64_t>(right, static_cast<int64_t>(sampleBound2) - offset);
+  if (!vectorSum) run.last = std::min<int64_t>(run.last, static_cast<int64_t>(sampleBound2) - 1);
+  if (run.last < run.first) run = {};
+  return run;
+}
+
+void DrawOverlayTraces(platform::OutputDevice& d, const eventfile::CompareEvent& second, int32_t left, int32_t right,
+                       int32_t offset, const CompareTraces& traces) {
+  for (const CompareBand& band : traces.bands) {
+    const int c = band.channel;
+    const double k = FactorOf(traces, c);
+    d.SetForeColor(traces.colors[static_cast<size_t>(c)]);
+    const OverlayRun run = OverlayPoints(left, right, offset, second.SampleBound2, c == 4);
+    if (run.Empty()) continue;
+    const auto y = [&](int64_t i) {
+      return static_cast<float>(band.zero + SecondValue(second, c, static_cast<int>(i + offset)) * k);
+    };
+    d.SetCurrentX(static_cast<double>(run.first));
+    d.SetCurrentY(y(run.first));
+    for (int64_t i = run.first + 1; i <= run.last; ++i) d.LineTo(static_cast<double>(i), y(i));
+  }
+  d.SetForeColor(0);
+}
+
+}  // namespace quorvane::comparison

@@ -1,0 +1,80 @@
+#include "comparison/SecondEvent.h"
+
+#include <QDir>
+#include <algorithm>
+#include <memory>
+
+#include "eventfile/EventReader.h"
+#include "shell/Environments.h"
+
+namespace quorvane::comparison {
+
+namespace {
+
+// A workspace of the reader's own with what the second-event reader reads
+// of the loaded event: the rate it compares with and the bound that sets
+// the window.
+std::unique_ptr<eventfile::EventWorkspace> Scratch(const shell::Workspace& ws, const QString& folder,
+                                                   const QString& name, const char* mode) {
+  auto scratch = std::make_unique<eventfile::EventWorkspace>();
+  const eventfile::CurrentEvent& ev = ws.events.Current;
+  eventfile::CurrentEvent& s = scratch->Current;
+  s.SampleRate = ev.SampleRate;
+  s.RecordLength = ev.RecordLength;
+  s.SampleBound = ev.SampleBound;
+  s.LeftSample = ev.LeftSample;
+  s.RightSample = ev.RightSample;
+  s.EventFileName = QDir(folder).filePath(name).toStdString();
+  s.CurrentFileName = name.toUpper().toStdString();
+  scratch->ErrorMode = ws.events.ErrorMode;
+  scratch->FileIndex = 0;
+  scratch->Status.ModeFlag = mode;
+  return scratch;
+}
+
+eventfile::ReaderEnvironment Environment(shell::Workspace& ws, Progress* progress) {
+  eventfile::ReaderEnvironment env = shell::ReaderEnvironmentOf(ws);
+  env.showMessage = [&ws](const std::string& text) { ws.Messages().Inform(QString::fromStdString(text), 0); };
+  env.progressFor = [progress](std::string_view tag) -> Progress* { return tag == "Compare" ? progress : nullptr; };
+  return env;
+}
+
+}  // namespace
+
+std::optional<eventfile::CompareEvent> ReadSecondHeader(shell::Workspace& ws, const QString& folder,
+                                                        const QString& name) {
+  const auto scratch = Scratch(ws, folder, name, eventfile::kModeInformation);
+  eventfile::ReadEvent2(*scratch, Environment(ws, nullptr));
+  if (scratch->Status.TextBuffer == "F") return std::nullopt;
+  return std::move(scratch->Compare);
+}
+
+PickOutcome ReadSecondEvent(shell::Workspace& ws, const QString& folder, const QString& name, Progress* progress) {
+  const auto scratch = Scratch(ws, folder, name, "");
+  eventfile::ReadEvent2(*scratch, Environment(ws, progress));
+  eventfile::EventWorkspace& events = ws.events;
+  events.Status.LoadError = scratch->Status.LoadError;
+  if (scratch->Status.ModeFlag == eventfile::kModeFailed) {
+    ws.CompareFileName.clear();
+    return PickOutcome::OtherRate;
+  }
+  // A read that failed at any stage, a run-time error included, leaves
+  // nothing half read in the comparison.
+  if (scratch->Status.TextBuffer == "F") {
+    ws.CompareFileName.clear();
+    return PickOutcome::Failed;
+  }
+  events.Compare = std::move(scratch->Compare);
+  events.Current.LeftSample = scratch->Current.LeftSample;
+  events.Current.RightSample = scratch->Current.RightSample;
+  events.BatchLog[0] = scratch->BatchLog[0];
+  ws.CompareFileName = QString::fromStdString(scratch->Current.CurrentFileName);
+  ws.CompareOffset = 0;
+  return PickOutcome::Picked;
+}
+
+int MaxSeismicPeak(const eventfile::CompareEvent& header) {
+  return std::max({header.PeakCounts2[1], header.PeakCounts2[2], header.PeakCounts2[3]});
+}
+
+}  // namespace quorvane::comparison
