@@ -32,6 +32,7 @@
 #include "shell/ScreenForms.h"
 #include "shell/StatusPanel.h"
 #include "shell/ToolWindows.h"
+#include "transfer/TransferState.h"
 
 namespace quorvane::shell {
 
@@ -165,6 +166,10 @@ struct Workspace {
   QString HeadingsCaller;
   int16_t HeadingsExclusive = 1;  // 1: use headings exclusively; 0: only for records without headings
   std::array<std::string, 6> BatchHeadings, SummaryHeadings, BarHeadings, TranscriptionHeadings, TransferHeadings;
+
+  // The transfer function: its two chosen files, the response copy, both
+  // spectra, the result and the limits; they outlive its windows.
+  transfer::TransferState transfer;
 
   // The event summary the summary windows build, load, review, print and
   // export: rows 0..N (row 0 never filled; the filled rows end before the

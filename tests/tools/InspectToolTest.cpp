@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 #include "support/EventWriter.h"
@@ -422,6 +423,29 @@ TEST_F(InspectTool, BandpassFiltersTheLoadedCopyOnly) {
                           "--seismic 2 50 --acoustic 0 0 --again 1 2 3", "--seismic 2 50 --acoustic 0 0 --bogus"})
     EXPECT_EQ(RunInspect("bandpass " + file + " " + bad).status, 2) << bad;
   EXPECT_EQ(RunInspect("bandpass " + (dir_ / "missing.dtb").string() + " --seismic 2 50 --acoustic 0 0").status, 1);
+}
+
+TEST_F(InspectTool, TransferPrintsTheResultAndFailsOnAnUnreadableEvent) {
+  ASSERT_EQ(RunInspect("make-samples " + dir_.string()).status, 0);
+  const std::string file = (dir_ / "EV001.DTB").string();
+  struct Case {
+    std::string args;
+    int status;
+    std::vector<std::string> fields;
+  } cases[] = {
+      {file + " " + file, 0, {"\"TextBuffer\":\"\"", "\"messages\":[]", "\"TransferMax\":1,", "\"K\":201", "\"rows\":[[0,0,0,0],"}},
+      {file + " " + file + " --ground-channel V --response-channel V --hanning 1", 0, {"\"TransferMax\":1,"}},
+      {(dir_ / "missing.dtb").string() + " " + file, 1, {"\"TextBuffer\":\"F\"", "\"K\":0", "\"rows\":[]"}},
+      {file, 2, {}},
+      {file + " " + file + " --ground-channel X", 2, {}},
+      {file + " " + file + " --hanning 2", 2, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = RunInspect("transfer " + c.args);
+    EXPECT_EQ(r.status, c.status);
+    for (const std::string& f : c.fields) EXPECT_NE(r.out.find(f), std::string::npos) << f << "\n" << r.out.substr(0, 400);
+  }
 }
 
 }  // namespace

@@ -129,6 +129,10 @@ void RegisterRegressionGraph(Registry& registry);
 // open-folder it extends in turn.
 void RegisterSummary(Registry& registry);
 
+// The transfer function's windows (TransferDrive.cpp); after the summary,
+// whose open-folder it extends in turn.
+void RegisterTransfer(Registry& registry);
+
 // One run of the program under a script.
 class Session {
  public:

@@ -20,6 +20,7 @@ void RegisterAll(Registry& registry) {
   RegisterSummary(registry);
   RegisterRegression(registry);
   RegisterRegressionGraph(registry);
+  RegisterTransfer(registry);
 }
 
 }  // namespace quorvane::drive

@@ -16,6 +16,7 @@
 //   quorvane-inspect regdb-xlsx DB [selection] [--company L1|...|L6] --out X.xlsx
 //   quorvane-inspect split IMAGE [--cal-date TEXT]
 //   quorvane-inspect analyse FILE --what KIND [options]  (see its usage)
+//   quorvane-inspect transfer RESPONSE GROUND [--response-channel R|V|T] [--ground-channel R|V|T] [--hanning 0|1]
 //   quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]  (see its usage)
 //   quorvane-inspect output EVENT --mode M [options] --save PATH  (see its usage)
 //   quorvane-inspect output --mode M --dispatch [--compare-mode 0|-1]
@@ -23,6 +24,7 @@
 //   quorvane-inspect vf-list EVENT --mode 2|32|42 [options]  (see its usage)
 //   quorvane-inspect list DIR
 //   quorvane-inspect make-samples DIR
+//   quorvane-inspect make-event OUT --rate R --length N [--channel C=sine:HZ:COUNTS[+...]|zero]... [options]
 //
 // Exit status: 0 success, 1 the file could not be read ("F") or the filter was
 // refused, 2 bad arguments.
@@ -45,6 +47,8 @@
 
 namespace quorvane::tools {
 int AnalyseCommand(const std::vector<std::string>& args);
+int TransferCommand(const std::vector<std::string>& args);
+int MakeEventCommand(const std::vector<std::string>& args);
 int BandpassCommand(const std::vector<std::string>& args);
 int BarTextCommand(const std::vector<std::string>& args);
 int OutputCommand(const std::vector<std::string>& args);
@@ -86,6 +90,8 @@ int Usage() {
                "  quorvane-inspect regdb-xlsx DB [selection] [--company L1|...|L6] --out X.xlsx\n"
                "  quorvane-inspect split IMAGE [--cal-date TEXT]\n"
                "  quorvane-inspect analyse FILE --what KIND [options]\n"
+               "  quorvane-inspect transfer RESPONSE GROUND [--response-channel R|V|T] [--ground-channel R|V|T]\n"
+               "                            [--hanning 0|1]\n"
                "  quorvane-inspect bandpass FILE --seismic FROM TO --acoustic FROM TO [options]\n"
                "  quorvane-inspect output EVENT --mode M [options] --save PATH\n"
                "  quorvane-inspect output --mode M --dispatch [--compare-mode 0|-1]\n"
@@ -94,7 +100,9 @@ int Usage() {
                "  quorvane-inspect criteria DB [--index N]\n"
                "  quorvane-inspect vf-list EVENT --mode 2|32|42 [options]  (see its usage)\n"
                "  quorvane-inspect list DIR\n"
-               "  quorvane-inspect make-samples DIR\n";
+               "  quorvane-inspect make-samples DIR\n"
+               "  quorvane-inspect make-event OUT --rate R --length N [--channel C=sine:HZ:COUNTS[+sine:...]|zero]...\n"
+               "                              [--lead N] [--peak C=COUNTS] [--gain CODE] [--date YYYY-MM-DD --time HH:MM]\n";
   return 2;
 }
 
@@ -432,6 +440,7 @@ int main(int argc, char** argv) {
   if (command == "event") return EventCommand(args);
   if (command == "event2") return Event2Command(args);
   if (command == "analyse") return quorvane::tools::AnalyseCommand(args);
+  if (command == "transfer") return quorvane::tools::TransferCommand(args);
   if (command == "bandpass") return quorvane::tools::BandpassCommand(args);
   if (command == "output") return quorvane::tools::OutputCommand(args);
   if (command == "pon") return quorvane::tools::PonCommand(args);
@@ -452,5 +461,6 @@ int main(int argc, char** argv) {
   if (command == "split") return SplitCommand(args);
   if (command == "list") return ListCommand(args);
   if (command == "make-samples") return MakeSamplesCommand(args);
+  if (command == "make-event") return quorvane::tools::MakeEventCommand(args);
   return Usage();
 }

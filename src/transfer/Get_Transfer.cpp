@@ -1,0 +1,439 @@
+#include "transfer/Get_Transfer.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStorageInfo>
+#include <QTreeView>
+#include <algorithm>
+#include <cmath>
+
+#include "common/DateForms.h"
+#include "common/TextUtil.h"
+#include "eventfile/EventReader.h"
+#include "platform/widgets/BarProgress.h"
+#include "shell/Environments.h"
+#include "shell/FolderLists.h"
+#include "shell/Help.h"
+#include "shell/ScreenForms.h"
+#include "shell/Workspace.h"
+#include "transfer/TransferAnalysis.h"
+#include "transfer/TransferTexts.h"
+#include "transfer/Transferfunction.h"
+
+namespace quorvane::transfer {
+namespace {
+
+QString WithSeparator(const QString& folder) {
+  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// The file list's pattern "*.dt?", in any letter case.
+bool IsEventFile(const QString& name) {
+  return name.size() >= 4 && name.right(4).left(3).compare(QLatin1String(".dt"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+Get_Transfer::Get_Transfer(shell::Workspace& ws, shell::SettingsStore& store, QWidget* parent)
+    : QDialog(parent), ws_(ws), store_(store) {
+  setObjectName(QStringLiteral("Get_Transfer"));
+  setModal(true);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+  showModal = [](QDialog& d) { return d.exec(); };
+  BuildControls();
+  platform::RunGuarded(ws_.Messages(), this, [this] { Form_Load(); });
+}
+
+Get_Transfer::~Get_Transfer() = default;
+
+void Get_Transfer::BuildControls() {
+  auto guard = [this](auto body) { return platform::Guarded(ws_.Messages(), this, std::move(body)); };
+  auto place = [this](QWidget* w, const QString& name, int left, int top, int width, int height) {
+    w->setObjectName(name);
+    w->setGeometry(shell::Twips(*this, left), shell::Twips(*this, top), shell::Twips(*this, width),
+                   shell::Twips(*this, height));
+  };
+  Command_Select = new QPushButton(this);
+  place(Command_Select, QStringLiteral("Command_Select"), 60, 0, 492, 480);
+  Command_Select->setIcon(shell::ThemeIcon(QStringLiteral("edit-select-all")));
+  Command_Analyze = new QPushButton(this);
+  place(Command_Analyze, QStringLiteral("Command_Analyze"), 600, 0, 492, 480);
+  Command_Analyze->setIcon(shell::ThemeIcon(QStringLiteral("system-run")));
+  for (QPushButton* b : {Command_Select, Command_Analyze}) b->setAutoDefault(false);
+
+  DriveLabel = new QLabel(this);
+  place(DriveLabel, QStringLiteral("DriveLabel"), 60, 480, 1875, 240);
+  Drive1 = new QComboBox(this);
+  place(Drive1, QStringLiteral("Drive1"), 60, 720, 1875, 315);
+  shell::FillDriveList(*Drive1);
+  DirectoryLabel = new QLabel(this);
+  place(DirectoryLabel, QStringLiteral("DirectoryLabel"), 60, 1080, 1875, 240);
+  Dir1 = new QTreeView(this);
+  place(Dir1, QStringLiteral("Dir1"), 60, 1320, 1875, 2880);
+  dirModel_ = shell::ShowFolders(*Dir1);
+  FilesLabel = new QLabel(this);
+  place(FilesLabel, QStringLiteral("FilesLabel"), 2100, 480, 1755, 240);
+  File1 = new QListWidget(this);
+  place(File1, QStringLiteral("File1"), 2100, 720, 1755, 3210);
+
+  auto* slotGroup = new QButtonGroup(this);
+  Option_Response = new QRadioButton(this);
+  place(Option_Response, QStringLiteral("Option_Response"), 5040, 420, 2400, 300);
+  Option_Ground = new QRadioButton(this);
+  place(Option_Ground, QStringLiteral("Option_Ground"), 5040, 2640, 2400, 300);
+  slotGroup->addButton(Option_Response);
+  slotGroup->addButton(Option_Ground);
+  Option_Response->setChecked(true);
+
+  const std::array<std::pair<const char*, std::array<QLabel*, 2>*>, 5> captions = {{
+      {"FileLabel", &FileLabel}, {"DateLabel", &DateLabel}, {"TimeLabel", &TimeLabel},
+      {"PPVLabel", &PPVLabel}, {"AirLabel", &AirLabel}}};
+  const std::array<std::pair<const char*, std::array<QLabel*, 2>*>, 5> values = {{
+      {"File_Name", &File_Name}, {"File_Date", &File_Date}, {"File_Time", &File_Time},
+      {"File_PPV", &File_PPV}, {"File_Air", &File_Air}}};
+  for (int s = 0; s < 2; ++s) {
+    const int top = s == 0 ? 780 : 3000;
+    for (int row = 0; row < 5; ++row) {
+      auto* caption = new QLabel(this);
+      place(caption, QStringLiteral("%1_%2").arg(QLatin1String(captions[row].first)).arg(s), 4032, top + 240 * row,
+            1080, 252);
+      caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      (*captions[row].second)[static_cast<size_t>(s)] = caption;
+      auto* value = new QLabel(this);
+      place(value, QStringLiteral("%1_%2").arg(QLatin1String(values[row].first)).arg(s), 5220, top + 240 * row, 2600,
+            252);
+      (*values[row].second)[static_cast<size_t>(s)] = value;
+    }
+  }
+
+  auto channelFrame = [&](const QString& name, int top, std::array<QRadioButton*, 3>& options, const char* prefix) {
+    auto* frame = new QGroupBox(this);
+    place(frame, name, 7900, top, 1992, 1272);
+    for (int k = 0; k < 3; ++k) {
+      auto* option = new QRadioButton(frame);
+      option->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(k));
+      option->setGeometry(shell::Twips(*this, 120), shell::Twips(*this, 180 + 340 * k), shell::Twips(*this, 1800),
+                          shell::Twips(*this, 300));
+      options[static_cast<size_t>(k)] = option;
+    }
+    options[0]->setChecked(true);
+    return frame;
+  };
+  Frame2 = channelFrame(QStringLiteral("Frame2"), 720, Option1, "Option1");
+  Frame3 = channelFrame(QStringLiteral("Frame3"), 2940, Option2, "Option2");
+
+  Frame1 = new QGroupBox(this);
+  place(Frame1, QStringLiteral("Frame1"), 1440, 1980, 7092, 912);
+  ProgressBar1 = new QProgressBar(Frame1);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setGeometry(shell::Twips(*this, 60), shell::Twips(*this, 360), shell::Twips(*this, 6972),
+                            shell::Twips(*this, 372));
+  ProgressBar1->setTextVisible(false);
+  Frame1->hide();
+  setFixedSize(shell::Twips(*this, 10020), shell::Twips(*this, 4320));
+
+  File1->installEventFilter(this);
+  File1->viewport()->installEventFilter(this);
+  connect(Command_Select, &QPushButton::clicked, this, guard([this](bool) { Command_Select_Click(); }));
+  connect(Command_Analyze, &QPushButton::clicked, this, guard([this](bool) { Command_Analyze_Click(); }));
+  connect(Drive1, &QComboBox::activated, this, guard([this](int) { Drive1_Change(Drive1->currentText()); }));
+  connect(dirModel_, &QFileSystemModel::directoryLoaded, Dir1, [this] { Dir1->scrollTo(Dir1->currentIndex()); });
+  connect(Dir1, &QTreeView::clicked, this,
+          guard([this](const QModelIndex& index) { Dir1_Change(dirModel_->filePath(index)); }));
+}
+
+void Get_Transfer::Form_Load() {
+  setWindowTitle(ws_.Text(kTextTransferFiles));
+  Command_Select->setToolTip(ws_.Text(kTextSelectHighlighted));
+  Command_Analyze->setToolTip(ws_.Text(kTextAnalyze));
+  DirectoryLabel->setText(ws_.Text(kTextDirectories));
+  DriveLabel->setText(ws_.Text(kTextDrives));
+  FilesLabel->setText(ws_.Text(kTextFiles));
+  Option_Response->setText(ws_.Text(kTextResponseWaveForm));
+  Option_Ground->setText(ws_.Text(kTextGroundWaveForm));
+  for (size_t s = 0; s < 2; ++s) {
+    FileLabel[s]->setText(ws_.Text(kTextFile));
+    DateLabel[s]->setText(ws_.Text(kTextFile + 1));
+    TimeLabel[s]->setText(ws_.Text(kTextFile + 2));
+    PPVLabel[s]->setText(ws_.Text(kTextFile + 3));
+    AirLabel[s]->setText(ws_.Text(kTextFile + 4));
+  }
+  for (size_t k = 0; k < 3; ++k) {
+    Option1[k]->setText(ws_.Text(kTextRadial + static_cast<int>(k)));
+    Option2[k]->setText(ws_.Text(kTextRadial + static_cast<int>(k)));
+  }
+  shell::SetBrandIcon(*this, ws_.Brand);
+  // The main window's folder; one that cannot be listed gives way to the
+  // home folder.
+  if (ws_.CurrentFolder.isEmpty() || !ShowFolder(ws_.CurrentFolder)) ShowFolder(QDir::homePath());
+}
+
+void Get_Transfer::Form_Activate() { ws_.Activity(ws_.Text(kTextTransferFiles)); }
+
+void Get_Transfer::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (activated_) return;
+  activated_ = true;
+  platform::RunGuarded(ws_.Messages(), this, [this] { Form_Activate(); });
+}
+
+void Get_Transfer::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    shell::ShowHelp(ws_, this, kHelpTransferFiles);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+bool Get_Transfer::eventFilter(QObject* watched, QEvent* event) {
+  // A double-click on a file of the list reads its header.
+  if (watched == File1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton) {
+      if (QListWidgetItem* item = File1->itemAt(mouse->position().toPoint())) {
+        File1->setCurrentItem(item);
+        platform::RunGuarded(ws_.Messages(), this, [this] { File1_DblClick(); });
+      }
+      return true;
+    }
+  }
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+    shell::ShowHelp(ws_, this, kHelpTransferFiles);
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+// Closing waits for an analysis under way.
+void Get_Transfer::closeEvent(QCloseEvent* event) {
+  if (gate_.Busy()) {
+    closeWaiting_ = true;
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+void Get_Transfer::reject() {
+  if (gate_.Busy()) {
+    closeWaiting_ = true;
+    return;
+  }
+  QDialog::reject();
+}
+
+void Get_Transfer::RunCommand(const std::function<void()>& body) {
+  QPointer<Get_Transfer> self(this);
+  gate_.Run([self, body] {
+    if (self) platform::RunGuarded(self->ws_.Messages(), self, body);
+  });
+  if (self && !gate_.Busy() && closeWaiting_) {
+    closeWaiting_ = false;
+    reject();
+  }
+}
+
+int Get_Transfer::GroundChannel() const {
+  for (int k = 0; k < 3; ++k)
+    if (Option2[static_cast<size_t>(k)]->isChecked()) return k;
+  return 0;
+}
+
+int Get_Transfer::ResponseChannel() const {
+  for (int k = 0; k < 3; ++k)
+    if (Option1[static_cast<size_t>(k)]->isChecked()) return k;
+  return 0;
+}
+
+// ---- Folders and files ----
+
+bool Get_Transfer::ShowFolder(const QString& folder) {
+  if (folder.isEmpty() || !shell::FolderError(folder).isEmpty()) return false;
+  const QString path = QDir(folder).absolutePath();
+  const QModelIndex index = dirModel_->index(path);
+  if (index.isValid()) {
+    Dir1->setCurrentIndex(index);
+    Dir1->scrollTo(index);
+  }
+  const int drive = Drive1->findText(QStorageInfo(path).rootPath());
+  if (drive >= 0) {
+    const QSignalBlocker quiet(Drive1);
+    Drive1->setCurrentIndex(drive);
+  }
+  listFolder_ = WithSeparator(path);
+  ws_.CurrentFolder = listFolder_;
+  RefreshFiles();
+  return true;
+}
+
+void Get_Transfer::Drive1_Change(const QString& drive) {
+  const QString error = shell::FolderError(drive);
+  if (!error.isEmpty()) {
+    // The drive list goes back to the drive of the folder shown.
+    ws_.Messages().Inform(error, 0, this);
+    const QSignalBlocker quiet(Drive1);
+    const int back = Drive1->findText(QStorageInfo(listFolder_).rootPath());
+    if (back >= 0) Drive1->setCurrentIndex(back);
+    return;
+  }
+  ShowFolder(drive);
+}
+
+void Get_Transfer::Dir1_Change(const QString& folder) {
+  if (folder.isEmpty()) return;
+  const QString error = shell::FolderError(folder);
+  if (!error.isEmpty()) {
+    ws_.Messages().Inform(error, 0, this);
+    return;
+  }
+  ShowFolder(folder);
+}
+
+void Get_Transfer::RefreshFiles() {
+  QStringList names;
+  for (const QFileInfo& entry : QDir(listFolder_).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+    if (IsEventFile(entry.fileName())) names << entry.fileName();
+  std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+  });
+  File1->clear();
+  File1->addItems(names);
+}
+
+// ---- The slots ----
+
+void Get_Transfer::File1_DblClick() {
+  RunCommand([this] { ReadHeader(); });
+}
+
+// Select with no file highlighted does nothing.
+void Get_Transfer::Command_Select_Click() {
+  RunCommand([this] {
+    const QListWidgetItem* item = File1->currentItem();
+    if (item && item->isSelected()) ReadHeader();
+  });
+}
+
+void Get_Transfer::ReadHeader() {
+  const QListWidgetItem* item = File1->currentItem();
+  if (!item) return;
+  const size_t s = Option_Response->isChecked() ? 0 : 1;
+  TransferState& st = ws_.transfer;
+  eventfile::EventWorkspace& events = ws_.events;
+  eventfile::CurrentEvent& ev = events.Current;
+  const QString name = item->text();
+  ev.CurrentFileName = ToUpperAscii(name.toStdString());
+  st.TransferFileNames[s] = name.toStdString();
+  // The folder the list shows: an analysis moves CurrentFolder to the
+  // ground file's folder while the list stays where it was.
+  st.TransferFolders[s] = listFolder_.toStdString();
+
+  {
+    const platform::BusyPointer busy;
+    events.Status.ModeFlag = "Information";
+    events.Status.TextBuffer.clear();
+    ev.EventFileName = st.TransferFolders[s] + st.TransferFileNames[s];
+    eventfile::ReaderEnvironment env = shell::ReaderEnvironmentOf(ws_);
+    eventfile::ReadEvent(events, env);
+    events.Status.ModeFlag.clear();
+    if (events.Status.LoadError == 62) {
+      events.Status.LoadError = 0;
+      ev.CurrentFileName.clear();
+    }
+  }
+  if (events.Status.TextBuffer == "F" || ev.RecordLength < 200) {
+    ws_.Inform(kTextFileAccessFailed, this);
+    st.TransferFileNames[s].clear();
+    return;
+  }
+  // The reader leaves its scratch text there; the readout is no failure.
+  events.Status.TextBuffer.clear();
+  File_Name[s]->setText(name);
+  const CivilDate date = DateSerial(static_cast<int>(LeadingNumber(ev.EventYear)),
+                                    static_cast<int>(LeadingNumber(ev.EventMonth)),
+                                    static_cast<int>(LeadingNumber(ev.EventDay)));
+  File_Date[s]->setText(shell::ShortDateText(date.year, date.month, date.day));
+  File_Time[s]->setText(QString::fromStdString(ShortTime(static_cast<int>(LeadingNumber(ev.EventHour)),
+                                                         static_cast<int>(LeadingNumber(ev.EventMinute)))));
+  const double p = std::max({ev.PeakCounts[1], ev.PeakCounts[2], ev.PeakCounts[3]});
+  File_PPV[s]->setText(shell::ScreenFormat(p * ev.SeismicScale / 100, "0.0000") + QStringLiteral("in/s ") +
+                       shell::ScreenFormat(p * 25.4 * ev.SeismicScale / 100, "0.000") + QStringLiteral("mm/s"));
+  const double air = ev.PeakCounts[0] < 1 ? 0.0 : 20 * std::log10(ev.PeakCounts[0] / 100.0 / 2e-7);
+  File_Air[s]->setText(shell::ScreenFormat(air, "0") + QStringLiteral(" dB"));
+}
+
+// ---- Analyze ----
+
+void Get_Transfer::Command_Analyze_Click() {
+  RunCommand([this] { Analyze(); });
+}
+
+void Get_Transfer::Analyze() {
+  TransferState& st = ws_.transfer;
+  if (st.TransferFileNames[0].empty() || st.TransferFileNames[1].empty()) {
+    ws_.Inform(kTextBothNeeded, this);
+    return;
+  }
+  QPointer<Get_Transfer> self(this);
+  platform::BarProgress progress(ProgressBar1);
+  TransferEnvironment env;
+  env.reader = shell::ReaderEnvironmentOf(ws_);
+  env.reader.dateLocale.shortDatePattern = shell::ShortDatePattern().toStdString();
+  env.reader.progressFor = [&progress](std::string_view tag) -> Progress* {
+    return tag == "Transfer" ? &progress : nullptr;
+  };
+  env.analysis = shell::AnalysisEnvironmentOf(ws_);
+  env.analysis.progressFor = env.reader.progressFor;
+  env.groundChannel = [self] { return self ? self->GroundChannel() : 0; };
+  env.responseChannel = [self] { return self ? self->ResponseChannel() : 0; };
+  env.showFrame = [self](const std::string& caption) {
+    if (!self) return;
+    self->Frame1->setTitle(QString::fromStdString(caption));
+    self->Frame1->show();
+    self->Frame1->raise();
+  };
+  env.hideFrame = [self] {
+    if (self) self->Frame1->hide();
+  };
+  env.setBusy = [](bool on) { platform::SetBusyPointer(on); };
+  bool spoke = false;
+  env.showMessage = [this, self, &spoke](const std::string& text) {
+    spoke = true;
+    ws_.Messages().Inform(QString::fromStdString(text), kTextTransferError, self);
+  };
+  std::string folder = ws_.CurrentFolder.toStdString();
+  const bool ok = RunTransferAnalysis(st, ws_.events, ws_.analysis, folder, env);
+  ws_.CurrentFolder = QString::fromStdString(folder);
+  platform::SetBusyPointer(false);
+  if (!self) return;
+  Frame1->hide();
+  if (!ok) {
+    // A file that could not be read, and the reader said nothing of it.
+    if (!spoke) ws_.Inform(kTextFileAccessFailed, this);
+    return;
+  }
+  Transferfunction result(ws_, store_, this);
+  result.channels = [self] {
+    return self ? std::pair<int, int>{self->GroundChannel(), self->ResponseChannel()} : std::pair<int, int>{0, 0};
+  };
+  result.showModal = showModal;
+  showModal(result);
+  if (self) Form_Activate();
+}
+
+}  // namespace quorvane::transfer

@@ -1,0 +1,87 @@
+#pragma once
+// The transfer function between a ground event and a response event: both
+// events are read, the non-zero part of each record is transformed, and at
+// every frequency of a 0.25-Hz grid that both spectra hold the ratio of the
+// response power to the ground power is kept.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "analysis/AnalysisEnvironment.h"
+#include "analysis/AnalysisResult.h"
+#include "analysis/Grid.h"
+#include "eventfile/EventReader.h"
+#include "eventfile/EventRecords.h"
+#include "transfer/TransferState.h"
+
+namespace quorvane::transfer {
+
+using analysis::Grid;
+using analysis::Row;
+
+// Texts of the analysis.
+enum TransferText : int {
+  kTextTransferInProgress = 2017,
+  kTextTransferError = 2018,
+  kTextAccessingFirstFile = 2019,
+  kTextFFTInProgress = 2020,
+  kTextAccessingSecondFile = 2021,
+};
+
+// What the analysis uses of its window and the rest of the program.
+struct TransferEnvironment {
+  eventfile::ReaderEnvironment reader;
+  analysis::AnalysisEnvironment analysis;  // settings (Hanning window), progress, yields
+  // The selected buttons (0 radial, 1 vertical, 2 transverse) of the ground
+  // and response channel groups; asked at every use.
+  std::function<int()> groundChannel;
+  std::function<int()> responseChannel;
+  // The progress frame: shown with a caption, or hidden.
+  std::function<void(const std::string& caption)> showFrame;
+  std::function<void()> hideFrame;
+  // The wait pointer on (true) or the arrow (false).
+  std::function<void(bool)> setBusy;
+  // A message box with an OK button.
+  std::function<void(const std::string& utf8)> showMessage;
+  // The event reader; eventfile::ReadEvent unless a test gives another.
+  std::function<void(eventfile::EventWorkspace&, const eventfile::ReaderEnvironment&)> readEvent;
+
+  std::string Text(int number) const { return reader.strings ? reader.strings->Text(number) : std::string(); }
+};
+
+// Narrows the analysis window of the current event to the span from the first
+// to the last sample at which the radial, vertical or transverse channel is
+// not zero; a record zero throughout keeps 0..SampleBound-50.
+void TrimAnalysisWindow(eventfile::CurrentEvent& ev);
+
+// Keeps lines 1..n of channels 1..3 of the transform, n = p*100 rounded
+// halves to even with p = FFTSize/rate in single precision: frequencies k/p
+// into `frequencies` (0..FFTSize/2), amplitudes into `amplitudes` (0..2,
+// 0..FFTSize/2). Throws RuntimeError when n lies beyond the spectrum.
+void KeepSpectrum(const analysis::AnalysisResult& res, int sampleRate, Row<float>& frequencies,
+                  Grid<float>& amplitudes);
+
+// Reads the response event (index 0) and then the ground event (index 1),
+// keeps the response copy and both spectra. A failure leaves "F" in
+// TextBuffer; a read failure has been reported by the reader, any other by
+// text 2018 and the error's description. Afterwards CurrentFolder names the
+// ground file's folder and the ground event is the current event.
+void LoadTransferSpectra(TransferState& state, eventfile::EventWorkspace& ws, analysis::AnalysisResult& res,
+                         std::string& CurrentFolder, const TransferEnvironment& env);
+
+// Computes TransferResult from the kept spectra, the limits and the channel
+// choices. A failure shows text 2018 with the error's description and leaves
+// "F" in TextBuffer.
+void ComputeTransferFunction(TransferState& state, eventfile::EventWorkspace& ws, const TransferEnvironment& env);
+
+// The same computation without the window: throws RuntimeError on failure.
+void ComputeTransferResult(TransferState& state, int groundChannel, int responseChannel);
+
+// Analyze's sequence: TextBuffer emptied, limits 0 and 100, the load, the
+// computation. True when nothing failed and the result may be shown.
+bool RunTransferAnalysis(TransferState& state, eventfile::EventWorkspace& ws, analysis::AnalysisResult& res,
+                         std::string& CurrentFolder, const TransferEnvironment& env);
+
+}  // namespace quorvane::transfer

@@ -1,0 +1,281 @@
+// The transfer function's windows: the event selection window with its
+// header readout and Analyze, the result window with its limit boxes,
+// headings and layout, and the main window's command that opens them.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "mainwindow/MainForm.h"
+#include "platform/widgets/PictureBox.h"
+#include "program/ProgramParts.h"
+#include "shell/ProgramSettings.h"
+#include "shell/SettingsStore.h"
+#include "shell/Workspace.h"
+#include "support/EventWriter.h"
+#include "support/ListMessageSink.h"
+#include "support/SineEvents.h"
+#include "transfer/Get_Transfer.h"
+#include "transfer/TransferTexts.h"
+#include "transfer/TransferWindows.h"
+#include "transfer/Transferfunction.h"
+
+namespace quorvane::transfer {
+namespace {
+
+using testsupport::SineEventOptions;
+
+struct TransferWindows : ::testing::Test {
+  QTemporaryDir dir;
+  shell::Workspace ws;
+  std::unique_ptr<shell::SettingsStore> store;
+  std::shared_ptr<testsupport::ListMessageSink> sink = std::make_shared<testsupport::ListMessageSink>();
+
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ws.messages = sink;
+    ws.desktop = std::make_shared<platform::RecordingDesktop>();
+    ws.ProgramFolder = dir.path();
+    ws.CurrentFolder = dir.path() + "/";
+    store = std::make_unique<shell::SettingsStore>(dir.filePath("s.ini"));
+  }
+  void Write(const QString& name, SineEventOptions o) {
+    testsupport::WriteFile(dir.filePath(name).toStdString(),
+                           testsupport::WriteBinaryEvent(testsupport::MakeSineEvent(o)));
+  }
+  static SineEventOptions Sine(double hz, double counts, int length = 3000) {
+    SineEventOptions o;
+    o.recordLength = length;
+    o.lead = 100;
+    for (size_t c = 1; c <= 3; ++c) o.channels[c] = {{hz, counts}};
+    o.year = 2026, o.month = 5, o.day = 7, o.hour = 9, o.minute = 5;
+    return o;
+  }
+  // Double-clicks `name` in the file list with the slot option given.
+  void Choose(Get_Transfer& w, const QString& name, bool ground) {
+    (ground ? w.Option_Ground : w.Option_Response)->setChecked(true);
+    const auto found = w.File1->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << name.toStdString();
+    w.File1->setCurrentItem(found[0]);
+    w.File1_DblClick();
+  }
+};
+
+TEST_F(TransferWindows, TheSelectionWindowListsEventFilesAndReadsEachHeaderIntoItsSlot) {
+  SineEventOptions quiet = Sine(12, 500);
+  quiet.peaks[0] = 0;
+  Write("b.dtb", Sine(12, 1500));
+  Write("A.DTA", Sine(12, 1500));  // any letter case, any variant letter
+  Write("c.DTB", quiet);
+  Write("short.dtb", Sine(12, 500, 199));
+  Write("ok.dtb", Sine(12, 500, 200));
+  testsupport::WriteFile(dir.filePath("notes.txt").toStdString(), "x");
+  Get_Transfer w(ws, *store);
+  QStringList listed;
+  for (int i = 0; i < w.File1->count(); ++i) listed << w.File1->item(i)->text();
+  EXPECT_EQ(listed, QStringList({"A.DTA", "b.dtb", "c.DTB", "ok.dtb", "short.dtb"}));
+  EXPECT_TRUE(w.Option_Response->isChecked());
+  EXPECT_TRUE(w.Option1[0]->isChecked());
+  EXPECT_TRUE(w.Option2[0]->isChecked());
+  EXPECT_TRUE(w.Frame1->isHidden());
+
+  // Select with nothing highlighted does nothing.
+  w.Command_Select_Click();
+  EXPECT_TRUE(sink->messages.isEmpty());
+
+  Choose(w, "b.dtb", false);
+  EXPECT_EQ(ws.transfer.TransferFileNames[0], "b.dtb");
+  EXPECT_EQ(ws.transfer.TransferFolders[0], (dir.path() + "/").toStdString());
+  EXPECT_EQ(ws.events.Current.CurrentFileName, "B.DTB");
+  EXPECT_EQ(w.File_Name[0]->text(), "b.dtb");
+  EXPECT_EQ(w.File_Date[0]->text(), "5/7/2026");
+  EXPECT_EQ(w.File_Time[0]->text(), "09:05");
+  EXPECT_EQ(w.File_PPV[0]->text(), "15.0000in/s 381.000mm/s");
+  EXPECT_TRUE(ws.events.Status.ModeFlag.empty());
+
+  // The same file may fill both slots; an acoustic peak of 0 reads 0 dB.
+  Choose(w, "c.DTB", true);
+  EXPECT_EQ(w.File_Air[1]->text(), "0 dB");
+  Choose(w, "b.dtb", true);
+  EXPECT_EQ(ws.transfer.TransferFileNames[1], "b.dtb");
+
+  // 199 samples are refused, 200 taken; a refused slot keeps its labels.
+  struct Case {
+    const char* name;
+    bool taken;
+  } cases[] = {{"short.dtb", false}, {"ok.dtb", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink->messages.clear();
+    Choose(w, c.name, true);
+    EXPECT_EQ(ws.transfer.TransferFileNames[1], c.taken ? c.name : "");
+    EXPECT_EQ(sink->messages, c.taken ? QStringList() : QStringList({ws.Text(kTextFileAccessFailed)}));
+    EXPECT_EQ(w.File_Name[1]->text(), c.taken ? c.name : "b.dtb");
+  }
+}
+
+TEST_F(TransferWindows, AnalyzeNeedsBothSlotsAndOpensTheResultOverTheSelection) {
+  Write("gnd.dtb", Sine(12, 1500));
+  Write("resp.dtb", Sine(12, 1000));
+  ws.transfer = TransferState{};
+  Get_Transfer w(ws, *store);
+  QStringList shown;
+  bool drawn = false;
+  w.showModal = [&](QDialog& d) {
+    shown << d.objectName();
+    auto& result = static_cast<Transferfunction&>(d);
+    d.show();
+    drawn = !result.Picture[4]->Recording().empty();
+    EXPECT_EQ(result.Text2->text(), "0");
+    EXPECT_EQ(result.Text3->text(), "40");
+    EXPECT_EQ(ws.status->Text(), ws.Text(kTextTransferFunction));
+    d.close();
+    return 0;
+  };
+  w.Command_Analyze_Click();
+  EXPECT_EQ(sink->messages, QStringList({ws.Text(kTextBothNeeded)}));
+  EXPECT_TRUE(shown.isEmpty());
+
+  sink->messages.clear();
+  Choose(w, "resp.dtb", false);
+  Choose(w, "gnd.dtb", true);
+  w.Option2[1]->setChecked(true);
+  w.Command_Analyze_Click();
+  EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
+  EXPECT_EQ(shown, QStringList({"Transferfunction"}));
+  EXPECT_TRUE(drawn);
+  const TransferResultData& r = ws.transfer.TransferResult;
+  EXPECT_EQ(r.K, 401);  // 0..100 Hz by 0.25
+  EXPECT_EQ(r.TransferMaxFreq, 12.0f);
+  EXPECT_NEAR(r.TransferMax, (1000.0 / 1500) * (1000.0 / 1500), 1e-3);
+  EXPECT_EQ(ws.transfer.TransferLowFreq, 0);
+  EXPECT_EQ(ws.transfer.TransferHighFreq, 40);
+  EXPECT_TRUE(w.Frame1->isHidden());
+}
+
+// The limit boxes as the user leaves them: each row types into one box and
+// leaves it; the boxes then read as given.
+TEST_F(TransferWindows, LimitBoxesRefuseWhatTheFrequencyGraphsCannotShow) {
+  struct Step {
+    const char* box;  // "low" or "high"
+    const char* typed;
+    int message;      // 0, 3614 or 3615
+    const char *low, *high;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"lower 25 taken, 26 refused", {{"low", "25", 0, "25", "40"}, {"low", "26", 3614, "0", "40"}}},
+      {"lower equal to the upper", {{"high", "20", 0, "0", "20"}, {"low", "20", 3614, "0", "20"},
+                                    {"low", "19", 0, "19", "20"}}},
+      {"upper 101, left twice", {{"high", "101", 3615, "0", "101"}, {"high", "101", 3615, "0", "101"}}},
+      {"upper below the lower", {{"low", "10", 0, "10", "40"}, {"high", "5", 3615, "0", "5"},
+                                 {"high", "5", 0, "0", "5"}}},
+      {"a box without a number", {{"low", "", 3614, "0", "40"}, {"high", "x", 3615, "0", "x"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Transferfunction w(ws, *store);
+    for (const Step& s : c.steps) {
+      SCOPED_TRACE(s.typed);
+      sink->messages.clear();
+      platform::ValidatedBox* box = QLatin1String(s.box) == QLatin1String("low") ? w.Text2 : w.Text3;
+      box->setText(QString::fromLatin1(s.typed));
+      box->Leave();
+      EXPECT_EQ(sink->messages, s.message ? QStringList({ws.Text(s.message)}) : QStringList());
+      EXPECT_EQ(w.Text2->text(), s.low);
+      EXPECT_EQ(w.Text3->text(), s.high);
+    }
+  }
+}
+
+TEST_F(TransferWindows, HeadingBoxesFollowTheHeadingsThatOutliveTheWindow) {
+  {
+    Transferfunction w(ws, *store);
+    EXPECT_EQ(ws.transfer.TransferLowFreq, 0);
+    EXPECT_EQ(ws.transfer.TransferHighFreq, 40);
+    w.Text1[0]->setText("Quarry north");
+    w.Text1[5]->setText("Six");
+    for (QLineEdit* box : w.Text1) EXPECT_EQ(box->maxLength(), 50);
+  }
+  EXPECT_EQ(ws.TransferHeadings[0], "Quarry north");
+  Transferfunction again(ws, *store);
+  EXPECT_EQ(again.Text1[0]->text(), "Quarry north");
+  EXPECT_EQ(again.Text1[5]->text(), "Six");
+  // The page, its preview, the word processor and the data file wait for the report.
+  EXPECT_TRUE(again.Command_Redraw->isEnabled());
+  EXPECT_TRUE(again.Command_Headings->isEnabled());
+  for (QPushButton* b : {again.Command_Print, again.Command_Preview, again.Command_Save, again.Command_Word})
+    EXPECT_FALSE(b->isEnabled());
+  EXPECT_EQ(again.Command_Word->toolTip(), "Word");
+  // No headings database: text 1613 and nothing else.
+  sink->messages.clear();
+  again.Command_Headings_Click();
+  EXPECT_EQ(sink->messages, QStringList({ws.Text(kTextHeadingsMissing)}));
+  EXPECT_EQ(again.Text1[0]->text(), "Quarry north");
+}
+
+TEST_F(TransferWindows, TheColumnsShareTheExtraWidthAndTheRowsTheExtraHeight) {
+  Transferfunction w(ws, *store);
+  w.show();
+  const QSize design(shell::Twips(w, 9210), shell::Twips(w, 7110));
+  const int dx = w.width() - design.width(), dy = w.height() - design.height();
+  ASSERT_NE(dx, 0);
+  const QRect p1 = w.Picture[0]->geometry(), p3 = w.Picture[2]->geometry(), p5 = w.Picture[4]->geometry();
+  EXPECT_EQ(p1.width(), shell::Twips(w, 4515) + dx / 2);
+  EXPECT_EQ(p1.height(), shell::Twips(w, 1515) + dy / 3);
+  EXPECT_EQ(p1.top(), shell::Twips(w, 2400));
+  EXPECT_EQ(p3.left(), shell::Twips(w, 4620) + dx / 2);
+  EXPECT_EQ(p5.width(), shell::Twips(w, 9075) + dx);
+  EXPECT_EQ(p5.top(), shell::Twips(w, 5520) + 2 * dy / 3);
+  EXPECT_EQ(w.Response_label->geometry().left(), shell::Twips(w, 4680) + dx / 2);
+  EXPECT_EQ(w.Text2->geometry().topLeft(), QPoint(shell::Twips(w, 4380), shell::Twips(w, 1320)));
+  w.close();
+}
+
+TEST_F(TransferWindows, AFailedStatusClosesTheResultWindowAndNothingDraws) {
+  ws.events.Status.TextBuffer = "F";
+  Transferfunction w(ws, *store);
+  w.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(w.isVisible());
+  // Cleared, and nothing drawn.
+  for (platform::PictureBox* p : w.Picture)
+    for (const std::string& op : p->Recording()) EXPECT_THAT(op, ::testing::HasSubstr("\"op\":\"cls\""));
+}
+
+TEST_F(TransferWindows, TheAnalysisMenuOpensTheSelectionWindowWithBoxesForTheReader) {
+  store->SaveSetting("Startup", "DefaultPath", dir.path());
+  std::array<std::string, 6> comments;
+  shell::LoadProgramSettings(*store, ws.settings, comments, dir.path());
+  mainwindow::MainForm main(ws, *store);
+  QAction* menu = main.findChild<QAction*>("Menu_Analysis_Transfer");
+  ASSERT_TRUE(menu);
+  EXPECT_FALSE(menu->isEnabled());
+  program::InstallProgramParts(ws, *store, &main);
+  EXPECT_TRUE(menu->isEnabled());
+  QStringList opened;
+  ws.events.FileIndex = 3;
+  ws.events.ErrorMode = 1;
+  main.showModal = [&](QDialog& d) {
+    opened << d.objectName();
+    return 0;
+  };
+  menu->trigger();
+  EXPECT_EQ(opened, QStringList({"Get_Transfer"}));
+  EXPECT_EQ(ws.events.FileIndex, 0);
+  EXPECT_EQ(ws.events.ErrorMode, 0);
+}
+
+}  // namespace
+}  // namespace quorvane::transfer
