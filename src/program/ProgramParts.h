@@ -1,13 +1,13 @@
 #pragma once
 // Everything Quorvane2003 installs at start besides its windows' own
 // controls: the report pages that the preview, the printer and the
-// word-processor export reach (the event, converted, ponderation, comparison
-// and bar-graph pages), the batch, summary and regression windows, the
-// criteria editor and, with the main window, the logo of its printed list,
-// the analysis window's output commands, its wave, spectrum, comparison and
-// converted views, and the criteria list. The program and its check tools
-// install through this one function, so a tool reaches what the program
-// reaches.
+// word-processor export reach (the event, converted, ponderation, comparison,
+// bar-graph and regression pages), the batch, summary, regression and
+// transfer-function windows, the criteria editor and, with the main window,
+// the logo of its printed list, the analysis window's output commands, its
+// wave, spectrum, comparison and converted views, and the criteria list. The
+// program and its check tools install through this one function, so a tool
+// reaches what the program reaches.
 
 #include <memory>
 
