@@ -279,6 +279,13 @@ void Seismic_Graph::BuildControls() {
   for (int i = 0; i < 6; ++i)
     connect(XAxisFormula[static_cast<size_t>(i)], &QRadioButton::clicked, this,
             platform::Guarded(sink, this, [this, i](auto&&...) { XAxisFormula_Click(i); }));
+  // A graph drawn is drawn again at the picture's new size, so the layout
+  // settling after Accept or a resized window never cuts its right side off.
+  connect(Picture1, &platform::PictureBox::Resized, this, [this] {
+    if (!Picture1->isEnabled()) return;
+    drawing_ = DrawRegressionGraph(ws_, Picture1->Device(), drawnFormula_);
+    Picture1->update();
+  });
   connect(Picture1, &platform::PictureBox::MouseMove, this,
           [this](int, int, double x, double y) { Picture1_MouseMove(x, y); });
 }
@@ -527,6 +534,7 @@ void Seismic_Graph::Command_Accept_Click() {
   Frame2->hide();
 
   if (!RunRegressionFit(ws_, formula, this)) return;
+  drawnFormula_ = formula;
   drawing_ = DrawRegressionGraph(ws_, Picture1->Device(), formula);
   const GraphCaptions c = RegressionCaptions(ws_);
   XUnits->setText(c.XUnits);

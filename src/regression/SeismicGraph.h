@@ -77,6 +77,7 @@ class Seismic_Graph : public QDialog {
   shell::Workspace& ws_;
   shell::SettingsStore& store_;
   GraphOutcome drawing_;
+  int drawnFormula_ = 0;  // the formula of the graph on Picture1
   std::function<void()> previousPrint_;
 
   platform::PictureBox* Picture1 = nullptr;

@@ -202,6 +202,31 @@ TEST_F(WindowTest, AcceptStoresFitsDrawsAndTurnsTheReadOutOn) {
   EXPECT_EQ(Child<platform::PictureBox>(*w, QStringLiteral("Picture1"))->ToolTipText(), QStringLiteral("X = 25, Y = 5.0000"));
 }
 
+// The graph fills the picture it is drawn on: after the picture grows, the
+// frame's right side stands at the new width, not where the old one ended.
+TEST_F(WindowTest, AGraphDrawnIsDrawnAgainAtThePicturesNewSize) {
+  Database(TwoBlasts());
+  auto w = Open();
+  auto* picture = Child<platform::PictureBox>(*w, QStringLiteral("Picture1"));
+  picture->resize(600, 400);
+  picture->SettleResize();
+  w->Command_Accept_Click();
+  ASSERT_TRUE(sink->Log().empty()) << sink->Log()[0].text.toStdString();
+  auto darkAround = [&](double x, double y) {
+    const QPoint p = picture->ToPixel(x, y).toPoint();
+    const QImage& image = picture->Image();
+    for (int dx = -2; dx <= 2; ++dx)
+      if (image.rect().contains(p.x() + dx, p.y()) && qGray(image.pixel(p.x() + dx, p.y())) < 128) return true;
+    return false;
+  };
+  EXPECT_TRUE(darkAround(1.0, 0.5));  // the frame's right side
+  picture->resize(900, 500);
+  picture->SettleResize();
+  EXPECT_EQ(picture->Image().width(), 900);
+  EXPECT_TRUE(darkAround(1.0, 0.5));
+  EXPECT_EQ(w->LastDrawing().markers, 2);
+}
+
 TEST_F(WindowTest, TheCustomFormulaCaptionShowsTheAcceptedPowers) {
   Database(TwoBlasts());
   auto w = Open();
