@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSignalBlocker>
-#include <QStorageInfo>
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
@@ -179,8 +178,7 @@ void Savewave::Drive2_Change(const QString& drive) {
     // The drive box goes back to the drive of the folder shown.
     ws_.Messages().Inform(error, 0, this);
     platform::SetBusyPointer(false);
-    const int back = Drive2->findText(QStorageInfo(convertFolder_).rootPath());
-    if (back >= 0) Drive2->setCurrentIndex(back);
+    shell::ShowDriveOf(*Drive2, convertFolder_);
     return;
   }
   Dir2_Change(drive);
@@ -199,8 +197,7 @@ void Savewave::Dir2_Change(const QString& folder) {
     Dir2->setCurrentIndex(index);
     Dir2->scrollTo(index);
   }
-  const int drive = Drive2->findText(QStorageInfo(path).rootPath());
-  if (drive >= 0) Drive2->setCurrentIndex(drive);
+  shell::ShowDriveOf(*Drive2, path);
   convertFolder_ = WithSeparator(path);
   RefreshFiles();
 }

@@ -15,7 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStorageInfo>
 #include <QTableWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -229,8 +228,7 @@ void Get_Wave2::Drive1_Change(const QString& drive) {
   if (!error.isEmpty()) {
     ws_.Messages().Inform(error, 0, this);
     // Back to the drive of the folder listed.
-    const int index = Drive1->findText(QStorageInfo(folder_).rootPath());
-    if (index >= 0) Drive1->setCurrentIndex(index);
+    shell::ShowDriveOf(*Drive1, folder_);
     return;
   }
   Dir1_Change(drive);
@@ -240,8 +238,7 @@ void Get_Wave2::Dir1_Change(const QString& folder) {
   if (folder.isEmpty() || !shell::FolderError(folder).isEmpty()) return;
   folder_ = QDir(folder).absolutePath();
   ShowFolderInList();
-  const int drive = Drive1->findText(QStorageInfo(folder_).rootPath());
-  if (drive >= 0) Drive1->setCurrentIndex(drive);
+  shell::ShowDriveOf(*Drive1, folder_);
   ws_.ComparePath = folder_.endsWith(QLatin1Char('/')) ? folder_ : folder_ + QLatin1Char('/');
   MSFlexGrid1->clearContents();
   FillEventGrid();

@@ -72,6 +72,11 @@ QFileSystemModel* ShowFolders(QTreeView& tree) {
   return model;
 }
 
+void ShowDriveOf(QComboBox& drives, const QString& folder) {
+  const int drive = drives.findText(QStorageInfo(folder).rootPath());
+  if (drive >= 0) drives.setCurrentIndex(drive);
+}
+
 void ShowFolder(QTreeView& tree, QFileSystemModel& model, const QString& path) {
   tree.setProperty(kShownFolder, QDir(path).absolutePath());
   ScrollToFolder(tree, model);

@@ -23,4 +23,7 @@ QFileSystemModel* ShowFolders(QTreeView& tree);
 // the way in the background, the tree follows the folder again.
 void ShowFolder(QTreeView& tree, QFileSystemModel& model, const QString& path);
 
+// Shows the drive of `folder` in the drive list, when the list holds it.
+void ShowDriveOf(QComboBox& drives, const QString& folder);
+
 }  // namespace quorvane::shell

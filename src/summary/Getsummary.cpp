@@ -9,8 +9,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QStorageInfo>
 #include <QTreeView>
 #include <algorithm>
 
@@ -143,8 +141,7 @@ bool Getsummary::ShowFolder(const QString& folder) {
     Dir1->setCurrentIndex(index);
     Dir1->scrollTo(index);
   }
-  const int drive = Drive1->findText(QStorageInfo(path).rootPath());
-  if (drive >= 0) Drive1->setCurrentIndex(drive);
+  shell::ShowDriveOf(*Drive1, path);
   ws_.SummaryFolder = WithSeparator(path);
   RefreshFiles();
   return true;
@@ -155,9 +152,7 @@ void Getsummary::Drive1_Change(const QString& drive) {
   if (!error.isEmpty()) {
     // The drive list goes back to the drive of the folder shown.
     ws_.Messages().Inform(error, 0, this);
-    const QSignalBlocker quiet(Drive1);
-    const int back = Drive1->findText(QStorageInfo(ws_.SummaryFolder).rootPath());
-    if (back >= 0) Drive1->setCurrentIndex(back);
+    shell::ShowDriveOf(*Drive1, ws_.SummaryFolder);
     return;
   }
   ShowFolder(drive);

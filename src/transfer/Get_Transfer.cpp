@@ -15,8 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
-#include <QStorageInfo>
 #include <QTreeView>
 #include <algorithm>
 #include <cmath>
@@ -269,11 +267,7 @@ bool Get_Transfer::ShowFolder(const QString& folder) {
     Dir1->setCurrentIndex(index);
     Dir1->scrollTo(index);
   }
-  const int drive = Drive1->findText(QStorageInfo(path).rootPath());
-  if (drive >= 0) {
-    const QSignalBlocker quiet(Drive1);
-    Drive1->setCurrentIndex(drive);
-  }
+  shell::ShowDriveOf(*Drive1, path);
   listFolder_ = WithSeparator(path);
   ws_.CurrentFolder = listFolder_;
   RefreshFiles();
@@ -285,9 +279,7 @@ void Get_Transfer::Drive1_Change(const QString& drive) {
   if (!error.isEmpty()) {
     // The drive list goes back to the drive of the folder shown.
     ws_.Messages().Inform(error, 0, this);
-    const QSignalBlocker quiet(Drive1);
-    const int back = Drive1->findText(QStorageInfo(listFolder_).rootPath());
-    if (back >= 0) Drive1->setCurrentIndex(back);
+    shell::ShowDriveOf(*Drive1, listFolder_);
     return;
   }
   ShowFolder(drive);
