@@ -122,6 +122,8 @@ bool MainForm::WindowAvailable(const QString& command) const {
   for (const Launcher& l : Launchers())
     if (command == QLatin1String(l.control)) return ws_.tools.Has(QString::fromLatin1(l.window));
   if (command == QLatin1String("Menu_Regression_Open")) return ws_.tools.Has(QStringLiteral("Regression_Data"));
+  if (command == QLatin1String("Menu_Regression_Add"))
+    return ws_.tools.Has(QStringLiteral("Regression_Data")) && addSelectedFiles != nullptr;
   if (command == QLatin1String("Command_CommunicationsSimple") ||
       command == QLatin1String("Menu_File_Contact_Instrument"))
     return ws_.tools.Has(QStringLiteral("Communications_Find"));

@@ -94,9 +94,7 @@ const QStringList kListSet = {
 // Commands not built yet: they stay disabled, whatever the rules of the
 // selection and the list say. Commands that open a tool window are enabled
 // only while the window is registered (WindowAvailable).
-const QStringList kNotBuilt = {
-    "Menu_Regression_Add",
-};
+const QStringList kNotBuilt = {};
 
 const QStringList kAnalysisPairs = {"Command_DisplayWaveForm", "Menu_Analysis_Display", "Command_FFTAnalysis",
                                     "Menu_Analysis_FFT",       "Command_VFAnalysis",    "Menu_Analysis_Curves"};
@@ -410,6 +408,7 @@ void MainForm::BuildMenus() {
   on("Menu_File_Exit_Program", &MainForm::Menu_File_Exit_Program_Click);
   on("Menu_Regression_Open", &MainForm::Menu_Regression_Open_Click);
   on("Menu_Regression_Delete", &MainForm::Menu_Regression_Delete_Click);
+  on("Menu_Regression_Add", &MainForm::Menu_Regression_Add_Click);
   on("Menu_File_Print_List", &MainForm::Menu_File_Print_List_Click);
   const auto guarded = [&](const char* name, void (MainForm::*handler)()) {
     connect(actions_[name], &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });

@@ -198,9 +198,11 @@ class MainForm : public QMainWindow {
   // File > Setup Printer, File > Generate Files From Memory Dump.
   void Menu_File_Printer_Click();
   void Menu_File_Generate_Files_Click();
-  // Regression > Open Existing Database and Delete Database.
+  // Regression > Open Existing Database, Delete Database and Add Selected
+  // Files to Database.
   void Menu_Regression_Open_Click();
   void Menu_Regression_Delete_Click();
+  void Menu_Regression_Add_Click();
   // Deletes the marked files after a question and lists the folder again;
   // the button and the Edit menu give the list the focus afterwards.
   void DeleteSelectedFiles();
@@ -271,6 +273,10 @@ class MainForm : public QMainWindow {
   // Paints the report logo on the workspace's OutputDevice in page twips;
   // the report pages provide it.
   std::function<void()> paintLogo;
+  // Regression > Add Selected Files to Database up to the database window
+  // (installed with the regression windows): true when the records were
+  // added and the window is to be shown; `chosen` gets the file the box gave.
+  std::function<bool(QString* chosen)> addSelectedFiles;
   // File > Preferences, on its General page. `preparePreferences` lets
   // tests set the window's hooks.
   void Menu_File_Preferences_Click();

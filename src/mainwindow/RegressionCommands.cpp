@@ -1,8 +1,10 @@
 // The main window's commands on regression database files: Open shows the
 // regression database window on a chosen file (the window's opening asks
 // before it brings an older file up to date, and shows why a file cannot
-// be opened); Delete deletes a chosen file after a question. Both leave the
-// file in RegressionDatabasePath; a cancelled file box is silent.
+// be opened); Add appends the marked events' records to a chosen file
+// (installed by the regression subsystem) and then shows the window on it; Delete
+// deletes a chosen file after a question. All leave the file in
+// RegressionDatabasePath; a cancelled file box is silent.
 
 #include <QFile>
 
@@ -31,6 +33,16 @@ void MainForm::Menu_Regression_Open_Click() {
   if (!chosen || chosen->isEmpty()) return;
   regressionFileName_ = *chosen;
   ws_.regression.RegressionDatabasePath = *chosen;
+  if (std::unique_ptr<QDialog> window = ws_.tools.Make(QStringLiteral("Regression_Data"), this)) showModal(*window);
+  platform::SetBusyPointer(false);
+}
+
+void MainForm::Menu_Regression_Add_Click() {
+  if (!addSelectedFiles) return;
+  QString chosen;
+  const bool added = addSelectedFiles(&chosen);
+  if (!chosen.isEmpty()) regressionFileName_ = chosen;
+  if (!added) return;
   if (std::unique_ptr<QDialog> window = ws_.tools.Make(QStringLiteral("Regression_Data"), this)) showModal(*window);
   platform::SetBusyPointer(false);
 }

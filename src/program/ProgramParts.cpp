@@ -10,9 +10,12 @@
 #include "reports/ComparePages.h"
 #include "reports/ConvertPages.h"
 #include "reports/EventPages.h"
+#include "regression/MergeWindow.h"
+#include "regression/RegressionAdd.h"
 #include "regression/RegressionData.h"
 #include "regression/RegressionPages.h"
 #include "regression/RegressionWindows.h"
+#include "regression/ReplaceWindow.h"
 #include "regression/SeismicGraph.h"
 #include "reports/ReportLogo.h"
 #include "shell/Workspace.h"
@@ -32,6 +35,8 @@ std::shared_ptr<reports::EventPages> InstallProgramParts(shell::Workspace& ws, s
   regression::RegisterRegressionWindows(ws);
   regression::RegisterRegressionData(ws, store);
   regression::RegisterSeismicGraph(ws, store);
+  regression::RegisterRegressionMerge(ws);
+  regression::RegisterRegressionReplace(ws);
   transfer::RegisterTransferWindows(ws, store);
   auto pages = std::make_shared<reports::EventPages>(ws);
   reports::RegisterEventPages(ws.printing.Catalog, pages);
@@ -42,6 +47,9 @@ std::shared_ptr<reports::EventPages> InstallProgramParts(shell::Workspace& ws, s
   criteria::RegisterCriteriaEditor(ws);
   if (main) {
     main->paintLogo = [&ws] { reports::PaintLogo(ws); };
+    main->addSelectedFiles = [&ws, main](QString* chosen) {
+      return regression::AddSelectedFilesToDatabase(ws, main, chosen).done;
+    };
     // The output commands first: each view keeps, for the modes that are
     // not its own, what was installed before it.
     analysisoutput::InstallOutputCommands(main->Views());

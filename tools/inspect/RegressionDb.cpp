@@ -4,6 +4,13 @@
 //
 //   quorvane-inspect regdb PATH [--create [--rows CSV]] [--select [--sort I,J] [--descending]
 //                   [--filter ROW:OP:VALUE]... [--or]]
+//                   [--add DIR --files A,B --units us|metric [--upgrade yes|no]]
+//
+// --add runs the main window's Add Selected Files to Database on PATH with
+// the files A,B of folder DIR marked (in that order): the unit question
+// answered by --units, the upgrade question of a file of the older layout
+// by --upgrade (yes when not given). The JSON then adds "added", the number
+// of records added; a declined upgrade adds none and exits 1.
 //
 // --rows fills the new database's "Data" from the CSV file: a header line of
 // field names, then one record per line (an empty cell is Null; cells may be
@@ -30,11 +37,13 @@
 #include "inspect/Json.h"
 #include "platform/widgets/MessageSink.h"
 #include "platform/spreadsheet/SheetModel.h"
+#include "regression/RegressionAdd.h"
 #include "regression/RegressionFile.h"
 #include "regression/RegressionSheet.h"
 #include "regression/Selection.h"
 #include "shell/Workspace.h"
 #include "toolkit/RegressionSelection.h"
+#include "toolkit/ToolArgs.h"
 
 namespace quorvane::tools {
 namespace {
@@ -42,7 +51,8 @@ namespace {
 int Usage(const std::string& why = {}) {
   if (!why.empty()) std::cerr << "quorvane-inspect regdb: " << why << "\n";
   std::cerr << "usage: quorvane-inspect regdb PATH [--create [--rows CSV]] [--select [--sort I,J] [--descending]\n"
-               "                              [--filter ROW:OP:VALUE]... [--or]]\n";
+               "                              [--filter ROW:OP:VALUE]... [--or]]\n"
+               "                              [--add DIR --files A,B --units us|metric [--upgrade yes|no]]\n";
   return 2;
 }
 
@@ -187,9 +197,9 @@ void AddCsvRows(const std::shared_ptr<shell::Database>& db, const QString& csv) 
 }  // namespace
 
 int RegdbCommand(const std::vector<std::string>& args) {
-  QString path, error, rows;
+  QString path, error, rows, addFolder, addFiles, units, upgrade;
   SelectionArgs sel;
-  bool create = false, select = false;
+  bool create = false, select = false, add = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::string why;
@@ -203,6 +213,15 @@ int RegdbCommand(const std::vector<std::string>& args) {
       rows = QString::fromStdString(args[++i]);
     } else if (a == "--select") {
       select = true;
+    } else if (a == "--add" || a == "--files" || a == "--units" || a == "--upgrade") {
+      if (i + 1 >= args.size()) return Usage(a + " needs a value");
+      const QString value = QString::fromStdString(args[++i]);
+      if (a == "--add") {
+        add = true;
+        addFolder = value;
+      } else {
+        (a == "--files" ? addFiles : a == "--units" ? units : upgrade) = value;
+      }
     } else if (!a.empty() && a[0] == '-') {
       return Usage("unknown option " + a);
     } else if (path.isEmpty()) {
@@ -212,13 +231,19 @@ int RegdbCommand(const std::vector<std::string>& args) {
     }
   }
   if (path.isEmpty()) return Usage("PATH is missing");
+  if (add && units != QLatin1String("us") && units != QLatin1String("metric"))
+    return Usage("--add needs --units us|metric");
+  if (!upgrade.isEmpty() && upgrade != QLatin1String("yes") && upgrade != QLatin1String("no"))
+    return Usage("--upgrade takes yes or no");
+  if (!add && (!addFiles.isEmpty() || !units.isEmpty() || !upgrade.isEmpty()))
+    return Usage("--files, --units and --upgrade need --add");
   if (!rows.isEmpty() && !create) return Usage("--rows needs --create");
   if (!select && sel.Given()) return Usage("the selection options need --select");
 
   int argc = 1;
   char name[] = "quorvane-inspect";
   char* argv[] = {name, nullptr};
-  QCoreApplication app(argc, argv);
+  ToolApplication app{argc, argv};
   shell::Workspace ws;
   auto sink = std::make_shared<platform::QueuedMessageSink>();
   ws.messages = sink;
@@ -227,6 +252,7 @@ int RegdbCommand(const std::vector<std::string>& args) {
     return Usage(U(error));
 
   JsonObject out;
+  int added = 0;
   std::string tables = "[]", company = "[]", records = "[]";
   long long count = 0;
   QString message;
@@ -234,9 +260,24 @@ int RegdbCommand(const std::vector<std::string>& args) {
   int status = 0;
   try {
     if (create) regression::CreateRegressionDatabase(path);
+    if (!rows.isEmpty()) AddCsvRows(shell::Database::Open(path), rows);
+    if (add) {
+      // The command's questions and file box answered as the options say.
+      ws.CurrentFolder = addFolder;
+      ws.MarkedFiles = addFiles.split(QLatin1Char(','), Qt::SkipEmptyParts);
+      sink->Queue({units == QLatin1String("us") ? QStringLiteral("yes") : QStringLiteral("no"),
+                   QStringLiteral("open:") + path, upgrade == QLatin1String("no") ? QStringLiteral("no") : QStringLiteral("yes")});
+      const regression::AddOutcome outcome = regression::AddSelectedFilesToDatabase(ws, nullptr);
+      added = outcome.added;
+      // A failure of the command itself (not a header that could not be read).
+      if (!outcome.done)
+        for (const platform::QueuedMessageSink::Entry& e : sink->Log())
+          if (e.error != 0) throw RuntimeError(e.error, U(e.text));
+      ws.SharedRecordset.reset();
+      ws.SharedDatabase.reset();
+    }
     ws.regression.RegressionDatabasePath = path;
     std::shared_ptr<shell::Database> db = shell::Database::Open(path);
-    if (!rows.isEmpty()) AddCsvRows(db, rows);
     tables = "[";
     bool firstTable = true;
     for (const QString& table : {regression::kCompanyTable, regression::kDataTable}) {
@@ -287,6 +328,7 @@ int RegdbCommand(const std::vector<std::string>& args) {
     status = 1;
   }
   out.Raw("tables", tables).Raw("Company", company).Raw("records", records).Integer("RecordCount", count);
+  if (add) out.Integer("added", added);
   if (message.isEmpty())
     out.Raw("message", "null");
   else

@@ -14,6 +14,9 @@
 //   quorvane-inspect regression-fit DB --kind K[,K...] [--formula 0..5] [--powers a,b,c] [--answer yes|no]
 //   quorvane-inspect regdb PATH [--create [--rows CSV]] [--select [--sort I,J] [--descending] [--filter ROW:OP:VALUE]... [--or]]
 //   quorvane-inspect regdb-xlsx DB [selection] [--company L1|...|L6] --out X.xlsx
+//   quorvane-inspect regdb-merge TARGET SOURCE... [--replace yes|no]
+//   quorvane-inspect regdb-replace DB (--replace|--delete) --find ROW=TEXT... [--with ROW=TEXT...]
+//                   [--answers yes,no,cancel,...] [selection]
 //   quorvane-inspect split IMAGE [--cal-date TEXT]
 //   quorvane-inspect analyse FILE --what KIND [options]  (see its usage)
 //   quorvane-inspect transfer RESPONSE GROUND [--response-channel R|V|T] [--ground-channel R|V|T] [--hanning 0|1]
@@ -65,6 +68,8 @@ int SummaryXlsxCommand(const std::vector<std::string>& args);
 int RegdbCommand(const std::vector<std::string>& args);
 int RegressionFitCommand(const std::vector<std::string>& args);
 int RegdbXlsxCommand(const std::vector<std::string>& args);
+int RegdbMergeCommand(const std::vector<std::string>& args);
+int RegdbReplaceCommand(const std::vector<std::string>& args);
 }
 
 namespace fs = std::filesystem;
@@ -87,7 +92,11 @@ int Usage() {
                "  quorvane-inspect summary-xlsx SOURCE [--files A,B] [--set S/K=V]... [--lang L] --out X.xlsx\n"
                "  quorvane-inspect regression-fit DB --kind K[,K...] [--formula 0..5] [--powers a,b,c] [--answer yes|no]\n"
                "  quorvane-inspect regdb PATH [--create [--rows CSV]] [--select [--sort I,J] [--descending] [--filter ROW:OP:VALUE]... [--or]]\n"
+               "                   [--add DIR --files A,B --units us|metric [--upgrade yes|no]]\n"
                "  quorvane-inspect regdb-xlsx DB [selection] [--company L1|...|L6] --out X.xlsx\n"
+               "  quorvane-inspect regdb-merge TARGET SOURCE... [--replace yes|no]\n"
+               "  quorvane-inspect regdb-replace DB (--replace|--delete) --find ROW=TEXT... [--with ROW=TEXT...]\n"
+               "                   [--answers yes,no,cancel,...] [selection]\n"
                "  quorvane-inspect split IMAGE [--cal-date TEXT]\n"
                "  quorvane-inspect analyse FILE --what KIND [options]\n"
                "  quorvane-inspect transfer RESPONSE GROUND [--response-channel R|V|T] [--ground-channel R|V|T]\n"
@@ -458,6 +467,8 @@ int main(int argc, char** argv) {
   if (command == "regdb") return quorvane::tools::RegdbCommand(args);
   if (command == "regression-fit") return quorvane::tools::RegressionFitCommand(args);
   if (command == "regdb-xlsx") return quorvane::tools::RegdbXlsxCommand(args);
+  if (command == "regdb-merge") return quorvane::tools::RegdbMergeCommand(args);
+  if (command == "regdb-replace") return quorvane::tools::RegdbReplaceCommand(args);
   if (command == "split") return SplitCommand(args);
   if (command == "list") return ListCommand(args);
   if (command == "make-samples") return MakeSamplesCommand(args);
