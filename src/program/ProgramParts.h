@@ -4,7 +4,8 @@
 // word-processor export reach (the event, converted, ponderation, comparison,
 // bar-graph and regression pages), the batch, summary, regression and
 // transfer-function windows, the criteria editor and, with the main window,
-// the logo of its printed list, the analysis window's output commands, its
+// the logo of its printed list, the regression database's Add command, the
+// analysis window's output commands, its
 // wave, spectrum, comparison and converted views, and the criteria list. The
 // program and its check tools install through this one function, so a tool
 // reaches what the program reaches.

@@ -103,23 +103,20 @@ void Regression_Merge::Command_Merge_Click() {
     ws_.Inform(kTextTwoDatabases, this);
     return;
   }
-  const QString filter = FileBoxFilter(ws_.Text(kTextDatabaseFiles) + QStringLiteral(" (*.REG)|*.REG"));
-  platform::FileRequest save;
-  save.title = ws_.Text(kTextSaveMerged);
-  save.filter = filter;
-  save.fileName = dialogFileName_;
-  save.owner = this;
-  const std::optional<QString> target = ws_.Messages().SaveFileName(save);
+  // The window's box offers the name it gave last.
+  const auto box = [this](int title) {
+    platform::FileRequest request;
+    request.title = ws_.Text(title);
+    request.filter = FileBoxFilter(ws_.Text(kTextDatabaseFiles) + QStringLiteral(" (*.REG)|*.REG"));
+    request.fileName = dialogFileName_;
+    request.owner = this;
+    return request;
+  };
+  const std::optional<QString> target = ws_.Messages().SaveFileName(box(kTextSaveMerged));
   if (!target || target->isEmpty()) return;
   dialogFileName_ = *target;
   if (!MergeInto(ws_, *target, sources, this)) return;
-
-  platform::FileRequest open;
-  open.title = ws_.Text(kTextOpenTitle);
-  open.filter = filter;
-  open.fileName = dialogFileName_;
-  open.owner = this;
-  const std::optional<QString> shown = ws_.Messages().OpenFileName(open);
+  const std::optional<QString> shown = ws_.Messages().OpenFileName(box(kTextOpenTitle));
   if (!shown || shown->isEmpty()) return;  // the merge stays; the window stays open
   dialogFileName_ = *shown;
   ws_.regression.RegressionDatabasePath = *shown;

@@ -31,31 +31,44 @@ long long MergeRegressionDatabases(const QString& target, const QStringList& sou
         if (!q.exec(shell::CreateTableStatement(kDataTable, DataColumns()))) return shell::Describe(q.lastError());
         QStringList names;
         for (const shell::Column& c : DataColumns()) names << c.name;
-        QSqlQuery insert(out);
-        if (!insert.prepare(shell::InsertStatement(kDataTable, names))) return shell::Describe(insert.lastError());
+        // Each source in one statement, its values as they are. The new file
+        // only takes the place of the target once every source is in.
         try {
           for (const QString& path : sources) {
-            std::shared_ptr<shell::Database> source = shell::Database::Open(path, true);
-            const QString table = source->TableName(kDataTable);
-            // Each field by its name in any letter case; one missing stops the merge.
-            const std::vector<shell::FieldInfo> fields = source->Fields(table);
             QStringList columns;
-            for (const QString& name : names) {
-              const auto found = std::find_if(fields.begin(), fields.end(), [&](const shell::FieldInfo& f) {
-                return f.name.compare(name, Qt::CaseInsensitive) == 0;
-              });
-              if (found == fields.end())
-                throw RuntimeError(kErrItemNotFound, "Item not found in this collection: " + name.toStdString() +
-                                                         " in " + path.toStdString());
-              columns << shell::Quoted(found->name);
+            QString table;
+            {
+              // Opened as the commands open a database: never created, ours only.
+              std::shared_ptr<shell::Database> source = shell::Database::Open(path, true);
+              table = source->TableName(kDataTable);
+              // Each field by its name in any letter case; one missing stops the merge.
+              const std::vector<shell::FieldInfo> fields = source->Fields(table);
+              for (const QString& name : names) {
+                const auto found = std::find_if(fields.begin(), fields.end(), [&](const shell::FieldInfo& f) {
+                  return f.name.compare(name, Qt::CaseInsensitive) == 0;
+                });
+                if (found == fields.end())
+                  throw RuntimeError(kErrItemNotFound, "Item not found in this collection: " + name.toStdString() +
+                                                           " in " + path.toStdString());
+                columns << shell::Quoted(found->name);
+              }
             }
-            QSqlQuery rows = source->Run(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                             .arg(columns.join(QStringLiteral(", ")), shell::Quoted(table)));
-            while (rows.next()) {
-              for (int i = 0; i < names.size(); ++i) insert.bindValue(i, rows.value(i));
-              if (!insert.exec()) return shell::Describe(insert.lastError());
-              ++records;
-            }
+            QSqlQuery attach(out);
+            attach.prepare(QStringLiteral("ATTACH DATABASE ? AS source"));
+            attach.addBindValue(QFileInfo(path).absoluteFilePath());
+            if (!attach.exec()) return shell::Describe(attach.lastError());
+            QSqlQuery copy(out);
+            QStringList targets;
+            for (const QString& name : names) targets << shell::Quoted(name);
+            const bool copied = copy.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM source.%4 ORDER BY rowid")
+                                              .arg(shell::Quoted(kDataTable), targets.join(QStringLiteral(", ")),
+                                                   columns.join(QStringLiteral(", ")), shell::Quoted(table)));
+            const QString why = copied ? QString() : shell::Describe(copy.lastError());
+            if (copied) records += copy.numRowsAffected();
+            copy.finish();
+            QSqlQuery detach(out);
+            detach.exec(QStringLiteral("DETACH DATABASE source"));
+            if (!copied) return why;
           }
         } catch (const RuntimeError& e) {
           failure = e;

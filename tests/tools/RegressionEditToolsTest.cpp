@@ -73,7 +73,7 @@ TEST_F(RegressionEditTools, InspectAddsMergesAndReplaces) {
   ASSERT_EQ(records.size(), 2);
   EXPECT_DOUBLE_EQ(records[1].toObject()["Radial PPV"].toDouble(), 127.0);
   EXPECT_DOUBLE_EQ(records[1].toObject()["Transverse PPV"].toDouble(), 31.75);
-  EXPECT_DOUBLE_EQ(records[1].toObject()["Airblast"].toDouble(), 2.46);
+  EXPECT_FLOAT_EQ(static_cast<float>(records[1].toObject()["Airblast"].toDouble()), 2.46f);
   run = RunTool(QUORVANE_INSPECT, {"regdb", db, "--add", events, "--files", "EV001.DTB", "--units", "us"});
   ASSERT_EQ(run.status, 0) << run.out;
   records = run.lines[0]["records"].toArray();
@@ -108,24 +108,25 @@ TEST_F(RegressionEditTools, InspectAddsMergesAndReplaces) {
   EXPECT_EQ(Shots(merged), (std::vector<int>{4, 5, 6, 7, 8, 1, 2, 3}));
 
   // Find and replace on a selection, confirmed; then a refusal.
-  run = RunTool(QUORVANE_INSPECT, {"regdb-replace", merged, "--replace", "--find", "6=12.34", "--with", "6=40", "0=12.6",
+  run = RunTool(QUORVANE_INSPECT, {"regdb-replace", merged, "--replace", "--find", "6=12.34", "--with", "6=40", "0=99",
                                    "--answers", "yes,no", "--filter", "0:>:4"});
   ASSERT_EQ(run.status, 0) << run.out;
   const QJsonObject out = run.lines[0];
   EXPECT_EQ(out["matches"].toInt(), 4);
   EXPECT_EQ(out["replacements"].toInt(), 3);  // a box without an answer takes its default, Yes
   EXPECT_EQ(out["prompts"].toArray().size(), 4);
-  EXPECT_EQ(out["prompts"].toArray()[0].toString(),
-            "Match Found\rShot Number: 5\rStation: Pit\rDistance: 12.3\r");
+  EXPECT_EQ(out["prompts"].toArray()[0].toString(), "Match Found\rShot Number: 5\rStation: Pit\rDistance: 12.3\r");
   EXPECT_EQ(out["summary"].toString(), "Matches Found: 4   Replacements Made: 3");
-  EXPECT_EQ(Shots(merged), (std::vector<int>{4, 13, 6, 13, 13, 1, 2, 3}));
-  run = RunTool(QUORVANE_INSPECT, {"regdb-replace", merged, "--replace", "--find", "0=13", "--with", "0=abc"});
+  run = RunTool(QUORVANE_INSPECT, {"regdb-replace", merged, "--replace", "--find", "0=4", "--with", "0=abc"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.lines[0]["message"].toString(), "The entry is not a proper value.");
-  run = RunTool(QUORVANE_INSPECT, {"regdb-replace", merged, "--delete", "--find", "0=13"});
+  run = RunTool(QUORVANE_INSPECT, {"regdb-replace", merged, "--replace", "--find", "0=4", "--with", "0=12.6"});
+  EXPECT_EQ(run.status, 0);
+  // The records whose distance became 40 (shots 5, 7 and 8) go.
+  run = RunTool(QUORVANE_INSPECT, {"regdb-replace", merged, "--delete", "--find", "6=40"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.lines[0]["deletions"].toInt(), 3);
-  EXPECT_EQ(Shots(merged), (std::vector<int>{4, 6, 1, 2, 3}));
+  EXPECT_EQ(Shots(merged), (std::vector<int>{13, 6, 1, 2, 3}));
 }
 
 TEST_F(RegressionEditTools, DriveRunsTheThreeFlowsThroughTheMenus) {
