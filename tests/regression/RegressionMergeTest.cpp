@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "OlderDatabase.h"
 #include "common/RuntimeError.h"
@@ -137,6 +138,8 @@ TEST_F(MergeFixture, TheWindowListsMergesAndOpensTheNewDatabase) {
   w.show();
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Regression Database Merge"));
   EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("Command_Merge"))->toolTip(), QStringLiteral("Merge"));
+  QTest::keyClick(&w, Qt::Key_F1);
+  EXPECT_EQ(helped, kRegressionMergeHelp);
   auto* list = w.findChild<QListWidget*>(QStringLiteral("List1"));
 
   // One database: 2809 and no box. A cancelled box is silent.
