@@ -133,6 +133,10 @@ void Predictions::BuildControls() {
   MSFlexGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   MSFlexGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
   MSFlexGrid1->horizontalHeader()->setFixedHeight(shell::Twips(*this, PredictionsTable::kHeaderHeight));
+  // Captions as wide as "Maximum (95%)" fit the 1300-twip columns; rows
+  // are one line high.
+  MSFlexGrid1->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 0px 2px; }"));
+  MSFlexGrid1->verticalHeader()->setDefaultSectionSize(MSFlexGrid1->fontMetrics().height() + 4);
   MSFlexGrid1->setWordWrap(false);
   MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   MSFlexGrid1->installEventFilter(this);
