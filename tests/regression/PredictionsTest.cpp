@@ -17,7 +17,9 @@
 #include "regression/Predictions.h"
 #include "regression/PredictionsPage.h"
 #include "regression/PredictionsTable.h"
+#include "regression/SeismicGraph.h"
 #include "shell/Workspace.h"
+#include "GraphFixture.h"
 
 namespace quorvane::regression {
 namespace {
@@ -171,40 +173,21 @@ TEST(PredictionsTable, PredictionsUseTheRoundedCoefficients) {
 }
 
 // The page on a recording: a picture or the program's printer.
-struct PredictionsPageTest : ::testing::Test {
-  QTemporaryDir dir;
-  shell::Workspace ws;
-  std::shared_ptr<platform::QueuedMessageSink> sink = std::make_shared<platform::QueuedMessageSink>();
-  std::shared_ptr<platform::RecordingSurface> page;
-  std::unique_ptr<platform::OutputDevice> picture;
-  std::shared_ptr<platform::FakePrinterSystem> printers;
+struct PredictionsPageTest : GraphFixture {
   PredictionsTable table;
   std::array<QString, 3> boxes;
 
   void SetUp() override {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    ws.messages = sink;
+    GraphFixture::SetUp();
     ws.regression.GraphKind = QStringLiteral("Seismic");
     ws.regression.SeismicFit = Fit(123.456f, -1.6f);
     Device(false);
   }
-  void TearDown() override {
-    ws.printing.OutputDevice = nullptr;
-    QLocale::setDefault(QLocale::c());
-  }
   void Device(bool printer) {
-    ws.printing.OutputDevice = nullptr;
-    page = std::make_shared<platform::RecordingSurface>(QSizeF(12240, 15840));
-    if (printer) {
-      printers = std::make_shared<platform::FakePrinterSystem>(dir.filePath(QStringLiteral("prints")));
-      ws.printing.CurrentPrinter.SetSystem(printers);
-      ws.printing.CurrentPrinter.SetMetrics(ws.metrics);
-      ws.printing.CurrentPrinter.SetMonitor(page);
-      ws.printing.OutputDevice = &ws.printing.CurrentPrinter.Device();
-    } else {
-      picture = std::make_unique<platform::OutputDevice>(page, ws.metrics, false);
-      ws.printing.OutputDevice = picture.get();
-    }
+    if (printer)
+      Printer();
+    else
+      Recorder();
   }
   void Calculate(const char* start, const char* end, const char* step) {
     boxes = {QString::fromLatin1(start), QString::fromLatin1(end), QString::fromLatin1(step)};
@@ -218,9 +201,8 @@ struct PredictionsPageTest : ::testing::Test {
     return PrintPredictions(ws, table, boxes, first);
   }
   std::vector<TextOp> TextOps() {
-    ws.printing.Device().Flush();
     std::vector<TextOp> out;
-    for (const platform::DrawOp& op : page->Ops())
+    for (const platform::DrawOp& op : Ops())
       if (const auto* t = std::get_if<TextOp>(&op.body)) out.push_back(*t);
     return out;
   }
@@ -229,15 +211,9 @@ struct PredictionsPageTest : ::testing::Test {
     for (const TextOp& t : TextOps()) n += t.text == text ? 1 : 0;
     return n;
   }
-  template <typename Op>
-  size_t OpsOf() {
-    ws.printing.Device().Flush();
-    return static_cast<size_t>(std::count_if(page->Ops().begin(), page->Ops().end(),
-                                             [](const platform::DrawOp& op) { return std::holds_alternative<Op>(op.body); }));
-  }
   size_t Marks(platform::Mark mark) {
-    ws.printing.Device().Flush();
-    return static_cast<size_t>(std::count_if(page->Ops().begin(), page->Ops().end(), [mark](const platform::DrawOp& op) {
+    const std::vector<platform::DrawOp>& ops = Ops();
+    return static_cast<size_t>(std::count_if(ops.begin(), ops.end(), [mark](const platform::DrawOp& op) {
       const auto* m = std::get_if<platform::MarkOp>(&op.body);
       return m && m->mark == mark;
     }));
@@ -302,7 +278,7 @@ TEST_F(PredictionsPageTest, PagesOnThePrinterAndInThePreview) {
   EXPECT_EQ(ws.printing.PagingState.PageNumber, printed.pages);
   EXPECT_EQ(Marks(platform::Mark::NewPage), static_cast<size_t>(printed.pages - 1));
   EXPECT_EQ(Marks(platform::Mark::EndDoc), 1u);
-  EXPECT_EQ(OpsOf<platform::PictureOp>(), 1u);  // the logo on the first page only
+  EXPECT_EQ(OpsOf<platform::PictureOp>().size(), 1u);  // the logo on the first page only
   EXPECT_EQ(Count(QStringLiteral("Average Equation: Y = 123.5(X)^-1.600")), printed.pages);
   for (int n = 1; n < printed.pages; ++n) EXPECT_EQ(Count(QStringLiteral("Page: %1").arg(n)), 1) << n;
   EXPECT_EQ(Count(QStringLiteral("Page: %1").arg(printed.pages)), 1);
@@ -312,7 +288,7 @@ TEST_F(PredictionsPageTest, PagesOnThePrinterAndInThePreview) {
   EXPECT_EQ(shown.rows, perPage);
   EXPECT_EQ(shown.pages, 1);
   EXPECT_EQ(ws.printing.PagingState.PageRowCount, perPage);
-  EXPECT_EQ(OpsOf<platform::PictureOp>(), 1u);
+  EXPECT_EQ(OpsOf<platform::PictureOp>().size(), 1u);
   EXPECT_EQ(Marks(platform::Mark::EndDoc), 0u);
   EXPECT_EQ(Count(QStringLiteral("Page: 1")), 1);
   // The last page from its first row, with a PageRowCount already set.
@@ -430,6 +406,23 @@ TEST_F(PredictionsWindowTest, HelpAndTheCatalogAfterClosing) {
   // Registered, the window opens from the graph window's button.
   RegisterPredictions(ws, *store);
   EXPECT_TRUE(ws.tools.Has(QStringLiteral("Predictions")));
+}
+
+// Installed, the window opens from the graph window's button, also before
+// any fit.
+TEST_F(PredictionsWindowTest, TheGraphWindowsButtonOpensIt) {
+  Database({{{"Distance", 100}, {"Charge Size", 4}, {"Peak Velocity", 1}}});
+  RegisterPredictions(ws, *store);
+  Seismic_Graph graph(ws, *store);
+  auto* button = Child<QPushButton>(graph, "Command_Predictions");
+  ASSERT_TRUE(button->isEnabled());
+  QString opened;
+  graph.showModal = [&opened](QDialog& d) {
+    opened = d.objectName();
+    return 0;
+  };
+  button->click();
+  EXPECT_EQ(opened, QStringLiteral("Predictions"));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "common/StringTable.h"
 #include "inspect/Json.h"
 #include "regression/PredictionsTable.h"
+#include "toolkit/RegressionJson.h"
 
 namespace quorvane::tools {
 namespace {
@@ -53,15 +54,9 @@ int PredictionsCommand(const std::vector<std::string>& args) {
       if (!text(kind)) return PredictionsUsage("--kind needs K");
     } else if (a == "--fit") {
       QString list;
-      const QStringList parts = text(list) ? list.split(QLatin1Char(',')) : QStringList();
-      if (parts.size() != 8) return PredictionsUsage("--fit takes eight numbers");
-      float v[8];
-      for (int k = 0; k < 8; ++k) {
-        bool ok = false;
-        v[k] = parts[k].toFloat(&ok);
-        if (!ok) return PredictionsUsage("--fit takes eight numbers");
-      }
-      in.fit = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
+      const std::optional<shell::RegressionFit> fit = text(list) ? FitOption(list) : std::nullopt;
+      if (!fit) return PredictionsUsage("--fit takes eight numbers");
+      in.fit = *fit;
       fitGiven = true;
     } else if (a == "--start") {
       if (!text(in.start)) return PredictionsUsage("--start needs TEXT");

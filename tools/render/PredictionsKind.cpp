@@ -16,6 +16,7 @@
 #include "regression/PredictionsTable.h"
 #include "render/EventPages.h"
 #include "render/Render.h"
+#include "toolkit/RegressionJson.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::render {
@@ -28,27 +29,14 @@ int Predictions(Context& c) {
   static const char* const kKinds[] = {"Seismic", "Radial", "Vertical", "Transverse", "VS", "RVT", "Acoustic"};
   if (std::none_of(std::begin(kKinds), std::end(kKinds), [&](const char* k) { return r.GraphKind == QLatin1String(k); }))
     return c.Error(QStringLiteral("--kind takes Seismic, Radial, Vertical, Transverse, VS, RVT or Acoustic"));
-  const QStringList parts = c.Value("--fit").split(QLatin1Char(','));
-  if (parts.size() != 8) return c.Error(QStringLiteral("--fit takes eight numbers"));
-  float v[8];
-  for (int k = 0; k < 8; ++k) {
-    bool ok = false;
-    v[k] = parts[k].toFloat(&ok);
-    if (!ok) return c.Error(QStringLiteral("--fit takes eight numbers"));
-  }
-  const shell::RegressionFit fit{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
+  const std::optional<shell::RegressionFit> given = tools::FitOption(c.Value("--fit"));
+  if (!given) return c.Error(QStringLiteral("--fit takes eight numbers"));
+  const shell::RegressionFit fit = *given;
   r.SeismicFit = fit;
   r.AirblastFit = fit;
   int first = 1;
   if (c.Has("--first") && !c.IntValue("--first", first)) return kBadArguments;
-  if (c.Has("--info")) {
-    const QStringList lines = c.Value("--info").split(QLatin1Char('|'));
-    r.GraphInformation = [lines] {
-      std::array<QString, 6> info;
-      for (int i = 0; i < 6 && i < lines.size(); ++i) info[static_cast<size_t>(i)] = lines[i];
-      return info;
-    };
-  }
+  if (c.Has("--info")) tools::SetInformationLines(r, c.Value("--info"));
 
   regression::PredictionInputs in;
   in.start = c.Value("--start");
