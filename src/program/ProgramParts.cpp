@@ -12,6 +12,7 @@
 #include "reports/EventPages.h"
 #include "regression/MergeWindow.h"
 #include "regression/RegressionAdd.h"
+#include "regression/Predictions.h"
 #include "regression/RegressionData.h"
 #include "regression/RegressionPages.h"
 #include "regression/RegressionWindows.h"
@@ -37,6 +38,7 @@ std::shared_ptr<reports::EventPages> InstallProgramParts(shell::Workspace& ws, s
   regression::RegisterSeismicGraph(ws, store);
   regression::RegisterRegressionMerge(ws);
   regression::RegisterRegressionReplace(ws);
+  regression::RegisterPredictions(ws, store);
   transfer::RegisterTransferWindows(ws, store);
   auto pages = std::make_shared<reports::EventPages>(ws);
   reports::RegisterEventPages(ws.printing.Catalog, pages);
