@@ -17,6 +17,7 @@ void RegisterAll(Registry& registry) {
   RegisterConvertPageKinds(registry);
   RegisterSummaryKinds(registry);
   RegisterBatchKinds(registry);
+  RegisterTransferKinds(registry);
 }
 
 }  // namespace quorvane::render
