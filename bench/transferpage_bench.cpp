@@ -19,20 +19,8 @@ using namespace quorvane;
 namespace {
 
 bool Analyse(shell::Workspace& ws) {
-  const eventfile::CurrentEvent response = bench::LongEvent(11), ground = bench::LongEvent(7);
-  transfer::TransferEnvironment env;
-  env.readEvent = [&](eventfile::EventWorkspace& events, const eventfile::ReaderEnvironment&) {
-    const bool isResponse = events.Current.EventFileName.find("resp") != std::string::npos;
-    const std::string name = events.Current.CurrentFileName, path = events.Current.EventFileName;
-    events.Current = isResponse ? response : ground;
-    events.Current.CurrentFileName = name;
-    events.Current.EventFileName = path;
-  };
-  ws.transfer.TransferFileNames = {"resp.dtb", "gnd.dtb"};
-  ws.transfer.TransferFolders = {"/a/", "/b/"};
-  std::string folder;
-  const bool ok = transfer::RunTransferAnalysis(ws.transfer, ws.events, ws.analysis, folder, env);
-  ws.events.Status.TextBuffer.clear();
+  const bool ok = bench::RunLongTransfer(ws.transfer, ws.events, ws.analysis);
+  // The result window's limits.
   ws.transfer.TransferLowFreq = 0;
   ws.transfer.TransferHighFreq = 40;
   return ok;

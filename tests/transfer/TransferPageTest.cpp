@@ -187,6 +187,13 @@ TEST_F(Page, EachColumnShowsItsOwnChannel) {
   EXPECT_EQ(titles[2], "Radial: 20.00 Hz");
 }
 
+TEST_F(Page, AWaveWithoutASampleRateGetsNoSecondMarks) {
+  ws.transfer.ResponseSampleRate = 0;
+  TransferPageValues v;
+  ASSERT_TRUE(PrintTransferFunction(ws, choice, &v));
+  EXPECT_EQ(TextsAt(v.y_2 - 240), QStringList({"1s", "2s"}));  // the ground's only
+}
+
 TEST_F(Page, OnThePrinterEachCallIsOneJobAndAFailureDiscardsIt) {
   struct Case {
     const char* name;
