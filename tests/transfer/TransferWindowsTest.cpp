@@ -314,6 +314,16 @@ TEST_F(TransferWindows, TheResultWindowSavesPrintsAndExportsItsPage) {
     EXPECT_EQ(lines[13], "Frequency Range: 0 to 40 Hz\r");
     EXPECT_EQ(queued->Texts().last(), ws.Text(1626) + " " + dir.filePath("Site12.tff") + ".  " + ws.Text(1627));
     EXPECT_TRUE(desktop->Requests().empty());
+    // The name chosen again: the file it becomes exists, so the user is
+    // asked first; No keeps it as it was.
+    file.close();
+    QFile(dir.filePath("Site12.tff")).resize(5);
+    queued->ClearLog();
+    queued->Queue({"save:" + dir.filePath("Site12"), "no"});
+    result.Command_Save->click();
+    ASSERT_EQ(queued->Log().size(), 2u);
+    EXPECT_EQ(queued->Log()[1].number, 490);
+    EXPECT_EQ(QFileInfo(dir.filePath("Site12.tff")).size(), 5);
     // Yes opens it; Cancel in the dialog writes nothing.
     queued->Queue({"save:" + dir.filePath("Other.TFF"), "yes"});
     result.Command_Save->click();
