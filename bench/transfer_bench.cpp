@@ -16,15 +16,8 @@ using namespace quorvane;
 namespace {
 
 void BM_TransferAnalysis16384(benchmark::State& state) {
-  const eventfile::CurrentEvent response = bench::LongEvent(11), ground = bench::LongEvent(7);
   transfer::TransferEnvironment env;
-  env.readEvent = [&](eventfile::EventWorkspace& ws, const eventfile::ReaderEnvironment&) {
-    const bool isResponse = ws.Current.EventFileName.find("resp") != std::string::npos;
-    const std::string name = ws.Current.CurrentFileName, path = ws.Current.EventFileName;
-    ws.Current = isResponse ? response : ground;
-    ws.Current.CurrentFileName = name;
-    ws.Current.EventFileName = path;
-  };
+  env.readEvent = bench::LongEventReader();
   transfer::TransferState st;
   st.TransferFileNames = {"resp.dtb", "gnd.dtb"};
   st.TransferFolders = {"/a/", "/b/"};

@@ -20,23 +20,10 @@ namespace {
 
 void BM_TransferGraphs1920x1080(benchmark::State& state) {
   shell::Workspace ws;
-  const eventfile::CurrentEvent response = bench::LongEvent(11), ground = bench::LongEvent(7);
-  transfer::TransferEnvironment env;
-  env.readEvent = [&](eventfile::EventWorkspace& events, const eventfile::ReaderEnvironment&) {
-    const bool isResponse = events.Current.EventFileName.find("resp") != std::string::npos;
-    const std::string name = events.Current.CurrentFileName, path = events.Current.EventFileName;
-    events.Current = isResponse ? response : ground;
-    events.Current.CurrentFileName = name;
-    events.Current.EventFileName = path;
-  };
-  ws.transfer.TransferFileNames = {"resp.dtb", "gnd.dtb"};
-  ws.transfer.TransferFolders = {"/a/", "/b/"};
-  std::string folder;
-  if (!transfer::RunTransferAnalysis(ws.transfer, ws.events, ws.analysis, folder, env)) {
+  if (!bench::RunLongTransfer(ws.transfer, ws.events, ws.analysis)) {
     state.SkipWithError("analysis failed");
     return;
   }
-  ws.events.Status.TextBuffer.clear();
   // The pictures of a 1920x1080 window: two columns of two, one across.
   const std::array<QSize, 5> sizes = {QSize(950, 330), QSize(950, 330), QSize(950, 330), QSize(950, 330),
                                       QSize(1904, 330)};

@@ -1,6 +1,7 @@
 #include "transfer/Transferfunction.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,13 +11,18 @@
 
 #include "common/NumberFormat.h"
 #include "platform/drawing/OutputDevice.h"
+#include "platform/printer/PrintCommand.h"
 #include "platform/widgets/PictureBox.h"
 #include "platform/widgets/SlotGuard.h"
+#include "printing/GeneralPreview.h"
+#include "printing/ReportKinds.h"
 #include "shell/Help.h"
 #include "shell/HeadingsDatabase.h"
 #include "shell/ScreenForms.h"
 #include "shell/Workspace.h"
 #include "transfer/TransferGraphs.h"
+#include "transfer/TransferPage.h"
+#include "transfer/TransferSave.h"
 #include "transfer/TransferTexts.h"
 
 namespace quorvane::transfer {
@@ -46,9 +52,17 @@ Transferfunction::Transferfunction(shell::Workspace& ws, shell::SettingsStore& s
   channels = [] { return std::pair<int, int>{0, 0}; };
   BuildControls();
   platform::RunGuarded(ws_.Messages(), this, [this] { Form_Load(); });
+  // The page and its print owner, while the window is open.
+  platform::ReportCatalog& c = ws_.printing.Catalog;
+  previousPage_ = std::exchange(c.PrintTransferFunction, [this] { DrawPage(); });
+  previousPrint_ = std::exchange(c.Transferfunction.Command_Print_Click, [this] { Command_Print_Click(); });
 }
 
-Transferfunction::~Transferfunction() = default;
+Transferfunction::~Transferfunction() {
+  platform::ReportCatalog& c = ws_.printing.Catalog;
+  c.PrintTransferFunction = std::move(previousPage_);
+  c.Transferfunction.Command_Print_Click = std::move(previousPrint_);
+}
 
 void Transferfunction::BuildControls() {
   auto guard = [this](auto body) { return platform::Guarded(ws_.Messages(), this, std::move(body)); };
@@ -69,8 +83,6 @@ void Transferfunction::BuildControls() {
     b->setAutoDefault(false);
     *buttons[static_cast<size_t>(k)].first = b;
   }
-  // The page, its preview and the data file come with the report.
-  for (QPushButton* b : {Command_Print, Command_Preview, Command_Save, Command_Word}) b->setEnabled(false);
   Command_Word->setToolTip(QStringLiteral("Word"));
 
   for (int i = 0; i < 6; ++i) {
@@ -147,6 +159,10 @@ void Transferfunction::BuildControls() {
 
   connect(Command_Redraw, &QPushButton::clicked, this, guard([this](bool) { Command_Redraw_Click(); }));
   connect(Command_Headings, &QPushButton::clicked, this, guard([this](bool) { Command_Headings_Click(); }));
+  connect(Command_Print, &QPushButton::clicked, this, guard([this](bool) { Command_Print_Click(); }));
+  connect(Command_Preview, &QPushButton::clicked, this, guard([this](bool) { Command_Preview_Click(); }));
+  connect(Command_Word, &QPushButton::clicked, this, guard([this](bool) { Command_Word_Click(); }));
+  connect(Command_Save, &QPushButton::clicked, this, guard([this](bool) { Command_Save_Click(); }));
   designSize_ = QSize(shell::Twips(*this, kDesignWidth), shell::Twips(*this, kDesignHeight));
   resize(designSize_);
 }
@@ -339,6 +355,70 @@ void Transferfunction::Command_Headings_Click() {
   if (lines)
     for (size_t i = 0; i < 6; ++i) Text1[i]->setText(shell::FromCodePage((*lines)[i]));
   Form_Activate();
+}
+
+// ---- The page and the data file ----
+
+void Transferfunction::DrawPage() { PrintTransferFunction(ws_, Choice()); }
+
+void Transferfunction::RunReportCommand(const std::function<void()>& body) {
+  if (reporting_) return;
+  reporting_ = true;
+  const std::array<QPushButton*, 4> commands = {Command_Print, Command_Preview, Command_Word, Command_Save};
+  for (QPushButton* b : commands) b->setEnabled(false);
+  QPointer<Transferfunction> self(this);
+  auto restore = [self, commands] {
+    if (!self) return;
+    self->reporting_ = false;
+    for (QPushButton* b : commands) b->setEnabled(true);
+  };
+  try {
+    body();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+}
+
+void Transferfunction::Command_Print_Click() {
+  RunReportCommand([this] {
+    platform::PrintCommand command(shell::Printing(ws_, store_, QString::fromLatin1(printing::ReportKind::Transfer)),
+                                   this);
+    command.Run(platform::PrintStyle{}, [this] { DrawPage(); });
+    ws_.events.Status.ModeFlag.clear();
+    platform::SetBusyPointer(false);
+  });
+}
+
+void Transferfunction::Command_Preview_Click() {
+  ws_.printing.ReportName = QString::fromLatin1(printing::ReportKind::Transfer);
+  printing::ShowPreview(ws_, store_, this);
+  Form_Activate();
+}
+
+void Transferfunction::Command_Word_Click() {
+  ws_.printing.ReportName = QString::fromLatin1(printing::ReportKind::WordTransfer);
+  const bool exported = printing::ExportToWord(ws_, store_, this);
+  platform::SetBusyPointer(false);
+  if (exported) ws_.Activity(ws_.Text(kTextTransferFunction));
+}
+
+void Transferfunction::Command_Save_Click() {
+  // The ground file's name with ".tff" in place of its extension.
+  QString name = QString::fromStdString(ws_.events.Current.CurrentFileName);
+  name = name.left(std::max<qsizetype>(0, name.size() - 4)) + QStringLiteral(".tff");
+  platform::FileRequest request;
+  request.fileName = ws_.CurrentFolder.isEmpty() ? name : QDir(ws_.CurrentFolder).filePath(name);
+  request.filter = QStringLiteral("TFF Files (*.tff)");
+  request.owner = this;
+  const std::optional<QString> chosen = ws_.Messages().SaveFileName(request);
+  if (!chosen || chosen->isEmpty()) return;  // Cancel writes nothing
+  savetf(*chosen);
+}
+
+void Transferfunction::savetf(const QString& fileName) {
+  transfer::savetf(ws_, fileName, channels().first, this);
 }
 
 }  // namespace quorvane::transfer

@@ -44,6 +44,15 @@ class Transferfunction : public QDialog {
   void Form_Activate();
   void Command_Redraw_Click();
   void Command_Headings_Click();
+  // The page on the printer, one job per copy; the preview prints through
+  // it while the window is open.
+  void Command_Print_Click();
+  void Command_Preview_Click();
+  void Command_Word_Click();
+  // The save dialog with the ground file's name and ".tff", then savetf.
+  void Command_Save_Click();
+  // Writes the data file for the chosen name and offers to view it.
+  void savetf(const QString& fileName);
   // Draws picture 1..5 (without clearing a wave graph's picture).
   void DrawPicture(int number);
 
@@ -83,12 +92,19 @@ class Transferfunction : public QDialog {
   bool CheckLower();
   bool CheckUpper();
   GraphChoice Choice() const;
+  // The page for this window's choices, as the catalog reaches it.
+  void DrawPage();
+  // Print, Preview, Word and Save stay disabled while a print runs (the page
+  // yields between its panels).
+  void RunReportCommand(const std::function<void()>& body);
 
   shell::Workspace& ws_;
   shell::SettingsStore& store_;
   platform::ValidationGroup limits_;
   QSize designSize_;  // the client area as designed, in pixels
   bool shown_ = false;
+  bool reporting_ = false;
+  std::function<void()> previousPage_, previousPrint_;
 };
 
 }  // namespace quorvane::transfer

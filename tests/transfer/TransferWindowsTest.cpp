@@ -6,6 +6,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include "mainwindow/MainForm.h"
+#include "platform/printer/PrinterSystem.h"
+#include "platform/widgets/Desktop.h"
 #include "platform/widgets/PictureBox.h"
 #include "program/ProgramParts.h"
 #include "shell/ProgramSettings.h"
@@ -212,11 +217,7 @@ TEST_F(TransferWindows, HeadingBoxesFollowTheHeadingsThatOutliveTheWindow) {
   Transferfunction again(ws, *store);
   EXPECT_EQ(again.Text1[0]->text(), "Quarry north");
   EXPECT_EQ(again.Text1[5]->text(), "Six");
-  // The page, its preview, the word processor and the data file wait for the report.
-  EXPECT_TRUE(again.Command_Redraw->isEnabled());
-  EXPECT_TRUE(again.Command_Headings->isEnabled());
-  for (QPushButton* b : {again.Command_Print, again.Command_Preview, again.Command_Save, again.Command_Word})
-    EXPECT_FALSE(b->isEnabled());
+  for (QPushButton* b : again.Buttons()) EXPECT_TRUE(b->isEnabled());
   EXPECT_EQ(again.Command_Word->toolTip(), "Word");
   // No headings database: text 1613 and nothing else.
   sink->messages.clear();
@@ -275,6 +276,84 @@ TEST_F(TransferWindows, TheAnalysisMenuOpensTheSelectionWindowWithBoxesForTheRea
   EXPECT_EQ(opened, QStringList({"Get_Transfer"}));
   EXPECT_EQ(ws.events.FileIndex, 0);
   EXPECT_EQ(ws.events.ErrorMode, 0);
+}
+
+// Save, Print and Word of the result window after a real analysis: the
+// proposal from the ground file, the data file whole with its 401 rows, the
+// offer to view it, Cancel writing nothing, one print job per copy and the
+// page in the word processor's document.
+TEST_F(TransferWindows, TheResultWindowSavesPrintsAndExportsItsPage) {
+  Write("gnd.dtb", Sine(12, 1500));
+  Write("resp.dtb", Sine(12, 1000));
+  ws.transfer = TransferState{};
+  auto queued = std::make_shared<platform::QueuedMessageSink>();
+  auto desktop = std::make_shared<platform::RecordingDesktop>();
+  ws.desktop = desktop;
+  auto printers = std::make_shared<platform::FakePrinterSystem>(dir.filePath("prints"));
+  ws.printing.CurrentPrinter.SetSystem(printers);
+  ws.printing.CurrentPrinter.SetMetrics(ws.metrics);
+  ws.printing.EventLoopYield = [] {};
+  ws.printing.ExportPath = dir.filePath("page.odt");
+  int jobs = 0;
+  printers->onJob = [&](const platform::PrintJob&) { ++jobs; };
+  Get_Transfer w(ws, *store);
+  auto checks = [&](Transferfunction& result) {
+    ws.messages = queued;
+    EXPECT_TRUE(ws.printing.Catalog.PrintTransferFunction);
+    // Save: the proposal, then a name without extension and No to the offer.
+    queued->Queue({"save:" + dir.filePath("Site12"), "no"});
+    result.Command_Save->click();
+    ASSERT_FALSE(queued->Log().empty());
+    EXPECT_EQ(queued->Log()[0].kind, "save");
+    EXPECT_EQ(QFileInfo(queued->Log()[0].proposed).fileName(), "GND.tff");
+    QFile file(dir.filePath("Site12.tff"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    EXPECT_EQ(lines.size(), 16 + 401 + 1);  // the last CR LF ends the last row
+    EXPECT_EQ(lines[16], "0.0           0.0           0.0           0.0\r");
+    EXPECT_EQ(lines[13], "Frequency Range: 0 to 40 Hz\r");
+    EXPECT_EQ(queued->Texts().last(), ws.Text(1626) + " " + dir.filePath("Site12.tff") + ".  " + ws.Text(1627));
+    EXPECT_TRUE(desktop->Requests().empty());
+    // The name chosen again: the file it becomes exists, so the user is
+    // asked first; No keeps it as it was.
+    file.close();
+    QFile(dir.filePath("Site12.tff")).resize(5);
+    queued->ClearLog();
+    queued->Queue({"save:" + dir.filePath("Site12"), "no"});
+    result.Command_Save->click();
+    ASSERT_EQ(queued->Log().size(), 2u);
+    EXPECT_EQ(queued->Log()[1].number, 490);
+    EXPECT_EQ(QFileInfo(dir.filePath("Site12.tff")).size(), 5);
+    // Yes opens it; Cancel in the dialog writes nothing.
+    queued->Queue({"save:" + dir.filePath("Other.TFF"), "yes"});
+    result.Command_Save->click();
+    ASSERT_EQ(desktop->Requests().size(), 1u);
+    EXPECT_EQ(desktop->Requests()[0].args.value(0), dir.filePath("Other.TFF"));
+    queued->Queue("cancel");
+    result.Command_Save->click();
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.tff", "*.TFF"}, QDir::Files).size(), 2);
+
+    // Three copies: three jobs.
+    queued->Queue("text:copies=3");
+    result.Command_Print->click();
+    EXPECT_EQ(jobs, 3);
+    EXPECT_EQ(ws.events.Status.ModeFlag, "");
+    for (QPushButton* b : result.Buttons()) EXPECT_TRUE(b->isEnabled());
+
+    result.Command_Word->click();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("page.odt")));
+    EXPECT_EQ(ws.status->Text(), ws.Text(kTextTransferFunction));
+  };
+  w.showModal = [&](QDialog& d) {
+    checks(static_cast<Transferfunction&>(d));
+    return 0;
+  };
+  Choose(w, "resp.dtb", false);
+  Choose(w, "gnd.dtb", true);
+  w.Command_Analyze_Click();
+  // The page and its owner leave the catalog with the window.
+  EXPECT_FALSE(ws.printing.Catalog.PrintTransferFunction);
+  EXPECT_FALSE(ws.printing.Catalog.Transferfunction.Command_Print_Click);
 }
 
 }  // namespace

@@ -1,20 +1,30 @@
 // quorvane-inspect transfer: runs Analyze's sequence of the transfer function
-// on a response and a ground event file and prints the result as JSON.
+// on a response and a ground event file and prints the result as JSON. With
+// --tff PATH the result window's limits are stored as a frequency graph
+// stores them (0 and 40 unless --low and --high give the boxes' texts) and
+// the data file is written as Save writes it; only {path, rows, bytes} is
+// printed then.
 
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include <cmath>
+
+#include "common/Checked.h"
+#include "common/NumberFormat.h"
+#include "common/RuntimeError.h"
 #include "common/StringTable.h"
 #include "inspect/Json.h"
 #include "transfer/TransferAnalysis.h"
+#include "transfer/TransferDataFile.h"
 
 namespace quorvane::tools {
 namespace {
 
 int Usage() {
   std::cerr << "usage: quorvane-inspect transfer RESPONSE GROUND [--response-channel R|V|T]\n"
-               "       [--ground-channel R|V|T] [--hanning 0|1]\n";
+               "       [--ground-channel R|V|T] [--hanning 0|1] [--tff PATH [--low L --high H]]\n";
   return 2;
 }
 
@@ -34,11 +44,47 @@ std::pair<std::string, std::string> Split(const std::string& path) {
 
 std::string Pair(long long a, long long b) { return JsonIntArray(std::vector<long long>{a, b}); }
 
+// The limits as a frequency graph takes them from the boxes: each text as a
+// whole number, halves to even; a text that is no number, or limits that
+// leave no span, keep the limits stored.
+void TakeLimits(transfer::TransferState& state, const std::string& low, const std::string& high) {
+  try {
+    const int16_t l = CInt(TextToNumber(low)), h = CInt(TextToNumber(high));
+    if (h <= l) return;
+    state.TransferLowFreq = l;
+    state.TransferHighFreq = h;
+  } catch (const RuntimeError&) {
+  }
+}
+
+// Save's data file for the result; {path, rows, bytes}.
+int WriteTff(transfer::TransferState& state, const eventfile::EventWorkspace& ws, const StringTable& strings,
+             int groundChannel, const std::string& path, const std::string& low, const std::string& high) {
+  // The result window's load, then its frequency graphs' limits.
+  state.TransferLowFreq = 0;
+  state.TransferHighFreq = 40;
+  TakeLimits(state, low, high);
+  const std::string name = transfer::TffFileName(path);
+  try {
+    const transfer::TransferFileInputs in{state, ws.Current, groundChannel, strings, NumberLocale{}, DateLocale{}};
+    const transfer::TransferDataFile file = transfer::WriteTransferDataFile(name, in);
+    JsonObject out;
+    out.Text("path", name).Integer("rows", file.rows).Integer("bytes", static_cast<long long>(file.bytes.size()));
+    std::cout << out.Str() << "\n";
+    return 0;
+  } catch (const RuntimeError& e) {
+    std::cerr << "quorvane-inspect: " << e.what() << "\n";
+    return 1;
+  }
+}
+
 }  // namespace
 
 int TransferCommand(const std::vector<std::string>& args) {
   std::vector<std::string> files;
   int responseChannel = 0, groundChannel = 0, hanning = 0;
+  std::string tffPath, low = "0", high = "40";
+  bool tff = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--response-channel" || a == "--ground-channel") {
@@ -49,6 +95,10 @@ int TransferCommand(const std::vector<std::string>& args) {
     } else if (a == "--hanning") {
       if (++i >= args.size() || (args[i] != "0" && args[i] != "1")) return Usage();
       hanning = args[i] == "1" ? 1 : 0;
+    } else if (a == "--tff" || a == "--low" || a == "--high") {
+      if (++i >= args.size()) return Usage();
+      (a == "--tff" ? tffPath : a == "--low" ? low : high) = args[i];
+      if (a == "--tff") tff = true;
     } else if (!a.empty() && a[0] == '-') {
       return Usage();
     } else {
@@ -91,6 +141,7 @@ int TransferCommand(const std::vector<std::string>& args) {
     }
   };
   const bool ok = transfer::RunTransferAnalysis(state, ws, res, currentFolder, env);
+  if (tff && ok) return WriteTff(state, ws, strings, groundChannel, tffPath, low, high);
   const int responseFFT = state.ResponseFrequencies.Empty() ? 0 : 2 * state.ResponseFrequencies.Last();
   const int groundFFT = state.GroundFrequencies.Empty() ? 0 : 2 * state.GroundFrequencies.Last();
   auto keptLines = [](const analysis::Row<float>& f) {

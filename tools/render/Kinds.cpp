@@ -18,6 +18,7 @@ void RegisterAll(Registry& registry) {
   RegisterConvertPageKinds(registry);
   RegisterSummaryKinds(registry);
   RegisterBatchKinds(registry);
+  RegisterTransferKinds(registry);
 }
 
 }  // namespace quorvane::render

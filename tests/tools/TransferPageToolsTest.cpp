@@ -1,0 +1,104 @@
+// The transfer function's page and data file as the checks reach them:
+// quorvane-inspect transfer --tff, quorvane-render transfer and Save in
+// quorvane-drive.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include "ToolRun.h"
+
+namespace quorvane {
+namespace {
+
+using testsupport::RunTool;
+using testsupport::ToolRun;
+
+struct TransferPageTools : ::testing::Test {
+  QTemporaryDir data, home;
+  QString Path(const char* name) { return data.filePath(name); }
+  void SetUp() override {
+    for (auto [name, channel] : {std::pair{"gnd.dtb", "R=sine:12:1500"}, std::pair{"resp.dtb", "R=sine:12:750"}})
+      ASSERT_EQ(RunTool(QUORVANE_INSPECT, {"make-event", Path(name), "--rate", "1024", "--length", "3000", "--lead",
+                                           "100", "--channel", channel, "--date", "2026-05-07", "--time", "09:05"})
+                    .status,
+                0);
+  }
+};
+
+TEST_F(TransferPageTools, InspectWritesTheDataFileWithTheLimitsAsTheGraphsStoreThem) {
+  struct Case {
+    const char* name;
+    QStringList limits;
+    const char* written;
+    const char* range;
+  } cases[] = {
+      {"Site12", {}, "Site12.tff", "Frequency Range: 0 to 40 Hz"},
+      {"B.TFF", {"--low", "10", "--high", "30"}, "B.TFF", "Frequency Range: 10 to 30 Hz"},
+      {"c.txt", {"--low", "30", "--high", "10"}, "c.txt.tff", "Frequency Range: 0 to 40 Hz"},  // no span: kept
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ToolRun run = RunTool(QUORVANE_INSPECT, QStringList{"transfer", Path("resp.dtb"), Path("gnd.dtb"), "--tff",
+                                                              Path(c.name)} + c.limits);
+    ASSERT_EQ(run.status, 0) << run.out;
+    ASSERT_EQ(run.lines.size(), 1u);
+    const QJsonObject o = run.lines[0];
+    EXPECT_EQ(o.keys(), QStringList({"bytes", "path", "rows"}));
+    EXPECT_EQ(o["path"].toString(), Path(c.written));
+    EXPECT_EQ(o["rows"].toInt(), 401);
+    QFile file(Path(c.written));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(o["bytes"].toInt(), bytes.size());
+    EXPECT_EQ(bytes.split('\n').at(13), QByteArray(c.range) + "\r");
+  }
+}
+
+TEST_F(TransferPageTools, RenderDrawsThePageAndReportsItsPlaces) {
+  const QString ops = data.filePath("page.jsonl");
+  ToolRun run = RunTool(QUORVANE_RENDER, {"transfer", Path("resp.dtb"), Path("gnd.dtb"), "--metrics", "synthetic",
+                                          "--headings", "One|||||Six", "--ops", ops});
+  ASSERT_EQ(run.status, 0) << run.out;
+  QJsonObject v = run.lines.back();
+  EXPECT_DOUBLE_EQ(v["x_c"].toDouble(), 6120);
+  EXPECT_DOUBLE_EQ(v["x_L"].toDouble(), 820);
+  EXPECT_DOUBLE_EQ(v["y_0"].toDouble(), 1800 + 6 * 336);
+  EXPECT_EQ(v["GroundPeakFreq"].toDouble(), 12.0);
+  EXPECT_EQ(v["TransferLowFreq"].toInt(), 0);
+  EXPECT_EQ(v["TransferHighFreq"].toInt(), 40);
+  EXPECT_EQ(v["job"].toString(), "ended");
+  EXPECT_TRUE(v["error"].isNull());
+
+  // A limit box without a number ends the page through its error path.
+  run = RunTool(QUORVANE_RENDER, {"transfer", Path("resp.dtb"), Path("gnd.dtb"), "--high", "x", "--ops", ops});
+  EXPECT_EQ(run.status, 1) << run.out;
+  v = run.lines.back();
+  EXPECT_EQ(v["job"].toString(), "killed");
+  EXPECT_EQ(v["error"].toObject()["number"].toInt(), 13);
+}
+
+TEST_F(TransferPageTools, DriveSavesTheDataFileAndOffersToOpenIt) {
+  const std::string saved = data.filePath("Site12").toStdString();
+  const std::string script = "menu Menu_Analysis_Transfer\nopen-folder " + data.path().toStdString() +
+                             "\ndblclick File1 1\ncheck Option_Ground 1\ndblclick File1 0\nclick Command_Analyze\n"
+                             "reply save:" + saved + "\nreply no\nclick Command_Save\n"
+                             "reply save:" + saved + ".tff\nreply yes\nclick Command_Save\n"
+                             "reply cancel\nclick Command_Save\n";
+  const ToolRun run = RunTool(QUORVANE_DRIVE, {"--home", home.path(), "--script", "-"}, script);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(QFileInfo::exists(Path("Site12.tff")));
+  const auto messages = run.With("message");
+  ASSERT_EQ(messages.size(), 2u) << run.out;
+  EXPECT_EQ(messages[0]["text"].toString(),
+            "The file is stored as " + Path("Site12.tff") + ".  Do you want to view it?");
+  EXPECT_EQ(messages[0]["reply"].toString(), "no");
+  const auto opened = run.With("desktop");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0]["args"].toArray().at(0).toString(), Path("Site12.tff"));
+}
+
+}  // namespace
+}  // namespace quorvane
