@@ -17,6 +17,7 @@ void RegisterAll(Registry& registry) {
   RegisterConvertPageKinds(registry);
   RegisterSummaryKinds(registry);
   RegisterBatchKinds(registry);
+  RegisterTranscriptionKinds(registry);
 }
 
 }  // namespace quorvane::render

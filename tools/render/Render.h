@@ -82,6 +82,8 @@ void RegisterConvertPageKinds(Registry& registry);
 void RegisterSummaryKinds(Registry& registry);
 // status-report (BatchKinds.cpp).
 void RegisterBatchKinds(Registry& registry);
+// transcription (TranscriptionKind.cpp).
+void RegisterTranscriptionKinds(Registry& registry);
 // Puts the criteria database in the run's program folder: the one
 // --vfcurves names, else the standard one (GraphPageKinds.cpp).
 int InstallCriteria(Context& c);
