@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QValidator>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -47,6 +48,16 @@ QString Fmt(double value, const char* pattern) { return shell::ScreenFormat(valu
 bool Within(double v, double low, double high) {
   constexpr double kTolerance = 1e-9;
   return v >= low - std::fabs(low) * kTolerance && v <= high + std::fabs(high) * kTolerance;
+}
+
+// Shows a text the window writes itself: whole, even when it is longer
+// than the box lets the user type (the typing limit would cut it while the
+// box has the focus).
+void Show(platform::ValidatedBox* box, const QString& text) {
+  const QValidator* limit = box->validator();
+  box->setValidator(nullptr);
+  box->SetValidText(text);
+  box->setValidator(limit);
 }
 
 }  // namespace
@@ -234,10 +245,10 @@ void Transcribe::Form_Load() {
   // outside the bar's range keeps its text, and its bar stays pinned
   // without saving anything.
   const auto& s = ws_.settings.AutoProcess;
-  SeismicScale->SetValidText(Fmt(s.FixedSeisScale, "0.00"));
-  MetricScale->SetValidText(Fmt(s.FixedSeisScale * 25.4, "0.00"));
+  Show(SeismicScale, Fmt(s.FixedSeisScale, "0.00"));
+  Show(MetricScale, Fmt(s.FixedSeisScale * 25.4, "0.00"));
   VScroll1->SetValue(RoundL(static_cast<double>(s.FixedSeisScale) * 100));
-  AcousticScale->SetValidText(Fmt(s.FixedAirScale, "0"));
+  Show(AcousticScale, Fmt(s.FixedAirScale, "0"));
   VScroll2->SetValue(RoundL(s.FixedAirScale));
   for (size_t i = 0; i < 6; ++i) {
     const QSignalBlocker block(Text1[i]);
@@ -307,32 +318,32 @@ void Transcribe::Option2_Click() {
 bool Transcribe::SeismicScale_LostFocus() {
   const std::optional<double> v = shell::ScreenNumber(SeismicScale->text());
   if (!v || !Within(*v, 0.05, 40)) {
-    SeismicScale->SetValidText(Fmt(VScroll1->Value() / 100.0, "0.00"));
+    Show(SeismicScale, Fmt(VScroll1->Value() / 100.0, "0.00"));
     return false;
   }
   VScroll1->SetValue(RoundL(*v * 100));
-  SeismicScale->SetValidText(Fmt(VScroll1->Value() / 100.0, "0.00"));
+  Show(SeismicScale, Fmt(VScroll1->Value() / 100.0, "0.00"));
   return true;
 }
 
 bool Transcribe::MetricScale_LostFocus() {
   const std::optional<double> v = shell::ScreenNumber(MetricScale->text());
   if (!v || !Within(*v, 1.27, 1016)) {
-    MetricScale->SetValidText(Fmt(VScroll1->Value() * 25.4 / 100, "0.00"));
+    Show(MetricScale, Fmt(VScroll1->Value() * 25.4 / 100, "0.00"));
     return false;
   }
   VScroll1->SetValue(RoundL(*v * 100 / 25.4));
-  MetricScale->SetValidText(Fmt(VScroll1->Value() * 25.4 / 100, "0.00"));
+  Show(MetricScale, Fmt(VScroll1->Value() * 25.4 / 100, "0.00"));
   return true;
 }
 
 bool Transcribe::AcousticScale_LostFocus() {
   const std::optional<double> v = shell::ScreenNumber(AcousticScale->text());
   if (!v || !Within(*v, 120, 160)) {
-    AcousticScale->SetValidText(Fmt(VScroll2->Value(), "0"));
+    Show(AcousticScale, Fmt(VScroll2->Value(), "0"));
     return false;
   }
-  AcousticScale->SetValidText(Fmt(*v, "0"));
+  Show(AcousticScale, Fmt(*v, "0"));
   VScroll2->SetValue(RoundL(shell::ScreenNumber(AcousticScale->text()).value_or(*v)));
   return true;
 }
@@ -341,8 +352,8 @@ void Transcribe::VScroll1_Change() {
   // A stored scale beyond the bar's range keeps its own text and setting.
   if (VScroll1->Clamped()) return;
   const int v = VScroll1->Value();
-  SeismicScale->SetValidText(Fmt(v / 100.0, "0.00"));
-  MetricScale->SetValidText(Fmt(v * 25.4 / 100, "0.00"));
+  Show(SeismicScale, Fmt(v / 100.0, "0.00"));
+  Show(MetricScale, Fmt(v * 25.4 / 100, "0.00"));
   ws_.settings.AutoProcess.FixedSeisScale = static_cast<float>(shell::ScreenNumber(SeismicScale->text()).value_or(v / 100.0));
   store_.SaveSetting(kSection, QStringLiteral("FixedSeisScale"), SeismicScale->text());
 }
@@ -350,7 +361,7 @@ void Transcribe::VScroll1_Change() {
 void Transcribe::VScroll2_Change() {
   if (VScroll2->Clamped()) return;
   const int v = VScroll2->Value();
-  AcousticScale->SetValidText(QString::number(v));
+  Show(AcousticScale, QString::number(v));
   ws_.settings.AutoProcess.FixedAirScale = static_cast<float>(v);
   store_.SaveSetting(kSection, QStringLiteral("FixedAirScale"), AcousticScale->text());
 }
