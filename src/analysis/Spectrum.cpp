@@ -123,7 +123,7 @@ Progress* CallerBar(const AnalysisEnvironment& env) {
 // A trapped spectrum failure: "F" in TextBuffer and the batch-log entry
 // (file name and comment) when FileIndex lies inside the log.
 AnalysisStatus TrapSpectrumFailure(const RuntimeError& e, eventfile::EventWorkspace& ws, const AnalysisEnvironment& env) {
-  if (ws.FileIndex >= 0 && ws.FileIndex < eventfile::kBatchLogSize) {
+  if (eventfile::InBatchLog(ws)) {
     auto& line = ws.BatchLog[static_cast<size_t>(ws.FileIndex)];
     line.BatchLogFile = FixedText(ws.Current.CurrentFileName, 8);
     line.BatchLogComment = FixedText(env.Text(kTextFFTAnalysisError), 40);

@@ -103,10 +103,8 @@ class AutomaticProcessing : public QDialog {
   // preview's page picture.
   void Preview_AutoProcess(printing::General_Preview& preview);
   void MSFlexGrid1_DblClick(printing::General_Preview& preview, int row);
-  // The log of the last printer or word-processor run: entry k for the k-th
-  // marked file (entry 0 unused), as many as the selection holds.
-  std::vector<eventfile::BatchLogLine> RunLog;
-  // The files the last run took up (its log's entries 1 to this).
+  // The files the last run took up: the workspace's BatchLog entries 1 to
+  // this (entry k for the k-th marked file).
   int32_t FilesReached() const { return reached_; }
   // The enable rule of the spin buttons and spectrum options.
   void ApplyEnableRule();

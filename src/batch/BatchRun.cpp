@@ -263,9 +263,11 @@ void AutomaticProcessing::Command_Begin_Click() {
         return;
       }
     }
-    // The log grows to the selection; entry 0 stays unused.
+    // The log grows to the selection (entry k for the k-th file; entry 0
+    // stays unused) and never shrinks below its first size.
     eventfile::ClearBatchLog(ws_.events.BatchLog);
-    RunLog.assign(static_cast<size_t>(ws_.SelectedFiles.size()) + 1, eventfile::BatchLogLine{});
+    const size_t entries = static_cast<size_t>(ws_.SelectedFiles.size()) + 1;
+    if (ws_.events.BatchLog.size() < entries) ws_.events.BatchLog.resize(entries);
     reached_ = 0;
     printing.WordPageCount = 0;
     if (toWord) printing.PendingWordPages.clear();
@@ -307,9 +309,10 @@ void AutomaticProcessing::ErrorPath(int number) {
 void AutomaticProcessing::EndRun() {
   platform::SetBusyPointer(false);
   if (StatusReportWanted != 1) return;
-  const size_t last = std::min(static_cast<size_t>(std::max(0, reached_)), RunLog.size() - 1);
+  const eventfile::BatchLogEntry& log = ws_.events.BatchLog;
+  const size_t last = std::min(static_cast<size_t>(std::max(0, reached_)), log.size() - 1);
   StatusReportInput input;
-  input.rows = std::span<const eventfile::BatchLogLine>(RunLog.data() + 1, last);
+  input.rows = std::span<const eventfile::BatchLogLine>(log.data() + 1, last);
   input.comments = ws_.events.Current.EventComments;
   input.stopped = Stopped();
   input.now = ReportTime ? ReportTime() : QDateTime::currentDateTime();
@@ -328,18 +331,12 @@ void AutomaticProcessing::RunFiles(BatchOutputContext& c) {
   for (const QString& name : ws_.SelectedFiles) selected.push_back(CodePage(name));
   PictureLines lines(*Picture1);
   const int32_t count = static_cast<int32_t>(ws_.SelectedFiles.size());
-  // The readers write the log's entry FileIndex (up to the last entry of
-  // their log); each file's line is kept in the run's own log, which holds
-  // the whole selection.
-  constexpr int32_t kLastSlot = eventfile::kBatchLogSize - 1;
+  // The readers write the log's entry FileIndex, one per marked file.
   for (int32_t index = 1; index <= count; ++index) {
     reached_ = index;
-    const int32_t slot = std::min(index, kLastSlot);
-    events.FileIndex = static_cast<int16_t>(slot);
-    events.BatchLog[static_cast<size_t>(slot)] = eventfile::BatchLogLine{};
-    const bool goOn = RunFile(c, index, selected, lines);
-    RunLog[static_cast<size_t>(index)] = events.BatchLog[static_cast<size_t>(slot)];
-    if (!goOn) return;
+    events.FileIndex = index;
+    events.BatchLog[static_cast<size_t>(index)] = eventfile::BatchLogLine{};
+    if (!RunFile(c, index, selected, lines)) return;
   }
 }
 

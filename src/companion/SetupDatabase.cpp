@@ -108,6 +108,9 @@ std::vector<FieldDescription> RecordsDescription() {
       case Column::YesNo:
         d.type = QStringLiteral("Yes/No");
         break;
+      case Column::DateTime:
+        d.type = QStringLiteral("Date/Time");
+        break;
       case Column::Text:
         d.type = QStringLiteral("Text");
         d.size = c.size;

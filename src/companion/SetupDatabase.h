@@ -26,7 +26,7 @@ shell::DatabaseResult Create_AutoCallDatabase(const QString& path, const QString
 // The fields of "Records" as they were defined, for the developer tool.
 struct FieldDescription {
   QString name;
-  QString type;  // "Long", "Text", "Yes/No", "Single"
+  QString type;  // "Long", "Text", "Yes/No", "Single", "Date/Time"
   int size = 0;  // characters of a text
   bool required = false;
   bool allowZeroLength = false;

@@ -48,7 +48,7 @@ char LayoutLetter(const std::string& fileName) {
 }
 
 void WriteBatchLog(EventWorkspace& ws, const ReaderEnvironment& env, int textNumber, const BatchLogColumns* columns) {
-  if (ws.FileIndex < 0 || ws.FileIndex >= kBatchLogSize) throw RuntimeError(kErrSubscript);
+  if (!InBatchLog(ws)) throw RuntimeError(kErrSubscript);
   BatchLogLine& line = ws.BatchLog[static_cast<size_t>(ws.FileIndex)];
   line.BatchLogFile = FixedText(ws.Current.CurrentFileName, 8);
   line.BatchLogComment = FixedText(Txt(env, textNumber), 40);
@@ -443,7 +443,7 @@ void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env) {
   // Whatever the file holds, the samples are no longer a filtered copy.
   ClearFilterState(ws);
   try {
-    if (ws.FileIndex < 0 || ws.FileIndex >= kBatchLogSize) throw RuntimeError(kErrSubscript);
+    if (!InBatchLog(ws)) throw RuntimeError(kErrSubscript);
     const std::string file = ReadWholeFile(ev.EventFileName);
     CharStream in(file);
     const char variant = LayoutLetter(ev.CurrentFileName);
@@ -516,7 +516,7 @@ void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env) {
   } catch (const RuntimeError& e) {
     st.LoadError = e.Number();
     st.TextBuffer = "F";
-    if (autoRead && ws.FileIndex >= 0 && ws.FileIndex < kBatchLogSize) {
+    if (autoRead && InBatchLog(ws)) {
       try {
         WriteLog(ws, env, kTextCouldNotBeAnalyzed, false);
       } catch (const RuntimeError&) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "eventfile/SampleArray.h"
 
@@ -124,8 +125,10 @@ struct BatchLogLine {
   std::string BatchLogComment;  // 40 characters
 };
 
-inline constexpr int kBatchLogSize = 342;  // entries 0..341
-using BatchLogEntry = std::array<BatchLogLine, kBatchLogSize>;
+// The log starts with entries 0..341 and grows when a batch run marks more
+// files than that (entry k for the k-th file).
+inline constexpr int kBatchLogSize = 342;
+using BatchLogEntry = std::vector<BatchLogLine>;
 
 void ClearBatchLog(BatchLogEntry& log);
 
@@ -138,8 +141,8 @@ struct EventWorkspace {
   // Owned by batch processing; the readers only read the first two and write
   // entry FileIndex of the log.
   int16_t ErrorMode = 0;  // 0 interactive, 1 batch
-  int16_t FileIndex = 0;  // 0..341
-  BatchLogEntry BatchLog;
+  int32_t FileIndex = 0;  // an entry of BatchLog
+  BatchLogEntry BatchLog = BatchLogEntry(kBatchLogSize);
 
   // The analysis window's in-place band-pass filter of the loaded samples:
   // WaveFiltered is -1 once they have been filtered, and the band edges are
@@ -155,5 +158,10 @@ struct EventWorkspace {
 
 // Forgets that the loaded samples were filtered.
 void ClearFilterState(EventWorkspace& ws);
+
+// True when FileIndex names an entry of the batch log.
+inline bool InBatchLog(const EventWorkspace& ws) {
+  return ws.FileIndex >= 0 && static_cast<size_t>(ws.FileIndex) < ws.BatchLog.size();
+}
 
 }  // namespace quorvane::eventfile

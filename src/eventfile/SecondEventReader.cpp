@@ -63,7 +63,7 @@ void ReadEvent2(EventWorkspace& ws, const ReaderEnvironment& env) {
   StatusWords& st = ws.Status;
   const bool info = st.ModeFlag == kModeInformation;
   try {
-    if (ws.FileIndex < 0 || ws.FileIndex >= kBatchLogSize) throw RuntimeError(kErrSubscript);
+    if (!InBatchLog(ws)) throw RuntimeError(kErrSubscript);
     const std::string file = ReadWholeFile(ev.EventFileName);
     CharStream in(file);
     const char variant = LayoutLetter(ev.CurrentFileName);

@@ -10,6 +10,7 @@
 #include "reports/ComparePages.h"
 #include "reports/ConvertPages.h"
 #include "reports/EventPages.h"
+#include "regression/Predictions.h"
 #include "regression/RegressionData.h"
 #include "regression/RegressionPages.h"
 #include "regression/RegressionWindows.h"
@@ -33,6 +34,7 @@ std::shared_ptr<reports::EventPages> InstallProgramParts(shell::Workspace& ws, s
   regression::RegisterRegressionWindows(ws);
   regression::RegisterRegressionData(ws, store);
   regression::RegisterSeismicGraph(ws, store);
+  regression::RegisterPredictions(ws, store);
   transfer::RegisterTransferWindows(ws, store);
   transfer::RegisterTranscription(ws, store);
   auto pages = std::make_shared<reports::EventPages>(ws);

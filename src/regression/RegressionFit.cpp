@@ -17,14 +17,6 @@ const QString kDistance = QStringLiteral("Distance");
 const QString kChargeSize = QStringLiteral("Charge Size");
 const QString kTotalCharge = QStringLiteral("Total Charge");
 
-// base^power as the run-time computes it: a fractional power of a negative
-// base, or 0 to a negative power, is error 5; a result out of range error 6.
-double Power(double base, double power) {
-  if (base < 0 && power != std::floor(power)) throw RuntimeError(kErrInvalidArgument);
-  if (base == 0 && power < 0) throw RuntimeError(kErrDivisionByZero);
-  return Finite(std::pow(base, power));
-}
-
 // The field as a number; nullopt when it is Null.
 std::optional<double> Value(const shell::Recordset& rs, const QString& field) {
   const QVariant v = rs.Field(field);
@@ -166,6 +158,12 @@ class Fit {
 };
 
 }  // namespace
+
+double Power(double base, double power) {
+  if (base < 0 && power != std::floor(power)) throw RuntimeError(kErrInvalidArgument);
+  if (base == 0 && power < 0) throw RuntimeError(kErrDivisionByZero);
+  return Finite(std::pow(base, power));
+}
 
 QStringList FormulaFields(int formula) {
   switch (formula) {

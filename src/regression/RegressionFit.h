@@ -31,6 +31,10 @@ struct RegressionGraphSettings;
 
 namespace quorvane::regression {
 
+// base^power as the run-time computes it: a fractional power of a negative
+// base is error 5, 0 to a negative power error 11, a result out of range 6.
+double Power(double base, double power);
+
 // The fields of the X-axis formula `formula` (0..5), in the order they are
 // tested.
 QStringList FormulaFields(int formula);

@@ -160,9 +160,9 @@ void Seismic_Graph::BuildControls() {
   Command_Predictions = button("Command_Predictions");
   Command_Word = button("Command_Word");
   Command_Headings = button("Command_Headings");
-  // The predictions come with their own window; until then the button
-  // stays off.
-  Command_Predictions->setEnabled(false);
+  // Available whenever the predictions window is installed, also before
+  // any fit.
+  Command_Predictions->setEnabled(ws_.tools.Has(QStringLiteral("Predictions")));
 
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {Command_Print, Command_Preview, Command_SetParameters, Command_Predictions, Command_Word,
@@ -273,6 +273,7 @@ void Seismic_Graph::BuildControls() {
   on(Command_Preview, &Seismic_Graph::Command_Preview_Click);
   on(Command_Word, &Seismic_Graph::Command_Word_Click);
   on(Command_Headings, &Seismic_Graph::Command_Headings_Click);
+  on(Command_Predictions, &Seismic_Graph::Command_Predictions_Click);
   for (int i = 0; i < 2; ++i)
     connect(TypeOption[static_cast<size_t>(i)], &QRadioButton::clicked, this,
             platform::Guarded(sink, this, [this, i](auto&&...) { TypeOption_Click(i); }));
@@ -595,6 +596,15 @@ void Seismic_Graph::Command_Word_Click() {
   const bool exported = printing::ExportToWord(ws_, store_, this);
   platform::SetBusyPointer(false);
   if (exported) ws_.Activity(T(kTextRegressionGraph));
+}
+
+void Seismic_Graph::Command_Predictions_Click() {
+  std::unique_ptr<QDialog> window = ws_.tools.Make(QStringLiteral("Predictions"), this);
+  if (!window) return;
+  if (showModal)
+    showModal(*window);
+  else
+    window->exec();
 }
 
 void Seismic_Graph::Command_Headings_Click() {

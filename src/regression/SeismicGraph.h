@@ -5,7 +5,8 @@
 // empty picture; Accept checks and stores the parameters (section
 // "Regression"), runs the fit and draws. Print, Preview and Word take the
 // two-page graph report (cover and graph page) elsewhere; Headings fills
-// the six heading lines from the headings database.
+// the six heading lines from the headings database; Predictions opens the
+// predictions window on the fit of GraphKind.
 //
 // The database window opens it through OpenSeismicGraph (or the tool
 // window "Seismic_Graph", with GraphKind set first): a database the shared
@@ -53,6 +54,8 @@ class Seismic_Graph : public QDialog {
   void Command_Preview_Click();
   void Command_Word_Click();
   void Command_Headings_Click();
+  // Opens the predictions window modally (through showModal when set).
+  void Command_Predictions_Click();
   void Picture1_MouseMove(double x, double y);
 
   // What the last drawing did (the check tools read it).

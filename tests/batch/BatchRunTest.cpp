@@ -18,6 +18,7 @@
 #include "batch/BatchOutputs.h"
 #include "batch/BatchRun.h"
 #include "printing/GeneralPreview.h"
+#include "platform/widgets/PictureBox.h"
 #include "printing/StubReports.h"
 #include "support/SampleEvents.h"
 
@@ -299,7 +300,7 @@ TEST_F(BatchRunTest, CalibrationAndDamagedFilesAreLoggedWithoutPages) {
   ASSERT_EQ(w.Pages.size(), 2u);
   EXPECT_EQ(w.Pages[0].file + ":" + w.Pages[0].kind, F("EV005") + ":Auto Standard");
   EXPECT_EQ(w.Pages[1].file + ":" + w.Pages[1].kind, F("BG001") + ":Auto Bar Graph");
-  const auto& log = w.RunLog;
+  const auto& log = ws.events.BatchLog;
   EXPECT_EQ(log[1].BatchLogComment.substr(0, 16), "Processing okay.");
   EXPECT_EQ(log[2].BatchLogComment.substr(0, 18), "Calibration event.");
   EXPECT_EQ(log[3].BatchLogComment.substr(0, 25), "Error decompressing data.");
@@ -316,10 +317,15 @@ TEST_F(BatchRunTest, TheLogGrowsToTheSelection) {
   // Only the reads are wanted here: no page stands in the way.
   ws.printing.Catalog.PrintStandard = [](int16_t&) {};
   w.Command_Begin_Click();
-  ASSERT_EQ(w.RunLog.size(), 346u);
+  ASSERT_EQ(ws.events.BatchLog.size(), 346u);
   EXPECT_EQ(w.FilesReached(), 345);
-  for (size_t k : {1u, 341u, 342u, 345u}) EXPECT_EQ(w.RunLog[k].BatchLogComment.substr(0, 16), "Processing okay.") << k;
-  EXPECT_EQ(w.RunLog[342].BatchLogFile, w.RunLog[2].BatchLogFile);
+  for (size_t k : {1u, 341u, 342u, 345u}) EXPECT_EQ(ws.events.BatchLog[k].BatchLogComment.substr(0, 16), "Processing okay.") << k;
+  EXPECT_EQ(ws.events.BatchLog[342].BatchLogFile, ws.events.BatchLog[2].BatchLogFile);
+  EXPECT_EQ(ws.events.FileIndex, 345);
+  // The information lines count down to the last file.
+  std::string drawn;
+  for (const std::string& op : w.Picture1->Recording()) drawn += op;
+  EXPECT_NE(drawn.find("Files Remaining: 0"), std::string::npos) << drawn;
   EXPECT_EQ(w.Pages.size(), 345u);
 }
 
@@ -428,6 +434,17 @@ TEST_F(BatchRunTest, PageListHasARowPerFileAndAnalysis) {
         QStringList called;
         for (const auto& call : stubs->Calls()) called << call.name;
         EXPECT_TRUE(called.contains("PrintFFT")) << called.join(",").toStdString();
+        // The preview's Print of that page: the printer dialog, then one
+        // job holding the page, with the run's own choices.
+        const int jobsBefore = Jobs();
+        stubs->ClearCalls();
+        sink->Queue("ok");
+        p->DoPrint();
+        EXPECT_EQ(Jobs(), jobsBefore + 1) << Said();
+        called.clear();
+        for (const auto& call : stubs->Calls()) called << call.name;
+        EXPECT_TRUE(called.contains("PrintFFT")) << called.join(",").toStdString();
+        EXPECT_EQ(ws.printing.ReportName, "Auto FFT");
         listed = true;
         p->reject();
       }

@@ -228,7 +228,7 @@ TEST_F(RoundTrip, DamagedCopiesNeverCrashTheReader) {
     for (int f = 0; f < flips && !bytes.empty(); ++f)
       bytes[static_cast<size_t>(Uniform(rng, 0, static_cast<int>(bytes.size()) - 1))] = static_cast<char>(Uniform(rng, 0, 255));
     for (const char* mode : {"", kModeInformation, kModeAuto}) {
-      ws.FileIndex = static_cast<int16_t>(iter % 5);
+      ws.FileIndex = iter % 5;
       Read(Write(name, bytes), mode);
       const auto& e = ws.Current;
       if (ws.Status.TextBuffer == "" && mode == std::string() && !e.EventData.Empty()) {

@@ -1,6 +1,6 @@
 #pragma once
 // A regression database of given records, opened as the graph window opens
-// it, with a queued message sink and a recording page or picture.
+// it, with a queued message sink and a recording page, picture or printer.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 
 #include "platform/drawing/OutputDevice.h"
 #include "platform/drawing/Recording.h"
+#include "platform/printer/PrinterSystem.h"
 #include "platform/widgets/MessageSink.h"
 #include "regression/RegressionFile.h"
 #include "shell/Workspace.h"
@@ -31,6 +32,7 @@ struct GraphFixture : ::testing::Test {
   std::shared_ptr<platform::QueuedMessageSink> sink = std::make_shared<platform::QueuedMessageSink>();
   std::shared_ptr<platform::RecordingSurface> surface;
   std::unique_ptr<platform::OutputDevice> device;
+  std::shared_ptr<platform::FakePrinterSystem> printers;
   int files = 0;
 
   void SetUp() override {
@@ -86,8 +88,20 @@ struct GraphFixture : ::testing::Test {
     ws.printing.OutputDevice = device.get();
     return *device;
   }
+  // The program's printer as the OutputDevice, its jobs recorded on a
+  // surface of `width` x `height` twips.
+  platform::OutputDevice& Printer(double width = 12240, double height = 15840) {
+    ws.printing.OutputDevice = nullptr;
+    surface = std::make_shared<platform::RecordingSurface>(QSizeF(width, height));
+    printers = std::make_shared<platform::FakePrinterSystem>(dir.filePath(QStringLiteral("prints")));
+    ws.printing.CurrentPrinter.SetSystem(printers);
+    ws.printing.CurrentPrinter.SetMetrics(ws.metrics);
+    ws.printing.CurrentPrinter.SetMonitor(surface);
+    ws.printing.OutputDevice = &ws.printing.CurrentPrinter.Device();
+    return *ws.printing.OutputDevice;
+  }
   const std::vector<platform::DrawOp>& Ops() {
-    device->Flush();
+    if (ws.printing.OutputDevice) ws.printing.OutputDevice->Flush();
     return surface->Ops();
   }
   template <typename Op>

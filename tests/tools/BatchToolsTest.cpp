@@ -240,5 +240,48 @@ TEST_F(BatchDrive, TheConversionCancelsAtItsFirstYieldAndRefusesToCloseMeanwhile
   EXPECT_EQ(dumps[0]["controls"].toObject()["File1"].toObject()["rows"].toArray().size(), 2);
 }
 
+
+// A batch run through the window: the screen output's page list takes a
+// double-click and leaves the window open with what the run set; Cancel and
+// the close box pass while a printer run yields and stop it.
+TEST_F(BatchDrive, TheRunListsItsPagesAndStopsOnCancelOrClose) {
+  for (int k = 1; k <= 3; ++k) WriteEvent(data.filePath(QString("EV00%1.DTB").arg(k)), k);
+  const std::string open = "open-folder " + data.path().toStdString() +
+                           "\nclick Command_SelectAll\nclick Command_AutoProcessing\ncheck Auto_Option_0 1\n";
+
+  ToolRun run = Drive(open + "check Print_Option_1 1\nclick Command_Begin\ndblclick MSFlexGrid1 2\ndump\nclose\ndump\nclose\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 2u) << run.out;
+  EXPECT_EQ(dumps[0]["window"].toString(), "General_Preview");
+  EXPECT_EQ(dumps[1]["window"].toString(), "AutomaticProcessing");
+  QJsonObject state = dumps[1]["state"].toObject();
+  EXPECT_EQ(state["BatchOutput"].toString(), "Screen");
+  EXPECT_EQ(state["ErrorMode"].toInt(), 1);
+  EXPECT_FALSE(state["Running"].toBool());
+  EXPECT_EQ(state["WordPageCount"].toInt(), 0);
+  for (const char* key : {"StatusReportWanted", "BatchLog", "pages"}) EXPECT_TRUE(state.contains(key)) << key;
+  EXPECT_TRUE(state["BatchLog"].toArray().isEmpty());  // the list reads no file until a row is opened
+  EXPECT_TRUE(run.With("message").empty()) << run.out;
+
+  // Cancel or close at the run's first yield, before the first file's
+  // page: the run stops there, silently, and the window closes.
+  struct Case {
+    const char* press;
+  };
+  for (const Case& c : {Case{"click Command_Cancel"}, Case{"close"}}) {
+    SCOPED_TRACE(c.press);
+    run = Drive(open + "check Print_Option_0 1\nreply ok\nclick Command_Begin\n" + c.press + "\ndump\n");
+    ASSERT_EQ(run.status, 0) << run.out;
+    int jobs = 0;
+    for (const QJsonObject& line : run.With("print")) jobs += line["jobs"].toInt();
+    EXPECT_EQ(jobs, 0) << run.out;
+    EXPECT_TRUE(run.With("message").empty()) << run.out;
+    dumps = run.With("window");
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_NE(dumps[0]["window"].toString(), "AutomaticProcessing");  // the window closed after the run
+  }
+}
+
 }  // namespace
 }  // namespace quorvane

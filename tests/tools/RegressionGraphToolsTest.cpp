@@ -120,5 +120,118 @@ TEST_F(RegressionGraphTools, DriveOpensTheGraphWindowAndAccepts) {
   EXPECT_EQ(dumps[0]["tooltips"].toObject()["Picture1"].toString(), "X = 100, Y = 0.1000");
 }
 
+// The predictions window's table from outside: the rows, the buttons and
+// the message of one Calculate.
+TEST(PredictionsTools, InspectCalculatesTheTable) {
+  const QString fit = "123.456,-1.6,0.9,0.1,60,250,40,370";
+  ToolRun run = RunTool(QUORVANE_INSPECT, {"predictions", "--kind", "Seismic", "--fit", fit, "--start", "10", "--end",
+                                           "100", "--step", "10"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  QJsonObject out = run.lines.at(0);
+  EXPECT_EQ(out["RowCount"].toInt(), 11);
+  EXPECT_EQ(out["headers"].toArray()[1].toString(), "Y Axis\nMean");
+  QJsonArray rows = out["rows"].toArray();
+  ASSERT_EQ(rows.size(), 10);
+  EXPECT_EQ(rows[0].toArray()[0].toString(), "10.0");
+  EXPECT_EQ(rows[0].toArray()[1].toString(), "3.1012");
+  EXPECT_EQ(rows[9].toArray()[0].toString(), "100.0");
+  EXPECT_EQ(out["buttons"].toString(), "enabled");
+  EXPECT_TRUE(out["message"].isNull());
+
+  // Airblast with a decimal comma: three decimals and commas.
+  run = RunTool(QUORVANE_INSPECT, {"predictions", "--kind", "Acoustic", "--fit", fit, "--start", "10", "--end", "20",
+                                   "--step", "2,5", "--decimal-comma"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  rows = run.lines.at(0)["rows"].toArray();
+  ASSERT_EQ(rows.size(), 5);
+  EXPECT_EQ(rows[1].toArray()[0].toString(), "12,5");
+  EXPECT_EQ(rows[0].toArray()[1].toString(), "3,101");
+
+  // An empty step box: error 13 before the grid changes; an empty start: text 2408.
+  run = RunTool(QUORVANE_INSPECT, {"predictions", "--kind", "VS", "--fit", fit, "--start", "10", "--end", "100", "--step", ""});
+  EXPECT_EQ(run.status, 1);
+  out = run.lines.at(0);
+  EXPECT_EQ(out["RowCount"].toInt(), 0);
+  EXPECT_EQ(out["buttons"].toString(), "disabled");
+  EXPECT_TRUE(out["message"].toObject()["number"].isNull());
+  EXPECT_EQ(out["message"].toObject()["error"].toInt(), 13);
+  run = RunTool(QUORVANE_INSPECT, {"predictions", "--kind", "VS", "--fit", fit, "--end", "100", "--step", "1"});
+  EXPECT_EQ(run.status, 1);
+  out = run.lines.at(0)["message"].toObject();
+  EXPECT_EQ(out["number"].toInt(), 2408);
+  EXPECT_EQ(out["text"].toString(), "A starting non-zero X Axis value is necessary.");
+  EXPECT_TRUE(out["error"].isNull());
+
+  for (const QStringList& args : {QStringList{"predictions", "--kind", "Other", "--fit", fit},
+                                  QStringList{"predictions", "--kind", "VS", "--fit", "1,2"},
+                                  QStringList{"predictions", "--kind", "VS"}})
+    EXPECT_EQ(RunTool(QUORVANE_INSPECT, args).status, 2) << args.join(' ').toStdString();
+}
+
+TEST(PredictionsTools, RenderPrintsEveryPageAndPreviewsOne) {
+  QTemporaryDir dir;
+  const QStringList table = {"predictions", "--kind", "Seismic", "--fit", "123.456,-1.6,0.9,0.1,60,250,40,370",
+                             "--start", "1", "--end", "200", "--step", "1", "--info", "Quarry||North",
+                             "--ops", dir.filePath("ops.jsonl")};
+  ToolRun run = RunTool(QUORVANE_RENDER, table);
+  ASSERT_EQ(run.status, 0) << run.out;
+  auto values = run.With("rowsDrawn");
+  ASSERT_EQ(values.size(), 1u);
+  const int perPage = values[0]["PageRowCount"].toInt();
+  ASSERT_GT(perPage, 0);
+  const int pages = (200 + perPage - 1) / perPage;
+  EXPECT_EQ(values[0]["rowsDrawn"].toInt(), 200);
+  EXPECT_EQ(values[0]["pages"].toInt(), pages);
+  EXPECT_EQ(values[0]["PageNumber"].toInt(), pages);
+  EXPECT_EQ(values[0]["job"].toString(), "ended");
+  EXPECT_TRUE(values[0]["error"].isNull());
+
+  run = RunTool(QUORVANE_RENDER, table + QStringList{"--device", "preview", "--first", QString::number(perPage + 1)});
+  ASSERT_EQ(run.status, 0) << run.out;
+  values = run.With("rowsDrawn");
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0]["rowsDrawn"].toInt(), perPage);
+  EXPECT_EQ(values[0]["pages"].toInt(), 1);
+  EXPECT_EQ(values[0]["job"].toString(), "open");
+
+  // A calculation that shows a message ends before the page.
+  run = RunTool(QUORVANE_RENDER, {"predictions", "--kind", "Seismic", "--fit", "1,1,1,1,1,1,1,1", "--start", "5",
+                                  "--end", "5", "--step", "0"});
+  EXPECT_EQ(run.status, 1);
+  values = run.With("job");
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_TRUE(values[0]["job"].isNull());
+  EXPECT_EQ(values[0]["error"].toObject()["number"].toInt(), 6);
+}
+
+TEST_F(RegressionGraphTools, DriveOpensThePredictionsPrintsAndPages) {
+  QTemporaryDir home;
+  const std::string script = "regression-graph " + db.toStdString() +
+                             " Seismic\nclick XAxisFormula_0\nclick Command_Accept\nclick Command_Predictions\n"
+                             "type Text1 1\ntype Text2 200\ntype Text3 1\nclick Command_Calculate\ndump\n"
+                             "reply text:copies=1\nclick Command_Print\nclick Command_Preview\n"
+                             "click Toolbar1_Next\ndump\n";
+  const ToolRun run = RunTool(QUORVANE_DRIVE, {"--home", home.path(), "--script", "-"}, script);
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(dumps[0]["window"].toString(), "Predictions");
+  EXPECT_EQ(dumps[0]["state"].toObject()["RowCount"].toInt(), 201);
+  const QJsonObject controls = dumps[0]["controls"].toObject();
+  const QJsonArray rows = controls["MSFlexGrid1"].toObject()["rows"].toArray();
+  ASSERT_EQ(rows.size(), 200);
+  EXPECT_EQ(rows[199].toArray()[0].toString(), "200.0");
+  EXPECT_TRUE(controls["Command_Print"].toObject()["enabled"].toBool());
+  const auto prints = run.With("print");
+  ASSERT_EQ(prints.size(), 1u);
+  EXPECT_GT(prints[0]["pages"].toInt(), 1);
+  EXPECT_EQ(dumps[1]["window"].toString(), "General_Preview");
+  const QJsonObject state = dumps[1]["state"].toObject();
+  const int perPage = state["PageRowCount"].toInt();
+  ASSERT_GT(perPage, 0);
+  EXPECT_EQ(state["PageStart"].toInt(), 1 + perPage);
+  EXPECT_EQ(state["PageNumber"].toInt(), 2);
+}
+
 }  // namespace
 }  // namespace quorvane

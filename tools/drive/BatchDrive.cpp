@@ -3,10 +3,12 @@
 // conversion to text files from click Menu_Analysis_Convert. Their dumps add
 // the shared values they keep; open-folder DIR moves the conversion's folder
 // list while it is shown; close and click Command_Cancel pass while a
-// conversion or a batch run yields. The batch window's dump adds what a
+// conversion or a batch run yields (a run yields to the script between its
+// steps). The batch window's dump adds what a
 // run leaves (the error mode, the log, the pages); the preview's batch list
 // takes dblclick MSFlexGrid1 ROW.
 
+#include <QApplication>
 #include <QFileInfo>
 
 #include "batch/AutomaticProcessing.h"
@@ -50,7 +52,7 @@ void BatchState(Session& s, QWidget& window, tools::JsonObject& state) {
     }
     state.Raw("pages", Array(pages));
     std::vector<std::string> log;
-    const auto& entries = w->RunLog;
+    const auto& entries = ws.events.BatchLog;
     for (size_t k = 1; k < entries.size() && static_cast<int>(k) <= w->FilesReached(); ++k) {
       tools::JsonObject o;
       o.Text("BatchLogFile", Cp1252ToUtf8(entries[k].BatchLogFile))
@@ -95,6 +97,20 @@ batch::Savewave* Conversion(Session& s) { return qobject_cast<batch::Savewave*>(
 }  // namespace
 
 void RegisterBatch(Registry& r) {
+  // Pages are drawn whole between script lines, but a batch run yields to
+  // the user between its steps as the program does, so that Cancel and the
+  // close box reach it.
+  r.AddStartup([](Session& s) {
+    std::function<void()> pages = s.Ws().printing.EventLoopYield;
+    s.Ws().printing.EventLoopYield = [pages] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* run = qobject_cast<batch::AutomaticProcessing*>(top); run && run->Running()) {
+          QCoreApplication::processEvents();
+          return;
+        }
+      if (pages) pages();
+    };
+  });
   r.AddState(QStringLiteral("AutomaticProcessing"), BatchState);
   r.AddState(QStringLiteral("Savewave"), ConversionState);
   // open-folder moves the conversion's folder list while that window is

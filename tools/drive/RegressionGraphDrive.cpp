@@ -3,12 +3,16 @@
 // graph items do (a database the shared opening refuses shows its message
 // and nothing opens). Its dump's state adds the "Regression" settings, both
 // fits, the point counts, TextBuffer and the last drawing's markers and
-// lines (GraphKind and MsgAnswer are in every dump's state).
+// lines (GraphKind and MsgAnswer are in every dump's state). Its
+// Command_Predictions opens the predictions window, whose dump lists its
+// grid's rows (MSFlexGrid1) and adds RowCount (the table's, header row
+// included), PageStart, PageNumber, PageRowCount and ModeFlag.
 
 #include <QFileInfo>
 
 #include "drive/Drive.h"
 #include "mainwindow/MainForm.h"
+#include "regression/Predictions.h"
 #include "regression/SeismicGraph.h"
 #include "toolkit/RegressionJson.h"
 
@@ -43,6 +47,17 @@ void GraphState(Session& s, QWidget& window, tools::JsonObject& state) {
   }
 }
 
+void PredictionsState(Session& s, QWidget& window, tools::JsonObject& state) {
+  const shell::Workspace& ws = s.Ws();
+  if (auto* predictions = qobject_cast<regression::Predictions*>(&window))
+    state.Integer("RowCount", predictions->Table().Rows());
+  const platform::PagingState& paging = ws.printing.PagingState;
+  state.Integer("PageStart", paging.PageStart)
+      .Integer("PageNumber", paging.PageNumber)
+      .Integer("PageRowCount", paging.PageRowCount)
+      .Text("ModeFlag", ws.events.Status.ModeFlag);
+}
+
 void OpenGraph(Session& s, const QStringList& args) {
   shell::Workspace& ws = s.Ws();
   ws.regression.RegressionDatabasePath = QFileInfo(args[0]).absoluteFilePath();
@@ -53,6 +68,7 @@ void OpenGraph(Session& s, const QStringList& args) {
 
 void RegisterRegressionGraph(Registry& r) {
   r.AddState(QStringLiteral("Seismic_Graph"), GraphState);
+  r.AddState(QStringLiteral("Predictions"), PredictionsState);
   r.AddVerb({QStringLiteral("regression-graph"),
              QStringLiteral("regression-graph DB KIND   the regression graph window on DB for graph kind KIND"),
              OpenGraph, false, 2});

@@ -12,6 +12,7 @@
 //   quorvane-inspect summary-grid SOURCE [--files A,B] [--sort K] [--set S/K=V]... [--lang L] [--metrics M]
 //   quorvane-inspect summary-xlsx SOURCE [--files A,B] [--set S/K=V]... [--lang L] --out X.xlsx
 //   quorvane-inspect regression-fit DB --kind K[,K...] [--formula 0..5] [--powers a,b,c] [--answer yes|no]
+//   quorvane-inspect predictions --kind K --fit I,S,C,SD,L95,U95,L99,U99 --start T --end T --step T [--decimal-comma]
 //   quorvane-inspect regdb PATH [--create [--rows CSV]] [--select [--sort I,J] [--descending] [--filter ROW:OP:VALUE]... [--or]]
 //   quorvane-inspect regdb-xlsx DB [selection] [--company L1|...|L6] --out X.xlsx
 //   quorvane-inspect split IMAGE [--cal-date TEXT]
@@ -65,6 +66,7 @@ int SummaryXlsxCommand(const std::vector<std::string>& args);
 int RegdbCommand(const std::vector<std::string>& args);
 int RegressionFitCommand(const std::vector<std::string>& args);
 int RegdbXlsxCommand(const std::vector<std::string>& args);
+int PredictionsCommand(const std::vector<std::string>& args);
 }
 
 namespace fs = std::filesystem;
@@ -86,6 +88,8 @@ int Usage() {
                "  quorvane-inspect summary-grid SOURCE [--files A,B] [--sort K] [--set S/K=V]... [--lang L] [--metrics M]\n"
                "  quorvane-inspect summary-xlsx SOURCE [--files A,B] [--set S/K=V]... [--lang L] --out X.xlsx\n"
                "  quorvane-inspect regression-fit DB --kind K[,K...] [--formula 0..5] [--powers a,b,c] [--answer yes|no]\n"
+               "  quorvane-inspect predictions --kind K --fit I,S,C,SD,L95,U95,L99,U99 --start TEXT --end TEXT --step TEXT\n"
+               "                              [--decimal-comma] [--lang L]\n"
                "  quorvane-inspect regdb PATH [--create [--rows CSV]] [--select [--sort I,J] [--descending] [--filter ROW:OP:VALUE]... [--or]]\n"
                "  quorvane-inspect regdb-xlsx DB [selection] [--company L1|...|L6] --out X.xlsx\n"
                "  quorvane-inspect split IMAGE [--cal-date TEXT]\n"
@@ -458,6 +462,7 @@ int main(int argc, char** argv) {
   if (command == "regdb") return quorvane::tools::RegdbCommand(args);
   if (command == "regression-fit") return quorvane::tools::RegressionFitCommand(args);
   if (command == "regdb-xlsx") return quorvane::tools::RegdbXlsxCommand(args);
+  if (command == "predictions") return quorvane::tools::PredictionsCommand(args);
   if (command == "split") return SplitCommand(args);
   if (command == "list") return ListCommand(args);
   if (command == "make-samples") return MakeSamplesCommand(args);

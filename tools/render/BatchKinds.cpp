@@ -208,7 +208,7 @@ int Batch(Context& c) {
 
   std::vector<std::string> pages, log, messages;
   for (const batch::BatchPage& p : w.Pages) pages.push_back(PageJson(p));
-  const auto& entries = w.RunLog;
+  const auto& entries = ws.events.BatchLog;
   const int reached = w.Outcome == batch::AutomaticProcessing::RunOutcome::Refused ? 0 : w.FilesReached();
   for (int k = 1; k <= reached && static_cast<size_t>(k) < entries.size(); ++k) {
     const eventfile::BatchLogLine& e = entries[static_cast<size_t>(k)];

@@ -14,6 +14,7 @@ void RegisterAll(Registry& registry) {
   RegisterRegressionKinds(registry);
   RegisterComparePageKinds(registry);
   RegisterRegressionGraphKinds(registry);
+  RegisterPredictionsKinds(registry);
   RegisterConvertPageKinds(registry);
   RegisterSummaryKinds(registry);
   RegisterBatchKinds(registry);

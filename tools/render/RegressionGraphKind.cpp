@@ -68,14 +68,7 @@ int Graph(Context& c) {
       if (!ok) return c.Error(QStringLiteral("--powers takes three numbers"));
     }
   }
-  if (c.Has("--info")) {
-    const QStringList lines = c.Value("--info").split(QLatin1Char('|'));
-    r.GraphInformation = [lines] {
-      std::array<QString, 6> info;
-      for (int i = 0; i < 6 && i < lines.size(); ++i) info[static_cast<size_t>(i)] = lines[i];
-      return info;
-    };
-  }
+  if (c.Has("--info")) tools::SetInformationLines(r, c.Value("--info"));
   r.RegressionDatabasePath = c.Positional(0);
   try {
     ws.SharedDatabase = regression::OpenRegressionDatabase(r.RegressionDatabasePath, [] { return false; });

@@ -19,6 +19,7 @@
 #include "regression/Selection.h"
 #include "render/EventPages.h"
 #include "render/Render.h"
+#include "toolkit/RegressionJson.h"
 #include "toolkit/RegressionSelection.h"
 
 namespace quorvane::render {
@@ -83,18 +84,12 @@ int Cover(Context& c) {
   int ranges = 1;
   if (c.Has("--ranges") && !c.IntValue("--ranges", ranges)) return kBadArguments;
   r.GraphKind = c.Value("--graph-kind");
-  if (c.Has("--info")) {
-    const QStringList lines = c.Value("--info").split(QLatin1Char('|'));
-    r.GraphInformation = [lines] {
-      std::array<QString, 6> info;
-      for (int i = 0; i < 6 && i < lines.size(); ++i) info[static_cast<size_t>(i)] = lines[i];
-      return info;
-    };
-  }
+  if (c.Has("--info")) tools::SetInformationLines(r, c.Value("--info"));
   std::vector<float> v;
   if (c.Has("--fit")) {
-    if (!Floats(c.Value("--fit"), 8, v)) return c.Error(QStringLiteral("--fit takes eight numbers"));
-    shell::RegressionFit fit{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
+    const std::optional<shell::RegressionFit> given = tools::FitOption(c.Value("--fit"));
+    if (!given) return c.Error(QStringLiteral("--fit takes eight numbers"));
+    const shell::RegressionFit fit = *given;
     r.SeismicFit = fit;
     r.AirblastFit = fit;
   }

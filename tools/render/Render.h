@@ -75,6 +75,8 @@ void RegisterRegressionKinds(Registry& registry);
 void RegisterComparePageKinds(Registry& registry);
 // The regression graph page (RegressionGraphKind.cpp).
 void RegisterRegressionGraphKinds(Registry& registry);
+// predictions (PredictionsKind.cpp).
+void RegisterPredictionsKinds(Registry& registry);
 // convert, convert-heading, convert-fft, convert-curves, ponderation
 // (ConvertPageKinds.cpp).
 void RegisterConvertPageKinds(Registry& registry);

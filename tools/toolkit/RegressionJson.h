@@ -1,9 +1,13 @@
 #pragma once
 // The regression fit's state as the check tools print it: a fit's eight
 // fields (each as the shortest text of its single-precision value), the
-// point counts, and the graph's markers and lines.
+// point counts, and the graph's markers and lines; and the options that set
+// a fit and the graph window's heading lines.
 
+#include <QStringList>
+#include <array>
 #include <charconv>
+#include <optional>
 #include <string>
 
 #include "inspect/Json.h"
@@ -57,6 +61,31 @@ inline std::string LinesJson(const regression::GraphOutcome& outcome) {
     out += line.Str();
   }
   return out + "]";
+}
+
+// --info L1|...|L6: the graph window's six heading lines as the pages read
+// them (lines not given are empty).
+inline void SetInformationLines(shell::RegressionState& r, const QString& text) {
+  const QStringList lines = text.split(QLatin1Char('|'));
+  r.GraphInformation = [lines] {
+    std::array<QString, 6> info;
+    for (int i = 0; i < 6 && i < lines.size(); ++i) info[static_cast<size_t>(i)] = lines[i];
+    return info;
+  };
+}
+
+// --fit I,S,C,SD,L95,U95,L99,U99 as a fit; nothing when it is not eight
+// numbers.
+inline std::optional<shell::RegressionFit> FitOption(const QString& text) {
+  const QStringList parts = text.split(QLatin1Char(','));
+  if (parts.size() != 8) return std::nullopt;
+  float v[8];
+  for (int k = 0; k < 8; ++k) {
+    bool ok = false;
+    v[k] = parts[k].toFloat(&ok);
+    if (!ok) return std::nullopt;
+  }
+  return shell::RegressionFit{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
 }
 
 }  // namespace quorvane::tools
