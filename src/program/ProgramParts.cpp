@@ -22,6 +22,7 @@
 #include "shell/Workspace.h"
 #include "spectrumviews/InstallSpectrumViews.h"
 #include "summary/SummaryWindows.h"
+#include "transfer/Transcribe.h"
 #include "transfer/TransferWindows.h"
 #include "waveviews/InstallWaveViews.h"
 
@@ -40,6 +41,7 @@ std::shared_ptr<reports::EventPages> InstallProgramParts(shell::Workspace& ws, s
   regression::RegisterRegressionReplace(ws);
   regression::RegisterPredictions(ws, store);
   transfer::RegisterTransferWindows(ws, store);
+  transfer::RegisterTranscription(ws, store);
   auto pages = std::make_shared<reports::EventPages>(ws);
   reports::RegisterEventPages(ws.printing.Catalog, pages);
   const auto derived = std::make_shared<reports::ConvertPages>(ws);

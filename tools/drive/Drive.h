@@ -132,6 +132,8 @@ void RegisterSummary(Registry& registry);
 // The transfer function's windows (TransferDrive.cpp); after the summary,
 // whose open-folder it extends in turn.
 void RegisterTransfer(Registry& registry);
+// The wave form transcription window (TranscribeDrive.cpp).
+void RegisterTranscription(Registry& registry);
 
 // One run of the program under a script.
 class Session {

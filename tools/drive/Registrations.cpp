@@ -21,6 +21,7 @@ void RegisterAll(Registry& registry) {
   RegisterRegression(registry);
   RegisterRegressionGraph(registry);
   RegisterTransfer(registry);
+  RegisterTranscription(registry);
 }
 
 }  // namespace quorvane::drive

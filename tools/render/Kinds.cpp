@@ -19,6 +19,7 @@ void RegisterAll(Registry& registry) {
   RegisterSummaryKinds(registry);
   RegisterBatchKinds(registry);
   RegisterTransferKinds(registry);
+  RegisterTranscriptionKinds(registry);
 }
 
 }  // namespace quorvane::render

@@ -86,6 +86,8 @@ void RegisterSummaryKinds(Registry& registry);
 void RegisterBatchKinds(Registry& registry);
 // transfer (TransferKinds.cpp).
 void RegisterTransferKinds(Registry& registry);
+// transcription (TranscriptionKind.cpp).
+void RegisterTranscriptionKinds(Registry& registry);
 // Puts the criteria database in the run's program folder: the one
 // --vfcurves names, else the standard one (GraphPageKinds.cpp).
 int InstallCriteria(Context& c);
