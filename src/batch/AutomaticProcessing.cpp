@@ -24,6 +24,7 @@
 #include "platform/widgets/VbScrollBar.h"
 #include "shell/HeadingsDatabase.h"
 #include "shell/Help.h"
+#include "shell/PictureButton.h"
 #include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
@@ -61,17 +62,10 @@ AutomaticProcessing::~AutomaticProcessing() { RemoveCatalogEntries(); }
 
 void AutomaticProcessing::BuildControls() {
   auto guard = [this](auto body) { return platform::Guarded(ws_.Messages(), this, std::move(body)); };
-  auto pictureButton = [this](const char* name, const char* icon) {
-    auto* b = Named(new QPushButton(this), QString::fromLatin1(name));
-    b->setIcon(shell::ThemeIcon(QString::fromLatin1(icon)));
-    b->setIconSize(QSize(24, 24));
-    b->setAutoDefault(false);
-    return b;
-  };
-  Command_Begin = pictureButton("Command_Begin", "media-playback-start");
-  Command_Scaling = pictureButton("Command_Scaling", "zoom-fit-best");
-  Command_Headings = pictureButton("Command_Headings", "x-office-address-book");
-  Command_Cancel = pictureButton("Command_Cancel", "process-stop");
+  Command_Begin = shell::PictureButton(this, "Command_Begin", "media-playback-start");
+  Command_Scaling = shell::PictureButton(this, "Command_Scaling", "zoom-fit-best");
+  Command_Headings = shell::PictureButton(this, "Command_Headings", "x-office-address-book");
+  Command_Cancel = shell::PictureButton(this, "Command_Cancel", "process-stop");
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {Command_Begin, Command_Scaling, Command_Headings, Command_Cancel}) buttons->addWidget(b);
   buttons->addStretch(1);

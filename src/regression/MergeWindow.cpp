@@ -11,6 +11,7 @@
 #include "regression/CreateDatabase.h"
 #include "regression/RegressionMerge.h"
 #include "shell/Help.h"
+#include "shell/PictureButton.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::regression {
@@ -23,12 +24,8 @@ Regression_Merge::Regression_Merge(shell::Workspace& ws, QWidget* parent) : QDia
   shell::SetBrandIcon(*this, ws_.Brand);
 
   auto button = [this](const char* name, const char* icon, int tip) {
-    auto* b = new QPushButton(this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(shell::ThemeIcon(QString::fromLatin1(icon)));
-    b->setIconSize(QSize(24, 24));
+    QPushButton* b = shell::PictureButton(this, name, icon);
     b->setToolTip(ws_.Text(tip));
-    b->setAutoDefault(false);
     return b;
   };
   QPushButton* add = button("Command_AddDatabase", "list-add", kTextAddDatabaseTip);

@@ -18,6 +18,7 @@
 #include "printing/ReportKinds.h"
 #include "regression/PredictionsPage.h"
 #include "shell/Help.h"
+#include "shell/PictureButton.h"
 #include "shell/ScreenForms.h"
 #include "shell/Workspace.h"
 
@@ -93,11 +94,7 @@ std::array<QString, 3> Predictions::Boxes() const { return {Text1->text(), Text2
 
 void Predictions::BuildControls() {
   auto button = [this](const char* name, const char* icon) {
-    auto* b = new QPushButton(this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(shell::ThemeIcon(QString::fromLatin1(icon)));
-    b->setIconSize(QSize(24, 24));
-    b->setAutoDefault(false);
+    QPushButton* b = shell::PictureButton(this, name, icon);
     b->installEventFilter(this);
     return b;
   };

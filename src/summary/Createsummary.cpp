@@ -15,6 +15,7 @@
 #include "platform/widgets/SlotGuard.h"
 #include "shell/HeadingsDatabase.h"
 #include "shell/Help.h"
+#include "shell/PictureButton.h"
 #include "shell/ScreenForms.h"
 #include "shell/Workspace.h"
 #include "summary/GenerateSummary.h"
@@ -37,17 +38,9 @@ Createsummary::~Createsummary() = default;
 
 void Createsummary::BuildControls() {
   auto guard = [this](auto body) { return platform::Guarded(ws_.Messages(), this, std::move(body)); };
-  auto pictureButton = [this](const char* name, const char* icon) {
-    auto* b = new QPushButton(this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(shell::ThemeIcon(QString::fromLatin1(icon)));
-    b->setIconSize(QSize(24, 24));
-    b->setAutoDefault(false);
-    return b;
-  };
-  Command_Headings = pictureButton("Command_Headings", "x-office-address-book");
-  Command_Create = pictureButton("Command_Create", "media-playback-start");
-  Command_Excel = pictureButton("Command_Excel", "x-office-spreadsheet");
+  Command_Headings = shell::PictureButton(this, "Command_Headings", "x-office-address-book");
+  Command_Create = shell::PictureButton(this, "Command_Create", "media-playback-start");
+  Command_Excel = shell::PictureButton(this, "Command_Excel", "x-office-spreadsheet");
   Label2 = new QLabel(this);
   Label2->setObjectName(QStringLiteral("Label2"));
   ProgressBar1 = new QProgressBar(this);

@@ -24,6 +24,7 @@
 #include "printing/ReportKinds.h"
 #include "shell/HeadingsDatabase.h"
 #include "shell/Help.h"
+#include "shell/PictureButton.h"
 #include "shell/ScreenForms.h"
 #include "shell/Workbooks.h"
 #include "shell/Workspace.h"
@@ -122,19 +123,11 @@ Reviewsummary::~Reviewsummary() {
 
 void Reviewsummary::BuildControls() {
   auto guard = [this](auto body) { return platform::Guarded(ws_.Messages(), this, std::move(body)); };
-  auto pictureButton = [this](const char* name, const char* icon) {
-    auto* b = new QPushButton(this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(shell::ThemeIcon(QString::fromLatin1(icon)));
-    b->setIconSize(QSize(24, 24));
-    b->setAutoDefault(false);
-    return b;
-  };
-  Command_Print = pictureButton("Command_Print", "document-print");
-  Command_Preview = pictureButton("Command_Preview", "document-print-preview");
-  Command_Headings = pictureButton("Command_Headings", "x-office-address-book");
-  Command_Word = pictureButton("Command_Word", "x-office-document");
-  Command_Excel = pictureButton("Command_Excel", "x-office-spreadsheet");
+  Command_Print = shell::PictureButton(this, "Command_Print", "document-print");
+  Command_Preview = shell::PictureButton(this, "Command_Preview", "document-print-preview");
+  Command_Headings = shell::PictureButton(this, "Command_Headings", "x-office-address-book");
+  Command_Word = shell::PictureButton(this, "Command_Word", "x-office-document");
+  Command_Excel = shell::PictureButton(this, "Command_Excel", "x-office-spreadsheet");
   for (int i = 0; i < 6; ++i) {
     auto* box = new QLineEdit(this);
     box->setObjectName(QStringLiteral("Text1_%1").arg(i));

@@ -23,6 +23,7 @@
 #include "printing/ReportKinds.h"
 #include "shell/HeadingsDatabase.h"
 #include "shell/Help.h"
+#include "shell/PictureButton.h"
 #include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
@@ -105,19 +106,11 @@ Transcribe::~Transcribe() {
 
 void Transcribe::BuildControls() {
   auto guard = [this](auto body) { return platform::Guarded(ws_.Messages(), this, std::move(body)); };
-  auto pictureButton = [this](const char* name, const char* icon) {
-    auto* b = new QPushButton(this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(shell::ThemeIcon(QString::fromLatin1(icon)));
-    b->setIconSize(QSize(24, 24));
-    b->setAutoDefault(false);
-    return b;
-  };
-  Command_Print = pictureButton("Command_Print", "document-print");
-  Command_Preview = pictureButton("Command_Preview", "document-print-preview");
-  Command_Headings = pictureButton("Command_Headings", "x-office-address-book");
-  Command_Cancel = pictureButton("Command_Cancel", "process-stop");
-  Command_Word = pictureButton("Command_Word", "x-office-document");
+  Command_Print = shell::PictureButton(this, "Command_Print", "document-print");
+  Command_Preview = shell::PictureButton(this, "Command_Preview", "document-print-preview");
+  Command_Headings = shell::PictureButton(this, "Command_Headings", "x-office-address-book");
+  Command_Cancel = shell::PictureButton(this, "Command_Cancel", "process-stop");
+  Command_Word = shell::PictureButton(this, "Command_Word", "x-office-document");
 
   auto label = [](QWidget* parent, const char* name, const QString& text = {}) {
     auto* l = new QLabel(text, parent);
