@@ -7,6 +7,7 @@
 #include "common/NumberFormat.h"
 #include "common/RuntimeError.h"
 #include "platform/widgets/SlotGuard.h"
+#include "regression/RegressionFit.h"
 #include "shell/DateInput.h"
 #include "shell/Recordsets.h"
 #include "shell/ScreenForms.h"
@@ -26,10 +27,6 @@ constexpr Row kRows[kReplaceRows] = {{"Shot Number", Rule::Whole}, {"Shot Date",
                                      {"Shot Time", Rule::Time},    {"Station", Rule::Text},
                                      {"Total Charge", Rule::Tenths}, {"Charge Size", Rule::Tenths},
                                      {"Distance", Rule::Tenths}};
-
-double Rounded(double value, const char* pattern) {
-  return QString::fromStdString(FormatNumber(value, pattern)).toDouble();
-}
 
 // The date a typed moment gives in the short date form (a time alone is on
 // the zero date), and its time in the short time form (a date alone at

@@ -20,10 +20,6 @@ float Single(double v) {
   return static_cast<float>(v);
 }
 
-// A number rounded by a pattern and read back, as a text formatted with the
-// pattern and used as a number.
-double Rounded(double v, const char* pattern) { return std::strtod(FormatNumber(v, pattern).c_str(), nullptr); }
-
 // Refused: the box is empty or its value as a Single is zero or less.
 enum class Check { Fine, Refused };
 Check Validate(const QString& text, const NumberLocale& numbers) {

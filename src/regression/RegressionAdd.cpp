@@ -14,16 +14,12 @@
 #include "platform/widgets/SlotGuard.h"
 #include "regression/CreateDatabase.h"
 #include "regression/RegressionFile.h"
+#include "regression/RegressionFit.h"
 #include "shell/Environments.h"
 #include "shell/Workspace.h"
 
 namespace quorvane::regression {
 namespace {
-
-// A value rounded to the decimals of `pattern`, as the stored text gives it.
-double Rounded(double value, const char* pattern) {
-  return QString::fromStdString(FormatNumber(value, pattern)).toDouble();
-}
 
 // A single-precision value as its own shortest decimal form reads, so that
 // it rounds as the single it is (0.41625f to 4 decimals is 0.4163).

@@ -207,10 +207,9 @@ QStringList KindFields(const QString& graphKind) {
   return {};
 }
 
-double RoundedPeak(double y, int decimals) {
-  const std::string text = FormatNumber(y, decimals == 3 ? "0.000" : "0.0000");
-  return std::strtod(text.c_str(), nullptr);
-}
+double Rounded(double value, const char* pattern) { return std::strtod(FormatNumber(value, pattern).c_str(), nullptr); }
+
+double RoundedPeak(double y, int decimals) { return Rounded(y, decimals == 3 ? "0.000" : "0.0000"); }
 
 void FitAirblast(shell::Workspace& ws, int formula, QWidget* owner, const std::function<void(const FitPoint&)>& point) {
   Fit(ws, formula, true, owner, point).Run();

@@ -49,6 +49,9 @@ std::optional<double> RecordX(const shell::Recordset& rs, int formula, const she
 // kinds one; none for an unknown kind).
 QStringList KindFields(const QString& graphKind);
 
+// A value rounded to the decimals of a number pattern ("0.00"), as the text
+// that pattern gives reads back.
+double Rounded(double value, const char* pattern);
 // A peak rounded as the fit takes it: `decimals` 3 or 4.
 double RoundedPeak(double y, int decimals);
 
