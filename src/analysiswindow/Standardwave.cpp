@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QThread>
@@ -76,9 +77,11 @@ Standardwave::Standardwave(shell::Workspace& ws, shell::SettingsStore& store, co
   // without giving the event loop every trace.
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
-  yield = [clock] {
+  yield = [this, clock] {
     if (clock->elapsed() < kYieldEveryMs) return;
     clock->restart();
+    ++yielding_;
+    const auto done = qScopeGuard([this] { --yielding_; });
     QApplication::processEvents();
   };
   motionDelay = [](int repetitions) { QThread::usleep(static_cast<unsigned long>(repetitions) * 500); };

@@ -98,6 +98,9 @@ class Standardwave : public QDialog {
   // Lets the event loop run during a drawing or an animation (tests put
   // their own in its place).
   std::function<void()> yield;
+  // The window has drawing to finish: a repaint queued after a resize, or a
+  // drawing that lets the event loop run now.
+  bool DrawingPending() const { return repaintPending_ || yielding_ > 0; }
   // The particle motion's pause between two steps, `repetitions` units
   // long (the slider's distance from its maximum, twice); tests count it.
   std::function<void(int repetitions)> motionDelay;
@@ -345,6 +348,7 @@ class Standardwave : public QDialog {
   bool activated_ = false;
   bool unloaded_ = false;
   bool repaintPending_ = false;
+  int yielding_ = 0;  // drawings inside their yield to the event loop
   // What the frame added to the window's size at the last fit to the screen.
   std::optional<QSize> fittedFrame_;
   // How much the left panel and the pop-up frames grow their content.

@@ -1,6 +1,7 @@
 #pragma once
-// The help pages: one HTML page per context number and branding, shipped
-// with the program and opened in the desktop browser.
+// The help pages: one HTML page per context number, shipped with the
+// program with a mark where the branding's name goes, and opened in the
+// desktop browser as a copy that names the branding.
 
 #include <QString>
 #include <QUrl>
@@ -14,9 +15,15 @@ namespace quorvane::shell {
 
 struct Workspace;
 
+// The maker's name a branding's pages carry: "Karvel Seismographs" for
+// "Karvel", "Ardell, Inc." for any other word.
+QString BrandName(const QString& brand);
+
 // The page of `context` for the branding ("Karvel", or the maker's for any
-// other word), or an empty text when there is none.
-QString HelpPage(const QString& brand, int context);
+// other word): the shipped page with the branding's name put in, written to
+// the user's cache folder. Empty when there is no page, or when the copy
+// cannot be made (then `error`, when given, says why).
+QString HelpPage(const QString& brand, int context, QString* error = nullptr);
 // The page of `context` in a help folder of its own ("Zestrel"), or "".
 QString HelpPageIn(const QString& folder, int context);
 

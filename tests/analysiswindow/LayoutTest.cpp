@@ -80,6 +80,20 @@ TEST_F(Layout, AResizeAddsTheChangeOfSizeToThePanels) {
   EXPECT_NEAR(w.Picture_WaveForm->TwipsWidth(), wave.width + dW, 15);
 }
 
+// A new size queues one repaint of the pictures; until it has run the
+// window says it has drawing to finish, which the check tools wait for.
+TEST_F(Layout, ARepaintQueuedByAResizeIsPendingUntilItHasRun) {
+  Standardwave& w = Open();
+  QApplication::processEvents();
+  EXPECT_FALSE(w.DrawingPending());
+  w.resize(1000, 700);
+  QApplication::sendPostedEvents();
+  w.Picture_WaveForm->SettleResize();
+  EXPECT_TRUE(w.DrawingPending());
+  QApplication::processEvents();
+  EXPECT_FALSE(w.DrawingPending());
+}
+
 TEST_F(Layout, APanelNeverShrinksBelowOnePixel) {
   Standardwave& w = Open();
   w.resize(120, 90);

@@ -122,6 +122,10 @@ UnitMemory BuildMemory(const UnitConfig& config) {
     memory.printed[entry.index] =
         HexForm(start, entry.header, data.substr(0, data.size() - block), data.substr(data.size() - block));
   }
+  if (!config.recordZero.empty()) {
+    memory.records[0] = config.recordZero;
+    memory.printed[0] = PrintedForm(config.recordZero);
+  }
   for (size_t i = 0; i < config.records.size(); ++i) {
     if (config.records[i].empty()) continue;
     const int number = static_cast<int>(i + 1);

@@ -254,6 +254,10 @@ struct UnitConfig {
   // start "#BIN"; kOverwrittenRecord stands for an overwritten record. These
   // bytes are served as they are and are not part of the memory image.
   std::vector<std::string> records;
+  // Record 0 as such bytes, served as the entries of `records` are (empty:
+  // none unless `events` has it). A unit fills records 1 to 340 and then
+  // wraps round to 0.
+  std::string recordZero;
   // Wave-form events by record number (0..340), kept with their header and
   // samples: they make the memory image, and record n is served as the image
   // holds it unless records[n - 1] is given (see above). In the image a

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include "support/SampleEvents.h"
@@ -61,6 +62,33 @@ TEST(BatchTools, StatusReportPrintsTheLogAndCountsItsPages) {
   EXPECT_EQ(RunTool(QUORVANE_RENDER, {"status-report", dir.filePath("none.tsv")}).status, 2);
 }
 
+// The report's texts are UTF-8 in the tool's arguments and log, and print
+// as the letters they are; a letter the report cannot hold is refused.
+TEST(BatchTools, StatusReportPrintsAccentedHeadingsAndComments) {
+  QTemporaryDir dir;
+  const QString log = dir.filePath("log.tsv"), ops = dir.filePath("report.jsonl");
+  {
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("EV000001\t001\t3/11/2026\t22:05\tFen\u00eatre \u00e9tudi\u00e9e\n").toUtf8());
+  }
+  ToolRun run = RunTool(QUORVANE_RENDER, {"status-report", log, "--now", "2026-12-15T08:30:00", "--heading",
+                                          QStringLiteral("1=\u00c9TUDE \u20ac"), "--ops", ops});
+  ASSERT_EQ(run.status, 0) << run.out;
+  QStringList texts;
+  QFile file(ops);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    const QJsonObject op = QJsonDocument::fromJson(line).object();
+    if (op["op"] == "text") texts << op["text"].toString();
+  }
+  EXPECT_TRUE(texts.join('|').contains(QStringLiteral("\u00c9TUDE \u20ac"))) << texts.join('|').toStdString();
+  EXPECT_TRUE(texts.join('|').contains(QStringLiteral("Fen\u00eatre \u00e9tudi\u00e9e")))
+      << texts.join('|').toStdString();
+  EXPECT_FALSE(texts.join('|').contains(QStringLiteral("\u00c3")));
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"status-report", log, "--heading", QStringLiteral("1=\u03a9")}).status, 2);
+}
+
 // The batch run, headless with the program's own pages: a run stopped at
 // its third output, a refused one, and one to the word processor.
 TEST(BatchTools, BatchRunsTheWindowsBeginOverTheFiles) {
@@ -92,6 +120,18 @@ TEST(BatchTools, BatchRunsTheWindowsBeginOverTheFiles) {
     ASSERT_EQ(v["messages"].toArray().size(), 1);
     EXPECT_EQ(v["messages"].toArray()[0].toObject()["message"].toInt(), 277);
     EXPECT_TRUE(v["pages"].toArray().isEmpty());
+  }
+  {
+    // Without a printer the print dialog's PDF choice takes the file given.
+    const QString pdf = dir.filePath("run.pdf");
+    ToolRun run = RunTool(QUORVANE_RENDER, common + QStringList{"--analyses", "3", "--channels", "RVT", "--pdf", pdf});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const QJsonObject v = run.lines.back();
+    EXPECT_EQ(v["pages"].toArray().size(), 4);
+    EXPECT_EQ(v["error"].toInt(), 0);
+    const QByteArray bytes = ReadAll(pdf);
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page "), 4);
   }
   {
     const QString odt = dir.filePath("run.odt");

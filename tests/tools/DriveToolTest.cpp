@@ -393,6 +393,25 @@ TEST_F(DriveTool, TheAnalysisWindowOpensOnTheHighlightedEventAndDumpsItsState) {
   EXPECT_EQ(dumps[3]["window"].toString(), "MainForm");
 }
 
+// A key without a control goes to the window that has just opened, not to
+// the one underneath it; the dump after a resize holds the repaint it
+// queued.
+TEST_F(DriveTool, AKeyGoesToTheWindowJustOpenedAndADumpFollowsTheRepaint) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  const ToolRun run = Drive("open-folder " + samples.path().toStdString() +
+                            "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\nkey F1\nresize 700 500\n"
+                            "dump Picture_Headings\nkey F5\ndump Picture_Headings\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto help = run.With("help");
+  ASSERT_EQ(help.size(), 1u) << run.out;
+  EXPECT_EQ(help[0]["help"].toInt(), 1900);
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(dumps[0]["window"].toString(), "Standardwave");
+  EXPECT_EQ(dumps[0]["pictures"], dumps[1]["pictures"]);
+}
+
 TEST_F(DriveTool, TheSpectrumViewIsDrivenByItsBandAndReadOutUnderThePointer) {
   QTemporaryDir samples;
   const auto names = testsupport::WriteSampleFolder(samples.path().toStdString());
@@ -743,6 +762,12 @@ TEST_F(DriveTool, TheDerivedWaveViewsReadThePointerBackAndSaveTheWeightedFile) {
   EXPECT_TRUE(messages.back()["text"].toString().startsWith("The file is stored as " + saved + ".PON"));
   EXPECT_EQ(messages.back()["reply"].toString(), "no");
   EXPECT_TRUE(run.With("desktop").empty());
+  // The save dialog's line carries the name it proposed.
+  const auto dialogs = run.With("dialog");
+  ASSERT_FALSE(dialogs.empty());
+  EXPECT_EQ(dialogs.back()["dialog"].toString(), "save");
+  EXPECT_TRUE(dialogs.back()["proposed"].toString().endsWith("EV001.PON", Qt::CaseInsensitive))
+      << dialogs.back()["proposed"].toString().toStdString();
 }
 
 // Print in the derived-wave views gives their pages on the printer: the

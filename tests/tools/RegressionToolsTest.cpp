@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "shell/Recordsets.h"
 #include "ToolRun.h"
@@ -126,6 +128,35 @@ TEST_F(RegressionTools, RenderPrintsTheCoverAndTheListingOfTheSelection) {
   EXPECT_EQ(RunTool(QUORVANE_RENDER, {"regression-data", db, "--filter", "12:=:1"}).status, 2);
 }
 
+// A listing of many pages on the printer reports the pages it printed, as
+// many as its recording holds.
+TEST_F(RegressionTools, RenderCountsThePagesOfTheListingOnThePrinter) {
+  {
+    auto database = shell::Database::Open(db);
+    auto rs = shell::Recordset::Open(database, QStringLiteral("Data"));
+    for (int shot = 5; shot <= 150; ++shot) {
+      rs->AddNew();
+      rs->SetField(QStringLiteral("Shot Number"), shot);
+      rs->SetField(QStringLiteral("Distance"), 100 + shot);
+      rs->SetField(QStringLiteral("Peak Velocity"), 0.01 * shot);
+      rs->Update();
+    }
+  }
+  const QString ops = dir.filePath("data.jsonl");
+  ToolRun run = RunTool(QUORVANE_RENDER, {"regression-data", db, "--now", "2003-03-01T10:00:00", "--ops", ops});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto values = run.With("PageRowCount");
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0]["RecordCount"].toInt(), 150);
+  QFile file(ops);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  int lastPage = 0;
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (!line.isEmpty()) lastPage = std::max(lastPage, QJsonDocument::fromJson(line).object()["page"].toInt());
+  EXPECT_GT(lastPage, 1);
+  EXPECT_EQ(values[0]["pages"].toInt(), lastPage);
+}
+
 TEST_F(RegressionTools, DriveOpensTheFilterAndSortWindowOnTheDatabase) {
   QTemporaryDir home;
   const std::string script = "filtersort " + db.toStdString() + "\ndump\nclose\n";
@@ -161,6 +192,22 @@ TEST_F(RegressionTools, RegdbXlsxExportsTheSelectionOrNothing) {
   EXPECT_TRUE(run.lines[0]["file"].isNull());
   EXPECT_FALSE(QFile::exists(none));
   EXPECT_EQ(RunTool(QUORVANE_INSPECT, {"regdb-xlsx", db}).status, 2);
+}
+
+// `edit` on the cell a click has just made current opens its editor too.
+TEST_F(RegressionTools, DriveEditsTheGridsCurrentCell) {
+  QTemporaryDir home;
+  const std::string script = "regression " + db.toStdString() +
+                             "\n"
+                             "cell TDBGrid1 1 6\n"
+                             "edit TDBGrid1 1 6 350\n"
+                             "key TDBGrid1 Down\n"
+                             "close\n";
+  const ToolRun run = RunTool(QUORVANE_DRIVE, {"--home", home.path(), "--script", "-"}, script);
+  ASSERT_EQ(run.status, 0) << run.out;
+  auto database = shell::Database::Open(db);
+  auto rs = shell::Recordset::Open(database, QStringLiteral("Data"));
+  EXPECT_EQ(rs->Field(QStringLiteral("Distance")).toDouble(), 350.0);
 }
 
 TEST_F(RegressionTools, DriveEditsAndDeletesInTheDatabaseWindow) {

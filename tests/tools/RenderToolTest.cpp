@@ -349,6 +349,28 @@ TEST(RenderTool, TheComparisonPagesDrawBothEvents) {
   EXPECT_EQ(RunTool(QUORVANE_RENDER, {"compare-fft", first, "--compare", second, "--hanning", "2"}).status, 2);
 }
 
+// The second event's colours are those the Preferences set during a
+// comparison; --set gives them, and the second event's spectra take them.
+TEST(RenderTool, TheComparisonPageDrawsTheSecondEventInItsColours) {
+  QTemporaryDir dir;
+  testsupport::WriteSampleFolder(dir.path().toStdString());
+  const QString first = dir.filePath("EV007.DTB"), second = dir.filePath("EV001.DTB"), ops = dir.filePath("page.jsonl");
+  const QStringList page = {"compare-fft", first, "--compare", second, "--low", "1", "--high", "100", "--ops", ops};
+  const std::set<int> chosen = {255, 65280, 16711680};
+  auto colours = [&](const QStringList& extra) {
+    std::set<int> seen;
+    EXPECT_EQ(RunTool(QUORVANE_RENDER, page + extra).status, 0);
+    for (const QJsonObject& op : OpsOf(ops))
+      if (op["op"] == "polyline") seen.insert(op["color"].toInt());
+    return seen;
+  };
+  const std::set<int> given = colours({"--set", "Colors/Radial2=255", "--set", "Colors/Vertical2=65280", "--set",
+                                       "Colors/Transverse2=16711680"});
+  for (int c : chosen) EXPECT_TRUE(given.count(c)) << c;
+  for (int c : colours({})) EXPECT_FALSE(chosen.count(c)) << c;
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, page + QStringList{"--set", "Colors/Radial2=red"}).status, 2);
+}
+
 TEST(RenderTool, TheResponseSpectraPageAfterTheResponseComputation) {
   QTemporaryDir dir;
   testsupport::WriteSampleFolder(dir.path().toStdString());

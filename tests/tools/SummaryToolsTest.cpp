@@ -108,6 +108,30 @@ TEST_F(SummaryTools, InspectSummaryGrid) {
   EXPECT_EQ(o["failed"].toArray(), QJsonArray({1}));
   EXPECT_EQ(o["order"].toArray(), QJsonArray({2, 3, 1}));
   EXPECT_EQ(RunTool(QUORVANE_INSPECT, {"summary-grid", data.path(), "--sort", "5"}).status, 2);
+
+  // Original Order given is its click, which refills the grid with whole
+  // names; without --sort the grid stays as first filled.
+  const struct {
+    QStringList sort;
+    const char* name;
+  } orders[] = {{{}, "EV002"}, {{"--sort", "4"}, "EV002.DTB"}};
+  for (const auto& order : orders) {
+    run = RunTool(QUORVANE_INSPECT,
+                  QStringList{"summary-grid", data.path(), "--files", "EV002.DTB,EV001.DTB", "--metrics", "synthetic"} +
+                      order.sort);
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.lines[0]["cells"].toArray()[2].toArray()[0].toString(), order.name);
+    // The render tool's pages take the same grid.
+    const QString ops = home.filePath("order.jsonl");
+    ASSERT_EQ(RunTool(QUORVANE_RENDER, QStringList{"summary", data.path(), "--files", "EV002.DTB,EV001.DTB",
+                                                   "--metrics", "synthetic", "--ops", ops} +
+                                           order.sort)
+                  .status,
+              0);
+    QFile file(ops);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains(QByteArray("\"text\":\"") + order.name + "\""));
+  }
 }
 
 // The spreadsheet; a gain divisor of 0 stops the rows, and the workbook is

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "../platform/DrawingTestSupport.h"
 #include "platform/widgets/VbScrollBar.h"
@@ -268,6 +269,20 @@ struct WindowTest : ::testing::Test, Folder {
     return store->GetSetting(QStringLiteral("AutoProcess"), QString::fromLatin1(key), QStringLiteral("none"));
   }
 };
+
+// F1 opens the window's own page in the browser; no "Browser Error".
+TEST_F(WindowTest, F1OpensTheWindowsHelpPage) {
+  auto desktop = std::make_shared<platform::RecordingDesktop>();
+  ws.desktop = desktop;
+  Transcribe w(ws, *store);
+  QTest::keyClick(&w, Qt::Key_F1);
+  ASSERT_EQ(desktop->Requests().size(), 1u);
+  EXPECT_EQ(desktop->Requests()[0].kind, "help");
+  EXPECT_EQ(desktop->Requests()[0].context, kHelpTranscribe);
+  ASSERT_EQ(desktop->Requests()[0].args.size(), 1);
+  EXPECT_TRUE(desktop->Requests()[0].args[0].endsWith(QStringLiteral("/%1.html").arg(kHelpTranscribe)));
+  EXPECT_TRUE(sink->messages.isEmpty());
+}
 
 TEST_F(WindowTest, ScaleBoxesCheckWhatTheyAreGiven) {
   struct Case {

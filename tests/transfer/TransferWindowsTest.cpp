@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "mainwindow/MainForm.h"
 #include "platform/printer/PrinterSystem.h"
@@ -74,6 +75,31 @@ struct TransferWindows : ::testing::Test {
     w.File1_DblClick();
   }
 };
+
+// F1 in either window opens its own page in the browser, named for the
+// branding; no "Browser Error".
+TEST_F(TransferWindows, F1OpensEachWindowsHelpPage) {
+  auto desktop = std::make_shared<platform::RecordingDesktop>();
+  ws.desktop = desktop;
+  ws.Brand = QStringLiteral("Karvel");
+  Get_Transfer selection(ws, *store);
+  Transferfunction result(ws, *store);
+  const std::pair<QWidget*, int> windows[] = {{&selection, kHelpTransferFiles}, {&result, kHelpTransferFunction}};
+  for (const auto& [window, context] : windows) {
+    SCOPED_TRACE(context);
+    QTest::keyClick(window, Qt::Key_F1);
+    ASSERT_FALSE(desktop->Requests().empty());
+    const platform::RecordingDesktop::Request& r = desktop->Requests().back();
+    EXPECT_EQ(r.kind, "help");
+    EXPECT_EQ(r.context, context);
+    ASSERT_EQ(r.args.size(), 1);
+    EXPECT_TRUE(r.args[0].endsWith(QStringLiteral("/%1.html").arg(context)));
+    QFile page(r.args[0]);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(page.readAll().contains("Karvel Seismographs help"));
+  }
+  EXPECT_TRUE(sink->messages.isEmpty());
+}
 
 TEST_F(TransferWindows, TheSelectionWindowListsEventFilesAndReadsEachHeaderIntoItsSlot) {
   SineEventOptions quiet = Sine(12, 500);

@@ -128,6 +128,10 @@ void RegisterAnalysisWindow(Registry& r) {
   r.AddState(QStringLiteral("Standardwave"), AnalysisState);
   r.AddVerb({"compare", "compare EVENT2", Compare, false, 1});
   r.AddDefaultPictures(QStringLiteral("Standardwave"), {QStringLiteral("Picture_Headings")});
+  r.AddBusy(QStringLiteral("Standardwave"), [](QWidget& window) {
+    auto* w = qobject_cast<analysiswindow::Standardwave*>(&window);
+    return w && w->DrawingPending();
+  });
 }
 
 }  // namespace quorvane::drive

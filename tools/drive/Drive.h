@@ -70,6 +70,11 @@ class Registry {
   // button a user could press meanwhile.
   using Pass = std::function<bool(Session&, const QString& verb, const QStringList& args)>;
   void AddPass(Pass pass) { passes_.push_back(std::move(pass)); }
+  // A window named `window` that is still drawing (a repaint it queued, a
+  // drawing that yields to the event loop): the next script line waits for
+  // it as for a running line.
+  using Busy = std::function<bool(QWidget& window)>;
+  void AddBusy(const QString& window, Busy busy) { busy_.emplace_back(window, std::move(busy)); }
 
   const Verb* FindVerb(const QString& name) const;
   const std::map<QString, Verb>& Verbs() const { return verbs_; }
@@ -77,6 +82,7 @@ class Registry {
   const std::vector<std::pair<QString, StateWriter>>& States() const { return states_; }
   const std::vector<std::function<void(Session&)>>& Startups() const { return startups_; }
   const std::vector<Pass>& Passes() const { return passes_; }
+  const std::vector<std::pair<QString, Busy>>& BusyWindows() const { return busy_; }
 
  private:
   std::map<QString, Verb> verbs_;
@@ -84,6 +90,7 @@ class Registry {
   std::vector<std::pair<QString, StateWriter>> states_;
   std::vector<std::function<void(Session&)>> startups_;
   std::vector<Pass> passes_;
+  std::vector<std::pair<QString, Busy>> busy_;
   std::map<QString, QStringList> defaultPictures_;
 };
 
@@ -184,6 +191,8 @@ class Session {
   // has opened on top, or the one that did is still being shown (its
   // first drawing yields before its own event loop runs).
   bool InsideRun() const;
+  // True while the target window has drawing to finish.
+  bool TargetBusy();
   bool Passes(const QString& line);
   class ModalWatch;
 

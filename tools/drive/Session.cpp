@@ -213,6 +213,8 @@ Session::Session(const Registry& registry, tools::ParsedArgs args, shell::Worksp
     } else {
       line.Text("dialog", Str(e.kind));  // open, save, color, input
       line.Text("text", Str(e.text));
+      // A file dialog's proposed folder and name.
+      if (e.kind == QLatin1String("open") || e.kind == QLatin1String("save")) line.Text("proposed", Str(e.proposed));
     }
     line.Text("reply", Str(e.reply));
     Emit(line.Str());
@@ -371,6 +373,14 @@ bool Session::InsideRun() const {
   return line.modal == TopModal() || QThread::currentThread()->loopLevel() <= line.loopLevel;
 }
 
+bool Session::TargetBusy() {
+  QWidget* window = Target();
+  if (!window) return false;
+  for (const auto& [name, busy] : registry_.BusyWindows())
+    if (name == window->objectName() && busy(*window)) return true;
+  return false;
+}
+
 bool Session::Passes(const QString& rawLine) {
   const QString line = rawLine.trimmed();
   const qsizetype space = line.indexOf(QLatin1Char(' '));
@@ -382,9 +392,10 @@ bool Session::Passes(const QString& rawLine) {
 }
 
 void Session::Next() {
-  // The line before still runs (it yields to the event loop): the next one
-  // waits for it, unless a user could act meanwhile.
-  if (InsideRun() && (next_ >= lines_.size() || !Passes(lines_[next_]))) {
+  // The line before still runs (it yields to the event loop), or the window
+  // has yet to finish the drawing it queued: the next one waits for it,
+  // unless a user could act meanwhile.
+  if ((InsideRun() || TargetBusy()) && (next_ >= lines_.size() || !Passes(lines_[next_]))) {
     watch_->Retry();
     return;
   }
@@ -574,7 +585,15 @@ void Key(Session& s, const QStringList& a) {
   QStringList words = a;
   QWidget* w = nullptr;
   if (words.size() >= 2 && s.Widget(words[0])) w = s.Widget(words.takeFirst());
-  if (!w) w = QApplication::focusWidget() ? QApplication::focusWidget() : s.Target();
+  if (!w) {
+    // The active window takes the key: the control with the focus in it, or
+    // the window. Right after a modal window opens the focus may still be in
+    // the window underneath.
+    QWidget* window = s.Target();
+    w = QApplication::focusWidget();
+    if (window && (!w || w->window() != window)) w = window->focusWidget() ? window->focusWidget() : window;
+  }
+  if (!w) return s.Fail(QStringLiteral("no window takes the key"));
   Qt::KeyboardModifiers modifiers;
   while (words.size() > 1 && ModifiersOf(words.last()) != Qt::NoModifier) modifiers |= ModifiersOf(words.takeLast());
   const QKeySequence sequence = QKeySequence::fromString(words.value(0));
@@ -645,12 +664,19 @@ void Cell(Session& s, const QStringList& a) {
   const QModelIndex index = view->model()->index(row - (CountsFromOne(view) ? 1 : 0), column);
   if (!index.isValid()) return s.Fail(QStringLiteral("no such cell in ") + a[0]);
   view->scrollTo(index);
+  const bool typing = a.size() >= 4 && !a[3].isNull();
+  // A click on a cell already selected would only start the view's delayed
+  // editing, which refuses the editor asked for below: when text follows,
+  // the click chooses the cell and the editor opens at once.
+  const QAbstractItemView::EditTriggers triggers = view->editTriggers();
+  if (typing) view->setEditTriggers(triggers & ~QAbstractItemView::SelectedClicked);
   const QRect cell = view->visualRect(index);
   if (cell.isValid() && view->viewport()->rect().intersects(cell))
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
   else
     view->setCurrentIndex(index);  // a hidden column: no click reaches it
-  if (a.size() < 4 || a[3].isNull()) return;
+  view->setEditTriggers(triggers);
+  if (!typing) return;
   const QString text = a[3] == QLatin1String("\"\"") ? QString() : a[3];
   view->setCurrentIndex(index);
   view->edit(index);

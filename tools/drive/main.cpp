@@ -13,6 +13,7 @@
 //   {"message":N,"text":...,"reply":...}     a message box (N its text number, 0 for none;
 //                                            "error" added for a run-time error)
 //   {"dialog":"open|save|color|input","text":...,"reply":...}   a standard dialog
+//                                            (open and save add "proposed": FOLDER/NAME)
 //   {"dialog":"PrinterDialog","reply":...}   the print dialog
 //   {"help":N}   {"desktop":"open|mail|start","args":[...]}
 //   {"setting":"Section/Key","value":...}   a setting written

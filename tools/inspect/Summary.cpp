@@ -13,8 +13,8 @@
 // "rows":[{"row","name","cols":[24]}]}: the table's rows 1..k of its extent,
 // its upper bound, the first message's text number (or null) and the
 // run-time error that ended a build (or null).
-// summary-grid fills the review grid as the window does (--sort K chooses
-// option K) and prints {"SummaryRowCount","Rows","Cols","FixedRows",
+// summary-grid fills the review grid as the window does (--sort K clicks
+// option K, 4 Original Order included) and prints {"SummaryRowCount","Rows","Cols","FixedRows",
 // "cells":[[...]],"ColWidth":[...],"failed":[entries from 1],"order":[table rows]}.
 // summary-xlsx writes the review window's spreadsheet to X.xlsx and prints
 // {"file","rows","lastRow","error"}.
@@ -131,7 +131,8 @@ int SummaryGridCommand(const std::vector<std::string>& raw) {
   int status = source.Built() ? 0 : 1;
   try {
     grid.LoadSummaryGrid(in);
-    if (sort != summary::kSortOriginal) grid.SortSummary(in, sort);
+    // A --sort is the option's click, Original Order's too (it refills the grid).
+    if (args.Has("--sort")) grid.SortSummary(in, sort);
   } catch (const RuntimeError& e) {
     std::cerr << "quorvane-inspect summary-grid: " << e.what() << "\n";
     status = 1;

@@ -105,7 +105,7 @@ int BarPage(Context& c) {
   JsonObject values;
   AddPlotArea(values, ws);
   values.Integer("PageRowCount", ws.printing.PagingState.PageRowCount)
-      .Integer("pages", device.Page())
+      .Integer("pages", c.PagesDrawn(device))
       .Bool("filled", false)
       .Raw("error", error);
   c.Values(Members(values));

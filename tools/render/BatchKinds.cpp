@@ -10,12 +10,14 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTextStream>
 
 #include "batch/AutomaticProcessing.h"
 #include "batch/StatusReport.h"
+#include "common/TextUtil.h"
 #include "printing/GeneralPreview.h"
 #include "render/Render.h"
 #include "shell/ScreenForms.h"
@@ -194,6 +196,10 @@ int Batch(Context& c) {
   } else if (w.BatchOutput == QLatin1String("Printer")) {
     c.Messages().Queue(QStringLiteral("ok"));
   }
+  // With --pdf there is no printer: the dialog's PDF choice then asks for the
+  // file, and the run's pages go to the one given.
+  if (c.Has("--pdf") && w.BatchOutput == QLatin1String("Printer"))
+    c.Messages().Queue(QStringLiteral("save:") + QFileInfo(c.Value("--pdf")).absoluteFilePath());
   int cancelAfter = 0;
   if (c.Has("--cancel-after") && (!c.IntValue("--cancel-after", cancelAfter) || cancelAfter < 1))
     return c.Error(QStringLiteral("--cancel-after takes 1 or more"));
@@ -251,7 +257,10 @@ int StatusReport(Context& c) {
     eventfile::BatchLogLine row;
     std::string* cells[] = {&row.BatchLogFile, &row.BatchLogNumber, &row.BatchLogDate, &row.BatchLogTime,
                             &row.BatchLogComment};
-    for (int i = 0; i < 5 && i < f.size(); ++i) *cells[i] = f[i].toStdString();
+    // The log's fields are Windows-1252 bytes, as the run writes them.
+    for (int i = 0; i < 5 && i < f.size(); ++i)
+      if (!Utf8ToCp1252(f[i].toStdString(), *cells[i]))
+        return c.Error(QStringLiteral("the log holds a character outside Windows-1252: ") + f[i]);
     rows.push_back(std::move(row));
   }
   batch::StatusReportInput input;
@@ -261,7 +270,9 @@ int StatusReport(Context& c) {
   if (!NowOption(c, input.now, status)) return status;
   std::array<QString, 6> headings;
   if (!Headings(c, headings, status)) return status;
-  for (size_t k = 0; k < 6; ++k) input.comments[k] = headings[k].toStdString();
+  for (size_t k = 0; k < 6; ++k)
+    if (!Utf8ToCp1252(headings[k].toStdString(), input.comments[k]))
+      return c.Error(QStringLiteral("--heading holds a character outside Windows-1252: ") + headings[k]);
   shell::Workspace& ws = c.Ws();
   platform::OutputDevice& device = c.Device();
   const batch::StatusReportResult r =

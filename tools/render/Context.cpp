@@ -2,8 +2,12 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
+#include <utility>
+#include <variant>
 
 #include "common/TextUtil.h"
 #include "eventfile/EventReader.h"
@@ -17,6 +21,25 @@
 namespace quorvane::render {
 
 std::string JsonText(const QString& text) { return JsonString(text.toStdString()); }
+
+// Counts the pages of the jobs ended on the printer: the highest page an
+// operation of the job was drawn on, added up at each EndDoc.
+class PageCounter final : public platform::Surface {
+ public:
+  QSizeF PhysicalSize() const override { return QSizeF(12240, 15840); }
+  void Draw(const platform::DrawOp& op) override {
+    open_ = std::max(open_, op.page);
+    if (const auto* mark = std::get_if<platform::MarkOp>(&op.body)) {
+      if (mark->mark == platform::Mark::EndDoc) ended_ += open_;
+      if (mark->mark == platform::Mark::EndDoc || mark->mark == platform::Mark::KillDoc) open_ = 0;
+    }
+  }
+  int Ended() const { return ended_; }
+
+ private:
+  int open_ = 0;
+  int ended_ = 0;
+};
 
 const Kind* Registry::Find(const QString& name) const {
   for (const Kind& k : kinds_)
@@ -81,6 +104,33 @@ platform::PrintEnvironment Context::Printing() {
                                     }};
 }
 
+bool Context::ApplySecondEventColours() {
+  // The program keeps these for the session only (the Preferences set them
+  // while two events are compared), so they are not among the settings read
+  // at start: a --set of them stands for that choice.
+  shell::ColorSettings& c = ws_.settings.Colors;
+  const std::pair<const char*, int32_t*> keys[] = {{"Acoustic2", &c.ColorAcoustic2},
+                                                   {"Radial2", &c.ColorRadial2},
+                                                   {"Vertical2", &c.ColorVertical2},
+                                                   {"Transverse2", &c.ColorTransverse2},
+                                                   {"VS2", &c.ColorVS2}};
+  for (const QString& s : args_.Values("--set")) {
+    const auto setting = tools::ParseSetting(s);
+    if (!setting || setting->section.compare(QLatin1String("Colors"), Qt::CaseInsensitive) != 0) continue;
+    for (const auto& [key, field] : keys) {
+      if (setting->key.compare(QLatin1String(key), Qt::CaseInsensitive) != 0) continue;
+      bool ok = false;
+      const qlonglong value = setting->value.trimmed().toLongLong(&ok);
+      if (!ok || value < INT32_MIN || value > INT32_MAX) {
+        Error(QStringLiteral("--set Colors/") + QLatin1String(key) + QStringLiteral(" takes a whole number"));
+        return false;
+      }
+      *field = static_cast<int32_t>(value);
+    }
+  }
+  return true;
+}
+
 bool Context::Prepare() {
   folder_ = std::make_unique<QTemporaryDir>();
   store_ = std::make_unique<shell::SettingsStore>(folder_->filePath(QStringLiteral("Quorvane2003.ini")));
@@ -106,6 +156,7 @@ bool Context::Prepare() {
   // The report pages, as the program installs them.
   pages_ = program::InstallProgramParts(ws_, *store_);
   shell::LoadProgramSettings(*store_, ws_.settings, ws_.events.Current.EventComments, folder_->path());
+  if (!ApplySecondEventColours()) return false;
   ws_.strings.SetLanguageOffset(LanguageOffsetOf(LanguageFromCode(ws_.settings.Startup.Language)));
   const auto metrics = tools::MetricsNamed(args_.Value("--metrics", "real"));
   if (!metrics) {
@@ -181,9 +232,12 @@ bool Context::Prepare() {
       return false;
     }
   }
+  pageCounter_ = std::make_shared<PageCounter>();
   if (printer_ && args_.Has("--ops")) {
     recording_ = std::make_shared<platform::RecordingSurface>(QSizeF(12240, 15840));
-    printer.SetMonitor(recording_);
+    printer.SetMonitor(std::make_shared<platform::TeeSurface>(recording_, pageCounter_));
+  } else {
+    printer.SetMonitor(pageCounter_);
   }
   if (printer_ && args_.Has("--png")) {
     printers_->onJob = [this](const platform::PrintJob& job) {
@@ -215,6 +269,10 @@ bool Context::Prepare() {
   env.Dialog().OutputFile = printer.OutputFile;
   printer.BeginCommand();
   return true;
+}
+
+int Context::PagesDrawn(const platform::OutputDevice& device) const {
+  return device.IsPrinter() && pageCounter_->Ended() > 0 ? pageCounter_->Ended() : device.Page();
 }
 
 platform::OutputDevice& Context::Device() {

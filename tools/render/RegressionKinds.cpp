@@ -114,7 +114,7 @@ int Cover(Context& c) {
   platform::OutputDevice& device = c.Device();
   const size_t before = c.Messages().Log().size();
   regression::PrintRegressionCover(ws, ranges);
-  return Finish(c, before, device.Page());
+  return Finish(c, before, c.PagesDrawn(device));
 }
 
 int Data(Context& c) {
@@ -139,7 +139,7 @@ int Data(Context& c) {
   platform::OutputDevice& device = c.Device();
   const size_t before = c.Messages().Log().size();
   regression::PrintRegressionData(ws, now);
-  return Finish(c, before, device.Page());
+  return Finish(c, before, c.PagesDrawn(device));
 }
 
 }  // namespace

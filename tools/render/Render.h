@@ -147,6 +147,11 @@ class Context {
   // Writes the output files for a run that ended with `status`.
   int Finish(int status);
 
+  // The pages the printout drew on `device`: on the printer those of the
+  // jobs it ended (EndDoc starts the device's page number again at 1); in
+  // the preview, or when no job was ended, the page reached.
+  int PagesDrawn(const platform::OutputDevice& device) const;
+
  private:
   const Kind& kind_;
   tools::ParsedArgs args_;
@@ -158,12 +163,17 @@ class Context {
   std::shared_ptr<platform::QueuedMessageSink> sink_;
   bool printer_ = true;
   std::shared_ptr<platform::RecordingSurface> recording_;
+  std::shared_ptr<class PageCounter> pageCounter_;  // the printer's ended jobs
   std::shared_ptr<platform::ImageSurface> image_;
   std::vector<QImage> printedPages_;
   std::unique_ptr<platform::OutputDevice> preview_;
   std::shared_ptr<reports::EventPages> pages_;
   double dpi_ = 150;
   std::string values_;
+
+  // The second event's colours from --set Colors/Acoustic2 ... VS2; false
+  // (with Error() said) when one holds no whole number.
+  bool ApplySecondEventColours();
 };
 
 // JSON helpers for kinds.

@@ -2,8 +2,8 @@
 //   summary SOURCE [--files A,B] [--sort 0..4] [--start N]
 // SOURCE is a folder (the summary build over --files, else every file of
 // the folder the data type lists) or a stored summary file. The review
-// grid is filled as the window fills it; --sort K chooses option K
-// (refilling the grid as its click does). On the printer the report prints
+// grid is filled as the window fills it; --sort K clicks option K, 4
+// Original Order included (refilling the grid as the click does). On the printer the report prints
 // from entry N (default 1) with page 1; in the preview N is PageStart and
 // PageNumber is counted as the preview counts it. The values line holds
 // the entries, PageStart, PageNumber, the pages, ModeFlag, TextBuffer, the
@@ -46,7 +46,8 @@ int Summary(Context& c) {
   const summary::GridInputs in = summary::GridInputsOf(ws);
   try {
     grid.LoadSummaryGrid(in);
-    if (sort != summary::kSortOriginal) grid.SortSummary(in, sort);
+    // A --sort is the option's click, Original Order's too (it refills the grid).
+    if (c.Has("--sort")) grid.SortSummary(in, sort);
   } catch (const RuntimeError& e) {
     return c.Error(QStringLiteral("the grid could not be filled: ") + QString::fromStdString(e.what()));
   }

@@ -13,12 +13,14 @@
 // record made by our own event-file writer, served by every download: record
 // by record, printed, keystroke by keystroke and as the memory image. With
 // --events it holds the ".dtb" and ".bar" files of DIR, in name order, as
-// records 1, 2, ...; the "#Comments" and "#CalDate" trailers that a download
-// adds are taken off, so a file downloaded again comes back the same. The
-// memory image holds the wave-form records among them whose wave data our
-// decoder reads (records 1 to 340): their header and samples are stored
-// again by our image writer, so a record cut from the image has the image's
-// bytes 1-4 in its header and may differ in how its wave data is coded.
+// records 1, 2, ... 340 and a 341st file as record 0 (a unit holds records 0
+// to 340 and wraps round from 340 to 0; more files are refused); the
+// "#Comments" and "#CalDate" trailers that a download adds are taken off, so
+// a file downloaded again comes back the same. The memory image holds the
+// wave-form records among them whose wave data our decoder reads: their
+// header and samples are stored again by our image writer, so a record cut
+// from the image has the image's bytes 1-4 in its header and may differ in
+// how its wave data is coded.
 //
 // --keystroke makes the unit the older model, driven by single keystrokes;
 // --no-memory-dump makes it refuse the memory image; --cut-record-once and
@@ -75,7 +77,7 @@ void Usage(std::ostream& out) {
          "                        [--pace] [--pause-mid-record MS]\n"
          "Starts a simulated seismograph on a pseudo-terminal, prints the terminal's\n"
          "path and answers on it until interrupted.\n"
-         "  --events DIR        serve the .dtb and .bar files of DIR as records 1, 2, ...\n"
+         "  --events DIR        serve the .dtb and .bar files of DIR as records 1, 2, ... 340, a 341st as 0\n"
          "  --keystroke         the older model: single keystrokes, no record commands\n"
          "  --no-memory-dump    refuse the memory image (\"XD ?\")\n"
          "  --cut-record-once   cut the first download of every record short\n"
@@ -248,31 +250,44 @@ std::optional<EventFileSpec> EventOf(const std::string& record) {
   return spec;
 }
 
-// The records of DIR; the wave-form records that decode also go into
-// `events` for the memory image.
-std::vector<std::string> LoadEvents(const fs::path& dir, bool& allBars, std::map<int, EventFileSpec>& events) {
+// A unit holds records 0 to 340: it fills 1 to 340 and then wraps round to 0.
+constexpr size_t kUnitRecords = 341;
+
+// The records of DIR in name order as records 1 to 340, and a 341st file as
+// record 0 in `config`; the wave-form records that decode also go into its
+// `events` for the memory image. False when DIR holds more than a unit does.
+bool LoadEvents(const fs::path& dir, bool& allBars, UnitConfig& config) {
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(dir)) {
     if (!entry.is_regular_file()) continue;
     std::string ext = Lower(entry.path().extension().string());
     if (ext == ".dtb" || ext == ".bar") files.push_back(entry.path());
   }
-  std::sort(files.begin(), files.end());
-  std::vector<std::string> records;
-  allBars = !files.empty();
-  for (const auto& file : files) {
-    bool bar = Lower(file.extension().string()) == ".bar";
-    records.push_back(bar ? BarRecordOf(ReadBytes(file)) : WaveRecordOf(ReadBytes(file)));
-    if (bar) continue;
-    allBars = false;
-    const int number = static_cast<int>(records.size());
-    if (number > 340) continue;
-    if (auto event = EventOf(records.back()))
-      events[number] = std::move(*event);
-    else
-      std::cerr << file.filename().string() << ": not in the memory image (its wave data does not decode)\n";
+  if (files.size() > kUnitRecords) {
+    std::cerr << dir.string() << " holds " << files.size() << " .dtb and .bar files; a unit holds " << kUnitRecords
+              << " records\n";
+    return false;
   }
-  return records;
+  std::sort(files.begin(), files.end());
+  allBars = !files.empty();
+  for (size_t k = 0; k < files.size(); ++k) {
+    const fs::path& file = files[k];
+    const bool bar = Lower(file.extension().string()) == ".bar";
+    std::string record = bar ? BarRecordOf(ReadBytes(file)) : WaveRecordOf(ReadBytes(file));
+    const int number = k + 1 < kUnitRecords ? static_cast<int>(k + 1) : 0;
+    if (!bar) {
+      allBars = false;
+      if (auto event = EventOf(record))
+        config.events[number] = std::move(*event);
+      else
+        std::cerr << file.filename().string() << ": not in the memory image (its wave data does not decode)\n";
+    }
+    if (number == 0)
+      config.recordZero = std::move(record);
+    else
+      config.records.push_back(std::move(record));
+  }
+  return true;
 }
 
 // Four blasts on one morning and the unit's calibration check, as records
@@ -400,7 +415,7 @@ int main(int argc, char** argv) {
   try {
     if (!eventsDir.empty()) {
       bool allBars = false;
-      config.records = LoadEvents(eventsDir, allBars, config.events);
+      if (!LoadEvents(eventsDir, allBars, config)) return 2;
       if (config.records.empty()) {
         std::cerr << "no .dtb or .bar files in " << eventsDir << "\n";
         return 2;
@@ -412,7 +427,9 @@ int main(int argc, char** argv) {
     if (modeWord == "INTERVAL") config.mode = "Bargraph";
     else if (!modeWord.empty()) config.mode = modeWord;
     const auto records = UnitRecords(config);
-    config.lastRecord = static_cast<uint16_t>(records.empty() ? 0 : records.rbegin()->first);
+    // The most recent record: the highest, or 0 once the memory has wrapped.
+    config.lastRecord =
+        static_cast<uint16_t>(records.empty() || !config.recordZero.empty() ? 0 : records.rbegin()->first);
     config.onOffLog =
         "ON  11/03/26 06:58\r\n"
         "OFF 11/03/26 12:04\r\n"

@@ -1,0 +1,142 @@
+// quorvane-unitsim as a person starts it: a folder of event files served as
+// the unit's records over its pseudo-terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "support/SampleEvents.h"
+
+namespace quorvane {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The simulator started on `dir`; its standard output's first line is the
+// pseudo-terminal's path.
+class UnitSim {
+ public:
+  explicit UnitSim(const QString& dir) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      close(out[0]);
+      const std::string folder = dir.toStdString();
+      execl(QUORVANE_UNITSIM, QUORVANE_UNITSIM, "--events", folder.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    char c = 0;
+    while (read(out[0], &c, 1) == 1 && c != '\n') path_ += c;
+    close(out[0]);
+  }
+  ~UnitSim() {
+    if (fd_ >= 0) close(fd_);
+    if (pid_ > 0 && !ended_) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // The exit status when it ended by itself (-1 while it runs).
+  int Status() {
+    int status = 0;
+    if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return -1;
+    ended_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  bool Open() {
+    if (path_.empty()) return false;
+    fd_ = open(path_.c_str(), O_RDWR | O_NOCTTY);
+    if (fd_ < 0) return false;
+    termios tio{};
+    tcgetattr(fd_, &tio);
+    cfmakeraw(&tio);
+    cfsetispeed(&tio, B38400);
+    cfsetospeed(&tio, B38400);
+    tcsetattr(fd_, TCSANOW, &tio);
+    return true;
+  }
+  // Sends `bytes` and reads until the reply ends with `end` (or a bound of
+  // several seconds passes).
+  std::string Exchange(const std::string& bytes, const std::string& end) {
+    (void)!write(fd_, bytes.data(), bytes.size());
+    std::string text;
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < until &&
+           (text.size() < end.size() || text.compare(text.size() - end.size(), end.size(), end) != 0)) {
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) {
+        char buf[4096];
+        const ssize_t n = read(fd_, buf, sizeof buf);
+        if (n > 0) text.append(buf, static_cast<size_t>(n));
+      }
+    }
+    return text;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  bool ended_ = false;
+  std::string path_;
+};
+
+void WriteEvents(const QDir& dir, int count) {
+  for (int k = 1; k <= count; ++k) {
+    testsupport::SynthOptions options;
+    options.eventNo = k;
+    options.seed = static_cast<unsigned>(k);
+    options.recordLength = 64;
+    testsupport::WriteFile(dir.filePath(QStringLiteral("EV%1.DTB").arg(k, 3, 10, QLatin1Char('0'))).toStdString(),
+                           testsupport::WriteBinaryEvent(testsupport::MakeBlastEvent(options)));
+  }
+}
+
+// A full memory: 341 files fill records 1 to 340 and then record 0, the
+// unit's wrap; the summary lists all 341 and the latest record is 0.
+TEST(UnitSimTool, AFolderOf341FilesFillsRecords0To340) {
+  QTemporaryDir dir;
+  WriteEvents(QDir(dir.path()), 341);
+  UnitSim unit(dir.path());
+  ASSERT_TRUE(unit.Open());
+  unit.Exchange("^", "");
+  const std::string summary = unit.Exchange("SD\r", std::string(50, '\0'));
+  const size_t at = summary.find("SD #");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(summary.substr(at + 3, 5), "#0341");
+  // Each record is there: its check announces a length and its number.
+  for (int record : {0, 1, 340}) {
+    char line[16];
+    std::snprintf(line, sizeof line, "%03d YC", record);
+    const std::string reply = unit.Exchange(std::string(line) + "\r", "\r\n");
+    char number[8];
+    std::snprintf(number, sizeof number, " %04X\r\n", record);
+    EXPECT_EQ(reply.rfind(number), reply.size() - 7) << reply;
+    EXPECT_EQ(reply.find(" 0000 "), std::string::npos) << reply;
+  }
+  EXPECT_EQ(unit.Exchange("SE\r", "\r"), std::string("SE #\x00\x00\r", 7));
+}
+
+// A unit holds no more than 341 records.
+TEST(UnitSimTool, MoreFilesThanAUnitHoldsAreRefused) {
+  QTemporaryDir dir;
+  WriteEvents(QDir(dir.path()), 342);
+  UnitSim unit(dir.path());
+  EXPECT_EQ(unit.Status(), 2);
+}
+
+}  // namespace
+}  // namespace quorvane
