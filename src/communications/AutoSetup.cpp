@@ -248,8 +248,8 @@ void AutoSetup::OpenAddressBook() {
 // Every contact with its row number (hidden) in front.
 bool AutoSetup::LoadContacts() {
   QSqlQuery query(QSqlDatabase::database(connection_, false));
-  if (!query.exec(QStringLiteral("SELECT rowid, \"Selected\", \"First Name\", \"Last Name\", \"Company\", \"Email\" "
-                                 "FROM \"Contacts\" ORDER BY rowid")))
+  if (!query.exec(QStringLiteral("SELECT rowid, `Selected`, `First Name`, `Last Name`, `Company`, `Email` "
+                                 "FROM `Contacts` ORDER BY rowid")))
     return false;
   contacts_->setQuery(std::move(query));
   return !contacts_->lastError().isValid();
@@ -352,7 +352,7 @@ void AutoSetup::TDBGrid1_RowToggle() {
   const bool marked = record.value(QStringLiteral("Selected")).toString() == QLatin1String("X");
   // The mark reaches the table at once.
   QSqlQuery update(QSqlDatabase::database(connection_, false));
-  update.prepare(QStringLiteral("UPDATE \"Contacts\" SET \"Selected\" = ? WHERE rowid = ?"));
+  update.prepare(QStringLiteral("UPDATE `Contacts` SET `Selected` = ? WHERE rowid = ?"));
   update.addBindValue(marked ? QString() : QStringLiteral("X"));
   update.addBindValue(record.value(0));
   if (!update.exec() || !LoadContacts()) {
@@ -391,7 +391,7 @@ bool AutoSetup::Form_Unload() {
     if (contacts_) {
       QSqlQuery query(QSqlDatabase::database(connection_, false));
       query.setForwardOnly(true);
-      if (query.exec(QStringLiteral("SELECT \"Email\" FROM \"Contacts\" WHERE \"Selected\" = 'X'")))
+      if (query.exec(QStringLiteral("SELECT `Email` FROM `Contacts` WHERE `Selected` = 'X'")))
         while (query.next()) addresses << query.value(0).toString();
     }
     if (addresses.isEmpty()) {

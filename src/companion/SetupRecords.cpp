@@ -72,6 +72,22 @@ SetupRecords::~SetupRecords() = default;
 
 bool SetupRecords::Bind(QString& error) {
   model_->setTable(QString::fromLatin1(kRecordsTable));
+  // The page reaches the fields by their place: a table that lacks one of
+  // them, or holds it elsewhere, is refused rather than shown shifted.
+  const QSqlRecord fields = model_->record();
+  if (fields.isEmpty()) {
+    error = QStringLiteral(
+                "Cannot find the table or query '%1'. Make sure it exists and that its name is spelled "
+                "correctly.")
+                .arg(QString::fromLatin1(kRecordsTable));
+    return false;
+  }
+  for (int f = 0; f < kRecordFieldCount; ++f) {
+    if (fields.indexOf(QString::fromLatin1(RecordFieldName(f))) != f) {
+      error = QStringLiteral("Item not found in this collection: %1").arg(QString::fromLatin1(RecordFieldName(f)));
+      return false;
+    }
+  }
   model_->setSort(kFieldSerialNumber, Qt::AscendingOrder);
   if (!model_->select()) {
     error = shell::Describe(model_->lastError());

@@ -485,13 +485,16 @@ void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env) {
         outcome = DecompressWave(ev, st, in, ctx);
       }
       if (st.TextBuffer == "F") {
+        // A file that cannot be read is logged only when the run logs its
+        // errors; under "Display Error, Wait for User" its row stays empty.
+        const bool logged = ws.ErrorMode != 0;
         if (outcome == WaveOutcome::NoWaveData) {
           // Keep the samples consistent with the bound that views use for an
           // event without wave data.
           ev.SampleBound = 158;
           ev.EventData.Reset(5, ev.SampleBound);
-          WriteLog(ws, env, kTextNoWaveFormData, true);
-        } else {
+          if (logged) WriteLog(ws, env, kTextNoWaveFormData, true);
+        } else if (logged) {
           WriteLog(ws, env, kTextErrorDecompressing, true);
         }
         return;
@@ -516,7 +519,7 @@ void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env) {
   } catch (const RuntimeError& e) {
     st.LoadError = e.Number();
     st.TextBuffer = "F";
-    if (autoRead && InBatchLog(ws)) {
+    if (autoRead && ws.ErrorMode != 0 && InBatchLog(ws)) {
       try {
         WriteLog(ws, env, kTextCouldNotBeAnalyzed, false);
       } catch (const RuntimeError&) {

@@ -112,8 +112,11 @@ void ReadEvent2(EventWorkspace& ws, const ReaderEnvironment& env) {
         Show(env, Txt(env, noData ? kTextNoWaveFormAvailable : kTextWaveDecompressionFailed));
         ev.CurrentFileName.clear();
       }
-      const BatchLogColumns cols = ColumnsOf(second);
-      WriteBatchLog(ws, env, noData ? kTextNoWaveFormData : kTextErrorDecompressing, &cols);
+      // Logged only when the caller logs its errors rather than showing them.
+      if (ws.ErrorMode != 0) {
+        const BatchLogColumns cols = ColumnsOf(second);
+        WriteBatchLog(ws, env, noData ? kTextNoWaveFormData : kTextErrorDecompressing, &cols);
+      }
       if (noData) {
         second.SampleBound2 = 158;
         second.EventData2.Reset(5, second.SampleBound2);

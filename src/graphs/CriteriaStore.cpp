@@ -13,10 +13,13 @@ namespace quorvane::graphs {
 
 namespace {
 
+// Grave accents, never double quotes: the engine reads a double-quoted name
+// that matches no column as a text value, so a misnamed field would give
+// amplitudes of 0 or frequencies that are no numbers instead of failing.
 QString Quoted(const QString& identifier) {
   QString q = identifier;
-  q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return QLatin1Char('"') + q + QLatin1Char('"');
+  q.replace(QLatin1Char('`'), QStringLiteral("``"));
+  return QLatin1Char('`') + q + QLatin1Char('`');
 }
 
 [[noreturn]] void Fail(int number, const QString& what) { throw RuntimeError(number, what.toStdString()); }

@@ -145,9 +145,12 @@ DatabaseResult CreateDatabaseFile(const QString& path, const DatabaseBuilder& bu
 // Statements
 
 QString Quoted(const QString& identifier) {
+  // Grave accents, not double quotes: the engine takes a double-quoted name
+  // that matches no column for a text value, and a misnamed field would then
+  // be read as text instead of failing.
   QString text = identifier;
-  text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return QLatin1Char('"') + text + QLatin1Char('"');
+  text.replace(QLatin1Char('`'), QStringLiteral("``"));
+  return QLatin1Char('`') + text + QLatin1Char('`');
 }
 
 QString ColumnDefinition(const Column& column) {

@@ -33,7 +33,8 @@ DatabaseResult CreateDatabaseFile(const QString& path, const DatabaseBuilder& bu
 // The failure's description, never empty.
 QString Describe(const QSqlError& error);
 
-// "Name" with inner quotes doubled.
+// `Name` with inner grave accents doubled: an identifier the engine never
+// reads as a value, so a table or field that is missing fails the statement.
 QString Quoted(const QString& identifier);
 
 // A column of a new table. Texts are stored as UTF-8 and checked on their

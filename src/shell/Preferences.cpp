@@ -619,7 +619,7 @@ void Preferences::LoadCriteria() {
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (db.open()) {
       QSqlQuery query(db);
-      if (query.exec(QStringLiteral("SELECT \"Index\", \"Criteria\" FROM \"Titles\" ORDER BY rowid"))) {
+      if (query.exec(QStringLiteral("SELECT `Index`, `Criteria` FROM `Titles` ORDER BY rowid"))) {
         criteriaLoaded_ = true;
         const auto& vf = ws_.settings.Startup.VFIndex;
         while (query.next()) {

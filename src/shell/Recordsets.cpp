@@ -26,7 +26,21 @@ namespace {
 
 [[noreturn]] void Fail(int number) { throw RuntimeError(number); }
 
-[[noreturn]] void EngineFailure(const QSqlError& error) { Fail(kErrDatabaseEngine, Describe(error)); }
+// A statement that names a table or field the file lacks fails as a
+// missing table (3078) or a missing field (3265); anything else is the
+// engine's own failure.
+[[noreturn]] void EngineFailure(const QSqlError& error) {
+  static const QRegularExpression missing(QStringLiteral("^no such (table|column): (.+)$"));
+  if (const auto m = missing.match(error.databaseText().trimmed()); m.hasMatch()) {
+    if (m.captured(1) == QLatin1String("table"))
+      Fail(kErrTableNotFound,
+           QStringLiteral("Cannot find the table or query '%1'. Make sure it exists and that its name is spelled "
+                          "correctly.")
+               .arg(m.captured(2)));
+    Fail(kErrItemNotFound, QStringLiteral("Item not found in this collection: %1").arg(m.captured(2)));
+  }
+  Fail(kErrDatabaseEngine, Describe(error));
+}
 
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -93,12 +107,13 @@ void Describe(FieldInfo& f, const QString& declared, const QString& definition) 
 
 // The name a column definition starts with.
 QString DefinedName(const QString& definition) {
-  if (definition.startsWith(QLatin1Char('"'))) {
+  if (definition.startsWith(QLatin1Char('"')) || definition.startsWith(QLatin1Char('`'))) {
+    const QChar quote = definition[0];
     QString name;
     for (qsizetype i = 1; i < definition.size(); ++i) {
-      if (definition[i] == QLatin1Char('"')) {
-        if (i + 1 < definition.size() && definition[i + 1] == QLatin1Char('"')) {
-          name += QLatin1Char('"');
+      if (definition[i] == quote) {
+        if (i + 1 < definition.size() && definition[i + 1] == quote) {
+          name += quote;
           ++i;
           continue;
         }

@@ -165,7 +165,7 @@ struct Workspace {
   // The headings picker: the word of the window that opened it, and the
   // heading lists of the windows whose reports carry headings.
   QString HeadingsCaller;
-  int16_t HeadingsExclusive = 1;  // 1: use headings exclusively; 0: only for records without headings
+  int16_t HeadingsExclusive = 0;  // 1: use headings exclusively; 0: only for records without headings
   std::array<std::string, 6> BatchHeadings, SummaryHeadings, BarHeadings, TranscriptionHeadings, TransferHeadings;
 
   // The transfer function: its two chosen files, the response copy, both

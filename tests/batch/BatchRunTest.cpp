@@ -5,21 +5,25 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QTimer>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 
 #include "BatchWindowTestSupport.h"
 #include "analysis/AnalysisResult.h"
 #include "batch/BatchOutputs.h"
 #include "batch/BatchRun.h"
-#include "printing/GeneralPreview.h"
 #include "platform/widgets/PictureBox.h"
+#include "printing/GeneralPreview.h"
 #include "printing/StubReports.h"
+#include "reports/EventPages.h"
+#include "shell/Databases.h"
+#include "shell/HeadingsDatabase.h"
 #include "support/SampleEvents.h"
 
 namespace quorvane::batch {
@@ -34,10 +38,10 @@ TEST(BatchScalingRule, SeismicFullScaleFromThePeakOrTheMinimum) {
     float expected;
   };
   const Case cases[] = {
-      {150, 1, 20, 2, 300},  // 3.00 in/s
-      {15, 1, 20, 2, 40},    // twice the minimum
-      {20, 1, 20, 3, 60},    // exactly the minimum is not below it
-      {0, 1, 20, 1, 20},     // no channel chosen
+      {150, 1, 20, 2, 300},   // 3.00 in/s
+      {15, 1, 20, 2, 40},     // twice the minimum
+      {20, 1, 20, 3, 60},     // exactly the minimum is not below it
+      {0, 1, 20, 1, 20},      // no channel chosen
       {30, 0.5f, 20, 1, 20},  // 15 below the minimum
       {60, 0.5f, 20, 2, 60},
   };
@@ -130,7 +134,8 @@ TEST(BatchChecks, BandBoxesTakeTheirSpinOrTheNearerBound) {
     int expected;
   };
   const Case cases[] = {{"12", 12}, {"", 7}, {"abc", 7}, {"0", 1}, {"400", 20}, {"2.5", 2}, {"3.5", 4}};
-  for (const Case& c : cases) EXPECT_EQ(BandValue(BandBox{QString::fromLatin1(c.text), 7, 1, 20}), c.expected) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(BandValue(BandBox{QString::fromLatin1(c.text), 7, 1, 20}), c.expected) << c.text;
 }
 
 TEST(BatchChecks, EventTimeWindow) {
@@ -141,8 +146,8 @@ TEST(BatchChecks, EventTimeWindow) {
   };
   // 1024 samples a second, SampleBound 3000: the last window sample is 2950.
   const Case cases[] = {
-      {"", "", 0, 2950},    {"0", "0", 0, 2950},   {"1", "2", 1024, 2048}, {"5", "", 0, 2950},
-      {"", "10", 0, 2950},  {"0.5", "", 512, 2950}, {"2.5", "2.0", 2560, 2048},
+      {"", "", 0, 2950},   {"0", "0", 0, 2950},    {"1", "2", 1024, 2048},     {"5", "", 0, 2950},
+      {"", "10", 0, 2950}, {"0.5", "", 512, 2950}, {"2.5", "2.0", 2560, 2048},
   };
   for (const Case& c : cases) {
     eventfile::CurrentEvent e;
@@ -319,7 +324,8 @@ TEST_F(BatchRunTest, TheLogGrowsToTheSelection) {
   w.Command_Begin_Click();
   ASSERT_EQ(ws.events.BatchLog.size(), 346u);
   EXPECT_EQ(w.FilesReached(), 345);
-  for (size_t k : {1u, 341u, 342u, 345u}) EXPECT_EQ(ws.events.BatchLog[k].BatchLogComment.substr(0, 16), "Processing okay.") << k;
+  for (size_t k : {1u, 341u, 342u, 345u})
+    EXPECT_EQ(ws.events.BatchLog[k].BatchLogComment.substr(0, 16), "Processing okay.") << k;
   EXPECT_EQ(ws.events.BatchLog[342].BatchLogFile, ws.events.BatchLog[2].BatchLogFile);
   EXPECT_EQ(ws.events.FileIndex, 345);
   // The information lines count down to the last file.
@@ -402,6 +408,93 @@ TEST_F(BatchRunTest, WordListPagesStartAtOneFiftyOneAndHundredOne) {
   ws.events.Bar.BarCount = 0;
   PrintAutoList(c);
   EXPECT_EQ(ws.printing.PendingWordPages.size(), 1u);
+}
+
+// An event's own heading lines stay on its pages unless the user accepted
+// the batch's lines with "Use headings exclusively"; an event without lines
+// of its own takes the batch's. A session in which the picker was never
+// accepted keeps each event's own lines. The same holds on the printed
+// pages and on the pages the batch page list draws.
+TEST_F(BatchRunTest, EventsKeepTheirOwnHeadingsUnlessTheBatchsAreExclusive) {
+  ASSERT_TRUE(shell::Create_Headings(dir.filePath("Headings.mdb")).ok);
+  reports::RegisterEventPages(ws.printing.Catalog, std::make_shared<reports::EventPages>(ws));
+  const QString batchLine = "Batch site, east wall";
+  const QString ownLine = "South pit, bench 7";  // EV014's first line; EV010 has none
+  struct Case {
+    const char* accepted;  // "" never accepted, else the option chosen
+    bool ownKept;          // EV014 keeps its own lines
+  };
+  const Case cases[] = {{"", true}, {"Option3d1", false}, {"Option3d2", true}};
+  // The batch's lines, typed into the window or accepted in the picker.
+  auto setLines = [&](AutomaticProcessing& w, const Case& c) {
+    if (!*c.accepted) {
+      w.TextHeading[0]->setText(batchLine);
+      return;
+    }
+    QTimer::singleShot(0, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<shell::HeadingsDatabase*>(top); d && d->isVisible()) {
+          d->findChild<QLineEdit*>("Text1_0")->setText(batchLine);
+          d->findChild<QRadioButton*>(c.accepted)->setChecked(true);
+          d->Command_Accept_Click();
+        }
+    });
+    w.Command_Headings_Click();
+    EXPECT_EQ(w.TextHeading[0]->text(), batchLine) << c.accepted;
+  };
+  auto firstHeading = [&](const QStringList& texts) {
+    for (const QString& t : {batchLine, ownLine})
+      if (texts.contains(t)) return t;
+    return QString("<none>");
+  };
+  for (const Case& c : cases) {
+    const std::string what = *c.accepted ? c.accepted : "never accepted";
+    const QString expected14 = c.ownKept ? ownLine : batchLine;
+    // Printed pages: one job a page.
+    {
+      AutomaticProcessing& w = OpenWith({F("EV010"), F("EV014")}, 0x01);
+      setLines(w, c);
+      EXPECT_EQ(ws.HeadingsExclusive, std::string(c.accepted) == "Option3d1" ? 1 : 0) << what;
+      std::vector<QStringList> jobs;
+      printers->onJob = [&](const platform::PrintJob& job) {
+        QStringList texts;
+        for (const auto& page : job.pages)
+          for (const platform::DrawOp& op : page)
+            if (const auto* t = std::get_if<platform::TextOp>(&op.body)) texts << t->text;
+        jobs.push_back(texts);
+      };
+      w.Command_Begin_Click();
+      EXPECT_EQ(w.Outcome, AutomaticProcessing::RunOutcome::Ended) << what << Said();
+      ASSERT_EQ(jobs.size(), 2u) << what;
+      EXPECT_EQ(firstHeading(jobs[0]).toStdString(), batchLine.toStdString()) << what;
+      EXPECT_EQ(firstHeading(jobs[1]).toStdString(), expected14.toStdString()) << what;
+      printers->onJob = nullptr;
+    }
+    // The batch page list: each row's page as the preview draws it.
+    {
+      AutomaticProcessing& w = OpenWith({F("EV010"), F("EV014")}, 0x01, "Screen");
+      setLines(w, c);
+      ws.printing.ReportName = "AutoProcess";
+      QStringList drawn;
+      QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+          if (auto* p = qobject_cast<printing::General_Preview*>(top); p && p->isVisible()) {
+            auto* model = qobject_cast<QStandardItemModel*>(p->MSFlexGrid1->model());
+            ASSERT_NE(model, nullptr);
+            ASSERT_EQ(model->rowCount(), 3);
+            for (int row : {1, 2}) {
+              emit p->MSFlexGrid1->doubleClicked(model->index(row, 1));
+              QString ops;
+              for (const std::string& op : p->Picture2->Recording()) ops += QString::fromStdString(op);
+              drawn << (ops.contains(ownLine) ? ownLine : ops.contains(batchLine) ? batchLine : QString("<none>"));
+            }
+            p->reject();
+          }
+      });
+      w.Command_Begin_Click();
+      EXPECT_EQ(drawn.join(" | ").toStdString(), (batchLine + " | " + expected14).toStdString()) << what;
+    }
+  }
 }
 
 TEST_F(BatchRunTest, PageListHasARowPerFileAndAnalysis) {

@@ -10,7 +10,9 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include "companion/CompanionText.h"
 #include "companion/SetupDatabase.h"
+#include "companion/SetupRecords.h"
 
 namespace quorvane::companion {
 namespace {
@@ -123,6 +125,42 @@ TEST(SetupDatabase, CreationNeverReplacesAndLeavesNothingBehindOnFailure) {
   SetupDatabase none(f.dir.path() + "/other.mdb");
   EXPECT_FALSE(none.IsOpen());
   EXPECT_FALSE(QFile::exists(f.dir.path() + "/other.mdb"));
+}
+
+// Each field of "Records" renamed in turn, and the table itself: the
+// calling unit's lookup and the listing fail with the missing name, never
+// take another record or a field's name for its value, and the Setup page
+// refuses to bind.
+TEST(SetupDatabase, AMisnamedFieldOrTableIsRefusedNeverReadAsText) {
+  StringTable strings = CompanionStrings();
+  std::vector<QString> names;
+  for (int f = 0; f < kRecordFieldCount; ++f) names.push_back(QString::fromLatin1(RecordFieldName(f)));
+  names.push_back(QString());  // the table
+  for (const QString& field : names) {
+    const std::string what = field.isEmpty() ? "the table" : field.toStdString();
+    Fixture f;
+    {
+      SetupDatabase db(f.path);
+      ASSERT_TRUE(Exec(db, "INSERT INTO Records (`Serial Number`, `Data Folder`, `Binary`) VALUES (4321, '/unit', 1)"));
+      ASSERT_TRUE(Exec(db, field.isEmpty()
+                               ? QStringLiteral("ALTER TABLE `Records` RENAME TO `Units`")
+                               : QStringLiteral("ALTER TABLE `Records` RENAME COLUMN `%1` TO `Misnamed`").arg(field)))
+          << what;
+    }
+    SetupDatabase db(f.path);
+    QString error;
+    EXPECT_FALSE(db.RecordFor(4321, error).has_value()) << what;
+    EXPECT_TRUE(error.contains(field.isEmpty() ? QStringLiteral("Records") : field))
+        << what << ": " << error.toStdString();
+    error.clear();
+    EXPECT_TRUE(db.AllRecords(error).empty()) << what;
+    EXPECT_FALSE(error.isEmpty()) << what;
+    SetupRecords page(db.Database(), strings);
+    error.clear();
+    EXPECT_FALSE(page.Bind(error)) << what;
+    EXPECT_TRUE(error.contains(field.isEmpty() ? QStringLiteral("Records") : field))
+        << what << ": " << error.toStdString();
+  }
 }
 
 }  // namespace

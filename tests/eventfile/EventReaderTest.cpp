@@ -105,6 +105,7 @@ TEST_F(BinaryReader, SampleRateZeroFailsTheLastInformationLine) {
   std::string noDoubling = hex;
   noDoubling.replace(84, 4, "0000");
   ws.FileIndex = 1;
+  ws.ErrorMode = 1;  // logged
   Read(Write("Z.DTB", Binary(noDoubling, ZeroWaveBytes(1586) + Trailers())), kModeAuto);
   EXPECT_EQ(sink.lines.size(), 14u);
   EXPECT_EQ(sink.lines[12], "Sample Rate: ");
@@ -204,6 +205,7 @@ TEST_F(BinaryReader, CalibrationLengthsAndTheirJudgement) {
 }
 
 TEST_F(BinaryReader, DamagedFilesFailCleanly) {
+  ws.ErrorMode = 1;  // the failures are logged
   const std::string good = Binary(kExampleHex, ZeroWaveBytes(1586) + Trailers());
   struct Case {
     std::string name;
@@ -242,6 +244,46 @@ TEST_F(BinaryReader, DamagedFilesFailCleanly) {
   ws.Status.LoadError = 0;
   Read("HDR.DTB", kModeInformation);
   EXPECT_EQ(ws.Status.LoadError, 62);
+}
+
+// A file that cannot be read reaches the batch log only when the run logs
+// its errors ("Log Error and Continue"); under "Display Error, Wait for User"
+// its entry stays empty. A good read is logged in both modes.
+TEST_F(BinaryReader, UnreadableFilesAreLoggedOnlyWhenErrorsAreLogged) {
+  const std::string good = Binary(kExampleHex, ZeroWaveBytes(1586) + Trailers());
+  std::string noRate = HeaderWithLength(1024);
+  noRate.replace(12, 2, "00");
+  noRate.replace(84, 4, "0000");
+  struct Case {
+    const char* kind;
+    std::string name, bytes;
+    const char* logged;  // the comment under ErrorMode 1
+  };
+  const Case cases[] = {
+      {"good", "OK.DTB", good, "Processing okay."},
+      {"damaged wave", "WAVE.DTB", Binary(kExampleHex, ZeroWaveBytes(1586).substr(0, 500)),
+       "Error decompressing data."},
+      {"no wave data", "NONE.DTB", Binary(kExampleHex, ""), "No wave form data."},
+      {"trapped failure", "Z.DTB", Binary(noRate, ZeroWaveBytes(1586) + Trailers()), "File could not be analyzed."},
+      {"missing file", "GONE.DTB", "", "File could not be analyzed."},
+      {"calibration", "CAL.DTB", Binary(HeaderWithLength(69), ZeroWaveBytes(631) + Trailers()), "Calibration event."},
+  };
+  for (int16_t mode : {0, 1}) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.kind) + " under ErrorMode " + std::to_string(mode);
+      ClearBatchLog(ws.BatchLog);
+      ws.ErrorMode = mode;
+      ws.FileIndex = 2;
+      ws.Current.SampleRate = 0;
+      if (c.name != "GONE.DTB") Write(c.name, c.bytes);
+      Read(c.name, kModeAuto);
+      const bool failed = std::string(c.logged) != "Processing okay.";
+      const std::string expected = failed && mode == 0 ? "" : c.logged;
+      EXPECT_EQ(TrimRight(ws.BatchLog[2].BatchLogComment), expected) << what;
+      if (expected.empty()) EXPECT_EQ(ws.BatchLog[2].BatchLogFile, "") << what;
+      for (size_t k : {0u, 1u, 3u}) EXPECT_EQ(ws.BatchLog[k].BatchLogComment, "") << what;
+    }
+  }
 }
 
 TEST_F(BinaryReader, BatchIndexOutsideTheLogIsRefused) {
@@ -301,8 +343,8 @@ TEST_F(HexReader, ALayoutWithHeadingFieldsAndCommentBlock) {
 
   // An empty first field keeps the previous line when no block follows.
   ws.Current.EventComments[0] = "previous first";
-  std::string noBlock = "\"a\",\"b\",\"\",\"Second\",\"Third\"\r\n#12\r\n" + HeaderWithLength(1024, false) + "\r\n" +
-                        ZeroWaveHex(1586);
+  std::string noBlock =
+      "\"a\",\"b\",\"\",\"Second\",\"Third\"\r\n#12\r\n" + HeaderWithLength(1024, false) + "\r\n" + ZeroWaveHex(1586);
   Read(Write("EV012.DTA", noBlock));
   EXPECT_EQ(ws.Status.TextBuffer, "");
   EXPECT_EQ(e.EventComments[0], "previous first");
@@ -331,9 +373,11 @@ TEST_F(HexReader, ELayoutNumbersAndFailures) {
   EXPECT_EQ(ws.Status.TextBuffer, "F");
   EXPECT_EQ(ws.Status.LoadError, 6);
   // The comment block is missing.
+  ws.ErrorMode = 1;
   Read(Write("X.DTE", "#12\r\n" + std::string(kExampleHex) + "\r\n" + ZeroWaveHex(1586)));
   EXPECT_EQ(ws.Status.TextBuffer, "F");
   EXPECT_EQ(TrimRight(ws.BatchLog[0].BatchLogComment), "Error decompressing data.");
+  ws.ErrorMode = 0;
   // Truncated at any point: "F", never a crash.
   std::string whole = "#12\r\n" + body;
   for (size_t cut = 0; cut < whole.size(); cut += 997) {

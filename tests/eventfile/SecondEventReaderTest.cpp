@@ -164,8 +164,40 @@ TEST_F(SecondEvent, CalibrationLengthInBatchUseFails) {
   EXPECT_EQ(ws.Status.TextBuffer, "");
 }
 
+// A second event that cannot be decoded is shown under ErrorMode 0 and
+// logged under ErrorMode 1, never both.
+TEST_F(SecondEvent, UndecodableWavesAreShownOrLoggedByErrorMode) {
+  struct Case {
+    const char* kind;
+    std::string name, bytes;
+    const char* shown;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"no wave data", "NONE.DTB", Binary(kExampleHex, ""),
+       "This is an event for which no wave form data is available.  It cannot be analyzed.", "No wave form data."},
+      {"damaged wave", "WAVE.DTB", Binary(kExampleHex, ZeroWave(1586).substr(0, 500)),
+       "Wave form decompression failed.  This wave form file cannot be analyzed.", "Error decompressing data."},
+  };
+  for (int16_t mode : {0, 1}) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.kind) + " under ErrorMode " + std::to_string(mode);
+      ClearBatchLog(ws.BatchLog);
+      messages.clear();
+      ws.ErrorMode = mode;
+      ws.FileIndex = 3;
+      Read2(Write(c.name, c.bytes));
+      EXPECT_EQ(ws.Status.TextBuffer, "F") << what;
+      EXPECT_EQ(messages, mode == 0 ? std::vector<std::string>{c.shown} : std::vector<std::string>{}) << what;
+      EXPECT_EQ(TrimRight(ws.BatchLog[3].BatchLogComment), mode == 0 ? "" : c.logged) << what;
+      EXPECT_EQ(ws.BatchLog[0].BatchLogComment, "") << what;
+    }
+  }
+}
+
 TEST_F(SecondEvent, HexadecimalHeaderDifferences) {
-  Read2(Write("H.DTE", "#5\r\n" + std::string(kExampleHex) + "\r\n" + std::string(15851, '0') + Block("E")), kModeInformation);
+  Read2(Write("H.DTE", "#5\r\n" + std::string(kExampleHex) + "\r\n" + std::string(15851, '0') + Block("E")),
+        kModeInformation);
   EXPECT_EQ(ws.Compare.EventNumber2, "005");
   EXPECT_EQ(ws.Compare.EventYear2, "3");
   EXPECT_EQ(ws.Compare.EventHour2, "9");
@@ -199,11 +231,12 @@ TEST_F(SecondEvent, OverflowsFail) {
   // Samples whose scaled value leaves 16 bits: every first sample 127, then
   // deltas of +127 on the acoustic channel, scaled by 2 x range 2.
   std::string stream;
-  stream += "FF";  // acoustic first sample 127
+  stream += "FF";        // acoustic first sample 127
   stream += "00000000";  // the other channels 0
   for (int i = 2; i < 1586; ++i) stream += "7F00000000";
   stream += "0";
   ws.Status.LoadError = 0;
+  ws.ErrorMode = 1;
   Read2(Write("SUM.DTE", "#5\r\n" + std::string(kExampleHex) + "\r\n" + stream + Block("E")));
   EXPECT_EQ(ws.Status.TextBuffer, "F");
   EXPECT_EQ(TrimRight(ws.BatchLog[0].BatchLogComment), "Error decompressing data.");
@@ -230,7 +263,7 @@ TEST_F(SecondEvent, FailuresAndOtherLayouts) {
   EXPECT_EQ(messages.back(), "This is an event for which no wave form data is available.  It cannot be analyzed.");
   EXPECT_EQ(ws.Compare.SampleBound2, 158);
   EXPECT_EQ(ws.Compare.EventData2.Bound(), 158);
-  EXPECT_EQ(TrimRight(ws.BatchLog[0].BatchLogComment), "No wave form data.");
+  EXPECT_EQ(ws.BatchLog[0].BatchLogComment, "") << "shown, not logged";
 }
 
 }  // namespace

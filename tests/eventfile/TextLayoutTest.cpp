@@ -46,6 +46,7 @@ TEST_F(TextLayout, UnknownMarkerIsRefused) {
   std::string upper = kUcFile;
   upper.replace(upper.find("\"uc\""), 4, "\"UC\"");
   ws.Current.SampleBound = 1586;
+  ws.ErrorMode = 1;  // logged
   Read(Write("OLD.C", upper), kModeAuto);
   EXPECT_EQ(ws.Status.TextBuffer, "F");
   EXPECT_EQ(ws.Status.LoadError, 321);

@@ -1,13 +1,14 @@
-#include "graphs/CriteriaStore.h"
-
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
 
 #include "common/RuntimeError.h"
 #include "graphs/CriteriaFixture.h"
+#include "graphs/CriteriaStore.h"
 
 namespace quorvane::graphs {
 namespace {
@@ -65,6 +66,79 @@ TEST_F(CriteriaStoreTest, FailuresCarryTheEngineNumbers) {
   EXPECT_EQ(ErrorOf([&] { store.CurveSet(2, 1); }), kErrTableNotFound);
   EXPECT_EQ(ErrorOf([&] { store.CurveSet(1, 1); }), kErrNullValue);
   EXPECT_EQ(ErrorOf([&] { store.CurveSet(3, 1); }), 0);
+}
+
+// Each table and field the pages read, renamed in turn (the amplitude field
+// as "Amplitude", the misnaming a hand-edited file shows): every read that
+// needs it fails as a missing table or field, and no read returns values
+// taken from a misnamed field. Reads that need other names go on working.
+TEST_F(CriteriaStoreTest, AMisnamedTableOrFieldIsMissingNeverReadAsAValue) {
+  using testing::RunCriteriaSql;
+  struct Read {
+    const char* name;
+    QString table;
+    QStringList fields;
+    std::function<void(const CriteriaStore&)> call;
+  };
+  const std::vector<Read> reads = {
+      {"Title", "Titles", {"Index", "Title"}, [](const CriteriaStore& s) { EXPECT_EQ(s.Title(3), "Three"); }},
+      {"Row",
+       "Titles",
+       {"Index", "Criteria", "Title", "Start Frequency (Hz)", "End Frequency (Hz)"},
+       [](const CriteriaStore& s) {
+         const CriterionRow r = s.Row(3);
+         EXPECT_EQ(r.Criteria, "C3");
+         EXPECT_EQ(r.StartFrequency, 2);
+         EXPECT_EQ(r.EndFrequency, 90);
+       }},
+  };
+  std::vector<Read> all = reads;
+  for (int set = 1; set <= 3; ++set)
+    all.push_back(
+        {"CurveSet",
+         QStringLiteral("Set %1 Curves").arg(set),
+         {"Index", QStringLiteral("Set %1 Frequency").arg(set), QStringLiteral("Set %1 (Amplitude)").arg(set)},
+         [set](const CriteriaStore& s) {
+           const auto points = s.CurveSet(set, 3);
+           ASSERT_EQ(points.size(), 2u);
+           EXPECT_EQ(points[0].Frequency, 5.0f * set);
+           EXPECT_EQ(points[0].Amplitude, 0.5f);
+           EXPECT_EQ(points[1].Amplitude, 0.75f);
+         }});
+  // Each renaming: a table, or one field of a table (field empty: the table).
+  std::vector<std::pair<QString, QString>> renamings;
+  for (const QString& table : {QStringLiteral("Titles"), QStringLiteral("Set 1 Curves"), QStringLiteral("Set 2 Curves"),
+                               QStringLiteral("Set 3 Curves")}) {
+    renamings.push_back({table, QString()});
+    for (const Read& r : all)
+      if (r.table == table)
+        for (const QString& f : r.fields)
+          if (std::find(renamings.begin(), renamings.end(), std::make_pair(table, f)) == renamings.end())
+            renamings.push_back({table, f});
+  }
+  ASSERT_EQ(renamings.size(), 4u + 5u + 3u * 3u);
+  for (const auto& [table, field] : renamings) {
+    const std::string what = (table + (field.isEmpty() ? QString() : " / " + field)).toStdString();
+    QFile::remove(path);
+    WriteCriteria(
+        path, {{3, QStringLiteral("Three")}},
+        {{1, 3, 5, 0.5}, {1, 3, 15, 0.75}, {2, 3, 10, 0.5}, {2, 3, 30, 0.75}, {3, 3, 15, 0.5}, {3, 3, 45, 0.75}});
+    ASSERT_TRUE(RunCriteriaSql(path, "ALTER TABLE Titles ADD COLUMN `Start Frequency (Hz)` INTEGER"));
+    ASSERT_TRUE(RunCriteriaSql(path, "ALTER TABLE Titles ADD COLUMN `End Frequency (Hz)` INTEGER"));
+    ASSERT_TRUE(RunCriteriaSql(path,
+                               "UPDATE Titles SET Criteria = 'C3', `Start Frequency (Hz)` = 2, "
+                               "`End Frequency (Hz)` = 90"));
+    const QString rename = field.isEmpty()
+                               ? QStringLiteral("ALTER TABLE `%1` RENAME TO `%1 old`").arg(table)
+                               : QStringLiteral("ALTER TABLE `%1` RENAME COLUMN `%2` TO `Amplitude`").arg(table, field);
+    ASSERT_TRUE(RunCriteriaSql(path, rename)) << what;
+    const CriteriaStore store(path);
+    for (const Read& r : all) {
+      const bool needs = r.table == table && (field.isEmpty() || r.fields.contains(field));
+      const int error = ErrorOf([&] { r.call(store); });
+      EXPECT_EQ(error, needs ? kErrTableNotFound : 0) << what << ": " << r.name << " " << r.table.toStdString();
+    }
+  }
 }
 
 TEST_F(CriteriaStoreTest, ReadsOnlyAndClosesItsConnection) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "common/RuntimeError.h"
@@ -81,11 +83,11 @@ TEST_F(SelectionFixture, WorkedExamplesBuildBoundClauses) {
   c.Rows[3] = {true, 0, QStringLiteral("North Pit")};
   c.JoinAnd = false;
   Clauses out = BuildClauses(c, captions);
-  EXPECT_EQ(out.SortClause, QStringLiteral(" ORDER BY \"Shot Date\" DESC, \"Distance\" DESC"));
-  EXPECT_EQ(out.FilterClause.text, QStringLiteral(" WHERE \"Shot Date\" >= ? OR \"Station\" = ?"));
+  EXPECT_EQ(out.SortClause, QStringLiteral(" ORDER BY `Shot Date` DESC, `Distance` DESC"));
+  EXPECT_EQ(out.FilterClause.text, QStringLiteral(" WHERE `Shot Date` >= ? OR `Station` = ?"));
   EXPECT_EQ(out.FilterClause.values, (QVariantList{QStringLiteral("2003-01-15 00:00:00"), QStringLiteral("North Pit")}));
   c.JoinAnd = true;
-  EXPECT_EQ(BuildClauses(c, captions).FilterClause.text, QStringLiteral(" WHERE \"Shot Date\" >= ? AND \"Station\" = ?"));
+  EXPECT_EQ(BuildClauses(c, captions).FilterClause.text, QStringLiteral(" WHERE `Shot Date` >= ? AND `Station` = ?"));
 
   // A checked row with an empty value adds nothing; an entry of another
   // language adds no term.
@@ -155,6 +157,62 @@ TEST_F(SelectionFixture, AValueThatDoesNotReadRefusesWithItsRowsMessage) {
     EXPECT_EQ(ws.regression.FilterClause.text, before.text);
     EXPECT_EQ(ws.SharedRecordset, selection);
   }
+}
+
+// A database whose field of a filter or sort row is misnamed: the selection
+// fails as a missing field (never compares or sorts the field's name as a
+// text); the same database with the name restored selects again.
+TEST_F(SelectionFixture, AMisnamedFieldOfARowIsMissingNeverAText) {
+  const char* values[kFilterRows] = {"3", "1/15/2003", "9:05", "north pit", "300", "20", "300", "0.35", "2.25"};
+  const QStringList captions = FieldCaptions(ws);
+  auto rename = [&](const QString& from, const QString& to) {
+    ws.SharedRecordset.reset();
+    ws.SharedDatabase.reset();
+    const QString name = QStringLiteral("rename");
+    bool ok = false;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+      db.setDatabaseName(ws.regression.RegressionDatabasePath);
+      QSqlQuery q(db);
+      ok = db.open() && q.exec(QStringLiteral("ALTER TABLE `Data` RENAME COLUMN `%1` TO `%2`").arg(from, to));
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+  };
+  auto errorOf = [&] {
+    try {
+      AcceptSelection(ws);
+    } catch (const RuntimeError& e) {
+      return e.Number();
+    }
+    return 0;
+  };
+  for (int row = 0; row < kFilterRows; ++row) {
+    const QString field = RowField(row);
+    ASSERT_TRUE(rename(field, QStringLiteral("Misnamed"))) << row;
+    ws.regression.Filtersort = {};
+    Filter(row, 0, QString::fromLatin1(values[row]));
+    EXPECT_EQ(errorOf(), kErrItemNotFound) << "filter on " << field.toStdString();
+    ws.regression.Filtersort = {};
+    ws.regression.Filtersort.SortFields = {captions[row]};
+    EXPECT_EQ(errorOf(), kErrItemNotFound) << "sort on " << field.toStdString();
+    ASSERT_TRUE(rename(QStringLiteral("Misnamed"), field)) << row;
+    EXPECT_EQ(errorOf(), 0) << field.toStdString();
+    EXPECT_EQ(Shots().size(), 5u) << field.toStdString();
+  }
+  // The table itself.
+  ws.SharedRecordset.reset();
+  ws.SharedDatabase.reset();
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rename"));
+    db.setDatabaseName(ws.regression.RegressionDatabasePath);
+    QSqlQuery q(db);
+    ASSERT_TRUE(db.open() && q.exec(QStringLiteral("ALTER TABLE `Data` RENAME TO `Blasts`")));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("rename"));
+  EXPECT_EQ(errorOf(), kErrTableNotFound);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ std::string RowsJson(const QString& databasePath) {
   std::string out = "[";
   if (!db.IsOpen()) return out + "]";
   QSqlQuery q(db.Database());
-  q.exec(QStringLiteral("SELECT * FROM \"Records\" ORDER BY \"Serial Number\""));
+  q.exec(QStringLiteral("SELECT * FROM `Records` ORDER BY `Serial Number`"));
   bool first = true;
   while (q.next()) {
     const QSqlRecord r = q.record();
