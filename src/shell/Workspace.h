@@ -32,8 +32,8 @@
 #include "shell/ScreenForms.h"
 #include "shell/StatusPanel.h"
 #include "shell/ToolWindows.h"
-#include "transfer/TranscriptionState.h"
-#include "transfer/TransferState.h"
+#include "shell/TranscriptionState.h"
+#include "shell/TransferState.h"
 
 namespace quorvane::shell {
 
@@ -170,9 +170,9 @@ struct Workspace {
 
   // The transfer function: its two chosen files, the response copy, both
   // spectra, the result and the limits; they outlive its windows.
-  transfer::TransferState transfer;
+  TransferState transfer;
   // The wave form transcription's cancel word and handed-over scales.
-  transfer::TranscriptionState transcription;
+  TranscriptionState transcription;
 
   // The event summary the summary windows build, load, review, print and
   // export: rows 0..N (row 0 never filled; the filled rows end before the
