@@ -19,6 +19,7 @@
 #include "analysis/AnalysisResult.h"
 #include "common/StringTable.h"
 #include "eventfile/EventRecords.h"
+#include "instrument/DeviceAccess.h"
 #include "instrument/RecordList.h"
 #include "instrument/Link.h"
 #include "platform/drawing/TextMetrics.h"
@@ -234,6 +235,9 @@ struct Workspace {
   std::shared_ptr<platform::MessageSink> messages = std::make_shared<platform::BoxMessageSink>(ProgramTitle());
   // Browser, mail, other programs and help pages.
   std::shared_ptr<platform::Desktop> desktop = std::make_shared<platform::SystemDesktop>();
+  // Why a serial device did not open (the system; tests answer in its
+  // place).
+  std::shared_ptr<const instrument::DeviceAccess> deviceAccess = std::make_shared<instrument::DeviceAccess>();
   // The main window's status bar: panel 4 and the bar's height.
   std::shared_ptr<StatusPanel> status = std::make_shared<StatusPanel>();
   // The text metrics every picture and page of the run uses.
