@@ -48,7 +48,7 @@ inline std::function<void(eventfile::EventWorkspace&, const eventfile::ReaderEnv
 
 // Analyze's sequence on the two events ("resp.dtb" and "gnd.dtb"); true
 // when the result may be shown.
-inline bool RunLongTransfer(transfer::TransferState& st, eventfile::EventWorkspace& ws,
+inline bool RunLongTransfer(shell::TransferState& st, eventfile::EventWorkspace& ws,
                             analysis::AnalysisResult& res) {
   transfer::TransferEnvironment env;
   env.readEvent = LongEventReader();

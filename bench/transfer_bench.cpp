@@ -18,7 +18,7 @@ namespace {
 void BM_TransferAnalysis16384(benchmark::State& state) {
   transfer::TransferEnvironment env;
   env.readEvent = bench::LongEventReader();
-  transfer::TransferState st;
+  shell::TransferState st;
   st.TransferFileNames = {"resp.dtb", "gnd.dtb"};
   st.TransferFolders = {"/a/", "/b/"};
   eventfile::EventWorkspace ws;

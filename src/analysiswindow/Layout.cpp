@@ -556,6 +556,9 @@ void Standardwave::RepaintAfterResize() {
       mode != ptAccelerationCurves && mode != ptCompareCurves && ws_.events.Current.SampleBound >= 49)
     Picture_Calibration_Paint();
   Picture_DataValues_Paint();
+  // The separate wave forms keep the captions their view gave them.
+  if (mode == ptCompareWaves && ws_.ProcessType == ptCompareWaves && procs_.DrawCompareCaptions)
+    procs_.DrawCompareCaptions();
 }
 
 }  // namespace quorvane::analysiswindow

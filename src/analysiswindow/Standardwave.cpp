@@ -299,9 +299,14 @@ void Standardwave::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (activated_) return;
   activated_ = true;
-  // The first showing: the pictures have their size now.
+  // The first showing: the pictures have their size now. A window opened
+  // on the spectrum or the criteria view shows the wave form until its
+  // activation has set the view up (its band boxes are empty before).
   Guard([this] {
+    const int16_t opening = ws_.ProcessType;
+    if (opening == ptFFT || opening == ptCurves) ws_.ProcessType = ptStandard;
     RepaintAfterResize();
+    if (ws_.ProcessType == ptStandard) ws_.ProcessType = opening;
     Form_Activate();
   });
 }

@@ -41,6 +41,9 @@ struct ViewProcedures {
   // Comparison views.
   Procedure Do_Waveform2, Do_Compare_Curves, DrawCompare, DrawOverlay, DrawOverlayFFT, DrawOverlayCurves,
       DrawFirstCurves, DrawSecondCurves;
+  // The captions of the separate wave forms ("Event" and each event's
+  // number over its picture), which no paint of the pictures draws.
+  Procedure DrawCompareCaptions;
   ReadoutXY ShowCompareData;
 
   // Converted-wave views.

@@ -59,6 +59,7 @@ namespace {
 
 enum WindowText : int {
   kTextCaption = 400,
+  kTextPortPermission = 4942,  // %1 the device, %2 its group
   kTextStartEndNeeded = 471,
   kTextDeactivateFirst = 621,
   kTextExitAnyway = 663,
@@ -191,6 +192,7 @@ Comm_Binary::Comm_Binary(shell::Workspace& ws, shell::SettingsStore& store, QWid
     : QDialog(parent), ws_(ws), store_(store), line_(QString()), events_(line_) {
   setObjectName(QStringLiteral("Comm_Binary"));
   setModal(true);
+  line_.SetDeviceAccess(ws_.deviceAccess);
   ui_ = std::make_unique<WindowUi>(*this);
   link_ = std::make_unique<instrument::Link>(line_, clock_, *ui_, ws_.strings, instrument::LinkSettings{});
   link_->Brand = ws_.Brand.toStdString();
@@ -502,8 +504,11 @@ void Comm_Binary::Form_Load() {
     Code->setText(shell::FromCodePage(ws_.download.FileCode));
   }
   if (!line_.IsOpen()) {
-    AppendTerminal(QStringLiteral("The port %1 cannot be opened: %2\n")
-                       .arg(PortDevice(), QString::fromStdString(line_.ErrorText())));
+    if (line_.PermissionRefused())
+      AppendTerminal(line_.OpenFailureText(ws_.Text(kTextPortPermission)) + QLatin1Char('\n'));
+    else
+      AppendTerminal(QStringLiteral("The port %1 cannot be opened: %2\n")
+                         .arg(PortDevice(), QString::fromStdString(line_.ErrorText())));
   }
   loaded_ = true;
 }

@@ -35,6 +35,7 @@ namespace quorvane::communications {
 namespace {
 
 enum SimpleText : int {
+  kTextPortPermission = 4942,  // %1 the device, %2 its group
   kTextFinderCaption = 1401,
   kTextLooking = 1412,
   kTextCaption = 1500,
@@ -87,6 +88,7 @@ Communications_Find::Communications_Find(shell::Workspace& ws, shell::SettingsSt
     : QDialog(parent), ws_(ws), store_(store), line_(QString()) {
   setObjectName(QStringLiteral("Communications_Find"));
   setModal(true);
+  line_.SetDeviceAccess(ws_.deviceAccess);
   shell::SetBrandIcon(*this, ws_.Brand);
   auto* layout = new QGridLayout(this);
   Label1 = new QLabel(this);
@@ -132,7 +134,7 @@ void Communications_Find::Find_Instrument() {
   };
   line_.SetDevice(PortDevice());
   if (!line_.Open(38400)) {
-    ws_.Messages().Inform(QString::fromStdString(line_.ErrorText()), 0, this);
+    ws_.Messages().Inform(line_.OpenFailureText(ws_.Text(kTextPortPermission)), 0, this);
     return end();
   }
   line_.SetDtr(ws_.settings.Comm.DTR != 0);

@@ -107,6 +107,7 @@ enum CompanionText : int {
   kTextSerialTaken = 191,
   kTextTooLong = 192,
   kTextSmsPhoneUnsafe = 193,
+  kTextPortPermission = 194,  // %1 the device, %2 its group
 };
 
 }  // namespace quorvane::companion

@@ -45,6 +45,7 @@ CompareViews::CompareViews(aw::Standardwave& w, aw::ViewProcedures& p) : w_(w), 
 void CompareViews::Install(const std::shared_ptr<CompareViews>& self) {
   p_.Menu_Analyses_Compare_Click = [self] { self->Menu_Analyses_Compare_Click(); };
   p_.Do_Waveform2 = [self] { self->Do_Waveform2(); };
+  p_.DrawCompareCaptions = [self] { self->DrawCaptions(); };
   p_.DrawCompare = [self] {
     // The views outlive a drawing that yields.
     const std::shared_ptr<CompareViews> keep = self;
@@ -103,6 +104,11 @@ void CompareViews::Do_Waveform2() {
   w_.Picture_DataValues->Device().Cls();
   w_.Picture_DataValues_Paint();
   w_.Picture_Headings_Paint();
+  DrawCaptions();
+}
+
+void CompareViews::DrawCaptions() {
+  const shell::Workspace& ws = w_.Ws();
   const QString event = ws.Text(kTextEvent);
   Caption(w_.Picture_WaveForm->Device(), event + QStringLiteral("  ") + QString::fromLatin1(ws.events.Current.EventNumber.c_str()));
   Caption(w_.Picture_DataValues->Device(),

@@ -30,6 +30,9 @@ class CompareViews {
   // second event was picked.
   void Menu_Analyses_Compare_Click();
   void Do_Waveform2();
+  // "Event" and the first event's number over the upper picture, the
+  // second's over the lower one.
+  void DrawCaptions();
   void DrawCompare();
   void ShowCompareData(float X, float Y);
   void DrawOverlay();

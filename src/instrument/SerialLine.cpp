@@ -35,11 +35,30 @@ void SerialLine::SetDevice(const QString& device) {
   port_.setPortName(device);
 }
 
+// The port gives a device under /dev by its name alone.
+QString SerialLine::DevicePath() const {
+  const QString name = port_.portName();
+  return name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
+}
+
+void SerialLine::SetDeviceAccess(std::shared_ptr<const DeviceAccess> access) {
+  if (access) access_ = std::move(access);
+}
+
 bool SerialLine::Open(int32_t baud) {
   if (port_.isOpen()) port_.close();
   lost_ = false;
+  permissionRefused_ = false;
+  deviceGroup_.clear();
   if (!port_.open(QIODevice::ReadWrite)) {
     error_ = port_.errorString().toStdString();
+    // The port reports a lock another program holds as a permission error
+    // too: only the device's own refusal counts as one.
+    const QString device = DevicePath();
+    if (access_->PermissionRefused(device)) {
+      permissionRefused_ = true;
+      deviceGroup_ = access_->Group(device);
+    }
     return false;
   }
   port_.setDataBits(QSerialPort::Data8);
@@ -143,6 +162,13 @@ bool SerialLine::WaitForData(int ms) {
 }
 
 std::string SerialLine::ErrorText() const { return error_; }
+
+QString SerialLine::OpenFailureText(const QString& permissionText) const {
+  if (!permissionRefused_) return QString::fromStdString(error_);
+  // A device that cannot be looked at belongs, on most systems, to the
+  // serial devices' usual group.
+  return permissionText.arg(DevicePath(), deviceGroup_.isEmpty() ? QStringLiteral("dialout") : deviceGroup_);
+}
 
 std::optional<ModemLines> SerialLine::ModemStatus() {
   if (!port_.isOpen()) return std::nullopt;

@@ -5,8 +5,10 @@
 #include <QSerialPort>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "instrument/ByteLine.h"
+#include "instrument/DeviceAccess.h"
 
 namespace quorvane::instrument {
 
@@ -23,6 +25,16 @@ class SerialLine : public ByteLine {
   // Another device for the next Open (the port is closed first).
   void SetDevice(const QString& device);
   bool Open(int32_t baud);
+  // Who tells why a device did not open (the system by default).
+  void SetDeviceAccess(std::shared_ptr<const DeviceAccess> access);
+  // After an Open that failed: whether the user was refused the device for
+  // permission, and the device's group.
+  bool PermissionRefused() const { return permissionRefused_; }
+  const QString& DeviceGroup() const { return deviceGroup_; }
+  // The last failed Open in words: for a refusal for permission,
+  // `permissionText` with %1 the device and %2 its group; else the
+  // system's own text (ErrorText).
+  QString OpenFailureText(const QString& permissionText) const;
   // Waits until every byte given has left the line, then closes the port.
   // The line keeps the settings it was last given.
   void Close();
@@ -50,9 +62,14 @@ class SerialLine : public ByteLine {
   std::function<void()> onReadyRead;
 
  private:
+  QString DevicePath() const;
+
   QSerialPort port_;
   std::string error_;
   bool lost_ = false;  // the device went away while open
+  std::shared_ptr<const DeviceAccess> access_ = std::make_shared<DeviceAccess>();
+  bool permissionRefused_ = false;
+  QString deviceGroup_;
 };
 
 }  // namespace quorvane::instrument

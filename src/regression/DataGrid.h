@@ -68,6 +68,8 @@ class DataGridModel : public QAbstractTableModel {
   void SetCaptions(const QStringList& captions);
 
   int Records() const { return static_cast<int>(rows_.size()); }
+  // The row id of record `row` (0 .. Records() - 1) in "Data".
+  int64_t RowId(int row) const { return rows_.at(static_cast<size_t>(row)).rowid; }
   bool IsNewRow(int row) const { return row == Records(); }
   // The value of a cell as stored (Null an invalid QVariant), the edit in
   // progress included.

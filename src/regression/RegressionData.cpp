@@ -67,6 +67,20 @@ QString TwoLines(const QString& caption) {
   return text;
 }
 
+// The grid, able to take the entry of an open cell editor before a
+// command runs.
+class DataGridView : public QTableView {
+ public:
+  using QTableView::QTableView;
+  // The open editor's entry goes to the model, and the editor closes.
+  void TakeEditorEntry() {
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor) return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+};
+
 }  // namespace
 
 Regression_Data::Regression_Data(shell::Workspace& ws, shell::SettingsStore& store, QWidget* parent)
@@ -122,7 +136,7 @@ Regression_Data::Regression_Data(shell::Workspace& ws, shell::SettingsStore& sto
   connect(findReplace_, &QAction::triggered, this, &Regression_Data::Menu_Actions_FindReplace_Click);
   connect(deleteItem_, &QAction::triggered, this, &Regression_Data::Menu_Actions_Delete_Click);
 
-  grid_ = new QTableView(this);
+  grid_ = new DataGridView(this);
   grid_->setObjectName(QStringLiteral("TDBGrid1"));
   grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
   grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -312,11 +326,25 @@ void Regression_Data::DeleteSelectedRows() {
   for (int row : rows) model_->DeleteRow(row);
 }
 
+bool Regression_Data::StoreTypedRow() {
+  if (!model_) return true;
+  static_cast<DataGridView*>(grid_)->TakeEditorEntry();
+  const int before = model_->Records();
+  if (!model_->StorePending()) return false;
+  shell::Recordset* rs = ws_.SharedRecordset.get();
+  if (rs && rs->Table().compare(kDataTable, Qt::CaseInsensitive) == 0) {
+    for (int row = before; row < model_->Records(); ++row) rs->Append(model_->RowId(row));
+    rs->Reread();
+  }
+  return true;
+}
+
 // ---- Graphs ----
 
 void Regression_Data::GraphItem(const QString& kind) {
   const GraphItemSpec* spec = SpecOf(kind);
   if (!spec) return;
+  if (!StoreTypedRow()) return;
   platform::RunGuarded(ws_.Messages(), this, [&] {
     shell::Recordset* rs = ws_.SharedRecordset.get();
     if (rs && !rs->Eof()) rs->MoveLast();
@@ -342,6 +370,7 @@ void Regression_Data::GraphItem(const QString& kind) {
 // ---- Reports ----
 
 void Regression_Data::Menu_File_Print_Click() {
+  if (!StoreTypedRow()) return;
   platform::PrintCommand command(shell::Printing(ws_, store_, QString::fromLatin1(printing::ReportKind::RegressionDatabase), false),
                                  this);
   const platform::PrintOutcome outcome = command.Run(platform::PrintStyle{}, [this] {
@@ -357,6 +386,7 @@ void Regression_Data::Menu_File_Print_Click() {
 }
 
 void Regression_Data::Menu_File_Preview_Click() {
+  if (!StoreTypedRow()) return;
   ws_.printing.ReportName = QString::fromLatin1(printing::ReportKind::RegressionDatabase);
   ws_.regression.GraphKind.clear();
   printing::ShowPreview(ws_, store_, this);
@@ -364,12 +394,14 @@ void Regression_Data::Menu_File_Preview_Click() {
 }
 
 void Regression_Data::Menu_File_Word_Click() {
+  if (!StoreTypedRow()) return;
   ws_.printing.ReportName = QString::fromLatin1(printing::ReportKind::WordRegressionDatabase);
   printing::ExportToWord(ws_, store_, this);
   platform::SetBusyPointer(false);
 }
 
 void Regression_Data::Menu_File_Excel_Click() {
+  if (!StoreTypedRow()) return;
   std::array<QString, 6> company;
   for (size_t i = 0; i < company.size(); ++i) company[i] = text1_[i]->text();
   platform::SheetModel sheet;
@@ -385,12 +417,13 @@ void Regression_Data::Menu_File_Excel_Click() {
 // ---- Other commands ----
 
 void Regression_Data::Menu_File_FilterSort_Click() {
+  if (!StoreTypedRow()) return;
   ShowFiltersort(ws_, this, [this](Filtersort& window) { showModal(window); });
   ws_.Activity(ws_.Text(kTextDatabaseWindowTitle));
 }
 
 void Regression_Data::OpenReplace(const char* mode) {
-  if (!model_->StorePending()) return;
+  if (!StoreTypedRow()) return;
   ws_.events.Status.ModeFlag = mode;
   if (std::unique_ptr<QDialog> replace = ws_.tools.Make(QStringLiteral("Regression_Replace"), this)) {
     showModal(*replace);

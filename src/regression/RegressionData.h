@@ -70,6 +70,12 @@ class Regression_Data : public QDialog {
   void Menu_File_Exit_Click();
   // The grid's Delete key: the selected rows, each after its question.
   void DeleteSelectedRows();
+  // The row typed into the grid, an entry still in its cell's editor
+  // included, stored after its checks before a command reads the
+  // database; a new record joins the end of the shared record set. False,
+  // after the refusal's message, when the row is refused: the command
+  // stops.
+  bool StoreTypedRow();
 
  protected:
   void showEvent(QShowEvent* event) override;

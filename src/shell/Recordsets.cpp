@@ -571,6 +571,12 @@ void Recordset::Delete() {
   ++ownChanges_;
 }
 
+void Recordset::Append(int64_t rowId) {
+  keys_.push_back(rowId);
+  // A new row lies ahead of any find under way.
+  find_.valid = false;
+}
+
 void Recordset::FindFirst(const SqlClause& condition) { Find(condition, 0); }
 
 void Recordset::FindNext(const SqlClause& condition) {

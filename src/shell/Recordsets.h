@@ -166,6 +166,12 @@ class Recordset {
   // next move (MoveNext then reaches the record that followed it).
   void Delete();
 
+  // A row that another writer added to the table joins the end of the
+  // record set, as the record set's own additions do.
+  void Append(int64_t rowId);
+  // The current record is read again (another writer may have changed it).
+  void Reread() { cachedKey_ = -1; }
+
   // Finds the first record, or the next after the current one, that meets
   // `condition` (SQL with bound values, no WHERE). A miss sets NoMatch and
   // leaves the current record where it was.

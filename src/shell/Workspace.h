@@ -19,6 +19,7 @@
 #include "analysis/AnalysisResult.h"
 #include "common/StringTable.h"
 #include "eventfile/EventRecords.h"
+#include "instrument/DeviceAccess.h"
 #include "instrument/RecordList.h"
 #include "instrument/Link.h"
 #include "platform/drawing/TextMetrics.h"
@@ -32,8 +33,8 @@
 #include "shell/ScreenForms.h"
 #include "shell/StatusPanel.h"
 #include "shell/ToolWindows.h"
-#include "transfer/TranscriptionState.h"
-#include "transfer/TransferState.h"
+#include "shell/TranscriptionState.h"
+#include "shell/TransferState.h"
 
 namespace quorvane::shell {
 
@@ -170,9 +171,9 @@ struct Workspace {
 
   // The transfer function: its two chosen files, the response copy, both
   // spectra, the result and the limits; they outlive its windows.
-  transfer::TransferState transfer;
+  TransferState transfer;
   // The wave form transcription's cancel word and handed-over scales.
-  transfer::TranscriptionState transcription;
+  TranscriptionState transcription;
 
   // The event summary the summary windows build, load, review, print and
   // export: rows 0..N (row 0 never filled; the filled rows end before the
@@ -234,6 +235,9 @@ struct Workspace {
   std::shared_ptr<platform::MessageSink> messages = std::make_shared<platform::BoxMessageSink>(ProgramTitle());
   // Browser, mail, other programs and help pages.
   std::shared_ptr<platform::Desktop> desktop = std::make_shared<platform::SystemDesktop>();
+  // Why a serial device did not open (the system; tests answer in its
+  // place).
+  std::shared_ptr<const instrument::DeviceAccess> deviceAccess = std::make_shared<instrument::DeviceAccess>();
   // The main window's status bar: panel 4 and the bar's height.
   std::shared_ptr<StatusPanel> status = std::make_shared<StatusPanel>();
   // The text metrics every picture and page of the run uses.

@@ -14,12 +14,15 @@
 #include "analysis/Grid.h"
 #include "eventfile/EventReader.h"
 #include "eventfile/EventRecords.h"
-#include "transfer/TransferState.h"
+#include "shell/TransferState.h"
 
 namespace quorvane::transfer {
 
 using analysis::Grid;
 using analysis::Row;
+using shell::kTransferEntries;
+using shell::TransferResultData;
+using shell::TransferState;
 
 // Texts of the analysis.
 enum TransferText : int {

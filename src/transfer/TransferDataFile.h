@@ -11,9 +11,15 @@
 #include "common/NumberFormat.h"
 #include "common/StringTable.h"
 #include "eventfile/EventRecords.h"
-#include "transfer/TransferState.h"
+#include "shell/TransferState.h"
 
 namespace quorvane::transfer {
+
+using analysis::Grid;
+using analysis::Row;
+using shell::kTransferEntries;
+using shell::TransferResultData;
+using shell::TransferState;
 
 enum TransferFileText : int {
   kTextChannelRadial = 1233,  // .. 1235: Radial, Vertical, Transverse

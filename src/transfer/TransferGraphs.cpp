@@ -17,8 +17,12 @@
 namespace quorvane::transfer {
 namespace {
 
+using analysis::Grid;
+using analysis::Row;
 using platform::OutputDevice;
 using platform::PrintEnd;
+using shell::TransferResultData;
+using shell::TransferState;
 
 const char* const kLetters[3] = {"R: ", "V: ", "T: "};
 

@@ -755,13 +755,14 @@ void Zestrel::CmdActivate_Click() {
   if (port_) port_->Close();
   const QString device = PortDevice();
   port_ = std::make_unique<instrument::SerialLine>(device);
+  port_->SetDeviceAccess(env_.deviceAccess);
   // An index outside 0..5 keeps the settings the line had.
   if (const auto speed = LineSpeedOfIndex(settings_.BaudRateIndex)) lineSpeed_ = *speed;
   QString failure;
   if (device.isEmpty())
     failure = QStringLiteral("COM%1 is not a serial port.").arg(settings_.CommPort);
   else if (!port_->Open(lineSpeed_))
-    failure = QString::fromStdString(port_->ErrorText());
+    failure = port_->OpenFailureText(Text(kTextPortPermission));
   if (!failure.isEmpty()) {
     // Back to inactive: the port could not be had.
     port_.reset();

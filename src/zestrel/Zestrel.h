@@ -17,6 +17,7 @@
 #include "companion/PendingEmails.h"
 #include "companion/ReceiveSettings.h"
 #include "instrument/ByteLine.h"
+#include "instrument/DeviceAccess.h"
 #include "platform/mail/MailSender.h"
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/MessageSink.h"
@@ -57,6 +58,9 @@ struct ZestrelEnvironment {
   std::shared_ptr<instrument::Clock> clock = std::make_shared<instrument::Clock>();
   // Wraps the opened port (a scaled line in tests); none: the port itself.
   std::function<std::unique_ptr<instrument::ByteLine>(instrument::ByteLine&)> wrapLine;
+  // Why the port's device did not open (the system; tests answer in its
+  // place).
+  std::shared_ptr<const instrument::DeviceAccess> deviceAccess = std::make_shared<instrument::DeviceAccess>();
 };
 
 class Zestrel : public QWidget, private companion::CallHost {

@@ -1,5 +1,6 @@
 // The separate and overlaid wave forms of a comparison, the pop-up menu and
 // the cross-correlation command.
+#include <QApplication>
 #include <QCheckBox>
 #include <QSignalBlocker>
 #include <QLabel>
@@ -44,6 +45,29 @@ TEST_F(CompareTest, TheCompareStepsShowBothEventsWithTheirCaptions) {
   w.RedrawAnalysis();
   EXPECT_FALSE(TextStrings(w.Picture_DataValues).contains("Event 002"));
   EXPECT_FALSE(TextStrings(w.Picture_WaveForm).contains("Event  001"));
+}
+
+// The repaint that follows a resize draws the pictures anew at their new
+// size, and the captions with them: once each, centred over the new width.
+TEST_F(CompareTest, AResizeKeepsTheCaptions) {
+  Standardwave& w = OpenCompare();
+  QApplication::processEvents();
+  const double widthBefore = w.Geometry("Picture_DataValues").width;
+  for (const QSize& grow : {QSize(600, 300), QSize(-200, -100)}) {
+    w.resize(w.size() + grow);
+    QApplication::processEvents();
+    ASSERT_NE(w.Geometry("Picture_DataValues").width, widthBefore);
+    // Drawn again: the traces of the lower picture are there once.
+    EXPECT_EQ(Traces(w.Picture_DataValues, 0x20).size(), 1u);
+    EXPECT_EQ(TextStrings(w.Picture_WaveForm).count("Event  001"), 1);
+    EXPECT_EQ(TextStrings(w.Picture_DataValues).count("Event 002"), 1);
+    const platform::OutputDevice& d = w.Picture_DataValues->Device();
+    const platform::TextOp caption = Texts(w.Picture_DataValues).back();
+    EXPECT_EQ(caption.text, "Event 002");
+    EXPECT_NEAR(caption.x + caption.w / 2, d.ScaleLeft() + d.ScaleWidth() / 2, 1e-6);
+  }
+  EXPECT_EQ(ws.ProcessType, ptCompareWaves);
+  EXPECT_TRUE(Messages().isEmpty());
 }
 
 TEST_F(CompareTest, TheBandsFollowTheBoxesAndTheChannelOrder) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/printer/PrinterSystem.h"
 #include "platform/widgets/Desktop.h"
@@ -287,6 +289,122 @@ TEST_F(DataWindowFixture, TheReplaceWindowsModeAndTheGridReadAgain) {
   EXPECT_EQ(w->GridView().model()->data(w->GridView().model()->index(0, 0)).toString(), QStringLiteral("2"));
   w->findChild<QAction*>(QStringLiteral("Menu_Actions_FindReplace"))->trigger();
   EXPECT_EQ(modeSeen, "Replace");
+}
+
+// A row typed into the grid is stored, after its row checks, before any
+// command reads the database: the command then reads the typed record. A
+// refused row stops the command with the row's message.
+TEST_F(DataWindowFixture, ACommandStoresTheTypedRowFirstOrStopsOnItsRefusal) {
+  int replaceOpened = 0;
+  ws.tools.Register(QStringLiteral("Regression_Replace"), [&](QWidget* owner) {
+    ++replaceOpened;
+    return std::make_unique<QDialog>(owner);
+  });
+  struct Command {
+    const char* name;
+    std::function<void(Regression_Data&)> run;
+  };
+  int previews = 0;
+  const Command commands[] = {
+      {"Menu_Graphs_Peak", [](Regression_Data& w) { w.findChild<QAction*>("Menu_Graphs_Peak")->trigger(); }},
+      {"Menu_File_Print",
+       [this](Regression_Data& w) {
+         sink->Queue(QStringLiteral("text:copies=1"));
+         w.findChild<QAction*>("Menu_File_Print")->trigger();
+       }},
+      {"Menu_File_Preview",
+       [&previews](Regression_Data& w) {
+         // The preview is looked at, then closed.
+         QTimer::singleShot(0, &w, [&previews] {
+           if (QWidget* preview = QApplication::activeModalWidget()) {
+             ++previews;
+             preview->close();
+           }
+         });
+         w.findChild<QAction*>("Menu_File_Preview")->trigger();
+       }},
+      {"Menu_File_Word", [](Regression_Data& w) { w.findChild<QAction*>("Menu_File_Word")->trigger(); }},
+      {"Menu_File_Excel", [](Regression_Data& w) { w.findChild<QAction*>("Menu_File_Excel")->trigger(); }},
+      {"Menu_File_FilterSort", [](Regression_Data& w) { w.findChild<QAction*>("Menu_File_FilterSort")->trigger(); }},
+      {"Menu_Actions_FindReplace",
+       [](Regression_Data& w) { w.findChild<QAction*>("Menu_Actions_FindReplace")->trigger(); }},
+      {"Menu_Actions_Delete", [](Regression_Data& w) { w.findChild<QAction*>("Menu_Actions_Delete")->trigger(); }},
+  };
+  // Peak Velocity and Radial PPV of the typed row (Shot Number 5); the
+  // message, 0 when the row passes (a peak that is no channel's value is
+  // refused).
+  const struct {
+    const char* peak;
+    const char* radial;
+    int message;
+  } rows[] = {{"0.7", "", 0}, {"0.5", "0.3", 2649}};
+  for (const auto& row : rows) {
+    for (const Command& command : commands) {
+      SCOPED_TRACE(std::string(command.name) + (row.message ? " refused" : " stored"));
+      shell::Database::Open(path)->Run(QStringLiteral("DELETE FROM Data"));
+      // One record: the peak graph needs the typed one as its second.
+      Add({{"Shot Number", 1}, {"Peak Velocity", 0.5}});
+      sink = std::make_shared<platform::QueuedMessageSink>();
+      ws.messages = sink;
+      auto w = Window();
+      w->show();
+      graphsShown = 0;
+      replaceOpened = 0;
+      previews = 0;
+      const size_t printed = printers->Commands().size();
+      const size_t opened = desktop->Requests().size();
+      QAbstractItemModel& grid = *w->GridView().model();
+      const int typed = w->Grid().Records();
+      ASSERT_TRUE(grid.setData(grid.index(typed, 0), QStringLiteral("5")));
+      ASSERT_TRUE(grid.setData(grid.index(typed, 7), QString::fromLatin1(row.peak)));
+      if (*row.radial) ASSERT_TRUE(grid.setData(grid.index(typed, 8), QString::fromLatin1(row.radial)));
+      ASSERT_TRUE(w->Grid().Pending(typed));
+
+      command.run(*w);
+      const int stored = shell::Recordset::Open(shell::Database::Open(path), kDataTable)->RecordCount();
+      const bool ran = graphsShown > 0 || replaceOpened > 0 || previews > 0 || printers->Commands().size() > printed ||
+                       desktop->Requests().size() > opened;
+      std::vector<int> messages;
+      for (const auto& e : sink->Log())
+        if (e.kind == QLatin1String("message")) messages.push_back(e.number);
+      if (row.message) {
+        EXPECT_EQ(messages, std::vector<int>{row.message});
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(stored, 1);
+        EXPECT_TRUE(w->Grid().Pending(typed));
+      } else {
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(stored, 2);
+        EXPECT_FALSE(w->Grid().Pending(typed));
+        // The graph counted two peaks; every other command found both
+        // records in the shared record set.
+        EXPECT_EQ(messages, std::vector<int>{});
+        ASSERT_TRUE(ws.SharedRecordset);
+        EXPECT_EQ(ws.SharedRecordset->RecordCount(), 2);
+      }
+    }
+  }
+}
+
+// An entry still in its cell's editor belongs to the typed row.
+TEST_F(DataWindowFixture, AnEntryStillInItsEditorIsStoredBeforeTheGraph) {
+  Add({{"Shot Number", 1}, {"Peak Velocity", 0.5}});
+  auto w = Window();
+  w->show();
+  QTableView& grid = w->GridView();
+  grid.setCurrentIndex(grid.model()->index(1, 7));
+  // The first key opens the editor; the rest go into it.
+  QTest::keyClick(&grid, Qt::Key_0);
+  QWidget* editor = grid.indexWidget(grid.currentIndex());
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, QStringLiteral(".8"));
+  w->findChild<QAction*>("Menu_Graphs_Peak")->trigger();
+  EXPECT_EQ(Numbers(), std::vector<int>{});
+  EXPECT_EQ(graphsShown, 1);
+  auto rs = shell::Recordset::Open(shell::Database::Open(path), kDataTable);
+  ASSERT_EQ(rs->RecordCount(), 2);
+  rs->MoveLast();
+  EXPECT_DOUBLE_EQ(rs->Field(QStringLiteral("Peak Velocity")).toDouble(), static_cast<double>(0.8f));
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ using platform::OutputDevice;
 using platform::PolylineOp;
 using platform::RecordingSurface;
 using platform::TextOp;
+using shell::kTransferEntries;
+using shell::TransferResultData;
+using shell::TransferState;
 using ::testing::ElementsAre;
 
 struct Picture {

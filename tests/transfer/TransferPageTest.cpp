@@ -21,6 +21,9 @@ namespace {
 using platform::Mark;
 using platform::MarkOp;
 using platform::TextOp;
+using shell::kTransferEntries;
+using shell::TransferResultData;
+using shell::TransferState;
 
 struct Page : ::testing::Test {
   QTemporaryDir dir;

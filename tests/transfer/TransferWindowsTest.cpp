@@ -39,6 +39,8 @@ namespace quorvane::transfer {
 namespace {
 
 using testsupport::SineEventOptions;
+using shell::TransferResultData;
+using shell::TransferState;
 
 struct TransferWindows : ::testing::Test {
   QTemporaryDir dir;

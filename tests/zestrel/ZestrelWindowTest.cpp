@@ -288,6 +288,47 @@ TEST(ZestrelWindow, APortThatCannotBeOpenedReturnsToInactive) {
   EXPECT_NE(w.LogText().find("The port could not be opened: "), std::string::npos);
 }
 
+// The system's answer about the device, given by the test: a test run as
+// root is refused nothing.
+struct AnsweredAccess : instrument::DeviceAccess {
+  bool refused = false;
+  QString group;
+  bool PermissionRefused(const QString&) const override { return refused; }
+  QString Group(const QString&) const override { return group; }
+};
+
+// A device refused for permission names its group and what to do; any
+// other failure keeps the system's own text.
+TEST(ZestrelWindow, APortRefusedForPermissionSaysWhyAndWhatToDo) {
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused);
+    ZestrelRig r({}, false);
+    const QString device = r.dir.filePath("ttyUSB3");
+    r.Set(kSectionZestrel, kKeyPortDevice, device);
+    auto access = std::make_shared<AnsweredAccess>();
+    access->refused = refused;
+    access->group = "uucp";
+    r.env.deviceAccess = access;
+    r.Load();
+    r.Show();
+    Zestrel& w = *r.window;
+    QTest::mouseClick(w.CmdActivate, Qt::LeftButton);
+    EXPECT_FALSE(w.LineActive());
+    ASSERT_EQ(r.sink->Log().size(), 1u);
+    const QString shown = r.sink->Log()[0].text;
+    const QString advice = "Permission to use the serial port " + device +
+                           " was refused. The device belongs to the group \"uucp\": your user must be added to that "
+                           "group (for example with: sudo usermod -a -G uucp <user name>), then log out and log in again.";
+    if (refused) {
+      EXPECT_EQ(shown, "The port could not be opened: " + advice);
+      EXPECT_NE(w.LogText().find(advice.toStdString()), std::string::npos);
+    } else {
+      EXPECT_TRUE(shown.startsWith("The port could not be opened: "));
+      EXPECT_FALSE(shown.contains("Permission") || shown.contains("group"));
+    }
+  }
+}
+
 TEST(ZestrelWindow, TheLogIsEmptiedAt8000Characters) {
   ZestrelRig r;
   Zestrel& w = *r.window;

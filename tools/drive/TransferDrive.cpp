@@ -34,7 +34,7 @@ void TransferFiles(Session& s, QWidget&, tools::JsonObject& state) {
 void TransferResult(Session& s, QWidget& window, tools::JsonObject& state) {
   TransferFiles(s, window, state);
   const shell::Workspace& ws = s.Ws();
-  const transfer::TransferResultData& r = ws.transfer.TransferResult;
+  const shell::TransferResultData& r = ws.transfer.TransferResult;
   state.Number("GroundPeakPower", r.GroundPeakPower)
       .Number("GroundPeakFreq", r.GroundPeakFreq)
       .Number("ResponsePeakPower", r.ResponsePeakPower)

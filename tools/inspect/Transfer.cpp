@@ -47,7 +47,7 @@ std::string Pair(long long a, long long b) { return JsonIntArray(std::vector<lon
 // The limits as a frequency graph takes them from the boxes: each text as a
 // whole number, halves to even; a text that is no number, or limits that
 // leave no span, keep the limits stored.
-void TakeLimits(transfer::TransferState& state, const std::string& low, const std::string& high) {
+void TakeLimits(shell::TransferState& state, const std::string& low, const std::string& high) {
   try {
     const int16_t l = CInt(TextToNumber(low)), h = CInt(TextToNumber(high));
     if (h <= l) return;
@@ -58,7 +58,7 @@ void TakeLimits(transfer::TransferState& state, const std::string& low, const st
 }
 
 // Save's data file for the result; {path, rows, bytes}.
-int WriteTff(transfer::TransferState& state, const eventfile::EventWorkspace& ws, const StringTable& strings,
+int WriteTff(shell::TransferState& state, const eventfile::EventWorkspace& ws, const StringTable& strings,
              int groundChannel, const std::string& path, const std::string& low, const std::string& high) {
   // The result window's load, then its frequency graphs' limits.
   state.TransferLowFreq = 0;
@@ -122,7 +122,7 @@ int TransferCommand(const std::vector<std::string>& args) {
     messages += m.Str();
   };
 
-  transfer::TransferState state;
+  shell::TransferState state;
   const auto [responseFolder, responseName] = Split(files[0]);
   const auto [groundFolder, groundName] = Split(files[1]);
   state.TransferFileNames = {responseName, groundName};

@@ -51,7 +51,7 @@ int TransferPageKind(Context& c) {
       ws.TransferHeadings[i] = bytes;
     }
   }
-  transfer::TransferState& st = ws.transfer;
+  shell::TransferState& st = ws.transfer;
   for (int k = 0; k < 2; ++k) {
     const QFileInfo file(c.Positional(k));
     if (!file.isFile()) return c.Error(QStringLiteral("cannot read ") + c.Positional(k));
@@ -91,7 +91,7 @@ int TransferPageKind(Context& c) {
   transfer::TransferPageValues v;
   transfer::PrintTransferFunction(ws, choice, &v);
   device.Flush();
-  const transfer::TransferResultData& r = st.TransferResult;
+  const shell::TransferResultData& r = st.TransferResult;
   tools::JsonObject values;
   values.Number("x_c", v.x_c)
       .Number("x_L", v.x_L)

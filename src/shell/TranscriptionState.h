@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace quorvane::transfer {
+namespace quorvane::shell {
 
 struct TranscriptionState {
   // 1 stops the running transcription at its next test.
@@ -17,4 +17,4 @@ struct TranscriptionState {
   float TranscribeAirScale = 120;  // dB
 };
 
-}  // namespace quorvane::transfer
+}  // namespace quorvane::shell

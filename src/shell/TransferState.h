@@ -9,7 +9,7 @@
 
 #include "analysis/Grid.h"
 
-namespace quorvane::transfer {
+namespace quorvane::shell {
 
 using analysis::Grid;
 using analysis::Row;
@@ -67,4 +67,4 @@ struct TransferState {
   std::string HighFreqText = "40";
 };
 
-}  // namespace quorvane::transfer
+}  // namespace quorvane::shell
