@@ -307,7 +307,9 @@ Qt::ItemFlags DataGridModel::flags(const QModelIndex& index) const {
 
 bool DataGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole) return false;
-  return EditCell(index.row(), index.column(), value.toString());
+  const bool taken = EditCell(index.row(), index.column(), value.toString());
+  lastEntryRefused_ = !taken;
+  return taken;
 }
 
 }  // namespace quorvane::regression

@@ -83,6 +83,8 @@ class DataGridModel : public QAbstractTableModel {
   // Stores whatever row holds edits.
   bool StorePending() { return pendingRow_ < 0 || StoreRow(pendingRow_); }
   bool Pending(int row) const { return pendingRow_ == row && row >= 0; }
+  // True when the last entry given through the grid's editor was refused.
+  bool LastEntryRefused() const { return lastEntryRefused_; }
   int PendingRow() const { return pendingRow_; }
   // Drops the edits held for the pending row.
   void CancelPending();
@@ -112,6 +114,7 @@ class DataGridModel : public QAbstractTableModel {
   QStringList captions_;
   std::vector<Row> rows_;
   int pendingRow_ = -1;
+  bool lastEntryRefused_ = false;
   std::array<QVariant, kGridColumns> pending_;
   std::array<bool, kGridColumns> changed_{};
 };

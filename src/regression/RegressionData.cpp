@@ -73,11 +73,14 @@ class DataGridView : public QTableView {
  public:
   using QTableView::QTableView;
   // The open editor's entry goes to the model, and the editor closes.
-  void TakeEditorEntry() {
+  // Gives the grid an entry still open in a cell's editor; false when the
+  // grid refused it.
+  bool TakeEditorEntry(const DataGridModel& model) {
     QWidget* editor = indexWidget(currentIndex());
-    if (!editor) return;
+    if (!editor) return true;
     commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return !model.LastEntryRefused();
   }
 };
 
@@ -328,7 +331,7 @@ void Regression_Data::DeleteSelectedRows() {
 
 bool Regression_Data::StoreTypedRow() {
   if (!model_) return true;
-  static_cast<DataGridView*>(grid_)->TakeEditorEntry();
+  if (!static_cast<DataGridView*>(grid_)->TakeEditorEntry(*model_)) return false;
   const int before = model_->Records();
   if (!model_->StorePending()) return false;
   shell::Recordset* rs = ws_.SharedRecordset.get();

@@ -407,5 +407,22 @@ TEST_F(DataWindowFixture, AnEntryStillInItsEditorIsStoredBeforeTheGraph) {
   EXPECT_DOUBLE_EQ(rs->Field(QStringLiteral("Peak Velocity")).toDouble(), static_cast<double>(0.8f));
 }
 
+TEST_F(DataWindowFixture, AnEntryStillInItsEditorThatIsRefusedStopsTheGraph) {
+  Add({{"Shot Number", 1}, {"Peak Velocity", 0.5}});
+  auto w = Window();
+  w->show();
+  QTableView& grid = w->GridView();
+  grid.setCurrentIndex(grid.model()->index(1, 7));
+  QTest::keyClick(&grid, Qt::Key_X);
+  QWidget* editor = grid.indexWidget(grid.currentIndex());
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, QStringLiteral("yz"));
+  w->findChild<QAction*>("Menu_Graphs_Peak")->trigger();
+  EXPECT_EQ(Numbers(), std::vector<int>{kTextNotProperValue});
+  EXPECT_EQ(graphsShown, 0);
+  auto rs = shell::Recordset::Open(shell::Database::Open(path), kDataTable);
+  EXPECT_EQ(rs->RecordCount(), 1);
+}
+
 }  // namespace
 }  // namespace quorvane::regression
