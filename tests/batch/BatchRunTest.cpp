@@ -5,20 +5,20 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 
 #include "BatchWindowTestSupport.h"
 #include "analysis/AnalysisResult.h"
 #include "batch/BatchOutputs.h"
 #include "batch/BatchRun.h"
-#include "printing/GeneralPreview.h"
 #include "platform/widgets/PictureBox.h"
+#include "printing/GeneralPreview.h"
 #include "printing/StubReports.h"
 #include "support/SampleEvents.h"
 
@@ -34,10 +34,10 @@ TEST(BatchScalingRule, SeismicFullScaleFromThePeakOrTheMinimum) {
     float expected;
   };
   const Case cases[] = {
-      {150, 1, 20, 2, 300},  // 3.00 in/s
-      {15, 1, 20, 2, 40},    // twice the minimum
-      {20, 1, 20, 3, 60},    // exactly the minimum is not below it
-      {0, 1, 20, 1, 20},     // no channel chosen
+      {150, 1, 20, 2, 300},   // 3.00 in/s
+      {15, 1, 20, 2, 40},     // twice the minimum
+      {20, 1, 20, 3, 60},     // exactly the minimum is not below it
+      {0, 1, 20, 1, 20},      // no channel chosen
       {30, 0.5f, 20, 1, 20},  // 15 below the minimum
       {60, 0.5f, 20, 2, 60},
   };
@@ -130,7 +130,8 @@ TEST(BatchChecks, BandBoxesTakeTheirSpinOrTheNearerBound) {
     int expected;
   };
   const Case cases[] = {{"12", 12}, {"", 7}, {"abc", 7}, {"0", 1}, {"400", 20}, {"2.5", 2}, {"3.5", 4}};
-  for (const Case& c : cases) EXPECT_EQ(BandValue(BandBox{QString::fromLatin1(c.text), 7, 1, 20}), c.expected) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(BandValue(BandBox{QString::fromLatin1(c.text), 7, 1, 20}), c.expected) << c.text;
 }
 
 TEST(BatchChecks, EventTimeWindow) {
@@ -141,8 +142,8 @@ TEST(BatchChecks, EventTimeWindow) {
   };
   // 1024 samples a second, SampleBound 3000: the last window sample is 2950.
   const Case cases[] = {
-      {"", "", 0, 2950},    {"0", "0", 0, 2950},   {"1", "2", 1024, 2048}, {"5", "", 0, 2950},
-      {"", "10", 0, 2950},  {"0.5", "", 512, 2950}, {"2.5", "2.0", 2560, 2048},
+      {"", "", 0, 2950},   {"0", "0", 0, 2950},    {"1", "2", 1024, 2048},     {"5", "", 0, 2950},
+      {"", "10", 0, 2950}, {"0.5", "", 512, 2950}, {"2.5", "2.0", 2560, 2048},
   };
   for (const Case& c : cases) {
     eventfile::CurrentEvent e;
@@ -319,7 +320,8 @@ TEST_F(BatchRunTest, TheLogGrowsToTheSelection) {
   w.Command_Begin_Click();
   ASSERT_EQ(ws.events.BatchLog.size(), 346u);
   EXPECT_EQ(w.FilesReached(), 345);
-  for (size_t k : {1u, 341u, 342u, 345u}) EXPECT_EQ(ws.events.BatchLog[k].BatchLogComment.substr(0, 16), "Processing okay.") << k;
+  for (size_t k : {1u, 341u, 342u, 345u})
+    EXPECT_EQ(ws.events.BatchLog[k].BatchLogComment.substr(0, 16), "Processing okay.") << k;
   EXPECT_EQ(ws.events.BatchLog[342].BatchLogFile, ws.events.BatchLog[2].BatchLogFile);
   EXPECT_EQ(ws.events.FileIndex, 345);
   // The information lines count down to the last file.
@@ -453,6 +455,24 @@ TEST_F(BatchRunTest, PageListHasARowPerFileAndAnalysis) {
   EXPECT_TRUE(listed);
   EXPECT_TRUE(w.isVisible());  // the window stays open after the screen output
   EXPECT_EQ(ws.events.ErrorMode, 1);
+}
+
+// The preview of a run to the screen names itself in the main window's
+// status panel; once it closes, the panel names the batch window again.
+TEST_F(BatchRunTest, TheStatusPanelNamesTheBatchWindowAgainWhenThePreviewCloses) {
+  AutomaticProcessing& w = OpenWith({F("EV001")}, 0x01, "Screen");
+  ASSERT_EQ(ws.status->Text(), ws.Text(200));
+  QString whileShown;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<printing::General_Preview*>(top); p && p->isVisible()) {
+        whileShown = ws.status->Text();
+        p->reject();
+      }
+  });
+  w.Command_Begin_Click();
+  EXPECT_EQ(whileShown, ws.Text(1900));
+  EXPECT_EQ(ws.status->Text(), ws.Text(200));
 }
 
 }  // namespace
