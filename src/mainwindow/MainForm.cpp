@@ -622,6 +622,8 @@ void MainForm::UpdateClock() {
 int MainForm::ShowOver(QDialog& window) {
   const int result = showModal(window);
   ShowSelectionCount();
+  // The date panel, which the criteria editor writes its caption into.
+  UpdateClock();
   return result;
 }
 
@@ -1081,6 +1083,7 @@ void MainForm::OpenPreferencesOn(int page, const std::function<void(shell::Prefe
       },
       showModal);
   ShowSelectionCount();
+  UpdateClock();
   // Colours, channel order, units and the logo may have changed.
   GetLogo();
   GetRecords();

@@ -336,8 +336,8 @@ class MainForm : public QMainWindow {
   void CollectSelectedFiles();
   void ShowSelectionCount();
   // Shows `window` over this one; once it has closed this window is in
-  // front again and its status panel shows the selection count, as at
-  // every activation.
+  // front again: status panel 4 shows the selection count, as at every
+  // activation, and panel 2 the date again.
   int ShowOver(QDialog& window);
   void ApplyRowCommands(int row);
   void SetEnabled(const QStringList& names, bool on);
