@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -265,6 +266,20 @@ void General_Preview::Form_Load() {
   }
   setWindowTitle(ws_.Text(kTextPreview));
   for (size_t k = 0; k < std::size(kKeys); ++k) buttons_[QString::fromLatin1(kKeys[k])]->setToolTip(ws_.Text(kTips[k]));
+  // The batch page list is where a run to the screen starts: while its
+  // button is enabled it says so in words beside its picture.
+  QAction* grid = Button(QStringLiteral("Grid"));
+  grid->setText(ws_.Text(kTextShowGrid));
+  if (auto* button = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(grid))) {
+    connect(grid, &QAction::enabledChanged, button, [this, button](bool on) {
+      button->setToolButtonStyle(on ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+      // The toolbar lays its buttons out afresh for the new width.
+      if (QLayout* row = Toolbar1->layout()) {
+        row->invalidate();
+        row->activate();
+      }
+    });
+  }
   Frame1->setTitle(ws_.Text(kTextMargins));
   Label1->setText(ws_.Text(kTextLeft));
   Label5->setText(ws_.Text(kTextTop));

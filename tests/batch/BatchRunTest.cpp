@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "BatchWindowTestSupport.h"
 #include "analysis/AnalysisResult.h"
@@ -480,7 +481,7 @@ TEST_F(BatchRunTest, TheStatusPanelNamesTheBatchWindowAgainWhenThePreviewCloses)
 }
 
 // The preview of a run to the screen opens with its list hidden and the
-// toolbar's "Show Grid" button enabled; the button shows the list at the
+// toolbar's "Show Grid" button enabled, in words; the button shows the list at the
 // left under the toolbar, beside the page, with its columns whole.
 TEST_F(BatchRunTest, ThePageListLiesBesideThePageWithItsColumnsWhole) {
   AutomaticProcessing& w = OpenWith({F("EV001"), F("EV002")}, 0x03, "Screen");
@@ -495,6 +496,12 @@ TEST_F(BatchRunTest, ThePageListLiesBesideThePageWithItsColumnsWhole) {
         ASSERT_NE(grid, nullptr);
         EXPECT_TRUE(grid->isEnabled());
         EXPECT_EQ(grid->toolTip(), ws.Text(1902));
+        // The button says in words what it does.
+        auto* button = p->findChild<QToolButton*>("Toolbar1_Grid");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        EXPECT_EQ(button->text(), ws.Text(1902));
+        EXPECT_GE(button->width(), button->sizeHint().width()) << "the words are cut";
         p->Toolbar1_ButtonClick("Grid");
         ASSERT_TRUE(list->isVisible());
         const QRect bar = p->Toolbar1->geometry(), shown = list->geometry(), area = p->Picture1->geometry();
