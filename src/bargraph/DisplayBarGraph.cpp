@@ -794,6 +794,7 @@ void Display_Bar_Graph::Menu_PopUpColors_Click() {
   shell::Preferences preferences(ws_, store_, this);
   preferences.ShowFrame(shell::Preferences::kColors);
   preferences.exec();
+  Form_Activate();
   RedrawBarGraph();
   DrawLocator();
 }
@@ -831,11 +832,13 @@ void Display_Bar_Graph::Command_Preview_Click() {
   ws_.printing.ReportName = QString::fromLatin1(printing::ReportKind::BarGraph);
   printing::ShowPreview(ws_, store_, this);
   platform::SetBusyPointer(false);
+  Form_Activate();  // the preview has closed: this window is in front again
 }
 
 void Display_Bar_Graph::Command_PreviewList_Click() {
   ws_.printing.ReportName = QString::fromLatin1(printing::ReportKind::BarGraphList);
   printing::ShowPreview(ws_, store_, this);
+  Form_Activate();
 }
 
 void Display_Bar_Graph::Command_Print_Click() { PrintCopies(false); }
@@ -904,6 +907,7 @@ void Display_Bar_Graph::Command_Headings_Click() {
   const auto lines = shell::OpenHeadingsPicker(ws_, store_, QStringLiteral("Bar Graph"), kTextHeadingsMissing, this,
                                                [](QDialog& d) { return d.exec(); },
                                                [this](const QString& text) { ws_.Activity(text); });
+  Form_Activate();
   if (!lines) return;
   for (size_t i = 0; i < 6; ++i) Text1[i]->setText(shell::FromCodePage(ws_.BarHeadings[i]));
 }

@@ -7,6 +7,7 @@
 
 #include <QStandardItemModel>
 #include <QTableView>
+#include <algorithm>
 
 #include "batch/AutomaticProcessing.h"
 #include "batch/BatchRun.h"
@@ -54,8 +55,9 @@ std::vector<ListRow> RowsOf(const shell::Workspace& ws, const BatchChoices& c, c
     if (c.BarListReport == 1) rows.push_back({ws.Text(kTextListList), -2});
     return rows;
   }
-  const int texts[kAnalysisCount] = {kTextListStandard, kTextListFFT,          kTextListVF,           kTextListVF,
-                                     kTextListVF,       kTextListAcceleration, kTextListDisplacement, kTextListResponse};
+  const int texts[kAnalysisCount] = {kTextListStandard,     kTextListFFT,     kTextListVF,
+                                     kTextListVF,           kTextListVF,      kTextListAcceleration,
+                                     kTextListDisplacement, kTextListResponse};
   for (int k = 0; k < kAnalysisCount; ++k) {
     if (!c.analyses[static_cast<size_t>(k)]) continue;
     QString text = ws.Text(texts[k]);
@@ -129,8 +131,13 @@ void AutomaticProcessing::Preview_AutoProcess(printing::General_Preview& preview
     model->setItem(static_cast<int>(k) + 1, 0, new QStandardItem(rows[k].first));
     model->setItem(static_cast<int>(k) + 1, 1, new QStandardItem(rows[k].second));
   }
-  preview.MSFlexGrid1->setColumnWidth(0, shell::Twips(preview, 2000));
-  preview.MSFlexGrid1->setColumnWidth(1, shell::Twips(preview, 5000));
+  // The designed widths, or wider where a text needs it: no text is cut.
+  const int designed[] = {2000, 5000};
+  for (int c = 0; c < 2; ++c) {
+    preview.MSFlexGrid1->resizeColumnToContents(c);
+    preview.MSFlexGrid1->setColumnWidth(
+        c, std::max(shell::Twips(preview, designed[c]), preview.MSFlexGrid1->columnWidth(c)));
+  }
 }
 
 void AutomaticProcessing::ShowPageList() {

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -62,9 +61,16 @@ void Savewave::BuildControls() {
     return widget;
   };
   Drive2 = named(new QComboBox(this), "Drive2");
-  shell::FillDriveList(*Drive2);
   Dir2 = named(new QTreeView(this), "Dir2");
-  dirModel_ = shell::ShowFolders(*Dir2);
+  folders_ = std::make_unique<shell::FolderPicker>(*Drive2, *Dir2);
+  folders_->inform = [this](const QString& error) {
+    platform::SetBusyPointer(false);
+    ws_.Messages().Inform(error, 0, this);
+  };
+  folders_->shown = [this](const QString& folder) {
+    convertFolder_ = folder;
+    RefreshFiles();
+  };
   File1 = named(new QListWidget(this), "File1");
   File1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   File1->installEventFilter(this);
@@ -103,11 +109,8 @@ void Savewave::BuildControls() {
   connect(File1, &QListWidget::itemSelectionChanged, this, guard([this] { File1_Click(); }));
   connect(File1, &QListWidget::itemDoubleClicked, this, guard([this](QListWidgetItem*) { File1_DblClick(); }));
   connect(Drive2, &QComboBox::activated, this, guard([this](int) { Drive2_Change(Drive2->currentText()); }));
-  // The folder list reads folders as it goes: the current one comes into
-  // view once its branch is read.
-  connect(dirModel_, &QFileSystemModel::directoryLoaded, Dir2, [this] { Dir2->scrollTo(Dir2->currentIndex()); });
   connect(Dir2, &QTreeView::clicked, this,
-          guard([this](const QModelIndex& index) { Dir2_Change(dirModel_->filePath(index)); }));
+          guard([this](const QModelIndex& index) { Dir2_Change(folders_->FolderAt(index)); }));
 }
 
 void Savewave::Form_Load() {
@@ -122,9 +125,8 @@ void Savewave::Form_Load() {
   Command_ViewFile->setEnabled(false);
   // The text files go beside the listed event files until another folder
   // is chosen.
-  const QString start = ws_.CurrentFolder.isEmpty() ? QDir::homePath() : ws_.CurrentFolder;
-  Dir2_Change(start);
-  if (convertFolder_.isEmpty()) Dir2_Change(QDir::homePath());
+  if (!folders_->Choose(ws_.CurrentFolder.isEmpty() ? QDir::homePath() : ws_.CurrentFolder))
+    folders_->Show(QDir::homePath());
 }
 
 void Savewave::Form_Activate() { ws_.Activity(ws_.Text(kTextSaveAsTextFiles)); }
@@ -172,35 +174,9 @@ void Savewave::done(int result) {
 
 // ---- Folders and files ----
 
-void Savewave::Drive2_Change(const QString& drive) {
-  const QString error = shell::FolderError(drive);
-  if (!error.isEmpty()) {
-    // The drive box goes back to the drive of the folder shown.
-    ws_.Messages().Inform(error, 0, this);
-    platform::SetBusyPointer(false);
-    shell::ShowDriveOf(*Drive2, convertFolder_);
-    return;
-  }
-  Dir2_Change(drive);
-}
+void Savewave::Drive2_Change(const QString& drive) { folders_->Choose(drive); }
 
-void Savewave::Dir2_Change(const QString& folder) {
-  if (folder.isEmpty()) return;
-  const QString error = shell::FolderError(folder);
-  if (!error.isEmpty()) {
-    ws_.Messages().Inform(error, 0, this);
-    return;
-  }
-  const QString path = QDir(folder).absolutePath();
-  const QModelIndex index = dirModel_->index(path);
-  if (index.isValid()) {
-    Dir2->setCurrentIndex(index);
-    Dir2->scrollTo(index);
-  }
-  shell::ShowDriveOf(*Drive2, path);
-  convertFolder_ = WithSeparator(path);
-  RefreshFiles();
-}
+void Savewave::Dir2_Change(const QString& folder) { folders_->Choose(folder); }
 
 void Savewave::RefreshFiles() {
   const QString current = File1->currentItem() ? File1->currentItem()->text() : QString();
@@ -346,8 +322,8 @@ void Savewave::ConvertEventFiles() {
     }
 
     if (ReadForConversion(ws_.events, env, eventPath, name)) {
-      const ConversionResult result = WriteTextFile(ws_.events.Current, forms, textPath,
-                                                    [this](int sample) { return BeforeSampleRow(sample); });
+      const ConversionResult result =
+          WriteTextFile(ws_.events.Current, forms, textPath, [this](int sample) { return BeforeSampleRow(sample); });
       if (result.status == ConversionResult::Status::Cancelled) {
         RefreshFiles();
         return;

@@ -7,9 +7,9 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <functional>
+#include <memory>
 
 class QComboBox;
-class QFileSystemModel;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -17,7 +17,8 @@ class QTreeView;
 
 namespace quorvane::shell {
 struct Workspace;
-}
+class FolderPicker;
+}  // namespace quorvane::shell
 
 namespace quorvane::batch {
 
@@ -80,7 +81,7 @@ class Savewave : public QDialog {
   void EndConversion();
 
   shell::Workspace& ws_;
-  QFileSystemModel* dirModel_ = nullptr;
+  std::unique_ptr<shell::FolderPicker> folders_;
   QString convertFolder_;
   QString convertStopWord_;
   bool activated_ = false;

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -18,9 +17,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QSqlQueryModel>
-#include <QStorageInfo>
+#include <QSqlRecord>
 #include <QTabBar>
 #include <QTableView>
 #include <QTreeView>
@@ -108,9 +106,13 @@ AutoSetup::AutoSetup(shell::Workspace& ws, shell::SettingsStore& store, QWidget*
   Frame_Storage = named(new QGroupBox(this), QStringLiteral("Frame_Storage"));
   auto* sl = new QGridLayout(Frame_Storage);
   Drive1 = named(new QComboBox(Frame_Storage), QStringLiteral("Drive1"));
-  shell::FillDriveList(*Drive1);
   Dir1 = named(new QTreeView(Frame_Storage), QStringLiteral("Dir1"));
-  dir1Model_ = shell::ShowFolders(*Dir1);
+  folders1_ = std::make_unique<shell::FolderPicker>(*Drive1, *Dir1);
+  folders1_->inform = [this](const QString& error) { ws_.Messages().Inform(error, 0, this); };
+  folders1_->shown = [this](const QString&) {
+    dir1Path_ = folders1_->Folder();
+    ws_.settings.Zestrel.ZestrelFilePath = dir1Path_;
+  };
   Label_FileName = named(new QLabel(Frame_Storage), QStringLiteral("Label_FileName"));
   Text_FileName = named(new QLineEdit(Frame_Storage), QStringLiteral("Text_FileName"));
   for (int k = 0; k < 2; ++k)
@@ -129,9 +131,12 @@ AutoSetup::AutoSetup(shell::Workspace& ws, shell::SettingsStore& store, QWidget*
   for (int k = 0; k < 2; ++k)
     Option_Report[k] = named(new QRadioButton(Frame_Reporting), QStringLiteral("Option_Report_%1").arg(k));
   Drive2 = named(new QComboBox(Frame_Reporting), QStringLiteral("Drive2"));
-  shell::FillDriveList(*Drive2);
   Dir2 = named(new QTreeView(Frame_Reporting), QStringLiteral("Dir2"));
-  dir2Model_ = shell::ShowFolders(*Dir2);
+  folders2_ = std::make_unique<shell::FolderPicker>(*Drive2, *Dir2);
+  folders2_->shown = [this](const QString&) {
+    dir2Path_ = folders2_->Folder();
+    ws_.settings.Zestrel.ZestrelSMSPath = dir2Path_;
+  };
   ArchiveEmail = named(new QCheckBox(Frame_Reporting), QStringLiteral("ArchiveEmail"));
   Label1 = named(new QLabel(Frame_Reporting), QStringLiteral("Label1"));
   TDBGrid1 = named(new QTableView(Frame_Reporting), QStringLiteral("TDBGrid1"));
@@ -191,14 +196,10 @@ AutoSetup::AutoSetup(shell::Workspace& ws, shell::SettingsStore& store, QWidget*
   });
   connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int index) { TabStrip1_Click(index + 1); });
   connect(TabStrip1, &QTabBar::currentChanged, this, [this](int index) { TabStrip1_Click(index + 1); });
-  connect(Drive1, &QComboBox::activated, this, guarded([this](int index) {
-            const QString drive = Drive1->itemText(index);
-            const QString why = shell::FolderError(drive);
-            if (!why.isEmpty()) return ws_.Messages().Inform(why, 0, this);
-            Dir1_Change(drive);
-          }));
-  connect(Dir1, &QTreeView::clicked, this, [this](const QModelIndex& i) { Dir1_Change(dir1Model_->filePath(i)); });
-  connect(Dir2, &QTreeView::clicked, this, [this](const QModelIndex& i) { Dir2_Change(dir2Model_->filePath(i)); });
+  connect(Drive1, &QComboBox::activated, this,
+          guarded([this](int index) { folders1_->Choose(Drive1->itemText(index)); }));
+  connect(Dir1, &QTreeView::clicked, this, [this](const QModelIndex& i) { Dir1_Change(folders1_->FolderAt(i)); });
+  connect(Dir2, &QTreeView::clicked, this, [this](const QModelIndex& i) { Dir2_Change(folders2_->FolderAt(i)); });
   connect(ArchiveEmail, &QCheckBox::toggled, this, [&z](bool on) { z.ArchiveEmail = on; });
   connect(AttachWaveform, &QCheckBox::toggled, this, [this](bool on) { ws_.AttachWaveform = on; });
   connect(TDBGrid1, &QTableView::doubleClicked, this, guarded([this](const QModelIndex&) { TDBGrid1_RowToggle(); }));
@@ -323,25 +324,9 @@ void AutoSetup::TabStrip1_Click(int tab) {
   Frame_Reporting->setVisible(tab == 3);
 }
 
-// A folder list moves to `path` when it can be shown; its drive box and
-// the setting follow.
-void AutoSetup::Follow(QTreeView& tree, QFileSystemModel& model, QComboBox& drives, QString& shown,
-                       QString& setting, const QString& path) {
-  if (path.isEmpty() || !shell::FolderError(path).isEmpty()) return;
-  shown = QDir(path).absolutePath();
-  shell::ShowFolder(tree, model, shown);
-  const int drive = drives.findText(QStorageInfo(shown).rootPath());
-  if (drive >= 0) drives.setCurrentIndex(drive);
-  setting = shown;
-}
+void AutoSetup::Dir1_Change(const QString& path) { folders1_->Show(path); }
 
-void AutoSetup::Dir1_Change(const QString& path) {
-  Follow(*Dir1, *dir1Model_, *Drive1, dir1Path_, ws_.settings.Zestrel.ZestrelFilePath, path);
-}
-
-void AutoSetup::Dir2_Change(const QString& path) {
-  Follow(*Dir2, *dir2Model_, *Drive2, dir2Path_, ws_.settings.Zestrel.ZestrelSMSPath, path);
-}
+void AutoSetup::Dir2_Change(const QString& path) { folders2_->Show(path); }
 
 void AutoSetup::TDBGrid1_RowToggle() {
   if (!contacts_ || !TDBGrid1->isEnabled()) return;

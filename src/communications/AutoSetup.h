@@ -8,13 +8,13 @@
 
 #include <QDialog>
 #include <array>
+#include <memory>
 
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
 
 class QCheckBox;
 class QComboBox;
-class QFileSystemModel;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -24,6 +24,10 @@ class QSqlQueryModel;
 class QTabBar;
 class QTableView;
 class QTreeView;
+
+namespace quorvane::shell {
+class FolderPicker;
+}
 
 namespace quorvane::communications {
 
@@ -55,8 +59,6 @@ class AutoSetup : public QDialog {
   void OpenAddressBook();
   bool LoadContacts();
   void ApplyReportState(bool email);
-  static void Follow(QTreeView& tree, QFileSystemModel& model, QComboBox& drives, QString& shown, QString& setting,
-                     const QString& path);
   void SelectOption(std::array<QRadioButton*, 6>& options, int index);
   QString Text(int number) const { return ws_.Text(number); }
 
@@ -80,7 +82,7 @@ class AutoSetup : public QDialog {
   QGroupBox* Frame_Storage = nullptr;
   QComboBox* Drive1 = nullptr;
   QTreeView* Dir1 = nullptr;
-  QFileSystemModel* dir1Model_ = nullptr;
+  std::unique_ptr<shell::FolderPicker> folders1_;
   QLabel* Label_FileName = nullptr;
   QLineEdit* Text_FileName = nullptr;
   std::array<QRadioButton*, 2> Option_Format{};
@@ -88,7 +90,7 @@ class AutoSetup : public QDialog {
   std::array<QRadioButton*, 2> Option_Report{};
   QComboBox* Drive2 = nullptr;
   QTreeView* Dir2 = nullptr;
-  QFileSystemModel* dir2Model_ = nullptr;
+  std::unique_ptr<shell::FolderPicker> folders2_;
   QCheckBox* ArchiveEmail = nullptr;
   QLabel* Label1 = nullptr;
   QTableView* TDBGrid1 = nullptr;

@@ -1,5 +1,8 @@
 #include "communications/Comm_Binary.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -7,21 +10,20 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
-#include <QMoveEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStorageInfo>
@@ -34,15 +36,13 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "common/TextUtil.h"
 #include "communications/SetupTelephone.h"
 #include "communications/SetupUnits.h"
 #include "communications/StorageFolders.h"
-#include "platform/files/FileSystem.h"
 #include "instrument/ModemLine.h"
+#include "platform/files/FileSystem.h"
 #include "platform/widgets/BarProgress.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/FolderLists.h"
@@ -78,22 +78,44 @@ struct Caption {
   int text;
 };
 constexpr Caption kCaptions[] = {
-    {"Frame_DownloadOptions", 409}, {"Download_All", 410},   {"Download_Last", 411},  {"Download_Range", 412},
-    {"Label11", 439},               {"Frame_StorageOptions", 414}, {"DriveLabel", 415}, {"DirectoryLabel", 416},
-    {"Label2", 417},                {"Label3", 418},         {"Check1", 467},         {"Frame_Headings", 420},
-    {"Check2", 421},                {"Command_Headings", 422}, {"StopDownload", 425}, {"Frame_Directory", 426},
-    {"Label4", 427},                {"OKButton", 428},       {"CancelButton", 429},   {"Command_Okay", 446},
-    {"Frame_Modem", 430},           {"Label10", 431},        {"Label9", 432},         {"Label7", 433},
-    {"Command1", 434},              {"Label8", 436},
+    {"Frame_DownloadOptions", 409},
+    {"Download_All", 410},
+    {"Download_Last", 411},
+    {"Download_Range", 412},
+    {"Label11", 439},
+    {"Frame_StorageOptions", 414},
+    {"DriveLabel", 415},
+    {"DirectoryLabel", 416},
+    {"Label2", 417},
+    {"Label3", 418},
+    {"Check1", 467},
+    {"Frame_Headings", 420},
+    {"Check2", 421},
+    {"Command_Headings", 422},
+    {"StopDownload", 425},
+    {"Frame_Directory", 426},
+    {"Label4", 427},
+    {"OKButton", 428},
+    {"CancelButton", 429},
+    {"Command_Okay", 446},
+    {"Frame_Modem", 430},
+    {"Label10", 431},
+    {"Label9", 432},
+    {"Label7", 433},
+    {"Command1", 434},
+    {"Label8", 436},
 };
 
 // The items that only units with the wake-up protocol have.
-const char* const kWakeUpOnly[] = {"Menu_Options_Modem",         "Menu_Options_Disconnect", "Menu_Options_Log",
-                                   "Menu_Options_Summary",       "Menu_Options_UploadSetup", "Menu_Options_ManualTrigger",
-                                   "Menu_Options_ResetUnit",     "Menu_Special",            "Menu_Special_SetGain",
-                                   "Menu_Special_X1",            "Menu_Special_X2",         "Menu_Special_X4",
-                                   "Menu_Special_X8",            "Menu_Special_UploadSN",   "Menu_Special_ModemString",
-                                   "Menu_Special_ClearLog",      "Menu_Special_ClearMemory", "Menu_Special_ViewBuffer",
+const char* const kWakeUpOnly[] = {"Menu_Options_Modem",       "Menu_Options_Disconnect",
+                                   "Menu_Options_Log",         "Menu_Options_Summary",
+                                   "Menu_Options_UploadSetup", "Menu_Options_ManualTrigger",
+                                   "Menu_Options_ResetUnit",   "Menu_Special",
+                                   "Menu_Special_SetGain",     "Menu_Special_X1",
+                                   "Menu_Special_X2",          "Menu_Special_X4",
+                                   "Menu_Special_X8",          "Menu_Special_UploadSN",
+                                   "Menu_Special_ModemString", "Menu_Special_ClearLog",
+                                   "Menu_Special_ClearMemory", "Menu_Special_ViewBuffer",
                                    "Menu_Special_ClearBuffer"};
 
 // The engine's texts are UTF-8: the string table's, paths, and what the unit
@@ -152,9 +174,12 @@ class Comm_Binary::WindowUi : public LinkUi {
     m.defaultButton = defaultNo ? 1 : 0;
     m.owner = &w_;
     switch (w_.ws_.Messages().Show(m)) {
-      case platform::MessageReply::Yes: return Answer::Yes;
-      case platform::MessageReply::No: return Answer::No;
-      default: return withCancel ? Answer::Cancel : Answer::No;
+      case platform::MessageReply::Yes:
+        return Answer::Yes;
+      case platform::MessageReply::No:
+        return Answer::No;
+      default:
+        return withCancel ? Answer::Cancel : Answer::No;
     }
   }
   // The window's events run; a Stop pressed meanwhile reaches the engine
@@ -198,9 +223,7 @@ Comm_Binary::Comm_Binary(shell::Workspace& ws, shell::SettingsStore& store, QWid
   link_->Brand = ws_.Brand.toStdString();
   link_->ProgramFolder = WithSeparator(ws_.ProgramFolder).toStdString();
   upload_ = std::make_unique<UploadSetupCommand>(*link_, store_, ws_.Brand, ws_.ProgramFolder, this);
-  events_.onEvent = [this](int code) {
-    platform::RunGuarded(ws_.Messages(), this, [&] { OnComm(code); });
-  };
+  events_.onEvent = [this](int code) { platform::RunGuarded(ws_.Messages(), this, [&] { OnComm(code); }); };
   BuildMenus();
   BuildControls();
   BuildModemFrames();
@@ -268,8 +291,7 @@ void Comm_Binary::BuildMenus() {
 
   QMenu* special = top(nullptr, "Menu_Special", 453);
   QMenu* gain = top(special, "Menu_Special_SetGain", 455);
-  for (const char* g : {"X1", "X2", "X4", "X8"})
-    AddAction(gain, (std::string("Menu_Special_") + g).c_str(), 0, g);
+  for (const char* g : {"X1", "X2", "X4", "X8"}) AddAction(gain, (std::string("Menu_Special_") + g).c_str(), 0, g);
   AddAction(special, "Menu_Special_UploadSN", 456);
   AddAction(special, "Menu_Special_ModemString", 0, "Set Modem Receive String");
   special->addSeparator();
@@ -302,11 +324,7 @@ void Comm_Binary::BuildMenus() {
   on("Menu_Options_Log", [this] { RunEngine([this] { link_->DownloadOnOffLog(); }); });
   on("Menu_Options_Summary", [this] { RunEngine([this] { link_->DownloadSummary(); }); });
   on("Menu_Options_UploadSetup", [this] {
-    RunEngine([this] {
-      upload_->Run([this](SetupUnits& dialog) {
-        RouteToWorkspace(dialog);
-      });
-    });
+    RunEngine([this] { upload_->Run([this](SetupUnits& dialog) { RouteToWorkspace(dialog); }); });
     Form_Activate();
   });
   on("Menu_Options_ManualTrigger", [this] { RunEngine([this] { link_->ManualTrigger(); }); });
@@ -315,16 +333,16 @@ void Comm_Binary::BuildMenus() {
   on("Menu_Options_Exit", [this] { Menu_Options_Exit_Click(); });
   const std::pair<const char*, int> gains[] = {
       {"Menu_Special_X1", 0x00}, {"Menu_Special_X2", 0x20}, {"Menu_Special_X4", 0x40}, {"Menu_Special_X8", 0x60}};
-  for (auto [name, code] : gains) on(name, [this, code = code] { RunEngine([this, code] { link_->SetTransducerGain(code); }); });
+  for (auto [name, code] : gains)
+    on(name, [this, code = code] { RunEngine([this, code] { link_->SetTransducerGain(code); }); });
   on("Menu_Special_UploadSN", [this] { RunEngine([this] { link_->UploadSerialNumber(); }); });
   on("Menu_Special_ClearLog", [this] { RunEngine([this] { link_->ClearOnOffLog(); }); });
   on("Menu_Special_ClearMemory", [this] { RunEngine([this] { link_->ClearMemory(); }); });
   on("Menu_Special_ViewBuffer", [this] { RunEngine([this] { link_->ViewCaptureBuffer(); }); });
   on("Menu_Special_ClearBuffer", [this] { RunEngine([this] { link_->ClearCaptureBuffer(); }); });
   on("Menu_Telephone_Download_Setup", [this] {
-    RunEngine([this] {
-      SetupTelephone::Run(*link_, this, [this](SetupTelephone& dialog) { RouteToWorkspace(dialog); });
-    });
+    RunEngine(
+        [this] { SetupTelephone::Run(*link_, this, [this](SetupTelephone& dialog) { RouteToWorkspace(dialog); }); });
     Form_Activate();
   });
   const std::pair<const char*, int> calls[] = {{"Menu_Telephone_Download_Activate", 1},
@@ -360,7 +378,8 @@ void Comm_Binary::BuildControls() {
   SerialNumber = named(new QLineEdit(Frame_DownloadOptions), QStringLiteral("SerialNumber"));
   // Serial numbers are two bytes on the wire: up to 65535.
   SerialNumber->setMaxLength(5);
-  SerialNumber->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), SerialNumber));
+  SerialNumber->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), SerialNumber));
   ProgressBar1 = named(new QProgressBar(Frame_DownloadOptions), QStringLiteral("ProgressBar1"));
   ProgressBar1->setTextVisible(false);
 
@@ -371,9 +390,17 @@ void Comm_Binary::BuildControls() {
   Label2 = named(new QLabel(Frame_StorageOptions), QStringLiteral("Label2"));
   Label3 = named(new QLabel(Frame_StorageOptions), QStringLiteral("Label3"));
   Drive1 = named(new QComboBox(Frame_StorageOptions), QStringLiteral("Drive1"));
-  shell::FillDriveList(*Drive1);
   Dir1 = named(new QTreeView(Frame_StorageOptions), QStringLiteral("Dir1"));
-  dirModel_ = shell::ShowFolders(*Dir1);
+  folders_ = std::make_unique<shell::FolderPicker>(*Drive1, *Dir1);
+  folders_->inform = [this](const QString& error) {
+    platform::SetBusyPointer(false);
+    ws_.Messages().Inform(error, 0, this);
+  };
+  folders_->shown = [this](const QString& folder) {
+    dirPath_ = folders_->Folder();
+    ws_.download.DownloadDirectory = folder.toStdString();
+    RefreshFiles();
+  };
   File1 = named(new QListWidget(Frame_StorageOptions), QStringLiteral("File1"));
   File1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   Code = named(new QLineEdit(Frame_StorageOptions), QStringLiteral("Code"));
@@ -440,12 +467,11 @@ void Comm_Binary::BuildControls() {
   });
   connect(Check1, &QCheckBox::clicked, this, [this](bool on) {
     ws_.settings.Comm.IgnoreChecksum = on ? 1 : 0;
-    store_.SaveSetting(QStringLiteral("Communications"), QStringLiteral("IgnoreChecksum"),
-                       QString::number(on ? 1 : 0));
+    store_.SaveSetting(QStringLiteral("Communications"), QStringLiteral("IgnoreChecksum"), QString::number(on ? 1 : 0));
   });
   connect(Drive1, &QComboBox::activated, this, guarded([this](int index) { Drive1_Change(Drive1->itemText(index)); }));
   connect(Dir1, &QTreeView::clicked, this,
-          guarded([this](const QModelIndex& index) { Dir1_Change(dirModel_->filePath(index)); }));
+          guarded([this](const QModelIndex& index) { Dir1_Change(folders_->FolderAt(index)); }));
   connect(Command_Headings, &QPushButton::clicked, this, guarded([this](bool) {
             const auto lines = shell::OpenHeadingsPicker(ws_, store_, QStringLiteral("Communications"),
                                                          kTextHeadingsMissing, this, showModal, status);
@@ -480,8 +506,8 @@ void Comm_Binary::Form_Load() {
   // the last contact of the run stays.
   link_->session.ContactedSerial = ws_.advancedWindow.ContactSerial;
   // 7. The design size.
-  const QSize design(shell::Twips(*this, 9495),
-                     shell::Twips(*this, kDesignClientHeight) + shell::MenuBarHeight(*menuBar_, shell::Twips(*this, 9495)));
+  const QSize design(shell::Twips(*this, 9495), shell::Twips(*this, kDesignClientHeight) +
+                                                    shell::MenuBarHeight(*menuBar_, shell::Twips(*this, 9495)));
   resize(design);
   designWidth_ = design.width();
   designHeight_ = design.height();
@@ -495,8 +521,7 @@ void Comm_Binary::Form_Load() {
   if (!FollowFolder(folder)) {
     platform::SetBusyPointer(false);
     ws_.download.DownloadDirectory = WithSeparator(ws_.ProgramFolder).toStdString();
-    if (!FollowFolder(ws_.ProgramFolder))
-      ws_.Messages().Inform(shell::FolderError(ws_.ProgramFolder), 0, this);
+    if (!FollowFolder(ws_.ProgramFolder)) ws_.Messages().Inform(shell::FolderError(ws_.ProgramFolder), 0, this);
   }
   Drive1_Change(QStorageInfo(dirPath_).rootPath());
   {
@@ -515,7 +540,8 @@ void Comm_Binary::Form_Load() {
 
 QString Comm_Binary::PortDevice() const {
   return instrument::SerialLine::DeviceForPort(
-      ws_.settings.Comm.ComPort, store_.GetSetting(QStringLiteral("Communications"), QStringLiteral("PortDevice"), QString()));
+      ws_.settings.Comm.ComPort,
+      store_.GetSetting(QStringLiteral("Communications"), QStringLiteral("PortDevice"), QString()));
 }
 
 // The port on ComPort (or its device setting) at BaudRate, or at 38400 when
@@ -546,9 +572,9 @@ void Comm_Binary::showEvent(QShowEvent* event) {
 
 void Comm_Binary::Form_Activate() {
   // The modem string as stored.
-  ws_.settings.Comm.ModemString = store_.GetSetting(QStringLiteral("Communications"), QStringLiteral("ModemString"),
-                                                    QString::fromUtf8(instrument::kDefaultModemString.data(),
-                                                                      instrument::kDefaultModemString.size()));
+  ws_.settings.Comm.ModemString = store_.GetSetting(
+      QStringLiteral("Communications"), QStringLiteral("ModemString"),
+      QString::fromUtf8(instrument::kDefaultModemString.data(), instrument::kDefaultModemString.size()));
   Text3->setText(ws_.settings.Comm.ModemString);
   setWindowTitle(Text(kTextCaption));
   for (const Caption& c : kCaptions) {
@@ -567,13 +593,13 @@ void Comm_Binary::Form_Activate() {
   // The menu bar's height follows its titles; the folder list, at its
   // shown size, brings its folder into view again.
   Form_Resize();
-  if (dirModel_ && !dirPath_.isEmpty()) shell::ShowFolder(*Dir1, *dirModel_, dirPath_);
+  if (folders_) folders_->ShowAgain();
   ApplyEnabling();
   {
     const QSignalBlocker block(Check1);
-    Check1->setChecked(store_.GetSetting(QStringLiteral("Communications"), QStringLiteral("IgnoreChecksum"),
-                                         QStringLiteral("0"))
-                           .toInt() != 0);
+    Check1->setChecked(
+        store_.GetSetting(QStringLiteral("Communications"), QStringLiteral("IgnoreChecksum"), QStringLiteral("0"))
+            .toInt() != 0);
   }
 }
 
@@ -624,7 +650,8 @@ void Comm_Binary::Form_Resize() {
   menuBar_->raise();
   const double perTwip = shell::Twips(*this, 14400) / 14400.0;
   const int dW = static_cast<int>(std::lround((width() - designWidth_) / perTwip));
-  const int dH = static_cast<int>(std::lround((height() - menuHeight_ - shell::Twips(*this, kDesignClientHeight)) / perTwip));
+  const int dH =
+      static_cast<int>(std::lround((height() - menuHeight_ - shell::Twips(*this, kDesignClientHeight)) / perTwip));
   Place(Frame_DownloadOptions, 60, 60, 4215, 2295);
   // A caption longer than its design button widens the button, as far as
   // the frame (or the range boxes beside it) allows.
@@ -685,8 +712,7 @@ void Comm_Binary::closeEvent(QCloseEvent* event) {
 // only after the user agrees.
 bool Comm_Binary::TryClose() {
   if (running_ || closing_) return false;
-  if (link_->session.AutoDownloadActive &&
-      !ws_.Messages().AskYesNo(Text(kTextExitAnyway), kTextExitAnyway, this))
+  if (link_->session.AutoDownloadActive && !ws_.Messages().AskYesNo(Text(kTextExitAnyway), kTextExitAnyway, this))
     return false;
   Form_Unload();
   closing_ = true;
@@ -800,11 +826,12 @@ void Comm_Binary::Menu_Options_Contact_Click() {
 }
 
 void Comm_Binary::Menu_Options_Setup_Click() {
-  shell::OpenPreferences(ws_, store_, shell::Preferences::kCommunications, this,
-                         [this](shell::Preferences& window) {
-                           if (status) window.status = status;
-                         },
-                         showModal);
+  shell::OpenPreferences(
+      ws_, store_, shell::Preferences::kCommunications, this,
+      [this](shell::Preferences& window) {
+        if (status) window.status = status;
+      },
+      showModal);
   // The port again, with what Preferences may have changed.
   platform::RunGuarded(ws_.Messages(), this, [&] { OpenPort(); });
   Form_Activate();
@@ -832,9 +859,13 @@ void Comm_Binary::StartDownload(const std::function<void()>& run) {
   });
 }
 
-void Comm_Binary::Download_All_Click() { StartDownload([this] { link_->DownloadAll(); }); }
+void Comm_Binary::Download_All_Click() {
+  StartDownload([this] { link_->DownloadAll(); });
+}
 
-void Comm_Binary::Download_Last_Click() { StartDownload([this] { link_->DownLoadLast(); }); }
+void Comm_Binary::Download_Last_Click() {
+  StartDownload([this] { link_->DownLoadLast(); });
+}
 
 void Comm_Binary::Download_Range_Click() {
   const int32_t last = ws_.identity.InstLastEvent;
@@ -859,42 +890,18 @@ void Comm_Binary::StopDownload_Click() {
 
 void Comm_Binary::Drive1_Change(const QString& drive) {
   if (drive.isEmpty()) return;
-  const int index = Drive1->findText(drive);
   if (loaded_) {
-    const QString error = shell::FolderError(drive);
-    if (!error.isEmpty()) {
-      ws_.Messages().Inform(error, 0, this);
-      platform::SetBusyPointer(false);
-      const int back = Drive1->findText(QStorageInfo(dirPath_).rootPath());
-      if (back >= 0) Drive1->setCurrentIndex(back);
-      return;
-    }
-    if (index >= 0) Drive1->setCurrentIndex(index);
-    Dir1_Change(drive);
+    folders_->Choose(drive);
     return;
   }
+  const int index = Drive1->findText(drive);
   if (index >= 0) Drive1->setCurrentIndex(index);
 }
 
 // The folder list shows `path`; false when it cannot be read.
-bool Comm_Binary::FollowFolder(const QString& path) {
-  if (path.isEmpty() || !shell::FolderError(path).isEmpty()) return false;
-  dirPath_ = QDir(path).absolutePath();
-  shell::ShowFolder(*Dir1, *dirModel_, dirPath_);
-  ws_.download.DownloadDirectory = WithSeparator(dirPath_).toStdString();
-  RefreshFiles();
-  return true;
-}
+bool Comm_Binary::FollowFolder(const QString& path) { return folders_->Show(path); }
 
-void Comm_Binary::Dir1_Change(const QString& path) {
-  if (!FollowFolder(path)) {
-    ws_.Messages().Inform(shell::FolderError(path), 0, this);
-    shell::ShowFolder(*Dir1, *dirModel_, dirPath_);
-    return;
-  }
-  const int drive = Drive1->findText(QStorageInfo(dirPath_).rootPath());
-  if (drive >= 0) Drive1->setCurrentIndex(drive);
-}
+void Comm_Binary::Dir1_Change(const QString& path) { folders_->Choose(path); }
 
 void Comm_Binary::RefreshFiles() {
   File1->clear();
@@ -960,9 +967,7 @@ void Comm_Binary::File1_Delete() {
   RefreshFiles();
 }
 
-void Comm_Binary::Ask(int number, const QString& text, bool& yes) {
-  yes = ws_.Messages().AskYesNo(text, number, this);
-}
+void Comm_Binary::Ask(int number, const QString& text, bool& yes) { yes = ws_.Messages().AskYesNo(text, number, this); }
 
 // ---- the terminal ---------------------------------------------------------------
 
@@ -1093,8 +1098,9 @@ bool Comm_Binary::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     static const std::pair<int, const char*> fkeys[] = {
-        {Qt::Key_F2, "Menu_Options_Setup"},   {Qt::Key_F3, "Menu_Options_Contact"}, {Qt::Key_F5, "Menu_Options_Modem"},
-        {Qt::Key_F6, "Menu_Options_Disconnect"}, {Qt::Key_F7, "Menu_Options_Log"},  {Qt::Key_F8, "Menu_Options_Summary"},
+        {Qt::Key_F2, "Menu_Options_Setup"},      {Qt::Key_F3, "Menu_Options_Contact"},
+        {Qt::Key_F5, "Menu_Options_Modem"},      {Qt::Key_F6, "Menu_Options_Disconnect"},
+        {Qt::Key_F7, "Menu_Options_Log"},        {Qt::Key_F8, "Menu_Options_Summary"},
         {Qt::Key_F9, "Menu_Options_UploadSetup"}};
     for (auto [k, name] : fkeys)
       if (key->key() == k && key->modifiers() == Qt::NoModifier) {

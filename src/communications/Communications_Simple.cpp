@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -16,14 +15,13 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStorageInfo>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
 
 #include "communications/StorageFolders.h"
-#include "platform/files/FileSystem.h"
 #include "eventfile/EventReader.h"
+#include "platform/files/FileSystem.h"
 #include "platform/widgets/PictureBox.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/FolderLists.h"
@@ -68,9 +66,7 @@ class WindowGuidedUi : public instrument::GuidedUi {
   void Status(const std::string& text) override {
     if (status) status(QString::fromStdString(text));
   }
-  void Message(const std::string& text) override {
-    ws_.Messages().Inform(QString::fromStdString(text), 0, owner_);
-  }
+  void Message(const std::string& text) override { ws_.Messages().Inform(QString::fromStdString(text), 0, owner_); }
   bool Ask(const std::string& text) override {
     return ws_.Messages().AskYesNo(QString::fromStdString(text), 0, owner_);
   }
@@ -111,7 +107,8 @@ Communications_Find::~Communications_Find() { line_.Close(); }
 
 QString Communications_Find::PortDevice() const {
   return instrument::SerialLine::DeviceForPort(
-      ws_.settings.Comm.ComPort, store_.GetSetting(QStringLiteral("Communications"), QStringLiteral("PortDevice"), QString()));
+      ws_.settings.Comm.ComPort,
+      store_.GetSetting(QStringLiteral("Communications"), QStringLiteral("PortDevice"), QString()));
 }
 
 void Communications_Find::showEvent(QShowEvent* event) {
@@ -209,9 +206,10 @@ Communications_Simple::Communications_Simple(shell::Workspace& ws, shell::Settin
   DriveLabel = named(new QLabel(Frame_StorageOptions), QStringLiteral("DriveLabel"));
   DirectoryLabel = named(new QLabel(Frame_StorageOptions), QStringLiteral("DirectoryLabel"));
   Drive1 = named(new QComboBox(Frame_StorageOptions), QStringLiteral("Drive1"));
-  shell::FillDriveList(*Drive1);
   Dir1 = named(new QTreeView(Frame_StorageOptions), QStringLiteral("Dir1"));
-  dirModel_ = shell::ShowFolders(*Dir1);
+  folders_ = std::make_unique<shell::FolderPicker>(*Drive1, *Dir1);
+  folders_->inform = [this](const QString& error) { ws_.Messages().Inform(error, 0, this); };
+  folders_->shown = [this](const QString&) { dirPath_ = folders_->Folder(); };
   // Tall enough to show the chosen folder among its neighbours.
   Dir1->setMinimumSize(shell::Twips(*this, 2800), shell::Twips(*this, 2400));
   Dir1->viewport()->installEventFilter(this);
@@ -223,7 +221,8 @@ Communications_Simple::Communications_Simple(shell::Workspace& ws, shell::Settin
   Picture1->setObjectName(QStringLiteral("Picture1"));
   Picture1->setMinimumSize(shell::Twips(*this, 4000), shell::Twips(*this, 2400));
 
-  Frame_Directory = named(new QGroupBox(QStringLiteral("Create New Directory"), this), QStringLiteral("Frame_Directory"));
+  Frame_Directory =
+      named(new QGroupBox(QStringLiteral("Create New Directory"), this), QStringLiteral("Frame_Directory"));
   Frame_Directory->setAutoFillBackground(true);
   auto* dl = new QGridLayout(Frame_Directory);
   CurrentDirectory = named(new QLabel(Frame_Directory), QStringLiteral("CurrentDirectory"));
@@ -268,16 +267,13 @@ Communications_Simple::Communications_Simple(shell::Workspace& ws, shell::Settin
     guided_.IgnoreChecksum = on;
     store_.SaveSetting(QStringLiteral("Communications"), QStringLiteral("IgnoreChecksum"), QString::number(on ? 1 : 0));
   });
-  connect(Drive1, &QComboBox::activated, this, guarded([this](int index) {
-            const QString drive = Drive1->itemText(index);
-            const QString why = shell::FolderError(drive);
-            if (!why.isEmpty()) return ws_.Messages().Inform(why, 0, this);
-            Dir1_Change(drive);
-          }));
-  connect(Dir1, &QTreeView::clicked, this, [this](const QModelIndex& i) { Dir1_Change(dirModel_->filePath(i)); });
+  connect(Drive1, &QComboBox::activated, this,
+          guarded([this](int index) { folders_->Choose(Drive1->itemText(index)); }));
+  connect(Dir1, &QTreeView::clicked, this, [this](const QModelIndex& i) { Dir1_Change(folders_->FolderAt(i)); });
   connect(OKButton, &QPushButton::clicked, this, guarded([this](bool) { OKButton_Click(); }));
   connect(CancelButton, &QPushButton::clicked, Frame_Directory, &QWidget::hide);
-  connect(&idle_, &QTimer::timeout, this, [this] { platform::RunGuarded(ws_.Messages(), this, [this] { Timer1_Timer(); }); });
+  connect(&idle_, &QTimer::timeout, this,
+          [this] { platform::RunGuarded(ws_.Messages(), this, [this] { Timer1_Timer(); }); });
   Form_Load();
 }
 
@@ -286,9 +282,8 @@ Communications_Simple::~Communications_Simple() = default;
 void Communications_Simple::Form_Load() {
   setWindowTitle(Text(kTextCaption));
   const std::pair<QAbstractButton*, int> captions[] = {
-      {Command_DownloadAll, 1501},       {Command_DownloadSelected, 1502}, {Command_Advanced, 1503},
-      {Check1, 1507},                    {Command_SelectHighlighted, 1509}, {Command_ClearAll, 1510},
-      {Command_Review, 1511}};
+      {Command_DownloadAll, 1501},       {Command_DownloadSelected, 1502}, {Command_Advanced, 1503}, {Check1, 1507},
+      {Command_SelectHighlighted, 1509}, {Command_ClearAll, 1510},         {Command_Review, 1511}};
   for (auto [button, text] : captions) button->setText(Text(text));
   Frame_StorageOptions->setTitle(Text(1504));
   DriveLabel->setText(Text(1505));
@@ -297,8 +292,9 @@ void Communications_Simple::Form_Load() {
   for (const std::string& line : instrument::IdentityLines(guided_.identity, ws_.strings))
     List2->addItem(QString::fromStdString(line));
   Text1->setText(Text(kTextWaiting));
-  const bool ignore = store_.GetSetting(QStringLiteral("Communications"), QStringLiteral("IgnoreChecksum"),
-                                        QStringLiteral("0")).toInt() != 0;
+  const bool ignore =
+      store_.GetSetting(QStringLiteral("Communications"), QStringLiteral("IgnoreChecksum"), QStringLiteral("0"))
+          .toInt() != 0;
   Check1->setChecked(ignore);
   guided_.IgnoreChecksum = ignore;
   // The main window's folder.
@@ -451,13 +447,7 @@ void Communications_Simple::Command_Advanced_Click() {
   QDialog::accept();
 }
 
-void Communications_Simple::Dir1_Change(const QString& path) {
-  if (path.isEmpty() || !shell::FolderError(path).isEmpty()) return;
-  dirPath_ = QDir(path).absolutePath();
-  shell::ShowFolder(*Dir1, *dirModel_, dirPath_);
-  const int drive = Drive1->findText(QStorageInfo(dirPath_).rootPath());
-  if (drive >= 0) Drive1->setCurrentIndex(drive);
-}
+void Communications_Simple::Dir1_Change(const QString& path) { folders_->Show(path); }
 
 void Communications_Simple::OKButton_Click() {
   const QString name = NewDirectory->text();

@@ -18,7 +18,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QFileSystemModel;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -29,6 +28,9 @@ class QTreeView;
 
 namespace quorvane::platform {
 class PictureBox;
+}
+namespace quorvane::shell {
+class FolderPicker;
 }
 
 namespace quorvane::communications {
@@ -101,7 +103,7 @@ class Communications_Simple : public QDialog {
   QLabel* DirectoryLabel = nullptr;
   QComboBox* Drive1 = nullptr;
   QTreeView* Dir1 = nullptr;
-  QFileSystemModel* dirModel_ = nullptr;
+  std::unique_ptr<shell::FolderPicker> folders_;
   QGroupBox* Frame_Directory = nullptr;
   QLabel* CurrentDirectory = nullptr;
   QLineEdit* NewDirectory = nullptr;

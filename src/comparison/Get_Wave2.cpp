@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -58,7 +57,8 @@ int Whole(const std::string& text) {
 
 QString DateCell(const eventfile::CompareEvent& h) {
   // A year written without its century takes the readers' pivot.
-  const CivilDate date = DateSerial(Whole(eventfile::YearWithCentury(h.EventYear2)), Whole(h.EventMonth2), Whole(h.EventDay2));
+  const CivilDate date =
+      DateSerial(Whole(eventfile::YearWithCentury(h.EventYear2)), Whole(h.EventMonth2), Whole(h.EventDay2));
   return QString::fromStdString(FormatDate(date, shell::ShortDatePattern().toStdString()));
 }
 
@@ -92,10 +92,16 @@ Get_Wave2::Get_Wave2(shell::Workspace& ws, QWidget* parent) : QDialog(parent), w
   };
   DriveLabel = named(new QLabel(this), "DriveLabel");
   Drive1 = named(new QComboBox(this), "Drive1");
-  shell::FillDriveList(*Drive1);
   DirectoryLabel = named(new QLabel(this), "DirectoryLabel");
   Dir1 = named(new QTreeView(this), "Dir1");
-  dirModel_ = shell::ShowFolders(*Dir1);
+  folders_ = std::make_unique<shell::FolderPicker>(*Drive1, *Dir1);
+  folders_->inform = [this](const QString& error) { ws_.Messages().Inform(error, 0, this); };
+  folders_->shown = [this](const QString& folder) {
+    folder_ = folders_->Folder();
+    ws_.ComparePath = folder;
+    MSFlexGrid1->clearContents();
+    FillEventGrid();
+  };
   Command_Cancel = named(new QPushButton(this), "Command_Cancel");
   Command_Cancel->setAutoDefault(false);
   MSFlexGrid1 = named(new QTableWidget(this), "MSFlexGrid1");
@@ -133,9 +139,8 @@ Get_Wave2::Get_Wave2(shell::Workspace& ws, QWidget* parent) : QDialog(parent), w
   const auto guarded = [this](auto body) { return platform::Guarded(ws_.Messages(), this, std::move(body)); };
   connect(Drive1, &QComboBox::activated, this, guarded([this](int) { Drive1_Change(Drive1->currentText()); }));
   connect(Dir1, &QTreeView::clicked, this,
-          guarded([this](const QModelIndex& i) { Dir1_Change(dirModel_->filePath(i)); }));
+          guarded([this](const QModelIndex& i) { Dir1_Change(folders_->FolderAt(i)); }));
   connect(Command_Cancel, &QPushButton::clicked, this, guarded([this](bool) { Command_Cancel_Click(); }));
-  connect(dirModel_, &QFileSystemModel::directoryLoaded, this, [this] { ShowFolderInList(); });
   connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this,
           guarded([this](int row, int) { MSFlexGrid1_DblClick(row); }));
   Form_Load();
@@ -152,11 +157,8 @@ void Get_Wave2::Form_Load() {
   MSFlexGrid1->setColumnCount(kColumns);
   // The main window's folder; one that cannot be listed gives way to the
   // folder listed last, then to the working folder, each tried once.
-  for (const QString& folder : {ws_.CurrentFolder, ws_.ComparePath, QDir::currentPath()}) {
-    if (folder.isEmpty() || !shell::FolderError(folder).isEmpty()) continue;
-    Dir1_Change(folder);
-    if (!folder_.isEmpty()) break;
-  }
+  for (const QString& folder : {ws_.CurrentFolder, ws_.ComparePath, QDir::currentPath()})
+    if (folders_->Show(folder)) break;
   if (folder_.isEmpty()) FillEventGrid();
 }
 
@@ -223,36 +225,9 @@ void Get_Wave2::Form_Unload() {
 
 QString Get_Wave2::Folder() const { return ws_.ComparePath; }
 
-void Get_Wave2::Drive1_Change(const QString& drive) {
-  const QString error = shell::FolderError(drive);
-  if (!error.isEmpty()) {
-    ws_.Messages().Inform(error, 0, this);
-    // Back to the drive of the folder listed.
-    shell::ShowDriveOf(*Drive1, folder_);
-    return;
-  }
-  Dir1_Change(drive);
-}
+void Get_Wave2::Drive1_Change(const QString& drive) { folders_->Choose(drive); }
 
-void Get_Wave2::Dir1_Change(const QString& folder) {
-  if (folder.isEmpty() || !shell::FolderError(folder).isEmpty()) return;
-  folder_ = QDir(folder).absolutePath();
-  ShowFolderInList();
-  shell::ShowDriveOf(*Drive1, folder_);
-  ws_.ComparePath = folder_.endsWith(QLatin1Char('/')) ? folder_ : folder_ + QLatin1Char('/');
-  MSFlexGrid1->clearContents();
-  FillEventGrid();
-}
-
-void Get_Wave2::ShowFolderInList() {
-  // The folder list reads the disk as it goes: the folder shows once its
-  // parents are read (directoryLoaded calls this again).
-  const QModelIndex index = dirModel_->index(folder_);
-  if (!index.isValid()) return;
-  Dir1->setCurrentIndex(index);
-  Dir1->expand(index.parent());
-  Dir1->scrollTo(index, QAbstractItemView::PositionAtCenter);
-}
+void Get_Wave2::Dir1_Change(const QString& folder) { folders_->Show(folder); }
 
 void Get_Wave2::InitEventGrid() {
   // The folder's event files, by name, in any letter case.
@@ -281,7 +256,8 @@ void Get_Wave2::InitEventGrid() {
 }
 
 void Get_Wave2::Widen(int column, const QString& text) {
-  const int wanted = QFontMetrics(MSFlexGrid1->font()).horizontalAdvance(QStringLiteral("X") + text + QStringLiteral("X"));
+  const int wanted =
+      QFontMetrics(MSFlexGrid1->font()).horizontalAdvance(QStringLiteral("X") + text + QStringLiteral("X"));
   if (wanted > MSFlexGrid1->columnWidth(column)) MSFlexGrid1->setColumnWidth(column, wanted);
 }
 

@@ -14,11 +14,11 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "shell/Workspace.h"
 
 class QComboBox;
-class QFileSystemModel;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -26,6 +26,10 @@ class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class QTreeView;
+
+namespace quorvane::shell {
+class FolderPicker;
+}
 
 namespace quorvane::comparison {
 
@@ -83,12 +87,11 @@ class Get_Wave2 : public QDialog {
   void Widen(int column, const QString& text);
   void PlaceFrame();
   void FitGrid();
-  void ShowFolderInList();
   void SetControlsEnabled(bool on);
   QString Text(int number) const { return ws_.Text(number); }
 
   shell::Workspace& ws_;
-  QFileSystemModel* dirModel_ = nullptr;
+  std::unique_ptr<shell::FolderPicker> folders_;
   QString folder_;  // the listed folder, without a trailing separator
   bool activated_ = false;
   bool unloaded_ = false;

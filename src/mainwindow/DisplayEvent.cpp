@@ -165,6 +165,7 @@ void MainForm::DisplayEvent() {
     window.showModal = showModal;
     showModal(window);
     window.Form_Unload();
+    ShowSelectionCount();
   };
   // A failed read, and an event whose data was overwritten in the unit,
   // can only be looked at.

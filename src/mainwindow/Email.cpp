@@ -76,7 +76,7 @@ QStringList MainForm::EmailRecipientsForMail() {
     ws_.events.Status.ModeFlag = "Setup";
     {
       communications::AutoSetup setup(ws_, store_, this);
-      showModal(setup);
+      ShowOver(setup);
     }
     const bool cancelled = ws_.events.Status.ModeFlag == "Cancel";
     ws_.events.Status.ModeFlag.clear();

@@ -173,7 +173,7 @@ void MainForm::RunLauncher(const Launcher& l) {
   }
   std::unique_ptr<QDialog> dialog = ws_.tools.Make(window, this);
   if (!dialog) return;
-  showModal(*dialog);
+  ShowOver(*dialog);
   dialog.reset();
   switch (l.after) {
     case LauncherAfter::Focus:
@@ -232,7 +232,7 @@ void MainForm::SimpleCommunications() {
   id.InstLastEvent = -1;
   std::unique_ptr<QDialog> finder = ws_.tools.Make(QStringLiteral("Communications_Find"), this);
   if (!finder) return;
-  showModal(*finder);
+  ShowOver(*finder);
   // The simple window's Advanced: the finder's port is closed now; the
   // advanced window opens its own.
   const auto* found = qobject_cast<communications::Communications_Find*>(finder.get());
@@ -245,7 +245,7 @@ void MainForm::SimpleCommunications() {
 void MainForm::AdvancedCommunications() {
   std::unique_ptr<QDialog> window = ws_.tools.Make(QStringLiteral("Comm_Binary"), this);
   if (!window) return;
-  showModal(*window);
+  ShowOver(*window);
   window.reset();
   TakeBackFolder();
 }

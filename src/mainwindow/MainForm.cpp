@@ -139,7 +139,7 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
   // A bar-graph record opens in the bar-graph window, modal.
   showBarGraph = [this] {
     bargraph::Display_Bar_Graph window(ws_, store_, this);
-    showModal(window);
+    ShowOver(window);
   };
   shell::SetBrandIcon(*this, ws_.Brand);
   BuildMenus();
@@ -619,6 +619,14 @@ void MainForm::UpdateClock() {
   StatusPanels[2]->setText(QString::fromStdString(ShortTime(now.time().hour(), now.time().minute())));
 }
 
+int MainForm::ShowOver(QDialog& window) {
+  const int result = showModal(window);
+  ShowSelectionCount();
+  // The date panel, which the criteria editor writes its caption into.
+  UpdateClock();
+  return result;
+}
+
 void MainForm::ShowSelectionCount() {
   StatusPanels[3]->setText(ws_.FilesSelected
                                ? QStringLiteral("%1 %2").arg(ws_.SelectedFiles.size()).arg(ws_.Text(kTextFilesSelected))
@@ -1074,6 +1082,8 @@ void MainForm::OpenPreferencesOn(int page, const std::function<void(shell::Prefe
         if (preparePreferences) preparePreferences(window);
       },
       showModal);
+  ShowSelectionCount();
+  UpdateClock();
   // Colours, channel order, units and the logo may have changed.
   GetLogo();
   GetRecords();

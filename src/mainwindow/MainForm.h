@@ -335,6 +335,10 @@ class MainForm : public QMainWindow {
   void SortList();
   void CollectSelectedFiles();
   void ShowSelectionCount();
+  // Shows `window` over this one; once it has closed this window is in
+  // front again: status panel 4 shows the selection count, as at every
+  // activation, and panel 2 the date again.
+  int ShowOver(QDialog& window);
   void ApplyRowCommands(int row);
   void SetEnabled(const QStringList& names, bool on);
   void ApplyDataTypeText();

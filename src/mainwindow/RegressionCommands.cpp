@@ -33,7 +33,7 @@ void MainForm::Menu_Regression_Open_Click() {
   if (!chosen || chosen->isEmpty()) return;
   regressionFileName_ = *chosen;
   ws_.regression.RegressionDatabasePath = *chosen;
-  if (std::unique_ptr<QDialog> window = ws_.tools.Make(QStringLiteral("Regression_Data"), this)) showModal(*window);
+  if (std::unique_ptr<QDialog> window = ws_.tools.Make(QStringLiteral("Regression_Data"), this)) ShowOver(*window);
   platform::SetBusyPointer(false);
 }
 
@@ -43,7 +43,7 @@ void MainForm::Menu_Regression_Add_Click() {
   const bool added = addSelectedFiles(&chosen);
   if (!chosen.isEmpty()) regressionFileName_ = chosen;
   if (!added) return;
-  if (std::unique_ptr<QDialog> window = ws_.tools.Make(QStringLiteral("Regression_Data"), this)) showModal(*window);
+  if (std::unique_ptr<QDialog> window = ws_.tools.Make(QStringLiteral("Regression_Data"), this)) ShowOver(*window);
   platform::SetBusyPointer(false);
 }
 

@@ -4,21 +4,24 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStyle>
-#include <QHeaderView>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -59,7 +62,8 @@ double PageAspect(const platform::PageSetup& page) {
 }
 
 const char* const kKeys[] = {"Print", "Grid", "Previous", "Next", "Zoom", "Margins"};
-const char* const kIcons[] = {"document-print", "view-grid", "go-previous", "go-next", "zoom-in", "document-page-setup"};
+const char* const kIcons[] = {"document-print", "view-grid", "go-previous",
+                              "go-next",        "zoom-in",   "document-page-setup"};
 const int kTips[] = {kTextPrint, kTextShowGrid, kTextPreviousPage, kTextNextPage, kTextZoomIn, kTextMargins};
 
 template <typename T>
@@ -192,6 +196,7 @@ void General_Preview::BuildControls() {
   MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   MSFlexGrid1->horizontalHeader()->hide();
   MSFlexGrid1->verticalHeader()->hide();
+  MSFlexGrid1->installEventFilter(this);
   BuildMarginsFrame();
 
   // Most of the screen's height, and wide enough for a landscape page fitted
@@ -200,10 +205,12 @@ void General_Preview::BuildControls() {
   const QRect screen = shown ? shown->availableGeometry() : QRect(0, 0, 1024, 768);
   const int height = std::max(300, screen.height() * 9 / 10);
   const platform::PageSetup& page = ws_.settings.Page;
-  const double longSide = std::max(page.PageWidth, page.PageHeight), shortSide = std::min(page.PageWidth, page.PageHeight);
+  const double longSide = std::max(page.PageWidth, page.PageHeight),
+               shortSide = std::min(page.PageWidth, page.PageHeight);
   const double landscape = shortSide > 0 ? longSide / shortSide : 11.0 / 8.5;
   const int pictureHeight = height - Toolbar1->sizeHint().height();
-  const int width = static_cast<int>(std::ceil(pictureHeight * landscape)) + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int width =
+      static_cast<int>(std::ceil(pictureHeight * landscape)) + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   resize(std::min(screen.width(), width), height);
   Form_Resize();
 }
@@ -259,6 +266,20 @@ void General_Preview::Form_Load() {
   }
   setWindowTitle(ws_.Text(kTextPreview));
   for (size_t k = 0; k < std::size(kKeys); ++k) buttons_[QString::fromLatin1(kKeys[k])]->setToolTip(ws_.Text(kTips[k]));
+  // The batch page list is where a run to the screen starts: while its
+  // button is enabled it says so in words beside its picture.
+  QAction* grid = Button(QStringLiteral("Grid"));
+  grid->setText(ws_.Text(kTextShowGrid));
+  if (auto* button = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(grid))) {
+    connect(grid, &QAction::enabledChanged, button, [this, button](bool on) {
+      button->setToolButtonStyle(on ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+      // The toolbar lays its buttons out afresh for the new width.
+      if (QLayout* row = Toolbar1->layout()) {
+        row->invalidate();
+        row->activate();
+      }
+    });
+  }
   Frame1->setTitle(ws_.Text(kTextMargins));
   Label1->setText(ws_.Text(kTextLeft));
   Label5->setText(ws_.Text(kTextTop));
@@ -270,7 +291,8 @@ void General_Preview::Form_Load() {
   ResetMargins->setText(ws_.Text(kTextReset));
   const float margins[] = {page.MarginLeft, page.MarginRight, page.MarginTop, page.MarginBottom};
   for (size_t k = 0; k < 4; ++k) {
-    Text1[k]->SetValidText(QString::fromStdString(FormatNumber(margins[k] / kTwipsPerInch, "0.00", shell::ScreenNumbers())));
+    Text1[k]->SetValidText(
+        QString::fromStdString(FormatNumber(margins[k] / kTwipsPerInch, "0.00", shell::ScreenNumbers())));
     Label2[k]->setText(QStringLiteral("in"));
   }
   if (ws_.Brand == QLatin1String("Karvel")) shell::SetBrandIcon(*this, ws_.Brand);
@@ -321,8 +343,8 @@ void General_Preview::Form_Activate() {
     setup.PaperWidth = page.PageWidth;
     setup.PaperHeight = page.PageHeight;
     // The pages go to the document as pictures of the whole paper.
-    const QSizeF paper = page.PageOrientation == 0 ? QSizeF(page.PageWidth, page.PageHeight)
-                                                   : QSizeF(page.PageHeight, page.PageWidth);
+    const QSizeF paper =
+        page.PageOrientation == 0 ? QSizeF(page.PageWidth, page.PageHeight) : QSizeF(page.PageHeight, page.PageWidth);
     exportSurface_ = platform::ImageSurface::Page(paper, kExportDpi, ws_.metrics);
     exportDevice_ = std::make_unique<platform::OutputDevice>(exportSurface_, ws_.metrics, false);
     DoZoom();
@@ -429,7 +451,8 @@ void General_Preview::DoGraphics() {
   const QString kind = printing.ReportName;
 
   printing.OutputDevice = &PageDevice();
-  printing.FontScale = static_cast<float>(PageHeightTwips() / (page.PageOrientation == 0 ? page.PageHeight : page.PageWidth));
+  printing.FontScale =
+      static_cast<float>(PageHeightTwips() / (page.PageOrientation == 0 ? page.PageHeight : page.PageWidth));
   if (IsBatchKind(kind)) Button(QStringLiteral("Grid"))->setEnabled(true);
   missing_ = false;
 
@@ -565,12 +588,12 @@ void General_Preview::Do_Convert_Heading() {
 }
 
 // The analysis pages below the standard heading.
-#define QV_STANDARD_PAGE(Procedure, Renderer)                                                        \
-  void General_Preview::Procedure() {                                                                \
-    platform::ReportCatalog& c = ws_.printing.Catalog;                                               \
-    if (!Ready({{bool(c.PrintStandard), "PrintStandard"}, {bool(c.Renderer), #Renderer}})) return;   \
-    Do_Standard_Heading();                                                                           \
-    c.Renderer();                                                                                    \
+#define QV_STANDARD_PAGE(Procedure, Renderer)                                                      \
+  void General_Preview::Procedure() {                                                              \
+    platform::ReportCatalog& c = ws_.printing.Catalog;                                             \
+    if (!Ready({{bool(c.PrintStandard), "PrintStandard"}, {bool(c.Renderer), #Renderer}})) return; \
+    Do_Standard_Heading();                                                                         \
+    c.Renderer();                                                                                  \
   }
 QV_STANDARD_PAGE(Preview_FFT, PrintFFT)
 QV_STANDARD_PAGE(Preview_USBM, PrintCurves)
@@ -580,24 +603,24 @@ QV_STANDARD_PAGE(Preview_PSRV_Waveform, PrintResponseWave)
 #undef QV_STANDARD_PAGE
 
 // The converted-wave pages below the converted-wave heading.
-#define QV_CONVERT_PAGE(Procedure, Renderer)                                                              \
-  void General_Preview::Procedure() {                                                                     \
-    platform::ReportCatalog& c = ws_.printing.Catalog;                                                    \
+#define QV_CONVERT_PAGE(Procedure, Renderer)                                                                   \
+  void General_Preview::Procedure() {                                                                          \
+    platform::ReportCatalog& c = ws_.printing.Catalog;                                                         \
     if (!Ready({{bool(c.PrintConvertHeading), "PrintConvertHeading"}, {bool(c.Renderer), #Renderer}})) return; \
-    Do_Convert_Heading();                                                                                 \
-    c.Renderer();                                                                                         \
+    Do_Convert_Heading();                                                                                      \
+    c.Renderer();                                                                                              \
   }
 QV_CONVERT_PAGE(Preview_Convert_FFT, PrintConvertFFT)
 QV_CONVERT_PAGE(Preview_Convert_Curves, PrintConvertCurves)
 #undef QV_CONVERT_PAGE
 
 // Pages of one renderer.
-#define QV_WHOLE_PAGE(Procedure, Renderer)                             \
-  void General_Preview::Procedure() {                                  \
-    platform::ReportCatalog& c = ws_.printing.Catalog;                 \
-    if (!Ready({{bool(c.Renderer), #Renderer}})) return;               \
-    ClsPage();                                                         \
-    c.Renderer();                                                      \
+#define QV_WHOLE_PAGE(Procedure, Renderer)               \
+  void General_Preview::Procedure() {                    \
+    platform::ReportCatalog& c = ws_.printing.Catalog;   \
+    if (!Ready({{bool(c.Renderer), #Renderer}})) return; \
+    ClsPage();                                           \
+    c.Renderer();                                        \
   }
 QV_WHOLE_PAGE(Preview_Ponderation, PrintPonderation)
 QV_WHOLE_PAGE(Preview_Compare, PrintCompareWaves)
@@ -617,12 +640,12 @@ void General_Preview::Preview_Transfer() {
 }
 
 // The list pages from PageStart.
-#define QV_LIST_PAGE(Procedure, Renderer)                              \
-  void General_Preview::Procedure() {                                  \
-    platform::ReportCatalog& c = ws_.printing.Catalog;                 \
-    if (!Ready({{bool(c.Renderer), #Renderer}})) return;               \
-    ClsPage();                                                         \
-    c.Renderer(ws_.printing.PagingState.PageStart);                    \
+#define QV_LIST_PAGE(Procedure, Renderer)                \
+  void General_Preview::Procedure() {                    \
+    platform::ReportCatalog& c = ws_.printing.Catalog;   \
+    if (!Ready({{bool(c.Renderer), #Renderer}})) return; \
+    ClsPage();                                           \
+    c.Renderer(ws_.printing.PagingState.PageStart);      \
   }
 QV_LIST_PAGE(Preview_Bargraph_List, PrintBarGraphList)
 QV_LIST_PAGE(Preview_Predictions, PrintPredictions)
@@ -880,7 +903,7 @@ void General_Preview::Toolbar1_ButtonClick(const QString& key) {
     if (key == QLatin1String("Print")) {
       DoPrint();
     } else if (key == QLatin1String("Grid")) {
-      MSFlexGrid1->show();
+      MSFlexGrid1->show();  // beside the page: Form_Resize makes room
       MSFlexGrid1->raise();
     } else if (key == QLatin1String("Previous")) {
       DoPrevious();
@@ -904,7 +927,6 @@ void General_Preview::DoZoom() {
   platform::SetBusyPointer(true);
   picture2_.moveTop(0);
   ClsPage();
-  const QSizeF area = Picture1Twips();
   QAction* zoom = Button(QStringLiteral("Zoom"));
   if (zoomState_ != 0) {
     zoom->setToolTip(ws_.Text(kTextZoomOut));
@@ -919,9 +941,7 @@ void General_Preview::DoZoom() {
     picture2_.moveLeft(0);
   } else {
     zoom->setToolTip(ws_.Text(kTextZoomIn));
-    picture2_.setHeight(area.height());
-    picture2_.setWidth(picture2_.height() * PageAspect(page));
-    picture2_.moveLeft((area.width() - picture2_.width()) / 2);
+    FitPage();
   }
   FitScrollBars();
   PlacePicture2();
@@ -994,17 +1014,48 @@ void General_Preview::resizeEvent(QResizeEvent* event) {
   Form_Resize();
 }
 
-void General_Preview::Form_Resize() {
-  const int toolbar = Toolbar1->sizeHint().height();
-  Toolbar1->setGeometry(0, 0, width(), toolbar);
-  Picture1->setGeometry(0, toolbar, width(), std::max(1, height() - toolbar));
-  PlaceScrollBars();
+// The batch page list, while it is shown, lies at the left under the
+// toolbar, as wide as its columns; the page area takes the rest.
+int General_Preview::PageListWidth() const {
+  if (!MSFlexGrid1 || !MSFlexGrid1->isVisibleTo(this)) return 0;
+  int columns = 0;
+  for (int c = 0; c < MSFlexGrid1->model()->columnCount(); ++c)
+    if (!MSFlexGrid1->isColumnHidden(c)) columns += MSFlexGrid1->columnWidth(c);
+  const int wanted = columns + 2 * MSFlexGrid1->frameWidth() + MSFlexGrid1->verticalScrollBar()->sizeHint().width();
+  // Never so wide that no page is left beside it: two inches stay for it.
+  return std::max(0, std::min(wanted, width() - shell::Twips(*this, 2880)));
+}
+
+void General_Preview::FitPage() {
   const platform::PageSetup& page = ws_.settings.Page;
   const QSizeF area = Picture1Twips();
   picture2_.setHeight(area.height());
   picture2_.setWidth(picture2_.height() * PageAspect(page));
+  if (PageListWidth() > 0 && picture2_.width() > area.width()) {
+    // Beside the list the whole page still shows: fitted to the width.
+    picture2_.setWidth(area.width());
+    picture2_.setHeight(area.width() / PageAspect(page));
+  }
   picture2_.moveTop(0);
   picture2_.moveLeft((area.width() - picture2_.width()) / 2);
+}
+
+bool General_Preview::eventFilter(QObject* watched, QEvent* event) {
+  // The list shown or hidden: the page moves beside it or back.
+  if (watched == MSFlexGrid1 && (event->type() == QEvent::Show || event->type() == QEvent::Hide) && !inResize_)
+    Form_Resize();
+  return QDialog::eventFilter(watched, event);
+}
+
+void General_Preview::Form_Resize() {
+  const QScopedValueRollback<bool> resizing(inResize_, true);
+  const int toolbar = Toolbar1->sizeHint().height();
+  Toolbar1->setGeometry(0, 0, width(), toolbar);
+  const int list = PageListWidth();
+  if (list > 0) MSFlexGrid1->setGeometry(0, toolbar, list, std::max(1, height() - toolbar));
+  Picture1->setGeometry(list, toolbar, std::max(1, width() - list), std::max(1, height() - toolbar));
+  PlaceScrollBars();
+  FitPage();
   FitScrollBars();
   PlacePicture2();
   if (Frame1) {
@@ -1020,7 +1071,8 @@ void General_Preview::DoMargins() {
   const platform::PageSetup& page = ws_.settings.Page;
   const float margins[] = {page.MarginLeft, page.MarginRight, page.MarginTop, page.MarginBottom};
   for (size_t k = 0; k < 4; ++k) {
-    Text1[k]->SetValidText(QString::fromStdString(FormatNumber(margins[k] / kTwipsPerInch, "0.00", shell::ScreenNumbers())));
+    Text1[k]->SetValidText(
+        QString::fromStdString(FormatNumber(margins[k] / kTwipsPerInch, "0.00", shell::ScreenNumbers())));
     Label2[k]->setText(QStringLiteral("in"));
   }
   for (int k = 0; k < 2; ++k) {
@@ -1029,7 +1081,8 @@ void General_Preview::DoMargins() {
     option->setChecked(page.PageOrientation == k);
     option->setAutoExclusive(true);
   }
-  const bool landscapeOnly = IsOneOf(ws_.printing.ReportName, {RegressionDatabase, WordRegressionDatabase, Summary, WordSummary});
+  const bool landscapeOnly =
+      IsOneOf(ws_.printing.ReportName, {RegressionDatabase, WordRegressionDatabase, Summary, WordSummary});
   for (QRadioButton* option : Orientation) option->setEnabled(!landscapeOnly);
   Frame1->adjustSize();
   Frame1->show();

@@ -171,6 +171,7 @@ class General_Preview : public QDialog {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   class DrawingScope;
@@ -186,6 +187,10 @@ class General_Preview : public QDialog {
   void PlaceScrollBars();
   void FitScrollBars();
   void PlacePicture2();
+  // The width the batch page list takes while shown, else 0.
+  int PageListWidth() const;
+  // The page fitted to the page area (beside the list when it is shown).
+  void FitPage();
 
   // False (and the page cleared, and the activity panel told) when an
   // entry the page needs is not registered.
@@ -231,6 +236,7 @@ class General_Preview : public QDialog {
   bool landscapeForced_ = false;
   bool unloaded_ = false;
   bool activated_ = false;
+  bool inResize_ = false;
   int drawing_ = 0;
   int exportedPages_ = 0;
   bool exportFailed_ = false;

@@ -366,7 +366,10 @@ void Regression_Data::GraphItem(const QString& kind) {
       return;
     }
     ws_.regression.GraphKind = kind;
-    if (std::unique_ptr<QDialog> graph = ws_.tools.Make(QStringLiteral("Seismic_Graph"), this)) showModal(*graph);
+    if (std::unique_ptr<QDialog> graph = ws_.tools.Make(QStringLiteral("Seismic_Graph"), this)) {
+      showModal(*graph);
+      ws_.Activity(ws_.Text(kTextDatabaseWindowTitle));  // in front again
+    }
   });
 }
 

@@ -589,6 +589,7 @@ void Seismic_Graph::Command_Print_Click() {
 void Seismic_Graph::Command_Preview_Click() {
   ws_.printing.ReportName = QString::fromLatin1(printing::ReportKind::Regression);
   printing::ShowPreview(ws_, store_, this);
+  ws_.Activity(T(kTextRegressionGraph));  // in front again
 }
 
 void Seismic_Graph::Command_Word_Click() {
@@ -605,6 +606,7 @@ void Seismic_Graph::Command_Predictions_Click() {
     showModal(*window);
   else
     window->exec();
+  ws_.Activity(T(kTextRegressionGraph));
 }
 
 void Seismic_Graph::Command_Headings_Click() {
@@ -612,6 +614,7 @@ void Seismic_Graph::Command_Headings_Click() {
       ws_, store_, QStringLiteral("Regression Graph"), kTextHeadingsMissing, this,
       [this](QDialog& d) { return showModal ? showModal(d) : d.exec(); },
       [this](const QString& text) { ws_.Activity(text); });
+  ws_.Activity(T(kTextRegressionGraph));
   if (!lines) return;
   for (size_t i = 0; i < 6; ++i) Text1[i]->setText(shell::FromCodePage((*lines)[i]));
 }

@@ -2,10 +2,12 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <filesystem>
@@ -26,29 +28,112 @@ QString FolderError(const QString& folder) {
 }
 
 namespace {
-const char* const kShownFolder = "quorvaneShownFolder";
 
-// The tree scrolled to its folder: the row in the middle, the name from its
-// start. False while the folder's row is not there yet.
-bool ScrollToFolder(QTreeView& tree, QFileSystemModel& model) {
-  const QString path = tree.property(kShownFolder).toString();
-  if (path.isEmpty()) return true;
-  const QModelIndex index = model.index(path);
-  if (!index.isValid()) return false;
-  if (tree.currentIndex() != index) tree.setCurrentIndex(index);
-  tree.scrollTo(index, QAbstractItemView::PositionAtCenter);  // opens the folders on its way
-  tree.resizeColumnToContents(0);
-  // The scroll bars' ranges follow the new width now, not at the next
-  // layout pass, so the scroll below is not cut to the old range.
-  tree.doItemsLayout();
-  const QRect row = tree.visualRect(index);
-  if (row.isValid()) {
-    QScrollBar* across = tree.horizontalScrollBar();
-    // The name's start, with the row's indentation just out of sight.
-    across->setValue(across->value() + row.left() - tree.indentation());
+// Keeps a folder list's column as wide as its names, and follows its chosen
+// folder while the model reads the folders on the way in the background: a
+// fresh model knows the folder's own row at once but not its neighbours,
+// which arrive later, unsorted, and are sorted after that. Each arrival,
+// each sort, and the list's showing and resizing move the rows under a
+// scroll made before: the list scrolls to its folder again, until the user
+// scrolls, clicks or types in it.
+//
+// The column is measured here, once the tree has laid out the rows the
+// model holds, and not by the header on its own timer: that one measures
+// the rows the tree held before, and the model may have deleted some of
+// them since (a file that vanished from a watched folder).
+class FolderFollower final : public QObject {
+ public:
+  FolderFollower(QTreeView& tree, QFileSystemModel& model) : QObject(&tree), tree_(tree), model_(model) {
+    setObjectName(QStringLiteral("FolderFollower"));
+    connect(&model, &QFileSystemModel::directoryLoaded, this, [this] { FollowSoon(); });
+    connect(&model, &QAbstractItemModel::rowsInserted, this, [this] { FollowSoon(); });
+    connect(&model, &QAbstractItemModel::rowsRemoved, this, [this] { FollowSoon(); });
+    connect(&model, &QAbstractItemModel::layoutChanged, this, [this] { FollowSoon(); });
+    connect(&tree, &QTreeView::expanded, this, [this] { FollowSoon(); });
+    connect(&tree, &QTreeView::collapsed, this, [this] { FollowSoon(); });
+    tree.installEventFilter(this);
+    tree.viewport()->installEventFilter(this);
+    for (QScrollBar* bar : {tree.verticalScrollBar(), tree.horizontalScrollBar()})
+      connect(bar, &QAbstractSlider::actionTriggered, this, [this](int) { path_.clear(); });
   }
-  return true;
+
+  void Start(const QString& path) {
+    path_ = path;
+    Follow();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Show:
+      case QEvent::Resize:
+        FollowSoon();
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+        path_.clear();  // the user takes over
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  // Once the model and the tree have done with what changed: a model in
+  // the middle of its own update is not read.
+  void FollowSoon() {
+    if (waiting_) return;
+    waiting_ = true;
+    QTimer::singleShot(0, this, [this] {
+      waiting_ = false;
+      Follow();
+    });
+  }
+
+  // The column measured; the tree scrolled to its folder: the row in the
+  // middle, the name from its start.
+  void Follow() {
+    if (busy_) return;
+    const QModelIndex index = path_.isEmpty() ? QModelIndex() : model_.index(path_);
+    busy_ = true;
+    if (index.isValid()) {
+      if (tree_.currentIndex() != index) tree_.setCurrentIndex(index);
+      tree_.scrollTo(index, QAbstractItemView::PositionAtCenter);  // opens the folders on its way
+    }
+    // The rows as the model holds them now, before their names are measured.
+    tree_.doItemsLayout();
+    tree_.resizeColumnToContents(0);
+    if (!index.isValid()) {
+      busy_ = false;
+      return;
+    }
+    // The scroll bars' ranges follow the new width now, not at the next
+    // layout pass, so the scroll below is not cut to the old range.
+    tree_.doItemsLayout();
+    tree_.scrollTo(index, QAbstractItemView::PositionAtCenter);
+    const QRect row = tree_.visualRect(index);
+    if (row.isValid()) {
+      QScrollBar* across = tree_.horizontalScrollBar();
+      // The name's start, with the row's indentation just out of sight.
+      across->setValue(across->value() + row.left() - tree_.indentation());
+    }
+    busy_ = false;
+  }
+
+  QTreeView& tree_;
+  QFileSystemModel& model_;
+  QString path_;
+  bool busy_ = false;
+  bool waiting_ = false;
+};
+
+FolderFollower* FollowerOf(QTreeView& tree) {
+  return dynamic_cast<FolderFollower*>(
+      tree.findChild<QObject*>(QStringLiteral("FolderFollower"), Qt::FindDirectChildrenOnly));
 }
+
 }  // namespace
 
 QFileSystemModel* ShowFolders(QTreeView& tree) {
@@ -60,15 +145,10 @@ QFileSystemModel* ShowFolders(QTreeView& tree) {
   tree.setHeaderHidden(true);
   // The column is as wide as its names: a deep folder scrolls across.
   tree.header()->setStretchLastSection(false);
-  tree.header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  tree.header()->setSectionResizeMode(0, QHeaderView::Interactive);
   tree.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   tree.setIndentation(std::min(tree.indentation(), 14));
-  // The model reads the folders in the background: the tree follows its
-  // folder again as the folders on the way to it arrive.
-  QObject::connect(model, &QFileSystemModel::directoryLoaded, &tree, [&tree, model](const QString& loaded) {
-    const QString path = tree.property(kShownFolder).toString();
-    if (!path.isEmpty() && (path == loaded || path.startsWith(loaded))) ScrollToFolder(tree, *model);
-  });
+  new FolderFollower(tree, *model);
   return model;
 }
 
@@ -78,8 +158,45 @@ void ShowDriveOf(QComboBox& drives, const QString& folder) {
 }
 
 void ShowFolder(QTreeView& tree, QFileSystemModel& model, const QString& path) {
-  tree.setProperty(kShownFolder, QDir(path).absolutePath());
-  ScrollToFolder(tree, model);
+  FolderFollower* follower = FollowerOf(tree);
+  if (!follower) follower = new FolderFollower(tree, model);
+  follower->Start(QDir(path).absolutePath());
+}
+
+// ---- FolderPicker ----
+
+FolderPicker::FolderPicker(QComboBox& drives, QTreeView& tree) : drives_(drives), tree_(tree) {
+  FillDriveList(drives);
+  model_ = ShowFolders(tree);
+}
+
+QString FolderPicker::FolderWithSeparator() const {
+  return folder_.endsWith(QLatin1Char('/')) ? folder_ : folder_ + QLatin1Char('/');
+}
+
+QString FolderPicker::FolderAt(const QModelIndex& index) const { return model_->filePath(index); }
+
+bool FolderPicker::Show(const QString& folder) {
+  if (folder.isEmpty() || !FolderError(folder).isEmpty()) return false;
+  folder_ = QDir(folder).absolutePath();
+  ShowAgain();
+  if (shown) shown(FolderWithSeparator());
+  return true;
+}
+
+bool FolderPicker::Choose(const QString& folder) {
+  if (folder.isEmpty()) return false;
+  const QString error = FolderError(folder);
+  if (error.isEmpty()) return Show(folder);
+  if (inform) inform(error);
+  ShowAgain();
+  return false;
+}
+
+void FolderPicker::ShowAgain() {
+  if (folder_.isEmpty()) return;
+  ShowFolder(tree_, *model_, folder_);
+  ShowDriveOf(drives_, folder_);
 }
 
 }  // namespace quorvane::shell

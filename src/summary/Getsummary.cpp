@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,10 +23,6 @@
 
 namespace quorvane::summary {
 namespace {
-
-QString WithSeparator(const QString& folder) {
-  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
 
 // The file list's pattern "*.gsx;*.sum;*.txt", in any letter case.
 bool IsSummaryFile(const QString& name) {
@@ -56,9 +51,13 @@ void Getsummary::BuildControls() {
     return widget;
   };
   Drive1 = named(new QComboBox(this), "Drive1");
-  shell::FillDriveList(*Drive1);
   Dir1 = named(new QTreeView(this), "Dir1");
-  dirModel_ = shell::ShowFolders(*Dir1);
+  folders_ = std::make_unique<shell::FolderPicker>(*Drive1, *Dir1);
+  folders_->inform = [this](const QString& error) { ws_.Messages().Inform(error, 0, this); };
+  folders_->shown = [this](const QString& folder) {
+    ws_.SummaryFolder = folder;
+    RefreshFiles();
+  };
   File1 = named(new QListWidget(this), "File1");
   File1->installEventFilter(this);
   OpenFile = named(new QPushButton(this), "OpenFile");
@@ -89,9 +88,8 @@ void Getsummary::BuildControls() {
   connect(ExitForm, &QPushButton::clicked, this, guard([this](bool) { ExitForm_Click(); }));
   connect(File1, &QListWidget::itemDoubleClicked, this, guard([this](QListWidgetItem*) { File1_DblClick(); }));
   connect(Drive1, &QComboBox::activated, this, guard([this](int) { Drive1_Change(Drive1->currentText()); }));
-  connect(dirModel_, &QFileSystemModel::directoryLoaded, Dir1, [this] { Dir1->scrollTo(Dir1->currentIndex()); });
   connect(Dir1, &QTreeView::clicked, this,
-          guard([this](const QModelIndex& index) { Dir1_Change(dirModel_->filePath(index)); }));
+          guard([this](const QModelIndex& index) { Dir1_Change(folders_->FolderAt(index)); }));
 }
 
 void Getsummary::Form_Load() {
@@ -105,8 +103,8 @@ void Getsummary::Form_Load() {
   // The folder shown last, or else the main window's; a folder that can no
   // longer be listed gives way to the main window's (or the home folder).
   const QString current = ws_.CurrentFolder.isEmpty() ? QDir::homePath() : ws_.CurrentFolder;
-  if (!ws_.SummaryFolder.isEmpty() && ShowFolder(ws_.SummaryFolder)) return;
-  if (!ShowFolder(current)) ShowFolder(QDir::homePath());
+  if (!ws_.SummaryFolder.isEmpty() && folders_->Show(ws_.SummaryFolder)) return;
+  if (!folders_->Show(current)) folders_->Show(QDir::homePath());
 }
 
 void Getsummary::Form_Activate() { ws_.Activity(ws_.Text(kTextAccessSummaryFile)); }
@@ -133,40 +131,9 @@ bool Getsummary::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Folders and files ----
 
-bool Getsummary::ShowFolder(const QString& folder) {
-  if (folder.isEmpty() || !shell::FolderError(folder).isEmpty()) return false;
-  const QString path = QDir(folder).absolutePath();
-  const QModelIndex index = dirModel_->index(path);
-  if (index.isValid()) {
-    Dir1->setCurrentIndex(index);
-    Dir1->scrollTo(index);
-  }
-  shell::ShowDriveOf(*Drive1, path);
-  ws_.SummaryFolder = WithSeparator(path);
-  RefreshFiles();
-  return true;
-}
+void Getsummary::Drive1_Change(const QString& drive) { folders_->Choose(drive); }
 
-void Getsummary::Drive1_Change(const QString& drive) {
-  const QString error = shell::FolderError(drive);
-  if (!error.isEmpty()) {
-    // The drive list goes back to the drive of the folder shown.
-    ws_.Messages().Inform(error, 0, this);
-    shell::ShowDriveOf(*Drive1, ws_.SummaryFolder);
-    return;
-  }
-  ShowFolder(drive);
-}
-
-void Getsummary::Dir1_Change(const QString& folder) {
-  if (folder.isEmpty()) return;
-  const QString error = shell::FolderError(folder);
-  if (!error.isEmpty()) {
-    ws_.Messages().Inform(error, 0, this);
-    return;
-  }
-  ShowFolder(folder);
-}
+void Getsummary::Dir1_Change(const QString& folder) { folders_->Choose(folder); }
 
 void Getsummary::RefreshFiles() {
   QStringList names;

@@ -6,9 +6,9 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QComboBox;
-class QFileSystemModel;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -17,6 +17,7 @@ class QTreeView;
 namespace quorvane::shell {
 struct Workspace;
 class SettingsStore;
+class FolderPicker;
 }  // namespace quorvane::shell
 
 namespace quorvane::summary {
@@ -58,13 +59,11 @@ class Getsummary : public QDialog {
   void BuildControls();
   void Form_Load();
   void Form_Activate();
-  // Shows `folder` in the lists; false when it cannot be listed.
-  bool ShowFolder(const QString& folder);
   void RefreshFiles();
 
   shell::Workspace& ws_;
   shell::SettingsStore& store_;
-  QFileSystemModel* dirModel_ = nullptr;
+  std::unique_ptr<shell::FolderPicker> folders_;
   bool activated_ = false;
 };
 

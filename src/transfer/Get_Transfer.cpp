@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,10 +33,6 @@
 
 namespace quorvane::transfer {
 namespace {
-
-QString WithSeparator(const QString& folder) {
-  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
 
 // The file list's pattern "*.dt?", in any letter case.
 bool IsEventFile(const QString& name) {
@@ -77,12 +72,17 @@ void Get_Transfer::BuildControls() {
   place(DriveLabel, QStringLiteral("DriveLabel"), 60, 480, 1875, 240);
   Drive1 = new QComboBox(this);
   place(Drive1, QStringLiteral("Drive1"), 60, 720, 1875, 315);
-  shell::FillDriveList(*Drive1);
   DirectoryLabel = new QLabel(this);
   place(DirectoryLabel, QStringLiteral("DirectoryLabel"), 60, 1080, 1875, 240);
   Dir1 = new QTreeView(this);
   place(Dir1, QStringLiteral("Dir1"), 60, 1320, 1875, 2880);
-  dirModel_ = shell::ShowFolders(*Dir1);
+  folders_ = std::make_unique<shell::FolderPicker>(*Drive1, *Dir1);
+  folders_->inform = [this](const QString& error) { ws_.Messages().Inform(error, 0, this); };
+  folders_->shown = [this](const QString& folder) {
+    listFolder_ = folder;
+    ws_.CurrentFolder = folder;
+    RefreshFiles();
+  };
   FilesLabel = new QLabel(this);
   place(FilesLabel, QStringLiteral("FilesLabel"), 2100, 480, 1755, 240);
   File1 = new QListWidget(this);
@@ -97,12 +97,16 @@ void Get_Transfer::BuildControls() {
   slotGroup->addButton(Option_Ground);
   Option_Response->setChecked(true);
 
-  const std::array<std::pair<const char*, std::array<QLabel*, 2>*>, 5> captions = {{
-      {"FileLabel", &FileLabel}, {"DateLabel", &DateLabel}, {"TimeLabel", &TimeLabel},
-      {"PPVLabel", &PPVLabel}, {"AirLabel", &AirLabel}}};
-  const std::array<std::pair<const char*, std::array<QLabel*, 2>*>, 5> values = {{
-      {"File_Name", &File_Name}, {"File_Date", &File_Date}, {"File_Time", &File_Time},
-      {"File_PPV", &File_PPV}, {"File_Air", &File_Air}}};
+  const std::array<std::pair<const char*, std::array<QLabel*, 2>*>, 5> captions = {{{"FileLabel", &FileLabel},
+                                                                                    {"DateLabel", &DateLabel},
+                                                                                    {"TimeLabel", &TimeLabel},
+                                                                                    {"PPVLabel", &PPVLabel},
+                                                                                    {"AirLabel", &AirLabel}}};
+  const std::array<std::pair<const char*, std::array<QLabel*, 2>*>, 5> values = {{{"File_Name", &File_Name},
+                                                                                  {"File_Date", &File_Date},
+                                                                                  {"File_Time", &File_Time},
+                                                                                  {"File_PPV", &File_PPV},
+                                                                                  {"File_Air", &File_Air}}};
   for (int s = 0; s < 2; ++s) {
     const int top = s == 0 ? 780 : 3000;
     for (int row = 0; row < 5; ++row) {
@@ -149,9 +153,8 @@ void Get_Transfer::BuildControls() {
   connect(Command_Select, &QPushButton::clicked, this, guard([this](bool) { Command_Select_Click(); }));
   connect(Command_Analyze, &QPushButton::clicked, this, guard([this](bool) { Command_Analyze_Click(); }));
   connect(Drive1, &QComboBox::activated, this, guard([this](int) { Drive1_Change(Drive1->currentText()); }));
-  connect(dirModel_, &QFileSystemModel::directoryLoaded, Dir1, [this] { Dir1->scrollTo(Dir1->currentIndex()); });
   connect(Dir1, &QTreeView::clicked, this,
-          guard([this](const QModelIndex& index) { Dir1_Change(dirModel_->filePath(index)); }));
+          guard([this](const QModelIndex& index) { Dir1_Change(folders_->FolderAt(index)); }));
 }
 
 void Get_Transfer::Form_Load() {
@@ -177,7 +180,7 @@ void Get_Transfer::Form_Load() {
   shell::SetBrandIcon(*this, ws_.Brand);
   // The main window's folder; one that cannot be listed gives way to the
   // home folder.
-  if (ws_.CurrentFolder.isEmpty() || !ShowFolder(ws_.CurrentFolder)) ShowFolder(QDir::homePath());
+  if (!folders_->Show(ws_.CurrentFolder)) folders_->Show(QDir::homePath());
 }
 
 void Get_Transfer::Form_Activate() { ws_.Activity(ws_.Text(kTextTransferFiles)); }
@@ -259,41 +262,9 @@ int Get_Transfer::ResponseChannel() const {
 
 // ---- Folders and files ----
 
-bool Get_Transfer::ShowFolder(const QString& folder) {
-  if (folder.isEmpty() || !shell::FolderError(folder).isEmpty()) return false;
-  const QString path = QDir(folder).absolutePath();
-  const QModelIndex index = dirModel_->index(path);
-  if (index.isValid()) {
-    Dir1->setCurrentIndex(index);
-    Dir1->scrollTo(index);
-  }
-  shell::ShowDriveOf(*Drive1, path);
-  listFolder_ = WithSeparator(path);
-  ws_.CurrentFolder = listFolder_;
-  RefreshFiles();
-  return true;
-}
+void Get_Transfer::Drive1_Change(const QString& drive) { folders_->Choose(drive); }
 
-void Get_Transfer::Drive1_Change(const QString& drive) {
-  const QString error = shell::FolderError(drive);
-  if (!error.isEmpty()) {
-    // The drive list goes back to the drive of the folder shown.
-    ws_.Messages().Inform(error, 0, this);
-    shell::ShowDriveOf(*Drive1, listFolder_);
-    return;
-  }
-  ShowFolder(drive);
-}
-
-void Get_Transfer::Dir1_Change(const QString& folder) {
-  if (folder.isEmpty()) return;
-  const QString error = shell::FolderError(folder);
-  if (!error.isEmpty()) {
-    ws_.Messages().Inform(error, 0, this);
-    return;
-  }
-  ShowFolder(folder);
-}
+void Get_Transfer::Dir1_Change(const QString& folder) { folders_->Choose(folder); }
 
 void Get_Transfer::RefreshFiles() {
   QStringList names;
@@ -356,12 +327,12 @@ void Get_Transfer::ReadHeader() {
   // The reader leaves its scratch text there; the readout is no failure.
   events.Status.TextBuffer.clear();
   File_Name[s]->setText(name);
-  const CivilDate date = DateSerial(static_cast<int>(LeadingNumber(ev.EventYear)),
-                                    static_cast<int>(LeadingNumber(ev.EventMonth)),
-                                    static_cast<int>(LeadingNumber(ev.EventDay)));
+  const CivilDate date =
+      DateSerial(static_cast<int>(LeadingNumber(ev.EventYear)), static_cast<int>(LeadingNumber(ev.EventMonth)),
+                 static_cast<int>(LeadingNumber(ev.EventDay)));
   File_Date[s]->setText(shell::ShortDateText(date.year, date.month, date.day));
-  File_Time[s]->setText(QString::fromStdString(ShortTime(static_cast<int>(LeadingNumber(ev.EventHour)),
-                                                         static_cast<int>(LeadingNumber(ev.EventMinute)))));
+  File_Time[s]->setText(QString::fromStdString(
+      ShortTime(static_cast<int>(LeadingNumber(ev.EventHour)), static_cast<int>(LeadingNumber(ev.EventMinute)))));
   const double p = std::max({ev.PeakCounts[1], ev.PeakCounts[2], ev.PeakCounts[3]});
   File_PPV[s]->setText(shell::ScreenFormat(p * ev.SeismicScale / 100, "0.0000") + QStringLiteral("in/s ") +
                        shell::ScreenFormat(p * 25.4 * ev.SeismicScale / 100, "0.000") + QStringLiteral("mm/s"));

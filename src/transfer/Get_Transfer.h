@@ -8,11 +8,11 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "platform/widgets/SlotGuard.h"
 
 class QComboBox;
-class QFileSystemModel;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -24,6 +24,7 @@ class QTreeView;
 namespace quorvane::shell {
 struct Workspace;
 class SettingsStore;
+class FolderPicker;
 }  // namespace quorvane::shell
 
 namespace quorvane::transfer {
@@ -79,7 +80,6 @@ class Get_Transfer : public QDialog {
   void BuildControls();
   void Form_Load();
   void Form_Activate();
-  bool ShowFolder(const QString& folder);
   void RefreshFiles();
   void ReadHeader();
   void Analyze();
@@ -88,7 +88,7 @@ class Get_Transfer : public QDialog {
 
   shell::Workspace& ws_;
   shell::SettingsStore& store_;
-  QFileSystemModel* dirModel_ = nullptr;
+  std::unique_ptr<shell::FolderPicker> folders_;
   QString listFolder_;  // the folder the file list shows, with its separator
   platform::ReentryGate gate_;
   bool closeWaiting_ = false;

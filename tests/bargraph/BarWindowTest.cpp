@@ -1,13 +1,16 @@
 // The bar-graph window: set-up, the plot, the boxes, keys, mouse and panel.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 
 #include "bargraph/DisplayBarGraph.h"
 #include "platform/widgets/PictureBox.h"
+#include "printing/GeneralPreview.h"
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
 #include "support/BarRecordInMemory.h"
@@ -28,8 +31,8 @@ class BarWindowTest : public ::testing::Test {
   // A record of `bars` bars of `interval` (units of 6 s) starting 2026-11-03
   // at `hour`:`minute`, then the window on it.
   Display_Bar_Graph& Open(int bars, int interval = 10, int hour = 8, int minute = 0, float scale = 1.0f) {
-    testsupport::SetBarRecord(ws.events, "BG001.BAR", {2026, 11, 3, hour, minute}, {2026, 11, 4, 8, 0}, interval,
-                              bars, scale);
+    testsupport::SetBarRecord(ws.events, "BG001.BAR", {2026, 11, 3, hour, minute}, {2026, 11, 4, 8, 0}, interval, bars,
+                              scale);
     return Show();
   }
   Display_Bar_Graph& Show() {
@@ -330,6 +333,27 @@ TEST_F(BarWindowTest, PanelShowsTheRecordWindowAndScales) {
   // Heading boxes keep BarHeadings.
   w.Text1[2]->setText("Site C");
   EXPECT_EQ(ws.BarHeadings[2], "Site C");
+}
+
+// The preview writes the main window's status panel (its name, or that its
+// page cannot be drawn here); once it closes, the panel names the bar-graph
+// window again.
+TEST_F(BarWindowTest, TheStatusPanelNamesTheWindowAgainWhenThePreviewCloses) {
+  Display_Bar_Graph& w = Open(100);
+  ASSERT_EQ(ws.status->Text(), ws.Text(900));
+  for (const auto click : {&Display_Bar_Graph::Command_PreviewList_Click, &Display_Bar_Graph::Command_Preview_Click}) {
+    QString whileShown;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<printing::General_Preview*>(top); p && p->isVisible()) {
+          whileShown = ws.status->Text();
+          p->reject();
+        }
+    });
+    (w.*click)();
+    EXPECT_NE(whileShown.toStdString(), ws.Text(900).toStdString()) << "the preview wrote the panel";
+    EXPECT_EQ(ws.status->Text().toStdString(), ws.Text(900).toStdString());
+  }
 }
 
 }  // namespace

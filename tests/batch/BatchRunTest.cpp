@@ -3,9 +3,11 @@
 // (step order, stop points, calibration records, the log, the status
 // report, the word processor's pages); and the preview's page list.
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,6 +15,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "BatchWindowTestSupport.h"
 #include "analysis/AnalysisResult.h"
@@ -24,6 +28,7 @@
 #include "reports/EventPages.h"
 #include "shell/Databases.h"
 #include "shell/HeadingsDatabase.h"
+#include "shell/ScreenForms.h"
 #include "support/SampleEvents.h"
 
 namespace quorvane::batch {
@@ -546,6 +551,76 @@ TEST_F(BatchRunTest, PageListHasARowPerFileAndAnalysis) {
   EXPECT_TRUE(listed);
   EXPECT_TRUE(w.isVisible());  // the window stays open after the screen output
   EXPECT_EQ(ws.events.ErrorMode, 1);
+}
+
+// The preview of a run to the screen names itself in the main window's
+// status panel; once it closes, the panel names the batch window again.
+TEST_F(BatchRunTest, TheStatusPanelNamesTheBatchWindowAgainWhenThePreviewCloses) {
+  AutomaticProcessing& w = OpenWith({F("EV001")}, 0x01, "Screen");
+  ASSERT_EQ(ws.status->Text(), ws.Text(200));
+  QString whileShown;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<printing::General_Preview*>(top); p && p->isVisible()) {
+        whileShown = ws.status->Text();
+        p->reject();
+      }
+  });
+  w.Command_Begin_Click();
+  EXPECT_EQ(whileShown, ws.Text(1900));
+  EXPECT_EQ(ws.status->Text(), ws.Text(200));
+}
+
+// The preview of a run to the screen opens with its list hidden and the
+// toolbar's "Show Grid" button enabled, in words; the button shows the list at the
+// left under the toolbar, beside the page, with its columns whole.
+TEST_F(BatchRunTest, ThePageListLiesBesideThePageWithItsColumnsWhole) {
+  AutomaticProcessing& w = OpenWith({F("EV001"), F("EV002")}, 0x03, "Screen");
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<printing::General_Preview*>(top); p && p->isVisible()) {
+        seen = true;
+        QTableView* list = p->MSFlexGrid1;
+        EXPECT_FALSE(list->isVisible());
+        QAction* grid = p->Button("Grid");
+        ASSERT_NE(grid, nullptr);
+        EXPECT_TRUE(grid->isEnabled());
+        EXPECT_EQ(grid->toolTip(), ws.Text(1902));
+        // The button says in words what it does.
+        auto* button = p->findChild<QToolButton*>("Toolbar1_Grid");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        EXPECT_EQ(button->text(), ws.Text(1902));
+        EXPECT_GE(button->width(), button->sizeHint().width()) << "the words are cut";
+        p->Toolbar1_ButtonClick("Grid");
+        ASSERT_TRUE(list->isVisible());
+        const QRect bar = p->Toolbar1->geometry(), shown = list->geometry(), area = p->Picture1->geometry();
+        EXPECT_GE(shown.top(), bar.bottom() + 1) << "the list lies over the toolbar";
+        EXPECT_LE(shown.right(), area.left() - 1) << "the list lies over the page area";
+        const QRect page = p->Picture2->geometry().translated(area.topLeft());
+        EXPECT_FALSE(page.intersects(shown)) << "the list covers the page";
+        EXPECT_GE(page.left(), area.left());
+        EXPECT_LE(page.right(), area.right());
+        EXPECT_GE(list->columnWidth(0), shell::Twips(*p, 2000));
+        EXPECT_GE(list->columnWidth(1), shell::Twips(*p, 5000));
+        EXPECT_GE(list->viewport()->width(), list->columnWidth(0) + list->columnWidth(1)) << "a column is cut";
+        const QFontMetrics metrics(list->font());
+        auto* model = qobject_cast<QStandardItemModel*>(list->model());
+        ASSERT_NE(model, nullptr);
+        for (int r = 0; r < model->rowCount(); ++r)
+          for (int c = 0; c < 2; ++c)
+            EXPECT_LT(metrics.horizontalAdvance(model->item(r, c)->text()), list->columnWidth(c))
+                << model->item(r, c)->text().toStdString();
+        // A row drawn: the list goes and the page takes the whole area again.
+        emit list->doubleClicked(model->index(1, 1));
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(p->Picture1->geometry().left(), 0);
+        p->reject();
+      }
+  });
+  w.Command_Begin_Click();
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace

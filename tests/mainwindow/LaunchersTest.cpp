@@ -9,6 +9,7 @@
 #include <QStorageInfo>
 #include <QBuffer>
 #include <QImage>
+#include <QLabel>
 #include <QDialog>
 #include <QCoreApplication>
 #include <QDir>
@@ -134,6 +135,31 @@ TEST_F(Launchers, ToolCommandsFollowTheRegistryAndTheirRows) {
   EXPECT_EQ(ws.settings.Startup.ViewType, "Thumbnail");
   (void)before;
   (void)pages;
+}
+
+// A window opened from the main window writes its caption into status
+// panel 4 (the criteria editor into panel 2); once it closes, the main
+// window is in front again: panel 4 shows the selection count, panel 2 the
+// date.
+TEST_F(Launchers, StatusPanelFourShowsTheSelectionCountAgainWhenAWindowCloses) {
+  for (const char* w : {"Get_Transfer", "Createsummary", "Savewave"}) fakes.Register(ws.tools, w);
+  auto form = Open();
+  fakes.onShow = [&](const QString& name) {
+    ws.Activity(name + " caption");
+    ws.status->SetPanel2Text(name + " caption");
+  };
+  const QString date = form->StatusPanels[1]->text();
+  const char* const commands[] = {"Menu_Analysis_Transfer", "Menu_Analysis_CreateSummary", "Menu_Analysis_Convert",
+                                  "Menu_File_Preferences"};
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    fakes.shown.clear();
+    form->Action(command)->setEnabled(true);
+    form->Action(command)->trigger();
+    ASSERT_EQ(fakes.shown.size(), 1);
+    EXPECT_EQ(form->StatusPanels[3]->text().toStdString(), "No Files Selected");
+    EXPECT_EQ(form->StatusPanels[1]->text().toStdString(), date.toStdString());
+  }
 }
 
 // Pages a batch run left go into one document, in page order, which is

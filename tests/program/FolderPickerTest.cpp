@@ -1,0 +1,166 @@
+// The windows that choose a folder and list what it holds open their folder
+// list on the chosen folder: the folder current, its row in view and its
+// name whole, once the list's model, new with the window, has read the
+// folders on the way to it and sorted them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QLocale>
+#include <QScrollBar>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <functional>
+#include <memory>
+
+#include "batch/Savewave.h"
+#include "communications/AutoSetup.h"
+#include "comparison/Get_Wave2.h"
+#include "platform/widgets/Desktop.h"
+#include "shell/SettingsStore.h"
+#include "shell/Workspace.h"
+#include "summary/Getsummary.h"
+#include "support/ListMessageSink.h"
+#include "transfer/Get_Transfer.h"
+
+namespace quorvane {
+namespace {
+
+struct FolderPickerTest : ::testing::Test {
+  QTemporaryDir dir;
+  shell::Workspace ws;
+  std::unique_ptr<shell::SettingsStore> store;
+  std::shared_ptr<testsupport::ListMessageSink> sink = std::make_shared<testsupport::ListMessageSink>();
+  QString folder;
+
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ws.messages = sink;
+    ws.desktop = std::make_shared<platform::RecordingDesktop>();
+    ws.ProgramFolder = dir.path();
+    store = std::make_unique<shell::SettingsStore>(dir.filePath("s.ini"));
+    // A folder deep enough to scroll to, among siblings that sort before
+    // and after it, each with folders of its own.
+    for (const char* name : {"Archive", "Blasts", "Quarry North", "Reports", "Zone"})
+      for (const char* inner : {"2024", "2025", "a", "b", "c", "samples", "x", "y", "z"})
+        QDir().mkpath(dir.filePath(QStringLiteral("%1/%2").arg(QLatin1String(name), QLatin1String(inner))));
+    folder = QDir(dir.filePath("Quarry North/samples")).absolutePath();
+    ws.CurrentFolder = folder + "/";
+    ws.ComparePath = ws.CurrentFolder;
+    ws.settings.Zestrel.ZestrelFilePath = folder;
+    ws.settings.Zestrel.ZestrelSMSPath = folder;
+  }
+};
+
+// The folders a list's model has read, from the window's start: watched
+// before the window's events run.
+struct Readings {
+  QSet<QString> folders;
+  explicit Readings(QTreeView& tree) {
+    if (auto* model = qobject_cast<QFileSystemModel*>(tree.model()))
+      QObject::connect(model, &QFileSystemModel::directoryLoaded, &tree,
+                       [this](const QString& loaded) { folders.insert(QDir(loaded).absolutePath()); });
+  }
+};
+
+// Waits until the model has read every folder on the way to `path`, and
+// until the sorts and layouts those readings set off have run; then says
+// what is wrong with the list, or nothing.
+QString ShownFault(QTreeView& tree, const Readings& readings, const QString& path) {
+  auto* model = qobject_cast<QFileSystemModel*>(tree.model());
+  if (!model) return QStringLiteral("no folder model");
+  QStringList way;
+  for (QDir d(path); d.cdUp();) way << d.absolutePath();
+  const auto unread = [&] {
+    QStringList left;
+    for (const QString& f : way)
+      if (!readings.folders.contains(f)) left << f;
+    return left;
+  };
+  if (!QTest::qWaitFor([&] { return unread().isEmpty(); }, 20000))
+    return QStringLiteral("not read: ") + unread().join(", ");
+  for (int k = 0; k < 5; ++k) QTest::qWait(1);  // the delayed sorts and layouts
+  const QModelIndex current = tree.currentIndex();
+  if (model->filePath(current) != path) return QStringLiteral("the current folder is ") + model->filePath(current);
+  const QRect row = tree.visualRect(current);
+  const QRect view = tree.viewport()->rect();
+  if (!row.isValid() || row.top() < 0 || row.bottom() > view.bottom())
+    return QStringLiteral("the folder's row is out of view (row %1..%2, view %3 high)")
+        .arg(row.top())
+        .arg(row.bottom())
+        .arg(view.height());
+  // The name starts after the row's icon; all of it lies in the view.
+  const int nameStart = row.left() + tree.iconSize().width() + 4;
+  const int nameEnd = nameStart + tree.fontMetrics().horizontalAdvance(current.data().toString());
+  if (nameStart < 0 || nameEnd > view.right())
+    return QStringLiteral("the name is cut: it runs from %1 to %2 in a view %3 wide")
+        .arg(nameStart)
+        .arg(nameEnd)
+        .arg(view.width());
+  return {};
+}
+
+struct PickerCase {
+  const char* window;
+  const char* tree;
+  std::function<std::unique_ptr<QWidget>(shell::Workspace&, shell::SettingsStore&)> open;
+};
+
+TEST_F(FolderPickerTest, EachWindowOpensItsFolderListOnTheChosenFolderInViewWithItsNameWhole) {
+  const PickerCase cases[] = {
+      {"Get_Wave2", "Dir1",
+       [](shell::Workspace& w, shell::SettingsStore&) { return std::make_unique<comparison::Get_Wave2>(w); }},
+      {"Getsummary", "Dir1",
+       [](shell::Workspace& w, shell::SettingsStore& s) { return std::make_unique<summary::Getsummary>(w, s); }},
+      {"Get_Transfer", "Dir1",
+       [](shell::Workspace& w, shell::SettingsStore& s) { return std::make_unique<transfer::Get_Transfer>(w, s); }},
+      {"Savewave", "Dir2",
+       [](shell::Workspace& w, shell::SettingsStore&) { return std::make_unique<batch::Savewave>(w); }},
+      {"AutoSetup", "Dir1",
+       [](shell::Workspace& w, shell::SettingsStore& s) {
+         auto setup = std::make_unique<communications::AutoSetup>(w, s);
+         setup->TabStrip1_Click(2);
+         return setup;
+       }},
+      {"AutoSetup", "Dir2",
+       [](shell::Workspace& w, shell::SettingsStore& s) {
+         auto setup = std::make_unique<communications::AutoSetup>(w, s);
+         setup->TabStrip1_Click(2);
+         return setup;
+       }},
+  };
+  for (const PickerCase& c : cases) {
+    SCOPED_TRACE(std::string(c.window) + " " + c.tree);
+    std::unique_ptr<QWidget> window = c.open(ws, *store);
+    auto* tree = window->findChild<QTreeView*>(QString::fromLatin1(c.tree));
+    ASSERT_NE(tree, nullptr);
+    const Readings readings(*tree);
+    window->show();
+    EXPECT_EQ(ShownFault(*tree, readings, folder).toStdString(), "");
+    window->hide();
+  }
+}
+
+// A folder the user picks moves the list, and stays in view while the
+// folders around it are read; one that cannot be listed is reported and the
+// list stays on the folder it showed.
+TEST_F(FolderPickerTest, APickedFolderShowsAndOneThatCannotBeListedIsReported) {
+  summary::Getsummary window(ws, *store);
+  const Readings readings(*window.Dir1);
+  window.show();
+  ASSERT_EQ(ShownFault(*window.Dir1, readings, folder).toStdString(), "");
+  const QString other = QDir(dir.filePath("Zone/samples")).absolutePath();
+  window.Dir1_Change(other);
+  EXPECT_EQ(ShownFault(*window.Dir1, readings, other).toStdString(), "");
+  EXPECT_EQ(ws.SummaryFolder, other + "/");
+  window.Dir1_Change(dir.filePath("no such folder"));
+  EXPECT_EQ(sink->messages.size(), 1u);
+  EXPECT_EQ(ws.SummaryFolder, other + "/");
+  EXPECT_EQ(ShownFault(*window.Dir1, readings, other).toStdString(), "");
+}
+
+}  // namespace
+}  // namespace quorvane
