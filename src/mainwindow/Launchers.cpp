@@ -82,8 +82,8 @@ const std::vector<MainForm::Launcher>& MainForm::Launchers() {
   return rows;
 }
 
-// The windows this program has built so far; the others register
-// themselves when they exist.
+// The windows the main window opens itself; the other tool windows are
+// registered by their own folders when the program starts.
 void MainForm::RegisterBuiltWindows() {
   auto& tools = ws_.tools;
   if (!tools.Has(QStringLiteral("AboutProgram")))

@@ -91,10 +91,8 @@ const QStringList kListSet = {
     "Menu_Edit",                 "Menu_Analysis_CreateSummary", "Menu_Analysis_Display",
     "Menu_Analysis_FFT",         "Menu_Analysis_Curves",      "Menu_Analysis_AutoProcess",
     "Menu_Analysis_Transcribe",  "Menu_Analysis_Headings",    "Menu_Analysis_Convert"};
-// Commands not built yet: they stay disabled, whatever the rules of the
-// selection and the list say. Commands that open a tool window are enabled
-// only while the window is registered (WindowAvailable).
-const QStringList kNotBuilt = {};
+// Commands that open a tool window are enabled only while the window is
+// registered (WindowAvailable).
 
 const QStringList kAnalysisPairs = {"Command_DisplayWaveForm", "Menu_Analysis_Display", "Command_FFTAnalysis",
                                     "Menu_Analysis_FFT",       "Command_VFAnalysis",    "Menu_Analysis_Curves"};
@@ -239,7 +237,6 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
   Picture_Logo = new QLabel(this);
   Picture_Logo->setObjectName("Picture_Logo");
   Picture_Logo->hide();
-  for (const QString& name : kNotBuilt) SetEnabled({name}, false);
   RegisterBuiltWindows();
   ConnectLaunchers();
   ConnectFileCommands();
@@ -773,7 +770,8 @@ const QStringList& MainForm::DisplayCommands() {
 bool MainForm::DisplayAllowed(const QString& name) const {
   if (!DisplayCommands().contains(name)) return true;
   if (opening_) return false;
-  // A bar-graph file opens in the bar-graph window, which is not built yet.
+  // A bar-graph file opens in the bar-graph window: the display commands stay
+  // off for it when no bar-graph window is wired in (showBarGraph).
   const bool display = name == QLatin1String("Command_DisplayWaveForm") || name == QLatin1String("Menu_Analysis_Display") ||
                        name == QLatin1String("Menu_PopUpGraphWaveForm");
   return !(display && barHighlighted_ && !showBarGraph);
@@ -782,7 +780,7 @@ bool MainForm::DisplayAllowed(const QString& name) const {
 void MainForm::SetEnabled(const QStringList& names, bool on) {
   for (const QString& name : names) {
     commandOn_[name] = on;
-    const bool shown = on && !kNotBuilt.contains(name) && DisplayAllowed(name) && WindowAvailable(name);
+    const bool shown = on && DisplayAllowed(name) && WindowAvailable(name);
     if (QToolButton* b = buttons_.value(name)) b->setEnabled(shown);
     if (QAction* a = actions_.value(name)) a->setEnabled(shown);
     // The preview's display entries follow the buttons.

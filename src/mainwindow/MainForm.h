@@ -98,7 +98,7 @@ class MainForm : public QMainWindow {
   void DisableCommands();
 
   // What the command enabling rules say of a command; one whose window is
-  // not built yet stays disabled on screen all the same.
+  // not registered stays disabled on screen all the same.
   bool CommandOn(const QString& name) const;
 
   // The three views of the list: the list only, the list with a preview
