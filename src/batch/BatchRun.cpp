@@ -7,6 +7,8 @@
 // word-processor run ends with the status report when it was asked for,
 // and the window closes.
 
+#include "batch/BatchRun.h"
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -20,7 +22,6 @@
 #include "analysis/Spectrum.h"
 #include "analysis/ZeroLineFilter.h"
 #include "batch/AutomaticProcessing.h"
-#include "batch/BatchRun.h"
 #include "batch/StatusReport.h"
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
@@ -239,6 +240,8 @@ void AutomaticProcessing::Command_Begin_Click() {
       printer.BeginCommand();
       commandOpen = true;
       platform::PrintEnvironment env = shell::Printing(ws_, store_, windowTitle(), false);
+      // Every job of the run carries the run's title.
+      printer.JobName = [name = env.jobName] { return name; };
       platform::LoadPrinterDialog(env);
       platform::PrinterDialog& dialog = env.Dialog();
       dialog.CancelError = true;
@@ -280,6 +283,7 @@ void AutomaticProcessing::Command_Begin_Click() {
       printer.Device().EndDoc();
     }
     if (commandOpen) printer.EndCommand(error.number != kErrCancelled);
+    printer.JobName = nullptr;
     running_ = false;
     Outcome = RunOutcome::Failed;
     RunCancelWord = BatchCancel;
@@ -292,6 +296,7 @@ void AutomaticProcessing::Command_Begin_Click() {
   RunCancelWord = BatchCancel;
   EndRun();
   if (commandOpen) printer.EndCommand(true);
+  printer.JobName = nullptr;
   running_ = false;
   if (!unloaded_) done(QDialog::Accepted);
   ws_.events.ErrorMode = 0;
@@ -299,8 +304,7 @@ void AutomaticProcessing::Command_Begin_Click() {
 
 void AutomaticProcessing::ErrorPath(int number) {
   platform::SetBusyPointer(false);
-  if (number != kErrCancelled)
-    ws_.Messages().Inform(QStringLiteral(" ") + QString::number(number), number, this);
+  if (number != kErrCancelled) ws_.Messages().Inform(QStringLiteral(" ") + QString::number(number), number, this);
   SetButtons(true);
   Command_Cancel->setEnabled(false);
   ws_.events.ErrorMode = 0;
@@ -316,8 +320,8 @@ void AutomaticProcessing::EndRun() {
   input.comments = ws_.events.Current.EventComments;
   input.stopped = Stopped();
   input.now = ReportTime ? ReportTime() : QDateTime::currentDateTime();
-  const StatusReportResult r = PrintStatusReport(ws_.printing.CurrentPrinter.Device(), input,
-                                                 [this](int number) { return ws_.Text(number); });
+  const StatusReportResult r =
+      PrintStatusReport(ws_.printing.CurrentPrinter.Device(), input, [this](int number) { return ws_.Text(number); });
   ws_.events.Status.TextBuffer = r.TextBuffer.toStdString();
   if (r.error != 0) {
     ws_.Messages().Inform(QStringLiteral(" ") + QString::number(r.error), r.error, this);
@@ -444,7 +448,10 @@ bool AutomaticProcessing::RunEventSteps(BatchOutputContext& c) {
   if (Stopped()) return false;
   // 3.-5. The three criteria, 6. displacement before 7. acceleration, 8.
   // the response spectra.
-  const std::pair<int, int> steps[] = {{2, 0}, {3, 0}, {4, 0}, {kAnalysisDisplacement, kTextDisplacementInProgress},
+  const std::pair<int, int> steps[] = {{2, 0},
+                                       {3, 0},
+                                       {4, 0},
+                                       {kAnalysisDisplacement, kTextDisplacementInProgress},
                                        {kAnalysisAcceleration, kTextAccelerationInProgress},
                                        {kAnalysisResponse, kTextResponseInProgress}};
   for (const auto& [box, text] : steps) {
