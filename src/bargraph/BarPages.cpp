@@ -291,36 +291,38 @@ void PrintBarGraph(shell::Workspace& ws) {
   }
   platform::PrintRunsFitted(d, peaks, ws.printing.FontScale, platform::RoomTo(indent, p.right));
 
-  // Graph line.
-  d.SetCurrentX(page.MarginLeft + d.TextWidth(u"A"));
-  d.SetFontBold(true);
-  p.Stay(p.T(kTextGraphInformation) + five);
-  d.SetFontBold(false);
-  p.Italic(p.T(kTextDuration) + QStringLiteral(": "));
-  p.Stay(QString::fromStdString(DurationText(bar.BarCount, bar.BarInterval, ev.LeftSample, ev.RightSample, p.numbers)) +
-         five);
+  // Graph line, inside the frame as the peak line.
+  double x = page.MarginLeft + d.TextWidth(u"A");
+  d.SetCurrentX(x);
+  std::vector<platform::TextRun> graph{
+      {p.T(kTextGraphInformation) + five, true, false},
+      {p.T(kTextDuration) + QStringLiteral(": "), false, true},
+      {QString::fromStdString(DurationText(bar.BarCount, bar.BarInterval, ev.LeftSample, ev.RightSample, p.numbers)) +
+           five,
+       false, false}};
   if (showA) {
-    p.Italic(p.T(kTextAcousticScale) + QStringLiteral(": "));
-    p.Stay(p.Num(in.BarAirScale, "0") + QStringLiteral(" dB") + three);
+    graph.push_back({p.T(kTextAcousticScale) + QStringLiteral(": "), false, true});
+    graph.push_back({p.Num(in.BarAirScale, "0") + QStringLiteral(" dB") + three, false, false});
   }
   if (showS || showVS) {
-    p.Italic(p.T(kTextSeismicScale) + QStringLiteral(": "));
-    p.Stay(p.Num(in.BarSeisScale / 100.0, "0.00") + QStringLiteral(" in/s") + three +
-           p.Num(in.BarSeisScale * 25.4 / 100.0, "0.00") + QStringLiteral(" mm/s"));
+    graph.push_back({p.T(kTextSeismicScale) + QStringLiteral(": "), false, true});
+    graph.push_back({p.Num(in.BarSeisScale / 100.0, "0.00") + QStringLiteral(" in/s") + three +
+                         p.Num(in.BarSeisScale * 25.4 / 100.0, "0.00") + QStringLiteral(" mm/s"),
+                     false, false});
   }
-  d.Print();
+  platform::PrintRunsFitted(d, graph, ws.printing.FontScale, platform::RoomTo(x, p.right));
 
-  // Bar line.
-  d.SetCurrentX(page.MarginLeft + d.TextWidth(u"A"));
-  d.SetFontBold(true);
-  p.Stay(p.T(kTextBarInformation) + five);
-  d.SetFontBold(false);
-  p.Italic(p.T(kTextBarSampleInterval) + QStringLiteral(": "));
-  if (const int name = IntervalTextNumber(bar.BarInterval)) p.Stay(p.T(name) + five);
-  p.Italic(p.T(kTextTotalBarSamples) + QStringLiteral(": "));
-  p.Stay(QString::number(bar.BarCount) + five);
-  p.Italic(p.T(kTextBarSamplesShown) + QStringLiteral(": "));
-  d.Print(QString::number(static_cast<int64_t>(ev.RightSample) - ev.LeftSample));
+  // Bar line, the same.
+  x = page.MarginLeft + d.TextWidth(u"A");
+  d.SetCurrentX(x);
+  std::vector<platform::TextRun> bars{{p.T(kTextBarInformation) + five, true, false},
+                                      {p.T(kTextBarSampleInterval) + QStringLiteral(": "), false, true}};
+  if (const int name = IntervalTextNumber(bar.BarInterval)) bars.push_back({p.T(name) + five, false, false});
+  bars.push_back({p.T(kTextTotalBarSamples) + QStringLiteral(": "), false, true});
+  bars.push_back({QString::number(bar.BarCount) + five, false, false});
+  bars.push_back({p.T(kTextBarSamplesShown) + QStringLiteral(": "), false, true});
+  bars.push_back({QString::number(static_cast<int64_t>(ev.RightSample) - ev.LeftSample), false, false});
+  platform::PrintRunsFitted(d, bars, ws.printing.FontScale, platform::RoomTo(x, p.right));
 
   d.SetDrawWidth(2);
   d.Line(page.MarginLeft, d.CurrentY(), p.right, d.CurrentY());

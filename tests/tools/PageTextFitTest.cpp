@@ -167,6 +167,7 @@ TEST_F(PageTextFit, EveryTextKeepsInsideTheFrameAndClearOfItsNeighbours) {
       page({"compare-fft", event, "--compare", second}),
       page({"compare-curves", event, "--compare", second}),
       {{"bar-page", events + "/BG002.BAR"}},
+      {{"bar-page", events + "/BG002.BAR", "--seis", "10000"}},  // the largest full scale
       {{"bar-list", events + "/BG002.BAR", "--start", "1"}},
       {{"filelist", events}},
       {{"filelist", events, "--bar"}},
