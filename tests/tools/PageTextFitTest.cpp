@@ -22,6 +22,7 @@ using testsupport::RunTool;
 using testsupport::ToolRun;
 
 struct Text {
+  int job = 0;  // a recording of many jobs counts its pages from 1 in each
   int page = 0;
   QJsonArray scale;
   double x = 0, y = 0, w = 0, size = 0;
@@ -41,10 +42,14 @@ std::vector<Text> Texts(const QString& path) {
   std::vector<Text> out;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return out;
+  int job = 0;
   for (const QByteArray& line : file.readAll().split('\n')) {
     const QJsonObject o = QJsonDocument::fromJson(line).object();
-    if (o[QStringLiteral("op")].toString() != QLatin1String("text")) continue;
+    const QString op = o[QStringLiteral("op")].toString();
+    if (op == QLatin1String("enddoc") || op == QLatin1String("killdoc")) ++job;
+    if (op != QLatin1String("text")) continue;
     Text t;
+    t.job = job;
     t.page = o[QStringLiteral("page")].toInt();
     t.scale = o[QStringLiteral("scale")].toArray();
     t.x = o[QStringLiteral("x")].toDouble();
@@ -83,10 +88,11 @@ QStringList Faults(const std::vector<Text>& texts, bool paperOnly) {
   }
   // Two texts on one line: one page, one scale, one top. Plot marks of a
   // single letter may stand on each other.
-  std::map<std::tuple<int, QString, long long>, std::vector<const Text*>> lines;
+  std::map<std::tuple<int, int, QString, long long>, std::vector<const Text*>> lines;
   for (const Text& t : texts)
     if (t.text.trimmed().size() > 1)
-      lines[{t.page, QString::fromUtf8(QJsonDocument(t.scale).toJson(QJsonDocument::Compact)), std::llround(t.y * 10)}]
+      lines[{t.job, t.page, QString::fromUtf8(QJsonDocument(t.scale).toJson(QJsonDocument::Compact)),
+             std::llround(t.y * 10)}]
           .push_back(&t);
   for (auto& [key, line] : lines) {
     std::sort(line.begin(), line.end(), [](const Text* a, const Text* b) { return a->x < b->x; });
@@ -173,6 +179,8 @@ TEST_F(PageTextFit, EveryTextKeepsInsideTheFrameAndClearOfItsNeighbours) {
       {{"filelist", events, "--bar"}},
       {{"summary", events}},
       {{"status-report", Path("log.tsv")}},
+      {{"batch", events, "--files", "EV014.DTB,EV002.DTB,BG002.BAR", "--analyses", "255", "--bar-reports", "graph,list",
+        "--status-report"}},
       {{"transfer", event, second}},
       {{"transcription", events, "--files", "EV014.DTB"}},
       {{"regression-cover", Path("fit.reg")}},
