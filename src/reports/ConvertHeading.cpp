@@ -88,9 +88,11 @@ void ConvertPages::HeadingPage(int16_t headingOnly) {
   PageFrame(ws_);
   FilterNote(ws_);
   // Bold unless a filter note stands above them.
-  CommentLines(ws_, 17);
   Size(10);
-  RecordingRows(ws_, values_.PageCenterX + d.TextWidth(QString(30, QLatin1Char(' '))), BatteryForm::Number);
+  const double rows = values_.PageCenterX + d.TextWidth(QString(30, QLatin1Char(' ')));
+  CommentLines(ws_, 17, rows - d.TextWidth(u" "));
+  Size(10);
+  RecordingRows(ws_, rows, BatteryForm::Number);
   const ColumnStart columns =
       ColumnCaptions(ws_, values_.PageCenterX, Text(kTextAmplitudes), Text(kTextGraphInformation));
   values_.RuleY = columns.RuleY;

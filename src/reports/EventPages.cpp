@@ -109,9 +109,11 @@ void EventPages::HeadingBlock() {
   PageFrame(ws_);
   FilterNote(ws_);
   // The six heading lines, bold unless a filter note stands above them.
-  CommentLines(ws_, 15);
   Size(10);
-  RecordingRows(ws_, values_.ColumnCentre + d.TextWidth(QString(30, QLatin1Char(' '))), BatteryForm::Pattern);
+  const double rows = values_.ColumnCentre + d.TextWidth(QString(30, QLatin1Char(' ')));
+  CommentLines(ws_, 15, rows - d.TextWidth(u" "));
+  Size(10);
+  RecordingRows(ws_, rows, BatteryForm::Pattern);
   const ColumnStart columns =
       ColumnCaptions(ws_, values_.ColumnCentre, Text(kTextAmplitudes), Text(kTextGraphInformation));
   values_.UpperRuleY = columns.RuleY;

@@ -64,7 +64,7 @@ void FilterNote(shell::Workspace& ws) {
   d.SetFontBold(false);
 }
 
-void CommentLines(shell::Workspace& ws, double points) {
+void CommentLines(shell::Workspace& ws, double points, double right) {
   platform::OutputDevice& d = ws.printing.Device();
   const platform::PageSetup& page = ws.settings.Page;
   d.SetFontSize(points * ws.printing.FontScale);
@@ -72,7 +72,7 @@ void CommentLines(shell::Workspace& ws, double points) {
   d.SetForeColor(ws.settings.Colors.ColorHeadings);
   for (const std::string& line : ws.events.Current.EventComments) {
     d.SetCurrentX(page.MarginLeft + d.TextWidth(u" "));
-    d.Print(shell::FromCodePage(line));
+    platform::PrintFitted(d, shell::FromCodePage(line), ws.printing.FontScale, platform::RoomTo(d.CurrentX(), right));
   }
   d.SetForeColor(0);
   d.SetFontBold(false);
