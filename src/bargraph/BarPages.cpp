@@ -8,6 +8,7 @@
 
 #include "bargraph/BarArithmetic.h"
 #include "common/RuntimeError.h"
+#include "platform/drawing/TextFit.h"
 #include "platform/printer/PrinterChoice.h"
 #include "reports/ReportLogo.h"
 #include "shell/ScreenForms.h"
@@ -133,7 +134,8 @@ void Pane(Page& p, int row, double base, double height) {
         haveUp = haveDown = false;
       };
       for (int32_t i = first; i <= last; ++i) {
-        const auto c = static_cast<int64_t>(std::floor(leftTwips + (static_cast<double>(i) - first) * step * twipsPerUnit));
+        const auto c =
+            static_cast<int64_t>(std::floor(leftTwips + (static_cast<double>(i) - first) * step * twipsPerUnit));
         if (c != column) {
           flush();
           column = c;
@@ -165,8 +167,8 @@ void Pane(Page& p, int row, double base, double height) {
       label(y, QStringLiteral(" (") + p.Num(100 + m * (in.BarAirScale - 100) / 4.0, "0.0") + QStringLiteral(" dB)"));
     } else {
       label(y, QStringLiteral(" (") + p.Num(m * in.BarSeisScale / 400.0, "0.000") + QStringLiteral(" in/s)"));
-      const QString metric = QStringLiteral("(") + p.Num(m * 25.4 * in.BarSeisScale / 400.0, "0.000") +
-                             QStringLiteral(" mm/s)");
+      const QString metric =
+          QStringLiteral("(") + p.Num(m * 25.4 * in.BarSeisScale / 400.0, "0.000") + QStringLiteral(" mm/s)");
       d.SetCurrentX(p.left + p.width - d.TextWidth(metric + QLatin1Char(' ')));
       d.SetCurrentY(y - d.TextHeight(u"A"));
       d.Print(metric);
@@ -175,6 +177,26 @@ void Pane(Page& p, int row, double base, double height) {
 }
 
 // The page heading of the list: headings, the record line and the column titles.
+// The centres of the list's columns, as shares of the width, and the
+// second column group's offset.
+constexpr double kListColumns[4] = {0.03, 0.1, 0.21, 0.4};
+constexpr double kListGroup = 0.54;
+
+// One line of the list's cells (or titles) in group `group` (both groups
+// with `both`), each centred on its column, kept inside the frame and clear
+// of the cell before it; the last cell of the line ends it.
+void ListLine(Page& p, const QString (&cells)[4], double columnWidth, bool both, int group = 0) {
+  OutputDevice& d = p.d;
+  double previous = p.left;
+  for (int g = both ? 0 : group; g <= (both ? 1 : group); ++g)
+    for (int c = 0; c < 4; ++c) {
+      const double centre = p.left + (kListGroup * g + kListColumns[c]) * columnWidth;
+      const bool last = c == 3 && (!both || g == 1);
+      previous = platform::PrintCentredWithin(d, cells[c], centre, previous, p.right, p.ws.printing.FontScale,
+                                              last ? PrintEnd::NewLine : PrintEnd::Stay);
+    }
+}
+
 void ListHeading(Page& p, const ClockTime& start, const ClockTime& end, double columnWidth) {
   OutputDevice& d = p.d;
   const auto& bar = p.ws.events.Bar;
@@ -193,12 +215,7 @@ void ListHeading(Page& p, const ClockTime& start, const ClockTime& end, double c
             p.T(kTextPage) + QStringLiteral(": ") + QString::number(p.ws.printing.PagingState.PageNumber));
   d.SetFontBold(true);
   const QString titles[4] = {p.T(kTextListTime), p.T(kTextListAcoustic), p.T(kTextSeismic), p.T(kTextVectorSum)};
-  const double columns[4] = {0.03, 0.1, 0.21, 0.4};
-  for (int g = 0; g < 2; ++g)
-    for (int c = 0; c < 4; ++c) {
-      d.SetCurrentX(p.left + (0.54 * g + columns[c]) * columnWidth - d.TextWidth(titles[c]) / 2);
-      d.Print(titles[c], g == 1 && c == 3 ? PrintEnd::NewLine : PrintEnd::Stay);
-    }
+  ListLine(p, titles, columnWidth, true);
   d.SetFontBold(false);
 }
 
@@ -254,57 +271,58 @@ void PrintBarGraph(shell::Workspace& ws) {
   const double indent = page.MarginLeft + d.TextWidth(u"A");
   d.SetCurrentX(indent);
   p.Font(10, true);
-  p.Stay(p.T(kTextPeakAmplitudes) + three);
-  d.SetFontBold(false);
   auto velocity = [&](int counts) {
     return p.Num(InchesPerSecond(counts, ev.SeismicScale), "0.0000") + QStringLiteral("in/s") + three +
            p.Num(MillimetresPerSecond(counts, ev.SeismicScale), "0.000") + QStringLiteral("mm/s");
   };
+  // The whole line keeps inside the frame.
+  std::vector<platform::TextRun> peaks{{p.T(kTextPeakAmplitudes) + three, true, false}};
   if (showA) {
-    p.Italic(p.T(kTextAcoustic) + QStringLiteral(" (A): "));
-    p.Stay(p.Num(bar.BarAcousticPeak, "0") + QStringLiteral(" dB") + five);
+    peaks.push_back({p.T(kTextAcoustic) + QStringLiteral(" (A): "), false, true});
+    peaks.push_back({p.Num(bar.BarAcousticPeak, "0") + QStringLiteral(" dB") + five, false, false});
   }
   if (showS) {
-    p.Italic(p.T(kTextSeismic) + QStringLiteral(" (S): "));
-    p.Stay(velocity(bar.BarSeismicPeak) + five);
+    peaks.push_back({p.T(kTextSeismic) + QStringLiteral(" (S): "), false, true});
+    peaks.push_back({velocity(bar.BarSeismicPeak) + five, false, false});
   }
   if (showVS) {
-    p.Italic(p.T(kTextVectorSum) + QStringLiteral(" (VS): "));
-    p.Stay(velocity(bar.BarVectorSumPeak));
+    peaks.push_back({p.T(kTextVectorSum) + QStringLiteral(" (VS): "), false, true});
+    peaks.push_back({velocity(bar.BarVectorSumPeak), false, false});
   }
-  d.Print();
+  platform::PrintRunsFitted(d, peaks, ws.printing.FontScale, platform::RoomTo(indent, p.right));
 
-  // Graph line.
-  d.SetCurrentX(page.MarginLeft + d.TextWidth(u"A"));
-  d.SetFontBold(true);
-  p.Stay(p.T(kTextGraphInformation) + five);
-  d.SetFontBold(false);
-  p.Italic(p.T(kTextDuration) + QStringLiteral(": "));
-  p.Stay(QString::fromStdString(
-             DurationText(bar.BarCount, bar.BarInterval, ev.LeftSample, ev.RightSample, p.numbers)) +
-         five);
+  // Graph line, inside the frame as the peak line.
+  double x = page.MarginLeft + d.TextWidth(u"A");
+  d.SetCurrentX(x);
+  std::vector<platform::TextRun> graph{
+      {p.T(kTextGraphInformation) + five, true, false},
+      {p.T(kTextDuration) + QStringLiteral(": "), false, true},
+      {QString::fromStdString(DurationText(bar.BarCount, bar.BarInterval, ev.LeftSample, ev.RightSample, p.numbers)) +
+           five,
+       false, false}};
   if (showA) {
-    p.Italic(p.T(kTextAcousticScale) + QStringLiteral(": "));
-    p.Stay(p.Num(in.BarAirScale, "0") + QStringLiteral(" dB") + three);
+    graph.push_back({p.T(kTextAcousticScale) + QStringLiteral(": "), false, true});
+    graph.push_back({p.Num(in.BarAirScale, "0") + QStringLiteral(" dB") + three, false, false});
   }
   if (showS || showVS) {
-    p.Italic(p.T(kTextSeismicScale) + QStringLiteral(": "));
-    p.Stay(p.Num(in.BarSeisScale / 100.0, "0.00") + QStringLiteral(" in/s") + three +
-           p.Num(in.BarSeisScale * 25.4 / 100.0, "0.00") + QStringLiteral(" mm/s"));
+    graph.push_back({p.T(kTextSeismicScale) + QStringLiteral(": "), false, true});
+    graph.push_back({p.Num(in.BarSeisScale / 100.0, "0.00") + QStringLiteral(" in/s") + three +
+                         p.Num(in.BarSeisScale * 25.4 / 100.0, "0.00") + QStringLiteral(" mm/s"),
+                     false, false});
   }
-  d.Print();
+  platform::PrintRunsFitted(d, graph, ws.printing.FontScale, platform::RoomTo(x, p.right));
 
-  // Bar line.
-  d.SetCurrentX(page.MarginLeft + d.TextWidth(u"A"));
-  d.SetFontBold(true);
-  p.Stay(p.T(kTextBarInformation) + five);
-  d.SetFontBold(false);
-  p.Italic(p.T(kTextBarSampleInterval) + QStringLiteral(": "));
-  if (const int name = IntervalTextNumber(bar.BarInterval)) p.Stay(p.T(name) + five);
-  p.Italic(p.T(kTextTotalBarSamples) + QStringLiteral(": "));
-  p.Stay(QString::number(bar.BarCount) + five);
-  p.Italic(p.T(kTextBarSamplesShown) + QStringLiteral(": "));
-  d.Print(QString::number(static_cast<int64_t>(ev.RightSample) - ev.LeftSample));
+  // Bar line, the same.
+  x = page.MarginLeft + d.TextWidth(u"A");
+  d.SetCurrentX(x);
+  std::vector<platform::TextRun> bars{{p.T(kTextBarInformation) + five, true, false},
+                                      {p.T(kTextBarSampleInterval) + QStringLiteral(": "), false, true}};
+  if (const int name = IntervalTextNumber(bar.BarInterval)) bars.push_back({p.T(name) + five, false, false});
+  bars.push_back({p.T(kTextTotalBarSamples) + QStringLiteral(": "), false, true});
+  bars.push_back({QString::number(bar.BarCount) + five, false, false});
+  bars.push_back({p.T(kTextBarSamplesShown) + QStringLiteral(": "), false, true});
+  bars.push_back({QString::number(static_cast<int64_t>(ev.RightSample) - ev.LeftSample), false, false});
+  platform::PrintRunsFitted(d, bars, ws.printing.FontScale, platform::RoomTo(x, p.right));
 
   d.SetDrawWidth(2);
   d.Line(page.MarginLeft, d.CurrentY(), p.right, d.CurrentY());
@@ -314,8 +332,8 @@ void PrintBarGraph(shell::Workspace& ws) {
   shell::PlotArea& area = ws.PlotArea;
   area.PlotTop = static_cast<float>(d.CurrentY());
   area.PlotBottom = static_cast<float>(d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A") / 2);
-  ws.TraceCount = static_cast<int16_t>(std::clamp(in.BarShowAcoustic + in.BarShowSeismic + in.BarShowVectorSum,
-                                                    -32768, 32767));
+  ws.TraceCount =
+      static_cast<int16_t>(std::clamp(in.BarShowAcoustic + in.BarShowSeismic + in.BarShowVectorSum, -32768, 32767));
   const int panes = int{showA} + int{showS} + int{showVS};
   if (panes > 0) {
     area.TraceHeight = (area.PlotBottom - area.PlotTop) / static_cast<float>(panes);
@@ -346,7 +364,6 @@ bool PrintBarGraphList(shell::Workspace& ws, int32_t& Start) {
   int64_t rows = 0;  // rows drawn in this call
   int group = 0;
   if (Start == 0) Start = 1;
-  const double columns[4] = {0.03, 0.1, 0.21, 0.4};
   const auto& nl = p.numbers;
   auto velocity = [&](int counts) {
     return QString::fromStdString(FormatNumber(InchesPerSecond(counts, ev.SeismicScale), "0.0000", nl)) +
@@ -357,14 +374,10 @@ bool PrintBarGraphList(shell::Workspace& ws, int32_t& Start) {
   for (int64_t i = static_cast<int64_t>(Start) - 1; i <= ev.RightSample; ++i) {
     ++rows;
     const int index = static_cast<int>(i);
-    const QString cells[4] = {
-        QString::fromStdString(FormatHms(BarClock(start, i, bar.BarInterval))),
-        QString::fromStdString(FormatNumber(AcousticWholeDb(bar.BarData.At(0, index)), "0", nl)),
-        velocity(bar.BarData.At(1, index)), velocity(bar.BarData.At(2, index))};
-    for (int c = 0; c < 4; ++c) {
-      d.SetCurrentX(p.left + (0.54 * group + columns[c]) * width - d.TextWidth(cells[c]) / 2);
-      d.Print(cells[c], c == 3 ? PrintEnd::NewLine : PrintEnd::Stay);
-    }
+    const QString cells[4] = {QString::fromStdString(FormatHms(BarClock(start, i, bar.BarInterval))),
+                              QString::fromStdString(FormatNumber(AcousticWholeDb(bar.BarData.At(0, index)), "0", nl)),
+                              velocity(bar.BarData.At(1, index)), velocity(bar.BarData.At(2, index))};
+    ListLine(p, cells, width, false, group);
     if (d.CurrentY() >= d.ScaleHeight() - ws.settings.Page.MarginBottom - d.TextHeight(u"A")) {
       if (d.IsPrinter()) {
         if (i == ev.RightSample) continue;

@@ -242,6 +242,8 @@ void AutomaticProcessing::Command_Begin_Click() {
       printer.BeginCommand();
       commandOpen = true;
       platform::PrintEnvironment env = shell::Printing(ws_, store_, windowTitle(), false);
+      // Every job of the run carries the run's title.
+      printer.JobName = [name = env.jobName] { return name; };
       platform::LoadPrinterDialog(env);
       platform::PrinterDialog& dialog = env.Dialog();
       dialog.CancelError = true;
@@ -285,6 +287,7 @@ void AutomaticProcessing::Command_Begin_Click() {
       printer.Device().EndDoc();
     }
     if (commandOpen) printer.EndCommand(error.number != kErrCancelled);
+    printer.JobName = nullptr;
     // The window stays, in front again once the preview has gone.
     preview.reset();
     if (!unloaded_) Form_Activate();
@@ -300,6 +303,7 @@ void AutomaticProcessing::Command_Begin_Click() {
   RunCancelWord = BatchCancel;
   EndRun();
   if (commandOpen) printer.EndCommand(true);
+  printer.JobName = nullptr;
   running_ = false;
   if (!unloaded_) done(QDialog::Accepted);
   ws_.events.ErrorMode = 0;

@@ -3,6 +3,7 @@
 #include "common/NumberFormat.h"
 #include "common/RuntimeError.h"
 #include "platform/drawing/OutputDevice.h"
+#include "platform/drawing/TextFit.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::batch {
@@ -15,6 +16,15 @@ using platform::PrintEnd;
 void Centred(OutputDevice& p, const QString& line) {
   p.SetCurrentX((100 - p.TextWidth(line)) / 2);
   p.Print(line);
+}
+
+// Cell `c` of a line at its column, a blank clear of the next column (the
+// last one inside the paper); the last cell ends the line.
+void ColumnCell(OutputDevice& p, size_t c, const QString& text) {
+  const double bound = c + 1 < kStatusColumns.size() ? kStatusColumns[c + 1] - p.TextWidth(u" ") : 100;
+  p.SetCurrentX(kStatusColumns[c]);
+  platform::PrintFitted(p, text, 1, platform::RoomTo(kStatusColumns[c], bound),
+                        c + 1 < kStatusColumns.size() ? PrintEnd::Stay : PrintEnd::NewLine);
 }
 
 // The heading of every page: the comment lines, the title, the date and
@@ -36,16 +46,14 @@ QString PageHeading(OutputDevice& p, const StatusReportInput& in, const std::fun
   const QTime t = in.now.time();
   Centred(p, shell::ShortDateText(d.year(), d.month(), d.day()) + QStringLiteral("  ") +
                  t.toString(QStringLiteral("HH:mm:ss")));
-  const QString pageLine = text(kTextPage) + QLatin1Char(':') + QString::fromStdString(Str(static_cast<double>(p.Page())));
+  const QString pageLine =
+      text(kTextPage) + QLatin1Char(':') + QString::fromStdString(Str(static_cast<double>(p.Page())));
   Centred(p, pageLine);
   p.Print();
   p.Print();
   p.SetFontUnderline(true);
   const int headings[] = {kTextFileName, kTextNumber, kTextDate, kTextTime, kTextComment};
-  for (size_t c = 0; c < kStatusColumns.size(); ++c) {
-    p.SetCurrentX(kStatusColumns[c]);
-    p.Print(text(headings[c]), c + 1 < kStatusColumns.size() ? PrintEnd::Stay : PrintEnd::NewLine);
-  }
+  for (size_t c = 0; c < kStatusColumns.size(); ++c) ColumnCell(p, c, text(headings[c]));
   p.SetFontBold(false);
   p.SetFontUnderline(false);
   p.SetFontSize(11);
@@ -70,10 +78,7 @@ StatusReportResult PrintStatusReport(OutputDevice& printer, const StatusReportIn
       const eventfile::BatchLogLine& row = in.rows[k];
       const std::string* cells[] = {&row.BatchLogFile, &row.BatchLogNumber, &row.BatchLogDate, &row.BatchLogTime,
                                     &row.BatchLogComment};
-      for (size_t c = 0; c < kStatusColumns.size(); ++c) {
-        printer.SetCurrentX(kStatusColumns[c]);
-        printer.Print(Field(*cells[c]), c + 1 < kStatusColumns.size() ? PrintEnd::Stay : PrintEnd::NewLine);
-      }
+      for (size_t c = 0; c < kStatusColumns.size(); ++c) ColumnCell(printer, c, Field(*cells[c]));
       if (printer.CurrentY() > kStatusPageBottom && k + 1 < n) {
         printer.NewPage();
         ++result.pages;

@@ -3,7 +3,7 @@
 #include <QAbstractItemModel>
 
 #include "common/StringTable.h"
-
+#include "platform/drawing/TextFit.h"
 #include "platform/widgets/SlotGuard.h"
 
 namespace quorvane::printing {
@@ -51,19 +51,18 @@ class Printout {
     d_.SetCurrentX(middle - d_.TextWidth(text) / 2);
     d_.Print(text, platform::PrintEnd::Stay);
   }
-  void EndingAt(const QString& text, double end) {
-    d_.SetCurrentX(end - d_.TextWidth(text));
-    d_.Print(text, platform::PrintEnd::Stay);
-  }
   void StartingAt(const QString& text, double start) {
     d_.SetCurrentX(start);
-    d_.Print(text, platform::PrintEnd::Stay);
+    platform::PrintFitted(d_, text, 1, platform::RoomTo(start, kPageWidth), platform::PrintEnd::Stay);
   }
 
   // One grid row in the layout of the list; the headings (row 0) print
-  // file names whole.
+  // file names whole. Every cell keeps clear of the cell before it, and
+  // the comments keep to the paper.
   void Row(int r, bool headings) {
     const FileListGrid& grid = list_.grid;
+    const double gap = d_.TextWidth(u" ");
+    double previous = -gap;  // where the cell before ends
     if (list_.eventFiles) {
       for (int c = 1; c < kColumns - 1; ++c) {
         if (kEventEnds[c] == 0) continue;
@@ -71,11 +70,16 @@ class Printout {
         // A long name: its first five characters, "... " and its end from the
         // seventh character before the last on (eight characters).
         if (c == 1 && !headings && cell.size() >= 13) cell = cell.left(5) + QStringLiteral("... ") + cell.right(8);
-        EndingAt(cell, kEventEnds[c]);
+        platform::PrintEndingFitted(d_, cell, kEventEnds[c], 1, platform::RoomTo(previous + gap, kEventEnds[c]));
+        previous = kEventEnds[c];
       }
       StartingAt(grid.Cell(r, kColumns - 1), kEventCommentsStart);
     } else {
-      for (int c = 1; c < kColumns - 1; ++c) Centred(grid.Cell(r, c), 10.0 * (c - 1) + 5);
+      for (int c = 1; c < kColumns - 1; ++c) {
+        const double centre = 10.0 * (c - 1) + 5;
+        previous =
+            platform::PrintCentredWithin(d_, grid.Cell(r, c), centre, previous + gap, kBarCommentsStart - gap, 1);
+      }
       StartingAt(grid.Cell(r, kColumns - 1), kBarCommentsStart);
     }
   }
@@ -135,7 +139,8 @@ QString ModelGrid::Cell(int row, int column) const {
   return model_.index(row - 1, column).data().toString();
 }
 
-void PrintFileList(platform::PrintEnvironment& env, const FileListSource& list, const std::function<void()>& paintLogo) {
+void PrintFileList(platform::PrintEnvironment& env, const FileListSource& list,
+                   const std::function<void()>& paintLogo) {
   Printout(env, list, paintLogo).Run();
 }
 

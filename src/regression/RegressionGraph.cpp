@@ -8,6 +8,7 @@
 #include "common/NumberFormat.h"
 #include "common/RuntimeError.h"
 #include "platform/drawing/OutputDevice.h"
+#include "platform/drawing/TextFit.h"
 #include "platform/printer/PrinterChoice.h"
 #include "platform/widgets/SlotGuard.h"
 #include "regression/RegressionFile.h"
@@ -111,9 +112,9 @@ class GraphPainter {
           const QVariant value = rs.Field(fields[c]);
           if (!value.isValid() || value.isNull()) continue;
           const double y = value.toDouble();
-          const bool inside = airblast ? (y > 0 && x > g_.XAxisLow && y > g_.YAxisLow)
-                                       : (y > 0 && x > g_.XAxisLow && x < g_.XAxisHigh && y > g_.YAxisLow &&
-                                          y < g_.YAxisHigh);
+          const bool inside =
+              airblast ? (y > 0 && x > g_.XAxisLow && y > g_.YAxisLow)
+                       : (y > 0 && x > g_.XAxisLow && x < g_.XAxisHigh && y > g_.YAxisLow && y < g_.YAxisHigh);
           if (!inside) continue;
           const QString& letter = markers[c < markers.size() ? c : 0];
           d_.SetCurrentX(PX(U(x)) - d_.TextWidth(letter) / 2);
@@ -328,9 +329,10 @@ void GraphPage(shell::Workspace& ws, GraphOutcome& out) {
   d.Print(g.XUnitsLabel);
 
   d.SetCurrentY(plot.PlotTop);
+  // The statistics keep inside the frame.
   for (const QString& line : StatisticsLines(ws)) {
     d.SetCurrentX(L + 0.7 * W);
-    d.Print(line);
+    platform::PrintFitted(d, line, ws.printing.FontScale, platform::RoomTo(d.CurrentX(), L + W));
   }
   painter.FittedLines(out);
   out.markers = painter.Points();

@@ -1,10 +1,14 @@
 #include "regression/RegressionPages.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "common/DateForms.h"
 #include "common/NumberFormat.h"
 #include "common/RuntimeError.h"
+#include "platform/drawing/TextFit.h"
 #include "platform/printer/PrinterChoice.h"
 #include "platform/widgets/SlotGuard.h"
 #include "regression/RegressionFile.h"
@@ -28,7 +32,9 @@ QString PlainSingle(double v) { return QString::fromStdString(Str(static_cast<fl
 QString Pattern(double v, const char* pattern) {
   return QString::fromStdString(FormatNumber(v, pattern, shell::ScreenNumbers()));
 }
-QString ShortDate(const QDateTime& t) { return shell::ShortDateText(t.date().year(), t.date().month(), t.date().day()); }
+QString ShortDate(const QDateTime& t) {
+  return shell::ShortDateText(t.date().year(), t.date().month(), t.date().day());
+}
 QString ShortTime(const QDateTime& t) { return shell::ShortTimeText(t.time()); }
 
 shell::Recordset& Records(shell::Workspace& ws) {
@@ -154,7 +160,8 @@ class Cover : PageWriter {
     auto range = [](double low, double high) {
       return Pattern(low, "#,##0.00") + QStringLiteral(" to ") + Pattern(high, "#,##0.00");
     };
-    Centred(T(kTextStandardDeviation) + QStringLiteral(": ") + range(std::exp(lnA - fit.StdDev), std::exp(lnA + fit.StdDev)));
+    Centred(T(kTextStandardDeviation) + QStringLiteral(": ") +
+            range(std::exp(lnA - fit.StdDev), std::exp(lnA + fit.StdDev)));
     Centred(T(kTextConfidence95) + QStringLiteral(": ") + range(fit.Lower95, fit.Upper95));
     Centred(T(kTextConfidence99) + QStringLiteral(": ") + range(fit.Lower99, fit.Upper99));
     Centred(T(kTextCorrelation) + QStringLiteral(": ") + Pattern(fit.Correlation, "0.0%"));
@@ -165,8 +172,8 @@ class Cover : PageWriter {
       Centred(T(kTextXAxisFirst + g.DSFormula));
     } else {
       Centred(T(kTextXAxisCustom) + QStringLiteral("D^") + Pattern(g.DistancePower, "0.00") + QStringLiteral("/(T^") +
-           Pattern(g.TotalPower, "0.00") + QStringLiteral(" x W^") + Pattern(g.ChargePower, "0.00") +
-           QLatin1Char(')'));
+              Pattern(g.TotalPower, "0.00") + QStringLiteral(" x W^") + Pattern(g.ChargePower, "0.00") +
+              QLatin1Char(')'));
       Centred(T(kTextXAxisLegend));
     }
   }
@@ -179,13 +186,11 @@ class Cover : PageWriter {
       int label;
       Form form;
     };
-    static const RangeRow kRanges[] = {{"Shot Number", kTextShotNumberRange, Form::Plain},
-                                       {"Shot Date", kTextShotDateRange, Form::Date},
-                                       {"Shot Time", kTextShotTimeRange, Form::Time},
-                                       {"Charge Size", kTextChargeWeightRange, Form::PlainSingle},
-                                       {"Distance", kTextDistanceRange, Form::PlainSingle},
-                                       {"Peak Velocity", kTextPeakRange, Form::Four},
-                                       {"Airblast", kTextAirblastRange, Form::Three}};
+    static const RangeRow kRanges[] = {
+        {"Shot Number", kTextShotNumberRange, Form::Plain},  {"Shot Date", kTextShotDateRange, Form::Date},
+        {"Shot Time", kTextShotTimeRange, Form::Time},       {"Charge Size", kTextChargeWeightRange, Form::PlainSingle},
+        {"Distance", kTextDistanceRange, Form::PlainSingle}, {"Peak Velocity", kTextPeakRange, Form::Four},
+        {"Airblast", kTextAirblastRange, Form::Three}};
     const shell::Database& db = *ws_.SharedDatabase;
     const shell::SqlClause& filter = ws_.regression.FilterClause;
     for (const RangeRow& row : kRanges) {
@@ -196,26 +201,35 @@ class Cover : PageWriter {
                            filter.values);
       if (!q.next() || q.value(0).isNull() || q.value(1).isNull()) continue;
       const QVariant low = q.value(0), high = q.value(1);
-      auto moment = [](const QVariant& v) { return QDateTime::fromString(v.toString(), QString::fromLatin1(shell::kDateTimeFormat)); };
+      auto moment = [](const QVariant& v) {
+        return QDateTime::fromString(v.toString(), QString::fromLatin1(shell::kDateTimeFormat));
+      };
       QString line = T(row.label);
       switch (row.form) {
-        case Form::Plain: line += QLatin1Char(':') + Plain(low.toDouble()) + QStringLiteral(" -") + Plain(high.toDouble()); break;
+        case Form::Plain:
+          line += QLatin1Char(':') + Plain(low.toDouble()) + QStringLiteral(" -") + Plain(high.toDouble());
+          break;
         case Form::PlainSingle:
           line += QLatin1Char(':') + PlainSingle(low.toDouble()) + QStringLiteral(" -") + PlainSingle(high.toDouble());
           break;
-        case Form::Date: line += QStringLiteral(": ") + ShortDate(moment(low)) + QStringLiteral(" - ") + ShortDate(moment(high)); break;
-        case Form::Time: line += QStringLiteral(": ") + ShortTime(moment(low)) + QStringLiteral(" - ") + ShortTime(moment(high)); break;
+        case Form::Date:
+          line += QStringLiteral(": ") + ShortDate(moment(low)) + QStringLiteral(" - ") + ShortDate(moment(high));
+          break;
+        case Form::Time:
+          line += QStringLiteral(": ") + ShortTime(moment(low)) + QStringLiteral(" - ") + ShortTime(moment(high));
+          break;
         case Form::Four:
-          line += QStringLiteral(": ") + Pattern(low.toDouble(), "0.0000") + QStringLiteral(" - ") + Pattern(high.toDouble(), "0.0000");
+          line += QStringLiteral(": ") + Pattern(low.toDouble(), "0.0000") + QStringLiteral(" - ") +
+                  Pattern(high.toDouble(), "0.0000");
           break;
         case Form::Three:
-          line += QStringLiteral(": ") + Pattern(low.toDouble(), "0.000") + QStringLiteral(" - ") + Pattern(high.toDouble(), "0.000");
+          line += QStringLiteral(": ") + Pattern(low.toDouble(), "0.000") + QStringLiteral(" - ") +
+                  Pattern(high.toDouble(), "0.000");
           break;
       }
       Centred(line);
     }
   }
-
 };
 
 // The listing's thirteen columns.
@@ -226,14 +240,19 @@ struct ListColumn {
   int heading1, heading2;  // 0: none; -1: "VS"
   Cell cell;
 };
-constexpr ListColumn kColumns[] = {
-    {"Shot Number", 0.06, 4291, 4295, Cell::Whole},     {"Shot Date", 0.13, 4291, 1229, Cell::Date},
-    {"Shot Time", 0.17, 4291, 1230, Cell::Time},        {"Station", 0.19, 4292, 4296, Cell::Text},
-    {"Total Charge", 0.49, 4293, 4297, Cell::OneDecimal}, {"Charge Size", 0.56, 4294, 4297, Cell::OneDecimal},
-    {"Distance", 0.63, 0, 4298, Cell::OneDecimal},      {"Peak Velocity", 0.69, 0, 4299, Cell::FourDecimals},
-    {"Radial PPV", 0.75, 0, 1233, Cell::FourDecimals},  {"Vertical PPV", 0.81, 0, 1234, Cell::FourDecimals},
-    {"Transverse PPV", 0.89, 0, 1235, Cell::FourDecimals}, {"Vector Sum", 0.94, 0, -1, Cell::FourDecimals},
-    {"airblast", 1.0, 0, 1232, Cell::Single}};
+constexpr ListColumn kColumns[] = {{"Shot Number", 0.06, 4291, 4295, Cell::Whole},
+                                   {"Shot Date", 0.13, 4291, 1229, Cell::Date},
+                                   {"Shot Time", 0.17, 4291, 1230, Cell::Time},
+                                   {"Station", 0.19, 4292, 4296, Cell::Text},
+                                   {"Total Charge", 0.49, 4293, 4297, Cell::OneDecimal},
+                                   {"Charge Size", 0.56, 4294, 4297, Cell::OneDecimal},
+                                   {"Distance", 0.63, 0, 4298, Cell::OneDecimal},
+                                   {"Peak Velocity", 0.69, 0, 4299, Cell::FourDecimals},
+                                   {"Radial PPV", 0.75, 0, 1233, Cell::FourDecimals},
+                                   {"Vertical PPV", 0.81, 0, 1234, Cell::FourDecimals},
+                                   {"Transverse PPV", 0.89, 0, 1235, Cell::FourDecimals},
+                                   {"Vector Sum", 0.94, 0, -1, Cell::FourDecimals},
+                                   {"airblast", 1.0, 0, 1232, Cell::Single}};
 
 class Listing : PageWriter {
  public:
@@ -256,14 +275,13 @@ class Listing : PageWriter {
     int32_t counter = 0;
     while (!records.Eof()) {
       ++counter;
+      std::vector<std::pair<const ListColumn*, QString>> cells;
       for (const ListColumn& column : kColumns) {
         const QVariant value = records.Field(QString::fromLatin1(column.field));
         if (!value.isValid() || value.isNull()) continue;
-        const QString text = CellText(column.cell, value);
-        const double x = left_ + column.at * width_;
-        d_.SetCurrentX(column.cell == Cell::Text ? x : x - d_.TextWidth(text));
-        d_.Print(text, PrintEnd::Stay);
+        cells.emplace_back(&column, CellText(column.cell, value));
       }
+      Line(cells);
       d_.Print();
       if (d_.CurrentY() > limit_ && records.AbsolutePosition() + 1 < records.RecordCount()) {
         if (paging.PageRowCount == 0) paging.PageRowCount = counter;
@@ -296,33 +314,65 @@ class Listing : PageWriter {
     d_.Print();
     Font(9, true);
     for (int line = 0; line < 2; ++line) {
+      std::vector<std::pair<const ListColumn*, QString>> cells;
       for (const ListColumn& column : kColumns) {
         const int number = line == 0 ? column.heading1 : column.heading2;
-        if (number == 0) continue;
-        const QString text = T(number);
-        const double x = left_ + column.at * width_;
-        d_.SetCurrentX(column.cell == Cell::Text ? x : x - d_.TextWidth(text));
-        d_.Print(text, PrintEnd::Stay);
+        if (number != 0) cells.emplace_back(&column, T(number));
       }
+      Line(cells);
       d_.Print();
     }
     Font(9, false);
   }
+  // One line of cells, each at its column: a text column starts there, the
+  // others end there. Each cell keeps a blank clear of its neighbours and
+  // inside the frame.
+  void Line(const std::vector<std::pair<const ListColumn*, QString>>& cells) {
+    const double gap = d_.TextWidth(u" ");
+    const double scale = ws_.printing.FontScale;
+    double previous = left_ - gap;  // where the cell before ends
+    for (size_t k = 0; k < cells.size(); ++k) {
+      const auto& [column, text] = cells[k];
+      const double x = left_ + column->at * width_;
+      if (column->cell == Cell::Text) {
+        double bound = left_ + width_;
+        if (k + 1 < cells.size()) {
+          const auto& [next, nextText] = cells[k + 1];
+          const double nextX = left_ + next->at * width_;
+          bound = (next->cell == Cell::Text ? nextX : nextX - d_.TextWidth(nextText)) - gap;
+        }
+        d_.SetCurrentX(x);
+        platform::PrintFitted(d_, text, scale, platform::RoomTo(x, bound), PrintEnd::Stay);
+        previous = d_.CurrentX();
+      } else {
+        platform::PrintEndingFitted(d_, text, x, scale, platform::RoomTo(previous + gap, x));
+        previous = x;
+      }
+    }
+  }
   QString CellText(Cell cell, const QVariant& v) const {
     switch (cell) {
-      case Cell::Whole: return QString::number(v.toLongLong());
-      case Cell::Date: return ShortDate(v.toDateTime());
-      case Cell::Time: return ShortTime(v.toDateTime());
-      case Cell::Text: return v.toString();
-      case Cell::OneDecimal: return Pattern(v.toDouble(), "0.0");
-      case Cell::FourDecimals: return Pattern(v.toDouble(), "0.0000");
-      case Cell::Single: return PlainSingle(v.toDouble()).trimmed();
+      case Cell::Whole:
+        return QString::number(v.toLongLong());
+      case Cell::Date:
+        return ShortDate(v.toDateTime());
+      case Cell::Time:
+        return ShortTime(v.toDateTime());
+      case Cell::Text:
+        return v.toString();
+      case Cell::OneDecimal:
+        return Pattern(v.toDouble(), "0.0");
+      case Cell::FourDecimals:
+        return Pattern(v.toDouble(), "0.0000");
+      case Cell::Single:
+        return PlainSingle(v.toDouble()).trimmed();
     }
     return {};
   }
   void PageLine(double top) {
     const QString text = T(kTextPage) + QStringLiteral(": ") + QString::number(ws_.printing.PagingState.PageNumber) +
-                         QLatin1Char(' ') + ShortDate(now_) + QLatin1Char(' ') + now_.toString(QStringLiteral("HH:mm:ss"));
+                         QLatin1Char(' ') + ShortDate(now_) + QLatin1Char(' ') +
+                         now_.toString(QStringLiteral("HH:mm:ss"));
     d_.SetCurrentY(top);
     d_.SetCurrentX(left_ + width_ - d_.TextWidth(text));
     d_.Print(text);

@@ -5,6 +5,7 @@
 
 #include "common/Checked.h"
 #include "common/RuntimeError.h"
+#include "platform/drawing/TextFit.h"
 #include "platform/printer/PrinterChoice.h"
 #include "platform/widgets/SlotGuard.h"
 #include "reports/ConvertPages.h"
@@ -87,9 +88,11 @@ void ConvertPages::HeadingPage(int16_t headingOnly) {
   PageFrame(ws_);
   FilterNote(ws_);
   // Bold unless a filter note stands above them.
-  CommentLines(ws_, 17);
   Size(10);
-  RecordingRows(ws_, values_.PageCenterX + d.TextWidth(QString(30, QLatin1Char(' '))), BatteryForm::Number);
+  const double rows = values_.PageCenterX + d.TextWidth(QString(30, QLatin1Char(' ')));
+  CommentLines(ws_, 17, rows - d.TextWidth(u" "));
+  Size(10);
+  RecordingRows(ws_, rows, BatteryForm::Number);
   const ColumnStart columns =
       ColumnCaptions(ws_, values_.PageCenterX, Text(kTextAmplitudes), Text(kTextGraphInformation));
   values_.RuleY = columns.RuleY;
@@ -102,8 +105,7 @@ void ConvertPages::HeadingPage(int16_t headingOnly) {
   const double plotTop = d.CurrentY();
   const double plotBottom = headingOnly == 0 ? d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A")
                                              : plotTop + (d.ScaleHeight() - page.MarginBottom - plotTop) / 2.5;
-  KeepBands(LayoutBands(plotTop, plotBottom,
-                        SeismicBandCount(ws_), ws_.PlotArea.TraceHeight));
+  KeepBands(LayoutBands(plotTop, plotBottom, SeismicBandCount(ws_), ws_.PlotArea.TraceHeight));
   HeadingTraces(headingOnly);
 }
 
@@ -126,7 +128,8 @@ void ConvertPages::PeakRows(bool acceleration) {
     d.SetFontItalic(true);
     d.Print(Text(label) + QStringLiteral(": "), platform::PrintEnd::Stay);
     d.SetFontItalic(false);
-    d.Print(value(peak));
+    // The value keeps left of the right column.
+    platform::PrintFitted(d, value(peak), ws_.printing.FontScale, platform::RoomTo(d.CurrentX(), values_.PageCenterX));
   };
   const int labels[] = {0, kTextRadial, kTextVertical, kTextTransverse};
   for (const QString& entry : ws_.settings.Startup.ChannelOrder) {
@@ -169,10 +172,15 @@ void ConvertPages::GraphInformation(bool acceleration) {
     d.SetFontItalic(false);
   };
   auto gap = [&] { d.SetCurrentY(d.CurrentY() + kQuarterLine * d.TextHeight(u"A")); };
+  // Each value keeps inside the frame.
+  const double right = d.ScaleWidth() - ws_.settings.Page.MarginRight;
+  auto value = [&](const QString& text) {
+    platform::PrintFitted(d, text, ws_.printing.FontScale, platform::RoomTo(d.CurrentX(), right));
+  };
   d.SetCurrentY(values_.ColumnTop);
   caption(kTextDuration, platform::PrintEnd::Stay);
-  d.Print(PageFormat(Divide(e.LeftSample, e.SampleRate), "0.000") + QStringLiteral("s To: ") +
-          PageFormat(Divide(e.RightSample, e.SampleRate), "0.000") + QStringLiteral("s"));
+  value(PageFormat(Divide(e.LeftSample, e.SampleRate), "0.000") + QStringLiteral("s To: ") +
+        PageFormat(Divide(e.RightSample, e.SampleRate), "0.000") + QStringLiteral("s"));
   gap();
   if (ws_.PrintRadial == -1 || ws_.PrintVertical == -1 || ws_.PrintTransverse == -1 || ws_.PrintVectorSum == -1) {
     caption(kTextSeismicScale, platform::PrintEnd::NewLine);
@@ -180,19 +188,19 @@ void ConvertPages::GraphInformation(bool acceleration) {
     // One division is a quarter of the full scale.
     const float quarter = scale / 4;
     if (acceleration) {
-      d.Print(PageFormat(scale, "0.00##") + QStringLiteral("g's (") + PageFormat(quarter, "Scientific") +
-              QStringLiteral("g's/div)"));
+      value(PageFormat(scale, "0.00##") + QStringLiteral("g's (") + PageFormat(quarter, "Scientific") +
+            QStringLiteral("g's/div)"));
     } else {
       const double millimetres = scale * 25.4;
-      d.Print(PageFormat(scale, "0.00##") + QStringLiteral("in (") + PageFormat(quarter, "Scientific") +
-              QStringLiteral("in/div)  ") + PageFormat(millimetres, "0.00##") + QStringLiteral("mm (") +
-              PageFormat(millimetres / 4, "Scientific") + QStringLiteral("mm/div)"));
+      value(PageFormat(scale, "0.00##") + QStringLiteral("in (") + PageFormat(quarter, "Scientific") +
+            QStringLiteral("in/div)  ") + PageFormat(millimetres, "0.00##") + QStringLiteral("mm (") +
+            PageFormat(millimetres / 4, "Scientific") + QStringLiteral("mm/div)"));
     }
     gap();
   }
   values_.TimeLineRate = TimeLineRateFor(Divide(values_.SampleSpan, e.SampleRate));
   caption(kTextTimeLines, platform::PrintEnd::Stay);
-  d.Print(PageFormat(1 / values_.TimeLineRate, "0.00") + QStringLiteral(" s"));
+  value(PageFormat(1 / values_.TimeLineRate, "0.00") + QStringLiteral(" s"));
 }
 
 // ---------------------------------------------------------------------------
@@ -275,13 +283,13 @@ void ConvertPages::CalibrationCheck(int channel, double rise) {
   const double width = d.ScaleWidth() - page.MarginRight - page.MarginLeft;
   const double x0 = page.MarginLeft + 0.9 * width;
   const double scale = e.SeismicScale;
-  const int32_t textColor = d.ForeColor();
-  // Half a band spans 0.5 in/s; the start point is drawn at half that scale.
-  const double counts = DrawPulse(d, x0, 0.08 * width, zero, bands.TraceHalfHeight * scale / 100,
-                                  bands.TraceHalfHeight * scale / 50, ChannelColor(channel),
-                                  [&e, channel](int32_t k) { return static_cast<double>(e.EventData.At(channel, k)); },
-                                  e.SampleBound);
-  d.SetForeColor(textColor);
+  // Half a band spans 0.5 in/s; the start point is drawn at half that scale,
+  // in the current colour (the band's on the converted pages, black on the
+  // ponderation page); only the pulse's segments take the band colour.
+  const double counts = DrawPulse(
+      d, x0, 0.08 * width, zero, bands.TraceHalfHeight * scale / 100, bands.TraceHalfHeight * scale / 50,
+      ChannelColor(channel), [&e, channel](int32_t k) { return static_cast<double>(e.EventData.At(channel, k)); },
+      e.SampleBound);
   const double value = counts * scale / 100;
   const QString text = CalibrationVerdict(value, 0.47, 0.53, ws_.settings.Startup.UseCalValues);
   d.SetCurrentY(zero - rise - d.TextHeight(u"Cal OK"));

@@ -6,6 +6,7 @@
 
 #include "common/Checked.h"
 #include "common/RuntimeError.h"
+#include "platform/drawing/TextFit.h"
 #include "platform/widgets/SlotGuard.h"
 #include "reports/EventPages.h"
 #include "reports/GraphParts.h"
@@ -46,17 +47,16 @@ void EventPages::LogLogAxes(const graphs::LogLogGraph& g, const QString& frequen
   DrawLogFrequencyFrame(d, g, captionBottom.value_or(d.ScaleHeight() - page.MarginBottom), frequencyTitle,
                         frequencyTitle);
   // The velocity labels, right-aligned on the frame: in/s above each decade
-  // line, mm/s below it.
+  // line, mm/s below it; none reaches past the page frame.
   const double tick = d.TextWidth(u"A");
   const double decade = g.DecadeHeight();
+  const double room = platform::RoomTo(page.MarginLeft, g.GraphLeft);
   for (const graphs::VelocityLabelPair& pair : graphs::VelocityLabels(g.range, patterns, shell::ScreenNumbers())) {
     const double y = g.GraphBottom + pair.decades * decade;
-    d.SetCurrentX(g.GraphLeft - d.TextWidth(pair.upper));
     d.SetCurrentY(y - d.TextHeight(pair.upper));
-    d.Print(pair.upper);
-    d.SetCurrentX(g.GraphLeft - d.TextWidth(pair.lower));
+    platform::PrintEndingFitted(d, pair.upper, g.GraphLeft, ws_.printing.FontScale, room, platform::PrintEnd::NewLine);
     d.SetCurrentY(y);
-    d.Print(pair.lower);
+    platform::PrintEndingFitted(d, pair.lower, g.GraphLeft, ws_.printing.FontScale, room, platform::PrintEnd::NewLine);
   }
   for (const graphs::VelocityTick& t : graphs::VelocityTicks()) {
     const double y = g.GraphBottom + t.decades * decade;
@@ -77,7 +77,8 @@ void EventPages::CurvesPage() {
   const double centre = page.MarginLeft + (d.ScaleWidth() - page.MarginRight - page.MarginLeft) / 2;
   ws_.PlotArea.PlotTop = static_cast<float>(d.CurrentY());
   ws_.PlotArea.PlotBottom = static_cast<float>(d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A"));
-  const graphs::VelocityRange range = graphs::CurvesVelocityRange(settings.VFUnits, ws_.settings.AutoProcess.SeismicFullScale);
+  const graphs::VelocityRange range =
+      graphs::CurvesVelocityRange(settings.VFUnits, ws_.settings.AutoProcess.SeismicFullScale);
   graphValues_.VelocityLow = range.VelocityLow;
   graphValues_.VelocityHigh = range.VelocityHigh;
   d.SetDrawWidth(1);
@@ -99,8 +100,7 @@ void EventPages::CurvesPage() {
   const int labels[] = {kTextRadial, kTextVertical, kTextTransverse};
   for (const QString& entry : ws_.settings.Startup.ChannelOrder) {
     if (const int channel = SeismicChannelOf(entry, ws_); channel != 0) {
-      const double slotWidth =
-          Divide(d.ScaleWidth() - page.MarginRight - page.MarginLeft, -ws_.TraceCount);
+      const double slotWidth = Divide(d.ScaleWidth() - page.MarginRight - page.MarginLeft, -ws_.TraceCount);
       graphs::LogLogGraph graph =
           LogLogPlace(slotLeft, slotWidth, graphTop, settings.CurvesLowFreq, settings.CurvesHighFreq, range);
       KeepSlot(channel, slotLeft, graph.GraphLeft, graph.GraphWidth, graph.GraphTop, graph.GraphBottom);
@@ -166,9 +166,7 @@ void EventPages::PrintCriterionCurve(int k, int GraphChannel, int event, const g
   const graphs::CurveWalk walk =
       graphs::WalkCurve(store.CurveSet(k, ws_.CriterionIndex), graph.lowFreq, graph.highFreq);
   CurveRecord record{event, GraphChannel, k, std::nullopt, {}};
-  auto point = [&](float f, float a) {
-    return QPointF(graph.X(f), graph.Y(graphs::LeadingVelocity(a, graph.range)));
-  };
+  auto point = [&](float f, float a) { return QPointF(graph.X(f), graph.Y(graphs::LeadingVelocity(a, graph.range))); };
   if (walk.hasFirst) {
     // The first row is set where it lies, in the style in force, even
     // outside the band.

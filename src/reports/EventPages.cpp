@@ -8,6 +8,7 @@
 #include "common/DateForms.h"
 #include "common/NumberFormat.h"
 #include "common/RuntimeError.h"
+#include "platform/drawing/TextFit.h"
 #include "platform/printer/PrinterChoice.h"
 #include "platform/widgets/SlotGuard.h"
 #include "printing/Captions.h"
@@ -108,9 +109,11 @@ void EventPages::HeadingBlock() {
   PageFrame(ws_);
   FilterNote(ws_);
   // The six heading lines, bold unless a filter note stands above them.
-  CommentLines(ws_, 15);
   Size(10);
-  RecordingRows(ws_, values_.ColumnCentre + d.TextWidth(QString(30, QLatin1Char(' '))), BatteryForm::Pattern);
+  const double rows = values_.ColumnCentre + d.TextWidth(QString(30, QLatin1Char(' ')));
+  CommentLines(ws_, 15, rows - d.TextWidth(u" "));
+  Size(10);
+  RecordingRows(ws_, rows, BatteryForm::Pattern);
   const ColumnStart columns =
       ColumnCaptions(ws_, values_.ColumnCentre, Text(kTextAmplitudes), Text(kTextGraphInformation));
   values_.UpperRuleY = columns.RuleY;
@@ -281,8 +284,8 @@ void EventPages::VectorSumRow(double labelX, double rowTop) {
   const eventfile::CurrentEvent& e = ws_.events.Current;
   const eventfile::CompareEvent& c = ws_.events.Compare;
   auto values = [&](double peak, float scale) {
-    return Format(peak * scale / 100, "0.00##") + QStringLiteral("in/s  ") + Format(peak * 25.4 * scale / 100, "0.00##") +
-           QStringLiteral("mm/s");
+    return Format(peak * scale / 100, "0.00##") + QStringLiteral("in/s  ") +
+           Format(peak * 25.4 * scale / 100, "0.00##") + QStringLiteral("mm/s");
   };
   d.SetForeColor(ws_.settings.Colors.ColorVS);
   d.SetCurrentX(labelX);
@@ -317,10 +320,12 @@ void EventPages::GraphInformation() {
     d.Print(Text(number), end);
     d.SetFontItalic(false);
   };
+  // Each value keeps inside the frame.
+  const double right = d.ScaleWidth() - ws_.settings.Page.MarginRight;
   auto value = [&](const QString& text) {
     if (d.CurrentX() == d.ScaleLeft()) d.SetCurrentX(x);
     Buffer(text);
-    d.Print(text);
+    platform::PrintFitted(d, text, ws_.printing.FontScale, platform::RoomTo(d.CurrentX(), right));
   };
   auto gap = [&] { d.SetCurrentY(d.CurrentY() + kQuarterLine * d.TextHeight(u"A")); };
   d.SetCurrentY(values_.TableTop);
@@ -386,7 +391,8 @@ void EventPages::TraceArea() {
   BandOffset = bands.TraceHeight / 2;
   // The seismic channels' page units per count, for this page.
   K = static_cast<float>(bands.TraceHalfHeight * Divide(e.SeismicScale, ws_.settings.AutoProcess.SeismicFullScale));
-  K2 = static_cast<float>(bands.TraceHalfHeight * Divide(ws_.events.Compare.SeismicScale2, ws_.settings.AutoProcess.SeismicFullScale));
+  K2 = static_cast<float>(bands.TraceHalfHeight *
+                          Divide(ws_.events.Compare.SeismicScale2, ws_.settings.AutoProcess.SeismicFullScale));
   for (const QString& entry : ws_.settings.Startup.ChannelOrder) {
     YieldBetweenBlocks(ws_);
     const QChar first = entry.isEmpty() ? QChar() : entry.at(0);
@@ -415,7 +421,9 @@ void EventPages::CalibrationPulse(const QString& channel, int event, const std::
   const double zero = ws_.PlotArea.PlotTop + BandOffset;
   const double width = d.ScaleWidth() - page.MarginRight - page.MarginLeft;
   const double x0 = page.MarginLeft + 0.9 * width;
-  // Drawn downwards; the first sample is drawn but not measured.
+  // Point, pulse and text in the channel's colour, drawn downwards; the first
+  // sample is drawn but not measured.
+  d.SetForeColor(color);
   const double value =
       DrawPulse(d, x0, 0.08 * width, zero, perCount, perCount, color, sample, bound) * valueScale / 100;
   const QString text = CalibrationVerdict(value, low, high, ws_.settings.Startup.UseCalValues);
@@ -451,11 +459,11 @@ void EventPages::AcousticBand(const TraceMapping& map) {
   // the full scale.
   const double divisor = e.AcousticDivisor;
   const double perCount = Divide(bands.TraceHalfHeight, 100 * divisor);
-  CalibrationPulse(QStringLiteral("A"), 1, first, e.SampleBound, colors.ColorAcoustic, perCount, 1,
-                   0.95 * divisor, 1.05 * divisor, zero - bands.TraceHalfHeight / 2 - d.TextHeight(u"Cal OK"));
+  CalibrationPulse(QStringLiteral("A"), 1, first, e.SampleBound, colors.ColorAcoustic, perCount, 1, 0.95 * divisor,
+                   1.05 * divisor, zero - bands.TraceHalfHeight / 2 - d.TextHeight(u"Cal OK"));
   if (ws_.CompareMode != 0)
-    CalibrationPulse(QStringLiteral("A"), 2, second, c.SampleBound2, colors.ColorAcoustic2, perCount, 1,
-                     0.95 * divisor, 1.05 * divisor, zero - bands.TraceHalfHeight / 2);
+    CalibrationPulse(QStringLiteral("A"), 2, second, c.SampleBound2, colors.ColorAcoustic2, perCount, 1, 0.95 * divisor,
+                     1.05 * divisor, zero - bands.TraceHalfHeight / 2);
   BandOffset += bands.TraceHeight;
 }
 
@@ -474,7 +482,8 @@ void EventPages::SeismicBand(int channel, const TraceMapping& map) {
   const double scale = e.SeismicScale, scale2 = c.SeismicScale2;
   auto first = [&e, channel](int32_t i) { return static_cast<double>(e.EventData.At(channel, i)); };
   auto second = [&c, channel](int32_t i) { return static_cast<double>(c.EventData2.At(channel, i)); };
-  TraceStyle style{colours[k], zero, bands.TraceHalfHeight, K, Divide(scale, ws_.settings.AutoProcess.SeismicFullScale)};
+  TraceStyle style{colours[k], zero, bands.TraceHalfHeight, K,
+                   Divide(scale, ws_.settings.AutoProcess.SeismicFullScale)};
   if (HasWindow()) {
     DrawTrace(d, map, style, first);
     if (ws_.CompareMode != 0) {
@@ -487,11 +496,11 @@ void EventPages::SeismicBand(int channel, const TraceMapping& map) {
   }
   FinishChannelTrace(label);
   // The pulse at a fixed scale: twice half a band per inch per second.
-  CalibrationPulse(label, 1, first, e.SampleBound, colours[k], bands.TraceHalfHeight * scale / 50, scale, 0.47,
-                   0.53, zero - 0.5 * bands.TraceHalfHeight - d.TextHeight(u"Cal OK"));
+  CalibrationPulse(label, 1, first, e.SampleBound, colours[k], bands.TraceHalfHeight * scale / 50, scale, 0.47, 0.53,
+                   zero - 0.5 * bands.TraceHalfHeight - d.TextHeight(u"Cal OK"));
   if (ws_.CompareMode != 0)
-    CalibrationPulse(label, 2, second, c.SampleBound2, colours2[k], bands.TraceHalfHeight * scale2 / 50,
-                     scale2, 0.47, 0.53, zero - 0.5 * bands.TraceHalfHeight);
+    CalibrationPulse(label, 2, second, c.SampleBound2, colours2[k], bands.TraceHalfHeight * scale2 / 50, scale2, 0.47,
+                     0.53, zero - 0.5 * bands.TraceHalfHeight);
   BandOffset += bands.TraceHeight;
 }
 
@@ -636,9 +645,9 @@ void EventPages::ResponseWavePage() {
     peaks(zero, result.VectorSumMax);
   }
   d.SetForeColor(0);
-  values_.TimeStep = DrawTimeAxis(d, map, bands.PlotBottom, e.SampleRate, values_.TimeLineRate,
-                                  {8 * ws_.printing.FontScale, 10 * ws_.printing.FontScale},
-                                  [&d] { return d.TextWidth(u"A") / 2; });
+  values_.TimeStep =
+      DrawTimeAxis(d, map, bands.PlotBottom, e.SampleRate, values_.TimeLineRate,
+                   {8 * ws_.printing.FontScale, 10 * ws_.printing.FontScale}, [&d] { return d.TextWidth(u"A") / 2; });
   DrawLevelTicks(d, map, bands);
   if (d.IsPrinter()) d.EndDoc();
 }

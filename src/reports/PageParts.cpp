@@ -4,6 +4,7 @@
 #include "common/DateForms.h"
 #include "common/NumberFormat.h"
 #include "common/RuntimeError.h"
+#include "platform/drawing/TextFit.h"
 #include "printing/Captions.h"
 #include "shell/ScreenForms.h"
 
@@ -63,7 +64,7 @@ void FilterNote(shell::Workspace& ws) {
   d.SetFontBold(false);
 }
 
-void CommentLines(shell::Workspace& ws, double points) {
+void CommentLines(shell::Workspace& ws, double points, double right) {
   platform::OutputDevice& d = ws.printing.Device();
   const platform::PageSetup& page = ws.settings.Page;
   d.SetFontSize(points * ws.printing.FontScale);
@@ -71,7 +72,7 @@ void CommentLines(shell::Workspace& ws, double points) {
   d.SetForeColor(ws.settings.Colors.ColorHeadings);
   for (const std::string& line : ws.events.Current.EventComments) {
     d.SetCurrentX(page.MarginLeft + d.TextWidth(u" "));
-    d.Print(shell::FromCodePage(line));
+    platform::PrintFitted(d, shell::FromCodePage(line), ws.printing.FontScale, platform::RoomTo(d.CurrentX(), right));
   }
   d.SetForeColor(0);
   d.SetFontBold(false);
@@ -81,10 +82,16 @@ void RecordingRows(shell::Workspace& ws, double x, BatteryForm battery) {
   platform::OutputDevice& d = ws.printing.Device();
   const eventfile::CurrentEvent& e = ws.events.Current;
   d.SetCurrentY(ws.settings.Page.MarginTop + d.TextHeight(u"H") / 2);
+  // A value keeps inside the frame: a longer one (a longer caption in
+  // another language) takes a smaller font.
+  const double right = d.ScaleWidth() - ws.settings.Page.MarginRight;
   auto row = [&](int label, std::initializer_list<platform::PrintItem> value) {
     d.SetCurrentX(x);
     d.Print(ws.Text(label) + QStringLiteral(": "), platform::PrintEnd::Stay);
-    d.Print(value);
+    if (value.size() == 1 && value.begin()->kind == platform::PrintItem::Kind::Text)
+      platform::PrintFitted(d, value.begin()->text, ws.printing.FontScale, platform::RoomTo(d.CurrentX(), right));
+    else
+      d.Print(value);
   };
   const double scale = e.SeismicScale;
   row(kTextFileName, {shell::FromCodePage(e.CurrentFileName)});
@@ -101,7 +108,7 @@ void RecordingRows(shell::Workspace& ws, double x, BatteryForm battery) {
   row(kTextTime, {shell::FromCodePage(e.EventHour) + QLatin1Char(':') + minute});
   row(kTextSerialNumber, {shell::FromCodePage(e.SerialNumber)});
   row(kTextSeismicTrigger, {PageFormat(e.SeismicTrigger * scale / 100, "0.0000 in/s") + QLatin1Char(' ') +
-                                PageFormat(25.4 * e.SeismicTrigger * scale / 100, "0.0000 mm/s")});
+                            PageFormat(25.4 * e.SeismicTrigger * scale / 100, "0.0000 mm/s")});
   row(kTextAcousticTrigger, {PageFormat(e.AcousticTrigger, "0 dB")});
   row(kTextSampleRate, {platform::PrintItem::Number(e.SampleRate)});
   row(kTextRecordDuration, {PageFormat(Divide(e.RecordLength, e.SampleRate), "0.0 Seconds")});

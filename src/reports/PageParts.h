@@ -80,9 +80,10 @@ void PageFrame(shell::Workspace& ws);
 // the right margin with its foot on the top margin; bold is off after it.
 void FilterNote(shell::Workspace& ws);
 // The six comment lines at `points`, one blank in from the left margin,
-// from half an "H" below the top margin, in ColorHeadings; black and not
-// bold afterwards.
-void CommentLines(shell::Workspace& ws, double points);
+// from half an "H" below the top margin, in ColorHeadings, each fitted to
+// end by `right` (where the recording rows begin); black and not bold
+// afterwards.
+void CommentLines(shell::Workspace& ws, double points, double right);
 
 // How the battery row shows its volts: "0.0", or as a printed number (a
 // blank before and after it).
@@ -96,8 +97,8 @@ void RecordingRows(shell::Workspace& ws, double x, BatteryForm battery);
 // two 14-point bold column captions centred on the halves either side of
 // `centre`; TextBuffer keeps the right one. Bold is off afterwards.
 struct ColumnStart {
-  double RuleY = 0;     // the rule
-  double ColumnTop = 0; // where both columns begin
+  double RuleY = 0;      // the rule
+  double ColumnTop = 0;  // where both columns begin
 };
 ColumnStart ColumnCaptions(shell::Workspace& ws, double centre, const QString& left, const QString& right);
 

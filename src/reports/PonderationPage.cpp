@@ -7,6 +7,7 @@
 
 #include "common/Checked.h"
 #include "common/RuntimeError.h"
+#include "platform/drawing/TextFit.h"
 #include "platform/printer/PrinterChoice.h"
 #include "platform/widgets/SlotGuard.h"
 #include "printing/Captions.h"
@@ -81,10 +82,10 @@ void ConvertPages::PonderationPage() {
   PonderationInformation();
   CloseColumns(ws_, centre, values_.RuleY, values_.LeftColumnEnd);
   const double plotTop = d.CurrentY();
-  KeepBands(LayoutBands(plotTop, plotTop + (d.ScaleHeight() - page.MarginBottom - plotTop) / 2.5,
-                        static_cast<int16_t>(ws_.PrintRadial + ws_.PrintVertical + ws_.PrintTransverse +
-                                             ws_.PrintVectorSum),
-                        ws_.PlotArea.TraceHeight));
+  KeepBands(
+      LayoutBands(plotTop, plotTop + (d.ScaleHeight() - page.MarginBottom - plotTop) / 2.5,
+                  static_cast<int16_t>(ws_.PrintRadial + ws_.PrintVertical + ws_.PrintTransverse + ws_.PrintVectorSum),
+                  ws_.PlotArea.TraceHeight));
   Size(10);
   WeightedTraces();
   // The separator one 10-point line under the time axis; the recorded
@@ -108,7 +109,8 @@ void ConvertPages::PonderationPeakRows() {
     d.SetFontItalic(true);
     d.Print(caption + QStringLiteral(": "), platform::PrintEnd::Stay);
     d.SetFontItalic(false);
-    d.Print(value);
+    // The value keeps left of the right column.
+    platform::PrintFitted(d, value, ws_.printing.FontScale, platform::RoomTo(d.CurrentX(), values_.PageCenterX));
     d.SetCurrentY(d.CurrentY() + kQuarterLine * d.TextHeight(u"A"));
   };
   auto velocity = [](double peak) {
@@ -140,21 +142,26 @@ void ConvertPages::PonderationInformation() {
     d.SetFontItalic(false);
   };
   auto gap = [&] { d.SetCurrentY(d.CurrentY() + kQuarterLine * d.TextHeight(u"A")); };
+  // Each value keeps inside the frame.
+  const double right = d.ScaleWidth() - ws_.settings.Page.MarginRight;
+  auto value = [&](const QString& text) {
+    platform::PrintFitted(d, text, ws_.printing.FontScale, platform::RoomTo(d.CurrentX(), right));
+  };
   d.SetCurrentY(values_.ColumnTop);
   caption(Text(kTextPonderationDuration) + QStringLiteral(": "), platform::PrintEnd::Stay);
-  d.Print(PageFormat(Divide(e.LeftSample, e.SampleRate), "0.000") + QStringLiteral("s To: ") +
-          PageFormat(Divide(e.RightSample, e.SampleRate), "0.000") + QStringLiteral("s"));
+  value(PageFormat(Divide(e.LeftSample, e.SampleRate), "0.000") + QStringLiteral("s To: ") +
+        PageFormat(Divide(e.RightSample, e.SampleRate), "0.000") + QStringLiteral("s"));
   gap();
   caption(QStringLiteral("Balance séismique d'amplitude: "), platform::PrintEnd::NewLine);
   d.SetCurrentX(x);
   // One division is a quarter of the full scale.
-  d.Print(PageFormat(scale, "0.00") + QStringLiteral("in/s (") + PageFormat(scale / 4, "0.000") +
-          QStringLiteral("in/s/div)  ") + PageFormat(scale * 25.4, "0.00") + QStringLiteral("mm/s (") +
-          PageFormat(scale * 25.4 / 4, "0.000") + QStringLiteral("mm/s/div)"));
+  value(PageFormat(scale, "0.00") + QStringLiteral("in/s (") + PageFormat(scale / 4, "0.000") +
+        QStringLiteral("in/s/div)  ") + PageFormat(scale * 25.4, "0.00") + QStringLiteral("mm/s (") +
+        PageFormat(scale * 25.4 / 4, "0.000") + QStringLiteral("mm/s/div)"));
   gap();
   values_.TimeLineRate = TimeLineRateFor(Divide(values_.SampleSpan, e.SampleRate));
   caption(QStringLiteral("Lignes de temps à: "), platform::PrintEnd::Stay);
-  d.Print(PageFormat(1 / values_.TimeLineRate, "0.00") + QStringLiteral("s intervals"));
+  value(PageFormat(1 / values_.TimeLineRate, "0.00") + QStringLiteral("s intervals"));
 }
 
 void ConvertPages::WeightedTraces() {
@@ -176,8 +183,9 @@ void ConvertPages::WeightedTraces() {
     Yield();
     if (const int c = SeismicChannelOf(entry, ws_); c != 0) {
       const int row = c - 1;
-      SectionTrace(QString(QLatin1Char(kLetters[c])), ChannelColor(c), factor, traces,
-                   [&r, row](int32_t i) { return static_cast<double>(r.AnalysisData(row, i)); }, values_.weighted);
+      SectionTrace(
+          QString(QLatin1Char(kLetters[c])), ChannelColor(c), factor, traces,
+          [&r, row](int32_t i) { return static_cast<double>(r.AnalysisData(row, i)); }, values_.weighted);
       // The text's foot rises with the gain: on the band's edge at 1.
       CalibrationCheck(c, bands.TraceHalfHeight * e.SeismicScale);
       BandOffset += bands.TraceHeight;
@@ -239,10 +247,10 @@ void ConvertPages::RecordedSection() {
   Buffer({});
   d.SetDrawWidth(1);
   const double plotTop = d.CurrentY();
-  KeepBands(LayoutBands(plotTop, d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A"),
-                        static_cast<int16_t>(ws_.PrintRadial + ws_.PrintVertical + ws_.PrintTransverse +
-                                             ws_.PrintVectorSum),
-                        ws_.PlotArea.TraceHeight));
+  KeepBands(
+      LayoutBands(plotTop, d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A"),
+                  static_cast<int16_t>(ws_.PrintRadial + ws_.PrintVertical + ws_.PrintTransverse + ws_.PrintVectorSum),
+                  ws_.PlotArea.TraceHeight));
   const BandLayout bands = Bands();
   KeepSection(values_.recorded);
   BandOffset = bands.TraceHeight / 2;
@@ -256,19 +264,23 @@ void ConvertPages::RecordedSection() {
   auto peaks = [&](double zero, double counts) {
     const double x = page.MarginLeft + traces.TraceWidth + d.TextWidth(u"A");
     const double velocity = counts * e.SeismicScale / 100;
+    // Right of the traces, inside the frame.
+    const double room = platform::RoomTo(x, d.ScaleWidth() - page.MarginRight);
     d.SetCurrentX(x);
     d.SetCurrentY(zero - d.TextHeight(u"A"));
-    d.Print(PageFormat(velocity, "0.0000") + QStringLiteral("in/s"));
+    platform::PrintFitted(d, PageFormat(velocity, "0.0000") + QStringLiteral("in/s"), ws_.printing.FontScale, room);
     d.SetCurrentX(x);
     d.SetCurrentY(zero);
-    d.Print(PageFormat(25.4 * velocity, "0.000") + QStringLiteral("mm/s"));
+    platform::PrintFitted(d, PageFormat(25.4 * velocity, "0.000") + QStringLiteral("mm/s"), ws_.printing.FontScale,
+                          room);
   };
   for (const QString& entry : ws_.settings.Startup.ChannelOrder) {
     const int c = SeismicChannelOf(entry, ws_);
     if (c == 0) continue;
     const double zero = bands.PlotTop + BandOffset;
-    SectionTrace(QString(QLatin1Char(kLetters[c])), ChannelColor(c), perCount, traces,
-                 [&e, c](int32_t i) { return static_cast<double>(e.EventData.At(c, i)); }, values_.recorded);
+    SectionTrace(
+        QString(QLatin1Char(kLetters[c])), ChannelColor(c), perCount, traces,
+        [&e, c](int32_t i) { return static_cast<double>(e.EventData.At(c, i)); }, values_.recorded);
     // The peak the event file holds, not one measured over the window.
     peaks(zero, e.PeakCounts[static_cast<size_t>(c)]);
     BandOffset += bands.TraceHeight;

@@ -123,9 +123,8 @@ void DrawOverlayTrace(platform::OutputDevice& d, const TraceMapping& map, const 
   }
 }
 
-double DrawPulse(platform::OutputDevice& d, double x0, double width, double zero, double startPerCount,
-                 double perCount, int32_t color, const std::function<double(int32_t)>& sample, int32_t bound) {
-  d.SetForeColor(color);
+double DrawPulse(platform::OutputDevice& d, double x0, double width, double zero, double startPerCount, double perCount,
+                 int32_t color, const std::function<double(int32_t)>& sample, int32_t bound) {
   d.PSet(x0, zero + startPerCount * sample(bound - 50));
   double largest = 0, smallest = 0;
   for (int j = 1; j <= 40; ++j) {

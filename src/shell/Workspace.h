@@ -20,8 +20,8 @@
 #include "common/StringTable.h"
 #include "eventfile/EventRecords.h"
 #include "instrument/DeviceAccess.h"
-#include "instrument/RecordList.h"
 #include "instrument/Link.h"
+#include "instrument/RecordList.h"
 #include "platform/drawing/TextMetrics.h"
 #include "platform/printer/PrintState.h"
 #include "platform/printer/PrinterChoice.h"
@@ -148,9 +148,9 @@ struct Workspace {
   int16_t ResponseLowFreq = 1;
   int16_t ResponseHighFreq = 50;
 
-  QString Brand = QStringLiteral("Karvel");          // "Karvel", or any other word for the other branding
+  QString Brand = QStringLiteral("Karvel");           // "Karvel", or any other word for the other branding
   QString HelpFile = QStringLiteral("Quorvane2003");  // name of the help pages' folder
-  QString ProgramFolder;  // per-user folder of the databases, logs and phone books
+  QString ProgramFolder;                              // per-user folder of the databases, logs and phone books
   // Per-user folder of the exports (the spreadsheets' workbooks and the
   // word processor's documents); empty: the program folder's "Exports"
   // (shell::ExportsFolder).
@@ -158,9 +158,9 @@ struct Workspace {
 
   // The main window's listed folder and selection, read by the windows that
   // work on the marked files.
-  QString CurrentFolder;       // ends in a separator
-  QStringList SelectedFiles;   // upper-cased names of the marked files, in list order
-  QStringList MarkedFiles;     // the same names (kept apart for the batch log's use)
+  QString CurrentFolder;      // ends in a separator
+  QStringList SelectedFiles;  // upper-cased names of the marked files, in list order
+  QStringList MarkedFiles;    // the same names (kept apart for the batch log's use)
   bool FilesSelected = false;
 
   // The headings picker: the word of the window that opened it, and the
@@ -251,11 +251,33 @@ struct Workspace {
   QString Text(int number) const { return QString::fromStdString(strings.Text(number)); }
 };
 
+// Whether a report of kind `report` prints one event: every kind but the
+// summary, the regression pages, the predictions, the transcription and
+// the batch's own reports.
+inline bool OfOneEvent(const QString& report) {
+  for (const char* many : {"Summary", "Regression", "Predictions", "Transcription", "AutoProcess"})
+    if (report.contains(QLatin1String(many))) return false;
+  return true;
+}
+
+// The name a print job of report `report` carries: the open event's file
+// name and the report kind ("EV014.DTB Standard Report"; a batch page's
+// kind without "Auto "), or `report` itself, the report's own title, when
+// `ofRecord` is false, the kind prints no single event, or no event is open.
+inline QString JobName(const Workspace& ws, const QString& report, bool ofRecord = true) {
+  if (report.isEmpty()) return {};
+  const QString record = FromCodePage(ws.events.Current.CurrentFileName);
+  if (!ofRecord || record.isEmpty() || !OfOneEvent(report)) return report;
+  QString kind = report;
+  if (kind.startsWith(QLatin1String("Auto "))) kind.remove(0, 5);
+  return record + QLatin1Char(' ') + kind + QStringLiteral(" Report");
+}
+
 // The printer choice of the workspace: its print state, page set-up,
-// message sink and texts; the page size is saved in `store`. Printed to a
-// file, the report `report` proposes the listed folder and a name of the
-// report kind after the open record's name ("0312A001 Standard.pdf"; the
-// kind alone when `ofRecord` is false).
+// message sink and texts; the page size is saved in `store`. The jobs of
+// report `report` carry its JobName, and printed to a file it proposes the
+// listed folder and that name ("0312A001.DTB Standard Report.pdf"; the
+// report's title alone when `ofRecord` is false).
 inline platform::PrintEnvironment Printing(Workspace& ws, SettingsStore& store, const QString& report = {},
                                            bool ofRecord = true) {
   platform::PrintEnvironment env{ws.printing, ws.settings.Page, *ws.messages, ws.strings,
@@ -263,16 +285,8 @@ inline platform::PrintEnvironment Printing(Workspace& ws, SettingsStore& store, 
                                    store.SaveSetting(section, key, value);
                                  }};
   env.fileFolder = ws.CurrentFolder;
-  if (!report.isEmpty()) {
-    QString name = report;
-    if (ofRecord) {
-      const QString record = FromCodePage(ws.events.Current.CurrentFileName);
-      const qsizetype dot = record.lastIndexOf(QLatin1Char('.'));
-      const QString stem = dot > 0 ? record.left(dot) : record;
-      if (!stem.isEmpty()) name = stem + QLatin1Char(' ') + report;
-    }
-    env.fileName = name + QStringLiteral(".pdf");
-  }
+  env.jobName = JobName(ws, report, ofRecord);
+  if (!env.jobName.isEmpty()) env.fileName = env.jobName + QStringLiteral(".pdf");
   return env;
 }
 

@@ -47,8 +47,8 @@ constexpr double kDesignHeight = 6990;
 struct Rect {
   double left, top, width, height;
 };
-constexpr Rect kButtons[5] = {{60, 0, 492, 480}, {600, 0, 492, 480}, {1140, 0, 492, 480}, {1680, 0, 492, 480},
-                              {2220, 0, 492, 480}};
+constexpr Rect kButtons[5] = {
+    {60, 0, 492, 480}, {600, 0, 492, 480}, {1140, 0, 492, 480}, {1680, 0, 492, 480}, {2220, 0, 492, 480}};
 constexpr Rect kFrame1{4740, 540, 3492, 1755};
 constexpr Rect kGrid{60, 2460, 9132, 4452};
 // The options from the top of the frame: Original Order first.
@@ -99,9 +99,8 @@ Reviewsummary::Reviewsummary(shell::Workspace& ws, shell::SettingsStore& store, 
   Form_Load();
   // The preview draws, counts and prints this window's summary while it is open.
   platform::ReportCatalog& c = ws_.printing.Catalog;
-  previousPages_ = std::exchange(c.PrintSummaryList, [this](int32_t& start) {
-    PrintSummaryList(ws_, grid_, SortOrder(), start);
-  });
+  previousPages_ =
+      std::exchange(c.PrintSummaryList, [this](int32_t& start) { PrintSummaryList(ws_, grid_, SortOrder(), start); });
   previousCount_ = std::exchange(c.Reviewsummary.EntryCount, [this] { return grid_.EntryCount(); });
   previousPrint_ = std::exchange(c.Reviewsummary.Command_Print_Click, [this] { Command_Print_Click(); });
 }
@@ -173,13 +172,12 @@ void Reviewsummary::BuildControls() {
           &QAbstractSlider::setValue);
   connect(MSFlexGrid1->verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
           &QAbstractSlider::setValue);
-  connect(MSFlexGrid1->horizontalHeader(), &QHeaderView::sectionResized, this,
-          [this](int section, int, int size) {
-            if (section == 0) {
-              frozen_->setColumnWidth(0, size);
-              PlaceFrozenColumn();
-            }
-          });
+  connect(MSFlexGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+    if (section == 0) {
+      frozen_->setColumnWidth(0, size);
+      PlaceFrozenColumn();
+    }
+  });
 
   const std::pair<QPushButton*, void (Reviewsummary::*)()> commands[] = {
       {Command_Print, &Reviewsummary::Command_Print_Click},
@@ -353,9 +351,9 @@ void Reviewsummary::SortSummary() {
 }
 
 void Reviewsummary::Command_Headings_Click() {
-  const auto lines = shell::OpenHeadingsPicker(ws_, store_, QStringLiteral("Review Summary"),
-                                               kTextReviewHeadingsMissing, this, showModal,
-                                               [this](const QString& text) { ws_.Activity(text); });
+  const auto lines =
+      shell::OpenHeadingsPicker(ws_, store_, QStringLiteral("Review Summary"), kTextReviewHeadingsMissing, this,
+                                showModal, [this](const QString& text) { ws_.Activity(text); });
   if (lines)
     for (size_t k = 0; k < 6; ++k) Text1[k]->setText(shell::FromCodePage((*lines)[k]));
   // The picker has closed: this window is active again.
@@ -366,7 +364,7 @@ void Reviewsummary::Command_Headings_Click() {
 
 // The printer dialog, then every copy from entry 1 and page 1.
 void Reviewsummary::Command_Print_Click() {
-  platform::PrintCommand command(shell::Printing(ws_, store_), this);
+  platform::PrintCommand command(shell::Printing(ws_, store_, QStringLiteral("Summary"), false), this);
   command.Run(platform::PrintStyle{}, [this] {
     ws_.printing.PagingState.PageNumber = 1;
     int32_t start = 1;

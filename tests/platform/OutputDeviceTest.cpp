@@ -2,9 +2,10 @@
 // synthetic metrics (10 points: glyphs 100 twips wide, lines 240 high).
 #include <gtest/gtest.h>
 
+#include "DrawingTestSupport.h"
 #include "common/RuntimeError.h"
 #include "platform/drawing/OutputDevice.h"
-#include "DrawingTestSupport.h"
+#include "platform/drawing/TextFit.h"
 #include "support/ErrorNumber.h"
 
 namespace quorvane::platform {
@@ -49,12 +50,10 @@ TEST(OutputDevice, ALineStepsItsFontDownByHalfPointsUntilItFits) {
     double scale;
     double points;  // chosen
   } const cases[] = {
-      {10, 1100, 1, 11},   // 10 glyphs of 110 twips: fits at once
-      {10, 1000, 1, 10},   // 10.5 is 1050 wide
-      {10, 1049, 1, 10},
-      {10, 1050, 1, 10.5},
-      {10, 100, 1, 6},     // never below 6, even when it does not fit
-      {10, 500, 0.5, 10},  // in a preview at half size: 10 points are 500 twips
+      {10, 1100, 1, 11},                                         // 10 glyphs of 110 twips: fits at once
+      {10, 1000, 1, 10},                                         // 10.5 is 1050 wide
+      {10, 1049, 1, 10},  {10, 1050, 1, 10.5}, {10, 100, 1, 6},  // never below 6, even when it does not fit
+      {10, 500, 0.5, 10},                                        // in a preview at half size: 10 points are 500 twips
   };
   for (const Case& c : cases) {
     RecordedDevice r;
@@ -64,6 +63,45 @@ TEST(OutputDevice, ALineStepsItsFontDownByHalfPointsUntilItFits) {
     EXPECT_DOUBLE_EQ(points, c.points) << c.characters << " in " << c.room;
     EXPECT_DOUBLE_EQ(d.FontSize(), c.points * c.scale) << c.characters << " in " << c.room;
   }
+}
+
+// A fitted print: its own size when it fits, else the largest half-point
+// step that fits (6 at least); the font comes back after it and the line
+// after it stands one unreduced line lower; centred and right-aligned
+// texts keep their centre and end.
+TEST(OutputDevice, AFittedTextStepsDownAndTheNextLineKeepsItsPlace) {
+  struct Case {
+    double room;
+    double points;  // the size the text was printed in
+  } const cases[] = {{1000, 10}, {999, 9.5}, {950, 9.5}, {949, 9}, {10, 6}};
+  for (const Case& c : cases) {
+    RecordedDevice r;
+    OutputDevice& d = r.device;
+    d.SetCurrentX(100);
+    d.SetCurrentY(300);
+    PrintFitted(d, QStringLiteral("xxxxxxxxxx"), 1, c.room);  // 10 glyphs of 100 twips at 10 points
+    d.Print(QStringLiteral("next"));
+    const std::vector<TextOp> texts = r.OpsOf<TextOp>();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_DOUBLE_EQ(texts[0].font.size, c.points) << c.room;
+    EXPECT_DOUBLE_EQ(texts[0].x, 100);
+    EXPECT_DOUBLE_EQ(texts[1].font.size, 10);
+    EXPECT_DOUBLE_EQ(texts[1].y, 300 + 240) << c.room;
+  }
+  RecordedDevice r;
+  OutputDevice& d = r.device;
+  EXPECT_DOUBLE_EQ(PrintCentredFitted(d, QStringLiteral("xxxx"), 1000, 1, 300), 1150);  // 7.5 points
+  EXPECT_DOUBLE_EQ(PrintEndingFitted(d, QStringLiteral("xxxx"), 2000, 1, 400), 1600);   // fits: 10 points
+  // Too wide even at 6 points: it moves off its centre to stay between its bounds.
+  EXPECT_DOUBLE_EQ(PrintCentredWithin(d, QStringLiteral("xxxxxxxxxx"), 1000, 0, 1050, 1), 1050);
+  const std::vector<TextOp> texts = r.OpsOf<TextOp>();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_DOUBLE_EQ(texts[0].font.size, 7.5);
+  EXPECT_DOUBLE_EQ(texts[0].x, 850);
+  EXPECT_DOUBLE_EQ(texts[1].font.size, 10);
+  EXPECT_DOUBLE_EQ(texts[2].font.size, 6);
+  EXPECT_DOUBLE_EQ(texts[2].x, 450);
+  EXPECT_DOUBLE_EQ(d.FontSize(), 10);
 }
 
 TEST(OutputDevice, TabsAndZonesCountColumnsOfTheAverageCharacterWidth) {
@@ -120,7 +158,7 @@ TEST(OutputDevice, SegmentsFromTheCurrentPointWithOnePenBecomeOnePolyline) {
   d.SetCurrentX(0);
   d.SetCurrentY(0);
   for (int i = 1; i <= 4; ++i) d.LineTo(i * 10, i % 2 ? 5 : 0);  // one trace: 5 vertices
-  d.LineTo(50, 5, 255);                                           // another colour
+  d.LineTo(50, 5, 255);                                          // another colour
   d.LineTo(60, 0, 255);
   d.Line(60, 0, 70, 5);  // a start point given: a line of its own
   d.LineTo(80, 0);       // a single segment stays a line
@@ -146,9 +184,8 @@ TEST(OutputDevice, SegmentsFromTheCurrentPointWithOnePenBecomeOnePolyline) {
   ASSERT_NE(wide, nullptr);
   EXPECT_EQ(wide->points.front(), QPointF(90, 9));
   EXPECT_EQ(wide->pen.width, 2);
-  EXPECT_EQ(r.Json()[4],
-            R"({"op":"polyline","page":1,"scale":[0,0,12240,15840],"points":[[90,9],[100,0],[110,0]],)"
-            R"("color":0,"width":2,"style":0})");
+  EXPECT_EQ(r.Json()[4], R"({"op":"polyline","page":1,"scale":[0,0,12240,15840],"points":[[90,9],[100,0],[110,0]],)"
+                         R"("color":0,"width":2,"style":0})");
 }
 
 TEST(OutputDevice, AKilledJobSendsNothingUntilTheNextPageStarts) {

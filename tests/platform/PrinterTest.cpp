@@ -6,13 +6,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "DrawingTestSupport.h"
 #include "common/RuntimeError.h"
 #include "common/StringTable.h"
 #include "platform/printer/PaperSizes.h"
 #include "platform/printer/PrintCommand.h"
 #include "platform/printer/PrinterChoice.h"
 #include "platform/widgets/MessageSink.h"
-#include "DrawingTestSupport.h"
 #include "support/ErrorNumber.h"
 
 namespace quorvane::platform {
@@ -64,9 +64,9 @@ TEST(PaperSizes, TheTableAndLetterForEveryOtherCode) {
     int code;
     float height, width;
   };
-  const Case cases[] = {{1, 15840, 12240},  {18, 15840, 12240}, {4, 15840, 24480}, {5, 20160, 12240},
-                        {9, 16840, 11907},  {12, 20072, 14175}, {39, 15840, 21420}, {6, 15840, 12240},
-                        {7, 15840, 12240},  {0, 15840, 12240},  {256, 15840, 12240}};
+  const Case cases[] = {{1, 15840, 12240}, {18, 15840, 12240}, {4, 15840, 24480},  {5, 20160, 12240},
+                        {9, 16840, 11907}, {12, 20072, 14175}, {39, 15840, 21420}, {6, 15840, 12240},
+                        {7, 15840, 12240}, {0, 15840, 12240},  {256, 15840, 12240}};
   for (const Case& c : cases) {
     EXPECT_EQ(PaperOf(c.code).height, c.height) << c.code;
     EXPECT_EQ(PaperOf(c.code).width, c.width) << c.code;
@@ -92,7 +92,7 @@ TEST(PageScale, OnePageInTwipsWithWidthAndHeightSwappedInLandscape) {
   };
   const Case cases[] = {{15840, 12240, 0, 12240, 15840},
                         {15840, 12240, 1, 15840, 12240},
-                        {15840, 24480, 0, 24480, 15840},  // code 4 in portrait: 24480 wide
+                        {15840, 24480, 0, 24480, 15840},   // code 4 in portrait: 24480 wide
                         {16840, 11907, 2, 16840, 11907}};  // any other value is landscape
   for (const Case& c : cases) {
     testing::RecordedDevice r;
@@ -251,12 +251,14 @@ TEST_F(PrinterTest, AJobTakesThePaperThePageWasLaidOutFor) {
   system->refusals = {{QString(), PrinterSetting::PaperSize, 9}};
   PrintCommand command(Env(), nullptr);
   sink.Queue("text:paper=9;orientation=2");
-  EXPECT_EQ(command.Run({}, [&] {
-    OutputDevice& d = state.Device();
-    SetPageScale(d, page);
-    d.Print(QStringLiteral("page"));
-    d.EndDoc();
-  }), PrintOutcome::Printed);
+  EXPECT_EQ(command.Run({},
+                        [&] {
+                          OutputDevice& d = state.Device();
+                          SetPageScale(d, page);
+                          d.Print(QStringLiteral("page"));
+                          d.EndDoc();
+                        }),
+            PrintOutcome::Printed);
   EXPECT_EQ(state.CurrentPrinter.Get(PrinterSetting::PaperSize), 1);  // the printer kept Letter
   EXPECT_EQ(page.PageHeight, 16840);                                  // the page is A4
   ASSERT_EQ(system->Commands().size(), 1u);
@@ -280,10 +282,12 @@ TEST_F(PrinterTest, ThePdfFileChoiceProposesTheReportsFolderAndName) {
   const QString path = dir.filePath("chosen.pdf");
   sink.Queue({"ok", "save:" + path});
   PrintCommand command(env, nullptr);
-  EXPECT_EQ(command.Run({}, [&] {
-    state.Device().Print(QStringLiteral("page"));
-    state.Device().EndDoc();
-  }), PrintOutcome::Printed);
+  EXPECT_EQ(command.Run({},
+                        [&] {
+                          state.Device().Print(QStringLiteral("page"));
+                          state.Device().EndDoc();
+                        }),
+            PrintOutcome::Printed);
   std::vector<QString> proposals;
   for (const auto& e : sink.Log())
     if (e.kind == "save") proposals.push_back(e.proposed);
@@ -293,6 +297,41 @@ TEST_F(PrinterTest, ThePdfFileChoiceProposesTheReportsFolderAndName) {
   sink.Queue({"ok", "cancel"});
   EXPECT_EQ(PrintCommand(Env(), nullptr).Run({}, [] {}), PrintOutcome::Cancelled);
   EXPECT_EQ(sink.Log().back().proposed, path);
+}
+
+// Every job of a command carries the command's name to the printer system,
+// and a PDF takes it as its title; after the command the printer's own
+// naming (here none) is back.
+TEST_F(PrinterTest, EveryJobCarriesTheCommandsNameToThePrinterAndThePdfTitle) {
+  PrintEnvironment env = Env();
+  env.jobName = QStringLiteral("EV014.DTB Standard Report");
+  sink.Queue("text:copies=2");
+  EXPECT_EQ(PrintCommand(env, nullptr)
+                .Run({},
+                     [&] {
+                       state.Device().Print(QStringLiteral("page"));
+                       state.Device().EndDoc();
+                     }),
+            PrintOutcome::Printed);
+  ASSERT_EQ(system->Commands().size(), 1u);
+  const FakePrinterSystem::Command& printed = system->Commands()[0];
+  EXPECT_EQ(printed.names, (std::vector<QString>{env.jobName, env.jobName}));
+  QFile pdf(printed.pdf);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  const QByteArray bytes = pdf.readAll();
+  QByteArray utf16;  // how the document information holds a text
+  for (const QChar ch : env.jobName) utf16.append(char(ch.unicode() >> 8)).append(char(ch.unicode() & 0xFF));
+  const qsizetype title = bytes.indexOf("/Title");
+  ASSERT_GE(title, 0);
+  EXPECT_TRUE(bytes.indexOf(utf16, title) >= 0 || bytes.indexOf(env.jobName.toLatin1(), title) >= 0);
+  EXPECT_FALSE(state.CurrentPrinter.JobName);
+  // A printer's own naming stays for the jobs of a command without a name.
+  state.CurrentPrinter.JobName = [] { return QStringLiteral("own"); };
+  sink.Queue("ok");
+  EXPECT_EQ(PrintPages(), PrintOutcome::Printed);
+  const std::vector<QString>& own = system->Commands().back().names;
+  ASSERT_FALSE(own.empty());
+  for (const QString& name : own) EXPECT_EQ(name, QStringLiteral("own"));
 }
 
 TEST_F(PrinterTest, PrinterSetUpShowsTheSetUpFormAndEndsSilently) {

@@ -102,12 +102,21 @@ TEST_F(PonderationPageTest, TheWeightedPeakRowsInTheChannelOrder) {
   };
   const std::array<QString, 4> standard = {"Acoustic", "Radial", "Vertical", "Transverse"};
   const Case cases[] = {
-      {standard, "RVTS", {0.1234f, 1.5f, 0.123456f}, {123, 0, 85},
+      {standard,
+       "RVTS",
+       {0.1234f, 1.5f, 0.123456f},
+       {123, 0, 85},
        {"Radial: 0.1234in/s  3.1344mm/s  @ 12.3Hz", "Vertical: 1.50in/s  38.10mm/s  @ 0.0Hz",
         "Transverse: 0.1235in/s  3.1358mm/s  @ 8.5Hz", "Vector Sum: 0.17in/s  4.318mm/s"}},
-      {{"Transverse", "Acoustic", "Radial", "Vertical"}, "RT", {0.5f, 0.5f, 0.25f}, {100, 100, 50},
+      {{"Transverse", "Acoustic", "Radial", "Vertical"},
+       "RT",
+       {0.5f, 0.5f, 0.25f},
+       {100, 100, 50},
        {"Transverse: 0.25in/s  6.35mm/s  @ 5.0Hz", "Radial: 0.50in/s  12.70mm/s  @ 10.0Hz"}},
-      {{"Radial", "Radial", "Acoustic", "Vertical"}, "R", {0.5f, 0.5f, 0.5f}, {100, 100, 100},
+      {{"Radial", "Radial", "Acoustic", "Vertical"},
+       "R",
+       {0.5f, 0.5f, 0.5f},
+       {100, 100, 100},
        {"Radial: 0.50in/s  12.70mm/s  @ 10.0Hz", "Radial: 0.50in/s  12.70mm/s  @ 10.0Hz"}},
   };
   for (const Case& c : cases) {
@@ -128,8 +137,8 @@ TEST_F(PonderationPageTest, TheWeightedPeakRowsInTheChannelOrder) {
   Flags("S");
   ws.events.Current.CalibrationDate = "06/02/2003";
   ASSERT_EQ(Page(), 0);
-  EXPECT_EQ(Column(true), (std::vector<QString>{"Vector Sum: 0.17in/s  4.318mm/s",
-                                                "La date passée de calibrage: 06/02/2003"}));
+  EXPECT_EQ(Column(true),
+            (std::vector<QString>{"Vector Sum: 0.17in/s  4.318mm/s", "La date passée de calibrage: 06/02/2003"}));
   EXPECT_TRUE(Exactly("Vector Sum: ")->italic);
 }
 
@@ -157,8 +166,8 @@ TEST_F(PonderationPageTest, TheHeadingLinesCaptionsAndGraphInformation) {
                                                  "0.30in/s (0.075in/s/div)  7.62mm/s (1.905mm/s/div)",
                                                  "Lignes de temps à: 0.25s intervals"}));
   // The time lines by the window's length.
-  const std::pair<int, const char*> windows[] = {{512, "0.05s intervals"}, {1024, "0.10s intervals"},
-                                                 {81920, "4.00s intervals"}, {81930, "8.00s intervals"}};
+  const std::pair<int, const char*> windows[] = {
+      {512, "0.05s intervals"}, {1024, "0.10s intervals"}, {81920, "4.00s intervals"}, {81930, "8.00s intervals"}};
   for (const auto& [samples, text] : windows) {
     e.LeftSample = 0;
     e.RightSample = samples;
@@ -259,7 +268,7 @@ TEST_F(PonderationPageTest, CalibrationChecksAndTheirTextsHeightByTheGain) {
     int high;
     const char* text;
   };
-  const Case cases[] = {{1, 47, "Cal OK "},       {1, 53, "Cal OK "},      {0.01f, 4699, "Cal Low "},
+  const Case cases[] = {{1, 47, "Cal OK "},         {1, 53, "Cal OK "},      {0.01f, 4699, "Cal Low "},
                         {0.01f, 5301, "Cal High "}, {0.125f, 0, "Cal Low "}, {0.125f, 400, "Cal OK "}};
   for (const Case& c : cases) {
     e.SeismicScale = c.scale;
@@ -274,6 +283,38 @@ TEST_F(PonderationPageTest, CalibrationChecksAndTheirTextsHeightByTheGain) {
     const double z = pon.Values().weighted.bands[0].Z, half = pon.Values().weighted.TraceHeight / 2;
     EXPECT_NEAR(text->y + 240, z - half * c.scale, 1e-3) << c.scale;
     EXPECT_EQ(text->color, 0);
+  }
+}
+
+// The pulse's start point is set in the page's current colour (black after
+// the weighted trace), whatever pen the device had; only the pulse's
+// segments take the band colour.
+TEST_F(PonderationPageTest, ThePulseStartsInTheCurrentColourAndRunsInTheBandColour) {
+  eventfile::CurrentEvent& e = ws.events.Current;
+  Flags("R");
+  e.SeismicScale = 1;
+  ws.printing.Device().SetForeColor(0x123456);
+  ASSERT_EQ(Page(), 0);
+  const double x0 = 720 + 0.9 * (12240 - 1440);
+  const double zero = pon.Values().weighted.bands[0].Z, half = pon.Values().weighted.TraceHeight / 2;
+  std::vector<platform::PointOp> points;
+  for (const platform::DrawOp& op : page->Ops())
+    if (const auto* p = std::get_if<platform::PointOp>(&op.body); p && std::abs(p->x - x0) < 1e-6) points.push_back(*p);
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_EQ(points[0].color, 0);
+  EXPECT_NEAR(points[0].y, zero + half * e.EventData(1, e.SampleBound - 50) / 100, 1e-3);
+  // The segments from it: red, 40 of them, starting at the point.
+  std::optional<std::vector<QPointF>> pulse;
+  for (const std::vector<QPointF>& line : Polylines(kRed))
+    if (std::abs(line.front().x() - x0) < 1e-6) pulse = line;
+  ASSERT_TRUE(pulse);
+  EXPECT_EQ(pulse->size(), 41u);
+  EXPECT_NEAR(pulse->front().y(), points[0].y, 1e-6);
+  for (const platform::DrawOp& op : page->Ops()) {
+    const auto* p = std::get_if<platform::PolylineOp>(&op.body);
+    if (p && std::abs(p->points.front().x() - x0) < 1e-6) {
+      EXPECT_EQ(p->pen.color, kRed);
+    }
   }
 }
 

@@ -64,6 +64,22 @@ TEST_F(StandardPageTest, TheInformationRowsBesideTheHeadingLines) {
   EXPECT_EQ(v.TableTop, amplitudes->y + 14 * 20 * 1.2);
 }
 
+// A heading line longer than its room steps down until it ends a blank
+// before the rows (9120); the next line stands where it would have.
+TEST_F(StandardPageTest, ALongHeadingLineStepsDownShortOfTheRows) {
+  ws.events.Current.EventComments = {std::string(60, 'x'), "Shot 12", "", "", "", ""};
+  Standard();
+  const std::optional<DrawnText> first = Find(QString(60, QLatin1Char('x')));
+  ASSERT_TRUE(first);
+  EXPECT_DOUBLE_EQ(first->size, 13.5);  // 60 glyphs of 135 twips from 870
+  EXPECT_DOUBLE_EQ(first->x, 870);
+  EXPECT_LE(first->x + 60 * 135, 9120 - 100);
+  const std::optional<DrawnText> second = Find(QStringLiteral("Shot 12"));
+  ASSERT_TRUE(second);
+  EXPECT_DOUBLE_EQ(second->size, 15);
+  EXPECT_DOUBLE_EQ(second->y, 1800 + 180 + 360);
+}
+
 TEST_F(StandardPageTest, TheFilterNoteStandsAboveTheFrameAndTheHeadingsLoseTheirBold) {
   eventfile::EventWorkspace& events = ws.events;
   events.WaveFiltered = -1;
@@ -314,9 +330,9 @@ TEST_F(StandardPageTest, OtherPeaksAndTheCalibrationDate) {
   ws.settings.Startup.IncludeOtherPeaks = true;
   ws.analysis.PeakDisplacement = 0.001234f;
   ws.analysis.PeakAcceleration = 0.25f;
-  const std::pair<const char*, const char*> dates[] = {
-      {"03/12/2003", "3/12/2003"}, {"3/12/2003", "3/12/2003"}, {"2003-03-12", "3/12/2003"}, {"", nullptr},
-      {"Unavailable", nullptr},    {"13/45/2003", nullptr}};
+  const std::pair<const char*, const char*> dates[] = {{"03/12/2003", "3/12/2003"}, {"3/12/2003", "3/12/2003"},
+                                                       {"2003-03-12", "3/12/2003"}, {"", nullptr},
+                                                       {"Unavailable", nullptr},    {"13/45/2003", nullptr}};
   for (const auto& [stored, shown] : dates) {
     page->Clear();
     ws.events.Current.CalibrationDate = stored;
@@ -372,12 +388,12 @@ TEST_F(StandardPageTest, TheLogoStandsAtItsSixPlacesMeasuredFromTheMargins) {
       if (std::holds_alternative<platform::PictureOp>(op.body)) return false;
     return true;
   };
-  const std::function<void()> off[] = {
-      [&] { ws.settings.Logo.UseLogo = 0; }, [&] { ws.settings.Logo.UseLogo = -1; },
-      [&] { ws.settings.Logo.LogoPosition = 6; }, [&] { ws.settings.Logo.LogoPosition = -1; },
-      [&] { ws.settings.Logo.LogoFileName.clear(); },
-      // Switched on, but its picture could not be loaded: the page goes on.
-      [&] { ws.LogoPicture = QImage(); }};
+  const std::function<void()> off[] = {[&] { ws.settings.Logo.UseLogo = 0; }, [&] { ws.settings.Logo.UseLogo = -1; },
+                                       [&] { ws.settings.Logo.LogoPosition = 6; },
+                                       [&] { ws.settings.Logo.LogoPosition = -1; },
+                                       [&] { ws.settings.Logo.LogoFileName.clear(); },
+                                       // Switched on, but its picture could not be loaded: the page goes on.
+                                       [&] { ws.LogoPicture = QImage(); }};
   for (const auto& switchOff : off) {
     ws.settings.Logo.UseLogo = 1;
     ws.settings.Logo.LogoPosition = 2;
@@ -419,8 +435,9 @@ TEST_F(StandardPageTest, ThePageEndsItsJobOnlyAsAWholePageOnThePrinter) {
 }
 
 TEST_F(StandardPageTest, AnErrorShowsItsTextAndKillsThePrintersJobForGood) {
-  const std::tuple<const char*, const char*, int> cases[] = {
-      {"EventYear", "20x3", kErrTypeMismatch}, {"EventDay", " ", kErrTypeMismatch}, {"SampleRate", "0", kErrDivisionByZero}};
+  const std::tuple<const char*, const char*, int> cases[] = {{"EventYear", "20x3", kErrTypeMismatch},
+                                                             {"EventDay", " ", kErrTypeMismatch},
+                                                             {"SampleRate", "0", kErrDivisionByZero}};
   UsePrinter();
   for (const auto& [field, value, number] : cases) {
     ws.events.Current.EventYear = "2003";

@@ -7,10 +7,9 @@
 #include <QTemporaryDir>
 #include <set>
 
+#include "ToolRun.h"
 #include "graphs/CriteriaFixture.h"
 #include "support/SampleEvents.h"
-
-#include "ToolRun.h"
 
 namespace quorvane {
 namespace {
@@ -162,8 +161,8 @@ TEST(RenderTool, TheStandardPageShowsThePeaksOpeningTheEventComputes) {
   QTemporaryDir dir;
   testsupport::WriteSampleFolder(dir.path().toStdString());
   const QString ops = dir.filePath("page.jsonl");
-  auto run = RunTool(QUORVANE_RENDER, {"standard", dir.filePath("EV001.DTB"), "--set", "Startup/IncludeOtherPeaks=True",
-                                       "--ops", ops});
+  auto run = RunTool(QUORVANE_RENDER,
+                     {"standard", dir.filePath("EV001.DTB"), "--set", "Startup/IncludeOtherPeaks=True", "--ops", ops});
   ASSERT_EQ(run.status, 0);
   QStringList texts;
   for (const QJsonObject& op : OpsOf(ops))
@@ -184,14 +183,18 @@ TEST(RenderTool, ThePrinterSystemAndThePrinterAreChosen) {
   QTemporaryDir dir;
   testsupport::WriteSampleFolder(dir.path().toStdString());
   const QString event = dir.filePath("EV001.DTB"), ops = dir.filePath("page.jsonl");
-  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"standard", event, "--printer-system", "fake", "--printer",
-                                      "quorvane test printer", "--ops", ops}).status, 0);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER,
+                    {"standard", event, "--printer-system", "fake", "--printer", "quorvane test printer", "--ops", ops})
+                .status,
+            0);
   EXPECT_EQ(RunTool(QUORVANE_RENDER, {"standard", event, "--printer", "No Such Printer", "--ops", ops}).status, 2);
   EXPECT_EQ(RunTool(QUORVANE_RENDER, {"standard", event, "--printer-system", "lpr"}).status, 2);
-  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"standard", event, "--printer-system", "qt", "--pdf", dir.filePath("x.pdf")}).status,
-            2);
-  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"standard", event, "--printer-system", "qt", "--png", dir.filePath("x.png")}).status,
-            2);
+  EXPECT_EQ(
+      RunTool(QUORVANE_RENDER, {"standard", event, "--printer-system", "qt", "--pdf", dir.filePath("x.pdf")}).status,
+      2);
+  EXPECT_EQ(
+      RunTool(QUORVANE_RENDER, {"standard", event, "--printer-system", "qt", "--png", dir.filePath("x.png")}).status,
+      2);
 }
 
 TEST(RenderTool, TheComparedEventAndTheLogoOnTheStandardPage) {
@@ -248,10 +251,28 @@ TEST(RenderTool, TheSpectrumPageAfterTheWindowsTransformAndBandSearch) {
   QTemporaryDir dir;
   testsupport::WriteSampleFolder(dir.path().toStdString());
   const QString ops = dir.filePath("page.jsonl");
-  auto run = RunTool(QUORVANE_RENDER, {"fft", dir.filePath("EV007.DTB"), "--compare", dir.filePath("EV001.DTB"),
-                                       "--low", "0", "--high", "100", "--hanning", "1", "--fft-type", "Power",
-                                       "--amplitude-axis", "Relative", "--frequency-axis", "Linear", "--order",
-                                       "T,R,V,A", "--metrics", "synthetic", "--ops", ops});
+  auto run = RunTool(QUORVANE_RENDER, {"fft",
+                                       dir.filePath("EV007.DTB"),
+                                       "--compare",
+                                       dir.filePath("EV001.DTB"),
+                                       "--low",
+                                       "0",
+                                       "--high",
+                                       "100",
+                                       "--hanning",
+                                       "1",
+                                       "--fft-type",
+                                       "Power",
+                                       "--amplitude-axis",
+                                       "Relative",
+                                       "--frequency-axis",
+                                       "Linear",
+                                       "--order",
+                                       "T,R,V,A",
+                                       "--metrics",
+                                       "synthetic",
+                                       "--ops",
+                                       ops});
   ASSERT_EQ(run.status, 0) << run.out;
   const std::vector<QJsonObject> lines = OpsOf(ops);
   const QJsonObject values = lines.back();
@@ -280,8 +301,8 @@ TEST(RenderTool, TheCurvesPageWithTheStandardCriteriaOrAGivenDatabase) {
   testsupport::WriteSampleFolder(dir.path().toStdString());
   const QString ops = dir.filePath("page.jsonl");
   auto run = RunTool(QUORVANE_RENDER, {"curves", dir.filePath("EV007.DTB"), "--compare", dir.filePath("EV001.DTB"),
-                                       "--criterion", "0", "--curves-low", "1", "--curves-high", "250",
-                                       "--vf-units", "1", "--channels", "RT", "--ops", ops});
+                                       "--criterion", "0", "--curves-low", "1", "--curves-high", "250", "--vf-units",
+                                       "1", "--channels", "RT", "--ops", ops});
   ASSERT_EQ(run.status, 0) << run.out;
   std::vector<QJsonObject> lines = OpsOf(ops);
   QJsonObject values = lines.back();
@@ -297,16 +318,15 @@ TEST(RenderTool, TheCurvesPageWithTheStandardCriteriaOrAGivenDatabase) {
   // A database without the criterion: the page's error path.
   const QString empty = dir.filePath("empty.mdb");
   testing::WriteCriteria(empty, {{1, QStringLiteral("One")}}, {});
-  run = RunTool(QUORVANE_RENDER, {"curves", dir.filePath("EV007.DTB"), "--vfcurves", empty, "--criterion", "2",
-                                  "--ops", ops});
+  run = RunTool(QUORVANE_RENDER,
+                {"curves", dir.filePath("EV007.DTB"), "--vfcurves", empty, "--criterion", "2", "--ops", ops});
   EXPECT_EQ(run.status, 1);
   values = OpsOf(ops).back();
   EXPECT_EQ(values["error"].toObject()["number"].toInt(), 3021);
   EXPECT_EQ(values["job"].toString(), "killed");
   EXPECT_EQ(RunTool(QUORVANE_RENDER, {"curves", dir.filePath("EV007.DTB"), "--vf-units", "2"}).status, 2);
-  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"curves", dir.filePath("EV007.DTB"), "--vfcurves", dir.filePath("no.mdb")})
-                .status,
-            2);
+  EXPECT_EQ(
+      RunTool(QUORVANE_RENDER, {"curves", dir.filePath("EV007.DTB"), "--vfcurves", dir.filePath("no.mdb")}).status, 2);
 }
 
 // Each comparison page draws both events under one heading and ends its
@@ -344,8 +364,8 @@ TEST(RenderTool, TheComparisonPagesDrawBothEvents) {
     EXPECT_TRUE(number);
     EXPECT_EQ(RunTool(QUORVANE_RENDER, {c.kind, first}).status, 2);
   }
-  EXPECT_EQ(
-      RunTool(QUORVANE_RENDER, {"compare-waves", first, "--compare", second, "--event2", "PeakFreqR2=x"}).status, 2);
+  EXPECT_EQ(RunTool(QUORVANE_RENDER, {"compare-waves", first, "--compare", second, "--event2", "PeakFreqR2=x"}).status,
+            2);
   EXPECT_EQ(RunTool(QUORVANE_RENDER, {"compare-fft", first, "--compare", second, "--hanning", "2"}).status, 2);
 }
 
@@ -375,8 +395,8 @@ TEST(RenderTool, TheResponseSpectraPageAfterTheResponseComputation) {
   QTemporaryDir dir;
   testsupport::WriteSampleFolder(dir.path().toStdString());
   const QString ops = dir.filePath("page.jsonl");
-  auto run = RunTool(QUORVANE_RENDER, {"response", dir.filePath("EV007.DTB"), "--damping", "2", "--response-low",
-                                       "2", "--response-high", "40", "--device", "preview", "--ops", ops});
+  auto run = RunTool(QUORVANE_RENDER, {"response", dir.filePath("EV007.DTB"), "--damping", "2", "--response-low", "2",
+                                       "--response-high", "40", "--device", "preview", "--ops", ops});
   ASSERT_EQ(run.status, 0) << run.out;
   const std::vector<QJsonObject> lines = OpsOf(ops);
   const QJsonObject values = lines.back();
@@ -419,8 +439,8 @@ TEST(RenderTool, TheDerivedWavePagesAfterTheConversionOfTheirMode) {
   EXPECT_GT(values["CommonPeak"].toDouble(), 0);
   EXPECT_EQ(values["divisors"].toArray()[0].toObject()["divisor"].toDouble(), values["CommonPeak"].toDouble());
   ASSERT_FALSE(values["SeparatorY"].isNull());
-  auto curves = RunTool(QUORVANE_RENDER, {"convert-curves", event, "--mode", "32", "--criterion", "0",
-                                          "--curves-low", "1", "--curves-high", "250", "--ops", ops});
+  auto curves = RunTool(QUORVANE_RENDER, {"convert-curves", event, "--mode", "32", "--criterion", "0", "--curves-low",
+                                          "1", "--curves-high", "250", "--ops", ops});
   ASSERT_EQ(curves.status, 0) << curves.out;
   values = OpsOf(ops).back();
   EXPECT_EQ(values["curves"].toArray().size(), 9);
@@ -438,8 +458,8 @@ TEST(RenderTool, TheDerivedWavePagesAfterTheConversionOfTheirMode) {
   EXPECT_EQ(radial["value"].toDouble(), 0);
 
   // The cancel word kills the job after the first band.
-  auto cancelled = RunTool(QUORVANE_RENDER, {"convert", event, "--mode", "4", "--mode-flag", "Cancel Print", "--ops",
-                                             ops});
+  auto cancelled =
+      RunTool(QUORVANE_RENDER, {"convert", event, "--mode", "4", "--mode-flag", "Cancel Print", "--ops", ops});
   EXPECT_EQ(cancelled.status, 0);
   values = OpsOf(ops).back();
   EXPECT_EQ(values["job"].toString(), "killed");
@@ -475,13 +495,41 @@ TEST(RenderTool, ThePonderationPageAfterTheWeighting) {
   EXPECT_TRUE(duration);
   EXPECT_TRUE(caption);
   // A weighted wave of no full scale: the error path before any trace.
-  auto flat = RunTool(QUORVANE_RENDER, {"ponderation", event, "--samples", "1:0..end-0=0", "--samples",
-                                        "2:0..end-0=0", "--samples", "3:0..end-0=0", "--ops", ops});
+  auto flat = RunTool(QUORVANE_RENDER, {"ponderation", event, "--samples", "1:0..end-0=0", "--samples", "2:0..end-0=0",
+                                        "--samples", "3:0..end-0=0", "--ops", ops});
   EXPECT_EQ(flat.status, 1);
   values = OpsOf(ops).back();
   EXPECT_EQ(values["error"].toObject()["number"].toInt(), 11);
   EXPECT_EQ(values["job"].toString(), "killed");
   EXPECT_TRUE(values["weighted"].toObject()["bands"].toArray().isEmpty());
+}
+
+// The title a PDF's document information holds (a UTF-16 text).
+QString PdfTitle(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  const qsizetype at = bytes.indexOf("/Title (");
+  if (at < 0) return {};
+  const qsizetype start = at + 8, end = bytes.indexOf(")\n", start);
+  QByteArray text = bytes.mid(start, end - start);
+  if (!text.startsWith("\xfe\xff")) return QString::fromLatin1(text);
+  QString out;
+  for (qsizetype k = 2; k + 1 < text.size(); k += 2)
+    out += QChar((static_cast<uchar>(text[k]) << 8) | static_cast<uchar>(text[k + 1]));
+  return out;
+}
+
+// A printed page's job carries the event's file name and the report kind,
+// a printout of many files its own title; the PDF takes it as its title.
+TEST(RenderTool, APrintJobIsNamedForTheEventAndTheReport) {
+  QTemporaryDir dir;
+  testsupport::WriteSampleFolder(dir.path().toStdString());
+  const QString standard = dir.filePath("standard.pdf"), list = dir.filePath("list.pdf");
+  ASSERT_EQ(RunTool(QUORVANE_RENDER, {"standard", dir.filePath("EV014.DTB"), "--pdf", standard}).status, 0);
+  EXPECT_EQ(PdfTitle(standard), "EV014.DTB Standard Report");
+  ASSERT_EQ(RunTool(QUORVANE_RENDER, {"filelist", dir.path(), "--mark", "EV001.DTB", "--pdf", list}).status, 0);
+  EXPECT_EQ(PdfTitle(list), "File List");
 }
 
 }  // namespace

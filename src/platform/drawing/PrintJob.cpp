@@ -81,6 +81,8 @@ void PdfJobSink::Deliver(PrintJob&& job) {
     writer_ = std::make_unique<QPdfWriter>(file_.get());
     writer_->setResolution(dpi_);
     writer_->setCreator(QStringLiteral("Quorvane"));
+    // The file takes the first job's name as its title.
+    if (!job.name.isEmpty()) writer_->setTitle(job.name);
     writer_->setPageLayout(layout);
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(writer_.get())) throw RuntimeError(kErrPrinter);

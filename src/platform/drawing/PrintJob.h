@@ -27,6 +27,9 @@ struct PrintJob {
   // Each page's operations; a deque, so a page of many thousand strokes
   // grows without moving what it holds.
   std::vector<std::deque<DrawOp>> pages;
+  // The document name the printer system lists the job under and a PDF
+  // takes as its title; empty: unnamed.
+  QString name;
 };
 
 class JobSink {

@@ -33,6 +33,7 @@ CurrentPrinter& CurrentPrinter::operator=(CurrentPrinter&& other) noexcept {
   settings_ = other.settings_;
   TrackDefault = other.TrackDefault;
   OutputFile = other.OutputFile;
+  JobName = other.JobName;
   inCommand_ = false;
   return *this;
 }
@@ -105,8 +106,7 @@ const PrinterSettings& CurrentPrinter::Settings() {
 
 void CurrentPrinter::Set(PrinterSetting which, int16_t value) {
   Resolve();
-  if (pdf_ || system_->Accepts(info_.DeviceName, which, value))
-    settings_.Set(which, value);
+  if (pdf_ || system_->Accepts(info_.DeviceName, which, value)) settings_.Set(which, value);
 }
 
 QSizeF CurrentPrinter::PaperTwips() {
@@ -136,6 +136,7 @@ bool CurrentPrinter::JobOpen() const { return surface_ && surface_->JobOpen(); }
 
 void CurrentPrinter::Deliver(PrintJob&& job) {
   Resolve();
+  if (JobName && job.name.isEmpty()) job.name = JobName();
   if (!sink_) {
     settings_.Copies = 1;
     if (pdf_) {

@@ -12,6 +12,7 @@
 
 #include <QSizeF>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,9 @@ class CurrentPrinter {
   bool TrackDefault = true;
   // Where the PDF file choice writes.
   QString OutputFile;
+  // The document name each job takes as it is ended (the printer's queue
+  // lists it, a PDF takes it as its title); none: the jobs go unnamed.
+  std::function<QString()> JobName;
 
   // The paper in the printer's orientation, in twips: the page set-up's
   // paper when the printer follows one, so a job has the paper its pages

@@ -10,6 +10,14 @@ PrintOutcome PrintCommand::Run(const PrintStyle& style, const std::function<void
   CurrentPrinter& printer = state.CurrentPrinter;
   error_ = 0;
   printer.BeginCommand();
+  // The command's jobs carry its name; the printer's own naming comes back
+  // however the command ends.
+  struct NameGuard {
+    CurrentPrinter& printer;
+    std::function<QString()> before;
+    ~NameGuard() { printer.JobName = std::move(before); }
+  } guard{printer, printer.JobName};
+  if (!env_.jobName.isEmpty()) printer.JobName = [name = env_.jobName] { return name; };
   try {
     LoadPrinterDialog(env_);
     PrinterDialog& dialog = env_.Dialog();

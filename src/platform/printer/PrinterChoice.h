@@ -30,6 +30,8 @@ struct PrintEnvironment {
   // report; empty: the file chosen last.
   QString fileFolder{};
   QString fileName{};
+  // The name the command's jobs carry; empty: the printer's own naming.
+  QString jobName{};
 
   PrinterDialog& Dialog();  // created on first use
 };

@@ -14,24 +14,42 @@ namespace quorvane::platform {
 
 int16_t PrinterSettings::Get(PrinterSetting which) const {
   switch (which) {
-    case PrinterSetting::Orientation: return Orientation;
-    case PrinterSetting::ColorMode: return ColorMode;
-    case PrinterSetting::DuplexMode: return DuplexMode;
-    case PrinterSetting::PaperSource: return PaperSource;
-    case PrinterSetting::PaperSize: return PaperSize;
-    case PrinterSetting::PrintQuality: return PrintQuality;
+    case PrinterSetting::Orientation:
+      return Orientation;
+    case PrinterSetting::ColorMode:
+      return ColorMode;
+    case PrinterSetting::DuplexMode:
+      return DuplexMode;
+    case PrinterSetting::PaperSource:
+      return PaperSource;
+    case PrinterSetting::PaperSize:
+      return PaperSize;
+    case PrinterSetting::PrintQuality:
+      return PrintQuality;
   }
   return 0;
 }
 
 void PrinterSettings::Set(PrinterSetting which, int16_t value) {
   switch (which) {
-    case PrinterSetting::Orientation: Orientation = value; break;
-    case PrinterSetting::ColorMode: ColorMode = value; break;
-    case PrinterSetting::DuplexMode: DuplexMode = value; break;
-    case PrinterSetting::PaperSource: PaperSource = value; break;
-    case PrinterSetting::PaperSize: PaperSize = value; break;
-    case PrinterSetting::PrintQuality: PrintQuality = value; break;
+    case PrinterSetting::Orientation:
+      Orientation = value;
+      break;
+    case PrinterSetting::ColorMode:
+      ColorMode = value;
+      break;
+    case PrinterSetting::DuplexMode:
+      DuplexMode = value;
+      break;
+    case PrinterSetting::PaperSource:
+      PaperSource = value;
+      break;
+    case PrinterSetting::PaperSize:
+      PaperSize = value;
+      break;
+    case PrinterSetting::PrintQuality:
+      PrintQuality = value;
+      break;
   }
 }
 
@@ -50,6 +68,7 @@ class QtSink final : public JobSink {
     // The paper the job was laid out for, under its standard name.
     printer.setPageLayout(PaperLayout(job.paper, false));
     printer.setCopyCount(1);  // the commands print their copies themselves
+    printer.setDocName(job.name);
     printer.setColorMode(settings_.ColorMode == 1 ? QPrinter::GrayScale : QPrinter::Color);
     printer.setDuplex(settings_.DuplexMode == 2   ? QPrinter::DuplexLongSide
                       : settings_.DuplexMode == 3 ? QPrinter::DuplexShortSide
@@ -89,7 +108,8 @@ QString QtPrinterSystem::DefaultPrinter() const { return QPrinterInfo::defaultPr
 
 bool QtPrinterSystem::Accepts(const QString& device, PrinterSetting which, int16_t value) const {
   switch (which) {
-    case PrinterSetting::Orientation: return value == 1 || value == 2;
+    case PrinterSetting::Orientation:
+      return value == 1 || value == 2;
     case PrinterSetting::ColorMode: {
       if (value != 1 && value != 2) return false;
       const QPrinterInfo info = QPrinterInfo::printerInfo(device);
@@ -102,9 +122,12 @@ bool QtPrinterSystem::Accepts(const QString& device, PrinterSetting which, int16
       return info.isNull() ||
              info.supportedDuplexModes().contains(value == 2 ? QPrinter::DuplexLongSide : QPrinter::DuplexShortSide);
     }
-    case PrinterSetting::PaperSource: return value > 0;
-    case PrinterSetting::PaperSize: return value > 0;
-    case PrinterSetting::PrintQuality: return (value >= -4 && value <= -1) || value > 0;
+    case PrinterSetting::PaperSource:
+      return value > 0;
+    case PrinterSetting::PaperSize:
+      return value > 0;
+    case PrinterSetting::PrintQuality:
+      return (value >= -4 && value <= -1) || value > 0;
   }
   return false;
 }
@@ -130,6 +153,7 @@ class FakePrinterSystem::Sink final : public JobSink {
     ++c.jobs;
     c.pages += static_cast<int>(job.pages.size());
     c.papers.push_back(job.paper);
+    c.names.push_back(job.name);
     if (system_.onJob) system_.onJob(job);
     if (pdf_) pdf_->Deliver(std::move(job));
   }
@@ -172,7 +196,7 @@ bool FakePrinterSystem::Accepts(const QString& device, PrinterSetting which, int
 
 std::unique_ptr<JobSink> FakePrinterSystem::OpenSink(const PrinterInfo& device, const PrinterSettings& settings,
                                                      const TextMetrics& metrics) {
-  commands_.push_back({device.DeviceName, settings, 0, 0, {}, {}, false, false});
+  commands_.push_back({device.DeviceName, settings, 0, 0, {}, {}, {}, false, false});
   std::unique_ptr<PdfJobSink> pdf;
   if (!folder.isEmpty()) {
     QDir().mkpath(folder);

@@ -79,20 +79,21 @@ class FakePrinterSystem final : public PrinterSystem {
     int jobs = 0;
     int pages = 0;
     std::vector<QSizeF> papers;  // each job's paper, twips
+    std::vector<QString> names;  // each job's document name
     QString pdf;                 // the file written; empty when nothing was
     bool committed = false;
     bool aborted = false;
   };
 
-  explicit FakePrinterSystem(QString folder = {},
-                             std::vector<PrinterInfo> printers = {{QStringLiteral("Quorvane Test Printer"),
-                                                                   QStringLiteral("Quorvane PDF"),
-                                                                   QStringLiteral("FILE:"), {}}});
+  explicit FakePrinterSystem(
+      QString folder = {},
+      std::vector<PrinterInfo> printers = {
+          {QStringLiteral("Quorvane Test Printer"), QStringLiteral("Quorvane PDF"), QStringLiteral("FILE:"), {}}});
 
   std::vector<PrinterInfo> printers;
   QString defaultPrinter;  // empty: the first printer
   std::vector<Refusal> refusals;
-  QString folder;          // where the PDFs go; empty: nowhere (only the log)
+  QString folder;  // where the PDFs go; empty: nowhere (only the log)
   // Called after each command's PDF is written.
   std::function<void(const Command&)> onCommand;
   // Called with every job as it arrives.
