@@ -617,7 +617,7 @@ void Comm_Binary::Form_Resize() {
   menuHeight_ = shell::MenuBarHeight(*menuBar_, width());
   menuBar_->setGeometry(0, 0, width(), menuHeight_);
   menuBar_->raise();
-  const double perTwip = shell::Twips(*this, 14400) / 14400.0;
+  const double perTwip = 1 / shell::DesignTwips(*this, 1.0);
   const int dW = static_cast<int>(std::lround((width() - designWidth_) / perTwip));
   const int dH = static_cast<int>(std::lround((height() - menuHeight_ - shell::Twips(*this, kDesignClientHeight)) / perTwip));
   Place(Frame_DownloadOptions, 60, 60, 4215, 2295);

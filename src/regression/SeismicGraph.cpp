@@ -322,7 +322,7 @@ void Seismic_Graph::Form_Load() {
   ws_.events.Status.ModeFlag = "Setup";
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
-    const int bar = static_cast<int>(ws_.status->HeightTwips() * logicalDpiY() / 1440.0);
+    const int bar = shell::Twips(*this, ws_.status->HeightTwips());
     resize(area.width(), std::max(200, area.height() - bar));
   }
   ws_.events.Status.ModeFlag.clear();
