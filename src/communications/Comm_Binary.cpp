@@ -659,6 +659,7 @@ void Comm_Binary::Form_Resize() {
 
 // A dialog frame in the middle of the window, on top of the other controls.
 void Comm_Binary::ShowFrame(QGroupBox* frame) {
+  frame->setProperty("floating", true);
   frame->adjustSize();
   frame->move(std::max(0, (width() - frame->width()) / 2), std::max(0, (height() - frame->height()) / 2));
   frame->show();

@@ -193,6 +193,8 @@ void Seismic_Graph::BuildControls() {
   // The parameter frame lies over the graph, outside the layout.
   Frame2 = Named(new QGroupBox(this), QStringLiteral("Frame2"));
   Frame2->setAutoFillBackground(true);
+  // The parameters float over the graph while they are asked for.
+  Frame2->setProperty("floating", true);
   auto* params = new QGridLayout(Frame2);
   auto label = [this](const char* name) { return Named(new QLabel(Frame2), QString::fromLatin1(name)); };
   auto box = [this](const char* name, int length) {

@@ -6,6 +6,7 @@ namespace quorvane::drive {
 
 void RegisterAll(Registry& registry) {
   RegisterCommonVerbs(registry);
+  RegisterFitCheck(registry);
   RegisterMainWindow(registry);
   RegisterPreview(registry);
   RegisterCommunications(registry);
