@@ -3,7 +3,9 @@
 // other, nothing over a menu bar, toolbar or status bar; at the desktop's
 // font and at 12 points, on a 1024 x 768 and a 1920 x 1080 screen.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -104,6 +106,7 @@ std::vector<Window> Windows() {
       {"regression database", "Regression_Data", "regression {DB}\nfit\n"},
       {"filter and sort", "Filtersort", "filtersort {DB}\nfit\n"},
       {"regression graph", "Seismic_Graph", "regression-graph {DB} Seismic\nfit\n"},
+      {"zestrel", "Zestrel", "zestrel\nfit\n"},
       {"predictions", "Predictions", "regression-graph {DB} Seismic\nclick Command_Predictions\nfit\n"},
       {"predictions, calculated", "Predictions",
        "regression-graph {DB} Seismic\nclick Command_Predictions\ntype Text1 10\ntype Text2 1000\ntype Text3 10\n"
@@ -168,13 +171,17 @@ TEST_P(FitTool, EveryWindowShowsAllOfItsText) {
   for (const Window& w : Windows()) {
     QString script = QString::fromStdString(w.script);
     script.replace(QLatin1String("{S}"), samples_).replace(QLatin1String("{DB}"), db_);
-    QTemporaryDir home;
+    // A short per-user folder of digits, the same width at every run: the
+    // companion program shows its data folder in a box.
+    QDir home(QDir::temp().filePath(QStringLiteral("qf%1").arg(getpid())));
+    home.removeRecursively();
     QStringList args = {"--home", home.path(), "--size",
                         QStringLiteral("%1x%2").arg(screen.width).arg(screen.height - 60)};
     if (screen.points > 0) args << "--font-size" << QString::number(screen.points);
     args << w.options << "--script"
          << "-";
     const ToolRun run = RunTool(QUORVANE_DRIVE, args, script.toStdString());
+    home.removeRecursively();
     const auto checks = run.With("fit");
     ASSERT_EQ(checks.size(), 1u) << w.label << "\n" << run.out;
     const QJsonObject fit = checks[0]["fit"].toObject();

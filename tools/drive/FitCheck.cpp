@@ -136,6 +136,10 @@ class Check {
         // A panel the window floats over its pictures while it is shown
         // (property "floating") covers them by design.
         if (siblings[i]->property("floating").toBool() || siblings[j]->property("floating").toBool()) continue;
+        // Pages stacked on one rectangle show one at a time, the one on top.
+        if (siblings[i]->geometry() == siblings[j]->geometry() && !siblings[i]->children().isEmpty() &&
+            !siblings[j]->children().isEmpty())
+          continue;
         const QRect both = Body(siblings[i]) & Body(siblings[j]);
         if (both.width() <= kSharedBorder || both.height() <= kSharedBorder) continue;
         JsonObject f;

@@ -23,6 +23,7 @@ void RegisterAll(Registry& registry) {
   RegisterRegressionGraph(registry);
   RegisterTransfer(registry);
   RegisterTranscription(registry);
+  RegisterZestrel(registry);
 }
 
 }  // namespace quorvane::drive
