@@ -16,6 +16,7 @@
 
 #include "ToolRun.h"
 #include "support/SampleEvents.h"
+#include "support/UnitSimulator.h"
 
 namespace quorvane {
 namespace {
@@ -40,6 +41,7 @@ struct Window {
   const char* expected;
   std::string script;
   QStringList options = {};
+  bool unit = false;  // it talks to the simulated seismograph
 };
 
 const std::string kWave = "open-folder {S}\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\n";
@@ -100,6 +102,11 @@ std::vector<Window> Windows() {
        "open-folder {S}\nclick Command_ContactInstrument\nmenu Menu_Options_Modem\nfit\n"},
       {"communications, preferences", "Preferences",
        "open-folder {S}\nclick Command_ContactInstrument\nmenu Menu_Options_Setup\nfit\n"},
+      {"unit setup",
+       "SetupUnits",
+       "open-folder {S}\nclick Command_ContactInstrument\nreply ok\nmenu Menu_Options_UploadSetup\nfit\n",
+       {},
+       true},
       {"regression merge", "Regression_Merge", "menu Menu_Regression_Merge\nfit\n"},
       {"regression create", "Create_Database", "menu Menu_Regression_Create\nfit\n"},
       {"find and replace", "Regression_Replace", "regression {DB}\nmenu Menu_Actions_FindReplace\nfit\n"},
@@ -123,6 +130,8 @@ std::vector<Window> Windows() {
 class FitTool : public ::testing::TestWithParam<Screen> {
  protected:
   static void SetUpTestSuite() {
+    unit_ = new testsupport::UnitSimulator(testsupport::UnitHolding(3));
+    unit_->Start();
     data_ = new QTemporaryDir;
     samples_ = data_->filePath("samples");
     testsupport::WriteSampleFolder(samples_.toStdString());
@@ -141,6 +150,8 @@ class FitTool : public ::testing::TestWithParam<Screen> {
   static void TearDownTestSuite() {
     delete data_;
     data_ = nullptr;
+    delete unit_;
+    unit_ = nullptr;
   }
 
   // The offscreen screen of the run, as the platform reads it.
@@ -157,11 +168,13 @@ class FitTool : public ::testing::TestWithParam<Screen> {
   }
 
   static QTemporaryDir* data_;
+  static testsupport::UnitSimulator* unit_;
   static QString samples_, db_;
   QTemporaryDir home_;
 };
 
 QTemporaryDir* FitTool::data_ = nullptr;
+testsupport::UnitSimulator* FitTool::unit_ = nullptr;
 QString FitTool::samples_, FitTool::db_;
 
 TEST_P(FitTool, EveryWindowShowsAllOfItsText) {
@@ -178,6 +191,11 @@ TEST_P(FitTool, EveryWindowShowsAllOfItsText) {
     QStringList args = {"--home", home.path(), "--size",
                         QStringLiteral("%1x%2").arg(screen.width).arg(screen.height - 60)};
     if (screen.points > 0) args << "--font-size" << QString::number(screen.points);
+    if (w.unit)
+      args << "--port" << QString::fromStdString(unit_->DevicePath()) << "--set"
+           << "Communications/ComDelay=0.06"
+           << "--set"
+           << "Communications/BaudRate=38400";
     args << w.options << "--script"
          << "-";
     const ToolRun run = RunTool(QUORVANE_DRIVE, args, script.toStdString());
@@ -185,7 +203,7 @@ TEST_P(FitTool, EveryWindowShowsAllOfItsText) {
     const auto checks = run.With("fit");
     ASSERT_EQ(checks.size(), 1u) << w.label << "\n" << run.out;
     const QJsonObject fit = checks[0]["fit"].toObject();
-    EXPECT_EQ(fit["window"].toString(), w.expected) << w.label;
+    EXPECT_EQ(fit["window"].toString().toStdString(), w.expected) << w.label << "\n" << run.out.substr(0, 600);
     const QJsonArray findings = fit["findings"].toArray();
     EXPECT_TRUE(findings.isEmpty()) << w.label << ": "
                                     << QJsonDocument(findings).toJson(QJsonDocument::Indented).toStdString();
