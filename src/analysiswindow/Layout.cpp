@@ -79,6 +79,8 @@ void Standardwave::BuildPictures() {
   Picture_Calibration = picture("Picture_Calibration", {10680, 2700, 855, 3552});
   Picture_DataValues = picture("Picture_DataValues", {2580, 6240, 8052, 432});
   Picture_Motion = picture("Picture_Motion", {4620, 780, 3495, 2655});
+  // It floats over the pictures while it is shown, as the frames do.
+  Picture_Motion->setProperty("floating", true);
   Picture_Motion->hide();
   Command_Go = Named(new QPushButton(Picture_Motion), QStringLiteral("Command_Go"));
   SetGeometry(Command_Go->objectName(), {0, 0, 732, 312});
@@ -268,6 +270,9 @@ void Standardwave::BuildFrames() {
   child(new QPushButton(FrameFilter), "Command_CancelFilter", {2520, 2160, 1272, 372});
 
   FrameResponse = frame("FrameResponse", {3000, 2460, 3795, 2355});
+  for (QWidget* w :
+       {static_cast<QWidget*>(FrameMessage), static_cast<QWidget*>(FrameFilter), static_cast<QWidget*>(FrameResponse)})
+    w->setProperty("floating", true);
   child(new QLabel(FrameResponse), "LabelDamping", {180, 360, 2412, 252});
   HScroll1 = static_cast<platform::VbScrollBar*>(
       child(new platform::VbScrollBar(Qt::Horizontal, FrameResponse), "HScroll1", {180, 600, 2475, 255}));
@@ -373,8 +378,12 @@ QRect Standardwave::ScreenRect(QWidget* w, const TwipsRect& rect) const {
       r.height *= f;
     } else if (up == Picture_Scaling && IsBottomAnchored(w->objectName())) {
       // It keeps its grown distance from the panel's bottom.
+      // A window shorter than the design never lifts it into the
+      // controls above: it goes no higher than the top-anchored rule
+      // puts it.
       const double shift = LastFormHeight - kDesignClientHeight;
-      r.top = kScalingDesignHeight + shift - f * (kScalingDesignHeight - (r.top - shift));
+      r.top =
+          std::max(kScalingDesignHeight + shift - f * (kScalingDesignHeight - (r.top - shift)), f * (r.top - shift));
       r.height *= f;
     } else {
       r.top *= f;
@@ -416,9 +425,36 @@ void Standardwave::ApplyGeometry() {
     }
     w->resize(std::max(w->width(), std::min(need, room)), w->height());
   }
+  KeepBottomGroupClear();
   for (QWidget* frame : {static_cast<QWidget*>(FrameMessage), static_cast<QWidget*>(FrameFilter),
                          static_cast<QWidget*>(FrameResponse), static_cast<QWidget*>(Picture_Motion)})
     frame->raise();
+}
+
+// A window shorter than the design would lift the left panel's bottom group
+// into the scale boxes that stand where it starts: the group moves down,
+// all of it, until it is clear of them.
+void Standardwave::KeepBottomGroupClear() {
+  std::vector<QWidget*> group;
+  QRect span;
+  for (QObject* o : Picture_Scaling->children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && IsBottomAnchored(w->objectName())) {
+      group.push_back(w);
+      span |= w->geometry();
+    }
+  if (group.empty()) return;
+  int clear = span.top();
+  for (QObject* o : Picture_Scaling->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || IsBottomAnchored(w->objectName()) || !geometry_.count(w->objectName())) continue;
+    const QRect g = w->geometry();
+    if (g.top() >= span.top() + 2 || g.bottom() < span.top()) continue;
+    for (QWidget* member : group)
+      if (g.left() <= member->geometry().right() && g.right() >= member->geometry().left())
+        clear = std::max(clear, g.bottom() + 3);
+  }
+  if (clear > span.top())
+    for (QWidget* member : group) member->move(member->x(), member->y() + clear - span.top());
 }
 
 void Standardwave::PlaceControls() {

@@ -534,8 +534,8 @@ analysis::AnalysisEnvironment Standardwave::Environment() {
 
 // ---- Helpers ----
 
-double Standardwave::Px(double twips) const { return twips * logicalDpiX() / 1440.0; }
-double Standardwave::TwipsOfPx(int pixels) const { return pixels * 1440.0 / logicalDpiX(); }
+double Standardwave::Px(double twips) const { return twips / shell::DesignTwips(*this, 1.0); }
+double Standardwave::TwipsOfPx(int pixels) const { return shell::DesignTwips(*this, pixels); }
 
 QString Standardwave::TimeText(double sample) const {
   // An event read without a sample rate (shown anyway) has no times.

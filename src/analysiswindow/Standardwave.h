@@ -315,6 +315,7 @@ class Standardwave : public QDialog {
   void PlaceLayout();
   void FitToScreen();
   void GrowToFont();
+  void KeepBottomGroupClear();
   QRect ScreenRect(QWidget* w, const TwipsRect& rect) const;
   static bool IsBottomAnchored(const QString& name);
   void RepaintAfterResize();

@@ -424,13 +424,13 @@ void Display_Bar_Graph::Form_Load() {
 }
 
 void Display_Bar_Graph::Layout() {
-  auto px = [this](double twips) { return shell::Twips(*this, static_cast<int>(std::lround(twips))); };
+  auto px = [this](double twips) { return shell::Twips(*this, twips); };
   auto place = [&](QWidget* w, double left, double top, double width, double height) {
     w->setGeometry(px(left), px(top), std::max(1, px(width)), std::max(1, px(height)));
   };
-  const double twipsPerPixel = 1440.0 / std::max(1, logicalDpiX());
-  const double dW = width() * twipsPerPixel - loadWidth_;
-  const double dH = height() * twipsPerPixel - loadHeight_;
+  const double formWidth = shell::DesignTwips(*this, width()), formHeight = shell::DesignTwips(*this, height());
+  const double dW = formWidth - loadWidth_;
+  const double dH = formHeight - loadHeight_;
   place(Picture_Headings, kHeadings.left, kHeadings.top, kHeadings.width + dW, kHeadings.height);
   place(Picture_BarGraph, kBarGraph.left, kBarGraph.top, kBarGraph.width + dW, kBarGraph.height + dH);
   place(Picture_DataValues, kDataValues.left, kDataValues.top + dH, kDataValues.width + dW, kDataValues.height);
@@ -440,8 +440,7 @@ void Display_Bar_Graph::Layout() {
   place(Label1, kLabel1.left, kLabel1.top + dH / 2, kLabel1.width, kLabel1.height);
   place(Label3, kLabel3.left, kLabel3.top + dH / 2, kLabel3.width, kLabel3.height);
   const double frameWidth = kFrame1.width + dW, frameHeight = kFrame1.height + dH;
-  place(Frame1, (width() * twipsPerPixel - frameWidth) / 2, (height() * twipsPerPixel - frameHeight) / 2, frameWidth,
-        frameHeight);
+  place(Frame1, (formWidth - frameWidth) / 2, (formHeight - frameHeight) / 2, frameWidth, frameHeight);
   place(MSFlexGrid1, kGrid.left, kGrid.top, kGrid.width + dW, kGrid.height + dH - 420);
   const double buttonTop = kGrid.top + kGrid.height + dH - 360;
   const double buttonWidth = (kGrid.width + dW) / 4;

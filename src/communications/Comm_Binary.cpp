@@ -648,7 +648,7 @@ void Comm_Binary::Form_Resize() {
   menuHeight_ = shell::MenuBarHeight(*menuBar_, width());
   menuBar_->setGeometry(0, 0, width(), menuHeight_);
   menuBar_->raise();
-  const double perTwip = shell::Twips(*this, 14400) / 14400.0;
+  const double perTwip = 1 / shell::DesignTwips(*this, 1.0);
   const int dW = static_cast<int>(std::lround((width() - designWidth_) / perTwip));
   const int dH =
       static_cast<int>(std::lround((height() - menuHeight_ - shell::Twips(*this, kDesignClientHeight)) / perTwip));
@@ -691,6 +691,7 @@ void Comm_Binary::Form_Resize() {
 
 // A dialog frame in the middle of the window, on top of the other controls.
 void Comm_Binary::ShowFrame(QGroupBox* frame) {
+  frame->setProperty("floating", true);
   frame->adjustSize();
   frame->move(std::max(0, (width() - frame->width()) / 2), std::max(0, (height() - frame->height()) / 2));
   frame->show();

@@ -268,6 +268,12 @@ void VFList::ShowVFData() {
     MSFlexGrid1->setItem(0, c, item);
   }
   Fill();
+  // A column never narrower than its heading and values.
+  for (int c = 0; c < 5; ++c) {
+    const int design = MSFlexGrid1->columnWidth(c);
+    MSFlexGrid1->resizeColumnToContents(c);
+    MSFlexGrid1->setColumnWidth(c, std::max(design, MSFlexGrid1->columnWidth(c)));
+  }
   platform::SetBusyPointer(false);
 }
 

@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <set>
 
@@ -90,6 +92,8 @@ VF_Curves::VF_Curves(shell::Workspace& ws, QWidget* parent, int busyMilliseconds
 
   Picture1 = new platform::PictureBox(ws_.metrics, this);
   Picture1->setObjectName(QStringLiteral("Picture1"));
+  // The graph floats over the grid while it is shown.
+  Picture1->setProperty("floating", true);
   Picture1->hide();
   connect(Picture1, &platform::PictureBox::MouseUp, this,
           [this] { platform::RunGuarded(ws_.Messages(), this, [this] { Picture1_Click(); }); });
@@ -101,6 +105,7 @@ VF_Curves::VF_Curves(shell::Workspace& ws, QWidget* parent, int busyMilliseconds
     db_ = std::make_unique<CriteriaDatabase>(CriteriaPath(ws_.ProgramFolder), busyMilliseconds);
     Reload();
     opened_ = true;
+    FitToTitles();
   } catch (...) {
     platform::ShowRuntimeError(ws_.Messages(), platform::CurrentError(), parent);
     platform::SetBusyPointer(false);
@@ -131,6 +136,26 @@ void VF_Curves::Layout() {
 void VF_Curves::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   Layout();
+}
+
+// The columns as wide as their headings and the titles they hold, and the
+// window wide enough to open on the whole grid, as far as the screen allows.
+void VF_Curves::FitToTitles() {
+  TDBGrid1->resizeColumnsToContents();
+  const QHeaderView* header = TDBGrid1->horizontalHeader();
+  const int widths[5] = {0, 1800, 4800, 1900, 1900};
+  int total = 0;
+  for (int c = 1; c < 5; ++c) {
+    const int width = std::max(shell::Twips(*this, widths[c]), TDBGrid1->columnWidth(c));
+    TDBGrid1->setColumnWidth(c, std::max(width, header->sectionSizeHint(c)));
+    total += TDBGrid1->columnWidth(c);
+  }
+  const int frame = 2 * TDBGrid1->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) +
+                    (TDBGrid1->verticalHeader()->isHidden() ? 0 : TDBGrid1->verticalHeader()->sizeHint().width());
+  int wanted = std::max(width(), total + frame + 2 * shell::Twips(*this, kGridLeft));
+  if (const QScreen* s = screen())
+    wanted = std::min(wanted, s->availableGeometry().width() - shell::FrameExtra(*this).width());
+  resize(wanted, height());
 }
 
 void VF_Curves::Reload() {

@@ -82,6 +82,7 @@ class VF_Curves : public QDialog {
   int CurrentRow() const;
   void RaiseHighest();
   void Layout();
+  void FitToTitles();
 
   shell::Workspace& ws_;
   std::unique_ptr<CriteriaDatabase> db_;

@@ -113,7 +113,7 @@ class MainStatus final : public shell::StatusPanel {
   QString Text() const override { return panel_ ? panel_->text() : StatusPanel::Text(); }
   double HeightTwips() const override {
     if (!bar_) return StatusPanel::HeightTwips();
-    return bar_->sizeHint().height() * 1440.0 / std::max(1, bar_->logicalDpiY());
+    return shell::DesignTwips(*bar_, bar_->sizeHint().height());
   }
 
  private:

@@ -20,6 +20,7 @@
 #include "shell/Help.h"
 #include "shell/PictureButton.h"
 #include "shell/ScreenForms.h"
+#include "shell/TextRoom.h"
 #include "shell/Workspace.h"
 
 namespace quorvane::regression {
@@ -177,6 +178,9 @@ void Predictions::Form_Load() {
   Label1->setText(T(kTextXAxisValues));
   Label2->setText(T(kTextTo));
   Label3->setText(T(kTextInStepsOf));
+  // A caption or box too narrow for its text in the window's font widens,
+  // and what stands to its right moves over.
+  shell::GrowRow({Label1, Text1, Label2, Text2, Label3, Text3});
   shell::SetBrandIcon(*this, ws_.Brand);
   // As wide as the screen, as tall as it less the main window's status bar.
   ws_.events.Status.ModeFlag = "Startup";
@@ -253,7 +257,8 @@ void Predictions::Command_Calculate_Click() {
     model_->End();
   }
   for (int c = 0; c < table_.Cols(); ++c)
-    MSFlexGrid1->setColumnWidth(c, shell::Twips(*this, PredictionsTable::ColWidth(c)));
+    MSFlexGrid1->setColumnWidth(c, std::max(shell::Twips(*this, PredictionsTable::ColWidth(c)),
+                                            MSFlexGrid1->horizontalHeader()->sectionSizeHint(c)));
   switch (outcome.status) {
     case CalculateOutcome::Status::Refused:
       ws_.Inform(outcome.message, this);

@@ -270,7 +270,9 @@ QAction* Regression_Data::Item(QMenu* menu, const char* name, const QString& cap
 void Regression_Data::SetColumnWidths() {
   // Every column as wide as the first caption with an "X" on each side.
   const int width = grid_->fontMetrics().horizontalAdvance(QLatin1Char('X') + ws_.Text(kTextFirstGridCaption) + QLatin1Char('X'));
-  for (int c = 0; c < kGridColumns; ++c) grid_->setColumnWidth(c, width);
+  // A caption wider than that on its own line widens its column.
+  for (int c = 0; c < kGridColumns; ++c)
+    grid_->setColumnWidth(c, std::max(width, grid_->horizontalHeader()->sectionSizeHint(c)));
   const int line = grid_->horizontalHeader()->fontMetrics().lineSpacing();
   grid_->horizontalHeader()->setFixedHeight(2 * line + 8);
 }

@@ -193,6 +193,8 @@ void Seismic_Graph::BuildControls() {
   // The parameter frame lies over the graph, outside the layout.
   Frame2 = Named(new QGroupBox(this), QStringLiteral("Frame2"));
   Frame2->setAutoFillBackground(true);
+  // The parameters float over the graph while they are asked for.
+  Frame2->setProperty("floating", true);
   auto* params = new QGridLayout(Frame2);
   auto label = [this](const char* name) { return Named(new QLabel(Frame2), QString::fromLatin1(name)); };
   auto box = [this](const char* name, int length) {
@@ -322,7 +324,7 @@ void Seismic_Graph::Form_Load() {
   ws_.events.Status.ModeFlag = "Setup";
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
-    const int bar = static_cast<int>(ws_.status->HeightTwips() * logicalDpiY() / 1440.0);
+    const int bar = shell::Twips(*this, ws_.status->HeightTwips());
     resize(area.width(), std::max(200, area.height() - bar));
   }
   ws_.events.Status.ModeFlag.clear();

@@ -2,7 +2,9 @@
 
 #include <QDialog>
 #include <algorithm>
+#include <cmath>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLayout>
 #include <QRegularExpression>
 #include <QIcon>
@@ -64,7 +66,32 @@ bool ToCodePage(const QString& text, std::string& bytes, QString* offending) {
   return whole;
 }
 
-int Twips(const QWidget& widget, int twips) { return (twips * widget.logicalDpiX() + 720) / 1440; }
+namespace {
+
+// The design font: its average letter is 6 pixels wide and its line 13
+// pixels high on a 96-dpi screen, in twips.
+constexpr double kDesignLetterTwips = 90;
+constexpr double kDesignLineTwips = 195;
+
+double TwipsPerPixel(const QWidget& widget) { return 1440.0 / std::max(1, widget.logicalDpiX()); }
+
+}  // namespace
+
+double DesignScale(const QWidget& widget) {
+  const QFontMetricsF metrics(widget.font(), &widget);
+  static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  const double letter = metrics.horizontalAdvance(letters) / letters.size() * TwipsPerPixel(widget);
+  const double line = metrics.height() * 1440.0 / std::max(1, widget.logicalDpiY());
+  return std::max({1.0, letter / kDesignLetterTwips, line / kDesignLineTwips});
+}
+
+int Twips(const QWidget& widget, double twips) {
+  return static_cast<int>(std::lround(twips * DesignScale(widget) / TwipsPerPixel(widget)));
+}
+
+double DesignTwips(const QWidget& widget, double pixels) {
+  return pixels * TwipsPerPixel(widget) / DesignScale(widget);
+}
 
 QSize FrameExtra(const QWidget& window) { return window.frameGeometry().size() - window.size(); }
 

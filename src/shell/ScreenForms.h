@@ -45,8 +45,17 @@ bool ToCodePage(const QString& text, std::string& bytes, QString* offending = nu
 // The title of the program's message boxes.
 inline QString ProgramTitle() { return QStringLiteral("Quorvane 2003"); }
 
-// A length in twips as pixels of the widget's screen.
-int Twips(const QWidget& widget, int twips);
+// The windows' design rule. Every window was laid out in twips for an
+// 8-point interface font; its rectangles become pixels scaled by the font
+// the widget actually draws with against that design font, so a window
+// keeps fitting its text at the desktop's font, at a larger one and at any
+// resolution. DesignScale is that factor (never below 1), Twips turns a
+// design length into pixels and DesignTwips turns pixels back into design
+// twips. No window converts on its own. (Pictures keep their physical
+// size, widget pixels x 1440 / logical dpi, for what they draw.)
+double DesignScale(const QWidget& widget);
+int Twips(const QWidget& widget, double twips);
+double DesignTwips(const QWidget& widget, double pixels);
 // Sizes and places a window so that its frame, title bar included, covers
 // the screen's available area above a strip `statusBarPixels` high at the
 // bottom (the main window's status bar, which stays in sight); its inside

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -227,8 +228,7 @@ void Reviewsummary::Form_Load() {
 void Reviewsummary::LoadSummaryGrid() {
   for (size_t k = 0; k < 6; ++k) Text1[k]->setText(shell::FromCodePage(ws_.SummaryHeadings[k]));
   try {
-    GridInputs in = GridInputsOf(ws_);
-    in.rowCount = summaryRowCount_;
+    const GridInputs in = Inputs();
     grid_.LoadSummaryGrid(in);
   } catch (...) {
     const platform::CaughtError error = platform::CurrentError();
@@ -238,10 +238,25 @@ void Reviewsummary::LoadSummaryGrid() {
   ShowGrid();
 }
 
+GridInputs Reviewsummary::Inputs() const {
+  GridInputs in = GridInputsOf(ws_);
+  in.rowCount = summaryRowCount_;
+  // A caption is shown in the heading, a value in a cell: the wider of the
+  // two fonts.
+  const QFontMetricsF cell(MSFlexGrid1->font(), MSFlexGrid1),
+      heading(MSFlexGrid1->horizontalHeader()->font(), MSFlexGrid1);
+  in.textWidth = [this, cell, heading](const QString& text) {
+    return shell::DesignTwips(*MSFlexGrid1, std::max(cell.horizontalAdvance(text), heading.horizontalAdvance(text)));
+  };
+  return in;
+}
+
 void Reviewsummary::ShowGrid() {
   model_->Reset();
   for (int c = 0; c < grid_.Cols(); ++c) {
-    const int px = std::max(1, shell::Twips(*this, grid_.ColWidth(c)));
+    // The heading shows the second caption row too: a column grows to it.
+    const int px = std::max(
+        {1, shell::Twips(*MSFlexGrid1, grid_.ColWidth(c)), MSFlexGrid1->horizontalHeader()->sectionSizeHint(c)});
     MSFlexGrid1->setColumnWidth(c, px);
     frozen_->setColumnWidth(c, px);
     frozen_->setColumnHidden(c, c != 0);
@@ -259,7 +274,7 @@ void Reviewsummary::PlaceFrozenColumn() {
 
 void Reviewsummary::Form_Resize() {
   if (ws_.events.Status.ModeFlag == kSetup) return;
-  auto px = [this](double twips) { return shell::Twips(*this, static_cast<int>(std::lround(twips))); };
+  auto px = [this](double twips) { return shell::Twips(*this, twips); };
   auto place = [&](QWidget* w, const Rect& r, double dW = 0, double dH = 0) {
     w->setGeometry(px(r.left), px(r.top), std::max(1, px(r.width + dW)), std::max(1, px(r.height + dH)));
   };
@@ -269,8 +284,8 @@ void Reviewsummary::Form_Resize() {
   place(Frame1, kFrame1);
   for (size_t i = 0; i < 5; ++i) place(Option1[i], Rect{120, static_cast<double>(kOptionTops[i]), 3132, 195 + 60});
   // The grid keeps its designed distances to the right and bottom edges.
-  const double twipsPerPixel = 1440.0 / std::max(1, logicalDpiX());
-  place(MSFlexGrid1, kGrid, width() * twipsPerPixel - designWidth_, height() * twipsPerPixel - designHeight_);
+  place(MSFlexGrid1, kGrid, shell::DesignTwips(*this, width()) - designWidth_,
+        shell::DesignTwips(*this, height()) - designHeight_);
   PlaceFrozenColumn();
 }
 
@@ -340,8 +355,7 @@ int Reviewsummary::SortOrder() const {
 void Reviewsummary::SortSummary() {
   const platform::BusyPointer busy;
   try {
-    GridInputs in = GridInputsOf(ws_);
-    in.rowCount = summaryRowCount_;
+    const GridInputs in = Inputs();
     grid_.SortSummary(in, SortOrder());
   } catch (...) {
     ShowGrid();

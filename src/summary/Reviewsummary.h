@@ -79,6 +79,8 @@ class Reviewsummary : public QDialog {
   // The grid's columns as wide as the model's widths, and the frozen
   // file-name column over it.
   void ShowGrid();
+  // The grid's inputs, its columns measured in the fonts the grid draws in.
+  GridInputs Inputs() const;
   void PlaceFrozenColumn();
 
   shell::Workspace& ws_;

@@ -48,11 +48,12 @@ GridInputs GridInputsOf(const shell::Workspace& ws) {
   return in;
 }
 
-platform::FontSpec SummaryGrid::WindowFont() {
-  platform::FontSpec font;
-  font.name = QStringLiteral("MS Sans Serif");
-  font.size = 8;
-  return font;
+double GridInputs::TextWidth(const QString& text) const {
+  if (textWidth) return textWidth(text);
+  platform::FontSpec design;
+  design.name = QStringLiteral("MS Sans Serif");
+  design.size = 8;
+  return metrics.Width(design, text);
 }
 
 QString SummaryGrid::Text(int row, int col) const {
@@ -89,9 +90,9 @@ void SummaryGrid::SetCell(int row, int col, const QString& text) {
   cells_[static_cast<size_t>(row)][col] = text;
 }
 
-void SummaryGrid::Fit(int col, const QString& text, const platform::TextMetrics& metrics) {
+void SummaryGrid::Fit(int col, const QString& text, const GridInputs& in) {
   const QString padded = QStringLiteral("X") + text + QStringLiteral("X");
-  const auto width = static_cast<int32_t>(std::nearbyint(metrics.Width(WindowFont(), padded)));
+  const auto width = static_cast<int32_t>(std::nearbyint(in.TextWidth(padded)));
   int32_t& current = widths_[static_cast<size_t>(col)];
   if (width > current) current = width;
 }
@@ -146,7 +147,7 @@ void SummaryGrid::SetSummaryColumns(const GridInputs& in) {
     int32_t width = 0;
     for (const QString& line : row0.value(c).split(kLineBreak)) {
       const QString padded = QStringLiteral("X") + line + QStringLiteral("X");
-      width = std::max(width, static_cast<int32_t>(std::nearbyint(in.metrics.Width(WindowFont(), padded))));
+      width = std::max(width, static_cast<int32_t>(std::nearbyint(in.TextWidth(padded))));
     }
     widths_[static_cast<size_t>(c)] = width;
   }
@@ -190,7 +191,7 @@ struct SummaryGrid::Writer {
 
   void Put(int row, int col, const QString& text, bool fit = true) {
     g.SetCell(row, col, text);
-    if (fit) g.Fit(col, text, in.metrics);
+    if (fit) g.Fit(col, text, in);
   }
 
   QString Name(const QString& stored) const {

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "common/DateForms.h"
@@ -46,6 +47,12 @@ struct GridInputs {
   NumberLocale numbers;
   DateLocale dates;
   platform::TextMetrics metrics;
+  // The width of a text in the font the grid draws it in, in the window's
+  // design twips. Without a grid on screen (pages, tools) the text is
+  // measured with `metrics` in the 8-point font the design twips are made
+  // for.
+  std::function<double(const QString&)> textWidth;
+  double TextWidth(const QString& text) const;
 };
 
 // The inputs as the review window has them: the workspace's table with its
@@ -55,9 +62,6 @@ GridInputs GridInputsOf(const shell::Workspace& ws);
 
 class SummaryGrid {
  public:
-  // The grid's own font, in which its columns are measured.
-  static platform::FontSpec WindowFont();
-
   int Rows() const { return rows_; }
   int Cols() const { return cols_; }
   int FixedRows() const { return fixedRows_; }
@@ -95,7 +99,7 @@ class SummaryGrid {
   struct Writer;
   void Resize(int rows, int cols);
   void SetCell(int row, int col, const QString& text);
-  void Fit(int col, const QString& text, const platform::TextMetrics& metrics);
+  void Fit(int col, const QString& text, const GridInputs& in);
 
   int rows_ = 0, cols_ = 0, fixedRows_ = 0;
   bool bar_ = false, otherPeaks_ = false;

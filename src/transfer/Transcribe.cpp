@@ -183,7 +183,7 @@ void Transcribe::BuildControls() {
 }
 
 void Transcribe::PlaceControls() {
-  auto px = [this](double twips) { return shell::Twips(*this, static_cast<int>(std::lround(twips))); };
+  auto px = [this](double twips) { return shell::Twips(*this, twips); };
   auto place = [&](QWidget* w, const Rect& r) {
     w->setGeometry(px(r.left), px(r.top), std::max(1, px(r.width)), std::max(1, px(r.height)));
   };

@@ -169,7 +169,7 @@ ResponseList::ResponseList(shell::Workspace& ws, shell::SettingsStore& store, st
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(MSFlexGrid1);
   layout->addWidget(Command_Print, 0, Qt::AlignLeft);
-  resize(static_cast<int>(std::lround(9000 * logicalDpiX() / 1440.0)), static_cast<int>(std::lround(6000 * logicalDpiY() / 1440.0)));
+  resize(shell::Twips(*this, 9000), shell::Twips(*this, 6000));
   connect(Command_Print, &QPushButton::clicked, this,
           [this] { platform::RunGuarded(ws_.Messages(), this, [this] { Command_Print_Click(); }); });
 }
@@ -182,14 +182,14 @@ void ResponseList::showEvent(QShowEvent* event) {
 void ResponseList::Form_Activate() { ShowResponseData(); }
 
 void ResponseList::ShowResponseData() {
-  const auto twips = [this](double t) { return static_cast<int>(std::lround(t * logicalDpiX() / 1440.0)); };
+  const auto twips = [this](double t) { return shell::Twips(*this, t); };
   const std::vector<QStringList> cells = ResponseListCells(ws_, captions_);
   MSFlexGrid1->clear();
   MSFlexGrid1->setRowCount(static_cast<int>(cells.size()));
   MSFlexGrid1->setColumnCount(4);
   MSFlexGrid1->setColumnWidth(0, twips(1000));
   MSFlexGrid1->setRowHeight(0, twips(400));
-  const double gridTwips = MSFlexGrid1->width() * 1440.0 / logicalDpiX();
+  const double gridTwips = shell::DesignTwips(*this, MSFlexGrid1->width());
   for (int c = 1; c < 4; ++c) MSFlexGrid1->setColumnWidth(c, twips(std::round(gridTwips * 1.1 / 4)));
   for (int c = 0; c < 4; ++c) {
     auto* item = new QTableWidgetItem(cells[0].value(c));

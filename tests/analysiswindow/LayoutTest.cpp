@@ -6,6 +6,7 @@
 
 #include "WindowFixture.h"
 #include "analysiswindow/ViewSetup.h"
+#include "shell/ScreenForms.h"
 #include "support/WindowLook.h"
 
 namespace quorvane::analysiswindow::testing {
@@ -44,11 +45,11 @@ TEST_F(Layout, AResizeAddsTheChangeOfSizeToThePanels) {
   const TwipsRect box = w.Geometry("Text1_3");
   const TwipsRect convert = w.Geometry("Text_Convert_0");
 
-  w.resize(1400, 900);  // 600 and 300 pixels more: 9000 and 4500 twips
+  w.resize(1400, 900);  // 600 and 300 pixels more, in the window's design twips
   QApplication::processEvents();
   const double dW = w.FormWidth() - width, dH = w.FormHeight() - height;
-  EXPECT_DOUBLE_EQ(dW, 9000);
-  EXPECT_DOUBLE_EQ(dH, 4500);
+  EXPECT_NEAR(dW, shell::DesignTwips(w, 600), 1e-6);
+  EXPECT_NEAR(dH, shell::DesignTwips(w, 300), 1e-6);
   EXPECT_DOUBLE_EQ(w.Geometry("Picture_WaveForm").width, wave.width + dW);
   EXPECT_DOUBLE_EQ(w.Geometry("Picture_WaveForm").height, wave.height + dH);
   EXPECT_DOUBLE_EQ(w.BasicWaveHeight, wave.height + dH);
@@ -77,7 +78,8 @@ TEST_F(Layout, AResizeAddsTheChangeOfSizeToThePanels) {
   // again for it.
   w.Picture_WaveForm->SettleResize();
   QApplication::processEvents();
-  EXPECT_NEAR(w.Picture_WaveForm->TwipsWidth(), wave.width + dW, 15);
+  // A picture's own twips are physical: the design's, scaled to the font.
+  EXPECT_NEAR(w.Picture_WaveForm->TwipsWidth(), (wave.width + dW) * shell::DesignScale(w), 15);
 }
 
 // A new size queues one repaint of the pictures; until it has run the
@@ -118,9 +120,9 @@ TEST_F(Layout, AResizeInAViewMakesItsHeightsTheBasicOnes) {
   w.SetGeometry("Picture_WaveForm", wave);
   w.resize(w.width() + 20, w.height() + 10);
   QApplication::processEvents();
-  EXPECT_DOUBLE_EQ(w.BasicWaveHeight, wave.height + 150);
+  EXPECT_NEAR(w.BasicWaveHeight, wave.height + shell::DesignTwips(w, 10), 1e-6);
   w.CheckProcessType();
-  EXPECT_DOUBLE_EQ(w.Geometry("Picture_WaveForm").height, wave.height + 150);
+  EXPECT_NEAR(w.Geometry("Picture_WaveForm").height, wave.height + shell::DesignTwips(w, 10), 1e-6);
 }
 
 TEST_F(Layout, TheWindowFillsTheScreenAboveTheStatusBar) {
@@ -129,7 +131,7 @@ TEST_F(Layout, TheWindowFillsTheScreenAboveTheStatusBar) {
   const QRect screen = w.screen()->availableGeometry();
   // The frame, title bar included, ends above the status bar.
   EXPECT_EQ(w.frameGeometry().width(), screen.width());
-  EXPECT_EQ(w.frameGeometry().height(), screen.height() - 30);
+  EXPECT_EQ(w.frameGeometry().height(), screen.height() - shell::Twips(w, 450));
   EXPECT_EQ(w.frameGeometry().topLeft(), screen.topLeft());
   // The first pass stretched the design layout by the whole difference.
   EXPECT_DOUBLE_EQ(w.Geometry("Picture_WaveForm").width, 8052 + w.FormWidth() - 11580);

@@ -3,19 +3,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/printer/PrinterSystem.h"
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/MessageSink.h"
-#include "regression/RegressionPages.h"
 #include "regression/DataGrid.h"
 #include "regression/RegressionData.h"
 #include "regression/RegressionFile.h"
+#include "regression/RegressionPages.h"
 #include "regression/RegressionRecords.h"
 #include "shell/Recordsets.h"
 #include "shell/SettingsStore.h"
@@ -78,8 +80,13 @@ TEST_F(DataWindowFixture, OpensOnDataWithCaptionsAndWidths) {
   QTableView& grid = w->GridView();
   EXPECT_EQ(grid.objectName(), QStringLiteral("TDBGrid1"));
   EXPECT_EQ(grid.model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Seismograph\nLocation"));
-  for (int c = 1; c < 14; ++c) EXPECT_EQ(grid.columnWidth(c), grid.columnWidth(0));
-  EXPECT_EQ(grid.columnWidth(0), grid.fontMetrics().horizontalAdvance(QStringLiteral("XBlast NumberX")));
+  // Every column as wide as the first caption with an "X" either side; a
+  // caption that needs more in the heading's font widens its own column.
+  const int width = grid.fontMetrics().horizontalAdvance(QStringLiteral("XBlast NumberX"));
+  for (int c = 0; c < 14; ++c) {
+    const int caption = grid.horizontalHeader()->sectionSizeHint(c);
+    EXPECT_EQ(grid.columnWidth(c), std::max(width, caption)) << c;
+  }
   for (const char* name : {"Menu_File_Company", "Menu_File_FilterSort", "Menu_File_Preview", "Menu_File_Print",
                            "Menu_File_Word", "Menu_File_Excel", "Menu_File_Exit", "Menu_Graphs_Peak", "Menu_Graphs_RVT",
                            "Menu_Graphs_Airblast", "Menu_Actions_FindReplace", "Menu_Actions_Delete"})

@@ -100,6 +100,12 @@ void RegisterAll(Registry& registry);
 // The verbs every window understands (Session.cpp).
 void RegisterCommonVerbs(Registry& registry);
 
+// The check of what a window shows of its texts and bars (FitCheck.cpp).
+void RegisterFitCheck(Registry& registry);
+
+// The companion program's window (ZestrelDrive.cpp).
+void RegisterZestrel(Registry& registry);
+
 // The main window (MainWindowDrive.cpp).
 void RegisterMainWindow(Registry& registry);
 // The preview window (PreviewDrive.cpp).

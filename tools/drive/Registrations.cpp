@@ -6,6 +6,7 @@ namespace quorvane::drive {
 
 void RegisterAll(Registry& registry) {
   RegisterCommonVerbs(registry);
+  RegisterFitCheck(registry);
   RegisterMainWindow(registry);
   RegisterPreview(registry);
   RegisterCommunications(registry);
@@ -22,6 +23,7 @@ void RegisterAll(Registry& registry) {
   RegisterRegressionGraph(registry);
   RegisterTransfer(registry);
   RegisterTranscription(registry);
+  RegisterZestrel(registry);
 }
 
 }  // namespace quorvane::drive

@@ -1,7 +1,7 @@
 // quorvane-drive: runs Quorvane2003's windows offscreen, driven by a script.
 //
 //   quorvane-drive [--home DIR] [--set SECTION/KEY=VALUE]... [--lang en|fr|es|it]
-//                  [--size WxH] [--metrics real|synthetic] --script FILE|-
+//                  [--size WxH] [--metrics real|synthetic] [--font-size N] --script FILE|-
 //
 // The program starts as a user would start it, in a fresh per-user folder
 // (DIR, or a temporary one removed at the end): settings, databases and the
@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -53,6 +54,7 @@ std::vector<tools::OptionSpec> OptionsOf(const drive::Registry& registry) {
       {"--lang", true, "--lang en|fr|es|it    the language of the start"},
       {"--size", true, "--size WxH            the main window's size (default 1100x700)"},
       {"--metrics", true, "--metrics real|synthetic"},
+      {"--font-size", true, "--font-size N         the interface font's size in points (default: the desktop's)"},
       {"--script", true, "--script FILE|-       the script (- for standard input)"},
   };
   for (const tools::OptionSpec& o : registry.Options()) specs.push_back(o);
@@ -118,6 +120,14 @@ int main(int argc, char** argv) {
   qputenv("XDG_CACHE_HOME", (home + "/.cache").toLocal8Bit());
   qputenv("XDG_RUNTIME_DIR", (home + "/.run").toLocal8Bit());
   tools::ToolApplication app(argc, argv);
+  if (parsed.Has("--font-size")) {
+    bool ok = false;
+    const double points = parsed.Value("--font-size").toDouble(&ok);
+    if (!ok || points <= 0) return Usage(registry, "--font-size takes a size in points");
+    QFont font = QApplication::font();
+    font.setPointSizeF(points);
+    QApplication::setFont(font);
+  }
 
   bool scriptRead = false;
   const QStringList script = ReadScript(parsed.Value("--script"), scriptRead);
