@@ -113,11 +113,17 @@ class FolderFollower final : public QObject {
     // layout pass, so the scroll below is not cut to the old range.
     tree_.doItemsLayout();
     tree_.scrollTo(index, QAbstractItemView::PositionAtCenter);
+    QScrollBar* across = tree_.horizontalScrollBar();
+    across->setValue(0);
     const QRect row = tree_.visualRect(index);
     if (row.isValid()) {
-      QScrollBar* across = tree_.horizontalScrollBar();
-      // The name's start, with the row's indentation just out of sight.
-      across->setValue(across->value() + row.left() - tree_.indentation());
+      // Scrolled across only as far as the whole name needs, and never past
+      // its start with the row's indentation just out of sight, so that the
+      // folders above keep their names whole wherever they can.
+      const int nameEnd = row.left() + tree_.iconSize().width() + 8 +
+                          tree_.fontMetrics().horizontalAdvance(index.data().toString());
+      const int over = nameEnd - tree_.viewport()->width();
+      if (over > 0) across->setValue(std::min(over, std::max(0, row.left() - tree_.indentation())));
     }
     busy_ = false;
   }
