@@ -115,6 +115,7 @@ void Communications_Find::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (started_) return;
   started_ = true;
+  searching_ = true;
   // The search starts once the window shows.
   QTimer::singleShot(0, this, [this] { platform::RunGuarded(ws_.Messages(), this, [this] { Find_Instrument(); }); });
 }
@@ -125,6 +126,7 @@ void Communications_Find::Find_Instrument() {
   auto end = [&] {
     if (!self) return;
     running_ = false;
+    searching_ = false;
     line_.Close();
     platform::SetBusyPointer(false);
     QDialog::accept();
@@ -155,6 +157,7 @@ void Communications_Find::Find_Instrument() {
   ws_.identity = guided_->identity;
   platform::SetBusyPointer(false);
   if (listed) {
+    searching_ = false;
     Communications_Simple simple(ws_, store_, *guided_, this);
     showSimple(simple);
     advanced_ = simple.AdvancedChosen();

@@ -124,6 +124,9 @@ class Communications_Find : public QDialog {
   // The device the port opens (as the advanced window's).
   QString PortDevice() const;
   bool AdvancedChosen() const { return advanced_; }
+  // True from the window's showing until the search is over: the simple
+  // window opens after it, or the finder closes.
+  bool Searching() const { return searching_; }
   instrument::GuidedDownload& Guided() { return *guided_; }
   // Shows the simple window; tests and the drive tool replace it.
   std::function<int(Communications_Simple&)> showSimple = [](Communications_Simple& w) { return w.exec(); };
@@ -142,6 +145,7 @@ class Communications_Find : public QDialog {
   QLabel* Label1 = nullptr;
   bool started_ = false;
   bool running_ = false;
+  bool searching_ = false;
   bool advanced_ = false;
 };
 

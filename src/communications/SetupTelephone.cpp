@@ -1,12 +1,10 @@
 #include "communications/SetupTelephone.h"
-#include "shell/Help.h"
-#include "shell/ScreenForms.h"
 
 #include <QApplication>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QGroupBox>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +14,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
+
+#include "shell/Help.h"
+#include "shell/ScreenForms.h"
 
 namespace quorvane::communications {
 using namespace instrument;
@@ -82,12 +83,14 @@ SetupTelephone::SetupTelephone(Link& link, QWidget* parent) : QDialog(parent), l
   shell::FixBorder(*this);
 }
 
-void SetupTelephone::Run(Link& link, QWidget* parent, const std::function<void(SetupTelephone&)>& beforeShow) {
+void SetupTelephone::Run(Link& link, QWidget* parent, const std::function<void(SetupTelephone&)>& prepare) {
   TelephoneParameters values;
   if (!link.ReadTelephoneParameters(values)) return;
   SetupTelephone dialog(link, parent);
+  // The load can already have something to say (an empty number in use),
+  // so the dialog's messages go where the caller sends them before it.
+  if (prepare) prepare(dialog);
   dialog.Load(values);
-  if (beforeShow) beforeShow(dialog);
   dialog.exec();
 }
 

@@ -26,8 +26,9 @@ class SetupTelephone : public QDialog {
 
   // Reads the parameters from the unit and, when it has them, shows the
   // dialog modally (Automatic Download > Setup for Modem Download).
-  static void Run(Link& link, QWidget* parent,
-                  const std::function<void(SetupTelephone&)>& beforeShow = {});
+  // `prepare` sees the dialog before it is loaded: where its messages and
+  // help go.
+  static void Run(Link& link, QWidget* parent, const std::function<void(SetupTelephone&)>& prepare = {});
 
   // Fills the fields from what the unit gave: the number in use is selected
   // when its text matches a number; numbers that hold "IN" are emptied.

@@ -3,9 +3,10 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
 
-#include "instrument/LinkTestSupport.h"
 #include "communications/SetupTelephone.h"
+#include "instrument/LinkTestSupport.h"
 #include "support/ListMessageSink.h"
 
 namespace quorvane::communications {
@@ -54,6 +55,31 @@ TEST_F(SetupTelephoneTest, LoadSelectsTheNumberInUseAndEmptiesInvalidNumbers) {
   EXPECT_EQ(Field(*e, "PhoneNumber_1")->text(), "in use");
 }
 
+// Read from the unit and shown: what the load has to say (the unit's empty
+// number in use matches an empty number) goes where the caller sends the
+// dialog's messages, not into a box of the dialog's own.
+TEST_F(SetupTelephoneTest, RunRoutesTheMessagesOfTheLoad) {
+  PhoneUnit unit;
+  unit.values.erase("T3");
+  unit.values.erase("PC");
+  line.respond = [&unit](const std::string& w) { return unit(w); };
+  LinkSettings settings;
+  settings.ContactChecks = {1, 0, 0, 0, 0};
+  Link contacted(line, clock, ui, strings, settings);
+  bool shown = false;
+  SetupTelephone::Run(contacted, nullptr, [&](SetupTelephone& d) {
+    d.messages = &sink;
+    QTimer::singleShot(0, &d, [&] {
+      shown = true;
+      EXPECT_EQ(d.InUse(), -1);
+      EXPECT_EQ(Field(d, "PhoneNumber_1")->text(), "777");
+      d.Command2_Click();
+    });
+  });
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(messages, QStringList{"No phone number is entered."});
+}
+
 TEST_F(SetupTelephoneTest, DelaysAndOptions) {
   auto d = Open(TelephoneParameters{});
   struct Case {
@@ -61,7 +87,7 @@ TEST_F(SetupTelephoneTest, DelaysAndOptions) {
     const char* text;
     bool ok;
   };
-  const Case cases[] = {{"DialDelay", "251", false}, {"DialDelay", "-1", false}, {"DialDelay", "x", false},
+  const Case cases[] = {{"DialDelay", "251", false}, {"DialDelay", "-1", false},  {"DialDelay", "x", false},
                         {"DialDelay", "0", true},    {"ReDialDelay", "1", false}, {"ReDialDelay", "2", true},
                         {"ReDialDelay", "250", true}};
   for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,6 +108,33 @@ class RecordingUi : public LinkUi {
   bool Shown(const std::string& text) const { return std::find(lines.begin(), lines.end(), text) != lines.end(); }
   std::vector<std::string> lines, messages, questions;
   std::deque<Answer> answers;
+};
+
+// A unit that holds telephone parameters: it answers the contact, the
+// wake-up, "V#", the reads ("T1" ... "DR") with `values` and "FN".
+struct PhoneUnit {
+  std::map<std::string, std::string> values{{"T1", "555"},        {"T2", "777"},  {"T3", "INVALID"}, {"PC", "777"},
+                                            {"RC", "ATS0=1 &B1"}, {"SC", "ATDT"}, {"FR", "5"},       {"DR", "10"}};
+  std::string version = "V# 7.07";
+  std::string fnReply = "FN OK\r\n";
+  bool commandMode = false;
+  std::string operator()(const std::string& w) {
+    if (w == "\x01") return std::string("\xA5\x5A", 2);
+    if (w == "^") {
+      commandMode = true;
+      return {};
+    }
+    if (w == "\r" && !commandMode) return "REC 12";
+    if (!commandMode || w.empty() || w.back() != '\r') return {};
+    const std::string line = w.substr(0, w.size() - 1);
+    if (line == "GO") commandMode = false;
+    if (line == "B604 1 DUMP") return line + "\r\nB604  04 D2\r\n";
+    if (line == "V#") return version + "\r\n";
+    if (line == "FN") return fnReply;
+    auto it = values.find(line);
+    if (it != values.end()) return line + " " + it->second + " OK\r\n";
+    return {};
+  }
 };
 
 // An empty folder for the running test, named after it.

@@ -2,8 +2,6 @@
 // and the write in order.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "instrument/LinkTestSupport.h"
 
 namespace quorvane::instrument {
@@ -29,31 +27,6 @@ TEST(TelephoneValue, ReplyRules) {
   };
   for (const Case& c : cases) EXPECT_EQ(TelephoneValue(c.command, c.reply), c.value) << c.command << " " << c.reply;
 }
-
-struct PhoneUnit {
-  std::map<std::string, std::string> values{{"T1", "555"}, {"T2", "777"}, {"T3", "INVALID"}, {"PC", "777"},
-                                            {"RC", "ATS0=1 &B1"}, {"SC", "ATDT"}, {"FR", "5"}, {"DR", "10"}};
-  std::string version = "V# 7.07";
-  std::string fnReply = "FN OK\r\n";
-  bool commandMode = false;
-  std::string operator()(const std::string& w) {
-    if (w == "\x01") return std::string("\xA5\x5A", 2);
-    if (w == "^") {
-      commandMode = true;
-      return {};
-    }
-    if (w == "\r" && !commandMode) return "REC 12";
-    if (!commandMode || w.empty() || w.back() != '\r') return {};
-    const std::string line = w.substr(0, w.size() - 1);
-    if (line == "GO") commandMode = false;
-    if (line == "B604 1 DUMP") return line + "\r\nB604  04 D2\r\n";
-    if (line == "V#") return version + "\r\n";
-    if (line == "FN") return fnReply;
-    auto it = values.find(line);
-    if (it != values.end()) return line + " " + it->second + " OK\r\n";
-    return {};
-  }
-};
 
 class TelephoneFixture : public ::testing::Test {
  protected:
@@ -84,8 +57,8 @@ TEST_F(TelephoneFixture, ReadsEveryParameterAndReturnsToRunMode) {
   EXPECT_EQ(p.SendString, "ATDT");
   EXPECT_EQ(p.DialDelay, "5");
   EXPECT_EQ(p.ReDialDelay, "10");
-  EXPECT_EQ(After("V#\r"), (std::vector<std::string>{"V#\r", "T1\r", "T2\r", "T3\r", "PC\r", "RC\r", "SC\r", "FR\r",
-                                                      "DR\r", "GO\r"}));
+  EXPECT_EQ(After("V#\r"),
+            (std::vector<std::string>{"V#\r", "T1\r", "T2\r", "T3\r", "PC\r", "RC\r", "SC\r", "FR\r", "DR\r", "GO\r"}));
   EXPECT_FALSE(unit.commandMode);
 
   // An EPROM without the feature: its message, "GO", no values.
@@ -105,9 +78,9 @@ TEST_F(TelephoneFixture, WritesInOrderAndSkipsTheDelaysAfterAQuestionMark) {
   p.DialDelay = "5";
   p.ReDialDelay = "10";
   link.WriteTelephoneParameters(p, 1);
-  EXPECT_EQ(line.writes, (std::vector<std::string>{"^", "R1\r", "555\r", "R2\r", "777\r", "R3\r", "\r", "RN\r",
-                                                   "ATS0=1\r", "SN\r", "ATDT\r", "2 PS\r", "FN\r", "5\r", "DN\r",
-                                                   "10\r", "GO\r"}));
+  EXPECT_EQ(line.writes,
+            (std::vector<std::string>{"^", "R1\r", "555\r", "R2\r", "777\r", "R3\r", "\r", "RN\r", "ATS0=1\r", "SN\r",
+                                      "ATDT\r", "2 PS\r", "FN\r", "5\r", "DN\r", "10\r", "GO\r"}));
   EXPECT_EQ(link.ModeFlag, "FN OK\r\n");
 
   line.writes.clear();
@@ -115,7 +88,9 @@ TEST_F(TelephoneFixture, WritesInOrderAndSkipsTheDelaysAfterAQuestionMark) {
   link.WriteTelephoneParameters(p, -1);
   const auto fn = After("FN\r");
   EXPECT_EQ(fn, (std::vector<std::string>{"FN\r", "GO\r"}));
-  EXPECT_EQ(std::count_if(line.writes.begin(), line.writes.end(), [](const std::string& w) { return w.find("PS") != std::string::npos; }), 0);
+  EXPECT_EQ(std::count_if(line.writes.begin(), line.writes.end(),
+                          [](const std::string& w) { return w.find("PS") != std::string::npos; }),
+            0);
 
   // A value that would end its line early is refused; nothing is sent.
   line.writes.clear();

@@ -31,7 +31,7 @@ void AdvancedState(Session& s, QWidget& window, tools::JsonObject& state) {
   state.Integer("TransducerGain", d.TransducerGain);
   state.Text("CalibrationDate", Cp1252ToUtf8(ws.events.Current.CalibrationDate));
   state.Raw("EventComments", Texts(std::vector<std::string>(ws.events.Current.EventComments.begin(),
-                                                           ws.events.Current.EventComments.end())));
+                                                            ws.events.Current.EventComments.end())));
   const auto& serial = ws.advancedWindow.ContactSerial;
   state.Raw("ContactSerial", serial ? std::to_string(*serial) : "null");
   state.Integer("PortSpeed", ws.advancedWindow.PortSpeed);
@@ -119,6 +119,12 @@ void RegisterCommunications(Registry& r) {
   r.AddState(QStringLiteral("Communications_Simple"), SimpleState);
   r.AddState(QStringLiteral("Communications_Find"), FinderState);
   r.AddPass(StopWhileRunning);
+  // The next line waits while the finder searches: then the simple window
+  // is on top, or the finder has closed.
+  r.AddBusy(QStringLiteral("Communications_Find"), [](QWidget& window) {
+    auto* finder = qobject_cast<communications::Communications_Find*>(&window);
+    return finder && finder->Searching();
+  });
 }
 
 }  // namespace quorvane::drive
