@@ -32,8 +32,10 @@
 #include <cmath>
 
 #include "common/NumberFormat.h"
+#include "platform/widgets/SlotGuard.h"
 #include "shell/FolderLists.h"
 #include "shell/Help.h"
+#include "shell/Recordsets.h"
 #include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
 
@@ -612,33 +614,25 @@ void Preferences::LoadCriteria() {
   MSFlexGrid1->setRowCount(0);
   const QString path = ws_.ProgramFolder + QStringLiteral("/VFCurves.mdb");
   if (!QFile::exists(path)) return;  // opening a missing database would create it
-  const QString connection = QStringLiteral("criteria-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    if (db.open()) {
-      QSqlQuery query(db);
-      if (query.exec(QStringLiteral("SELECT `Index`, `Criteria` FROM `Titles` ORDER BY rowid"))) {
-        criteriaLoaded_ = true;
-        const auto& vf = ws_.settings.Startup.VFIndex;
-        while (query.next()) {
-          const int row = MSFlexGrid1->rowCount();
-          MSFlexGrid1->insertRow(row);
-          const QVariant index = query.value(0);
-          const bool selected =
-              !index.isNull() && std::find(vf.begin(), vf.end(), index.toInt()) != vf.end();
-          auto* mark = new QTableWidgetItem(selected ? QStringLiteral("X") : QString());
-          mark->setTextAlignment(Qt::AlignCenter);
-          MSFlexGrid1->setItem(row, 0, mark);
-          MSFlexGrid1->setItem(row, 1, new QTableWidgetItem(query.value(1).toString()));
-          MSFlexGrid1->setItem(row, 2, new QTableWidgetItem(index.isNull() ? QString() : index.toString()));
-        }
-      }
+  // A criteria database without the table or fields the list needs is
+  // reported, never listed as empty or as the field's name.
+  platform::RunGuarded(ws_.Messages(), this, [&] {
+    const std::shared_ptr<Database> db = Database::Open(path, true);
+    QSqlQuery query = db->Run(QStringLiteral("SELECT `Index`, `Criteria` FROM `Titles` ORDER BY rowid"));
+    criteriaLoaded_ = true;
+    const auto& vf = ws_.settings.Startup.VFIndex;
+    while (query.next()) {
+      const int row = MSFlexGrid1->rowCount();
+      MSFlexGrid1->insertRow(row);
+      const QVariant index = query.value(0);
+      const bool selected = !index.isNull() && std::find(vf.begin(), vf.end(), index.toInt()) != vf.end();
+      auto* mark = new QTableWidgetItem(selected ? QStringLiteral("X") : QString());
+      mark->setTextAlignment(Qt::AlignCenter);
+      MSFlexGrid1->setItem(row, 0, mark);
+      MSFlexGrid1->setItem(row, 1, new QTableWidgetItem(query.value(1).toString()));
+      MSFlexGrid1->setItem(row, 2, new QTableWidgetItem(index.isNull() ? QString() : index.toString()));
     }
-    db.close();
-  }
-  QSqlDatabase::removeDatabase(connection);
+  });
 }
 
 // ---------------------------------------------------------------------------

@@ -79,7 +79,8 @@ class Database {
   // The table's fields in order.
   std::vector<FieldInfo> Fields(const QString& table) const;
 
-  // Runs one statement with bound values; error 3000 with the engine's
+  // Runs one statement with bound values; error 3078 for a table and 3265
+  // for a field the file lacks, otherwise 3000 with the engine's
   // description when it fails.
   QSqlQuery Run(const QString& statement, const QVariantList& values = {}) const;
 

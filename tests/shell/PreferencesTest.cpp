@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -348,6 +350,37 @@ TEST_F(PreferencesTest, WithoutTheCriteriaDatabaseTheSelectionIsKept) {
   EXPECT_TRUE(questions.isEmpty());
   EXPECT_EQ(ws.settings.Startup.VFIndex, (std::array<int16_t, 3>{3, 5, -1}));
   EXPECT_FALSE(QFile::exists(dir.filePath("VFCurves.mdb")));
+}
+
+TEST_F(PreferencesTest, ACriteriaDatabaseWithoutTheListsTableOrFieldIsReported) {
+  struct Case {
+    const char* statement;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"ALTER TABLE Titles RENAME COLUMN Criteria TO Name", "Item not found in this collection: Criteria"},
+      {"ALTER TABLE Titles RENAME TO Headings", "Cannot find the table or query 'Titles'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    const QString path = dir.filePath("VFCurves.mdb");
+    QFile::remove(path);
+    ASSERT_TRUE(Create_VFCurvesDatabase(path).ok);
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rename"));
+      db.setDatabaseName(path);
+      ASSERT_TRUE(db.open());
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.exec(QString::fromLatin1(c.statement)));
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("rename"));
+    messages.clear();
+    auto d = Open(Preferences::kCurves);
+    EXPECT_EQ(Get<QTableWidget>(*d, "MSFlexGrid1")->rowCount(), 0);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QString::fromLatin1(c.message))) << messages[0].toStdString();
+  }
 }
 
 TEST_F(PreferencesTest, CommunicationsPageShowsStoredValuesOrItsOwnDefaults) {
