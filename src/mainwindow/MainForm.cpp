@@ -602,7 +602,7 @@ void MainForm::ApplyDataTypeText() {
 
 void MainForm::Caption() {
   setWindowTitle(ws_.Brand == "Karvel" ? QStringLiteral("Quorvane 2003") : QStringLiteral("Ardell Quorvane 2003"));
-  StatusPanels[0]->setText(ws_.Brand == "Karvel" ? QStringLiteral("Karvel Seismographs") : QStringLiteral("Ardell, Inc."));
+  StatusPanels[0]->setText(shell::BrandName(ws_.Brand));
   StatusPanels[0]->setToolTip(QStringLiteral("Ardell, Inc."));
   actions_["Menu_Help_WebPage"]->setText(ws_.Brand == "Karvel" ? QStringLiteral("Karvel Web Page")
                                                                 : QStringLiteral("Ardell Web Page"));
