@@ -134,8 +134,7 @@ void Pane(Page& p, int row, double base, double height) {
         haveUp = haveDown = false;
       };
       for (int32_t i = first; i <= last; ++i) {
-        const auto c =
-            static_cast<int64_t>(std::floor(leftTwips + (static_cast<double>(i) - first) * step * twipsPerUnit));
+        const auto c = static_cast<int64_t>(std::floor(leftTwips + (static_cast<double>(i) - first) * step * twipsPerUnit));
         if (c != column) {
           flush();
           column = c;
@@ -167,8 +166,8 @@ void Pane(Page& p, int row, double base, double height) {
       label(y, QStringLiteral(" (") + p.Num(100 + m * (in.BarAirScale - 100) / 4.0, "0.0") + QStringLiteral(" dB)"));
     } else {
       label(y, QStringLiteral(" (") + p.Num(m * in.BarSeisScale / 400.0, "0.000") + QStringLiteral(" in/s)"));
-      const QString metric =
-          QStringLiteral("(") + p.Num(m * 25.4 * in.BarSeisScale / 400.0, "0.000") + QStringLiteral(" mm/s)");
+      const QString metric = QStringLiteral("(") + p.Num(m * 25.4 * in.BarSeisScale / 400.0, "0.000") +
+                             QStringLiteral(" mm/s)");
       d.SetCurrentX(p.left + p.width - d.TextWidth(metric + QLatin1Char(' ')));
       d.SetCurrentY(y - d.TextHeight(u"A"));
       d.Print(metric);
@@ -332,8 +331,8 @@ void PrintBarGraph(shell::Workspace& ws) {
   shell::PlotArea& area = ws.PlotArea;
   area.PlotTop = static_cast<float>(d.CurrentY());
   area.PlotBottom = static_cast<float>(d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A") / 2);
-  ws.TraceCount =
-      static_cast<int16_t>(std::clamp(in.BarShowAcoustic + in.BarShowSeismic + in.BarShowVectorSum, -32768, 32767));
+  ws.TraceCount = static_cast<int16_t>(std::clamp(in.BarShowAcoustic + in.BarShowSeismic + in.BarShowVectorSum,
+                                                    -32768, 32767));
   const int panes = int{showA} + int{showS} + int{showVS};
   if (panes > 0) {
     area.TraceHeight = (area.PlotBottom - area.PlotTop) / static_cast<float>(panes);

@@ -55,9 +55,8 @@ std::vector<ListRow> RowsOf(const shell::Workspace& ws, const BatchChoices& c, c
     if (c.BarListReport == 1) rows.push_back({ws.Text(kTextListList), -2});
     return rows;
   }
-  const int texts[kAnalysisCount] = {kTextListStandard,     kTextListFFT,     kTextListVF,
-                                     kTextListVF,           kTextListVF,      kTextListAcceleration,
-                                     kTextListDisplacement, kTextListResponse};
+  const int texts[kAnalysisCount] = {kTextListStandard, kTextListFFT,          kTextListVF,           kTextListVF,
+                                     kTextListVF,       kTextListAcceleration, kTextListDisplacement, kTextListResponse};
   for (int k = 0; k < kAnalysisCount; ++k) {
     if (!c.analyses[static_cast<size_t>(k)]) continue;
     QString text = ws.Text(texts[k]);

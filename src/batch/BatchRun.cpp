@@ -311,7 +311,8 @@ void AutomaticProcessing::Command_Begin_Click() {
 
 void AutomaticProcessing::ErrorPath(int number) {
   platform::SetBusyPointer(false);
-  if (number != kErrCancelled) ws_.Messages().Inform(QStringLiteral(" ") + QString::number(number), number, this);
+  if (number != kErrCancelled)
+    ws_.Messages().Inform(QStringLiteral(" ") + QString::number(number), number, this);
   SetButtons(true);
   Command_Cancel->setEnabled(false);
   ws_.events.ErrorMode = 0;
@@ -327,8 +328,8 @@ void AutomaticProcessing::EndRun() {
   input.comments = ws_.events.Current.EventComments;
   input.stopped = Stopped();
   input.now = ReportTime ? ReportTime() : QDateTime::currentDateTime();
-  const StatusReportResult r =
-      PrintStatusReport(ws_.printing.CurrentPrinter.Device(), input, [this](int number) { return ws_.Text(number); });
+  const StatusReportResult r = PrintStatusReport(ws_.printing.CurrentPrinter.Device(), input,
+                                                 [this](int number) { return ws_.Text(number); });
   ws_.events.Status.TextBuffer = r.TextBuffer.toStdString();
   if (r.error != 0) {
     ws_.Messages().Inform(QStringLiteral(" ") + QString::number(r.error), r.error, this);
@@ -455,10 +456,7 @@ bool AutomaticProcessing::RunEventSteps(BatchOutputContext& c) {
   if (Stopped()) return false;
   // 3.-5. The three criteria, 6. displacement before 7. acceleration, 8.
   // the response spectra.
-  const std::pair<int, int> steps[] = {{2, 0},
-                                       {3, 0},
-                                       {4, 0},
-                                       {kAnalysisDisplacement, kTextDisplacementInProgress},
+  const std::pair<int, int> steps[] = {{2, 0}, {3, 0}, {4, 0}, {kAnalysisDisplacement, kTextDisplacementInProgress},
                                        {kAnalysisAcceleration, kTextAccelerationInProgress},
                                        {kAnalysisResponse, kTextResponseInProgress}};
   for (const auto& [box, text] : steps) {

@@ -322,8 +322,8 @@ void Savewave::ConvertEventFiles() {
     }
 
     if (ReadForConversion(ws_.events, env, eventPath, name)) {
-      const ConversionResult result =
-          WriteTextFile(ws_.events.Current, forms, textPath, [this](int sample) { return BeforeSampleRow(sample); });
+      const ConversionResult result = WriteTextFile(ws_.events.Current, forms, textPath,
+                                                    [this](int sample) { return BeforeSampleRow(sample); });
       if (result.status == ConversionResult::Status::Cancelled) {
         RefreshFiles();
         return;

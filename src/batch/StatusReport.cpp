@@ -46,8 +46,7 @@ QString PageHeading(OutputDevice& p, const StatusReportInput& in, const std::fun
   const QTime t = in.now.time();
   Centred(p, shell::ShortDateText(d.year(), d.month(), d.day()) + QStringLiteral("  ") +
                  t.toString(QStringLiteral("HH:mm:ss")));
-  const QString pageLine =
-      text(kTextPage) + QLatin1Char(':') + QString::fromStdString(Str(static_cast<double>(p.Page())));
+  const QString pageLine = text(kTextPage) + QLatin1Char(':') + QString::fromStdString(Str(static_cast<double>(p.Page())));
   Centred(p, pageLine);
   p.Print();
   p.Print();

@@ -78,44 +78,22 @@ struct Caption {
   int text;
 };
 constexpr Caption kCaptions[] = {
-    {"Frame_DownloadOptions", 409},
-    {"Download_All", 410},
-    {"Download_Last", 411},
-    {"Download_Range", 412},
-    {"Label11", 439},
-    {"Frame_StorageOptions", 414},
-    {"DriveLabel", 415},
-    {"DirectoryLabel", 416},
-    {"Label2", 417},
-    {"Label3", 418},
-    {"Check1", 467},
-    {"Frame_Headings", 420},
-    {"Check2", 421},
-    {"Command_Headings", 422},
-    {"StopDownload", 425},
-    {"Frame_Directory", 426},
-    {"Label4", 427},
-    {"OKButton", 428},
-    {"CancelButton", 429},
-    {"Command_Okay", 446},
-    {"Frame_Modem", 430},
-    {"Label10", 431},
-    {"Label9", 432},
-    {"Label7", 433},
-    {"Command1", 434},
-    {"Label8", 436},
+    {"Frame_DownloadOptions", 409}, {"Download_All", 410},   {"Download_Last", 411},  {"Download_Range", 412},
+    {"Label11", 439},               {"Frame_StorageOptions", 414}, {"DriveLabel", 415}, {"DirectoryLabel", 416},
+    {"Label2", 417},                {"Label3", 418},         {"Check1", 467},         {"Frame_Headings", 420},
+    {"Check2", 421},                {"Command_Headings", 422}, {"StopDownload", 425}, {"Frame_Directory", 426},
+    {"Label4", 427},                {"OKButton", 428},       {"CancelButton", 429},   {"Command_Okay", 446},
+    {"Frame_Modem", 430},           {"Label10", 431},        {"Label9", 432},         {"Label7", 433},
+    {"Command1", 434},              {"Label8", 436},
 };
 
 // The items that only units with the wake-up protocol have.
-const char* const kWakeUpOnly[] = {"Menu_Options_Modem",       "Menu_Options_Disconnect",
-                                   "Menu_Options_Log",         "Menu_Options_Summary",
-                                   "Menu_Options_UploadSetup", "Menu_Options_ManualTrigger",
-                                   "Menu_Options_ResetUnit",   "Menu_Special",
-                                   "Menu_Special_SetGain",     "Menu_Special_X1",
-                                   "Menu_Special_X2",          "Menu_Special_X4",
-                                   "Menu_Special_X8",          "Menu_Special_UploadSN",
-                                   "Menu_Special_ModemString", "Menu_Special_ClearLog",
-                                   "Menu_Special_ClearMemory", "Menu_Special_ViewBuffer",
+const char* const kWakeUpOnly[] = {"Menu_Options_Modem",         "Menu_Options_Disconnect", "Menu_Options_Log",
+                                   "Menu_Options_Summary",       "Menu_Options_UploadSetup", "Menu_Options_ManualTrigger",
+                                   "Menu_Options_ResetUnit",     "Menu_Special",            "Menu_Special_SetGain",
+                                   "Menu_Special_X1",            "Menu_Special_X2",         "Menu_Special_X4",
+                                   "Menu_Special_X8",            "Menu_Special_UploadSN",   "Menu_Special_ModemString",
+                                   "Menu_Special_ClearLog",      "Menu_Special_ClearMemory", "Menu_Special_ViewBuffer",
                                    "Menu_Special_ClearBuffer"};
 
 // The engine's texts are UTF-8: the string table's, paths, and what the unit
@@ -174,12 +152,9 @@ class Comm_Binary::WindowUi : public LinkUi {
     m.defaultButton = defaultNo ? 1 : 0;
     m.owner = &w_;
     switch (w_.ws_.Messages().Show(m)) {
-      case platform::MessageReply::Yes:
-        return Answer::Yes;
-      case platform::MessageReply::No:
-        return Answer::No;
-      default:
-        return withCancel ? Answer::Cancel : Answer::No;
+      case platform::MessageReply::Yes: return Answer::Yes;
+      case platform::MessageReply::No: return Answer::No;
+      default: return withCancel ? Answer::Cancel : Answer::No;
     }
   }
   // The window's events run; a Stop pressed meanwhile reaches the engine
@@ -223,7 +198,9 @@ Comm_Binary::Comm_Binary(shell::Workspace& ws, shell::SettingsStore& store, QWid
   link_->Brand = ws_.Brand.toStdString();
   link_->ProgramFolder = WithSeparator(ws_.ProgramFolder).toStdString();
   upload_ = std::make_unique<UploadSetupCommand>(*link_, store_, ws_.Brand, ws_.ProgramFolder, this);
-  events_.onEvent = [this](int code) { platform::RunGuarded(ws_.Messages(), this, [&] { OnComm(code); }); };
+  events_.onEvent = [this](int code) {
+    platform::RunGuarded(ws_.Messages(), this, [&] { OnComm(code); });
+  };
   BuildMenus();
   BuildControls();
   BuildModemFrames();
@@ -291,7 +268,8 @@ void Comm_Binary::BuildMenus() {
 
   QMenu* special = top(nullptr, "Menu_Special", 453);
   QMenu* gain = top(special, "Menu_Special_SetGain", 455);
-  for (const char* g : {"X1", "X2", "X4", "X8"}) AddAction(gain, (std::string("Menu_Special_") + g).c_str(), 0, g);
+  for (const char* g : {"X1", "X2", "X4", "X8"})
+    AddAction(gain, (std::string("Menu_Special_") + g).c_str(), 0, g);
   AddAction(special, "Menu_Special_UploadSN", 456);
   AddAction(special, "Menu_Special_ModemString", 0, "Set Modem Receive String");
   special->addSeparator();
@@ -324,7 +302,11 @@ void Comm_Binary::BuildMenus() {
   on("Menu_Options_Log", [this] { RunEngine([this] { link_->DownloadOnOffLog(); }); });
   on("Menu_Options_Summary", [this] { RunEngine([this] { link_->DownloadSummary(); }); });
   on("Menu_Options_UploadSetup", [this] {
-    RunEngine([this] { upload_->Run([this](SetupUnits& dialog) { RouteToWorkspace(dialog); }); });
+    RunEngine([this] {
+      upload_->Run([this](SetupUnits& dialog) {
+        RouteToWorkspace(dialog);
+      });
+    });
     Form_Activate();
   });
   on("Menu_Options_ManualTrigger", [this] { RunEngine([this] { link_->ManualTrigger(); }); });
@@ -333,8 +315,7 @@ void Comm_Binary::BuildMenus() {
   on("Menu_Options_Exit", [this] { Menu_Options_Exit_Click(); });
   const std::pair<const char*, int> gains[] = {
       {"Menu_Special_X1", 0x00}, {"Menu_Special_X2", 0x20}, {"Menu_Special_X4", 0x40}, {"Menu_Special_X8", 0x60}};
-  for (auto [name, code] : gains)
-    on(name, [this, code = code] { RunEngine([this, code] { link_->SetTransducerGain(code); }); });
+  for (auto [name, code] : gains) on(name, [this, code = code] { RunEngine([this, code] { link_->SetTransducerGain(code); }); });
   on("Menu_Special_UploadSN", [this] { RunEngine([this] { link_->UploadSerialNumber(); }); });
   on("Menu_Special_ClearLog", [this] { RunEngine([this] { link_->ClearOnOffLog(); }); });
   on("Menu_Special_ClearMemory", [this] { RunEngine([this] { link_->ClearMemory(); }); });
@@ -467,7 +448,8 @@ void Comm_Binary::BuildControls() {
   });
   connect(Check1, &QCheckBox::clicked, this, [this](bool on) {
     ws_.settings.Comm.IgnoreChecksum = on ? 1 : 0;
-    store_.SaveSetting(QStringLiteral("Communications"), QStringLiteral("IgnoreChecksum"), QString::number(on ? 1 : 0));
+    store_.SaveSetting(QStringLiteral("Communications"), QStringLiteral("IgnoreChecksum"),
+                       QString::number(on ? 1 : 0));
   });
   connect(Drive1, &QComboBox::activated, this, guarded([this](int index) { Drive1_Change(Drive1->itemText(index)); }));
   connect(Dir1, &QTreeView::clicked, this,
@@ -506,8 +488,8 @@ void Comm_Binary::Form_Load() {
   // the last contact of the run stays.
   link_->session.ContactedSerial = ws_.advancedWindow.ContactSerial;
   // 7. The design size.
-  const QSize design(shell::Twips(*this, 9495), shell::Twips(*this, kDesignClientHeight) +
-                                                    shell::MenuBarHeight(*menuBar_, shell::Twips(*this, 9495)));
+  const QSize design(shell::Twips(*this, 9495),
+                     shell::Twips(*this, kDesignClientHeight) + shell::MenuBarHeight(*menuBar_, shell::Twips(*this, 9495)));
   resize(design);
   designWidth_ = design.width();
   designHeight_ = design.height();
@@ -521,7 +503,8 @@ void Comm_Binary::Form_Load() {
   if (!FollowFolder(folder)) {
     platform::SetBusyPointer(false);
     ws_.download.DownloadDirectory = WithSeparator(ws_.ProgramFolder).toStdString();
-    if (!FollowFolder(ws_.ProgramFolder)) ws_.Messages().Inform(shell::FolderError(ws_.ProgramFolder), 0, this);
+    if (!FollowFolder(ws_.ProgramFolder))
+      ws_.Messages().Inform(shell::FolderError(ws_.ProgramFolder), 0, this);
   }
   Drive1_Change(QStorageInfo(dirPath_).rootPath());
   {
@@ -540,8 +523,7 @@ void Comm_Binary::Form_Load() {
 
 QString Comm_Binary::PortDevice() const {
   return instrument::SerialLine::DeviceForPort(
-      ws_.settings.Comm.ComPort,
-      store_.GetSetting(QStringLiteral("Communications"), QStringLiteral("PortDevice"), QString()));
+      ws_.settings.Comm.ComPort, store_.GetSetting(QStringLiteral("Communications"), QStringLiteral("PortDevice"), QString()));
 }
 
 // The port on ComPort (or its device setting) at BaudRate, or at 38400 when
@@ -650,8 +632,7 @@ void Comm_Binary::Form_Resize() {
   menuBar_->raise();
   const double perTwip = 1 / shell::DesignTwips(*this, 1.0);
   const int dW = static_cast<int>(std::lround((width() - designWidth_) / perTwip));
-  const int dH =
-      static_cast<int>(std::lround((height() - menuHeight_ - shell::Twips(*this, kDesignClientHeight)) / perTwip));
+  const int dH = static_cast<int>(std::lround((height() - menuHeight_ - shell::Twips(*this, kDesignClientHeight)) / perTwip));
   Place(Frame_DownloadOptions, 60, 60, 4215, 2295);
   // A caption longer than its design button widens the button, as far as
   // the frame (or the range boxes beside it) allows.
@@ -713,7 +694,8 @@ void Comm_Binary::closeEvent(QCloseEvent* event) {
 // only after the user agrees.
 bool Comm_Binary::TryClose() {
   if (running_ || closing_) return false;
-  if (link_->session.AutoDownloadActive && !ws_.Messages().AskYesNo(Text(kTextExitAnyway), kTextExitAnyway, this))
+  if (link_->session.AutoDownloadActive &&
+      !ws_.Messages().AskYesNo(Text(kTextExitAnyway), kTextExitAnyway, this))
     return false;
   Form_Unload();
   closing_ = true;
@@ -860,13 +842,9 @@ void Comm_Binary::StartDownload(const std::function<void()>& run) {
   });
 }
 
-void Comm_Binary::Download_All_Click() {
-  StartDownload([this] { link_->DownloadAll(); });
-}
+void Comm_Binary::Download_All_Click() { StartDownload([this] { link_->DownloadAll(); }); }
 
-void Comm_Binary::Download_Last_Click() {
-  StartDownload([this] { link_->DownLoadLast(); });
-}
+void Comm_Binary::Download_Last_Click() { StartDownload([this] { link_->DownLoadLast(); }); }
 
 void Comm_Binary::Download_Range_Click() {
   const int32_t last = ws_.identity.InstLastEvent;
@@ -968,7 +946,9 @@ void Comm_Binary::File1_Delete() {
   RefreshFiles();
 }
 
-void Comm_Binary::Ask(int number, const QString& text, bool& yes) { yes = ws_.Messages().AskYesNo(text, number, this); }
+void Comm_Binary::Ask(int number, const QString& text, bool& yes) {
+  yes = ws_.Messages().AskYesNo(text, number, this);
+}
 
 // ---- the terminal ---------------------------------------------------------------
 
@@ -1099,9 +1079,8 @@ bool Comm_Binary::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     static const std::pair<int, const char*> fkeys[] = {
-        {Qt::Key_F2, "Menu_Options_Setup"},      {Qt::Key_F3, "Menu_Options_Contact"},
-        {Qt::Key_F5, "Menu_Options_Modem"},      {Qt::Key_F6, "Menu_Options_Disconnect"},
-        {Qt::Key_F7, "Menu_Options_Log"},        {Qt::Key_F8, "Menu_Options_Summary"},
+        {Qt::Key_F2, "Menu_Options_Setup"},   {Qt::Key_F3, "Menu_Options_Contact"}, {Qt::Key_F5, "Menu_Options_Modem"},
+        {Qt::Key_F6, "Menu_Options_Disconnect"}, {Qt::Key_F7, "Menu_Options_Log"},  {Qt::Key_F8, "Menu_Options_Summary"},
         {Qt::Key_F9, "Menu_Options_UploadSetup"}};
     for (auto [k, name] : fkeys)
       if (key->key() == k && key->modifiers() == Qt::NoModifier) {

@@ -158,7 +158,8 @@ class Comm_Binary : public QDialog {
   void CopyOut();
   void StartDownload(const std::function<void()>& run);
   void FillCode();
-  QAction* AddAction(QMenu* menu, const char* name, int textId, const char* fixed = nullptr, const char* key = nullptr);
+  QAction* AddAction(QMenu* menu, const char* name, int textId, const char* fixed = nullptr,
+                     const char* key = nullptr);
   void Place(QWidget* w, int left, int top, int width, int height);
   void AppendTerminal(const QString& text);
   void TrimTerminal(int limit, int keep);
@@ -179,19 +180,19 @@ class Comm_Binary : public QDialog {
   instrument::PortEvents events_;
   std::unique_ptr<UploadSetupCommand> upload_;
   bool running_ = false;
-  bool dialling_ = false;     // the pause between the modem string and the dial
+  bool dialling_ = false;  // the pause between the modem string and the dial
   bool stopPending_ = false;  // Stop was pressed during the command that runs
   bool closing_ = false;
   bool loaded_ = false;
-  bool pendingCr_ = false;   // the last chunk the terminal took ended in CR
+  bool pendingCr_ = false;  // the last chunk the terminal took ended in CR
   QString terminalPending_;  // taken, not shown yet
   bool flushPosted_ = false;
   QString dirPath_;
   int designWidth_ = 0, designHeight_ = 0;
 
   QMenuBar* menuBar_ = nullptr;
-  int menuHeight_ = 0;                              // the menu bar's height at the last layout
-  std::optional<QSize> fittedFrame_;                // the frame at the last fit to the screen
+  int menuHeight_ = 0;  // the menu bar's height at the last layout
+  std::optional<QSize> fittedFrame_;  // the frame at the last fit to the screen
   static constexpr int kDesignClientHeight = 6900;  // twips, below the menu bar
   QHash<QString, QAction*> actions_;
   QHash<QString, int> actionTexts_;

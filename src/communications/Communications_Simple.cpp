@@ -66,7 +66,9 @@ class WindowGuidedUi : public instrument::GuidedUi {
   void Status(const std::string& text) override {
     if (status) status(QString::fromStdString(text));
   }
-  void Message(const std::string& text) override { ws_.Messages().Inform(QString::fromStdString(text), 0, owner_); }
+  void Message(const std::string& text) override {
+    ws_.Messages().Inform(QString::fromStdString(text), 0, owner_);
+  }
   bool Ask(const std::string& text) override {
     return ws_.Messages().AskYesNo(QString::fromStdString(text), 0, owner_);
   }
@@ -107,8 +109,7 @@ Communications_Find::~Communications_Find() { line_.Close(); }
 
 QString Communications_Find::PortDevice() const {
   return instrument::SerialLine::DeviceForPort(
-      ws_.settings.Comm.ComPort,
-      store_.GetSetting(QStringLiteral("Communications"), QStringLiteral("PortDevice"), QString()));
+      ws_.settings.Comm.ComPort, store_.GetSetting(QStringLiteral("Communications"), QStringLiteral("PortDevice"), QString()));
 }
 
 void Communications_Find::showEvent(QShowEvent* event) {
@@ -224,8 +225,7 @@ Communications_Simple::Communications_Simple(shell::Workspace& ws, shell::Settin
   Picture1->setObjectName(QStringLiteral("Picture1"));
   Picture1->setMinimumSize(shell::Twips(*this, 4000), shell::Twips(*this, 2400));
 
-  Frame_Directory =
-      named(new QGroupBox(QStringLiteral("Create New Directory"), this), QStringLiteral("Frame_Directory"));
+  Frame_Directory = named(new QGroupBox(QStringLiteral("Create New Directory"), this), QStringLiteral("Frame_Directory"));
   Frame_Directory->setAutoFillBackground(true);
   auto* dl = new QGridLayout(Frame_Directory);
   CurrentDirectory = named(new QLabel(Frame_Directory), QStringLiteral("CurrentDirectory"));
@@ -275,8 +275,7 @@ Communications_Simple::Communications_Simple(shell::Workspace& ws, shell::Settin
   connect(Dir1, &QTreeView::clicked, this, [this](const QModelIndex& i) { Dir1_Change(folders_->FolderAt(i)); });
   connect(OKButton, &QPushButton::clicked, this, guarded([this](bool) { OKButton_Click(); }));
   connect(CancelButton, &QPushButton::clicked, Frame_Directory, &QWidget::hide);
-  connect(&idle_, &QTimer::timeout, this,
-          [this] { platform::RunGuarded(ws_.Messages(), this, [this] { Timer1_Timer(); }); });
+  connect(&idle_, &QTimer::timeout, this, [this] { platform::RunGuarded(ws_.Messages(), this, [this] { Timer1_Timer(); }); });
   Form_Load();
 }
 
@@ -285,8 +284,9 @@ Communications_Simple::~Communications_Simple() = default;
 void Communications_Simple::Form_Load() {
   setWindowTitle(Text(kTextCaption));
   const std::pair<QAbstractButton*, int> captions[] = {
-      {Command_DownloadAll, 1501},       {Command_DownloadSelected, 1502}, {Command_Advanced, 1503}, {Check1, 1507},
-      {Command_SelectHighlighted, 1509}, {Command_ClearAll, 1510},         {Command_Review, 1511}};
+      {Command_DownloadAll, 1501},       {Command_DownloadSelected, 1502}, {Command_Advanced, 1503},
+      {Check1, 1507},                    {Command_SelectHighlighted, 1509}, {Command_ClearAll, 1510},
+      {Command_Review, 1511}};
   for (auto [button, text] : captions) button->setText(Text(text));
   Frame_StorageOptions->setTitle(Text(1504));
   DriveLabel->setText(Text(1505));

@@ -57,8 +57,7 @@ int Whole(const std::string& text) {
 
 QString DateCell(const eventfile::CompareEvent& h) {
   // A year written without its century takes the readers' pivot.
-  const CivilDate date =
-      DateSerial(Whole(eventfile::YearWithCentury(h.EventYear2)), Whole(h.EventMonth2), Whole(h.EventDay2));
+  const CivilDate date = DateSerial(Whole(eventfile::YearWithCentury(h.EventYear2)), Whole(h.EventMonth2), Whole(h.EventDay2));
   return QString::fromStdString(FormatDate(date, shell::ShortDatePattern().toStdString()));
 }
 
@@ -256,8 +255,7 @@ void Get_Wave2::InitEventGrid() {
 }
 
 void Get_Wave2::Widen(int column, const QString& text) {
-  const int wanted =
-      QFontMetrics(MSFlexGrid1->font()).horizontalAdvance(QStringLiteral("X") + text + QStringLiteral("X"));
+  const int wanted = QFontMetrics(MSFlexGrid1->font()).horizontalAdvance(QStringLiteral("X") + text + QStringLiteral("X"));
   if (wanted > MSFlexGrid1->columnWidth(column)) MSFlexGrid1->setColumnWidth(column, wanted);
 }
 

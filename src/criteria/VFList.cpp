@@ -93,15 +93,15 @@ class Pages {
     d_.SetFontSize(11);
     d_.Print();
 
-    const CivilDate date = DateSerial(TextToWhole(ev.EventYear), TextToWhole(ev.EventMonth), TextToWhole(ev.EventDay));
+    const CivilDate date =
+        DateSerial(TextToWhole(ev.EventYear), TextToWhole(ev.EventMonth), TextToWhole(ev.EventDay));
     const QString gap = QStringLiteral("     ");
     const QString eventLine =
         T(kTextListFile) + QStringLiteral(": ") + QString::fromStdString(ToUpperAscii(ev.CurrentFileName)) +
         QStringLiteral("     Event Number: ") + shell::FromCodePage(ev.EventNumber) + gap + T(kTextListDate) +
         QStringLiteral(": ") + QString::fromStdString(ShortDate(date, dates_)) + gap + T(kTextListTime) +
-        QStringLiteral(": ") + shell::FromCodePage(ev.EventHour) + QLatin1Char(':') +
-        shell::FromCodePage(ev.EventMinute) + gap + T(kTextListSerialNumber) + QStringLiteral(": ") +
-        shell::FromCodePage(ev.SerialNumber);
+        QStringLiteral(": ") + shell::FromCodePage(ev.EventHour) + QLatin1Char(':') + shell::FromCodePage(ev.EventMinute) +
+        gap + T(kTextListSerialNumber) + QStringLiteral(": ") + shell::FromCodePage(ev.SerialNumber);
     buffer = eventLine.toStdString();
     Centred(eventLine, 50);
     d_.Print();

@@ -139,8 +139,7 @@ QString ModelGrid::Cell(int row, int column) const {
   return model_.index(row - 1, column).data().toString();
 }
 
-void PrintFileList(platform::PrintEnvironment& env, const FileListSource& list,
-                   const std::function<void()>& paintLogo) {
+void PrintFileList(platform::PrintEnvironment& env, const FileListSource& list, const std::function<void()>& paintLogo) {
   Printout(env, list, paintLogo).Run();
 }
 

@@ -62,8 +62,7 @@ double PageAspect(const platform::PageSetup& page) {
 }
 
 const char* const kKeys[] = {"Print", "Grid", "Previous", "Next", "Zoom", "Margins"};
-const char* const kIcons[] = {"document-print", "view-grid", "go-previous",
-                              "go-next",        "zoom-in",   "document-page-setup"};
+const char* const kIcons[] = {"document-print", "view-grid", "go-previous", "go-next", "zoom-in", "document-page-setup"};
 const int kTips[] = {kTextPrint, kTextShowGrid, kTextPreviousPage, kTextNextPage, kTextZoomIn, kTextMargins};
 
 template <typename T>
@@ -205,12 +204,10 @@ void General_Preview::BuildControls() {
   const QRect screen = shown ? shown->availableGeometry() : QRect(0, 0, 1024, 768);
   const int height = std::max(300, screen.height() * 9 / 10);
   const platform::PageSetup& page = ws_.settings.Page;
-  const double longSide = std::max(page.PageWidth, page.PageHeight),
-               shortSide = std::min(page.PageWidth, page.PageHeight);
+  const double longSide = std::max(page.PageWidth, page.PageHeight), shortSide = std::min(page.PageWidth, page.PageHeight);
   const double landscape = shortSide > 0 ? longSide / shortSide : 11.0 / 8.5;
   const int pictureHeight = height - Toolbar1->sizeHint().height();
-  const int width =
-      static_cast<int>(std::ceil(pictureHeight * landscape)) + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int width = static_cast<int>(std::ceil(pictureHeight * landscape)) + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   resize(std::min(screen.width(), width), height);
   Form_Resize();
 }
@@ -343,8 +340,8 @@ void General_Preview::Form_Activate() {
     setup.PaperWidth = page.PageWidth;
     setup.PaperHeight = page.PageHeight;
     // The pages go to the document as pictures of the whole paper.
-    const QSizeF paper =
-        page.PageOrientation == 0 ? QSizeF(page.PageWidth, page.PageHeight) : QSizeF(page.PageHeight, page.PageWidth);
+    const QSizeF paper = page.PageOrientation == 0 ? QSizeF(page.PageWidth, page.PageHeight)
+                                                   : QSizeF(page.PageHeight, page.PageWidth);
     exportSurface_ = platform::ImageSurface::Page(paper, kExportDpi, ws_.metrics);
     exportDevice_ = std::make_unique<platform::OutputDevice>(exportSurface_, ws_.metrics, false);
     DoZoom();
@@ -451,8 +448,7 @@ void General_Preview::DoGraphics() {
   const QString kind = printing.ReportName;
 
   printing.OutputDevice = &PageDevice();
-  printing.FontScale =
-      static_cast<float>(PageHeightTwips() / (page.PageOrientation == 0 ? page.PageHeight : page.PageWidth));
+  printing.FontScale = static_cast<float>(PageHeightTwips() / (page.PageOrientation == 0 ? page.PageHeight : page.PageWidth));
   if (IsBatchKind(kind)) Button(QStringLiteral("Grid"))->setEnabled(true);
   missing_ = false;
 
@@ -588,12 +584,12 @@ void General_Preview::Do_Convert_Heading() {
 }
 
 // The analysis pages below the standard heading.
-#define QV_STANDARD_PAGE(Procedure, Renderer)                                                      \
-  void General_Preview::Procedure() {                                                              \
-    platform::ReportCatalog& c = ws_.printing.Catalog;                                             \
-    if (!Ready({{bool(c.PrintStandard), "PrintStandard"}, {bool(c.Renderer), #Renderer}})) return; \
-    Do_Standard_Heading();                                                                         \
-    c.Renderer();                                                                                  \
+#define QV_STANDARD_PAGE(Procedure, Renderer)                                                        \
+  void General_Preview::Procedure() {                                                                \
+    platform::ReportCatalog& c = ws_.printing.Catalog;                                               \
+    if (!Ready({{bool(c.PrintStandard), "PrintStandard"}, {bool(c.Renderer), #Renderer}})) return;   \
+    Do_Standard_Heading();                                                                           \
+    c.Renderer();                                                                                    \
   }
 QV_STANDARD_PAGE(Preview_FFT, PrintFFT)
 QV_STANDARD_PAGE(Preview_USBM, PrintCurves)
@@ -603,24 +599,24 @@ QV_STANDARD_PAGE(Preview_PSRV_Waveform, PrintResponseWave)
 #undef QV_STANDARD_PAGE
 
 // The converted-wave pages below the converted-wave heading.
-#define QV_CONVERT_PAGE(Procedure, Renderer)                                                                   \
-  void General_Preview::Procedure() {                                                                          \
-    platform::ReportCatalog& c = ws_.printing.Catalog;                                                         \
+#define QV_CONVERT_PAGE(Procedure, Renderer)                                                              \
+  void General_Preview::Procedure() {                                                                     \
+    platform::ReportCatalog& c = ws_.printing.Catalog;                                                    \
     if (!Ready({{bool(c.PrintConvertHeading), "PrintConvertHeading"}, {bool(c.Renderer), #Renderer}})) return; \
-    Do_Convert_Heading();                                                                                      \
-    c.Renderer();                                                                                              \
+    Do_Convert_Heading();                                                                                 \
+    c.Renderer();                                                                                         \
   }
 QV_CONVERT_PAGE(Preview_Convert_FFT, PrintConvertFFT)
 QV_CONVERT_PAGE(Preview_Convert_Curves, PrintConvertCurves)
 #undef QV_CONVERT_PAGE
 
 // Pages of one renderer.
-#define QV_WHOLE_PAGE(Procedure, Renderer)               \
-  void General_Preview::Procedure() {                    \
-    platform::ReportCatalog& c = ws_.printing.Catalog;   \
-    if (!Ready({{bool(c.Renderer), #Renderer}})) return; \
-    ClsPage();                                           \
-    c.Renderer();                                        \
+#define QV_WHOLE_PAGE(Procedure, Renderer)                             \
+  void General_Preview::Procedure() {                                  \
+    platform::ReportCatalog& c = ws_.printing.Catalog;                 \
+    if (!Ready({{bool(c.Renderer), #Renderer}})) return;               \
+    ClsPage();                                                         \
+    c.Renderer();                                                      \
   }
 QV_WHOLE_PAGE(Preview_Ponderation, PrintPonderation)
 QV_WHOLE_PAGE(Preview_Compare, PrintCompareWaves)
@@ -640,12 +636,12 @@ void General_Preview::Preview_Transfer() {
 }
 
 // The list pages from PageStart.
-#define QV_LIST_PAGE(Procedure, Renderer)                \
-  void General_Preview::Procedure() {                    \
-    platform::ReportCatalog& c = ws_.printing.Catalog;   \
-    if (!Ready({{bool(c.Renderer), #Renderer}})) return; \
-    ClsPage();                                           \
-    c.Renderer(ws_.printing.PagingState.PageStart);      \
+#define QV_LIST_PAGE(Procedure, Renderer)                              \
+  void General_Preview::Procedure() {                                  \
+    platform::ReportCatalog& c = ws_.printing.Catalog;                 \
+    if (!Ready({{bool(c.Renderer), #Renderer}})) return;               \
+    ClsPage();                                                         \
+    c.Renderer(ws_.printing.PagingState.PageStart);                    \
   }
 QV_LIST_PAGE(Preview_Bargraph_List, PrintBarGraphList)
 QV_LIST_PAGE(Preview_Predictions, PrintPredictions)
@@ -1082,8 +1078,7 @@ void General_Preview::DoMargins() {
     option->setChecked(page.PageOrientation == k);
     option->setAutoExclusive(true);
   }
-  const bool landscapeOnly =
-      IsOneOf(ws_.printing.ReportName, {RegressionDatabase, WordRegressionDatabase, Summary, WordSummary});
+  const bool landscapeOnly = IsOneOf(ws_.printing.ReportName, {RegressionDatabase, WordRegressionDatabase, Summary, WordSummary});
   for (QRadioButton* option : Orientation) option->setEnabled(!landscapeOnly);
   Frame1->adjustSize();
   Frame1->show();

@@ -112,9 +112,9 @@ class GraphPainter {
           const QVariant value = rs.Field(fields[c]);
           if (!value.isValid() || value.isNull()) continue;
           const double y = value.toDouble();
-          const bool inside =
-              airblast ? (y > 0 && x > g_.XAxisLow && y > g_.YAxisLow)
-                       : (y > 0 && x > g_.XAxisLow && x < g_.XAxisHigh && y > g_.YAxisLow && y < g_.YAxisHigh);
+          const bool inside = airblast ? (y > 0 && x > g_.XAxisLow && y > g_.YAxisLow)
+                                       : (y > 0 && x > g_.XAxisLow && x < g_.XAxisHigh && y > g_.YAxisLow &&
+                                          y < g_.YAxisHigh);
           if (!inside) continue;
           const QString& letter = markers[c < markers.size() ? c : 0];
           d_.SetCurrentX(PX(U(x)) - d_.TextWidth(letter) / 2);

@@ -32,9 +32,7 @@ QString PlainSingle(double v) { return QString::fromStdString(Str(static_cast<fl
 QString Pattern(double v, const char* pattern) {
   return QString::fromStdString(FormatNumber(v, pattern, shell::ScreenNumbers()));
 }
-QString ShortDate(const QDateTime& t) {
-  return shell::ShortDateText(t.date().year(), t.date().month(), t.date().day());
-}
+QString ShortDate(const QDateTime& t) { return shell::ShortDateText(t.date().year(), t.date().month(), t.date().day()); }
 QString ShortTime(const QDateTime& t) { return shell::ShortTimeText(t.time()); }
 
 shell::Recordset& Records(shell::Workspace& ws) {
@@ -160,8 +158,7 @@ class Cover : PageWriter {
     auto range = [](double low, double high) {
       return Pattern(low, "#,##0.00") + QStringLiteral(" to ") + Pattern(high, "#,##0.00");
     };
-    Centred(T(kTextStandardDeviation) + QStringLiteral(": ") +
-            range(std::exp(lnA - fit.StdDev), std::exp(lnA + fit.StdDev)));
+    Centred(T(kTextStandardDeviation) + QStringLiteral(": ") + range(std::exp(lnA - fit.StdDev), std::exp(lnA + fit.StdDev)));
     Centred(T(kTextConfidence95) + QStringLiteral(": ") + range(fit.Lower95, fit.Upper95));
     Centred(T(kTextConfidence99) + QStringLiteral(": ") + range(fit.Lower99, fit.Upper99));
     Centred(T(kTextCorrelation) + QStringLiteral(": ") + Pattern(fit.Correlation, "0.0%"));
@@ -172,8 +169,8 @@ class Cover : PageWriter {
       Centred(T(kTextXAxisFirst + g.DSFormula));
     } else {
       Centred(T(kTextXAxisCustom) + QStringLiteral("D^") + Pattern(g.DistancePower, "0.00") + QStringLiteral("/(T^") +
-              Pattern(g.TotalPower, "0.00") + QStringLiteral(" x W^") + Pattern(g.ChargePower, "0.00") +
-              QLatin1Char(')'));
+           Pattern(g.TotalPower, "0.00") + QStringLiteral(" x W^") + Pattern(g.ChargePower, "0.00") +
+           QLatin1Char(')'));
       Centred(T(kTextXAxisLegend));
     }
   }
@@ -201,30 +198,20 @@ class Cover : PageWriter {
                            filter.values);
       if (!q.next() || q.value(0).isNull() || q.value(1).isNull()) continue;
       const QVariant low = q.value(0), high = q.value(1);
-      auto moment = [](const QVariant& v) {
-        return QDateTime::fromString(v.toString(), QString::fromLatin1(shell::kDateTimeFormat));
-      };
+      auto moment = [](const QVariant& v) { return QDateTime::fromString(v.toString(), QString::fromLatin1(shell::kDateTimeFormat)); };
       QString line = T(row.label);
       switch (row.form) {
-        case Form::Plain:
-          line += QLatin1Char(':') + Plain(low.toDouble()) + QStringLiteral(" -") + Plain(high.toDouble());
-          break;
+        case Form::Plain: line += QLatin1Char(':') + Plain(low.toDouble()) + QStringLiteral(" -") + Plain(high.toDouble()); break;
         case Form::PlainSingle:
           line += QLatin1Char(':') + PlainSingle(low.toDouble()) + QStringLiteral(" -") + PlainSingle(high.toDouble());
           break;
-        case Form::Date:
-          line += QStringLiteral(": ") + ShortDate(moment(low)) + QStringLiteral(" - ") + ShortDate(moment(high));
-          break;
-        case Form::Time:
-          line += QStringLiteral(": ") + ShortTime(moment(low)) + QStringLiteral(" - ") + ShortTime(moment(high));
-          break;
+        case Form::Date: line += QStringLiteral(": ") + ShortDate(moment(low)) + QStringLiteral(" - ") + ShortDate(moment(high)); break;
+        case Form::Time: line += QStringLiteral(": ") + ShortTime(moment(low)) + QStringLiteral(" - ") + ShortTime(moment(high)); break;
         case Form::Four:
-          line += QStringLiteral(": ") + Pattern(low.toDouble(), "0.0000") + QStringLiteral(" - ") +
-                  Pattern(high.toDouble(), "0.0000");
+          line += QStringLiteral(": ") + Pattern(low.toDouble(), "0.0000") + QStringLiteral(" - ") + Pattern(high.toDouble(), "0.0000");
           break;
         case Form::Three:
-          line += QStringLiteral(": ") + Pattern(low.toDouble(), "0.000") + QStringLiteral(" - ") +
-                  Pattern(high.toDouble(), "0.000");
+          line += QStringLiteral(": ") + Pattern(low.toDouble(), "0.000") + QStringLiteral(" - ") + Pattern(high.toDouble(), "0.000");
           break;
       }
       Centred(line);
@@ -352,27 +339,19 @@ class Listing : PageWriter {
   }
   QString CellText(Cell cell, const QVariant& v) const {
     switch (cell) {
-      case Cell::Whole:
-        return QString::number(v.toLongLong());
-      case Cell::Date:
-        return ShortDate(v.toDateTime());
-      case Cell::Time:
-        return ShortTime(v.toDateTime());
-      case Cell::Text:
-        return v.toString();
-      case Cell::OneDecimal:
-        return Pattern(v.toDouble(), "0.0");
-      case Cell::FourDecimals:
-        return Pattern(v.toDouble(), "0.0000");
-      case Cell::Single:
-        return PlainSingle(v.toDouble()).trimmed();
+      case Cell::Whole: return QString::number(v.toLongLong());
+      case Cell::Date: return ShortDate(v.toDateTime());
+      case Cell::Time: return ShortTime(v.toDateTime());
+      case Cell::Text: return v.toString();
+      case Cell::OneDecimal: return Pattern(v.toDouble(), "0.0");
+      case Cell::FourDecimals: return Pattern(v.toDouble(), "0.0000");
+      case Cell::Single: return PlainSingle(v.toDouble()).trimmed();
     }
     return {};
   }
   void PageLine(double top) {
     const QString text = T(kTextPage) + QStringLiteral(": ") + QString::number(ws_.printing.PagingState.PageNumber) +
-                         QLatin1Char(' ') + ShortDate(now_) + QLatin1Char(' ') +
-                         now_.toString(QStringLiteral("HH:mm:ss"));
+                         QLatin1Char(' ') + ShortDate(now_) + QLatin1Char(' ') + now_.toString(QStringLiteral("HH:mm:ss"));
     d_.SetCurrentY(top);
     d_.SetCurrentX(left_ + width_ - d_.TextWidth(text));
     d_.Print(text);

@@ -105,7 +105,8 @@ void ConvertPages::HeadingPage(int16_t headingOnly) {
   const double plotTop = d.CurrentY();
   const double plotBottom = headingOnly == 0 ? d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A")
                                              : plotTop + (d.ScaleHeight() - page.MarginBottom - plotTop) / 2.5;
-  KeepBands(LayoutBands(plotTop, plotBottom, SeismicBandCount(ws_), ws_.PlotArea.TraceHeight));
+  KeepBands(LayoutBands(plotTop, plotBottom,
+                        SeismicBandCount(ws_), ws_.PlotArea.TraceHeight));
   HeadingTraces(headingOnly);
 }
 

@@ -77,8 +77,7 @@ void EventPages::CurvesPage() {
   const double centre = page.MarginLeft + (d.ScaleWidth() - page.MarginRight - page.MarginLeft) / 2;
   ws_.PlotArea.PlotTop = static_cast<float>(d.CurrentY());
   ws_.PlotArea.PlotBottom = static_cast<float>(d.ScaleHeight() - page.MarginBottom - d.TextHeight(u"A"));
-  const graphs::VelocityRange range =
-      graphs::CurvesVelocityRange(settings.VFUnits, ws_.settings.AutoProcess.SeismicFullScale);
+  const graphs::VelocityRange range = graphs::CurvesVelocityRange(settings.VFUnits, ws_.settings.AutoProcess.SeismicFullScale);
   graphValues_.VelocityLow = range.VelocityLow;
   graphValues_.VelocityHigh = range.VelocityHigh;
   d.SetDrawWidth(1);
@@ -100,7 +99,8 @@ void EventPages::CurvesPage() {
   const int labels[] = {kTextRadial, kTextVertical, kTextTransverse};
   for (const QString& entry : ws_.settings.Startup.ChannelOrder) {
     if (const int channel = SeismicChannelOf(entry, ws_); channel != 0) {
-      const double slotWidth = Divide(d.ScaleWidth() - page.MarginRight - page.MarginLeft, -ws_.TraceCount);
+      const double slotWidth =
+          Divide(d.ScaleWidth() - page.MarginRight - page.MarginLeft, -ws_.TraceCount);
       graphs::LogLogGraph graph =
           LogLogPlace(slotLeft, slotWidth, graphTop, settings.CurvesLowFreq, settings.CurvesHighFreq, range);
       KeepSlot(channel, slotLeft, graph.GraphLeft, graph.GraphWidth, graph.GraphTop, graph.GraphBottom);
@@ -166,7 +166,9 @@ void EventPages::PrintCriterionCurve(int k, int GraphChannel, int event, const g
   const graphs::CurveWalk walk =
       graphs::WalkCurve(store.CurveSet(k, ws_.CriterionIndex), graph.lowFreq, graph.highFreq);
   CurveRecord record{event, GraphChannel, k, std::nullopt, {}};
-  auto point = [&](float f, float a) { return QPointF(graph.X(f), graph.Y(graphs::LeadingVelocity(a, graph.range))); };
+  auto point = [&](float f, float a) {
+    return QPointF(graph.X(f), graph.Y(graphs::LeadingVelocity(a, graph.range)));
+  };
   if (walk.hasFirst) {
     // The first row is set where it lies, in the style in force, even
     // outside the band.

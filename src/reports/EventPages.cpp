@@ -284,8 +284,8 @@ void EventPages::VectorSumRow(double labelX, double rowTop) {
   const eventfile::CurrentEvent& e = ws_.events.Current;
   const eventfile::CompareEvent& c = ws_.events.Compare;
   auto values = [&](double peak, float scale) {
-    return Format(peak * scale / 100, "0.00##") + QStringLiteral("in/s  ") +
-           Format(peak * 25.4 * scale / 100, "0.00##") + QStringLiteral("mm/s");
+    return Format(peak * scale / 100, "0.00##") + QStringLiteral("in/s  ") + Format(peak * 25.4 * scale / 100, "0.00##") +
+           QStringLiteral("mm/s");
   };
   d.SetForeColor(ws_.settings.Colors.ColorVS);
   d.SetCurrentX(labelX);
@@ -391,8 +391,7 @@ void EventPages::TraceArea() {
   BandOffset = bands.TraceHeight / 2;
   // The seismic channels' page units per count, for this page.
   K = static_cast<float>(bands.TraceHalfHeight * Divide(e.SeismicScale, ws_.settings.AutoProcess.SeismicFullScale));
-  K2 = static_cast<float>(bands.TraceHalfHeight *
-                          Divide(ws_.events.Compare.SeismicScale2, ws_.settings.AutoProcess.SeismicFullScale));
+  K2 = static_cast<float>(bands.TraceHalfHeight * Divide(ws_.events.Compare.SeismicScale2, ws_.settings.AutoProcess.SeismicFullScale));
   for (const QString& entry : ws_.settings.Startup.ChannelOrder) {
     YieldBetweenBlocks(ws_);
     const QChar first = entry.isEmpty() ? QChar() : entry.at(0);
@@ -459,11 +458,11 @@ void EventPages::AcousticBand(const TraceMapping& map) {
   // the full scale.
   const double divisor = e.AcousticDivisor;
   const double perCount = Divide(bands.TraceHalfHeight, 100 * divisor);
-  CalibrationPulse(QStringLiteral("A"), 1, first, e.SampleBound, colors.ColorAcoustic, perCount, 1, 0.95 * divisor,
-                   1.05 * divisor, zero - bands.TraceHalfHeight / 2 - d.TextHeight(u"Cal OK"));
+  CalibrationPulse(QStringLiteral("A"), 1, first, e.SampleBound, colors.ColorAcoustic, perCount, 1,
+                   0.95 * divisor, 1.05 * divisor, zero - bands.TraceHalfHeight / 2 - d.TextHeight(u"Cal OK"));
   if (ws_.CompareMode != 0)
-    CalibrationPulse(QStringLiteral("A"), 2, second, c.SampleBound2, colors.ColorAcoustic2, perCount, 1, 0.95 * divisor,
-                     1.05 * divisor, zero - bands.TraceHalfHeight / 2);
+    CalibrationPulse(QStringLiteral("A"), 2, second, c.SampleBound2, colors.ColorAcoustic2, perCount, 1,
+                     0.95 * divisor, 1.05 * divisor, zero - bands.TraceHalfHeight / 2);
   BandOffset += bands.TraceHeight;
 }
 
@@ -482,8 +481,7 @@ void EventPages::SeismicBand(int channel, const TraceMapping& map) {
   const double scale = e.SeismicScale, scale2 = c.SeismicScale2;
   auto first = [&e, channel](int32_t i) { return static_cast<double>(e.EventData.At(channel, i)); };
   auto second = [&c, channel](int32_t i) { return static_cast<double>(c.EventData2.At(channel, i)); };
-  TraceStyle style{colours[k], zero, bands.TraceHalfHeight, K,
-                   Divide(scale, ws_.settings.AutoProcess.SeismicFullScale)};
+  TraceStyle style{colours[k], zero, bands.TraceHalfHeight, K, Divide(scale, ws_.settings.AutoProcess.SeismicFullScale)};
   if (HasWindow()) {
     DrawTrace(d, map, style, first);
     if (ws_.CompareMode != 0) {
@@ -496,11 +494,11 @@ void EventPages::SeismicBand(int channel, const TraceMapping& map) {
   }
   FinishChannelTrace(label);
   // The pulse at a fixed scale: twice half a band per inch per second.
-  CalibrationPulse(label, 1, first, e.SampleBound, colours[k], bands.TraceHalfHeight * scale / 50, scale, 0.47, 0.53,
-                   zero - 0.5 * bands.TraceHalfHeight - d.TextHeight(u"Cal OK"));
+  CalibrationPulse(label, 1, first, e.SampleBound, colours[k], bands.TraceHalfHeight * scale / 50, scale, 0.47,
+                   0.53, zero - 0.5 * bands.TraceHalfHeight - d.TextHeight(u"Cal OK"));
   if (ws_.CompareMode != 0)
-    CalibrationPulse(label, 2, second, c.SampleBound2, colours2[k], bands.TraceHalfHeight * scale2 / 50, scale2, 0.47,
-                     0.53, zero - 0.5 * bands.TraceHalfHeight);
+    CalibrationPulse(label, 2, second, c.SampleBound2, colours2[k], bands.TraceHalfHeight * scale2 / 50,
+                     scale2, 0.47, 0.53, zero - 0.5 * bands.TraceHalfHeight);
   BandOffset += bands.TraceHeight;
 }
 
@@ -645,9 +643,9 @@ void EventPages::ResponseWavePage() {
     peaks(zero, result.VectorSumMax);
   }
   d.SetForeColor(0);
-  values_.TimeStep =
-      DrawTimeAxis(d, map, bands.PlotBottom, e.SampleRate, values_.TimeLineRate,
-                   {8 * ws_.printing.FontScale, 10 * ws_.printing.FontScale}, [&d] { return d.TextWidth(u"A") / 2; });
+  values_.TimeStep = DrawTimeAxis(d, map, bands.PlotBottom, e.SampleRate, values_.TimeLineRate,
+                                  {8 * ws_.printing.FontScale, 10 * ws_.printing.FontScale},
+                                  [&d] { return d.TextWidth(u"A") / 2; });
   DrawLevelTicks(d, map, bands);
   if (d.IsPrinter()) d.EndDoc();
 }

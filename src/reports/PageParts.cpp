@@ -108,7 +108,7 @@ void RecordingRows(shell::Workspace& ws, double x, BatteryForm battery) {
   row(kTextTime, {shell::FromCodePage(e.EventHour) + QLatin1Char(':') + minute});
   row(kTextSerialNumber, {shell::FromCodePage(e.SerialNumber)});
   row(kTextSeismicTrigger, {PageFormat(e.SeismicTrigger * scale / 100, "0.0000 in/s") + QLatin1Char(' ') +
-                            PageFormat(25.4 * e.SeismicTrigger * scale / 100, "0.0000 mm/s")});
+                                PageFormat(25.4 * e.SeismicTrigger * scale / 100, "0.0000 mm/s")});
   row(kTextAcousticTrigger, {PageFormat(e.AcousticTrigger, "0 dB")});
   row(kTextSampleRate, {platform::PrintItem::Number(e.SampleRate)});
   row(kTextRecordDuration, {PageFormat(Divide(e.RecordLength, e.SampleRate), "0.0 Seconds")});

@@ -97,8 +97,8 @@ void RecordingRows(shell::Workspace& ws, double x, BatteryForm battery);
 // two 14-point bold column captions centred on the halves either side of
 // `centre`; TextBuffer keeps the right one. Bold is off afterwards.
 struct ColumnStart {
-  double RuleY = 0;      // the rule
-  double ColumnTop = 0;  // where both columns begin
+  double RuleY = 0;     // the rule
+  double ColumnTop = 0; // where both columns begin
 };
 ColumnStart ColumnCaptions(shell::Workspace& ws, double centre, const QString& left, const QString& right);
 

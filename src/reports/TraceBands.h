@@ -77,9 +77,9 @@ void DrawLevelTicks(platform::OutputDevice& d, const TraceMapping& map, const Ba
 // unless the trace is not clipped at all.
 struct TraceStyle {
   int32_t color = 0;
-  double zero = 0;           // the band's zero line
-  double halfHeight = 0;     // from the zero line to the band's edge
-  double perCount = 0;       // page units per count
+  double zero = 0;       // the band's zero line
+  double halfHeight = 0; // from the zero line to the band's edge
+  double perCount = 0;   // page units per count
   double ratioPerCount = 0;  // share of full scale per count
   bool clipBottom = true;    // the vector sum clips only at the top
   bool singleRatio = false;  // the share rounded to single precision
@@ -101,8 +101,8 @@ void DrawOverlayTrace(platform::OutputDevice& d, const TraceMapping& map, const 
 // 40 samples after it at `perCount` per count, across `width` from `x0`. The
 // current colour stays as it was. Returns the largest
 // of those 40 samples minus the smallest, both starting at 0, in counts.
-double DrawPulse(platform::OutputDevice& d, double x0, double width, double zero, double startPerCount, double perCount,
-                 int32_t color, const std::function<double(int32_t)>& sample, int32_t bound);
+double DrawPulse(platform::OutputDevice& d, double x0, double width, double zero, double startPerCount,
+                 double perCount, int32_t color, const std::function<double(int32_t)>& sample, int32_t bound);
 
 // The calibration check's text: with `useValues` "Cal " and the value
 // ("0.00"); else "Cal OK " from `low` to `high` inclusive, "Cal Low " below,

@@ -148,9 +148,9 @@ struct Workspace {
   int16_t ResponseLowFreq = 1;
   int16_t ResponseHighFreq = 50;
 
-  QString Brand = QStringLiteral("Karvel");           // "Karvel", or any other word for the other branding
+  QString Brand = QStringLiteral("Karvel");          // "Karvel", or any other word for the other branding
   QString HelpFile = QStringLiteral("Quorvane2003");  // name of the help pages' folder
-  QString ProgramFolder;                              // per-user folder of the databases, logs and phone books
+  QString ProgramFolder;  // per-user folder of the databases, logs and phone books
   // Per-user folder of the exports (the spreadsheets' workbooks and the
   // word processor's documents); empty: the program folder's "Exports"
   // (shell::ExportsFolder).
@@ -158,9 +158,9 @@ struct Workspace {
 
   // The main window's listed folder and selection, read by the windows that
   // work on the marked files.
-  QString CurrentFolder;      // ends in a separator
-  QStringList SelectedFiles;  // upper-cased names of the marked files, in list order
-  QStringList MarkedFiles;    // the same names (kept apart for the batch log's use)
+  QString CurrentFolder;       // ends in a separator
+  QStringList SelectedFiles;   // upper-cased names of the marked files, in list order
+  QStringList MarkedFiles;     // the same names (kept apart for the batch log's use)
   bool FilesSelected = false;
 
   // The headings picker: the word of the window that opened it, and the

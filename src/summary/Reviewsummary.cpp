@@ -100,8 +100,9 @@ Reviewsummary::Reviewsummary(shell::Workspace& ws, shell::SettingsStore& store, 
   Form_Load();
   // The preview draws, counts and prints this window's summary while it is open.
   platform::ReportCatalog& c = ws_.printing.Catalog;
-  previousPages_ =
-      std::exchange(c.PrintSummaryList, [this](int32_t& start) { PrintSummaryList(ws_, grid_, SortOrder(), start); });
+  previousPages_ = std::exchange(c.PrintSummaryList, [this](int32_t& start) {
+    PrintSummaryList(ws_, grid_, SortOrder(), start);
+  });
   previousCount_ = std::exchange(c.Reviewsummary.EntryCount, [this] { return grid_.EntryCount(); });
   previousPrint_ = std::exchange(c.Reviewsummary.Command_Print_Click, [this] { Command_Print_Click(); });
 }
@@ -173,12 +174,13 @@ void Reviewsummary::BuildControls() {
           &QAbstractSlider::setValue);
   connect(MSFlexGrid1->verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
           &QAbstractSlider::setValue);
-  connect(MSFlexGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-    if (section == 0) {
-      frozen_->setColumnWidth(0, size);
-      PlaceFrozenColumn();
-    }
-  });
+  connect(MSFlexGrid1->horizontalHeader(), &QHeaderView::sectionResized, this,
+          [this](int section, int, int size) {
+            if (section == 0) {
+              frozen_->setColumnWidth(0, size);
+              PlaceFrozenColumn();
+            }
+          });
 
   const std::pair<QPushButton*, void (Reviewsummary::*)()> commands[] = {
       {Command_Print, &Reviewsummary::Command_Print_Click},
@@ -365,9 +367,9 @@ void Reviewsummary::SortSummary() {
 }
 
 void Reviewsummary::Command_Headings_Click() {
-  const auto lines =
-      shell::OpenHeadingsPicker(ws_, store_, QStringLiteral("Review Summary"), kTextReviewHeadingsMissing, this,
-                                showModal, [this](const QString& text) { ws_.Activity(text); });
+  const auto lines = shell::OpenHeadingsPicker(ws_, store_, QStringLiteral("Review Summary"),
+                                               kTextReviewHeadingsMissing, this, showModal,
+                                               [this](const QString& text) { ws_.Activity(text); });
   if (lines)
     for (size_t k = 0; k < 6; ++k) Text1[k]->setText(shell::FromCodePage((*lines)[k]));
   // The picker has closed: this window is active again.

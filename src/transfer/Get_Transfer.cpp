@@ -327,9 +327,9 @@ void Get_Transfer::ReadHeader() {
   // The reader leaves its scratch text there; the readout is no failure.
   events.Status.TextBuffer.clear();
   File_Name[s]->setText(name);
-  const CivilDate date =
-      DateSerial(static_cast<int>(LeadingNumber(ev.EventYear)), static_cast<int>(LeadingNumber(ev.EventMonth)),
-                 static_cast<int>(LeadingNumber(ev.EventDay)));
+  const CivilDate date = DateSerial(static_cast<int>(LeadingNumber(ev.EventYear)),
+                                    static_cast<int>(LeadingNumber(ev.EventMonth)),
+                                    static_cast<int>(LeadingNumber(ev.EventDay)));
   File_Date[s]->setText(shell::ShortDateText(date.year, date.month, date.day));
   File_Time[s]->setText(QString::fromStdString(
       ShortTime(static_cast<int>(LeadingNumber(ev.EventHour)), static_cast<int>(LeadingNumber(ev.EventMinute)))));

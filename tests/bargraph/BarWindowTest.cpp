@@ -31,8 +31,8 @@ class BarWindowTest : public ::testing::Test {
   // A record of `bars` bars of `interval` (units of 6 s) starting 2026-11-03
   // at `hour`:`minute`, then the window on it.
   Display_Bar_Graph& Open(int bars, int interval = 10, int hour = 8, int minute = 0, float scale = 1.0f) {
-    testsupport::SetBarRecord(ws.events, "BG001.BAR", {2026, 11, 3, hour, minute}, {2026, 11, 4, 8, 0}, interval, bars,
-                              scale);
+    testsupport::SetBarRecord(ws.events, "BG001.BAR", {2026, 11, 3, hour, minute}, {2026, 11, 4, 8, 0}, interval,
+                              bars, scale);
     return Show();
   }
   Display_Bar_Graph& Show() {

@@ -43,10 +43,10 @@ TEST(BatchScalingRule, SeismicFullScaleFromThePeakOrTheMinimum) {
     float expected;
   };
   const Case cases[] = {
-      {150, 1, 20, 2, 300},   // 3.00 in/s
-      {15, 1, 20, 2, 40},     // twice the minimum
-      {20, 1, 20, 3, 60},     // exactly the minimum is not below it
-      {0, 1, 20, 1, 20},      // no channel chosen
+      {150, 1, 20, 2, 300},  // 3.00 in/s
+      {15, 1, 20, 2, 40},    // twice the minimum
+      {20, 1, 20, 3, 60},    // exactly the minimum is not below it
+      {0, 1, 20, 1, 20},     // no channel chosen
       {30, 0.5f, 20, 1, 20},  // 15 below the minimum
       {60, 0.5f, 20, 2, 60},
   };
@@ -139,8 +139,7 @@ TEST(BatchChecks, BandBoxesTakeTheirSpinOrTheNearerBound) {
     int expected;
   };
   const Case cases[] = {{"12", 12}, {"", 7}, {"abc", 7}, {"0", 1}, {"400", 20}, {"2.5", 2}, {"3.5", 4}};
-  for (const Case& c : cases)
-    EXPECT_EQ(BandValue(BandBox{QString::fromLatin1(c.text), 7, 1, 20}), c.expected) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(BandValue(BandBox{QString::fromLatin1(c.text), 7, 1, 20}), c.expected) << c.text;
 }
 
 TEST(BatchChecks, EventTimeWindow) {
@@ -151,8 +150,8 @@ TEST(BatchChecks, EventTimeWindow) {
   };
   // 1024 samples a second, SampleBound 3000: the last window sample is 2950.
   const Case cases[] = {
-      {"", "", 0, 2950},   {"0", "0", 0, 2950},    {"1", "2", 1024, 2048},     {"5", "", 0, 2950},
-      {"", "10", 0, 2950}, {"0.5", "", 512, 2950}, {"2.5", "2.0", 2560, 2048},
+      {"", "", 0, 2950},    {"0", "0", 0, 2950},   {"1", "2", 1024, 2048}, {"5", "", 0, 2950},
+      {"", "10", 0, 2950},  {"0.5", "", 512, 2950}, {"2.5", "2.0", 2560, 2048},
   };
   for (const Case& c : cases) {
     eventfile::CurrentEvent e;
@@ -329,8 +328,7 @@ TEST_F(BatchRunTest, TheLogGrowsToTheSelection) {
   w.Command_Begin_Click();
   ASSERT_EQ(ws.events.BatchLog.size(), 346u);
   EXPECT_EQ(w.FilesReached(), 345);
-  for (size_t k : {1u, 341u, 342u, 345u})
-    EXPECT_EQ(ws.events.BatchLog[k].BatchLogComment.substr(0, 16), "Processing okay.") << k;
+  for (size_t k : {1u, 341u, 342u, 345u}) EXPECT_EQ(ws.events.BatchLog[k].BatchLogComment.substr(0, 16), "Processing okay.") << k;
   EXPECT_EQ(ws.events.BatchLog[342].BatchLogFile, ws.events.BatchLog[2].BatchLogFile);
   EXPECT_EQ(ws.events.FileIndex, 345);
   // The information lines count down to the last file.

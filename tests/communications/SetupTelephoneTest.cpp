@@ -87,7 +87,7 @@ TEST_F(SetupTelephoneTest, DelaysAndOptions) {
     const char* text;
     bool ok;
   };
-  const Case cases[] = {{"DialDelay", "251", false}, {"DialDelay", "-1", false},  {"DialDelay", "x", false},
+  const Case cases[] = {{"DialDelay", "251", false}, {"DialDelay", "-1", false}, {"DialDelay", "x", false},
                         {"DialDelay", "0", true},    {"ReDialDelay", "1", false}, {"ReDialDelay", "2", true},
                         {"ReDialDelay", "250", true}};
   for (const Case& c : cases) {

@@ -343,8 +343,8 @@ TEST_F(HexReader, ALayoutWithHeadingFieldsAndCommentBlock) {
 
   // An empty first field keeps the previous line when no block follows.
   ws.Current.EventComments[0] = "previous first";
-  std::string noBlock =
-      "\"a\",\"b\",\"\",\"Second\",\"Third\"\r\n#12\r\n" + HeaderWithLength(1024, false) + "\r\n" + ZeroWaveHex(1586);
+  std::string noBlock = "\"a\",\"b\",\"\",\"Second\",\"Third\"\r\n#12\r\n" + HeaderWithLength(1024, false) + "\r\n" +
+                        ZeroWaveHex(1586);
   Read(Write("EV012.DTA", noBlock));
   EXPECT_EQ(ws.Status.TextBuffer, "");
   EXPECT_EQ(e.EventComments[0], "previous first");

@@ -196,8 +196,7 @@ TEST_F(SecondEvent, UndecodableWavesAreShownOrLoggedByErrorMode) {
 }
 
 TEST_F(SecondEvent, HexadecimalHeaderDifferences) {
-  Read2(Write("H.DTE", "#5\r\n" + std::string(kExampleHex) + "\r\n" + std::string(15851, '0') + Block("E")),
-        kModeInformation);
+  Read2(Write("H.DTE", "#5\r\n" + std::string(kExampleHex) + "\r\n" + std::string(15851, '0') + Block("E")), kModeInformation);
   EXPECT_EQ(ws.Compare.EventNumber2, "005");
   EXPECT_EQ(ws.Compare.EventYear2, "3");
   EXPECT_EQ(ws.Compare.EventHour2, "9");
@@ -231,7 +230,7 @@ TEST_F(SecondEvent, OverflowsFail) {
   // Samples whose scaled value leaves 16 bits: every first sample 127, then
   // deltas of +127 on the acoustic channel, scaled by 2 x range 2.
   std::string stream;
-  stream += "FF";        // acoustic first sample 127
+  stream += "FF";  // acoustic first sample 127
   stream += "00000000";  // the other channels 0
   for (int i = 2; i < 1586; ++i) stream += "7F00000000";
   stream += "0";

@@ -57,8 +57,8 @@ TEST_F(TelephoneFixture, ReadsEveryParameterAndReturnsToRunMode) {
   EXPECT_EQ(p.SendString, "ATDT");
   EXPECT_EQ(p.DialDelay, "5");
   EXPECT_EQ(p.ReDialDelay, "10");
-  EXPECT_EQ(After("V#\r"),
-            (std::vector<std::string>{"V#\r", "T1\r", "T2\r", "T3\r", "PC\r", "RC\r", "SC\r", "FR\r", "DR\r", "GO\r"}));
+  EXPECT_EQ(After("V#\r"), (std::vector<std::string>{"V#\r", "T1\r", "T2\r", "T3\r", "PC\r", "RC\r", "SC\r", "FR\r",
+                                                      "DR\r", "GO\r"}));
   EXPECT_FALSE(unit.commandMode);
 
   // An EPROM without the feature: its message, "GO", no values.
@@ -78,9 +78,9 @@ TEST_F(TelephoneFixture, WritesInOrderAndSkipsTheDelaysAfterAQuestionMark) {
   p.DialDelay = "5";
   p.ReDialDelay = "10";
   link.WriteTelephoneParameters(p, 1);
-  EXPECT_EQ(line.writes,
-            (std::vector<std::string>{"^", "R1\r", "555\r", "R2\r", "777\r", "R3\r", "\r", "RN\r", "ATS0=1\r", "SN\r",
-                                      "ATDT\r", "2 PS\r", "FN\r", "5\r", "DN\r", "10\r", "GO\r"}));
+  EXPECT_EQ(line.writes, (std::vector<std::string>{"^", "R1\r", "555\r", "R2\r", "777\r", "R3\r", "\r", "RN\r",
+                                                   "ATS0=1\r", "SN\r", "ATDT\r", "2 PS\r", "FN\r", "5\r", "DN\r",
+                                                   "10\r", "GO\r"}));
   EXPECT_EQ(link.ModeFlag, "FN OK\r\n");
 
   line.writes.clear();
@@ -88,9 +88,7 @@ TEST_F(TelephoneFixture, WritesInOrderAndSkipsTheDelaysAfterAQuestionMark) {
   link.WriteTelephoneParameters(p, -1);
   const auto fn = After("FN\r");
   EXPECT_EQ(fn, (std::vector<std::string>{"FN\r", "GO\r"}));
-  EXPECT_EQ(std::count_if(line.writes.begin(), line.writes.end(),
-                          [](const std::string& w) { return w.find("PS") != std::string::npos; }),
-            0);
+  EXPECT_EQ(std::count_if(line.writes.begin(), line.writes.end(), [](const std::string& w) { return w.find("PS") != std::string::npos; }), 0);
 
   // A value that would end its line early is refused; nothing is sent.
   line.writes.clear();

@@ -50,10 +50,12 @@ TEST(OutputDevice, ALineStepsItsFontDownByHalfPointsUntilItFits) {
     double scale;
     double points;  // chosen
   } const cases[] = {
-      {10, 1100, 1, 11},                                         // 10 glyphs of 110 twips: fits at once
-      {10, 1000, 1, 10},                                         // 10.5 is 1050 wide
-      {10, 1049, 1, 10},  {10, 1050, 1, 10.5}, {10, 100, 1, 6},  // never below 6, even when it does not fit
-      {10, 500, 0.5, 10},                                        // in a preview at half size: 10 points are 500 twips
+      {10, 1100, 1, 11},   // 10 glyphs of 110 twips: fits at once
+      {10, 1000, 1, 10},   // 10.5 is 1050 wide
+      {10, 1049, 1, 10},
+      {10, 1050, 1, 10.5},
+      {10, 100, 1, 6},     // never below 6, even when it does not fit
+      {10, 500, 0.5, 10},  // in a preview at half size: 10 points are 500 twips
   };
   for (const Case& c : cases) {
     RecordedDevice r;
@@ -158,7 +160,7 @@ TEST(OutputDevice, SegmentsFromTheCurrentPointWithOnePenBecomeOnePolyline) {
   d.SetCurrentX(0);
   d.SetCurrentY(0);
   for (int i = 1; i <= 4; ++i) d.LineTo(i * 10, i % 2 ? 5 : 0);  // one trace: 5 vertices
-  d.LineTo(50, 5, 255);                                          // another colour
+  d.LineTo(50, 5, 255);                                           // another colour
   d.LineTo(60, 0, 255);
   d.Line(60, 0, 70, 5);  // a start point given: a line of its own
   d.LineTo(80, 0);       // a single segment stays a line
@@ -184,8 +186,9 @@ TEST(OutputDevice, SegmentsFromTheCurrentPointWithOnePenBecomeOnePolyline) {
   ASSERT_NE(wide, nullptr);
   EXPECT_EQ(wide->points.front(), QPointF(90, 9));
   EXPECT_EQ(wide->pen.width, 2);
-  EXPECT_EQ(r.Json()[4], R"({"op":"polyline","page":1,"scale":[0,0,12240,15840],"points":[[90,9],[100,0],[110,0]],)"
-                         R"("color":0,"width":2,"style":0})");
+  EXPECT_EQ(r.Json()[4],
+            R"({"op":"polyline","page":1,"scale":[0,0,12240,15840],"points":[[90,9],[100,0],[110,0]],)"
+            R"("color":0,"width":2,"style":0})");
 }
 
 TEST(OutputDevice, AKilledJobSendsNothingUntilTheNextPageStarts) {

@@ -64,9 +64,9 @@ TEST(PaperSizes, TheTableAndLetterForEveryOtherCode) {
     int code;
     float height, width;
   };
-  const Case cases[] = {{1, 15840, 12240}, {18, 15840, 12240}, {4, 15840, 24480},  {5, 20160, 12240},
-                        {9, 16840, 11907}, {12, 20072, 14175}, {39, 15840, 21420}, {6, 15840, 12240},
-                        {7, 15840, 12240}, {0, 15840, 12240},  {256, 15840, 12240}};
+  const Case cases[] = {{1, 15840, 12240},  {18, 15840, 12240}, {4, 15840, 24480}, {5, 20160, 12240},
+                        {9, 16840, 11907},  {12, 20072, 14175}, {39, 15840, 21420}, {6, 15840, 12240},
+                        {7, 15840, 12240},  {0, 15840, 12240},  {256, 15840, 12240}};
   for (const Case& c : cases) {
     EXPECT_EQ(PaperOf(c.code).height, c.height) << c.code;
     EXPECT_EQ(PaperOf(c.code).width, c.width) << c.code;
@@ -92,7 +92,7 @@ TEST(PageScale, OnePageInTwipsWithWidthAndHeightSwappedInLandscape) {
   };
   const Case cases[] = {{15840, 12240, 0, 12240, 15840},
                         {15840, 12240, 1, 15840, 12240},
-                        {15840, 24480, 0, 24480, 15840},   // code 4 in portrait: 24480 wide
+                        {15840, 24480, 0, 24480, 15840},  // code 4 in portrait: 24480 wide
                         {16840, 11907, 2, 16840, 11907}};  // any other value is landscape
   for (const Case& c : cases) {
     testing::RecordedDevice r;
@@ -251,14 +251,12 @@ TEST_F(PrinterTest, AJobTakesThePaperThePageWasLaidOutFor) {
   system->refusals = {{QString(), PrinterSetting::PaperSize, 9}};
   PrintCommand command(Env(), nullptr);
   sink.Queue("text:paper=9;orientation=2");
-  EXPECT_EQ(command.Run({},
-                        [&] {
-                          OutputDevice& d = state.Device();
-                          SetPageScale(d, page);
-                          d.Print(QStringLiteral("page"));
-                          d.EndDoc();
-                        }),
-            PrintOutcome::Printed);
+  EXPECT_EQ(command.Run({}, [&] {
+    OutputDevice& d = state.Device();
+    SetPageScale(d, page);
+    d.Print(QStringLiteral("page"));
+    d.EndDoc();
+  }), PrintOutcome::Printed);
   EXPECT_EQ(state.CurrentPrinter.Get(PrinterSetting::PaperSize), 1);  // the printer kept Letter
   EXPECT_EQ(page.PageHeight, 16840);                                  // the page is A4
   ASSERT_EQ(system->Commands().size(), 1u);
@@ -282,12 +280,10 @@ TEST_F(PrinterTest, ThePdfFileChoiceProposesTheReportsFolderAndName) {
   const QString path = dir.filePath("chosen.pdf");
   sink.Queue({"ok", "save:" + path});
   PrintCommand command(env, nullptr);
-  EXPECT_EQ(command.Run({},
-                        [&] {
-                          state.Device().Print(QStringLiteral("page"));
-                          state.Device().EndDoc();
-                        }),
-            PrintOutcome::Printed);
+  EXPECT_EQ(command.Run({}, [&] {
+    state.Device().Print(QStringLiteral("page"));
+    state.Device().EndDoc();
+  }), PrintOutcome::Printed);
   std::vector<QString> proposals;
   for (const auto& e : sink.Log())
     if (e.kind == "save") proposals.push_back(e.proposed);

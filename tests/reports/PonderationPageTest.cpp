@@ -102,21 +102,12 @@ TEST_F(PonderationPageTest, TheWeightedPeakRowsInTheChannelOrder) {
   };
   const std::array<QString, 4> standard = {"Acoustic", "Radial", "Vertical", "Transverse"};
   const Case cases[] = {
-      {standard,
-       "RVTS",
-       {0.1234f, 1.5f, 0.123456f},
-       {123, 0, 85},
+      {standard, "RVTS", {0.1234f, 1.5f, 0.123456f}, {123, 0, 85},
        {"Radial: 0.1234in/s  3.1344mm/s  @ 12.3Hz", "Vertical: 1.50in/s  38.10mm/s  @ 0.0Hz",
         "Transverse: 0.1235in/s  3.1358mm/s  @ 8.5Hz", "Vector Sum: 0.17in/s  4.318mm/s"}},
-      {{"Transverse", "Acoustic", "Radial", "Vertical"},
-       "RT",
-       {0.5f, 0.5f, 0.25f},
-       {100, 100, 50},
+      {{"Transverse", "Acoustic", "Radial", "Vertical"}, "RT", {0.5f, 0.5f, 0.25f}, {100, 100, 50},
        {"Transverse: 0.25in/s  6.35mm/s  @ 5.0Hz", "Radial: 0.50in/s  12.70mm/s  @ 10.0Hz"}},
-      {{"Radial", "Radial", "Acoustic", "Vertical"},
-       "R",
-       {0.5f, 0.5f, 0.5f},
-       {100, 100, 100},
+      {{"Radial", "Radial", "Acoustic", "Vertical"}, "R", {0.5f, 0.5f, 0.5f}, {100, 100, 100},
        {"Radial: 0.50in/s  12.70mm/s  @ 10.0Hz", "Radial: 0.50in/s  12.70mm/s  @ 10.0Hz"}},
   };
   for (const Case& c : cases) {
@@ -137,8 +128,8 @@ TEST_F(PonderationPageTest, TheWeightedPeakRowsInTheChannelOrder) {
   Flags("S");
   ws.events.Current.CalibrationDate = "06/02/2003";
   ASSERT_EQ(Page(), 0);
-  EXPECT_EQ(Column(true),
-            (std::vector<QString>{"Vector Sum: 0.17in/s  4.318mm/s", "La date passée de calibrage: 06/02/2003"}));
+  EXPECT_EQ(Column(true), (std::vector<QString>{"Vector Sum: 0.17in/s  4.318mm/s",
+                                                "La date passée de calibrage: 06/02/2003"}));
   EXPECT_TRUE(Exactly("Vector Sum: ")->italic);
 }
 
@@ -268,7 +259,7 @@ TEST_F(PonderationPageTest, CalibrationChecksAndTheirTextsHeightByTheGain) {
     int high;
     const char* text;
   };
-  const Case cases[] = {{1, 47, "Cal OK "},         {1, 53, "Cal OK "},      {0.01f, 4699, "Cal Low "},
+  const Case cases[] = {{1, 47, "Cal OK "},       {1, 53, "Cal OK "},      {0.01f, 4699, "Cal Low "},
                         {0.01f, 5301, "Cal High "}, {0.125f, 0, "Cal Low "}, {0.125f, 400, "Cal OK "}};
   for (const Case& c : cases) {
     e.SeismicScale = c.scale;

@@ -161,8 +161,8 @@ TEST(RenderTool, TheStandardPageShowsThePeaksOpeningTheEventComputes) {
   QTemporaryDir dir;
   testsupport::WriteSampleFolder(dir.path().toStdString());
   const QString ops = dir.filePath("page.jsonl");
-  auto run = RunTool(QUORVANE_RENDER,
-                     {"standard", dir.filePath("EV001.DTB"), "--set", "Startup/IncludeOtherPeaks=True", "--ops", ops});
+  auto run = RunTool(QUORVANE_RENDER, {"standard", dir.filePath("EV001.DTB"), "--set", "Startup/IncludeOtherPeaks=True",
+                                       "--ops", ops});
   ASSERT_EQ(run.status, 0);
   QStringList texts;
   for (const QJsonObject& op : OpsOf(ops))
@@ -251,28 +251,10 @@ TEST(RenderTool, TheSpectrumPageAfterTheWindowsTransformAndBandSearch) {
   QTemporaryDir dir;
   testsupport::WriteSampleFolder(dir.path().toStdString());
   const QString ops = dir.filePath("page.jsonl");
-  auto run = RunTool(QUORVANE_RENDER, {"fft",
-                                       dir.filePath("EV007.DTB"),
-                                       "--compare",
-                                       dir.filePath("EV001.DTB"),
-                                       "--low",
-                                       "0",
-                                       "--high",
-                                       "100",
-                                       "--hanning",
-                                       "1",
-                                       "--fft-type",
-                                       "Power",
-                                       "--amplitude-axis",
-                                       "Relative",
-                                       "--frequency-axis",
-                                       "Linear",
-                                       "--order",
-                                       "T,R,V,A",
-                                       "--metrics",
-                                       "synthetic",
-                                       "--ops",
-                                       ops});
+  auto run = RunTool(QUORVANE_RENDER, {"fft", dir.filePath("EV007.DTB"), "--compare", dir.filePath("EV001.DTB"),
+                                       "--low", "0", "--high", "100", "--hanning", "1", "--fft-type", "Power",
+                                       "--amplitude-axis", "Relative", "--frequency-axis", "Linear", "--order",
+                                       "T,R,V,A", "--metrics", "synthetic", "--ops", ops});
   ASSERT_EQ(run.status, 0) << run.out;
   const std::vector<QJsonObject> lines = OpsOf(ops);
   const QJsonObject values = lines.back();
@@ -301,8 +283,8 @@ TEST(RenderTool, TheCurvesPageWithTheStandardCriteriaOrAGivenDatabase) {
   testsupport::WriteSampleFolder(dir.path().toStdString());
   const QString ops = dir.filePath("page.jsonl");
   auto run = RunTool(QUORVANE_RENDER, {"curves", dir.filePath("EV007.DTB"), "--compare", dir.filePath("EV001.DTB"),
-                                       "--criterion", "0", "--curves-low", "1", "--curves-high", "250", "--vf-units",
-                                       "1", "--channels", "RT", "--ops", ops});
+                                       "--criterion", "0", "--curves-low", "1", "--curves-high", "250",
+                                       "--vf-units", "1", "--channels", "RT", "--ops", ops});
   ASSERT_EQ(run.status, 0) << run.out;
   std::vector<QJsonObject> lines = OpsOf(ops);
   QJsonObject values = lines.back();
@@ -318,8 +300,8 @@ TEST(RenderTool, TheCurvesPageWithTheStandardCriteriaOrAGivenDatabase) {
   // A database without the criterion: the page's error path.
   const QString empty = dir.filePath("empty.mdb");
   testing::WriteCriteria(empty, {{1, QStringLiteral("One")}}, {});
-  run = RunTool(QUORVANE_RENDER,
-                {"curves", dir.filePath("EV007.DTB"), "--vfcurves", empty, "--criterion", "2", "--ops", ops});
+  run = RunTool(QUORVANE_RENDER, {"curves", dir.filePath("EV007.DTB"), "--vfcurves", empty, "--criterion", "2",
+                                  "--ops", ops});
   EXPECT_EQ(run.status, 1);
   values = OpsOf(ops).back();
   EXPECT_EQ(values["error"].toObject()["number"].toInt(), 3021);
@@ -395,8 +377,8 @@ TEST(RenderTool, TheResponseSpectraPageAfterTheResponseComputation) {
   QTemporaryDir dir;
   testsupport::WriteSampleFolder(dir.path().toStdString());
   const QString ops = dir.filePath("page.jsonl");
-  auto run = RunTool(QUORVANE_RENDER, {"response", dir.filePath("EV007.DTB"), "--damping", "2", "--response-low", "2",
-                                       "--response-high", "40", "--device", "preview", "--ops", ops});
+  auto run = RunTool(QUORVANE_RENDER, {"response", dir.filePath("EV007.DTB"), "--damping", "2", "--response-low",
+                                       "2", "--response-high", "40", "--device", "preview", "--ops", ops});
   ASSERT_EQ(run.status, 0) << run.out;
   const std::vector<QJsonObject> lines = OpsOf(ops);
   const QJsonObject values = lines.back();
@@ -439,8 +421,8 @@ TEST(RenderTool, TheDerivedWavePagesAfterTheConversionOfTheirMode) {
   EXPECT_GT(values["CommonPeak"].toDouble(), 0);
   EXPECT_EQ(values["divisors"].toArray()[0].toObject()["divisor"].toDouble(), values["CommonPeak"].toDouble());
   ASSERT_FALSE(values["SeparatorY"].isNull());
-  auto curves = RunTool(QUORVANE_RENDER, {"convert-curves", event, "--mode", "32", "--criterion", "0", "--curves-low",
-                                          "1", "--curves-high", "250", "--ops", ops});
+  auto curves = RunTool(QUORVANE_RENDER, {"convert-curves", event, "--mode", "32", "--criterion", "0",
+                                          "--curves-low", "1", "--curves-high", "250", "--ops", ops});
   ASSERT_EQ(curves.status, 0) << curves.out;
   values = OpsOf(ops).back();
   EXPECT_EQ(values["curves"].toArray().size(), 9);
@@ -458,8 +440,8 @@ TEST(RenderTool, TheDerivedWavePagesAfterTheConversionOfTheirMode) {
   EXPECT_EQ(radial["value"].toDouble(), 0);
 
   // The cancel word kills the job after the first band.
-  auto cancelled =
-      RunTool(QUORVANE_RENDER, {"convert", event, "--mode", "4", "--mode-flag", "Cancel Print", "--ops", ops});
+  auto cancelled = RunTool(QUORVANE_RENDER, {"convert", event, "--mode", "4", "--mode-flag", "Cancel Print", "--ops",
+                                             ops});
   EXPECT_EQ(cancelled.status, 0);
   values = OpsOf(ops).back();
   EXPECT_EQ(values["job"].toString(), "killed");
@@ -495,8 +477,8 @@ TEST(RenderTool, ThePonderationPageAfterTheWeighting) {
   EXPECT_TRUE(duration);
   EXPECT_TRUE(caption);
   // A weighted wave of no full scale: the error path before any trace.
-  auto flat = RunTool(QUORVANE_RENDER, {"ponderation", event, "--samples", "1:0..end-0=0", "--samples", "2:0..end-0=0",
-                                        "--samples", "3:0..end-0=0", "--ops", ops});
+  auto flat = RunTool(QUORVANE_RENDER, {"ponderation", event, "--samples", "1:0..end-0=0", "--samples",
+                                        "2:0..end-0=0", "--samples", "3:0..end-0=0", "--ops", ops});
   EXPECT_EQ(flat.status, 1);
   values = OpsOf(ops).back();
   EXPECT_EQ(values["error"].toObject()["number"].toInt(), 11);

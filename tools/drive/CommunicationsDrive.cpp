@@ -31,7 +31,7 @@ void AdvancedState(Session& s, QWidget& window, tools::JsonObject& state) {
   state.Integer("TransducerGain", d.TransducerGain);
   state.Text("CalibrationDate", Cp1252ToUtf8(ws.events.Current.CalibrationDate));
   state.Raw("EventComments", Texts(std::vector<std::string>(ws.events.Current.EventComments.begin(),
-                                                            ws.events.Current.EventComments.end())));
+                                                           ws.events.Current.EventComments.end())));
   const auto& serial = ws.advancedWindow.ContactSerial;
   state.Raw("ContactSerial", serial ? std::to_string(*serial) : "null");
   state.Integer("PortSpeed", ws.advancedWindow.PortSpeed);

@@ -55,9 +55,8 @@ std::vector<tools::OptionSpec> CommonOptions() {
       {"--png", true, "--png OUT.png         the page as an image (OUT-2.png ... for more pages)"},
       {"--dpi", true, "--dpi N               the image's resolution (default 150)"},
       {"--device", true, "--device printer|preview"},
-      {"--printer-system", true,
-       "--printer-system fake|qt  the printers: the program's own, writing PDF (the default),\n"
-       "                      or the platform's (a real queue)"},
+      {"--printer-system", true, "--printer-system fake|qt  the printers: the program's own, writing PDF (the default),\n"
+                                 "                      or the platform's (a real queue)"},
       {"--printer", true, "--printer NAME        the printer of that system to print on (else its default)"},
       {"--compare", true, "--compare EVENT2      the second event of a comparison"},
       {"--offset", true, "--offset N            the second event's shift in samples"},
@@ -162,16 +161,17 @@ bool Context::Prepare() {
   ws_.strings.SetLanguageOffset(LanguageOffsetOf(LanguageFromCode(ws_.settings.Startup.Language)));
   const auto metrics = tools::MetricsNamed(args_.Value("--metrics", "real"));
   if (!metrics) {
-    Error(QStringLiteral("--metrics takes real or synthetic"));
-    return false;
-  }
+      Error(QStringLiteral("--metrics takes real or synthetic"));
+      return false;
+    }
   ws_.metrics = *metrics;
 
   const QString device = args_.Value("--device", "printer");
-  if (device != QLatin1String("printer") && device != QLatin1String("preview")) {
-    Error(QStringLiteral("--device takes printer or preview"));
-    return false;
-  }
+  if (device != QLatin1String("printer") && device != QLatin1String("preview"))
+    {
+      Error(QStringLiteral("--device takes printer or preview"));
+      return false;
+    }
   printer_ = device == QLatin1String("printer");
   if (args_.Has("--dpi")) {
     int dpi = 0;
@@ -183,9 +183,9 @@ bool Context::Prepare() {
     dpi_ = dpi;
   }
   if (args_.Has("--pdf") && !printer_) {
-    Error(QStringLiteral("--pdf is the printer's output"));
-    return false;
-  }
+      Error(QStringLiteral("--pdf is the printer's output"));
+      return false;
+    }
 
   sink_ = std::make_shared<platform::QueuedMessageSink>();
   sink_->onEntry = [](const platform::QueuedMessageSink::Entry& e) {
@@ -310,8 +310,8 @@ platform::OutputDevice& Context::Device() {
   } else {
     if (!preview_) {
       const platform::PageSetup& page = ws_.settings.Page;
-      const QSizeF paper =
-          page.PageOrientation == 0 ? QSizeF(page.PageWidth, page.PageHeight) : QSizeF(page.PageHeight, page.PageWidth);
+      const QSizeF paper = page.PageOrientation == 0 ? QSizeF(page.PageWidth, page.PageHeight)
+                                                     : QSizeF(page.PageHeight, page.PageWidth);
       std::shared_ptr<platform::Surface> surface;
       if (args_.Has("--png")) surface = image_ = platform::ImageSurface::Page(paper, dpi_, ws_.metrics);
       recording_ = std::make_shared<platform::RecordingSurface>(paper);
@@ -343,7 +343,8 @@ bool Context::LoadEvent(const QString& path) {
   events.Status.TextBuffer.clear();
   if (ok) {
     const analysis::AnalysisStatus status = shell::ComputeOpenedEvent(ws_);
-    if (!status.ok && !status.cancelled) std::cerr << "quorvane-render: " << status.description << "\n";
+    if (!status.ok && !status.cancelled)
+      std::cerr << "quorvane-render: " << status.description << "\n";
   }
   return ok;
 }
@@ -378,8 +379,7 @@ int Context::Finish(int status) {
     for (const std::string& line : recording_->JsonLines()) {
       ok = ok && file.write(line.data(), static_cast<qint64>(line.size())) >= 0 && file.write("\n", 1) == 1;
     }
-    if (!values_.empty())
-      ok = ok && file.write(values_.data(), static_cast<qint64>(values_.size())) >= 0 && file.write("\n", 1) == 1;
+    if (!values_.empty()) ok = ok && file.write(values_.data(), static_cast<qint64>(values_.size())) >= 0 && file.write("\n", 1) == 1;
     if (!ok || !file.commit()) return Error(QStringLiteral("cannot write ") + args_.Value("--ops"));
   }
   if (args_.Has("--png")) {

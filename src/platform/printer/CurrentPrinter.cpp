@@ -106,7 +106,8 @@ const PrinterSettings& CurrentPrinter::Settings() {
 
 void CurrentPrinter::Set(PrinterSetting which, int16_t value) {
   Resolve();
-  if (pdf_ || system_->Accepts(info_.DeviceName, which, value)) settings_.Set(which, value);
+  if (pdf_ || system_->Accepts(info_.DeviceName, which, value))
+    settings_.Set(which, value);
 }
 
 QSizeF CurrentPrinter::PaperTwips() {

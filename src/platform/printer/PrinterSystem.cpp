@@ -14,42 +14,24 @@ namespace quorvane::platform {
 
 int16_t PrinterSettings::Get(PrinterSetting which) const {
   switch (which) {
-    case PrinterSetting::Orientation:
-      return Orientation;
-    case PrinterSetting::ColorMode:
-      return ColorMode;
-    case PrinterSetting::DuplexMode:
-      return DuplexMode;
-    case PrinterSetting::PaperSource:
-      return PaperSource;
-    case PrinterSetting::PaperSize:
-      return PaperSize;
-    case PrinterSetting::PrintQuality:
-      return PrintQuality;
+    case PrinterSetting::Orientation: return Orientation;
+    case PrinterSetting::ColorMode: return ColorMode;
+    case PrinterSetting::DuplexMode: return DuplexMode;
+    case PrinterSetting::PaperSource: return PaperSource;
+    case PrinterSetting::PaperSize: return PaperSize;
+    case PrinterSetting::PrintQuality: return PrintQuality;
   }
   return 0;
 }
 
 void PrinterSettings::Set(PrinterSetting which, int16_t value) {
   switch (which) {
-    case PrinterSetting::Orientation:
-      Orientation = value;
-      break;
-    case PrinterSetting::ColorMode:
-      ColorMode = value;
-      break;
-    case PrinterSetting::DuplexMode:
-      DuplexMode = value;
-      break;
-    case PrinterSetting::PaperSource:
-      PaperSource = value;
-      break;
-    case PrinterSetting::PaperSize:
-      PaperSize = value;
-      break;
-    case PrinterSetting::PrintQuality:
-      PrintQuality = value;
-      break;
+    case PrinterSetting::Orientation: Orientation = value; break;
+    case PrinterSetting::ColorMode: ColorMode = value; break;
+    case PrinterSetting::DuplexMode: DuplexMode = value; break;
+    case PrinterSetting::PaperSource: PaperSource = value; break;
+    case PrinterSetting::PaperSize: PaperSize = value; break;
+    case PrinterSetting::PrintQuality: PrintQuality = value; break;
   }
 }
 
@@ -108,8 +90,7 @@ QString QtPrinterSystem::DefaultPrinter() const { return QPrinterInfo::defaultPr
 
 bool QtPrinterSystem::Accepts(const QString& device, PrinterSetting which, int16_t value) const {
   switch (which) {
-    case PrinterSetting::Orientation:
-      return value == 1 || value == 2;
+    case PrinterSetting::Orientation: return value == 1 || value == 2;
     case PrinterSetting::ColorMode: {
       if (value != 1 && value != 2) return false;
       const QPrinterInfo info = QPrinterInfo::printerInfo(device);
@@ -122,12 +103,9 @@ bool QtPrinterSystem::Accepts(const QString& device, PrinterSetting which, int16
       return info.isNull() ||
              info.supportedDuplexModes().contains(value == 2 ? QPrinter::DuplexLongSide : QPrinter::DuplexShortSide);
     }
-    case PrinterSetting::PaperSource:
-      return value > 0;
-    case PrinterSetting::PaperSize:
-      return value > 0;
-    case PrinterSetting::PrintQuality:
-      return (value >= -4 && value <= -1) || value > 0;
+    case PrinterSetting::PaperSource: return value > 0;
+    case PrinterSetting::PaperSize: return value > 0;
+    case PrinterSetting::PrintQuality: return (value >= -4 && value <= -1) || value > 0;
   }
   return false;
 }

@@ -93,7 +93,7 @@ class FakePrinterSystem final : public PrinterSystem {
   std::vector<PrinterInfo> printers;
   QString defaultPrinter;  // empty: the first printer
   std::vector<Refusal> refusals;
-  QString folder;  // where the PDFs go; empty: nowhere (only the log)
+  QString folder;          // where the PDFs go; empty: nowhere (only the log)
   // Called after each command's PDF is written.
   std::function<void(const Command&)> onCommand;
   // Called with every job as it arrives.
