@@ -153,15 +153,19 @@ int Answer(const std::vector<std::string>& args) {
     return kExitFailed;
   }
 
+  const StringTable strings = CompanionStrings();
   instrument::SerialLine serial(QString::fromStdString(port));
   if (!serial.Open(LineSpeedOfIndex(settings.BaudRateIndex).value_or(9600))) {
-    std::cerr << "zestrel-tool: " << port << ": " << serial.ErrorText() << "\n";
+    std::cerr << "zestrel-tool: " << port << ": "
+              << serial.OpenFailureText(QString::fromStdString(strings.Text(kTextPortPermission)),
+                                        QString::fromStdString(strings.Text(kTextPortInUse)))
+                     .toStdString()
+              << "\n";
     return kExitFailed;
   }
   ScaledClock clock(scale);
   ScaledLine line(serial, scale);
   HeadlessHost host(database, stored.units.value_or(0) == 1);
-  const StringTable strings = CompanionStrings();
   CallEngine engine(line, clock, host, strings, settings);
   engine.StartListening();
   std::cerr << "listening on " << port << std::endl;
