@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "support/CallingUnit.h"
@@ -122,32 +123,31 @@ TEST(CallingUnit, HangsUpAfterASilenceAndTellsWhetherItWasAnswered) {
   config.giveUpAfter = 60s;
   CallingUnit unit(config);
   const Clock::time_point t0 = Clock::time_point{} + 1h;
+  struct Case {
+    std::optional<std::chrono::seconds> heard;  // when the program sends "^"
+    std::chrono::seconds givesUp;
+  } const cases[] = {{std::nullopt, 60s}, {50s, 110s}};
+  for (const Case& c : cases) {
+    std::string out;
+    unit.Connect({}, t0);  // one call after another
+    EXPECT_FALSE(unit.GaveUp());
+    unit.Tick(t0, out);
+    EXPECT_EQ(out, "YX 1234 000 338\r");
+    if (c.heard) {
+      unit.Take('^');
+      unit.Tick(t0 + *c.heard, out);
+    }
+    EXPECT_EQ(unit.Answered(), c.heard.has_value());
+    EXPECT_EQ(unit.NextDue(), t0 + c.givesUp);
+    unit.Tick(t0 + c.givesUp - 1s, out);
+    EXPECT_FALSE(unit.TakeHangUp());
+    unit.Tick(t0 + c.givesUp, out);
+    EXPECT_TRUE(unit.TakeHangUp());
+    EXPECT_TRUE(unit.GaveUp());
+    EXPECT_EQ(unit.Answered(), c.heard.has_value());
+  }
+
   std::string out;
-  unit.Connect({}, t0);
-  unit.Tick(t0, out);
-  EXPECT_EQ(out, "YX 1234 000 338\r");
-  EXPECT_EQ(unit.NextDue(), t0 + 60s);
-  unit.Tick(t0 + 59s, out);
-  EXPECT_FALSE(unit.TakeHangUp());
-  unit.Tick(t0 + 60s, out);
-  EXPECT_TRUE(unit.TakeHangUp());
-  EXPECT_TRUE(unit.GaveUp());
-  EXPECT_FALSE(unit.Answered());
-
-  unit.Connect({}, t0);
-  EXPECT_FALSE(unit.GaveUp());
-  unit.Tick(t0, out);
-  unit.Take('^');
-  unit.Tick(t0 + 50s, out);
-  EXPECT_TRUE(unit.Answered());
-  EXPECT_EQ(unit.NextDue(), t0 + 110s);
-  unit.Tick(t0 + 109s, out);
-  EXPECT_FALSE(unit.TakeHangUp());
-  unit.Tick(t0 + 110s, out);
-  EXPECT_TRUE(unit.TakeHangUp());
-  EXPECT_TRUE(unit.GaveUp());
-  EXPECT_TRUE(unit.Answered());
-
   CallingUnit patient(Caller());
   patient.Connect({}, t0);
   patient.Tick(t0 + 24h, out);
