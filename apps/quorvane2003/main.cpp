@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
   quorvane::shell::UseDesktopIcons();
   quorvane::shell::StartupSequence startup(ws, store, env);
   if (startup.Form_Load() == quorvane::shell::StartupSequence::Outcome::Refused) return 0;
-  // The workbooks the spreadsheet exports of the last run left open.
+  // The workbooks the spreadsheet exports of the last run wrote that nobody
+  // has changed since.
   quorvane::shell::ClearEarlierWorkbooks(ws);
   // Every window wears the branding's icon.
   QApplication::setWindowIcon(quorvane::shell::BrandIcon(ws.Brand));

@@ -407,8 +407,7 @@ void Standardwave::Form_KeyDown(int keyCode, int) {
   }
   if (!topic) return;
   // A missing page is not reported: the call's result is kept.
-  const QString page = shell::HelpPage(ws_.Brand, topic);
-  ws_.HelpWindow = ws_.desktop->Help(topic, page.isEmpty() ? QUrl() : QUrl::fromLocalFile(page)) ? 1 : 0;
+  ws_.HelpWindow = shell::CallHelp(ws_, this, topic) ? 1 : 0;
 }
 
 void Standardwave::Command_CancelFrame_Click() { ws_.events.Status.ModeFlag = "Quit"; }

@@ -1,6 +1,7 @@
 #include "bargraph/SaveBar.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QSaveFile>
 #include <QUrl>
 #include <cmath>
@@ -50,12 +51,12 @@ QString SaveBar(shell::Workspace& ws, const QString& fileName, const QString& le
   const QString prompt = ws.Text(kTextStoredAs) + QLatin1Char(' ') + name + QStringLiteral(".  ") + ws.Text(kTextViewIt);
   ws.events.Status.ModeFlag = prompt.toStdString();
   if (!ws.Messages().AskYesNo(prompt, kTextStoredAs, owner)) return name;
-  QString error;
-  if (!ws.desktop->OpenFile(QFileInfo(name).absoluteFilePath(), &error)) {
-    const QString text = ws.Text(kTextViewerFailed) + QStringLiteral("\n\n") + error;
-    ws.events.Status.ModeFlag = text.toStdString();
-    ws.Messages().Inform(text, kTextViewerFailed, owner);
-  }
+  platform::OpenFileOrTell(*ws.desktop, QFileInfo(name).absoluteFilePath(),
+                           [&ws, who = QPointer<QWidget>(owner)](const QString& why) {
+                             const QString text = ws.Text(kTextViewerFailed) + QStringLiteral("\n\n") + why;
+                             ws.events.Status.ModeFlag = text.toStdString();
+                             ws.Messages().Inform(text, kTextViewerFailed, who.data());
+                           });
   return name;
 }
 

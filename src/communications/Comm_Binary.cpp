@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -59,7 +60,6 @@ namespace {
 
 enum WindowText : int {
   kTextCaption = 400,
-  kTextPortPermission = 4942,  // %1 the device, %2 its group
   kTextStartEndNeeded = 471,
   kTextDeactivateFirst = 621,
   kTextExitAnyway = 663,
@@ -164,9 +164,16 @@ class Comm_Binary::WindowUi : public LinkUi {
     if (w_.stopPending_) w_.link_->RequestStop();
   }
   void Busy(bool on) override { platform::SetBusyPointer(on); }
+  // A failure at once goes back to the engine, which reports it; one the
+  // desktop finds afterwards is reported here in the same words.
   bool View(const std::string& path, std::string& error) override {
+    constexpr int kTextViewerFailed = 1628;
     QString why;
-    if (w_.ws_.desktop->OpenFile(QString::fromStdString(path), &why)) return true;
+    const shell::Workspace& ws = w_.ws_;
+    const auto later = [&ws, window = QPointer<QWidget>(&w_)](const QString& reason) {
+      ws.Messages().Inform(ws.Text(kTextViewerFailed) + reason, kTextViewerFailed, window.data());
+    };
+    if (w_.ws_.desktop->OpenFile(QString::fromStdString(path), &why, later)) return true;
     error = why.toStdString();
     return false;
   }
@@ -511,20 +518,23 @@ void Comm_Binary::Form_Load() {
     const QSignalBlocker block(Code);
     Code->setText(shell::FromCodePage(ws_.download.FileCode));
   }
-  if (!line_.IsOpen()) {
-    if (line_.PermissionRefused())
-      AppendTerminal(line_.OpenFailureText(ws_.Text(kTextPortPermission)) + QLatin1Char('\n'));
-    else
-      AppendTerminal(QStringLiteral("The port %1 cannot be opened: %2\n")
-                         .arg(PortDevice(), QString::fromStdString(line_.ErrorText())));
-  }
+  ReportPortFailure();
   loaded_ = true;
 }
 
-QString Comm_Binary::PortDevice() const {
-  return instrument::SerialLine::DeviceForPort(
-      ws_.settings.Comm.ComPort, store_.GetSetting(QStringLiteral("Communications"), QStringLiteral("PortDevice"), QString()));
+// A port that did not open says why in the terminal: refused for
+// permission, taken by another program, or the system's own words.
+void Comm_Binary::ReportPortFailure() {
+  if (line_.IsOpen()) return;
+  if (line_.PermissionRefused() || line_.InUse())
+    AppendTerminal(line_.OpenFailureText(ws_.Text(instrument::kTextSerialPermission), ws_.Text(instrument::kTextSerialInUse)) +
+                   QLatin1Char('\n'));
+  else
+    AppendTerminal(QStringLiteral("The port %1 cannot be opened: %2\n")
+                       .arg(PortDevice(), QString::fromStdString(line_.ErrorText())));
 }
+
+QString Comm_Binary::PortDevice() const { return shell::CommPortDevice(store_, ws_.settings.Comm); }
 
 // The port on ComPort (or its device setting) at BaudRate, or at 38400 when
 // the speed is searched; the receive notification on, waiting input gone.
@@ -816,7 +826,10 @@ void Comm_Binary::Menu_Options_Setup_Click() {
       },
       showModal);
   // The port again, with what Preferences may have changed.
-  platform::RunGuarded(ws_.Messages(), this, [&] { OpenPort(); });
+  platform::RunGuarded(ws_.Messages(), this, [&] {
+    OpenPort();
+    ReportPortFailure();
+  });
   Form_Activate();
 }
 

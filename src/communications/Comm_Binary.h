@@ -147,6 +147,7 @@ class Comm_Binary : public QDialog {
   bool TryClose();
   void Form_Unload();
   void OpenPort();
+  void ReportPortFailure();
   void ApplyEnabling();
   void ShowFrame(QGroupBox* frame);
   bool FollowFolder(const QString& path);

@@ -33,7 +33,6 @@ namespace quorvane::communications {
 namespace {
 
 enum SimpleText : int {
-  kTextPortPermission = 4942,  // %1 the device, %2 its group
   kTextFinderCaption = 1401,
   kTextLooking = 1412,
   kTextCaption = 1500,
@@ -107,10 +106,7 @@ Communications_Find::Communications_Find(shell::Workspace& ws, shell::SettingsSt
 
 Communications_Find::~Communications_Find() { line_.Close(); }
 
-QString Communications_Find::PortDevice() const {
-  return instrument::SerialLine::DeviceForPort(
-      ws_.settings.Comm.ComPort, store_.GetSetting(QStringLiteral("Communications"), QStringLiteral("PortDevice"), QString()));
-}
+QString Communications_Find::PortDevice() const { return shell::CommPortDevice(store_, ws_.settings.Comm); }
 
 void Communications_Find::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -134,7 +130,7 @@ void Communications_Find::Find_Instrument() {
   };
   line_.SetDevice(PortDevice());
   if (!line_.Open(38400)) {
-    ws_.Messages().Inform(line_.OpenFailureText(ws_.Text(kTextPortPermission)), 0, this);
+    ws_.Messages().Inform(line_.OpenFailureText(ws_.Text(instrument::kTextSerialPermission), ws_.Text(instrument::kTextSerialInUse)), 0, this);
     return end();
   }
   line_.SetDtr(ws_.settings.Comm.DTR != 0);

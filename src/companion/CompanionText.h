@@ -108,6 +108,8 @@ enum CompanionText : int {
   kTextTooLong = 192,
   kTextSmsPhoneUnsafe = 193,
   kTextPortPermission = 194,  // %1 the device, %2 its group
+  kTextPortInUse = 195,       // %1 the device
+  kTextNoBrowser = 196,       // %1 the help page, %2 why
 };
 
 }  // namespace quorvane::companion

@@ -186,8 +186,7 @@ void Get_Wave2::Form_Activate() { ws_.Activity(Text(kTextCaption)); }
 
 void Get_Wave2::Form_KeyDown(int keyCode, int) {
   if (keyCode != 112) return;
-  const QString page = shell::HelpPage(ws_.Brand, kHelpTopic);
-  ws_.HelpWindow = ws_.desktop->Help(kHelpTopic, page.isEmpty() ? QUrl() : QUrl::fromLocalFile(page)) ? 1 : 0;
+  ws_.HelpWindow = shell::CallHelp(ws_, this, kHelpTopic) ? 1 : 0;
 }
 
 void Get_Wave2::keyPressEvent(QKeyEvent* event) {

@@ -30,6 +30,16 @@ QString SerialLine::DeviceForPort(int comPort, const QString& overridePath) {
   return QStringLiteral("/dev/ttyS%1").arg(std::max(comPort - 1, 0));
 }
 
+int SerialLine::PortOfDevice(const QString& device) {
+  static const QString prefix = QStringLiteral("/dev/ttyS");
+  if (!device.startsWith(prefix)) return 0;
+  bool ok = false;
+  const QStringView digits = QStringView(device).mid(prefix.size());
+  const int index = digits.toInt(&ok);
+  // The plain number only: not "+1", " 1" or "01".
+  return ok && index >= 0 && index < 32767 && QString::number(index) == digits ? index + 1 : 0;
+}
+
 void SerialLine::SetDevice(const QString& device) {
   Close();
   port_.setPortName(device);
@@ -49,15 +59,21 @@ bool SerialLine::Open(int32_t baud) {
   if (port_.isOpen()) port_.close();
   lost_ = false;
   permissionRefused_ = false;
+  inUse_ = false;
   deviceGroup_.clear();
   if (!port_.open(QIODevice::ReadWrite)) {
     error_ = port_.errorString().toStdString();
-    // The port reports a lock another program holds as a permission error
-    // too: only the device's own refusal counts as one.
+    // The port reports as a permission error both the device's own refusal
+    // and a device that is taken: the lock file of another program (or of
+    // another port of this one), or a device another program opened for
+    // itself alone. Only the device's refusal is one; the rest is a device
+    // in use.
     const QString device = DevicePath();
     if (access_->PermissionRefused(device)) {
       permissionRefused_ = true;
       deviceGroup_ = access_->Group(device);
+    } else {
+      inUse_ = port_.error() == QSerialPort::PermissionError;
     }
     return false;
   }
@@ -163,7 +179,8 @@ bool SerialLine::WaitForData(int ms) {
 
 std::string SerialLine::ErrorText() const { return error_; }
 
-QString SerialLine::OpenFailureText(const QString& permissionText) const {
+QString SerialLine::OpenFailureText(const QString& permissionText, const QString& inUseText) const {
+  if (inUse_) return inUseText.arg(DevicePath());
   if (!permissionRefused_) return QString::fromStdString(error_);
   // A device that cannot be looked at belongs, on most systems, to the
   // serial devices' usual group.

@@ -12,6 +12,11 @@
 
 namespace quorvane::instrument {
 
+// The main program's texts for a port that did not open: refused for
+// permission (%1 the device, %2 its group), and in use (%1 the device).
+inline constexpr int kTextSerialPermission = 4942;
+inline constexpr int kTextSerialInUse = 4943;
+
 class SerialLine : public ByteLine {
  public:
   // `device` is a path ("/dev/ttyUSB0", "/dev/pts/4") or a port name.
@@ -21,6 +26,9 @@ class SerialLine : public ByteLine {
   // The device of COM port N: the override when one is set, else the
   // system's N-th serial port (/dev/ttyS<N-1>).
   static QString DeviceForPort(int comPort, const QString& overridePath);
+  // The COM port number of a system serial port's device ("/dev/ttyS2" is
+  // COM 3); 0 for any other device.
+  static int PortOfDevice(const QString& device);
 
   // Another device for the next Open (the port is closed first).
   void SetDevice(const QString& device);
@@ -28,13 +36,16 @@ class SerialLine : public ByteLine {
   // Who tells why a device did not open (the system by default).
   void SetDeviceAccess(std::shared_ptr<const DeviceAccess> access);
   // After an Open that failed: whether the user was refused the device for
-  // permission, and the device's group.
+  // permission, and the device's group; whether another program (or
+  // another window of this one) holds the device.
   bool PermissionRefused() const { return permissionRefused_; }
   const QString& DeviceGroup() const { return deviceGroup_; }
+  bool InUse() const { return inUse_; }
   // The last failed Open in words: for a refusal for permission,
-  // `permissionText` with %1 the device and %2 its group; else the
-  // system's own text (ErrorText).
-  QString OpenFailureText(const QString& permissionText) const;
+  // `permissionText` with %1 the device and %2 its group; for a device
+  // another holds, `inUseText` with %1 the device; else the system's own
+  // text (ErrorText).
+  QString OpenFailureText(const QString& permissionText, const QString& inUseText) const;
   // Waits until every byte given has left the line, then closes the port.
   // The line keeps the settings it was last given.
   void Close();
@@ -69,6 +80,7 @@ class SerialLine : public ByteLine {
   bool lost_ = false;  // the device went away while open
   std::shared_ptr<const DeviceAccess> access_ = std::make_shared<DeviceAccess>();
   bool permissionRefused_ = false;
+  bool inUse_ = false;
   QString deviceGroup_;
 };
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSaveFile>
 #include <QTableView>
 #include <QToolButton>
@@ -130,9 +131,9 @@ void MainForm::SaveList(const QString& title) {
   const QString question = ws_.Text(kTextStoredAs) + path + QStringLiteral(".  Do you want to view it?");
   ws_.events.Status.ModeFlag = question.toStdString();
   if (ws_.Messages().AskYesNo(question, kTextStoredAs, this)) {
-    QString error;
-    if (!ws_.desktop->OpenFile(path, &error))
-      ws_.Messages().Inform(ws_.Text(kTextViewerError) + QStringLiteral("\n\n") + error, kTextViewerError, this);
+    platform::OpenFileOrTell(*ws_.desktop, path, [this, who = QPointer<QWidget>(this)](const QString& why) {
+      if (who) ws_.Messages().Inform(ws_.Text(kTextViewerError) + QStringLiteral("\n\n") + why, kTextViewerError, this);
+    });
   }
   FocusView();
 }

@@ -205,9 +205,7 @@ void MainForm::Menu_Help_About_Click() { RunLauncherOf(QStringLiteral("Menu_Help
 void MainForm::FinishWordPages() {
   const QString path = printing::InsertBatchPages(ws_);
   if (path.isEmpty()) return;
-  QString error;
-  if (!ws_.desktop->OpenFile(path, &error))
-    ws_.Messages().Inform(error, 0, this, platform::MessageIcon::Warning);
+  printing::OpenWordDocument(ws_, path, this);
   platform::SetBusyPointer(false);
 }
 

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -861,10 +862,16 @@ bool ExportToWord(shell::Workspace& ws, shell::SettingsStore& store, QWidget* ow
   }
   const auto word = ws.printing.WordApplication;
   if (!ok || !word || word->Count() == 0 || word->ActiveDocument().FullName().isEmpty()) return ok;
-  QString error;
-  if (!ws.desktop->OpenFile(word->ActiveDocument().FullName(), &error))
-    ws.Messages().Inform(error, 0, owner, platform::MessageIcon::Warning);
+  OpenWordDocument(ws, word->ActiveDocument().FullName(), owner);
   return ok;
+}
+
+void OpenWordDocument(shell::Workspace& ws, const QString& path, QWidget* owner) {
+  constexpr int kTextDocumentNotOpened = 4944;  // %1 the document, %2 why
+  platform::OpenFileOrTell(*ws.desktop, path, [&ws, who = QPointer<QWidget>(owner), path](const QString& why) {
+    ws.Messages().Inform(ws.Text(kTextDocumentNotOpened).arg(path, why), kTextDocumentNotOpened, who.data(),
+                         platform::MessageIcon::Warning);
+  });
 }
 
 QString InsertBatchPages(shell::Workspace& ws) {

@@ -257,6 +257,11 @@ void ShowPreview(shell::Workspace& ws, shell::SettingsStore& store, QWidget* own
 // failed (its message was shown and TextBuffer holds "Failed").
 bool ExportToWord(shell::Workspace& ws, shell::SettingsStore& store, QWidget* owner);
 
+// Opens the word processor's saved document in the desktop's application;
+// when no word processor opens it (at once, or when the desktop answers), a
+// message names the file.
+void OpenWordDocument(shell::Workspace& ws, const QString& path, QWidget* owner);
+
 // The page pictures a batch run left for the word processor, put into its
 // document in page order and saved; the document's path, or empty when the
 // run left none.

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "shell/Help.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::shell {
@@ -92,10 +93,7 @@ QUrl BrandWebSite(const QString& brand) {
 
 void OpenBrandWebPage(const Workspace& ws, QWidget* owner) {
   const QUrl site = BrandWebSite(ws.Brand);
-  QString why;
-  if (!ws.desktop->Open(site, &why))
-    ws.Messages().Inform(QStringLiteral("Error: ") + why, 0, owner, platform::MessageIcon::Warning,
-                         QStringLiteral("Browser Error"));
+  platform::OpenOrTell(*ws.desktop, site, BrowserFailure(ws, owner, site.toString()));
 }
 
 }  // namespace quorvane::shell

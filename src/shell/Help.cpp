@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -53,28 +54,62 @@ bool OpenHelpPage(const QString& brand, int context, const std::function<bool(co
   const QString page = HelpPage(brand, context);
   if (page.isEmpty()) return false;
   const QUrl url = QUrl::fromLocalFile(page);
-  return open ? open(url) : StartBrowser(url);
+  return open ? open(url) : StartBrowser(url, nullptr);
+}
+
+namespace {
+
+constexpr int kTextNoBrowser = 4945;  // %1 the page or address, %2 why
+
+const QString kBrowserError = QStringLiteral("Browser Error");
+
+// The box of a help page that could not be shown, for as long as its
+// window is there to own it.
+void TellBrowserError(const Workspace& ws, const QPointer<QWidget>& parent, const QString& why) {
+  ws.Messages().Inform(QStringLiteral("Error: ") + why, 0, parent.data(), platform::MessageIcon::Warning,
+                       kBrowserError);
+}
+
+}  // namespace
+
+platform::Desktop::Failed BrowserFailure(const Workspace& ws, QWidget* parent, const QString& target) {
+  return [&ws, owner = QPointer<QWidget>(parent), target](const QString& why) {
+    TellBrowserError(ws, owner, ws.Text(kTextNoBrowser).arg(target, why));
+  };
 }
 
 void ShowHelp(QWidget* parent, const QString& brand, int context) {
   QString why;
   const QString page = HelpPage(brand, context, &why);
+  const QPointer<QWidget> owner(parent);
+  // These windows have fixed English texts.
+  const auto tell = [owner](const QString& text) {
+    QMessageBox::warning(owner.data(), kBrowserError, QStringLiteral("Error: ") + text);
+  };
   if (page.isEmpty()) {
-    if (why.isEmpty()) why = QStringLiteral("there is no help page for this window.");
-  } else if (StartBrowser(QUrl::fromLocalFile(page), &why))
+    tell(why.isEmpty() ? QStringLiteral("there is no help page for this window.") : why);
     return;
-  QMessageBox::warning(parent, QStringLiteral("Browser Error"), QStringLiteral("Error: ") + why);
+  }
+  const auto noBrowser = [tell, page](const QString& reason) {
+    tell(QStringLiteral("no web browser opened %1 (%2).").arg(page, reason));
+  };
+  if (!StartBrowser(QUrl::fromLocalFile(page), parent, &why, noBrowser)) noBrowser(why);
 }
 
 void ShowHelp(const Workspace& ws, QWidget* parent, int context) {
   QString why;
   const QString page = HelpPage(ws.Brand, context, &why);
   if (page.isEmpty()) {
-    if (why.isEmpty()) why = QStringLiteral("there is no help page for this window.");
-  } else if (ws.desktop->Help(context, QUrl::fromLocalFile(page), &why))
+    TellBrowserError(ws, parent, why.isEmpty() ? QStringLiteral("there is no help page for this window.") : why);
     return;
-  ws.Messages().Inform(QStringLiteral("Error: ") + why, 0, parent, platform::MessageIcon::Warning,
-                       QStringLiteral("Browser Error"));
+  }
+  platform::HelpOrTell(*ws.desktop, context, QUrl::fromLocalFile(page), BrowserFailure(ws, parent, page));
+}
+
+bool CallHelp(const Workspace& ws, QWidget* parent, int context) {
+  const QString page = HelpPage(ws.Brand, context);
+  if (page.isEmpty()) return ws.desktop->Help(context, QUrl());
+  return platform::HelpOrTell(*ws.desktop, context, QUrl::fromLocalFile(page), BrowserFailure(ws, parent, page));
 }
 
 }  // namespace quorvane::shell

@@ -35,11 +35,22 @@ bool OpenHelpPage(const QString& brand, int context, const std::function<bool(co
 // when no browser could be started.
 using platform::StartBrowser;
 
+// What a help page or address that no browser opens says: a box titled
+// "Browser Error" with "Error: " and why, naming `target` and the web
+// browser (owned by `parent` while it is there).
+platform::Desktop::Failed BrowserFailure(const Workspace& ws, QWidget* parent, const QString& target);
+
 // F1 in a window: its help page in the browser, through the workspace's
 // desktop hooks. When the page cannot be shown, a box titled "Browser
-// Error" says "Error: " and why.
+// Error" says "Error: " and why; when no browser opens it (at once, or
+// when the desktop answers), why names the page and the web browser.
 void ShowHelp(const Workspace& ws, QWidget* parent, int context);
 // The same for a window without the workspace, straight to the desktop.
 void ShowHelp(QWidget* parent, const QString& brand, int context);
+// F1 where the window keeps the help call's result and a missing page is
+// not reported: the desktop is asked for the page of `context` (an empty
+// address when there is none); a page that no browser opens is reported as
+// ShowHelp does. Returns the call's result.
+bool CallHelp(const Workspace& ws, QWidget* parent, int context);
 
 }  // namespace quorvane::shell

@@ -32,6 +32,7 @@
 #include <cmath>
 
 #include "common/NumberFormat.h"
+#include "instrument/SerialLine.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/FolderLists.h"
 #include "shell/Help.h"
@@ -352,15 +353,18 @@ QWidget* Preferences::BuildCommunications() {
   auto* page = new QWidget(this);
   auto* grid = new QGridLayout(page);
 
-  auto* port = Named(new QGroupBox(ws_.Text(1318), page), QStringLiteral("Frame1"));
-  auto* pl = new QVBoxLayout(port);
+  // COM 1 to 4 with their devices; the machine's other serial devices join
+  // them when the window loads.
+  Frame1 = Named(new QGroupBox(ws_.Text(1318), page), QStringLiteral("Frame1"));
+  auto* pl = new QVBoxLayout(Frame1);
   for (int k = 0; k < 4; ++k) {
-    ComOption[static_cast<size_t>(k)] =
-        Named(new QRadioButton(ws_.Text(1319 + k), port), QStringLiteral("ComOption_%1").arg(k));
+    const QString caption =
+        ws_.Text(1319 + k) + QStringLiteral(" (") + instrument::SerialLine::DeviceForPort(k + 1, {}) + QLatin1Char(')');
+    ComOption[static_cast<size_t>(k)] = Named(new QRadioButton(caption, Frame1), QStringLiteral("ComOption_%1").arg(k));
     pl->addWidget(ComOption[static_cast<size_t>(k)]);
   }
   ComOption[0]->setChecked(true);
-  grid->addWidget(port, 0, 0);
+  grid->addWidget(Frame1, 0, 0);
 
   auto* speed = Named(new QGroupBox(ws_.Text(1323), page), QStringLiteral("Frame2"));
   auto* sl = new QVBoxLayout(speed);
@@ -545,8 +549,18 @@ void Preferences::LoadValues() {
   Check3->setChecked(st.UseCalDate);
   Check6->setChecked(st.UseCalValues);
 
-  // Communications page.
-  if (cs.ComPort >= 1 && cs.ComPort <= 4) ComOption[static_cast<size_t>(cs.ComPort - 1)]->setChecked(true);
+  // Communications page. The port: a device the settings name in the
+  // port's place is the one shown; else COM port 1 to 4.
+  LoadPortDevices();
+  const int namedPort = instrument::SerialLine::PortOfDevice(namedDevice_);
+  if (namedDevice_.isEmpty()) {
+    if (cs.ComPort >= 1 && cs.ComPort <= 4) ComOption[static_cast<size_t>(cs.ComPort - 1)]->setChecked(true);
+  } else if (namedPort >= 1 && namedPort <= 4) {
+    ComOption[static_cast<size_t>(namedPort - 1)]->setChecked(true);
+  } else {
+    for (const auto& [option, device] : deviceOptions_)
+      if (device == namedDevice_) option->setChecked(true);
+  }
   for (size_t k = 0; k < kBaudRates.size(); ++k)
     if (kBaudRates[k] == cs.BaudRate) BaudOption[k]->setChecked(true);
   (cs.InstType == 1 ? Option2 : Option3)->setChecked(true);
@@ -594,6 +608,27 @@ void Preferences::LoadValues() {
   // The language.
   if (st.Language >= 0 && st.Language <= 4 && Option1[static_cast<size_t>(st.Language)])
     Option1[static_cast<size_t>(st.Language)]->setChecked(true);
+}
+
+// The machine's serial devices other than COM 1 to 4, each an option by
+// its name, and the device the settings name when it is none of them.
+void Preferences::LoadPortDevices() {
+  namedDevice_ = store_.GetSetting(QStringLiteral("Communications"), QStringLiteral("PortDevice"), QString());
+  const auto isComOption = [](const QString& device) {
+    const int port = instrument::SerialLine::PortOfDevice(device);
+    return port >= 1 && port <= 4;
+  };
+  QStringList devices;
+  for (const QString& device : ws_.deviceAccess->SerialDevices())
+    if (!isComOption(device) && !devices.contains(device)) devices << device;
+  if (!namedDevice_.isEmpty() && !isComOption(namedDevice_) && !devices.contains(namedDevice_)) devices << namedDevice_;
+  auto* layout = static_cast<QVBoxLayout*>(Frame1->layout());
+  for (const QString& device : devices) {
+    auto* option = Named(new QRadioButton(device, Frame1),
+                         QStringLiteral("ComOption_%1").arg(ComOption.size() + deviceOptions_.size()));
+    layout->addWidget(option);
+    deviceOptions_.push_back({option, device});
+  }
 }
 
 void Preferences::FillChannelList() {
@@ -989,9 +1024,13 @@ bool Preferences::CloseSequence() {
   // 6. No event is current any more.
   ws_.events.Current.CurrentFileName.clear();
 
-  // 7. Port, speed and instrument type.
+  // 7. Port, speed and instrument type. A device other than COM 1 to 4 is
+  // named in the port's place; COM 1 to 4 name none.
+  QString device;
   for (size_t k = 0; k < ComOption.size(); ++k)
     if (ComOption[k]->isChecked()) s.Comm.ComPort = static_cast<int16_t>(k + 1);
+  for (const auto& [option, path] : deviceOptions_)
+    if (option->isChecked()) device = path;
   for (size_t k = 0; k < BaudOption.size(); ++k)
     if (BaudOption[k]->isChecked()) s.Comm.BaudRate = kBaudRates[k];
   s.Comm.InstType = Option2->isChecked() ? 1 : 0;
@@ -1022,6 +1061,10 @@ bool Preferences::CloseSequence() {
   };
   save("Communications", "ModemString", s.Comm.ModemString);
   save("Communications", "ComPort", NumberText(s.Comm.ComPort));
+  if (device != namedDevice_) {
+    save("Communications", "PortDevice", device);
+    namedDevice_ = device;
+  }
   save("Communications", "BaudRate", NumberText(s.Comm.BaudRate));
   save("Communications", "InstType", NumberText(s.Comm.InstType));
   save("Communications", "TimeOut", NumberText(s.Comm.TimeOut));

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "shell/Workspace.h"
@@ -96,6 +97,7 @@ class Preferences : public QDialog {
   void LoadValues();
   void LoadCriteria();
   void FillChannelList();
+  void LoadPortDevices();
   void StoreChannelOrder();
   void SeismicChanged(int value);
   void MetricChanged(int value);
@@ -148,7 +150,12 @@ class Preferences : public QDialog {
   std::array<QRadioButton*, 5> Option1{};  // index 3 unused
 
   // Communications page.
+  QGroupBox* Frame1 = nullptr;
   std::array<QRadioButton*, 4> ComOption{};
+  // The options of the other serial devices, with their devices.
+  std::vector<std::pair<QRadioButton*, QString>> deviceOptions_;
+  // The device the settings named at load ("" for COM port ComPort).
+  QString namedDevice_;
   std::array<QRadioButton*, 7> BaudOption{};
   QGroupBox* Frame3 = nullptr;
   QRadioButton* Option2 = nullptr;

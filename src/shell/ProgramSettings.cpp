@@ -7,6 +7,7 @@
 #include "common/NumberFormat.h"
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
+#include "instrument/SerialLine.h"
 #include "platform/printer/PaperSizes.h"
 
 namespace quorvane::shell {
@@ -230,6 +231,11 @@ void SaveExitSettings(SettingsStore& store, const ProgramSettings& s, bool modem
   store.SaveSetting("FFT", "AmplitudeAxis", s.Analysis.FFTAmplitudeAxis);
   store.SaveSetting("FFT", "Hanning", NumberText(s.Analysis.HanningWindow));
   store.Flush();
+}
+
+QString CommPortDevice(const SettingsStore& store, const CommSettings& comm) {
+  return instrument::SerialLine::DeviceForPort(
+      comm.ComPort, store.GetSetting(QStringLiteral("Communications"), QStringLiteral("PortDevice"), QString()));
 }
 
 }  // namespace quorvane::shell

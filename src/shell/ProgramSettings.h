@@ -145,6 +145,11 @@ void LoadProgramSettings(const SettingsStore& store, ProgramSettings& settings,
                          std::array<std::string, 6>& eventComments, const QString& programFolder, int first = 1,
                          int last = 91);
 
+// The serial device the communications windows open: the one the setting
+// "Communications"/"PortDevice" names (a USB adapter, a pseudo-terminal),
+// else the device of COM port `comm.ComPort`.
+QString CommPortDevice(const SettingsStore& store, const CommSettings& comm);
+
 // Writes the exit set in its order; with `modemStringFirst` (the main
 // window closing) "Communications"/"ModemString" comes first.
 void SaveExitSettings(SettingsStore& store, const ProgramSettings& settings, bool modemStringFirst);

@@ -1,6 +1,7 @@
 #include "shell/ViewFile.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 #include "shell/Workspace.h"
 
@@ -11,10 +12,10 @@ constexpr int kTextViewerFailed = 1628;
 }
 
 bool ViewFile(const Workspace& ws, const QString& path, QWidget* owner) {
-  QString error;
-  if (ws.desktop->OpenFile(QFileInfo(path).absoluteFilePath(), &error)) return true;
-  ws.Messages().Inform(ws.Text(kTextViewerFailed) + QStringLiteral("\n\n") + error, kTextViewerFailed, owner);
-  return false;
+  return platform::OpenFileOrTell(
+      *ws.desktop, QFileInfo(path).absoluteFilePath(), [&ws, who = QPointer<QWidget>(owner)](const QString& why) {
+        ws.Messages().Inform(ws.Text(kTextViewerFailed) + QStringLiteral("\n\n") + why, kTextViewerFailed, who.data());
+      });
 }
 
 }  // namespace quorvane::shell

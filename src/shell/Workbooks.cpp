@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 
 #include "common/RuntimeError.h"
 #include "platform/spreadsheet/ExportFolder.h"
@@ -29,14 +30,16 @@ QString ShowWorkbook(Workspace& ws, const platform::SheetModel& sheet, const QSt
     QFile::remove(path);
     path.clear();
   }
+  if (!path.isEmpty()) folder.Written(path);
   if (path.isEmpty()) {
     ws.Messages().Inform(ws.Text(kTextWorkbookNotSaved).arg(error), kTextWorkbookNotSaved, owner,
                          platform::MessageIcon::Warning);
     return {};
   }
-  if (!ws.desktop->OpenFile(path, &error))
-    ws.Messages().Inform(ws.Text(kTextWorkbookNotOpened).arg(path, error), kTextWorkbookNotOpened, owner,
+  platform::OpenFileOrTell(*ws.desktop, path, [&ws, who = QPointer<QWidget>(owner), path](const QString& why) {
+    ws.Messages().Inform(ws.Text(kTextWorkbookNotOpened).arg(path, why), kTextWorkbookNotOpened, who.data(),
                          platform::MessageIcon::Warning);
+  });
   return path;
 }
 

@@ -2,8 +2,9 @@
 // Showing a spreadsheet export: the sheet is saved as a new workbook in the
 // user's export folder and opened in the desktop's spreadsheet program,
 // where the user goes on with it; the program neither saves nor closes it
-// again. The folder's workbooks stay until the program's next start. The
-// word-processor exports write their documents into the same folder.
+// again. The folder's workbooks stay until the program's next start, which
+// removes those the user has not changed. The word-processor exports write
+// their documents into the same folder.
 
 #include <QString>
 
@@ -30,8 +31,9 @@ QString ExportsFolder(const Workspace& ws);
 // 4941 naming the file. Returns the saved file's path.
 QString ShowWorkbook(Workspace& ws, const platform::SheetModel& sheet, const QString& stem, QWidget* owner);
 
-// Removes the workbooks an earlier run left in the export folder (at
-// start); the documents stay.
+// Removes the workbooks an earlier run wrote in the export folder and
+// nobody changed since (at start); a workbook the user changed, and the
+// documents, stay.
 void ClearEarlierWorkbooks(const Workspace& ws);
 
 }  // namespace quorvane::shell

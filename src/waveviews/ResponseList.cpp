@@ -223,8 +223,7 @@ void ResponseList::DoPSRVAmps() {
 
 void ResponseList::Form_KeyDown(int keyCode, int) {
   if (keyCode != 112) return;
-  const QString page = shell::HelpPage(ws_.Brand, kHelpResponseList);
-  ws_.HelpWindow = ws_.desktop->Help(kHelpResponseList, page.isEmpty() ? QUrl() : QUrl::fromLocalFile(page)) ? 1 : 0;
+  ws_.HelpWindow = shell::CallHelp(ws_, this, kHelpResponseList) ? 1 : 0;
 }
 
 void ResponseList::keyPressEvent(QKeyEvent* event) {

@@ -257,8 +257,14 @@ void Zestrel::BuildCommunications() {
   auto* comLabel = new QLabel(Text(kTextComPort), Frame_Communications);
   TxtComPort = Named(new QLineEdit(Frame_Communications), QStringLiteral("TxtComPort"));
   TxtComPort->setMaxLength(2);
+  CboPortDevice = Named(new QComboBox(Frame_Communications), QStringLiteral("CboPortDevice"));
+  CboPortDevice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  for (const QString& device : env_.deviceAccess->SerialDevices()) CboPortDevice->addItem(device, device);
+  auto* port = new QHBoxLayout();
+  port->addWidget(TxtComPort);
+  port->addWidget(CboPortDevice, 1);
   grid->addWidget(comLabel, 0, 0);
-  grid->addWidget(TxtComPort, 0, 1);
+  grid->addLayout(port, 0, 1);
 
   Frame_BaudRate = Named(new QGroupBox(Text(kTextBaudRate), Frame_Communications), QStringLiteral("Frame_BaudRate"));
   auto* speeds = new QHBoxLayout(Frame_BaudRate);
@@ -388,6 +394,7 @@ void Zestrel::Connect() {
     connect(Option_BaudRate[i], &QRadioButton::clicked, this, guard([this, i] { Option_BaudRate_Click(i); }));
   for (int i = 0; i < 2; ++i) connect(OptUnits[i], &QRadioButton::clicked, this, guard([this, i] { OptUnits_Click(i); }));
   connect(TxtComPort, &QLineEdit::textChanged, this, guard([this](const QString& t) { ComPortChanged(t); }));
+  connect(CboPortDevice, &QComboBox::activated, this, guard([this](int index) { CboPortDevice_Click(index); }));
   connect(TxtCommDelay, &QLineEdit::textChanged, this, guard([this](const QString& t) { CommDelayChanged(t); }));
   connect(TxtSMSDelay, &QLineEdit::textChanged, this, guard([this](const QString& t) { SmsDelayChanged(t); }));
   connect(TxtFileName, &QLineEdit::textChanged, this, guard([this](const QString& t) {
@@ -451,6 +458,10 @@ void Zestrel::Form_Load() {
   }
   settings_.CommPort = static_cast<int16_t>(stored.commPort.value_or(0));
   TxtComPort->setText(QString::number(settings_.CommPort));
+  // A device named in the settings stands for the port: the number box
+  // stays empty beside it.
+  if (!portDevice_.isEmpty()) TxtComPort->clear();
+  ShowPortDevice();
   settings_.CommDelay = static_cast<float>(stored.commDelay.value_or(0.0));
   TxtCommDelay->setText(QString::fromStdString(FormatNumber(settings_.CommDelay, "0.0", shell::ScreenNumbers())));
   settings_.FileName = stored.fileName.toStdString();
@@ -585,8 +596,15 @@ void Zestrel::CmdHelp_Click() {
     context = 4000;
   if (context == 0) return;
   const QString page = shell::HelpPageIn(QStringLiteral("Zestrel"), context);
-  // A missing page or browser shows nothing.
-  env_.desktop->Help(context, page.isEmpty() ? QUrl() : QUrl::fromLocalFile(page));
+  // A missing page shows nothing; a page that no browser opens says so.
+  if (page.isEmpty()) {
+    env_.desktop->Help(context, QUrl());
+    return;
+  }
+  platform::HelpOrTell(*env_.desktop, context, QUrl::fromLocalFile(page),
+                       [this, window = QPointer<Zestrel>(this), page](const QString& why) {
+                         if (window) Inform(kTextNoBrowser, Text(kTextNoBrowser).arg(page, why));
+                       });
 }
 
 // ---- the Communications page's rules -------------------------------------------
@@ -599,6 +617,44 @@ void Zestrel::ComPortChanged(const QString& text) {
     return;
   }
   StoreKey(kSectionZestrel, kKeyCommPort, text);
+  if (loading_) return;
+  // A port number typed is the port chosen: a device named in its place
+  // gives way.
+  if (!portDevice_.isEmpty()) {
+    portDevice_.clear();
+    StoreKey(kSectionZestrel, kKeyPortDevice, QString());
+  }
+  ShowPortDevice();
+}
+
+// A system serial port is chosen by its number; any other device is named in
+// the settings in the number's place.
+void Zestrel::CboPortDevice_Click(int index) {
+  const QString device = CboPortDevice->itemData(index).toString();
+  if (device.isEmpty()) return;
+  const int comPort = instrument::SerialLine::PortOfDevice(device);
+  if (comPort >= 1 && comPort <= 99) {
+    // The box's change rule takes the number (the box is empty while a
+    // device is named).
+    TxtComPort->setText(QString::number(comPort));
+    return;
+  }
+  if (device != portDevice_) {
+    portDevice_ = device;
+    StoreKey(kSectionZestrel, kKeyPortDevice, device);
+  }
+  TxtComPort->clear();
+  ShowPortDevice();
+}
+
+void Zestrel::ShowPortDevice() {
+  const QString device = PortDevice();
+  int index = device.isEmpty() ? -1 : CboPortDevice->findData(device);
+  if (!device.isEmpty() && index < 0) {
+    CboPortDevice->addItem(device, device);
+    index = CboPortDevice->count() - 1;
+  }
+  CboPortDevice->setCurrentIndex(index);
 }
 
 void Zestrel::CommDelayChanged(const QString& text) {
@@ -762,7 +818,7 @@ void Zestrel::CmdActivate_Click() {
   if (device.isEmpty())
     failure = QStringLiteral("COM%1 is not a serial port.").arg(settings_.CommPort);
   else if (!port_->Open(lineSpeed_))
-    failure = port_->OpenFailureText(Text(kTextPortPermission));
+    failure = port_->OpenFailureText(Text(kTextPortPermission), Text(kTextPortInUse));
   if (!failure.isEmpty()) {
     // Back to inactive: the port could not be had.
     port_.reset();

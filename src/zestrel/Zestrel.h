@@ -104,6 +104,9 @@ class Zestrel : public QWidget, private companion::CallHost {
   QTreeView* DataDirectory;
   // Communications.
   QLineEdit* TxtComPort;
+  // Beside the port number: the machine's serial devices by name, showing
+  // the device in use.
+  QComboBox* CboPortDevice;
   QGroupBox* Frame_BaudRate;
   std::array<QRadioButton*, 6> Option_BaudRate{};  // by index: 38400 .. 1200
   QLabel* Label_CommDelay;
@@ -206,6 +209,9 @@ class Zestrel : public QWidget, private companion::CallHost {
 
   // Change rules of the Communications page.
   void ComPortChanged(const QString& text);
+  void CboPortDevice_Click(int index);
+  // The device list with the device in use selected.
+  void ShowPortDevice();
   void CommDelayChanged(const QString& text);
   void SmsDelayChanged(const QString& text);
 

@@ -113,11 +113,22 @@ TEST_F(Lifecycle, F1OpensTheTopicOfTheAnalysisShown) {
   ws.ProcessType = 0;
   w.Form_KeyDown(113, 0);
   EXPECT_EQ(desktop->Requests().size(), asked);
-  // A page that cannot be opened is not reported; the result is kept.
+  EXPECT_TRUE(Messages().isEmpty());
+  // A page no browser opens is reported, naming the page and the browser,
+  // at once or when the desktop answers; the call's result is kept.
   desktop->answer = [](const platform::RecordingDesktop::Request&) { return false; };
   w.Form_KeyDown(112, 0);
   EXPECT_EQ(ws.HelpWindow, 0);
-  EXPECT_TRUE(Messages().isEmpty());
+  const QString page = desktop->Requests().back().args.value(0);
+  ASSERT_TRUE(page.endsWith("/1900.html")) << page.toStdString();
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(Messages()[0].startsWith("Error: no web browser opened " + page + " (")) << Messages()[0].toStdString();
+  desktop->answer = nullptr;
+  w.Form_KeyDown(112, 0);
+  EXPECT_EQ(ws.HelpWindow, 1);
+  desktop->Requests().back().later("the desktop has no application for text/html");
+  ASSERT_EQ(Messages().size(), 2);
+  EXPECT_EQ(Messages()[1], "Error: no web browser opened " + page + " (the desktop has no application for text/html).");
 }
 
 TEST_F(Lifecycle, ExitLeavesAViewFirstAndThenClosesWithTheWindowOfTheBoxes) {

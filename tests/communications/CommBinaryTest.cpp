@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStorageInfo>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -24,8 +25,11 @@
 #include "communications/Comm_Binary.h"
 #include "communications/PhoneBook.h"
 #include "communications/StorageFolders.h"
+#include "instrument/DeviceAccess.h"
+#include "instrument/SerialLine.h"
 #include "platform/files/FileSystem.h"
 #include "support/ModemSimulator.h"
+#include "support/PeerTerminal.h"
 #include "support/UnitSimulator.h"
 #include "support/WindowLook.h"
 
@@ -380,6 +384,52 @@ TEST_F(CommBinaryTest, SetupReopensThePortWithTheNewSettings) {
   EXPECT_EQ(ws.advancedWindow.PortSpeed, 9600);
   EXPECT_TRUE(w->PortOpen());
   EXPECT_TRUE(QTest::qWaitFor([&] { return unit->LineSpeed() == 9600; }, 2000));
+}
+
+// The machine's serial devices as a test lists them.
+struct ListedDevices : instrument::DeviceAccess {
+  explicit ListedDevices(QStringList devices) : devices(std::move(devices)) {}
+  QStringList SerialDevices() const override { return devices; }
+  QStringList devices;
+};
+
+// F2 Setup shows the device in use among the machine's devices; the port
+// reopens on the one chosen, and one another program holds says so until
+// it is let go.
+TEST_F(CommBinaryTest, SetupShowsTheDeviceInUseAndOpensTheOneChosen) {
+  StartUnit({});
+  ts::PeerTerminal pty;
+  const QString held = QString::fromStdString(pty.Path());
+  instrument::SerialLine other(held);
+  ASSERT_TRUE(other.Open(9600)) << other.ErrorText();
+  ws.deviceAccess = std::make_shared<ListedDevices>(QStringList{"/dev/ttyS0", held});
+  auto w = Open();
+  ASSERT_TRUE(w->PortOpen());
+  QString shown;
+  w->showModal = [&](QDialog& d) {
+    d.show();
+    for (auto* option : d.findChildren<QRadioButton*>())
+      if (option->objectName().startsWith("ComOption_") && option->isChecked()) shown = option->text();
+    for (auto* option : d.findChildren<QRadioButton*>())
+      if (option->text() == held) option->setChecked(true);
+    d.close();
+    return 0;
+  };
+  QTest::keyClick(Find<QPlainTextEdit>(*w, "Text1"), Qt::Key_F2);
+  EXPECT_EQ(shown, QString::fromStdString(unit->DevicePath()));
+  EXPECT_EQ(w->PortDevice(), held);
+  EXPECT_FALSE(w->PortOpen());
+  EXPECT_TRUE(Terminal(*w).contains("The serial port " + held + " is in use by another program."))
+      << Terminal(*w).toStdString();
+  other.Close();
+  w->showModal = [&](QDialog& d) {
+    d.show();
+    d.close();
+    return 0;
+  };
+  QTest::keyClick(Find<QPlainTextEdit>(*w, "Text1"), Qt::Key_F2);
+  EXPECT_EQ(w->PortDevice(), held);
+  EXPECT_TRUE(w->PortOpen());
 }
 
 // ---- automatic download and closing ---------------------------------------------

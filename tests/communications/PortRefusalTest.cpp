@@ -1,6 +1,7 @@
 // A port the user may not open: both communications windows say it was
-// refused for permission, name the device's group and say what to do; any
-// other failure keeps the system's own text.
+// refused for permission, name the device's group and say what to do; a
+// port another program holds is in use; any other failure keeps the
+// system's own text.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,11 +12,13 @@
 #include "communications/Comm_Binary.h"
 #include "communications/Communications_Simple.h"
 #include "instrument/DeviceAccess.h"
+#include "instrument/SerialLine.h"
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/MessageSink.h"
 #include "shell/ProgramSettings.h"
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
+#include "support/PeerTerminal.h"
 
 namespace quorvane::communications {
 namespace {
@@ -101,6 +104,32 @@ TEST_F(PortRefusalTest, TheAdvancedWindowsTerminalSaysWhyThePortCouldNotBeOpened
       EXPECT_FALSE(terminal.contains(QStringLiteral("group")));
     }
   }
+}
+
+// A device another program holds (here a port the test keeps open) is
+// reported in use by both windows, naming the device; it is not a
+// permission problem.
+TEST_F(PortRefusalTest, APortAnotherProgramHoldsIsInUse) {
+  testsupport::PeerTerminal pty;
+  const QString held = QString::fromStdString(pty.Path());
+  instrument::SerialLine other(held);
+  ASSERT_TRUE(other.Open(9600)) << other.ErrorText();
+  store->SaveSetting(QStringLiteral("Communications"), QStringLiteral("PortDevice"), held);
+  const QString inUse = "The serial port " + held +
+                        " is in use by another program. Close that program (or the other window that uses the port), "
+                        "or choose another port, then try again.";
+  {
+    Comm_Binary w(ws, *store);
+    EXPECT_FALSE(w.PortOpen());
+    w.FlushTerminal();
+    const QString terminal = w.findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText();
+    EXPECT_TRUE(terminal.contains(inUse)) << terminal.toStdString();
+    EXPECT_FALSE(terminal.contains(QStringLiteral("ermission")));
+  }
+  Communications_Find finder(ws, *store);
+  finder.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !finder.isVisible(); }, 5000));
+  EXPECT_EQ(sink->Texts(), QStringList{inUse});
 }
 
 // The system's own answer: the group of the device node as the system names

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "common/RuntimeError.h"
 #include "platform/spreadsheet/ExportFolder.h"
@@ -294,6 +297,7 @@ TEST(ExportFolder, NewFilesAreUniqueOwnerOnlyAndClearedAtTheNextStart) {
   for (const QString& f : {a, b, c}) {
     EXPECT_TRUE(QFile::exists(f));
     EXPECT_EQ(QFileInfo(f).absolutePath(), QDir(folder.Path()).absolutePath());
+    folder.Written(f);
   }
   EXPECT_EQ(QFile::permissions(folder.Path()) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions{});
   EXPECT_EQ(folder.ClearEarlier(), 3);
@@ -311,23 +315,75 @@ TEST(ExportFolder, NewFilesAreUniqueOwnerOnlyAndClearedAtTheNextStart) {
   }
 }
 
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+// The next start removes only the workbooks the program wrote and nobody
+// changed: one saved in place from the spreadsheet program (other bytes,
+// even of the same size) stays at every later start, as do one the program
+// did not write and the documents.
+TEST(ExportFolder, AFileChangedAfterTheProgramWroteItIsNeverRemoved) {
+  QTemporaryDir dir;
+  ExportFolder folder(dir.filePath("Exports"));
+  const QDateTime now(QDate(2026, 12, 14), QTime(18, 5, 9));
+  const QString untouched = folder.NewFile("FileReviewList", "xlsx", now);
+  const QString saved = folder.NewFile("FileReviewList", "xlsx", now);
+  const QString sameSize = folder.NewFile("Summary", "xlsx", now);
+  const QString document = folder.NewFile("Report", "odt", now);
+  for (const QString& f : {untouched, saved, sameSize, document}) {
+    WriteBytes(f, "written by the program");
+    folder.Written(f);
+  }
+  WriteBytes(saved, "saved in place by the spreadsheet program");
+  WriteBytes(sameSize, "WRITTEN BY THE PROGRAM");
+  const QString strange = QDir(folder.Path()).filePath("Mine.xlsx");
+  WriteBytes(strange, "the user's own");
+  EXPECT_EQ(folder.ClearEarlier("xlsx"), 1);
+  EXPECT_FALSE(QFile::exists(untouched));
+  for (const QString& f : {saved, sameSize, strange, document}) EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+  // The saved workbook is the user's now, even should it be given back the
+  // program's bytes.
+  WriteBytes(saved, "written by the program");
+  EXPECT_EQ(folder.ClearEarlier("xlsx"), 0);
+  EXPECT_TRUE(QFile::exists(saved));
+  // A note that names files outside the folder removes nothing there.
+  WriteBytes(dir.filePath("outside.xlsx"), "written by the program");
+  QFile note(QDir(folder.Path()).filePath(ExportFolder::kWrittenNote));
+  ASSERT_TRUE(note.open(QIODevice::Append));
+  note.write("../outside.xlsx\t22\t" +
+             QCryptographicHash::hash("written by the program", QCryptographicHash::Sha256).toHex() + "\n");
+  note.close();
+  folder.ClearEarlier("xlsx");
+  EXPECT_TRUE(QFile::exists(dir.filePath("outside.xlsx")));
+  // The note still knows the document as the program's: a clearing of
+  // workbooks keeps the other kinds in it.
+  EXPECT_EQ(folder.ClearEarlier("odt"), 1);
+}
+
 // A stand-in opener on PATH that records its arguments and answers with
-// the exit code given.
+// the exit code given, and a stand-in query that names an application for
+// every kind of file.
 class FakeOpener : public ::testing::Test {
  protected:
   void Install(int exitCode) {
-    const QString script = dir.filePath("bin/xdg-open");
     QDir().mkpath(dir.filePath("bin"));
-    QFile f(script);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1'; done\nexit %2\n")
-                .arg(dir.filePath("args"))
-                .arg(exitCode)
-                .toUtf8());
-    f.close();
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    Script("xdg-open", QStringLiteral("for a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1'; done\nexit %2")
+                           .arg(dir.filePath("args"))
+                           .arg(exitCode));
+    Script("xdg-mime", QStringLiteral("echo calc.desktop"));
     oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(dir.filePath("bin")) + ":" + oldPath);
+  }
+  void Script(const QString& name, const QString& body) {
+    const QString script = dir.filePath("bin/" + name);
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+    f.close();
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
   void TearDown() override {
     if (!oldPath.isEmpty()) qputenv("PATH", oldPath);
@@ -337,25 +393,41 @@ class FakeOpener : public ::testing::Test {
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
   }
+  // Hands `path` over; the request lives under `owner` until the desktop
+  // has answered.
+  bool Start(const QString& path) {
+    return StartFileApplication(path, &owner, &error, [this](const QString& why) { told = why; });
+  }
+  bool Answered() {
+    return QTest::qWaitFor([&] { return owner.children().isEmpty(); }, 10000);
+  }
   QTemporaryDir dir;
   QByteArray oldPath;
+  QObject owner;
+  QString error;
+  std::optional<QString> told;
 };
 
 TEST_F(FakeOpener, TheSavedFileGoesToTheOpenerAsOneArgument) {
   Install(0);
   const QString path = dir.filePath("a b; $(touch x) 'q'.xlsx");
-  QString error;
-  EXPECT_TRUE(StartFileApplication(path, &error)) << error.toStdString();
+  EXPECT_TRUE(Start(path)) << error.toStdString();
+  ASSERT_TRUE(Answered());
   EXPECT_EQ(Arguments(), QStringList{path});
+  EXPECT_FALSE(told);
   EXPECT_FALSE(QFile::exists(dir.filePath("x")));
 }
 
-TEST_F(FakeOpener, NoApplicationForTheFileIsAFailureNamingIt) {
+// The call has returned by the time the opener answers that nothing took the
+// file: the answer is told then.
+TEST_F(FakeOpener, NoApplicationForTheFileIsAFailureToldWhenTheOpenerAnswers) {
   Install(4);
   const QString path = dir.filePath("book.xlsx");
-  QString error;
-  EXPECT_FALSE(StartFileApplication(path, &error));
-  EXPECT_TRUE(error.contains(path)) << error.toStdString();
+  EXPECT_TRUE(Start(path));
+  EXPECT_FALSE(told);
+  ASSERT_TRUE(Answered());
+  EXPECT_EQ(Arguments(), QStringList{path});
+  EXPECT_EQ(told, QString("the application could not open it"));
 }
 
 TEST(RecordingDesktop, RecordsTheFilesItIsAskedToOpen) {

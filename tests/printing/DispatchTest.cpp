@@ -302,6 +302,30 @@ TEST_F(WordExportTest, TheDocumentGoesToTheExportFolderOfTheWorkbooks) {
   EXPECT_EQ(desktop->Requests()[0].args, QStringList{QDir(ws.SpreadsheetFolder).filePath(documents[0])});
 }
 
+// A document that no word processor opens stays saved, and a message names
+// it and the word processor: at once when nothing could be started, or when
+// the desktop answers later.
+TEST_F(WordExportTest, ADocumentNoWordProcessorOpenedIsReportedWithItsName) {
+  Stubs();
+  MarkPages();
+  const QString path = dir.filePath("out.odt");
+  const QString saved = "The document was saved as " + path + ", but no word processor opened it (";
+  desktop->answer = [](const platform::RecordingDesktop::Request&) { return false; };
+  ASSERT_TRUE(Export("Word Regression"));
+  EXPECT_TRUE(QFile::exists(path));
+  ASSERT_EQ(sink->Log().size(), 1u);
+  EXPECT_TRUE(sink->Log()[0].text.startsWith(saved)) << sink->Log()[0].text.toStdString();
+
+  desktop->answer = nullptr;
+  ASSERT_TRUE(Export("Word Regression"));
+  ASSERT_EQ(sink->Log().size(), 1u);
+  ASSERT_TRUE(desktop->Requests().back().later);
+  desktop->Requests().back().later("the desktop has no application for application/vnd.oasis.opendocument.text");
+  ASSERT_EQ(sink->Log().size(), 2u);
+  EXPECT_EQ(sink->Log()[1].text,
+            saved + "the desktop has no application for application/vnd.oasis.opendocument.text).");
+}
+
 TEST_F(WordExportTest, TheRegressionReportHasItsCoverFirst) {
   Stubs();
   MarkPages();

@@ -18,8 +18,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTabBar>
+#include <QTest>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "shell/AboutProgram.h"
 #include "shell/EditHeadings.h"
@@ -167,7 +169,9 @@ TEST_F(Look, ShortDateHasFourDigitsOfYearInEveryLocale) {
   }
 }
 
-// No browser: the help and the web page say so instead of doing nothing.
+// No browser: the help and the web page say so, once the opener has
+// answered, instead of doing nothing; the message names the page or address
+// and the web browser.
 TEST_F(Look, ABrowserThatCannotStartIsReported) {
   QTemporaryDir bin;
   const QByteArray path = qgetenv("PATH");
@@ -180,23 +184,32 @@ TEST_F(Look, ABrowserThatCannotStartIsReported) {
   };
   qputenv("PATH", bin.path().toUtf8());
   opener(3);
-  QString why;
-  EXPECT_FALSE(StartBrowser(QUrl("https://www.karvel.example/"), &why));
-  EXPECT_TRUE(why.contains("www.karvel.example")) << why.toStdString();
-  EXPECT_FALSE(OpenHelpPage("Karvel", 500));
+  QObject owner;
+  std::optional<QString> told;
+  const auto tell = [&](const QString& why) { told = why; };
+  EXPECT_TRUE(StartBrowser(QUrl("https://www.karvel.example/"), &owner, nullptr, tell));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return told.has_value(); }, 10000));
+  EXPECT_EQ(*told, "a program the opener needs is missing");
   auto sink = std::make_shared<platform::QueuedMessageSink>();
   ws.messages = sink;
   OpenBrandWebPage(ws, nullptr);
-  ASSERT_EQ(sink->Log().size(), 1u);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sink->Log().size() == 1; }, 10000));
   EXPECT_EQ(sink->Log()[0].title, "Browser Error");
-  EXPECT_EQ(sink->Log()[0].text.left(7), "Error: ");
-  // F1 says the same through the same desktop.
+  EXPECT_EQ(sink->Log()[0].text,
+            "Error: no web browser opened https://www.karvel.example/ (a program the opener needs is missing).");
+  // F1 says the same through the same desktop, naming the page.
   ShowHelp(ws, nullptr, 500);
-  ASSERT_EQ(sink->Log().size(), 2u);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sink->Log().size() == 2; }, 10000));
   EXPECT_EQ(sink->Log()[1].title, "Browser Error");
+  EXPECT_TRUE(sink->Log()[1].text.startsWith("Error: no web browser opened /")) << sink->Log()[1].text.toStdString();
+  EXPECT_TRUE(sink->Log()[1].text.contains("/500.html (")) << sink->Log()[1].text.toStdString();
   opener(0);
-  EXPECT_TRUE(StartBrowser(QUrl("https://www.karvel.example/"), &why));
-  EXPECT_TRUE(OpenHelpPage("Karvel", 500));
+  told.reset();
+  EXPECT_TRUE(StartBrowser(QUrl("https://www.karvel.example/"), &owner, nullptr, tell));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return owner.children().isEmpty(); }, 10000));
+  EXPECT_FALSE(told);
+  EXPECT_TRUE(OpenHelpPage("Karvel", 500, [&](const QUrl& url) { return StartBrowser(url, &owner); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return owner.children().isEmpty(); }, 10000));
   qputenv("PATH", path);
 }
 

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "instrument/DeviceAccess.h"
 #include "shell/Databases.h"
 #include "shell/Preferences.h"
 #include "shell/SettingsStore.h"
@@ -35,9 +36,16 @@ void PrintTo(const Write& w, std::ostream* os) {
   *os << w.section.toStdString() << "/" << w.key.toStdString() << "=" << w.value.toStdString();
 }
 
+// The machine's serial devices as a test lists them.
+struct ListedDevices : instrument::DeviceAccess {
+  QStringList devices;
+  QStringList SerialDevices() const override { return devices; }
+};
+
 class PreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ws.deviceAccess = devices;
     ws.ProgramFolder = dir.path();
     ws.Brand = "Ardell";
     ASSERT_TRUE(Create_VFCurvesDatabase(dir.filePath("VFCurves.mdb")).ok);
@@ -87,6 +95,7 @@ class PreferencesTest : public ::testing::Test {
 
   QTemporaryDir dir;
   Workspace ws;
+  std::shared_ptr<ListedDevices> devices = std::make_shared<ListedDevices>();
   std::unique_ptr<SettingsStore> store;
   std::vector<Write> writes;
   std::shared_ptr<testsupport::ListMessageSink> sink = std::make_shared<testsupport::ListMessageSink>();
@@ -380,6 +389,60 @@ TEST_F(PreferencesTest, ACriteriaDatabaseWithoutTheListsTableOrFieldIsReported) 
     EXPECT_EQ(Get<QTableWidget>(*d, "MSFlexGrid1")->rowCount(), 0);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QString::fromLatin1(c.message))) << messages[0].toStdString();
+  }
+}
+
+// The port options: COM 1 to 4 with their devices, then the machine's other
+// serial devices by name, and a device the settings name in the port's
+// place, which is the one shown. A device chosen is stored in that place; a
+// COM port chosen names none. An unchanged choice writes no device.
+TEST_F(PreferencesTest, ThePortOptionsOfferEverySerialDeviceAndShowTheOneInUse) {
+  devices->devices = {"/dev/ttyACM0", "/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS5", "/dev/ttyUSB0"};
+  const struct {
+    const char* stored;  // "Communications"/"PortDevice"; nullptr: not set
+    int comPort;
+    const char* shown;   // the option checked at load
+    const char* chosen;  // the option the user checks; nullptr: none
+    const char* written; // PortDevice written at close; nullptr: not written
+    int comPortAfter;
+  } cases[] = {
+      {nullptr, 2, "COM 2 (/dev/ttyS1)", nullptr, nullptr, 2},
+      {nullptr, 2, "COM 2 (/dev/ttyS1)", "/dev/ttyUSB0", "/dev/ttyUSB0", 2},
+      {"/dev/pts/7", 1, "/dev/pts/7", nullptr, nullptr, 1},
+      {"/dev/pts/7", 1, "/dev/pts/7", "COM 3 (/dev/ttyS2)", "", 3},
+      {"/dev/ttyACM0", 1, "/dev/ttyACM0", "/dev/ttyS5", "/dev/ttyS5", 1},
+      {"/dev/ttyS3", 1, "COM 4 (/dev/ttyS3)", nullptr, "", 4},
+      {"", 9, "COM 1 (/dev/ttyS0)", nullptr, nullptr, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored ? c.stored : "-") + " -> " + (c.chosen ? c.chosen : "-"));
+    store->SaveSetting("Communications", "PortDevice", c.stored ? QString::fromLatin1(c.stored) : QString());
+    ws.settings.Comm.ComPort = static_cast<int16_t>(c.comPort);
+    auto d = Open(Preferences::kCommunications);
+    QStringList captions, checked;
+    std::vector<QRadioButton*> options;
+    for (int k = 0;; ++k) {
+      auto* option = d->findChild<QRadioButton*>(QStringLiteral("ComOption_%1").arg(k));
+      if (!option) break;
+      options.push_back(option);
+      captions << option->text();
+      if (option->isChecked()) checked << option->text();
+    }
+    for (QRadioButton* option : options)
+      if (c.chosen && option->text() == QLatin1String(c.chosen)) option->setChecked(true);
+    QStringList expected = {"COM 1 (/dev/ttyS0)", "COM 2 (/dev/ttyS1)", "COM 3 (/dev/ttyS2)", "COM 4 (/dev/ttyS3)",
+                            "/dev/ttyACM0", "/dev/ttyS5", "/dev/ttyUSB0"};
+    if (c.stored && QString::fromLatin1(c.stored) == "/dev/pts/7") expected << "/dev/pts/7";
+    EXPECT_EQ(captions, expected);
+    EXPECT_EQ(checked, QStringList{QString::fromLatin1(c.shown)});
+    writes.clear();
+    d->close();
+    const auto keys = KeysWritten();
+    const bool written = std::find(keys.begin(), keys.end(), "Communications/PortDevice") != keys.end();
+    EXPECT_EQ(written, c.written != nullptr);
+    EXPECT_EQ(Written("Communications", "PortDevice"), QString::fromLatin1(c.written ? c.written : ""));
+    EXPECT_EQ(ws.settings.Comm.ComPort, c.comPortAfter);
+    EXPECT_EQ(Written("Communications", "ComPort"), QString::number(c.comPortAfter));
   }
 }
 

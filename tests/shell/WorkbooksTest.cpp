@@ -76,6 +76,34 @@ TEST_F(WorkbooksTest, NoProgramForTheWorkbookSaysWhereItWasSaved) {
   EXPECT_TRUE(sink->messages[0].startsWith("The workbook was saved as " + path)) << sink->messages[0].toStdString();
 }
 
+// The desktop answers after the call: a workbook that no spreadsheet
+// program opened says so then, naming the file and the kind of program.
+TEST_F(WorkbooksTest, AWorkbookNoSpreadsheetProgramOpenedIsReportedWhenTheDesktopAnswers) {
+  const QString path = ShowWorkbook(ws, sheet, "FileReviewList", nullptr);
+  ASSERT_EQ(desktop->Requests().size(), 1u);
+  EXPECT_TRUE(sink->messages.isEmpty());
+  desktop->Requests()[0].later("the application could not open it");
+  ASSERT_EQ(sink->messages.size(), 1);
+  EXPECT_EQ(sink->messages[0], "The workbook was saved as " + path +
+                                   ", but no spreadsheet program opened it (the application could not open it).");
+}
+
+// A workbook the user saved in place from the spreadsheet program is the
+// user's: the next start keeps it, and removes the one nobody changed.
+TEST_F(WorkbooksTest, AWorkbookTheUserSavedInPlaceStaysAtTheNextStart) {
+  const QString saved = ShowWorkbook(ws, sheet, "FileReviewList", nullptr);
+  const QString untouched = ShowWorkbook(ws, sheet, "FileReviewList", nullptr);
+  platform::SheetModel edited;
+  edited.SetText(1, 1, "Quarry, checked");
+  ASSERT_TRUE(edited.Write(saved));
+  ClearEarlierWorkbooks(ws);
+  EXPECT_TRUE(QFile::exists(saved));
+  EXPECT_EQ(testsupport::ReadXlsx(saved).Text(1, 1), "Quarry, checked");
+  EXPECT_FALSE(QFile::exists(untouched));
+  ClearEarlierWorkbooks(ws);
+  EXPECT_TRUE(QFile::exists(saved));
+}
+
 TEST_F(WorkbooksTest, AFolderThatCannotBeMadeGivesAMessageAndOpensNothing) {
   QFile blocker(dir.filePath("file"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "instrument/SerialLine.h"
 #include "support/BarWriter.h"
 #include "support/EventWriter.h"
 #include "support/ModemSimulator.h"
@@ -121,6 +122,20 @@ TEST_F(LinkTool, ContactPrintsTheIdentityAndTheTerminalGoesToStandardError) {
   EXPECT_EQ(r.out, kDefaultUnitContact);
   EXPECT_NE(terminal.find("Contact made with Tarnet 1234\n"), std::string::npos) << terminal;
   EXPECT_NE(terminal.find("Last Record Number = 012\n"), std::string::npos) << terminal;
+}
+
+// A port another program holds is in use, not refused for permission.
+TEST_F(LinkTool, APortAnotherProgramHoldsIsInUse) {
+  StartUnit(ts::UnitConfig{});
+  quorvane::instrument::SerialLine holder(QString::fromStdString(unit->DevicePath()));
+  ASSERT_TRUE(holder.Open(38400)) << holder.ErrorText();
+  const Result r = Run({"contact"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_TRUE(r.out.empty());
+  const std::string said = "quorvane-link: cannot open " + unit->DevicePath() + ": The serial port " +
+                           unit->DevicePath() + " is in use by another program.";
+  EXPECT_NE(terminal.find(said), std::string::npos) << terminal;
+  EXPECT_EQ(terminal.find("ermission"), std::string::npos) << terminal;
 }
 
 TEST_F(LinkTool, AUnitThatDoesNotAnswerIsAFailure) {

@@ -41,8 +41,10 @@ inline std::string ShellCommand(const std::string& program, const QStringList& a
 }
 
 // Runs `program` with `args` (each quoted for the shell), `input` on its
-// standard input.
-inline ToolRun RunTool(const std::string& program, const QStringList& args, const std::string& input = {}) {
+// standard input; its standard error is dropped, or read with its output
+// when `withErrors`.
+inline ToolRun RunTool(const std::string& program, const QStringList& args, const std::string& input = {},
+                       bool withErrors = false) {
   std::string cmd = ShellCommand(program, args);
   char inputPath[] = "/tmp/quorvane-tool-input-XXXXXX";
   const int fd = mkstemp(inputPath);
@@ -51,7 +53,7 @@ inline ToolRun RunTool(const std::string& program, const QStringList& args, cons
     close(fd);
     cmd += std::string(" < ") + inputPath;
   }
-  cmd += " 2>/dev/null";
+  cmd += withErrors ? " 2>&1" : " 2>/dev/null";
   ToolRun r;
   FILE* p = popen(cmd.c_str(), "r");
   std::array<char, 65536> buf;

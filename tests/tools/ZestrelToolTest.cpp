@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "ToolRun.h"
+#include "instrument/SerialLine.h"
 #include "support/ModemSimulator.h"
+#include "support/PeerTerminal.h"
 
 namespace quorvane::testsupport {
 namespace {
@@ -128,6 +130,24 @@ TEST(ZestrelTool, FirstStartPrintsTheKeysWrittenAndTheControls) {
   r = Zestrel({"first-start", "--config", dir.path(), "--arg", "karvel"});
   EXPECT_EQ(r.lines[0]["caption"].toString(), "Quorvane Zestrel Module");
   EXPECT_FALSE(r.lines[0]["database"].toObject()["created"].toBool());
+}
+
+// A port another program holds is in use, not refused for permission.
+TEST(ZestrelTool, APortAnotherProgramHoldsIsInUse) {
+  QTemporaryDir dir;
+  PeerTerminal pty;
+  const QString held = QString::fromStdString(pty.Path());
+  instrument::SerialLine holder(held);
+  ASSERT_TRUE(holder.Open(9600)) << holder.ErrorText();
+  const ToolRun r = RunTool(QUORVANE_ZESTREL_TOOL,
+                            {"answer", "--port", held, "--config", dir.path(), "--db", dir.filePath("AutoCallSetup.mdb"),
+                             "--calls", "1", "--timeout", "5"},
+                            {}, true);
+  EXPECT_NE(r.status, 0);
+  const std::string said = "zestrel-tool: " + held.toStdString() + ": The serial port " + held.toStdString() +
+                           " is in use by another program.";
+  EXPECT_NE(r.out.find(said), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("ermission"), std::string::npos) << r.out;
 }
 
 TEST(ZestrelTool, AnswerHandlesTheCallsAndPrintsWhatTheyLeft) {

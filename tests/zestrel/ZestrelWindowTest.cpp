@@ -20,6 +20,7 @@
 #include "companion/CompanionText.h"
 #include "companion/SetupDatabase.h"
 #include "companion/SetupRecords.h"
+#include "instrument/SerialLine.h"
 #include "support/PeerTerminal.h"
 #include "zestrel/ZestrelRig.h"
 
@@ -163,6 +164,24 @@ TEST(ZestrelWindow, TabsBringTheirPageAndHelpOpensItsContext) {
   EXPECT_TRUE(r.sink->Log().empty());  // a missing page says nothing
 }
 
+// A help page that no browser opens says so, naming the page, when the
+// desktop answers.
+TEST(ZestrelWindow, AHelpPageNoBrowserOpensIsReported) {
+  ZestrelRig r;
+  r.Show();
+  Zestrel& w = *r.window;
+  w.SelectTab("Log");
+  QTest::mouseClick(w.CmdHelp, Qt::LeftButton);
+  const QString page = r.desktop->Requests().back().args.value(0);
+  if (page.isEmpty()) GTEST_SKIP() << "the help pages are not built";
+  EXPECT_TRUE(r.sink->Log().empty());
+  r.desktop->Requests().back().later("the desktop has no application for text/html");
+  ASSERT_EQ(r.sink->Log().size(), 1u);
+  EXPECT_EQ(r.sink->Log()[0].text, "The help page " + page +
+                                       " could not be shown: no web browser opened it (the desktop has no "
+                                       "application for text/html).");
+}
+
 TEST(ZestrelWindow, TheSetupPageAddsUpdatesAndDeletesRecords) {
   ZestrelRig r;
   r.Show();
@@ -296,6 +315,91 @@ struct AnsweredAccess : instrument::DeviceAccess {
   bool PermissionRefused(const QString&) const override { return refused; }
   QString Group(const QString&) const override { return group; }
 };
+
+// The machine's serial devices as a test lists them.
+struct ListedDevices : instrument::DeviceAccess {
+  QStringList devices;
+  QStringList SerialDevices() const override { return devices; }
+};
+
+QStringList Items(const QComboBox& box) {
+  QStringList items;
+  for (int i = 0; i < box.count(); ++i) items << box.itemText(i);
+  return items;
+}
+
+// Beside the port number, the machine's serial devices by name, showing the
+// device in use: a device named in the settings, with the number box empty,
+// or the number's own device. Choosing a device names it in the number's
+// place; choosing a system port, or typing a number, chooses by number.
+TEST(ZestrelWindow, ThePortIsChosenAmongTheMachinesDevicesByName) {
+  ZestrelRig r({}, false);
+  auto listed = std::make_shared<ListedDevices>();
+  listed->devices = {"/dev/ttyS0", "/dev/ttyUSB0"};
+  r.env.deviceAccess = listed;
+  r.Set(kSectionZestrel, kKeyPortDevice, "/dev/pts/9");
+  r.Set(kSectionZestrel, kKeyCommPort, "2");
+  r.saved.clear();
+  r.Load();
+  r.Show();
+  Zestrel& w = *r.window;
+  EXPECT_EQ(Items(*w.CboPortDevice), (QStringList{"/dev/ttyS0", "/dev/ttyUSB0", "/dev/pts/9"}));
+  EXPECT_EQ(w.CboPortDevice->currentText(), "/dev/pts/9");
+  EXPECT_EQ(w.TxtComPort->text(), "");
+  EXPECT_EQ(w.PortDevice(), "/dev/pts/9");
+  EXPECT_TRUE(r.SavedValues(kKeyPortDevice).empty());
+
+  const auto choose = [&](const QString& device) {
+    const int index = w.CboPortDevice->findText(device);
+    ASSERT_GE(index, 0);
+    w.CboPortDevice->setCurrentIndex(index);
+    emit w.CboPortDevice->activated(index);
+  };
+  choose("/dev/ttyUSB0");
+  EXPECT_EQ(w.PortDevice(), "/dev/ttyUSB0");
+  EXPECT_EQ(r.SavedValues(kKeyPortDevice), std::vector<QString>{"/dev/ttyUSB0"});
+  EXPECT_EQ(w.TxtComPort->text(), "");
+  r.saved.clear();
+  choose("/dev/ttyS0");
+  EXPECT_EQ(w.TxtComPort->text(), "1");
+  EXPECT_EQ(w.Settings().CommPort, 1);
+  EXPECT_EQ(w.PortDevice(), "/dev/ttyS0");
+  EXPECT_EQ(r.SavedValues(kKeyPortDevice), std::vector<QString>{""});
+  EXPECT_EQ(r.SavedValues(kKeyCommPort), std::vector<QString>{"1"});
+  // A number typed: its device is shown, added when the machine did not
+  // list it; 0 shows none.
+  w.SelectTab("Communications");
+  w.TxtComPort->clear();
+  QTest::keyClicks(w.TxtComPort, "3");
+  EXPECT_EQ(w.CboPortDevice->currentText(), "/dev/ttyS2");
+  w.TxtComPort->clear();
+  QTest::keyClicks(w.TxtComPort, "0");
+  EXPECT_EQ(w.CboPortDevice->currentIndex(), -1);
+  EXPECT_EQ(w.PortDevice(), "");
+  // The next start shows what was chosen.
+  choose("/dev/ttyUSB0");
+  r.Load();
+  EXPECT_EQ(r.window->CboPortDevice->currentText(), "/dev/ttyUSB0");
+  EXPECT_EQ(r.window->TxtComPort->text(), "");
+}
+
+// A port another program holds says it is in use.
+TEST(ZestrelWindow, APortAnotherProgramHoldsIsInUse) {
+  testsupport::PeerTerminal pty;
+  const QString held = QString::fromStdString(pty.Path());
+  instrument::SerialLine other(held);
+  ASSERT_TRUE(other.Open(9600)) << other.ErrorText();
+  ZestrelRig r({}, false);
+  r.Set(kSectionZestrel, kKeyPortDevice, held);
+  r.Load();
+  r.Show();
+  QTest::mouseClick(r.window->CmdActivate, Qt::LeftButton);
+  EXPECT_FALSE(r.window->LineActive());
+  ASSERT_EQ(r.sink->Log().size(), 1u);
+  EXPECT_EQ(r.sink->Log()[0].text, "The port could not be opened: The serial port " + held +
+                                       " is in use by another program. Close that program (or the other window "
+                                       "that uses the port), or choose another port, then try again.");
+}
 
 // A device refused for permission names its group and what to do; any
 // other failure keeps the system's own text.

@@ -732,7 +732,12 @@ int main(int argc, char** argv) {
 
   SerialLine line(QString::fromStdString(o.port));
   if (!line.Open(o.baud != 0 ? o.baud : 9600)) {
-    std::cerr << "quorvane-link: cannot open " << o.port << ": " << line.ErrorText() << "\n";
+    // The program's own words for a device refused or in use.
+    std::cerr << "quorvane-link: cannot open " << o.port << ": "
+              << line.OpenFailureText(QString::fromStdString(strings.Text(kTextSerialPermission)),
+                                      QString::fromStdString(strings.Text(kTextSerialInUse)))
+                     .toStdString()
+              << "\n";
     return kExitUnitFailed;
   }
   LinkSettings settings;

@@ -154,9 +154,14 @@ int Answer(const std::vector<std::string>& args) {
     return kExitFailed;
   }
 
+  const StringTable strings = CompanionStrings();
   instrument::SerialLine serial(QString::fromStdString(port));
   if (!serial.Open(LineSpeedOfIndex(settings.BaudRateIndex).value_or(9600))) {
-    std::cerr << "zestrel-tool: " << port << ": " << serial.ErrorText() << "\n";
+    std::cerr << "zestrel-tool: " << port << ": "
+              << serial.OpenFailureText(QString::fromStdString(strings.Text(kTextPortPermission)),
+                                        QString::fromStdString(strings.Text(kTextPortInUse)))
+                     .toStdString()
+              << "\n";
     return kExitFailed;
   }
   ScaledClock clock(scale);
@@ -169,7 +174,6 @@ int Answer(const std::vector<std::string>& args) {
   LimitedLine limitedLine(line, limit);
   LimitedClock limitedClock(clock, limit);
   HeadlessHost host(database, stored.units.value_or(0) == 1);
-  const StringTable strings = CompanionStrings();
   CallEngine engine(limitedLine, limitedClock, host, strings, settings);
   engine.StartListening();
   std::cerr << "listening on " << port << std::endl;

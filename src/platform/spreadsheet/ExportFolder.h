@@ -2,8 +2,10 @@
 // The per-user folder the exports leave their files in: the spreadsheet
 // exports' workbooks and the word-processor exports' documents. Each export
 // gets a new uniquely named file there, which the desktop's program can keep
-// open, unsaved, as long as the user likes; the workbooks of an earlier run
-// are removed when the program starts again.
+// open, unsaved, as long as the user likes. The folder keeps a note of the
+// files the program wrote; those that nobody changed since are removed
+// when the program starts again, while a file the user changed (saved in
+// place from its program) is never removed.
 
 #include <QDateTime>
 #include <QString>
@@ -26,9 +28,17 @@ class ExportFolder {
   // digits, '-' and '_' only.
   QString NewFile(const QString& stem, const QString& suffix, const QDateTime& now) const;
 
-  // Removes the files with `suffix` an earlier run left (every file when
-  // it is empty); returns how many.
+  // Notes that the program has written the file at `path`, a file of this
+  // folder, as it now is (its size and the digest of its bytes).
+  void Written(const QString& path) const;
+
+  // Removes the files with `suffix` (any when empty) that an earlier run
+  // wrote and that still hold exactly what it wrote; a file changed since,
+  // or one the program did not write, stays. Returns how many were removed.
   int ClearEarlier(const QString& suffix = {}) const;
+
+  // The note's name in the folder.
+  static const QString kWrittenNote;
 
  private:
   QString path_;

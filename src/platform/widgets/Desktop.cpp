@@ -1,67 +1,216 @@
 #include "platform/widgets/Desktop.h"
 
 #include <QDesktopServices>
-#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QMimeDatabase>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
 
 namespace quorvane::platform {
 
 namespace {
 
-// Runs xdg-open on `target` (one argument, never a shell). Exit codes of
-// the opener: 1 a target it did not understand, 2 a missing file, 3 a
-// missing tool, 4 no application that would take it.
-bool RunOpener(const QString& target, const QString& missingApplication, QString* error) {
-  auto fail = [&](const QString& why) {
-    if (error) *error = why;
-    return false;
-  };
-  const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-  if (opener.isEmpty()) return fail(missingApplication);
-  auto* process = new QProcess(QCoreApplication::instance());
-  QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-  process->start(opener, {target});
-  if (!process->waitForStarted(3000)) {
-    const QString why = process->errorString();
-    process->deleteLater();
-    return fail(why);
+// Runs the opener ($0) on the target ($1) and, once it ends, writes its
+// status and a line end to the file $2. The target is an argument, never
+// part of the script; the script runs nothing but the shell's own commands.
+const QString kOpenerScript = QStringLiteral("\"$0\" \"$1\"; printf '%s\\n' \"$?\" > \"$2\"");
+
+// The opener's status in words. Its statuses: 1 a target it did not
+// understand, 2 a missing file, 3 a missing tool, 4 no application that
+// would take it.
+QString StatusText(int status) {
+  switch (status) {
+    case 1: return QStringLiteral("the opener did not understand the request");
+    case 2: return QStringLiteral("the file is not there");
+    case 3: return QStringLiteral("a program the opener needs is missing");
+    case 4: return QStringLiteral("the application could not open it");
+    default: return QStringLiteral("the opener ended with status %1").arg(status);
   }
-  // The opener gives up at once when it finds no application; one that
-  // starts an application ends well or keeps running with it.
-  if (process->waitForFinished(2000) &&
-      (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0)) {
-    switch (process->exitCode()) {
-      case 1: return fail(QStringLiteral("the address %1 was not understood.").arg(target));
-      case 2: return fail(QStringLiteral("%1 does not exist.").arg(target));
-      case 3: return fail(QStringLiteral("a program needed to open %1 is missing.").arg(target));
-      default: return fail(missingApplication);
-    }
+}
+
+// One request under way: the query of the desktop's application, then the
+// opener on its own. It tells its failure at most once and ends itself when
+// the answer is in, or when its patience runs out.
+class OpenRequest : public QObject {
+ public:
+  OpenRequest(const DesktopOpener& programs, QString opener, QString target, QString mimeType,
+              Desktop::Failed failed, QObject* owner)
+      : QObject(owner),
+        programs_(programs),
+        opener_(std::move(opener)),
+        target_(std::move(target)),
+        mimeType_(std::move(mimeType)),
+        failed_(std::move(failed)) {}
+
+  void Begin() {
+    const QString query = programs_.query.isEmpty() ? QString() : QStandardPaths::findExecutable(programs_.query);
+    if (query.isEmpty() || mimeType_.isEmpty()) return Launch();
+    auto* process = new QProcess(this);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    connect(process, &QProcess::finished, this, [this, process](int code, QProcess::ExitStatus status) {
+      if (stage_ != Stage::Query) return;
+      const QString application = QString::fromLocal8Bit(process->readAllStandardOutput()).trimmed();
+      if (status == QProcess::NormalExit && code == 0 && application.isEmpty())
+        return Fail(QStringLiteral("the desktop has no application for %1").arg(mimeType_));
+      Launch();
+    });
+    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+      if (stage_ == Stage::Query && error == QProcess::FailedToStart) Launch();
+    });
+    // A query that hangs is let go; the opener decides then.
+    QTimer::singleShot(programs_.queryPatience, this, [this, process] {
+      if (stage_ != Stage::Query) return;
+      Launch();
+      process->kill();
+    });
+    process->start(query, {QStringLiteral("query"), QStringLiteral("default"), mimeType_});
   }
-  return true;
+
+ private:
+  enum class Stage { Query, Opening, Done };
+
+  void Launch() {
+    stage_ = Stage::Opening;
+    // The folder where the opener's status comes back, for this request
+    // alone.
+    folder_ = std::make_unique<QTemporaryDir>();
+    if (!folder_->isValid()) return Fail(QStringLiteral("the opener could not be started"));
+    status_ = folder_->filePath(QStringLiteral("status"));
+    QProcess runner;
+    runner.setProgram(QStringLiteral("/bin/sh"));
+    runner.setArguments({QStringLiteral("-c"), kOpenerScript, opener_, target_, status_});
+    runner.setStandardInputFile(QProcess::nullDevice());
+    runner.setStandardOutputFile(QProcess::nullDevice());
+    runner.setStandardErrorFile(QProcess::nullDevice());
+    watcher_ = new QFileSystemWatcher({folder_->path()}, this);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+      // The file is followed from its creation; what was written before
+      // the watch began is read at once.
+      if (QFileInfo::exists(status_) && !watcher_->files().contains(status_)) watcher_->addPath(status_);
+      ReadStatus();
+    });
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { ReadStatus(); });
+    if (!runner.startDetached()) return Fail(QStringLiteral("the opener could not be started"));
+    QTimer::singleShot(programs_.answerPatience, this, [this] { End(); });
+  }
+
+  void ReadStatus() {
+    if (stage_ != Stage::Opening) return;
+    QFile file(status_);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const QByteArray text = file.readAll();
+    if (!text.endsWith('\n')) return;  // not all written yet
+    bool ok = false;
+    const int status = text.trimmed().toInt(&ok);
+    if (!ok || status == 0) return End();
+    Fail(StatusText(status));
+  }
+
+  void Fail(const QString& why) {
+    if (stage_ == Stage::Done) return;
+    const Desktop::Failed tell = std::move(failed_);
+    End();
+    if (tell) tell(why);
+  }
+
+  void End() {
+    stage_ = Stage::Done;
+    deleteLater();
+  }
+
+  DesktopOpener programs_;
+  QString opener_, target_, mimeType_;
+  Desktop::Failed failed_;
+  Stage stage_ = Stage::Query;
+  std::unique_ptr<QTemporaryDir> folder_;
+  QString status_;
+  QFileSystemWatcher* watcher_ = nullptr;
+};
+
+bool Refuse(QString* error, const QString& why) {
+  if (error) *error = why;
+  return false;
 }
 
 }  // namespace
 
-bool StartBrowser(const QUrl& url, QString* error) {
-  if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
-    if (QDesktopServices::openUrl(url)) return true;
-    if (error) *error = QStringLiteral("no program that opens web pages (xdg-open) is installed.");
-    return false;
-  }
-  return RunOpener(url.toString(), QStringLiteral("no browser could be started for %1.").arg(url.toString()), error);
+bool OpenOrTell(Desktop& desktop, const QUrl& url, const Desktop::Failed& failed) {
+  QString why;
+  if (desktop.Open(url, &why, failed)) return true;
+  if (failed) failed(why);
+  return false;
 }
 
-bool StartFileApplication(const QString& path, QString* error) {
-  const QString absolute = QFileInfo(path).absoluteFilePath();
-  const QString missing = QStringLiteral("no application to open %1 could be started.").arg(absolute);
-  if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) {
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(absolute))) return true;
-    if (error) *error = missing;
-    return false;
+bool OpenFileOrTell(Desktop& desktop, const QString& path, const Desktop::Failed& failed) {
+  QString why;
+  if (desktop.OpenFile(path, &why, failed)) return true;
+  if (failed) failed(why);
+  return false;
+}
+
+bool HelpOrTell(Desktop& desktop, int context, const QUrl& page, const Desktop::Failed& failed) {
+  QString why;
+  if (desktop.Help(context, page, &why, failed)) return true;
+  if (failed) failed(why);
+  return false;
+}
+
+QString TargetType(const QUrl& url) {
+  if (url.isLocalFile()) return QMimeDatabase().mimeTypeForFile(url.toLocalFile()).name();
+  return url.scheme().isEmpty() ? QString() : QStringLiteral("x-scheme-handler/") + url.scheme();
+}
+
+bool StartOpener(const DesktopOpener& programs, const QString& target, const QString& mimeType, QObject* owner,
+                 QString* error, Desktop::Failed later) {
+  const QString opener = QStandardPaths::findExecutable(programs.open);
+  if (opener.isEmpty()) {
+    // Without the opener, Qt's own way to the desktop, which answers at once.
+    const QUrl url = QUrl::fromUserInput(target, QDir::currentPath(), QUrl::AssumeLocalFile);
+    if (QDesktopServices::openUrl(url)) return true;
+    return Refuse(error, QStringLiteral("no opener (%1) is installed").arg(programs.open));
   }
-  return RunOpener(absolute, missing, error);
+  // Whatever the desktop answers comes from the event loop, after the
+  // caller has gone on.
+  auto* request = new OpenRequest(programs, opener, target, mimeType, std::move(later), owner);
+  QTimer::singleShot(0, request, [request] { request->Begin(); });
+  return true;
+}
+
+bool StartBrowser(const QUrl& url, QObject* owner, QString* error, Desktop::Failed later) {
+  return StartOpener({}, url.isLocalFile() ? url.toLocalFile() : url.toString(), TargetType(url), owner, error,
+                     std::move(later));
+}
+
+bool StartFileApplication(const QString& path, QObject* owner, QString* error, Desktop::Failed later) {
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  return StartOpener({}, absolute, TargetType(QUrl::fromLocalFile(absolute)), owner, error, std::move(later));
+}
+
+SystemDesktop::SystemDesktop(DesktopOpener programs)
+    : programs_(std::move(programs)), requests_(std::make_unique<QObject>()) {}
+
+SystemDesktop::~SystemDesktop() = default;
+
+bool SystemDesktop::Open(const QUrl& url, QString* error, Failed later) {
+  return StartOpener(programs_, url.isLocalFile() ? url.toLocalFile() : url.toString(), TargetType(url),
+                     requests_.get(), error, std::move(later));
+}
+
+bool SystemDesktop::OpenFile(const QString& path, QString* error, Failed later) {
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  return StartOpener(programs_, absolute, TargetType(QUrl::fromLocalFile(absolute)), requests_.get(), error,
+                     std::move(later));
+}
+
+bool SystemDesktop::Help(int, const QUrl& page, QString* error, Failed later) {
+  return Open(page, error, std::move(later));
 }
 
 bool SystemDesktop::Mail(const QStringList& arguments) {
@@ -78,28 +227,29 @@ bool RecordingDesktop::Record(Request request) {
   return !answer || answer(requests_.back());
 }
 
-bool RecordingDesktop::Open(const QUrl& url, QString* error) {
-  const bool ok = Record({QStringLiteral("open"), {url.isLocalFile() ? url.toLocalFile() : url.toString()}, 0});
-  if (!ok && error) *error = QStringLiteral("no browser could be started for %1.").arg(url.toString());
+bool RecordingDesktop::Open(const QUrl& url, QString* error, Failed later) {
+  const bool ok =
+      Record({QStringLiteral("open"), {url.isLocalFile() ? url.toLocalFile() : url.toString()}, 0, std::move(later)});
+  if (!ok && error) *error = QStringLiteral("no browser could be started for %1").arg(url.toString());
   return ok;
 }
 
-bool RecordingDesktop::OpenFile(const QString& path, QString* error) {
-  const bool ok = Record({QStringLiteral("file"), {path}, 0});
-  if (!ok && error) *error = QStringLiteral("no application to open %1 could be started.").arg(path);
+bool RecordingDesktop::OpenFile(const QString& path, QString* error, Failed later) {
+  const bool ok = Record({QStringLiteral("file"), {path}, 0, std::move(later)});
+  if (!ok && error) *error = QStringLiteral("no application to open %1 could be started").arg(path);
   return ok;
 }
 
-bool RecordingDesktop::Mail(const QStringList& arguments) { return Record({QStringLiteral("mail"), arguments, 0}); }
+bool RecordingDesktop::Mail(const QStringList& arguments) { return Record({QStringLiteral("mail"), arguments, 0, {}}); }
 
 bool RecordingDesktop::Start(const QString& program, const QStringList& arguments) {
-  return Record({QStringLiteral("start"), QStringList{program} + arguments, 0});
+  return Record({QStringLiteral("start"), QStringList{program} + arguments, 0, {}});
 }
 
-bool RecordingDesktop::Help(int context, const QUrl& page, QString* error) {
-  const bool ok =
-      Record({QStringLiteral("help"), {page.isLocalFile() ? page.toLocalFile() : page.toString()}, context});
-  if (!ok && error) *error = QStringLiteral("no browser could be started for %1.").arg(page.toString());
+bool RecordingDesktop::Help(int context, const QUrl& page, QString* error, Failed later) {
+  const bool ok = Record({QStringLiteral("help"), {page.isLocalFile() ? page.toLocalFile() : page.toString()}, context,
+                          std::move(later)});
+  if (!ok && error) *error = QStringLiteral("no browser could be started for %1").arg(page.toString());
   return ok;
 }
 

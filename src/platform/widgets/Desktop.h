@@ -1,68 +1,122 @@
 #pragma once
 // What the program asks of the desktop: open a file or address in its
 // application or browser, compose a mail, start another program, show a
-// help page. The program's hooks do it; tests and the check tools record
-// the requests instead.
+// help page. The program's hooks do it without ever waiting on the desktop's
+// programs; tests and the check tools record the requests instead.
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace quorvane::platform {
 
-// Each request returns false, with the reason in `error` when given, when
-// it could not be done.
+// A request that could not be done at once returns false, with the reason
+// in `error` when given. One that was handed to the desktop returns true;
+// when the desktop answers afterwards that nothing opened the target, the
+// request's `later` is told why, once, from the event loop.
 class Desktop {
  public:
+  using Failed = std::function<void(const QString& why)>;
+
   virtual ~Desktop() = default;
   // A file or web address in the desktop's application or browser.
-  virtual bool Open(const QUrl& url, QString* error = nullptr) = 0;
+  virtual bool Open(const QUrl& url, QString* error = nullptr, Failed later = {}) = 0;
   // A saved file in the desktop's application for its kind (a workbook in
   // the spreadsheet program), the path handed over as one argument.
-  virtual bool OpenFile(const QString& path, QString* error = nullptr) = 0;
+  virtual bool OpenFile(const QString& path, QString* error = nullptr, Failed later = {}) = 0;
   // A new mail: the arguments of xdg-email (subject, body, attachments, address).
   virtual bool Mail(const QStringList& arguments) = 0;
   // Another program, started detached with an argument list (never a shell).
   virtual bool Start(const QString& program, const QStringList& arguments) = 0;
   // Help topic `context`, whose page is `page`.
-  virtual bool Help(int context, const QUrl& page, QString* error = nullptr) = 0;
+  virtual bool Help(int context, const QUrl& page, QString* error = nullptr, Failed later = {}) = 0;
 };
 
-// Starts the desktop's browser (or the file's application) on `url`. False,
-// with the reason in `error`, when nothing could be started.
-bool StartBrowser(const QUrl& url, QString* error = nullptr);
-// Starts the application the desktop has for the file at `path`. False,
-// with the reason in `error`, when none could be started.
-bool StartFileApplication(const QString& path, QString* error = nullptr);
+// The requests with one report for both outcomes: `failed` hears why
+// nothing opened the target, at once or when the desktop answers. False
+// when it failed at once.
+bool OpenOrTell(Desktop& desktop, const QUrl& url, const Desktop::Failed& failed);
+bool OpenFileOrTell(Desktop& desktop, const QString& path, const Desktop::Failed& failed);
+bool HelpOrTell(Desktop& desktop, int context, const QUrl& page, const Desktop::Failed& failed);
+
+// The desktop's programs that open files and addresses: the opener, and the
+// query of the application the desktop has for a kind of file. Found on the
+// search path unless given with their folder.
+struct DesktopOpener {
+  QString open = QStringLiteral("xdg-open");
+  QString query = QStringLiteral("xdg-mime");
+  // A query that has not answered by then is let go, and the opener runs.
+  std::chrono::milliseconds queryPatience{5000};
+  // An opener still running by then has opened the target: its end is no
+  // longer awaited.
+  std::chrono::milliseconds answerPatience{60000};
+};
+
+// Hands `target` (a file's path or an address) to the desktop's application
+// for it and returns at once. First the desktop is asked whether it has an
+// application for the target's kind (`mimeType`); none is a failure and
+// nothing is started. Else the opener runs on its own, not as a child of
+// this program, with no input and its output discarded (a program that
+// would wait on a terminal ends at once), and its status comes back when
+// it ends. False, with `error`, when no opener can be started at all.
+// Failures found afterwards go to `later`. The request lives under `owner`
+// and ends, telling nothing, with it.
+bool StartOpener(const DesktopOpener& programs, const QString& target, const QString& mimeType, QObject* owner,
+                 QString* error, Desktop::Failed later);
+
+// The kind the desktop knows a target by: the file type of a local file, or
+// "x-scheme-handler/<scheme>" for an address.
+QString TargetType(const QUrl& url);
+
+// Starts the desktop's browser (or the file's application) on `url`; the
+// request lives under `owner`. As StartOpener.
+bool StartBrowser(const QUrl& url, QObject* owner, QString* error = nullptr, Desktop::Failed later = {});
+// Starts the application the desktop has for the file at `path`; the
+// request lives under `owner`. As StartOpener.
+bool StartFileApplication(const QString& path, QObject* owner, QString* error = nullptr,
+                          Desktop::Failed later = {});
 
 class SystemDesktop final : public Desktop {
  public:
-  bool Open(const QUrl& url, QString* error = nullptr) override { return StartBrowser(url, error); }
-  bool OpenFile(const QString& path, QString* error = nullptr) override { return StartFileApplication(path, error); }
+  explicit SystemDesktop(DesktopOpener programs = {});
+  ~SystemDesktop() override;
+  bool Open(const QUrl& url, QString* error = nullptr, Failed later = {}) override;
+  bool OpenFile(const QString& path, QString* error = nullptr, Failed later = {}) override;
   bool Mail(const QStringList& arguments) override;
   bool Start(const QString& program, const QStringList& arguments) override;
-  bool Help(int, const QUrl& page, QString* error = nullptr) override { return StartBrowser(page, error); }
+  bool Help(int, const QUrl& page, QString* error = nullptr, Failed later = {}) override;
+
+ private:
+  DesktopOpener programs_;
+  // The requests still waiting for the desktop's answer; they end with the
+  // desktop.
+  std::unique_ptr<QObject> requests_;
 };
 
 // Records the requests; each one succeeds unless `answer` says otherwise.
+// A test tells a request's `later` to play the desktop's late answer.
 class RecordingDesktop final : public Desktop {
  public:
   struct Request {
     QString kind;  // "open", "file", "mail", "start", "help"
     QStringList args;
     int context = 0;
+    Failed later;
   };
   std::function<bool(const Request&)> answer;
   std::function<void(const Request&)> onRequest;
   const std::vector<Request>& Requests() const { return requests_; }
 
-  bool Open(const QUrl& url, QString* error = nullptr) override;
-  bool OpenFile(const QString& path, QString* error = nullptr) override;
+  bool Open(const QUrl& url, QString* error = nullptr, Failed later = {}) override;
+  bool OpenFile(const QString& path, QString* error = nullptr, Failed later = {}) override;
   bool Mail(const QStringList& arguments) override;
   bool Start(const QString& program, const QStringList& arguments) override;
-  bool Help(int context, const QUrl& page, QString* error = nullptr) override;
+  bool Help(int context, const QUrl& page, QString* error = nullptr, Failed later = {}) override;
 
  private:
   bool Record(Request request);
