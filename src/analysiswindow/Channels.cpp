@@ -221,6 +221,11 @@ constexpr Axis kAxes[] = {
 }  // namespace
 
 void Standardwave::Menu_Analyses_Motion_Click() {
+  // The motion runs over the wave form: an analysis view is left for it,
+  // and the other panels close.
+  if (ws_.ProcessType > 0) CheckProcessType();
+  FrameFilter->hide();
+  FrameResponse->hide();
   Picture_Motion->show();
   Picture_Motion->raise();
   Picture_Motion->Device().Scale(kMotionLeft, kMotionTop, kMotionRight, kMotionBottom);

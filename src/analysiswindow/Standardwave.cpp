@@ -414,6 +414,8 @@ void Standardwave::Form_KeyDown(int keyCode, int) {
 void Standardwave::Command_CancelFrame_Click() { ws_.events.Status.ModeFlag = "Quit"; }
 
 void Standardwave::Command_Basic_Click() {
+  // The standard view as the window opens on it, without the panels.
+  ClosePanels();
   CheckProcessType();
   if (ws_.CompareMode) {
     ws_.ProcessType = ptCompareOverlay;
