@@ -90,8 +90,9 @@ void Standardwave::BuildPictures() {
   Command_ExitMotion = Named(new QPushButton(Picture_Motion), QStringLiteral("Command_ExitMotion"));
   SetGeometry(Command_ExitMotion->objectName(), {720, 0, 732, 312});
   Slider_Motion = Named(new QSlider(Qt::Horizontal, Picture_Motion), QStringLiteral("Slider_Motion"));
+  // To the right is faster; the run starts at the middle pace.
   Slider_Motion->setRange(0, 10);
-  Slider_Motion->setValue(10);
+  Slider_Motion->setValue(5);
   SetGeometry(Slider_Motion->objectName(), {1560, 0, 1875, 255});
 }
 

@@ -70,6 +70,14 @@ enum ProcessTypeCode : int16_t {
 // trace count (minus the number of traces).
 float WaveScaleBottomFor(int traceCount);
 
+// The particle motion's pause from one sample to the next, in
+// milliseconds, with the speed slider at `position` of `minimum` to
+// `maximum`, for a record of `sampleRate` samples a second. The marker
+// runs through the record at a twentieth of real time with the slider at
+// the left and at twice real time at the right, a third of real time about
+// the middle.
+double MotionStepInterval(int position, int minimum, int maximum, int sampleRate);
+
 // A rectangle in twips.
 struct TwipsRect {
   double left = 0, top = 0, width = 0, height = 0;
@@ -101,9 +109,11 @@ class Standardwave : public QDialog {
   // The window has drawing to finish: a repaint queued after a resize, or a
   // drawing that lets the event loop run now.
   bool DrawingPending() const { return repaintPending_ || yielding_ > 0; }
-  // The particle motion's pause between two steps, `repetitions` units
-  // long (the slider's distance from its maximum, twice); tests count it.
-  std::function<void(int repetitions)> motionDelay;
+  // The particle motion's clock (milliseconds) and its pause, which lets
+  // the event loop run that many milliseconds; tests put a clock of their
+  // own that does not sleep.
+  std::function<double()> motionClock;
+  std::function<void(double ms)> motionWait;
   // Marker positions the last motion run drew (tests and benchmarks).
   long long motionDiscs = 0;
 
