@@ -151,7 +151,7 @@ BENCHMARK(BM_CalibrationPaint)->Unit(benchmark::kMillisecond);
 
 void BM_MotionStepsAtFullSpeed(benchmark::State& state) {
   OpenWindow o;
-  o.window->motionDelay = [](int) {};
+  o.window->motionWait = [](double) {};
   o.window->Menu_Analyses_Motion_Click();
   o.window->Slider_Motion->setValue(o.window->Slider_Motion->maximum());
   o.window->LeftTime->setText("0.0000");

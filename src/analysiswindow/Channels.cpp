@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
-#include <QThread>
+#include <algorithm>
 #include <cmath>
 
 #include "analysiswindow/Standardwave.h"
@@ -39,7 +39,21 @@ const QString kCursor = QStringLiteral("MotionCursor");
 // The motion picture's scale.
 constexpr double kMotionLeft = -1.05, kMotionTop = 1.5, kMotionRight = 1.05, kMotionBottom = -1.05;
 
+// The marker's speeds, as fractions of real time, at the slider's two ends.
+constexpr double kSlowestMotion = 1.0 / 20;
+constexpr double kFastestMotion = 2;
+// A run held up longer than this (by a redraw, say) goes on from where it
+// is rather than rushing to catch up.
+constexpr double kMostMotionLag = 100;
+
 }  // namespace
+
+double MotionStepInterval(int position, int minimum, int maximum, int sampleRate) {
+  const double span = maximum - minimum;
+  const double t = span > 0 ? std::clamp((position - minimum) / span, 0.0, 1.0) : 1.0;
+  const double speed = kSlowestMotion * std::pow(kFastestMotion / kSlowestMotion, t);
+  return 1000.0 / (std::max(sampleRate, 1) * speed);
+}
 
 void Standardwave::WireChannelsAndScales() {
   Air_Scale->validate = [this](platform::ValidatedBox&) { return Air_Scale_Check(); };
@@ -221,6 +235,11 @@ constexpr Axis kAxes[] = {
 }  // namespace
 
 void Standardwave::Menu_Analyses_Motion_Click() {
+  // The motion runs over the wave form: an analysis view is left for it,
+  // and the other panels close.
+  if (ws_.ProcessType > 0) CheckProcessType();
+  FrameFilter->hide();
+  FrameResponse->hide();
   Picture_Motion->show();
   Picture_Motion->raise();
   Picture_Motion->Device().Scale(kMotionLeft, kMotionTop, kMotionRight, kMotionBottom);
@@ -299,15 +318,29 @@ void Standardwave::Command_Go_Click() {
     };
     motionDiscs = 0;
     disc(first);
+    // Each step is due one pause after the one before, the slider setting
+    // the pause as the run goes; the window's events run while it waits.
+    const auto clock = motionClock;
+    const auto wait = motionWait;
+    double due = clock ? clock() : 0;
     for (int32_t k = first; k <= last; ++k) {
       Picture_WaveForm->SetOverlay(kCursor, platform::OverlayKind::Line, k + 1, 1, k + 1, depth, kCursorColour);
       if (yield) yield();
       // A window closed meanwhile ends the run quietly.
       if (!self || unloaded_) return;
-      if (ws_.events.Status.ModeFlag == "Stop") break;
+      // Exit, or another view taking the window, ends it.
+      if (ws_.events.Status.ModeFlag == "Stop" || Picture_Motion->isHidden()) break;
       disc(k + 1);
-      const int delay = 2 * (Slider_Motion->maximum() - Slider_Motion->value());
-      if (delay > 0 && motionDelay) motionDelay(delay);
+      if (!clock || !wait) continue;
+      due += MotionStepInterval(Slider_Motion->value(), Slider_Motion->minimum(), Slider_Motion->maximum(),
+                                ev.SampleRate);
+      const double now = clock();
+      if (due - now >= 1) {
+        wait(due - now);
+        if (!self || unloaded_) return;
+      } else if (now - due > kMostMotionLag) {
+        due = now;
+      }
     }
     closing();
   } catch (...) {

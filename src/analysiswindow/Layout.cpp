@@ -78,6 +78,9 @@ void Standardwave::BuildPictures() {
   Picture_WaveForm->installEventFilter(this);
   Picture_Calibration = picture("Picture_Calibration", {10680, 2700, 855, 3552});
   Picture_DataValues = picture("Picture_DataValues", {2580, 6240, 8052, 432});
+  BasicWaveHeight = 3552;
+  basicDataTop_ = 6240;
+  BasicDataHeight = 432;
   Picture_Motion = picture("Picture_Motion", {4620, 780, 3495, 2655});
   // It floats over the pictures while it is shown, as the frames do.
   Picture_Motion->setProperty("floating", true);
@@ -87,8 +90,9 @@ void Standardwave::BuildPictures() {
   Command_ExitMotion = Named(new QPushButton(Picture_Motion), QStringLiteral("Command_ExitMotion"));
   SetGeometry(Command_ExitMotion->objectName(), {720, 0, 732, 312});
   Slider_Motion = Named(new QSlider(Qt::Horizontal, Picture_Motion), QStringLiteral("Slider_Motion"));
+  // To the right is faster; the run starts at the middle pace.
   Slider_Motion->setRange(0, 10);
-  Slider_Motion->setValue(10);
+  Slider_Motion->setValue(5);
   SetGeometry(Slider_Motion->objectName(), {1560, 0, 1875, 255});
 }
 
@@ -215,6 +219,9 @@ void Standardwave::BuildScaling() {
   FrameFrequencyAxis = frame("FrameFrequencyAxis", {60, 1920, 2400, 600}, OptionFrequencyAxis);
   FrameAmplitudeAxis = frame("FrameAmplitudeAxis", {60, 2700, 2400, 600}, OptionAmplitudeAxis);
   OptionAnalysis[2]->hide();
+  // The views move and size the option frames; each view starts from here.
+  for (QGroupBox* f : {FrameAnalysis, FrameFrequencyAxis, FrameAmplitudeAxis})
+    designFrames_[f->objectName()] = Geometry(f->objectName());
 
   VScrollConvert = bar(QStringLiteral("VScrollConvert"), Qt::Vertical, {1560, 2580, 240, 700}, 1000, 1, 100);
   VScrollConvert->SetSmallChange(1);
@@ -506,14 +513,27 @@ void Standardwave::Form_Resize() {
   SetGeometry(QStringLiteral("Picture_Headings"), headings);
   const double dW = w - LastFormWidth, dH = h - LastFormHeight;
   grow(QStringLiteral("Picture_Scaling"), 0, 0, 0, dH);
-  grow(QStringLiteral("Picture_Calibration"), dW, 0, 0, dH);
-  BasicWaveHeight = grow(QString::fromLatin1(kWavePanel), 0, 0, dW, dH).height;
+  // The pictures grow from the basic layout, whatever view is shown: a view
+  // that splits them has them split again below, so neither the split nor
+  // the basic heights keep a trace of the view shown at the resize.
+  TwipsRect wave = Geometry(QString::fromLatin1(kWavePanel));
+  wave.width += dW;
+  wave.height = BasicWaveHeight + dH;
+  SetGeometry(QString::fromLatin1(kWavePanel), wave);
+  BasicWaveHeight = wave.height;
+  TwipsRect calibration = Geometry(QStringLiteral("Picture_Calibration"));
+  calibration.left += dW;
+  calibration.height = wave.height;
+  SetGeometry(QStringLiteral("Picture_Calibration"), calibration);
   // The lower picture reaches down to the window's bottom less the design's
   // margin: the window itself ends above the main window's status bar, so
   // the picture keeps the height of its two lines.
-  TwipsRect data = grow(QStringLiteral("Picture_DataValues"), 0, dH, dW, 0);
+  TwipsRect data = Geometry(QStringLiteral("Picture_DataValues"));
+  data.top = basicDataTop_ + dH;
+  data.width += dW;
   data.height = h - kDataBottomMargin - data.top;
   SetGeometry(QStringLiteral("Picture_DataValues"), data);
+  basicDataTop_ = data.top;
   BasicDataHeight = data.height;
   for (size_t k = 0; k < 6; ++k) grow(QStringLiteral("Text1_%1").arg(k), dW, 0, 0, 0);
   LastFormWidth = w;
@@ -526,6 +546,7 @@ void Standardwave::Form_Resize() {
   }
   for (const char* name : {"VScrollConvert", "Text_Convert_0", "Text_Convert_1", "Label_Convert_0", "Label_Convert_1"})
     grow(QString::fromLatin1(name), 0, dH, 0, 0);
+  if (picturesSplit_) SplitGeometry();
   ApplyGeometry();
   // The first pass gives the pictures their size at once; later ones let a
   // resize settle before the drawings run again.
@@ -535,6 +556,31 @@ void Standardwave::Form_Resize() {
 }
 
 void Standardwave::RestoreBasicLayout() {
+  ClosePanels();
+  ShowBasicControls();
+  PlaceControls();
+  platform::OutputDevice& d = Picture_DataValues->Device();
+  d.SetFont(platform::FontSpec{QStringLiteral("MS Sans Serif"), 8});
+  d.Cls();
+  d.Scale(0, 0, 1, 1);
+  d.SetCurrentX(0);
+  d.SetCurrentY(0);
+  SetCommandEnabled(QStringLiteral("Command_List"), false);
+}
+
+void Standardwave::ResetViewLayout(int16_t mode) {
+  if (ws_.ProcessType == mode) return;
+  ClosePanels();
+  ShowBasicControls();
+  // The view is entered from the standard view, as when the window opens
+  // on it: the plot above it is drawn again for it.
+  ws_.ProcessType = ptStandard;
+}
+
+// The pictures at their basic heights (in the geometry; the caller places
+// them), the wave form's controls shown and the views' own hidden.
+void Standardwave::ShowBasicControls() {
+  picturesSplit_ = false;
   TwipsRect wave = Geometry(QString::fromLatin1(kWavePanel));
   wave.height = BasicWaveHeight;
   SetGeometry(QString::fromLatin1(kWavePanel), wave);
@@ -542,17 +588,10 @@ void Standardwave::RestoreBasicLayout() {
   calibration.height = wave.height;
   SetGeometry(QStringLiteral("Picture_Calibration"), calibration);
   TwipsRect data = Geometry(QStringLiteral("Picture_DataValues"));
-  data.top = wave.top + wave.height;
+  data.top = basicDataTop_;
   data.height = BasicDataHeight;
   SetGeometry(QStringLiteral("Picture_DataValues"), data);
-  ApplyGeometry();
-  Picture_DataValues->SettleResize();
-  platform::OutputDevice& d = Picture_DataValues->Device();
-  d.SetFont(platform::FontSpec{QStringLiteral("MS Sans Serif"), 8});
-  d.Cls();
-  d.Scale(0, 0, 1, 1);
-  d.SetCurrentX(0);
-  d.SetCurrentY(0);
+  for (const auto& [name, rect] : designFrames_) SetGeometry(name, rect);
   for (const char* name : {"LabelWindow", "LabelAcousticScale", "LabelDB", "LabelSeismicScale", "LabelLocator",
                            "LabelIPS", "LabelMMPS", "LeftTime", "RightTime", "Air_Scale", "Seis_Scale",
                            "Seis_Scale_Metric", "Locator", "VScrollAir", "VscrollSeismic", "HScrollLocator",
@@ -564,7 +603,32 @@ void Standardwave::RestoreBasicLayout() {
                            "LabelHz", "VScrollConvert", "Text_Convert_0", "Text_Convert_1", "Label_Convert_0",
                            "Label_Convert_1", "VscrollFrequency_0", "VscrollFrequency_1"})
     Control(QString::fromLatin1(name))->hide();
-  SetCommandEnabled(QStringLiteral("Command_List"), false);
+}
+
+void Standardwave::ClosePanels() {
+  for (QWidget* panel : {static_cast<QWidget*>(FrameFilter), static_cast<QWidget*>(FrameResponse),
+                         static_cast<QWidget*>(Picture_Motion)})
+    panel->hide();
+}
+
+void Standardwave::SplitPictures() {
+  picturesSplit_ = true;
+  SplitGeometry();
+  PlaceControls();
+}
+
+void Standardwave::SplitGeometry() {
+  const TwipsRect headings = Geometry(QStringLiteral("Picture_Headings"));
+  TwipsRect wave = Geometry(QString::fromLatin1(kWavePanel));
+  wave.height = (FormHeight() - (headings.top + headings.height)) / 2 - ws_.status->HeightTwips();
+  SetGeometry(QString::fromLatin1(kWavePanel), wave);
+  TwipsRect calibration = Geometry(QStringLiteral("Picture_Calibration"));
+  calibration.height = wave.height;
+  SetGeometry(QStringLiteral("Picture_Calibration"), calibration);
+  TwipsRect data = Geometry(QStringLiteral("Picture_DataValues"));
+  data.top = wave.top + wave.height;
+  data.height = wave.height;
+  SetGeometry(QStringLiteral("Picture_DataValues"), data);
 }
 
 // After a resize has settled (and at the first showing) the pictures that

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,8 +20,8 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
-#include <QThread>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <cmath>
 
@@ -84,7 +85,14 @@ Standardwave::Standardwave(shell::Workspace& ws, shell::SettingsStore& store, co
     const auto done = qScopeGuard([this] { --yielding_; });
     QApplication::processEvents();
   };
-  motionDelay = [](int repetitions) { QThread::usleep(static_cast<unsigned long>(repetitions) * 500); };
+  auto motionTime = std::make_shared<QElapsedTimer>();
+  motionTime->start();
+  motionClock = [motionTime] { return static_cast<double>(motionTime->nsecsElapsed()) / 1e6; };
+  motionWait = [](double ms) {
+    QEventLoop pause;
+    QTimer::singleShot(std::chrono::milliseconds(std::lround(ms)), Qt::PreciseTimer, &pause, &QEventLoop::quit);
+    pause.exec();
+  };
 
   menuBar_ = new QMenuBar(this);
   menuBar_->setObjectName(QStringLiteral("MenuBar"));
@@ -413,6 +421,8 @@ void Standardwave::Form_KeyDown(int keyCode, int) {
 void Standardwave::Command_CancelFrame_Click() { ws_.events.Status.ModeFlag = "Quit"; }
 
 void Standardwave::Command_Basic_Click() {
+  // The standard view as the window opens on it, without the panels.
+  ClosePanels();
   CheckProcessType();
   if (ws_.CompareMode) {
     ws_.ProcessType = ptCompareOverlay;

@@ -70,6 +70,14 @@ enum ProcessTypeCode : int16_t {
 // trace count (minus the number of traces).
 float WaveScaleBottomFor(int traceCount);
 
+// The particle motion's pause from one sample to the next, in
+// milliseconds, with the speed slider at `position` of `minimum` to
+// `maximum`, for a record of `sampleRate` samples a second. The marker
+// runs through the record at a twentieth of real time with the slider at
+// the left and at twice real time at the right, a third of real time about
+// the middle.
+double MotionStepInterval(int position, int minimum, int maximum, int sampleRate);
+
 // A rectangle in twips.
 struct TwipsRect {
   double left = 0, top = 0, width = 0, height = 0;
@@ -101,9 +109,11 @@ class Standardwave : public QDialog {
   // The window has drawing to finish: a repaint queued after a resize, or a
   // drawing that lets the event loop run now.
   bool DrawingPending() const { return repaintPending_ || yielding_ > 0; }
-  // The particle motion's pause between two steps, `repetitions` units
-  // long (the slider's distance from its maximum, twice); tests count it.
-  std::function<void(int repetitions)> motionDelay;
+  // The particle motion's clock (milliseconds) and its pause, which lets
+  // the event loop run that many milliseconds; tests put a clock of their
+  // own that does not sleep.
+  std::function<double()> motionClock;
+  std::function<void(double ms)> motionWait;
   // Marker positions the last motion run drew (tests and benchmarks).
   long long motionDiscs = 0;
 
@@ -140,6 +150,21 @@ class Standardwave : public QDialog {
   void ApplyWaveScaleRule();
   // The layout of the basic wave-form view (CheckProcessType).
   void RestoreBasicLayout();
+  // Before a view lays the window out for `mode`: unless that view is shown
+  // already (a redraw runs its set-up again), the window goes back to the
+  // look it opens with, from which every view starts: the panels closed,
+  // the pictures at their basic heights (placed by the view's split), the
+  // wave form's boxes shown, every view's own controls hidden, and the mode
+  // the standard one, so that the view's end draws the plot again.
+  void ResetViewLayout(int16_t mode);
+  // Closes the panels that float over the views: the filter and response
+  // frames and the particle motion, whose run then ends.
+  void ClosePanels();
+  // Gives Picture_WaveForm (and the calibration panel) and
+  // Picture_DataValues equal heights, one above the other under the heading
+  // block, as the analysis views show them; the layout pass keeps them so
+  // until the basic layout returns.
+  void SplitPictures();
   // A panel's rectangle in twips, as the last layout pass left it.
   TwipsRect Geometry(const QString& name) const;
   void SetGeometry(const QString& name, const TwipsRect& rect);
@@ -309,6 +334,8 @@ class Standardwave : public QDialog {
   void WireCommands();
   void WireTimeWindow();
   void WireChannelsAndScales();
+  void ShowBasicControls();
+  void SplitGeometry();
   void DrawMotionAxis(int channel);
   void ClearMotionPicture();
   QPointF MotionPoint(const std::array<bool, 4>& channels, int32_t i) const;
@@ -352,6 +379,9 @@ class Standardwave : public QDialog {
   int yielding_ = 0;  // drawings inside their yield to the event loop
   // What the frame added to the window's size at the last fit to the screen.
   std::optional<QSize> fittedFrame_;
+  bool picturesSplit_ = false;  // an analysis view shows the pictures split
+  double basicDataTop_ = 0;     // Picture_DataValues' top in the basic layout
+  std::map<QString, TwipsRect> designFrames_;  // the option frames as designed
   // How much the left panel and the pop-up frames grow their content.
   std::map<QWidget*, double> growth_;
   double panelGrowth_ = 0;  // twips the left panel widens by

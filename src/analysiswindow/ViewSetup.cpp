@@ -104,20 +104,7 @@ void ShowOptionFrames(Standardwave& w, bool show) {
   ShowControls(w, {"FrameAnalysis", "FrameFrequencyAxis", "FrameAmplitudeAxis"}, show);
 }
 
-void SplitPictures(Standardwave& w) {
-  const TwipsRect headings = w.Geometry(QStringLiteral("Picture_Headings"));
-  TwipsRect wave = w.Geometry(QStringLiteral("Picture_WaveForm"));
-  wave.height = (w.FormHeight() - (headings.top + headings.height)) / 2 - w.Ws().status->HeightTwips();
-  w.SetGeometry(QStringLiteral("Picture_WaveForm"), wave);
-  TwipsRect calibration = w.Geometry(QStringLiteral("Picture_Calibration"));
-  calibration.height = wave.height;
-  w.SetGeometry(QStringLiteral("Picture_Calibration"), calibration);
-  TwipsRect data = w.Geometry(QStringLiteral("Picture_DataValues"));
-  data.top = wave.top + wave.height;
-  data.height = wave.height;
-  w.SetGeometry(QStringLiteral("Picture_DataValues"), data);
-  w.PlaceControls();
-}
+void SplitPictures(Standardwave& w) { w.SplitPictures(); }
 
 void EnterView(Standardwave& w, int16_t mode, bool repaintHeadings) {
   shell::Workspace& ws = w.Ws();

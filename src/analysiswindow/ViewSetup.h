@@ -3,7 +3,10 @@
 // busy frame, the wave-form controls hidden and the view's own shown, the
 // two pictures split, and the end that redraws, sets the mode and repaints.
 //
-// A set-up runs them in its own order; the last step is always EnterView.
+// A set-up runs them in its own order. Its layout starts from the look the
+// window opens with (Standardwave::ResetViewLayout, once its computation
+// has succeeded), so a view shows the same whichever view it follows; the
+// last step is always EnterView.
 
 #include <QString>
 #include <functional>
@@ -41,8 +44,7 @@ void ShowBandControls(Standardwave& w, bool show = true);
 // The option frames FrameAnalysis, FrameFrequencyAxis, FrameAmplitudeAxis.
 void ShowOptionFrames(Standardwave& w, bool show = true);
 
-// Gives Picture_WaveForm (and the calibration panel) and Picture_DataValues
-// equal heights, one above the other under the heading block.
+// Standardwave::SplitPictures.
 void SplitPictures(Standardwave& w);
 
 // The end of a set-up. From the standard view (mode 0) RedrawAnalysis runs

@@ -142,7 +142,7 @@ void Do_Compare_Curves(aw::Standardwave& w) {
   r.CompareData = std::move(points.CompareData);
   r.AuxAnalysisData = std::move(points.AuxAnalysisData);
 
-  sv::SetUpCriteriaOptions(w);
+  sv::SetUpCriteriaOptions(w, aw::ptCompareCurves);
   ws.ProcessType = aw::ptCompareCurves;
   if (ws.CompareMode != 0) {
     w.RedrawAnalysis();

@@ -87,6 +87,7 @@ void CompareViews::Do_Waveform2() {
   shell::Workspace& ws = w_.Ws();
   w_.SetFullScales();
   w_.TakeTimeWindow();
+  w_.ResetViewLayout(aw::ptCompareWaves);
   aw::ShowControls(w_, {"LabelWindow", "LeftTime", "RightTime", "VScrollTime_0", "VScrollTime_1", "LabelSeismicScale",
                         "Seis_Scale", "Seis_Scale_Metric", "VscrollSeismic", "LabelIPS", "LabelMMPS"});
   if (auto* ips = qobject_cast<QLabel*>(w_.Control(QStringLiteral("LabelIPS")))) ips->setText(QStringLiteral("in/s"));

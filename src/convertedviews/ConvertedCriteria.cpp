@@ -176,6 +176,8 @@ void Do_Convert_Curves(Standardwave& w) {
     ~ReportsEnd() { memory.setupReports.reset(); }
   } reportsEnd{memory};
 
+  const int16_t mode = CurvesModeAfter(ws.ProcessType);
+  w.ResetViewLayout(mode);
   sv::LayOutCriteriaOptions(w);
   const std::vector<int> active = sv::ActiveCriteria(ws.settings.Startup.VFIndex);
   sv::ShowCriterionOptions(w, active.empty() ? sv::CriteriaRead{} : ReadAndReport(w, active, false));
@@ -190,7 +192,6 @@ void Do_Convert_Curves(Standardwave& w) {
   aw::ShowBandControls(w);
   aw::SplitPictures(w);
   ws.events.Status.ModeFlag.clear();
-  const int16_t mode = CurvesModeAfter(ws.ProcessType);
   EnterConvertedView(w, mode, CurvesMode(mode));
 }
 

@@ -131,6 +131,8 @@ void Do_Convert_FFT(Standardwave& w) {
   status.CallerTag.clear();
   if (!ok) return;
 
+  const int16_t mode = SpectrumModeAfter(ws.ProcessType);
+  w.ResetViewLayout(mode);
   spectrumviews::PrepareSpectrumOptions(w, false, true);
   ws.settings.AutoProcess.SeismicFullScale = ws.analysis.DisplayScale * 100;
   aw::HideWaveFormControls(w);
@@ -138,7 +140,6 @@ void Do_Convert_FFT(Standardwave& w) {
   aw::ShowBandControls(w);
   aw::SplitPictures(w);
   status.ModeFlag.clear();
-  const int16_t mode = SpectrumModeAfter(ws.ProcessType);
   EnterConvertedView(w, mode, mode == aw::ptDisplacementFFT || mode == aw::ptAccelerationFFT);
 }
 

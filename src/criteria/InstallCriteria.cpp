@@ -56,6 +56,11 @@ void InstallCriteriaList(analysiswindow::ViewCatalog& views) {
       }
       ListLimits(*w);
     };
+    p.CommandRules["Command_List"] = [w, other = p.CommandRules["Command_List"]] {
+      const int16_t mode = w->Ws().ProcessType;
+      return mode == analysiswindow::ptCurves || mode == analysiswindow::ptDisplacementCurves ||
+             mode == analysiswindow::ptAccelerationCurves || (other && other());
+    };
     // The converted criteria views have their list as well; the converted
     // spectra, like the recorded ones, have none.
     p.Do_Convert_Curves = [w, before = p.Do_Convert_Curves] {

@@ -760,6 +760,20 @@ void MainForm::ApplyRowCommands(int row) {
   }
 }
 
+void MainForm::ApplyListCommands() {
+  // An empty list keeps every command off; a list being read sets them
+  // when it is loaded.
+  if (list_.Count() == 0 || loading_) return;
+  SetEnabled({"Command_SelectAll", "Command_ClearAll", "Command_SelectClear", "Menu_Edit"}, true);
+  SetEnabled(kAnalysisPairs, true);
+  const QModelIndex current = MSFlexGrid1->currentIndex();
+  ApplyRowCommands(current.isValid() ? current.row() : 0);
+  if (ws_.FilesSelected)
+    EnableSelectedCommands();
+  else
+    DisableSelectedCommands();
+}
+
 const QStringList& MainForm::DisplayCommands() {
   static const QStringList names = {"Command_DisplayWaveForm", "Menu_Analysis_Display", "Menu_PopUpGraphWaveForm",
                                     "Command_FFTAnalysis",     "Menu_Analysis_FFT",     "Menu_PopUpGraphFFT",

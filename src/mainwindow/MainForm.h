@@ -340,6 +340,10 @@ class MainForm : public QMainWindow {
   // activation, and panel 2 the date again.
   int ShowOver(QDialog& window);
   void ApplyRowCommands(int row);
+  // The commands a list view gives a loaded list, as the list's load leaves
+  // them: the selection commands, the analysis commands of the highlighted
+  // row and the commands of the selected files.
+  void ApplyListCommands();
   void SetEnabled(const QStringList& names, bool on);
   void ApplyDataTypeText();
   void FocusList();

@@ -178,6 +178,7 @@ void MainForm::GenerateList() {
   MSFlexGrid1->show();
   Picture2->hide();
   if (list_.Count() > 0 && highlightedRow_ > 0) SetGridRow(std::min(highlightedRow_, list_.Count()) - 1);
+  ApplyListCommands();
   FocusList();
 }
 
@@ -199,6 +200,7 @@ void MainForm::GenerateListGraph() {
     const FileRow& r = list_.Rows()[static_cast<size_t>(current.row())];
     if (r.kind != RowKind::Overwritten && r.kind != RowKind::Failed) ShowEvent();
   }
+  ApplyListCommands();
   FocusList();
 }
 

@@ -209,14 +209,15 @@ void Do_Curves(Standardwave& w) {
   // The points first: a refusal leaves the view as it was.
   if (!LoadPoints(w)) return;
 
-  SetUpCriteriaOptions(w);
+  SetUpCriteriaOptions(w, aw::ptCurves);
   aw::EnterView(w, aw::ptCurves);
 }
 
-void SetUpCriteriaOptions(Standardwave& w) {
+void SetUpCriteriaOptions(Standardwave& w, int16_t mode) {
   shell::Workspace& ws = w.Ws();
   auto& a = ws.settings.Analysis;
   const auto& vf = ws.settings.Startup.VFIndex;
+  w.ResetViewLayout(mode);
   LayOutCriteriaOptions(w);
   const std::vector<int> active = ActiveCriteria(vf);
   ShowCriterionOptions(w, active.empty() ? CriteriaRead{} : ReadCriteriaReported(w, active, false));

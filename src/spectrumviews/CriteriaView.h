@@ -48,8 +48,9 @@ void ChooseUnits(analysiswindow::Standardwave& w, int i);
 // activated one when the selected one is not) and its criterion in
 // CriterionIndex, the band bars over 1..25 and 50..250 Hz on the band last
 // drawn (CurvesLowFreq, CurvesHighFreq), the view's controls shown and the
-// two pictures split. ModeFlag is emptied.
-void SetUpCriteriaOptions(analysiswindow::Standardwave& w);
+// two pictures split, from the window's opening look unless `mode` is shown
+// already. ModeFlag is emptied.
+void SetUpCriteriaOptions(analysiswindow::Standardwave& w, int16_t mode);
 
 // The "Titles" rows of `indexes` (and the curves of the first when asked)
 // from the criteria database; an unreadable database and a missing row are

@@ -83,7 +83,7 @@ class SpectrumViews {
   void PrepareOptions(bool comparison);
   // Runs the computation under the busy frame; false after a refusal.
   bool Compute(bool comparison);
-  void ShowViewControls();
+  void ShowViewControls(int16_t mode);
   std::optional<Band> CheckBand(Graph graph);
 
   bool Linear() const { return w_.OptionFrequencyAxis[1]->isChecked(); }
@@ -186,7 +186,8 @@ bool SpectrumViews::Compute(bool comparison) {
   return ok;
 }
 
-void SpectrumViews::ShowViewControls() {
+void SpectrumViews::ShowViewControls(int16_t mode) {
+  w_.ResetViewLayout(mode);
   aw::HideWaveFormControls(w_);
   aw::ShowOptionFrames(w_);
   aw::ShowBandControls(w_);
@@ -197,14 +198,14 @@ void SpectrumViews::ShowViewControls() {
 void SpectrumViews::DoFFT() {
   PrepareOptions(false);
   if (!Compute(false)) return;
-  ShowViewControls();
+  ShowViewControls(aw::ptFFT);
   aw::EnterView(w_, aw::ptFFT);
 }
 
 void SpectrumViews::DoCompareFFT() {
   PrepareOptions(true);
   if (!Compute(true)) return;
-  ShowViewControls();
+  ShowViewControls(aw::ptCompareFFT);
   if (ws_.CompareMode != 0) {
     ws_.ProcessType = aw::ptCompareFFT;
     w_.RedrawAnalysis();

@@ -44,10 +44,12 @@ int32_t SampleOfBox(const QLineEdit* box, int32_t sampleRate) {
   return RoundL(static_cast<float>(*seconds) * static_cast<float>(sampleRate));
 }
 
-// The controls of both views: the time window and the seismic scale shown,
-// the acoustic scale, the locator, the option frames and the band hidden,
-// the pictures split, and the scale bar with its first box.
-void LayOutStackedView(Standardwave& w) {
+// The controls of both views, from the window's opening look unless `mode`
+// is shown already: the time window and the seismic scale shown, the
+// acoustic scale, the locator, the option frames and the band hidden, the
+// pictures split, and the scale bar with its first box.
+void LayOutStackedView(Standardwave& w, int16_t mode) {
+  w.ResetViewLayout(mode);
   ShowControls(w,
                                {"LabelWindow", "LabelSeismicScale", "LabelIPS", "LabelMMPS", "LeftTime", "RightTime",
                                 "Seis_Scale", "Seis_Scale_Metric", "VscrollSeismic", "VScrollTime_0", "VScrollTime_1"});
@@ -141,7 +143,8 @@ void Do_Conversion(Standardwave& w, Conversion kind) {
   });
   if (!ok) return;
 
-  LayOutStackedView(w);
+  const int16_t mode = displacement ? analysiswindow::ptDisplacement : analysiswindow::ptAcceleration;
+  LayOutStackedView(w, mode);
   ws.events.Status.ModeFlag.clear();
   // The view always starts from the standard mode, so the recorded waves
   // are redrawn at their new height first.
@@ -149,7 +152,6 @@ void Do_Conversion(Standardwave& w, Conversion kind) {
   ShowControls(w, {"Text_Convert_1", "Label_Convert_1"}, displacement);
   w.Label_Convert[0]->setText(displacement ? QStringLiteral("in") : QStringLiteral("g's"));
   if (displacement) w.Label_Convert[1]->setText(QStringLiteral("mm"));
-  const int16_t mode = displacement ? analysiswindow::ptDisplacement : analysiswindow::ptAcceleration;
   w.ConvertScaleDivisor = ConvertScaleStepsFor(ws.analysis.DisplayScale);
   EnterView(w, mode);
   SetConvertBar(w, BarValueOf(ws.analysis.DisplayScale, w.ConvertScaleDivisor));
@@ -184,7 +186,7 @@ void Do_Ponderation(Standardwave& w) {
   });
   if (!ok) return;
 
-  LayOutStackedView(w);
+  LayOutStackedView(w, analysiswindow::ptPonderation);
   ShowControls(w, {"Text_Convert_1", "Label_Convert_1"});
   w.Label_Convert[0]->setText(QStringLiteral("in/s"));
   w.Label_Convert[1]->setText(QStringLiteral("mm/s"));

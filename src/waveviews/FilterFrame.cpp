@@ -53,6 +53,8 @@ class FilterFrame : public QObject {
       w_.Ws().Inform(textNumber, &w_);
       return;
     }
+    // Over the standard view as it opens: the other panels close.
+    w_.ClosePanels();
     w_.FrameFilter->show();
     w_.FrameFilter->raise();
   }

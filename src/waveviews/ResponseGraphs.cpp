@@ -86,6 +86,7 @@ void Do_Response(Standardwave& w) {
                 : analysis::ComputeResponseSpectra(ws.events.Current, ws.analysis, env);
   });
   if (!ok) return;
+  w.ResetViewLayout(wave ? aw::ptResponseWave : aw::ptResponseSpectra);
   ShowResponseControls(w, wave);
   aw::SplitPictures(w);
   ShowResponseScale(w, wave);

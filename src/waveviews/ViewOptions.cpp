@@ -23,6 +23,11 @@ void InstallViewOptions(Standardwave& window, analysiswindow::ViewProcedures& p)
     w->Ws().settings.Analysis.VFUnits = static_cast<int16_t>(index);
     if (*redraw) (*redraw)();
   };
+  // The button has values to list in the response spectra; other views
+  // add their own.
+  p.CommandRules["Command_List"] = [w, other = p.CommandRules["Command_List"]] {
+    return w->Ws().ProcessType == analysiswindow::ptResponseSpectra || (other && other());
+  };
   p.Command_List_Click = [w, previous = p.Command_List_Click] {
     if (w->Ws().ProcessType != analysiswindow::ptResponseSpectra) {
       if (previous) previous();

@@ -187,7 +187,13 @@ class Motion : public Scales {
     w.Check1->setChecked(true);
     QCheckBox* boxes[] = {w.Check2, w.Check3, w.Check4};
     for (int k = 0; k < 3; ++k) boxes[k]->setChecked(rvt[static_cast<size_t>(k)]);
-    w.motionDelay = [this](int n) { delays.push_back(n); };
+    // A clock that runs only while the run waits.
+    w.motionClock = [this] { return now; };
+    w.motionWait = [this](double ms) {
+      waits.push_back(ms);
+      now += ms;
+      if (duringWait) duringWait();
+    };
     Item("Menu_Analyses_Motion")->trigger();
     return w;
   }
@@ -199,14 +205,17 @@ class Motion : public Scales {
   }
   // Texts printed on the motion picture.
   QStringList Letters() { return TextStrings(window->Picture_Motion); }
-  std::vector<int> delays;
+  double now = 0;
+  std::vector<double> waits;
+  std::function<void()> duringWait;
 };
 
 TEST_F(Motion, TheAxesOfTheCheckedChannelsAndTheirLetters) {
   Standardwave& w = OpenMotion();
   EXPECT_FALSE(w.Picture_Motion->isHidden());
   EXPECT_EQ(Letters(), (QStringList{"V", "T", "R"}));
-  EXPECT_EQ(w.Slider_Motion->value(), w.Slider_Motion->maximum());
+  // The run starts at the middle pace.
+  EXPECT_EQ(w.Slider_Motion->value(), (w.Slider_Motion->minimum() + w.Slider_Motion->maximum()) / 2);
   // Unchecking the radial box redraws the axes without it; the acoustic box
   // leaves them.
   w.Check2->setChecked(false);
@@ -283,14 +292,85 @@ TEST_F(Motion, TheCursorRunsWithTheMarkerAndExitStopsTheRun) {
   EXPECT_NE(Disc(), nullptr);
 }
 
-TEST_F(Motion, TheSliderSetsThePauseOfEveryStep) {
+TEST(MotionPace, TheSliderSetsTheSpeedThroughTheRecord) {
+  // Milliseconds from one sample to the next: a twentieth of real time at
+  // the left end, twice real time at the right end.
+  const struct {
+    int position, rate;
+    double ms;
+  } cases[] = {
+      {0, 1024, 1000.0 / 1024 * 20}, {10, 1024, 1000.0 / 1024 / 2}, {0, 2048, 1000.0 / 2048 * 20},
+      {5, 1024, 1000.0 / 1024 / std::sqrt(0.1)}, {-3, 1024, 1000.0 / 1024 * 20}, {14, 1024, 1000.0 / 1024 / 2},
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(MotionStepInterval(c.position, 0, 10, c.rate), c.ms, 1e-9) << c.position << " " << c.rate;
+  // To the right is faster, step by step.
+  for (int position = 1; position <= 10; ++position)
+    EXPECT_LT(MotionStepInterval(position, 0, 10, 1024), MotionStepInterval(position - 1, 0, 10, 1024)) << position;
+  // A sample window of 1.5 s at the middle takes a few seconds; at the
+  // left end one sample is followed by the next after some 20 ms.
+  const double middle = 1536 * MotionStepInterval(5, 0, 10, 1024);
+  EXPECT_GT(middle, 3000);
+  EXPECT_LT(middle, 6000);
+}
+
+TEST_F(Motion, EachStepIsDueOnePauseAfterTheLastAndTheSliderChangesThePace) {
   Standardwave& w = OpenMotion();
   w.RightTime->setText("0.0049");  // 5 samples, 5 steps
+  w.Slider_Motion->setValue(w.Slider_Motion->minimum());
+  const double slow = MotionStepInterval(0, 0, 10, 1024);
+  // Moved to the right end during the third pause: the two steps after it
+  // take the fast pace, together still less than a millisecond to wait.
+  duringWait = [&] {
+    if (waits.size() == 3) w.Slider_Motion->setValue(w.Slider_Motion->maximum());
+  };
   w.Command_Go->click();
-  EXPECT_TRUE(delays.empty());
-  w.Slider_Motion->setValue(w.Slider_Motion->maximum() - 1);
+  ASSERT_EQ(waits.size(), 3u);
+  for (double ms : waits) EXPECT_NEAR(ms, slow, 1e-9);
+  EXPECT_EQ(w.motionDiscs, 6);
+  EXPECT_TRUE(w.Command_Go->isEnabled());
+
+  // A run held up by other work goes on without rushing through the steps
+  // it missed.
+  waits.clear();
+  duringWait = nullptr;
+  w.Slider_Motion->setValue(w.Slider_Motion->minimum());
+  int reads = 0;
+  w.motionClock = [&] {
+    if (++reads == 2) now += 1000;  // a second lost after the first step
+    return now;
+  };
   w.Command_Go->click();
-  EXPECT_EQ(delays, std::vector<int>(5, 2));
+  EXPECT_EQ(waits.size(), 4u);
+}
+
+TEST_F(Motion, ExitTheChannelBoxesAndOtherViewsWorkDuringTheRun) {
+  Standardwave& w = OpenMotion();
+  // A channel box clicked while the run waits draws the axes again; the run
+  // goes on with the channels it started with.
+  duringWait = [&] {
+    if (waits.size() == 2) w.Check3->setChecked(false);
+    if (waits.size() == 4) w.Command_ExitMotion->click();
+  };
+  w.Command_Go->click();
+  EXPECT_EQ(Letters(), (QStringList{"T", "R"}));
+  EXPECT_EQ(waits.size(), 4u);
+  EXPECT_EQ(w.motionDiscs, 5);
+  EXPECT_TRUE(w.Picture_Motion->isHidden());
+  EXPECT_EQ(Cursor(), nullptr);
+  EXPECT_TRUE(w.Command_Go->isEnabled());
+  EXPECT_EQ(ws.events.Status.ModeFlag, "");
+
+  // Another view taking the window closes the motion and ends its run.
+  Item("Menu_Analyses_Motion")->trigger();
+  waits.clear();
+  duringWait = [&] {
+    if (waits.size() == 2) w.ClosePanels();
+  };
+  w.Command_Go->click();
+  EXPECT_EQ(waits.size(), 2u);
+  EXPECT_EQ(Cursor(), nullptr);
+  EXPECT_TRUE(w.Command_Go->isEnabled());
 }
 
 TEST_F(Motion, AWindowClosedDuringARunEndsItQuietly) {

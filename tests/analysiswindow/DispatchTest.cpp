@@ -251,6 +251,7 @@ TEST_F(Dispatch, OptionButtonsRunTheirViewOnUserClicksOnly) {
 TEST_F(Dispatch, LeavingAViewRestoresTheBasicLayout) {
   InstallFakes();
   Standardwave& w = InMode(2);
+  const TwipsRect opened = w.Geometry("Picture_DataValues");
   for (const char* name : {"FrameAnalysis", "LowHz", "VScrollConvert", "Text_Convert_1"}) Find<QWidget>(name)->show();
   for (const char* name : {"LeftTime", "Air_Scale", "HScrollLocator"}) Find<QWidget>(name)->hide();
   TwipsRect wave = w.Geometry("Picture_WaveForm");
@@ -266,7 +267,9 @@ TEST_F(Dispatch, LeavingAViewRestoresTheBasicLayout) {
   EXPECT_EQ(Find<QLabel>("LabelIPS")->text(), "in/s");
   EXPECT_DOUBLE_EQ(w.Geometry("Picture_WaveForm").height, w.BasicWaveHeight);
   EXPECT_DOUBLE_EQ(w.Geometry("Picture_Calibration").height, w.BasicWaveHeight);
-  EXPECT_DOUBLE_EQ(w.Geometry("Picture_DataValues").top, wave.top + w.BasicWaveHeight);
+  // The lower picture where the window opened with it.
+  EXPECT_DOUBLE_EQ(w.Geometry("Picture_DataValues").top, opened.top);
+  EXPECT_DOUBLE_EQ(w.Geometry("Picture_DataValues").height, opened.height);
   EXPECT_FALSE(Find<QWidget>("Command_List")->isEnabled());
   // A comparison view other than the overlay keeps its mode for Basic.
   ws.ProcessType = 61;

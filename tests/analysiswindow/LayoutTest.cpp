@@ -112,17 +112,34 @@ TEST_F(Layout, APanelNeverShrinksBelowOnePixel) {
   EXPECT_DOUBLE_EQ(w.Geometry("Picture_WaveForm").left, 2580);
 }
 
-TEST_F(Layout, AResizeInAViewMakesItsHeightsTheBasicOnes) {
+// A window manager framing the window, or the user, may resize it while a
+// view shows the pictures split: they stay split equally at the new size,
+// and the basic layout grows as if the resize had come in the standard
+// view.
+TEST_F(Layout, AResizeInAViewKeepsItsSplitAndTheBasicLayout) {
+  ws.status->SetHeightTwips(300);
   Standardwave& w = Open();
+  const TwipsRect wave = w.Geometry("Picture_WaveForm");
+  const TwipsRect data = w.Geometry("Picture_DataValues");
   ws.ProcessType = 1;
-  TwipsRect wave = w.Geometry("Picture_WaveForm");
-  wave.height /= 2;  // as a view lays the window out
-  w.SetGeometry("Picture_WaveForm", wave);
-  w.resize(w.width() + 20, w.height() + 10);
-  QApplication::processEvents();
-  EXPECT_NEAR(w.BasicWaveHeight, wave.height + shell::DesignTwips(w, 10), 1e-6);
+  w.SplitPictures();
+  for (const QSize grow : {QSize(20, -30), QSize(-10, 50)}) {
+    w.resize(w.size() + grow);
+    QApplication::processEvents();
+    const TwipsRect headings = w.Geometry("Picture_Headings");
+    const double half = (w.FormHeight() - (headings.top + headings.height)) / 2 - 300;
+    EXPECT_DOUBLE_EQ(w.Geometry("Picture_WaveForm").height, half);
+    EXPECT_DOUBLE_EQ(w.Geometry("Picture_Calibration").height, half);
+    EXPECT_DOUBLE_EQ(w.Geometry("Picture_DataValues").top, wave.top + half);
+    EXPECT_DOUBLE_EQ(w.Geometry("Picture_DataValues").height, half);
+  }
+  const double dH = shell::DesignTwips(w, 20);
+  EXPECT_NEAR(w.BasicWaveHeight, wave.height + dH, 1e-6);
   w.CheckProcessType();
-  EXPECT_NEAR(w.Geometry("Picture_WaveForm").height, wave.height + shell::DesignTwips(w, 10), 1e-6);
+  EXPECT_NEAR(w.Geometry("Picture_WaveForm").height, wave.height + dH, 1e-6);
+  EXPECT_NEAR(w.Geometry("Picture_Calibration").height, wave.height + dH, 1e-6);
+  EXPECT_NEAR(w.Geometry("Picture_DataValues").top, data.top + dH, 1e-6);
+  EXPECT_NEAR(w.Geometry("Picture_DataValues").height, data.height, 1e-6);
 }
 
 TEST_F(Layout, TheWindowFillsTheScreenAboveTheStatusBar) {

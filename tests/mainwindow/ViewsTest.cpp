@@ -341,6 +341,32 @@ TEST_F(Views, ThePreviewPopUpOpensThePreferencesOnColoursOrChannelOrder) {
   EXPECT_EQ(page, shell::Preferences::kGeneral);
 }
 
+// The state of every command of the window, by name.
+QStringList CommandStates(MainForm& form) {
+  QStringList states;
+  for (QToolButton* b : form.findChildren<QToolButton*>())
+    if (!b->objectName().isEmpty()) states << b->objectName() + (b->isEnabled() ? " on" : " off");
+  for (QAction* a : form.findChildren<QAction*>())
+    if (!a->objectName().isEmpty()) states << a->objectName() + (a->isEnabled() ? " on" : " off");
+  states.sort();
+  return states;
+}
+
+TEST_F(Views, BackFromTheThumbnailsTheListViewsGiveTheirCommandsBack) {
+  auto form = Open("List");
+  Highlight(*form, form->ReviewList().Rows()[0].Col[Col_FileName]);
+  form->Button("Command_SelectClear")->click();
+  ASSERT_TRUE(ws.FilesSelected);
+  const QStringList listed = CommandStates(*form);
+  for (const char* back : {"Menu_View_List", "Menu_View_ListGraph"}) {
+    form->Action("Menu_View_Thumbnails")->trigger();
+    EXPECT_FALSE(form->Button("Command_SelectClear")->isEnabled());
+    EXPECT_FALSE(form->Button("Command_DeleteFiles")->isEnabled());
+    form->Action(back)->trigger();
+    EXPECT_EQ(CommandStates(*form), listed) << back;
+  }
+}
+
 TEST_F(Views, ThumbnailPagesOfTwentyFive) {
   QTemporaryDir folder;
   WriteCopies(folder.path(), "AB", 26);

@@ -351,7 +351,8 @@ TEST_F(DriveTool, TheAnalysisWindowOpensOnTheHighlightedEventAndDumpsItsState) {
   testsupport::WriteSampleFolder(samples.path().toStdString());
   const ToolRun run = Drive("open-folder " + samples.path().toStdString() +
                             "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\nscroll HScrollLocator 100\n"
-                            "key Picture_WaveForm F1\ndump\ndump Picture_WaveForm\nmenu Menu_Analyses_Motion\nclick Command_Go\n"
+                            "key Picture_WaveForm F1\ndump\ndump Picture_WaveForm\nmenu Menu_Analyses_Motion\n"
+                            "scroll Slider_Motion 10\nclick Command_Go\n"
                             "dump Picture_WaveForm Picture_Calibration Picture_Motion\nmenu Menu_Options_Exit\ndump\n");
   ASSERT_EQ(run.status, 0) << run.out;
   const auto dumps = run.With("window");
