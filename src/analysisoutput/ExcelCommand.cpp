@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVariant>
 
+#include "analysisoutput/OutputCommands.h"
 #include "analysisoutput/SaveInstall.h"
 #include "analysisoutput/SpreadsheetSheets.h"
 #include "analysiswindow/Standardwave.h"
@@ -75,6 +76,7 @@ class ExportRun {
 }  // namespace
 
 void ExcelAnalysis(analysiswindow::Standardwave& w) {
+  if (!ReadyForOutput(w)) return;
   const ExportRun run(w);
   if (!run.Started()) return;
   shell::Workspace& ws = w.Ws();

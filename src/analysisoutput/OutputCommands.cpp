@@ -26,6 +26,7 @@ namespace {
 using Catalog = platform::ReportCatalog;
 
 constexpr int kTextPageNotAvailable = 4990;
+constexpr int kTextNoWaveFormAvailable = 4317;
 
 // One printed copy of a mode, read from its dispatch row: the heading part
 // it starts with ("PrintStandard(N)" or "PrintConvertHeading(N)", N the
@@ -127,6 +128,15 @@ QString PreviewKind(const shell::Workspace& ws) {
   return row ? QString::fromStdString(row->preview) : QString();
 }
 
+bool ReadyForOutput(analysiswindow::Standardwave& w) {
+  w.NameShownEvent();
+  shell::Workspace& ws = w.Ws();
+  const eventfile::CurrentEvent& e = ws.events.Current;
+  if (!e.EventData.Empty() && e.EventData.Bound() >= e.SampleBound) return true;
+  ws.Inform(kTextNoWaveFormAvailable, &w);
+  return false;
+}
+
 void SetReportChoice(analysiswindow::Standardwave& w) {
   shell::Workspace& ws = w.Ws();
   auto flag = [](const QCheckBox* box) { return static_cast<int16_t>(box->isChecked() ? -1 : 0); };
@@ -146,6 +156,7 @@ void SetReportChoice(analysiswindow::Standardwave& w) {
 }
 
 void PrintAnalysis(analysiswindow::Standardwave& w) {
+  if (!ReadyForOutput(w)) return;
   shell::Workspace& ws = w.Ws();
   const std::optional<PrintPlan> planned = PlanOf(ws);
   SetReportChoice(w);
@@ -171,6 +182,7 @@ void PrintAnalysis(analysiswindow::Standardwave& w) {
 }
 
 void PreviewAnalysis(analysiswindow::Standardwave& w) {
+  if (!ReadyForOutput(w)) return;
   shell::Workspace& ws = w.Ws();
   platform::SetBusyPointer(true);
   SetReportChoice(w);
@@ -182,6 +194,7 @@ void PreviewAnalysis(analysiswindow::Standardwave& w) {
 }
 
 void WordAnalysis(analysiswindow::Standardwave& w) {
+  if (!ReadyForOutput(w)) return;
   shell::Workspace& ws = w.Ws();
   try {
     SetReportChoice(w);

@@ -29,6 +29,12 @@ namespace quorvane::analysisoutput {
 QString WordKind(const shell::Workspace& ws);
 QString PreviewKind(const shell::Workspace& ws);
 
+// What every output of the window (Save, Print, Preview, Word, Excel) does
+// first: the event the window shows is named the current one again, and an
+// event the window shows without its samples (a read that failed, looked
+// at anyway) is refused with text 4317. False when refused.
+bool ReadyForOutput(analysiswindow::Standardwave& window);
+
 // The shared values every output sets first.
 void SetReportChoice(analysiswindow::Standardwave& window);
 

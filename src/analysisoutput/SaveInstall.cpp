@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "analysisoutput/OutputCommands.h"
 #include "analysiswindow/Standardwave.h"
 #include "analysiswindow/ViewProcedures.h"
 #include "shell/ScreenForms.h"
@@ -32,7 +33,9 @@ OutputInputs InputsOf(analysiswindow::Standardwave& window) {
 
 void InstallSaveCommand(analysiswindow::ViewCatalog& views, std::shared_ptr<SaveCommand> save) {
   views.Add([save](analysiswindow::Standardwave& window, analysiswindow::ViewProcedures& procedures) {
-    const auto run = [save, &window] { save->Run(window.Ws(), InputsOf(window), &window); };
+    const auto run = [save, &window] {
+      if (ReadyForOutput(window)) save->Run(window.Ws(), InputsOf(window), &window);
+    };
     procedures.Command_Save_Click = run;
     procedures.Menu_Options_Save_Click = run;
     // Save is there only in the modes whose writer exists.

@@ -263,6 +263,7 @@ void Standardwave::Form_Load() {
   LoadCaptions();
   GrowToFont();
   shell::SetBrandIcon(*this, ws_.Brand);
+  shownFileName_ = ev.CurrentFileName;
   caption += QStringLiteral(" [") + QString::fromStdString(UCase(ev.CurrentFileName)) + QStringLiteral("]");
   if (ws_.events.WaveFiltered) {
     ws_.events.Status.TextBuffer.clear();
@@ -321,9 +322,14 @@ void Standardwave::showEvent(QShowEvent* event) {
 
 int Standardwave::ShowModalChild(QDialog& child) {
   const int result = showModal(child);
-  if (!unloaded_) Guard([this] { Form_Activate(); });
+  if (!unloaded_) {
+    NameShownEvent();
+    Guard([this] { Form_Activate(); });
+  }
   return result;
 }
+
+void Standardwave::NameShownEvent() { ws_.events.Current.CurrentFileName = shownFileName_; }
 
 void Standardwave::Status(const QString& text) { ws_.Activity(text); }
 

@@ -100,8 +100,13 @@ class Standardwave : public QDialog {
   ~Standardwave() override;
 
   // Shows a window of the program modally over this one (the opener's
-  // showModal), then activates this window again (Form_Activate).
+  // showModal), then names the shown event the current one again and
+  // activates this window (Form_Activate).
   int ShowModalChild(QDialog& child);
+  // CurrentFileName := the file name of the event the window shows, as it
+  // loaded it: its pages and print jobs carry it, whatever another window
+  // left there (Preferences empties it to say no event is current).
+  void NameShownEvent();
   std::function<int(QDialog&)> showModal = [](QDialog& d) { return d.exec(); };
   // Lets the event loop run during a drawing or an animation (tests put
   // their own in its place).
@@ -371,6 +376,7 @@ class Standardwave : public QDialog {
   std::map<QString, QAction*> items_;
   std::map<QString, bool> wanted_;  // what the window's own rules say of each command
   ZoomShape shape1_;
+  std::string shownFileName_;  // the file name of the event shown
   bool waveData_ = true;   // SampleBound above 50
   bool loaded_ = false;
   bool activated_ = false;

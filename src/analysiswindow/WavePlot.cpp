@@ -123,9 +123,11 @@ void Standardwave::Picture_WaveForm_Paint() {
       const int32_t traceColour[] = {colors.ColorAcoustic, colors.ColorRadial, colors.ColorVertical,
                                      colors.ColorTransverse};
       const char* const letters[] = {"A", "R", "V", "T"};
-      const std::vector<ChannelBand> bands = ChannelBands();
+      // An event looked at after its read failed has no samples to draw.
+      const bool samples = !ev.EventData.Empty();
+      const std::vector<ChannelBand> bands = samples ? ChannelBands() : std::vector<ChannelBand>{};
       lastBands_ = bands;
-      lastVectorSum_ = Check5->isChecked();
+      lastVectorSum_ = samples && Check5->isChecked();
       const auto afterTrace = [&] {
         // The window's events run between traces once it is on screen, not
         // while it loads.
@@ -149,7 +151,7 @@ void Standardwave::Picture_WaveForm_Paint() {
         if (!afterTrace()) return;
         z -= 2;
       }
-      if (Check5->isChecked()) {
+      if (lastVectorSum_) {
         z -= 1;
         const double scale = Divide(ev.SeismicScale, 100.0 * static_cast<float>(BoxNumber(Seis_Scale)));
         const auto sum = [&](int32_t i) {

@@ -115,6 +115,7 @@ void Trapped(BatchOutputContext& c, F body) {
 void HeadedPage(BatchOutputContext& c, const char* kind, const QString& progress, Catalog::Page Catalog::*renderer,
                 void (printing::General_Preview::*preview)(), bool orientation) {
   shell::Workspace& ws = c.ws;
+  c.kind = QString::fromLatin1(kind);
   Catalog& catalog = ws.printing.Catalog;
   int jobs = 0;
   if (!c.ToWord()) {
@@ -215,6 +216,7 @@ void PrintAutoStandard(BatchOutputContext& c) {
     shell::Workspace& ws = c.ws;
     const QString progress = ws.Text(kTextPrintingStandard);
     Progress(c, progress);
+    c.kind = QString::fromLatin1(AutoStandard);
     PrepareAutoPage(c, AutoStandard);
     const auto& standard = Entry(ws.printing.Catalog.PrintStandard);
     int jobs = 0;
@@ -281,6 +283,7 @@ void PrintAutoBarGraph(BatchOutputContext& c) {
     const QString progress = ws.Text(kTextPrintingStandard) + c.file + QLatin1Char('.');
     if (c.progress) c.progress(progress);
     if (!c.ToWord() && c.yield) c.yield();
+    c.kind = QString::fromLatin1(AutoBarGraph);
     PrepareAutoPage(c, AutoBarGraph);
     int jobs = 0;
     if (!c.ToWord()) {
@@ -299,6 +302,7 @@ void PrintAutoBarGraph(BatchOutputContext& c) {
 // No trap of its own: a failure reaches the run.
 void PrintAutoList(BatchOutputContext& c) {
   shell::Workspace& ws = c.ws;
+  c.kind = QString::fromLatin1(AutoBarGraphList);
   PrepareAutoPage(c, AutoBarGraphList);
   if (!c.ToWord() && c.yield) c.yield();
   platform::PagingState& paging = ws.printing.PagingState;

@@ -79,6 +79,9 @@ struct BatchOutputContext {
   std::function<void()> yield;
   // The file in work, as selected.
   QString file;
+  // The report kind of the page being output ("Auto Standard", ...): a run
+  // on the printer names each job after it and the file.
+  QString kind;
   // Where each output records its page (none: not recorded).
   std::vector<BatchPage>* pages = nullptr;
   QWidget* owner = nullptr;

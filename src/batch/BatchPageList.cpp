@@ -13,6 +13,7 @@
 #include "batch/BatchRun.h"
 #include "common/RuntimeError.h"
 #include "eventfile/EventReader.h"
+#include "platform/files/FileSystem.h"
 #include "platform/printer/PrintCommand.h"
 #include "platform/widgets/SlotGuard.h"
 #include "printing/GeneralPreview.h"
@@ -165,7 +166,7 @@ void AutomaticProcessing::MSFlexGrid1_DblClick(printing::General_Preview& previe
     events.Status.ModeFlag = eventfile::kModeAuto;
     events.Status.TextBuffer.clear();
     if (!printing::IsWordKind(ws_.printing.ReportName)) Yield();
-    e.EventFileName = CodePage(ws_.CurrentFolder + file.toUpper());
+    e.EventFileName = platform::FileSystem::ListedFilePath(ws_.CurrentFolder, file).toStdString();
     // The row's page, matched by its text in the current language.
     int box = -3;
     for (const ListRow& r : RowsOf(ws_, choices_, file))

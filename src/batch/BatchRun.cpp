@@ -26,6 +26,7 @@
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
 #include "eventfile/EventReader.h"
+#include "platform/files/FileSystem.h"
 #include "platform/printer/PrinterChoice.h"
 #include "platform/widgets/PictureBox.h"
 #include "platform/widgets/SlotGuard.h"
@@ -242,7 +243,8 @@ void AutomaticProcessing::Command_Begin_Click() {
       printer.BeginCommand();
       commandOpen = true;
       platform::PrintEnvironment env = shell::Printing(ws_, store_, windowTitle(), false);
-      // Every job of the run carries the run's title.
+      // A job that prints no event's page (the status report) carries the
+      // run's title.
       printer.JobName = [name = env.jobName] { return name; };
       platform::LoadPrinterDialog(env);
       platform::PrinterDialog& dialog = env.Dialog();
@@ -279,7 +281,12 @@ void AutomaticProcessing::Command_Begin_Click() {
     printing.WordPageCount = 0;
     if (toWord) printing.PendingWordPages.clear();
     BatchOutputContext c = OutputContext(preview.get());
+    // Each page's job is named for its event and page, as a single print
+    // is ("EV014.DTB Standard Report").
+    const std::function<QString()> runTitle = printer.JobName;
+    if (!toWord) printer.JobName = [this, &c] { return shell::JobName(ws_, c.kind); };
     RunFiles(c);
+    printer.JobName = runTitle;
   } catch (...) {
     const platform::CaughtError error = platform::CurrentError();
     if (printer.JobOpen()) {
@@ -370,7 +377,7 @@ bool AutomaticProcessing::RunFile(BatchOutputContext& c, int32_t index, const st
   Progress(ws_.Text(kTextWaveFormDecompression));
   Yield();
   // 4.-5.
-  e.EventFileName = CodePage(ws_.CurrentFolder + name.toUpper());
+  e.EventFileName = platform::FileSystem::ListedFilePath(ws_.CurrentFolder, name).toStdString();
   const bool bar = name.right(3).toUpper() == QLatin1String("BAR");
   if (bar) {
     eventfile::ReadBarEvent(events);
@@ -386,6 +393,13 @@ bool AutomaticProcessing::RunFile(BatchOutputContext& c, int32_t index, const st
     if (events.ErrorMode == 0)
       ws_.Messages().Inform(ws_.Text(eventfile::kTextCouldNotBeAnalyzed) + QLatin1Char('\n') + name,
                             eventfile::kTextCouldNotBeAnalyzed, this);
+    // Whatever stopped the read (an empty file, one without its marker), the
+    // status report names the file and says why.
+    eventfile::BatchLogLine& line = events.BatchLog[static_cast<size_t>(index)];
+    if (line.BatchLogComment.empty()) {
+      line.BatchLogFile = FixedText(e.CurrentFileName, 8);
+      line.BatchLogComment = FixedText(ws_.strings.Text(eventfile::kTextCouldNotBeAnalyzed), 40);
+    }
     return true;
   }
   // 6. Heading lines.

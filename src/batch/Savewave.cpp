@@ -297,9 +297,7 @@ void Savewave::ConvertEventFiles() {
     const QString name = file.toUpper();
     const QString textPath = convertFolder_ + TextFileNameOf(name);
     // The event file by its name on disk.
-    QString disk = platform::FileSystem::FindIgnoringCase(folder, file);
-    if (disk.isEmpty()) disk = file;
-    const QString eventPath = folder + disk;
+    const QString eventPath = platform::FileSystem::ListedFilePath(folder, file);
     Label3->setText(ShortPath(eventPath));
     Label4->setText(ShortPath(textPath));
 

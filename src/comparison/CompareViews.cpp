@@ -67,11 +67,17 @@ void CompareViews::Install(const std::shared_ptr<CompareViews>& self) {
 
 void CompareViews::Menu_Analyses_Compare_Click() {
   shell::Workspace& ws = w_.Ws();
+  const QString earlier = ws.CompareFileName;
   {
     Get_Wave2 picker(ws, &w_);
     w_.ShowModalChild(picker);
   }
-  if (ws.events.Status.ModeFlag == eventfile::kModeFailed || ws.CompareFileName.isEmpty()) return;
+  if (ws.events.Status.ModeFlag == eventfile::kModeFailed || ws.CompareFileName.isEmpty()) {
+    // Nothing picked (Cancel, a refused or failed pick): the second event is
+    // the one before, and its pages keep its name.
+    ws.CompareFileName = earlier;
+    return;
+  }
   CompareCommandSteps(w_);
 }
 

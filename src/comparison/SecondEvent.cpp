@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "eventfile/EventReader.h"
+#include "platform/files/FileSystem.h"
 #include "shell/Environments.h"
 
 namespace quorvane::comparison {
@@ -24,7 +25,7 @@ std::unique_ptr<eventfile::EventWorkspace> Scratch(const shell::Workspace& ws, c
   s.SampleBound = ev.SampleBound;
   s.LeftSample = ev.LeftSample;
   s.RightSample = ev.RightSample;
-  s.EventFileName = QDir(folder).filePath(name).toStdString();
+  s.EventFileName = platform::FileSystem::ListedFilePath(folder, name).toStdString();
   s.CurrentFileName = name.toUpper().toStdString();
   scratch->ErrorMode = ws.events.ErrorMode;
   scratch->FileIndex = 0;

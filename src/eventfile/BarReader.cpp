@@ -31,34 +31,13 @@ class ByteBuffer {
 // A word in signed 16-bit arithmetic: a high byte of 128 or more overflows.
 int16_t Word(unsigned high, unsigned low) { return ToInt16(256LL * high + low); }
 
-}  // namespace
-
-void ReadBarEvent(EventWorkspace& ws) {
+// The read; false when it ended before its last step.
+bool ReadBars(EventWorkspace& ws, bool& scaleTaken) {
   BarEvent& bar = ws.Bar;
   CurrentEvent& ev = ws.Current;
-  bar.BarEventNumber = "0  ";
-  ev.EventMonth.clear();
-  ev.EventDay.clear();
-  ev.EventYear.clear();
-  ev.EventHour.clear();
-  ev.EventMinute.clear();
-  bar.BarEndHour.clear();
-  bar.BarEndMinute.clear();
-  bar.BarEndMonth.clear();
-  bar.BarEndDay.clear();
-  bar.BarEndYear.clear();
-  bar.BarAcousticPeak = 0;
-  bar.BarStartVoltage = 0;
-  bar.BarEndVoltage = 0;
-  bar.BarSeismicPeak = 0;
-  bar.BarVectorSumPeak = 0;
-  bar.BarInterval = 0;
-  ev.SerialNumber = "0";
-  bar.BarCount = 0;
-
   try {
     const std::string file = ReadWholeFile(ev.EventFileName);
-    if (file.size() < 5) return;
+    if (file.size() < 5) return false;
     const ByteBuffer b(file, ws.Status.ModeFlag == kModeInformation);
 
     long long lf = -1;
@@ -68,7 +47,7 @@ void ReadBarEvent(EventWorkspace& ws) {
         break;
       }
     }
-    if (lf < 0) return;
+    if (lf < 0) return false;
     auto digit = [&](long long pos) -> int {
       unsigned c = b(pos);
       return c >= '0' && c <= '9' ? static_cast<int>(c - '0') : 0;
@@ -102,6 +81,7 @@ void ReadBarEvent(EventWorkspace& ws) {
       case 128: ev.SeismicScale = 0.0625f; break;
       default: break;  // an unknown gain keeps the previous scale
     }
+    scaleTaken = at(36) <= 128 && at(36) % 32 == 0;
     bar.BarSeismicPeak = ToInt16(static_cast<long long>(factor) * Word(at(23), at(24)));
     bar.BarVectorSumPeak = ToInt16(static_cast<long long>(factor) * Word(at(29), at(30)));
     bar.BarInterval = static_cast<int16_t>(10 * at(37));
@@ -120,9 +100,29 @@ void ReadBarEvent(EventWorkspace& ws) {
       bar.BarData(1, j) = ToInt16(static_cast<long long>(factor) * Word(at(k + 1), at(k + 2)));
       bar.BarData(2, j) = ToInt16(static_cast<long long>(factor) * Word(at(k + 3), at(k + 4)));
     }
+    return true;
   } catch (const RuntimeError&) {
     // A damaged record ends the read silently; the fields read so far stay.
+    return false;
   }
+}
+
+}  // namespace
+
+void ReadBarEvent(EventWorkspace& ws) {
+  BarEvent& bar = ws.Bar;
+  CurrentEvent& ev = ws.Current;
+  // Nothing of the record read before stays: the bars go too.
+  ResetBarEvent(bar);
+  ev.EventMonth.clear();
+  ev.EventDay.clear();
+  ev.EventYear.clear();
+  ev.EventHour.clear();
+  ev.EventMinute.clear();
+  ev.SerialNumber.assign(1, '0');
+  bool scaleTaken = false;
+  // A read that ends before the file's gain leaves no earlier scale either.
+  if (!ReadBars(ws, scaleTaken) && !scaleTaken) ev.SeismicScale = 1.0f;
 }
 
 }  // namespace quorvane::eventfile

@@ -134,9 +134,10 @@ void WriteLog(EventWorkspace& ws, const ReaderEnvironment& env, int textNumber, 
 
 // ---- layout "B" -------------------------------------------------------------
 
-enum class BinaryOutcome { Decode, Finished };
+enum class BinaryOutcome { Decode, HeaderOnly, Overwritten, NoMarker };
 
-BinaryOutcome ReadBinaryLayout(EventWorkspace& ws, const ReaderEnvironment& env, CharStream& in, std::string& tail) {
+BinaryOutcome ReadBinaryLayout(EventWorkspace& ws, const ReaderEnvironment& env, CharStream& in, std::string& tail,
+                               FileParts& parts) {
   CurrentEvent& ev = ws.Current;
   StatusWords& st = ws.Status;
   // The marker must stand among the first 101 bytes.
@@ -144,33 +145,39 @@ BinaryOutcome ReadBinaryLayout(EventWorkspace& ws, const ReaderEnvironment& env,
   for (;;) {
     if (in.AtEnd()) {
       st.TextBuffer = "F";
-      return BinaryOutcome::Finished;
+      return BinaryOutcome::NoMarker;
     }
     unsigned char c = in.Get();
     ++count;
     if (c == '#') break;
     if (count > 100) {
       st.TextBuffer = "F";
-      return BinaryOutcome::Finished;
+      return BinaryOutcome::NoMarker;
     }
   }
   ev.EventNumber = in.Take(3);
+  parts.number = true;
   in.Skip(2);
   std::string header = in.Take(48);
   st.TextBuffer.clear();
   DecodeHeader(ev, st, header, env.gains);
+  parts.form = FileParts::Header::Binary;
+  parts.header = std::move(header);
   in.Skip(2);
 
   tail = std::string(in.Rest());
   st.TextBuffer = tail;
   if (tail.find("OVERWRITTEN") != std::string::npos) {
     st.TextBuffer = Txt(env, kTextDataOverwritten);
-    return BinaryOutcome::Finished;
+    return BinaryOutcome::Overwritten;
   }
-  if (st.ModeFlag == kModeInformation) return BinaryOutcome::Finished;
+  if (st.ModeFlag == kModeInformation) return BinaryOutcome::HeaderOnly;
 
   ev.CalibrationDate = CalibrationDateOf(tail);
-  if (!TakeCommentsTrailer(ev.EventComments, tail) && ev.HasComments == 1) {
+  parts.calibrationDate = true;
+  const bool trailer = TakeCommentsTrailer(ev.EventComments, tail);
+  if (trailer || ev.HasComments == 1) parts.comments.fill(true);
+  if (!trailer && ev.HasComments == 1) {
     for (auto& line : ev.EventComments) line.clear();
     size_t run = 0;
     for (size_t i = 0; i < tail.size(); ++i) {
@@ -189,11 +196,21 @@ BinaryOutcome ReadBinaryLayout(EventWorkspace& ws, const ReaderEnvironment& env,
 
 // ---- layouts "A" and "E" ----------------------------------------------------
 
-void ReadHexLayout(EventWorkspace& ws, const ReaderEnvironment& env, CharStream& in, bool layoutA) {
-  HexPreamble pre = ReadHexPreamble(in, ws.Current.EventComments, layoutA);
+void ReadHexLayout(EventWorkspace& ws, const ReaderEnvironment& env, CharStream& in, bool layoutA, FileParts& parts) {
+  // The heading fields of an "A" file replace the lines they fill.
+  HeadingLines fields;
+  HexPreamble pre = ReadHexPreamble(in, fields, layoutA);
+  for (size_t k = 0; k < fields.size(); ++k)
+    if (!fields[k].empty()) {
+      ws.Current.EventComments[k] = fields[k];
+      parts.comments[k] = true;
+    }
   ws.Current.EventNumber = pre.eventNumber;
+  parts.number = true;
   ws.Status.TextBuffer.clear();
   DecodeHexHeader(ws.Current, ws.Status, pre.header, env.gains);
+  parts.form = FileParts::Header::Text;
+  parts.header = std::move(pre.header);
 }
 
 // ---- layout "C" -------------------------------------------------------------
@@ -436,12 +453,14 @@ void PrintInformationLines(const CurrentEvent& ev, int selectedCount, int fileIn
   sink.PrintLine(Txt(env, kTextDuration) + ": " + fmt(static_cast<double>(ev.RecordLength) / ev.SampleRate, "0.0") + "s");
 }
 
-void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env) {
+namespace {
+
+// The read itself; false when it failed or found the data overwritten, with
+// `parts` saying what it took from the file.
+bool ReadInto(EventWorkspace& ws, const ReaderEnvironment& env, FileParts& parts) {
   CurrentEvent& ev = ws.Current;
   StatusWords& st = ws.Status;
   const bool autoRead = st.ModeFlag == kModeAuto;
-  // Whatever the file holds, the samples are no longer a filtered copy.
-  ClearFilterState(ws);
   try {
     if (!InBatchLog(ws)) throw RuntimeError(kErrSubscript);
     const std::string file = ReadWholeFile(ev.EventFileName);
@@ -451,12 +470,17 @@ void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env) {
     std::string tail;
     switch (variant) {
       case 'B':
-        if (ReadBinaryLayout(ws, env, in, tail) == BinaryOutcome::Finished) return;
+        switch (ReadBinaryLayout(ws, env, in, tail, parts)) {
+          case BinaryOutcome::Decode: break;
+          case BinaryOutcome::HeaderOnly: return true;
+          case BinaryOutcome::Overwritten:
+          case BinaryOutcome::NoMarker: return false;
+        }
         break;
       case 'S': ReadSLayout(ws, in); break;
       case 'C': ReadCLayout(ws, in); break;
       case 'A':
-      case 'E': ReadHexLayout(ws, env, in, variant == 'A'); break;
+      case 'E': ReadHexLayout(ws, env, in, variant == 'A', parts); break;
       default: throw RuntimeError(kErrBadFileFormat);
     }
 
@@ -464,7 +488,7 @@ void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env) {
       const int selected = env.SelectedFiles ? static_cast<int>(env.SelectedFiles->size()) : 0;
       PrintInformationLines(ev, selected, ws.FileIndex, env, *env.batchWindow);
     }
-    if (st.ModeFlag == kModeInformation) return;
+    if (st.ModeFlag == kModeInformation) return true;
 
     const bool compressed = variant == 'B' || variant == 'A' || variant == 'E';
     if (compressed) {
@@ -484,6 +508,8 @@ void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env) {
       } else {
         outcome = DecompressWave(ev, st, in, ctx);
       }
+      // The decoder replaced the samples, whatever it found.
+      parts.samples = true;
       if (st.TextBuffer == "F") {
         // A file that cannot be read is logged only when the run logs its
         // errors; under "Display Error, Wait for User" its row stays empty.
@@ -497,7 +523,7 @@ void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env) {
         } else if (logged) {
           WriteLog(ws, env, kTextErrorDecompressing, true);
         }
-        return;
+        return false;
       }
     }
 
@@ -511,11 +537,12 @@ void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env) {
       } else {
         WriteLog(ws, env, kTextCalibrationEvent, true);
       }
-      return;
+      return true;
     }
     ev.LeftSample = 0;
     ev.RightSample = ev.SampleBound > 50 ? ev.SampleBound - 50 : ev.SampleBound;
     WriteLog(ws, env, kTextProcessingOkay, true);
+    return true;
   } catch (const RuntimeError& e) {
     st.LoadError = e.Number();
     st.TextBuffer = "F";
@@ -525,19 +552,24 @@ void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env) {
       } catch (const RuntimeError&) {
       }
     }
+    return false;
   }
 }
 
-void ClearBatchLog(BatchLogEntry& log) {
-  for (auto& line : log) line = BatchLogLine{};
-}
+}  // namespace
 
-void ClearFilterState(EventWorkspace& ws) {
-  ws.WaveFiltered = 0;
-  ws.SeismicFilterFrom = 0;
-  ws.SeismicFilterTo = 0;
-  ws.AcousticFilterFrom = 0;
-  ws.AcousticFilterTo = 0;
+void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env) {
+  // Whatever the file holds, the samples are no longer a filtered copy.
+  ClearFilterState(ws);
+  FileParts parts;
+  // A read that failed, or found the data overwritten, keeps only what the
+  // file gave.
+  if (!ReadInto(ws, env, parts))
+    KeepOnlyTheFile(ws.Current, parts, env.gains,
+                    FileFields<CurrentEvent, SampleArray<int32_t>>{
+                        &CurrentEvent::EventNumber, &CurrentEvent::CalibrationDate, &CurrentEvent::EventComments,
+                        &CurrentEvent::EventData, &CurrentEvent::SampleBound, &ResetEvent, &DecodeHeader,
+                        &DecodeHexHeader});
 }
 
 }  // namespace quorvane::eventfile

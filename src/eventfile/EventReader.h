@@ -68,7 +68,11 @@ enum ReaderText : int {
 // Reads the event. Inputs: Current.EventFileName and CurrentFileName,
 // Status.ModeFlag (and TextBuffer emptied), ErrorMode and FileIndex. The
 // outcome is in Status.TextBuffer ("F": failed; text 1178: overwritten),
-// Status.LoadError and the batch-log entry FileIndex.
+// Status.LoadError and the batch-log entry FileIndex. A read that fails, or
+// finds the data overwritten, leaves only what the file itself gave (its
+// number, its header, the heading lines and calibration date it carries,
+// the samples decoded); every other field of the current event, the
+// analysis window included, takes its no-event value.
 void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env);
 
 // Reads the second event of a comparison (layouts "B", "A", "E") into
@@ -78,7 +82,8 @@ void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env);
 // the record. ModeFlag "Information" reads the header only. A second event
 // whose sample rate differs from the current event's is refused: a message,
 // ModeFlag "Failed" and CurrentFileName emptied. A failed read leaves "F" in
-// TextBuffer, as does a calibration-length record read in batch use.
+// TextBuffer, as does a calibration-length record read in batch use; the
+// second event then keeps only what the file gave, as ReadEvent does.
 void ReadEvent2(EventWorkspace& ws, const ReaderEnvironment& env);
 
 // The "#CalDate" trailer as every writer puts it behind a record: CR LF,
@@ -90,7 +95,9 @@ std::string CalDateTrailer(const std::string& date);
 // Reads the bar-graph file that Current.EventFileName names into ws.Bar (and
 // the start date, time, serial number and seismic scale of ws.Current).
 // ModeFlag "Information" reads the first 101 bytes only. Shows no message and
-// sets no status word: a read that fails early leaves BarCount 0.
+// sets no status word: a read that fails early leaves BarCount 0. Every read
+// starts from an empty bar record; one that ends before the file's gain
+// leaves SeismicScale 1.
 void ReadBarEvent(EventWorkspace& ws);
 
 // The fifteen lines a batch read prints, given the number of selected files

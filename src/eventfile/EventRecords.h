@@ -15,7 +15,8 @@ enum Channel : int { kAcoustic = 0, kRadial = 1, kVertical = 2, kTransverse = 3,
 
 // The event being worked on. Texts taken from event files are Windows-1252 bytes,
 // as stored. A read overwrites field by field: a field that the file layout
-// does not carry keeps the previous event's value.
+// does not carry keeps the previous event's value. A read that fails keeps
+// nothing of the previous event (ResetEvent).
 struct CurrentEvent {
   std::string EventFileName;    // full path of the file to read
   std::string CurrentFileName;  // name only; its last letter selects the layout
@@ -158,6 +159,14 @@ struct EventWorkspace {
 
 // Forgets that the loaded samples were filtered.
 void ClearFilterState(EventWorkspace& ws);
+
+// The records as they stand when no event is loaded: texts empty, numbers
+// 0, scales and factors 1, no samples (a bar record: no bars, BarData 0..2
+// by 0..0), the bar-graph number "0  ". The event's file names, which the
+// caller sets before a read, stay.
+void ResetEvent(CurrentEvent& ev);
+void ResetCompareEvent(CompareEvent& second);
+void ResetBarEvent(BarEvent& bar);
 
 // True when FileIndex names an entry of the batch log.
 inline bool InBatchLog(const EventWorkspace& ws) {

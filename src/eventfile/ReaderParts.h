@@ -3,7 +3,10 @@
 
 #include <array>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include "common/RuntimeError.h"
 #include "eventfile/CharStream.h"
 #include "eventfile/EventReader.h"
 
@@ -35,6 +38,63 @@ struct HexPreamble {
 };
 
 using HeadingLines = std::array<std::string, 6>;
+
+// What a read has taken from the file so far. A read that fails keeps these
+// and nothing of the event read before it.
+struct FileParts {
+  enum class Header { None, Binary, Text };
+  bool number = false;         // the event number
+  Header form = Header::None;  // the header, decoded from `header`
+  std::string header;
+  bool calibrationDate = false;
+  std::array<bool, 6> comments{};  // the heading lines the file filled
+  bool samples = false;            // the samples and their bound
+};
+
+// Where a record holds what a failed read may keep of its file, and how the
+// record is emptied and its header decoded.
+template <typename Record, typename Samples>
+struct FileFields {
+  std::string Record::*number;
+  std::string Record::*calibrationDate;
+  std::array<std::string, 6> Record::*comments;
+  Samples Record::*samples;
+  int16_t Record::*bound;
+  void (*reset)(Record&);
+  void (*binary)(Record&, StatusWords&, std::string_view, const GainSettings&);
+  void (*text)(Record&, StatusWords&, std::string_view, const GainSettings&);
+};
+
+// The record after a read that failed: the file's own number, header,
+// heading lines, calibration date and samples, as far as the read took
+// them; every other field at its no-event value. The header is decoded
+// again on the emptied record, so that a field it leaves alone is no
+// earlier event's; one that does not decode there leaves none.
+template <typename Record, typename Samples>
+void KeepOnlyTheFile(Record& r, const FileParts& parts, const GainSettings& gains,
+                     const FileFields<Record, Samples>& f) {
+  Samples samples = std::move(r.*f.samples);
+  const Record read = r;
+  f.reset(r);
+  if (parts.form != FileParts::Header::None) {
+    Record decoded = r;
+    StatusWords scratch;
+    try {
+      (parts.form == FileParts::Header::Binary ? f.binary : f.text)(decoded, scratch, parts.header, gains);
+      r = std::move(decoded);
+    } catch (const RuntimeError&) {
+      // No header of the file's own, and none of another.
+    }
+  }
+  if (parts.number) r.*f.number = read.*f.number;
+  if (parts.calibrationDate) r.*f.calibrationDate = read.*f.calibrationDate;
+  for (size_t k = 0; k < parts.comments.size(); ++k)
+    if (parts.comments[k]) (r.*f.comments)[k] = (read.*f.comments)[k];
+  if (parts.samples) {
+    r.*f.samples = std::move(samples);
+    r.*f.bound = read.*f.bound;
+  }
+}
 
 // Reads a hexadecimal layout up to the end of its header line: for layout
 // "A" the leading fields, whose three heading fields replace lines 0..2 of

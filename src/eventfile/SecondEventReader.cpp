@@ -23,11 +23,13 @@ BatchLogColumns ColumnsOf(const CompareEvent& e) {
 // The binary layout of a second event. Returns the tail behind the header
 // (empty for a header-only read) and leaves the header in `header`. The
 // calibration date and heading lines go into the second event's own fields.
-std::string ReadBinaryPart(CompareEvent& second, const StatusWords& st, CharStream& in, std::string& header) {
+std::string ReadBinaryPart(CompareEvent& second, const StatusWords& st, CharStream& in, std::string& header,
+                           FileParts& parts) {
   // The search for the marker ends at the end of the file at the latest.
   while (in.Get() != '#') {
   }
   second.EventNumber2 = in.Take(3);
+  parts.number = true;
   in.Skip(2);
   header = in.Take(48);
   if (st.ModeFlag == kModeInformation) return {};
@@ -35,10 +37,14 @@ std::string ReadBinaryPart(CompareEvent& second, const StatusWords& st, CharStre
   std::string tail(in.Rest());
 
   second.CalibrationDate2 = CalibrationDateOf(tail);
-  if (!TakeCommentsTrailer(second.EventComments2, tail)) {
+  parts.calibrationDate = true;
+  if (TakeCommentsTrailer(second.EventComments2, tail)) {
+    parts.comments.fill(true);
+  } else {
     second.HasComments2 = static_cast<unsigned char>(header[7]) >= 16 ? 1 : 0;
     const long long length = static_cast<long long>(tail.size());
     if (length > 250 && second.HasComments2 == 1) {
+      parts.comments.fill(true);
       for (auto& line : second.EventComments2) line.clear();
       // The heading block ends just before an "OK" near the end of the file.
       long long end = length;
@@ -55,9 +61,9 @@ std::string ReadBinaryPart(CompareEvent& second, const StatusWords& st, CharStre
   return tail;
 }
 
-}  // namespace
-
-void ReadEvent2(EventWorkspace& ws, const ReaderEnvironment& env) {
+// The read itself; false when it ended in "F", with `parts` saying what it
+// took from the file.
+bool ReadInto(EventWorkspace& ws, const ReaderEnvironment& env, FileParts& parts) {
   CurrentEvent& ev = ws.Current;
   CompareEvent& second = ws.Compare;
   StatusWords& st = ws.Status;
@@ -71,25 +77,37 @@ void ReadEvent2(EventWorkspace& ws, const ReaderEnvironment& env) {
     std::string tail;
     if (variant == 'B') {
       std::string header;
-      tail = ReadBinaryPart(second, st, in, header);
+      tail = ReadBinaryPart(second, st, in, header, parts);
       st.TextBuffer.clear();
       DecodeHeader2(second, st, header, env.gains);
+      parts.form = FileParts::Header::Binary;
+      parts.header = std::move(header);
     } else if (variant == 'A' || variant == 'E') {
-      HexPreamble pre = ReadHexPreamble(in, second.EventComments2, variant == 'A');
+      // The heading fields of an "A" file replace the lines they fill.
+      HeadingLines fields;
+      HexPreamble pre = ReadHexPreamble(in, fields, variant == 'A');
+      for (size_t k = 0; k < fields.size(); ++k)
+        if (!fields[k].empty()) {
+          second.EventComments2[k] = fields[k];
+          parts.comments[k] = true;
+        }
       second.EventNumber2 = pre.eventNumber;
+      parts.number = true;
       st.TextBuffer.clear();
       DecodeHexHeader2(second, st, pre.header, env.gains);
+      parts.form = FileParts::Header::Text;
+      parts.header = std::move(pre.header);
     } else {
       // The plain-text layouts cannot be compared.
       throw RuntimeError(kErrBadFileFormat);
     }
-    if (info) return;
+    if (info) return true;
 
     if (second.SampleRate2 != ev.SampleRate) {
       Show(env, Txt(env, kTextDifferentSampleRates));
       ev.CurrentFileName.clear();
       st.ModeFlag = kModeFailed;
-      return;
+      return true;
     }
 
     WaveDecodeContext ctx;
@@ -105,6 +123,8 @@ void ReadEvent2(EventWorkspace& ws, const ReaderEnvironment& env) {
     } else {
       outcome = DecompressWave2(second, st, in, ctx);
     }
+    // The decoder replaced the samples, whatever it found.
+    parts.samples = true;
 
     if (st.TextBuffer == "F") {
       const bool noData = outcome == WaveOutcome::NoWaveData;
@@ -122,7 +142,7 @@ void ReadEvent2(EventWorkspace& ws, const ReaderEnvironment& env) {
         second.EventData2.Reset(5, second.SampleBound2);
       }
       st.TextBuffer = "F";
-      return;
+      return false;
     }
 
     if (second.SampleBound2 < 100) {
@@ -133,17 +153,31 @@ void ReadEvent2(EventWorkspace& ws, const ReaderEnvironment& env) {
         WriteBatchLog(ws, env, kTextCalibrationEvent, &cols);
         st.TextBuffer = "F";
       }
-      return;
+      return true;
     }
     ev.LeftSample = 0;
     ev.RightSample = ev.SampleBound > 50 ? ev.SampleBound - 50 : ev.SampleBound;
     const BatchLogColumns cols = ColumnsOf(second);
     WriteBatchLog(ws, env, kTextProcessingOkay, &cols);
+    return true;
   } catch (const RuntimeError& e) {
     if (info || ws.ErrorMode == 0) Show(env, e.what());
     if (!info) st.LoadError = e.Number();
     st.TextBuffer = "F";
+    return false;
   }
+}
+
+}  // namespace
+
+void ReadEvent2(EventWorkspace& ws, const ReaderEnvironment& env) {
+  FileParts parts;
+  if (!ReadInto(ws, env, parts))
+    KeepOnlyTheFile(ws.Compare, parts, env.gains,
+                    FileFields<CompareEvent, SampleArray<int16_t>>{
+                        &CompareEvent::EventNumber2, &CompareEvent::CalibrationDate2, &CompareEvent::EventComments2,
+                        &CompareEvent::EventData2, &CompareEvent::SampleBound2, &ResetCompareEvent, &DecodeHeader2,
+                        &DecodeHexHeader2});
 }
 
 }  // namespace quorvane::eventfile

@@ -144,9 +144,8 @@ void MainForm::DisplayEvent() {
   Frame_Analysis->raise();
   QApplication::processEvents();
 
-  // A file that cannot be read never shows the samples of the file before.
-  ev.EventData.Clear();
-  ev.SampleBound = 0;
+  // A file that cannot be read shows nothing of the file before: the reader
+  // sees to the event, and the peaks the analysis found go here.
   ws_.analysis.PeakAcceleration = 0;
   ws_.analysis.PeakDisplacement = 0;
   eventfile::ReaderEnvironment env = shell::ReaderEnvironmentOf(ws_);

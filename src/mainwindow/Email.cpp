@@ -12,6 +12,7 @@
 #include "communications/AutoSetup.h"
 #include "mainwindow/FileReviewModel.h"
 #include "mainwindow/MainForm.h"
+#include "platform/files/FileSystem.h"
 #include "platform/widgets/SlotGuard.h"
 
 namespace quorvane::mainwindow {
@@ -50,7 +51,8 @@ platform::MailMessage MainForm::EmailCurrentMessage() {
   const int row = HighlightCurrentFile();
   if (row < 0) return m;
   m.body = QStringLiteral(" \n\n");
-  m.attachments << QDir(ws_.CurrentFolder).filePath(list_.Rows()[static_cast<size_t>(row)].diskName);
+  m.attachments << platform::FileSystem::ListedFilePath(ws_.CurrentFolder,
+                                                       list_.Rows()[static_cast<size_t>(row)].diskName);
   return m;
 }
 
@@ -62,7 +64,7 @@ platform::MailMessage MainForm::EmailSelectedMessage() {
     if (!list_.IsMarked(r)) continue;
     const FileRow& row = list_.Rows()[static_cast<size_t>(r)];
     m.body += row.Col[Col_FileName] + QStringLiteral("\r\n");
-    m.attachments << QDir(ws_.CurrentFolder).filePath(row.diskName);
+    m.attachments << platform::FileSystem::ListedFilePath(ws_.CurrentFolder, row.diskName);
   }
   return m;
 }

@@ -113,13 +113,15 @@ int FileReviewList::Load(const QString& folder, const QString& dataType, shell::
     ev.CurrentFileName.clear();
 
     QString status;
-    if (!row.bar && ev.RecordLength < 70) {
+    const bool failed = row.bar ? ws.events.Bar.BarCount == 0 : (st.TextBuffer == "F" || ev.SampleBound == 0);
+    // A header that could not be read tells no record length: such a file is
+    // no calibration record.
+    if (!row.bar && !failed && ev.RecordLength < 70) {
       row.calibration = true;
       status = ws.Text(kTextCalibration);
     }
     if (!row.bar && QString::fromStdString(st.TextBuffer) == overwritten)
       status = status.isEmpty() ? overwritten : status + " - " + overwritten;
-    const bool failed = row.bar ? ws.events.Bar.BarCount == 0 : (st.TextBuffer == "F" || ev.SampleBound == 0);
     if (failed) status = ws.Text(kTextSummaryAccessFailed);
     row.kind = failed ? RowKind::Failed
                : status.contains(overwritten) ? RowKind::Overwritten

@@ -84,9 +84,7 @@ int AddEventRecords(shell::Workspace& ws, const std::shared_ptr<shell::Database>
     st.TextBuffer.clear();
     st.ModeFlag = eventfile::kModeInformation;
     st.LoadError = 0;
-    QString disk = platform::FileSystem::FindIgnoringCase(base, file);
-    if (disk.isEmpty()) disk = file;
-    ev.EventFileName = QDir::toNativeSeparators(base + disk).toStdString();
+    ev.EventFileName = QDir::toNativeSeparators(platform::FileSystem::ListedFilePath(base, file)).toStdString();
     eventfile::ReadEvent(events, readers);
     const bool failed = st.TextBuffer == "F" || st.LoadError != 0;
     st.TextBuffer.clear();

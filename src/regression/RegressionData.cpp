@@ -309,10 +309,12 @@ bool Regression_Data::eventFilter(QObject* watched, QEvent* event) {
       DeleteSelectedRows();
       return true;
     }
-    // Down from the new record's row stores it.
+    // Down from the new record's row stores it, with the entry still open in
+    // a cell's editor: the row checks judge what the user typed.
     const int row = grid_->currentIndex().row();
-    if (key->key() == Qt::Key_Down && model_->Pending(row) && model_->IsNewRow(row)) {
-      model_->StoreRow(row);
+    if (key->key() == Qt::Key_Down && model_->IsNewRow(row) &&
+        (model_->Pending(row) || grid_->indexWidget(grid_->currentIndex()))) {
+      if (static_cast<DataGridView*>(grid_)->TakeEditorEntry(*model_)) model_->StoreRow(row);
       return true;
     }
   }

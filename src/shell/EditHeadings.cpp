@@ -1,5 +1,6 @@
 #include "shell/EditHeadings.h"
 
+#include "platform/files/FileSystem.h"
 #include "platform/widgets/TypedLimit.h"
 #include "shell/Help.h"
 #include "shell/ScreenForms.h"
@@ -125,7 +126,9 @@ EditHeadings::EditHeadings(Workspace& ws, QWidget* parent) : QDialog(parent), ws
 
 EditHeadings::~EditHeadings() { ws_.events.Current.CurrentFileName.clear(); }
 
-QString EditHeadings::Path(const QString& name) const { return ws_.CurrentFolder + name; }
+QString EditHeadings::Path(const QString& name) const {
+  return platform::FileSystem::ListedFilePath(ws_.CurrentFolder, name);
+}
 
 void EditHeadings::showEvent(QShowEvent* event) {
   status(ws_.Text(kTextCaption));

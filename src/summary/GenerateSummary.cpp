@@ -125,9 +125,7 @@ BuildOutcome GenerateSummary(shell::Workspace& ws, const std::array<std::string,
       st.TextBuffer.clear();
       if (!otherPeaks) st.ModeFlag = eventfile::kModeInformation;
       // The file by its name on disk.
-      QString disk = platform::FileSystem::FindIgnoringCase(folder, files[i - 1]);
-      if (disk.isEmpty()) disk = files[i - 1];
-      ev.EventFileName = (folder + disk).toStdString();
+      ev.EventFileName = platform::FileSystem::ListedFilePath(folder, files[i - 1]).toStdString();
       st.LoadError = 0;
       shell::SummaryRow row;
       if (!IsBarName(name)) {

@@ -6,6 +6,7 @@
 
 #include "common/RuntimeError.h"
 #include "eventfile/EventReader.h"
+#include "platform/files/FileSystem.h"
 #include "platform/printer/PrinterChoice.h"
 #include "platform/widgets/SlotGuard.h"
 #include "previews/Previews.h"
@@ -70,8 +71,8 @@ class Pages {
     for (int32_t i = first; i <= last; ++i) {
       if (!printer_ && ++counted > kBlocksDrawnPerPage) break;
       if (Cancelled()) break;
-      const QString onDisk = files[i - 1];
-      const QString name = onDisk.toUpper();
+      const QString listed = files[i - 1];
+      const QString name = listed.toUpper();
       auto& ev = ws_.events.Current;
       auto& status = ws_.events.Status;
       ev.CurrentFileName = name.toStdString();
@@ -79,7 +80,7 @@ class Pages {
       Yield();
       status.TextBuffer.clear();
       status.CallerTag = "Transcribe";
-      ev.EventFileName = (ws_.CurrentFolder + onDisk).toStdString();
+      ev.EventFileName = platform::FileSystem::ListedFilePath(ws_.CurrentFolder, listed).toStdString();
       FileOutcome outcome;
       outcome.bar = name.right(3) == QLatin1String("BAR");
       if (outcome.bar) {
@@ -248,15 +249,23 @@ class Pages {
       Ka = fixedAir;
     }
 
-    // The text rows.
+    // The text rows. A file that could not be read shows its name and its
+    // failure, and no values.
     const double scale = ev.SeismicScale;
+    const bool values = rule.text != kPageTextDecompressFailed;
     LeftText(b_ - 3 * h, ShownName(name));
-    RightText(b_ - 3 * h, T(kPageTextDate) + QStringLiteral(": ") +
-                              previews::ShortDateOf(ev.EventYear, ev.EventMonth, ev.EventDay, dates_));
-    LeftText(b_ - 2 * h, Num(s * scale / 100, "0.0000") + QStringLiteral("in/s  ") +
-                             Num(s * 25.4 * scale / 100, "0.000") + QStringLiteral("mm/s"));
-    RightText(b_ - 2 * h, T(kPageTextTime) + QStringLiteral(": ") + previews::ShortTimeOf(ev.EventHour, ev.EventMinute));
-    LeftText(b_ - h, Num(a, "0") + QStringLiteral(" dB"));
+    RightText(b_ - 3 * h, values ? T(kPageTextDate) + QStringLiteral(": ") +
+                                       previews::ShortDateOf(ev.EventYear, ev.EventMonth, ev.EventDay, dates_)
+                                 : QString());
+    if (values) {
+      LeftText(b_ - 2 * h, Num(s * scale / 100, "0.0000") + QStringLiteral("in/s  ") +
+                               Num(s * 25.4 * scale / 100, "0.000") + QStringLiteral("mm/s"));
+      RightText(b_ - 2 * h,
+                T(kPageTextTime) + QStringLiteral(": ") + previews::ShortTimeOf(ev.EventHour, ev.EventMinute));
+      LeftText(b_ - h, Num(a, "0") + QStringLiteral(" dB"));
+    } else {
+      RightText(b_ - 2 * h, QString());
+    }
     RightText(b_ - h, statusText);
 
     if (layout_)

@@ -140,13 +140,44 @@ TEST_F(BarReader, InformationReadStopsAfter101Bytes) {
   EXPECT_EQ(ws.Bar.BarData(1, 30), 2 * 40);
 }
 
+// A read that ends early keeps nothing of the record read before it: no
+// bar, and no seismic scale unless the file's own gain was read.
+TEST_F(BarReader, AFailedReadKeepsNothingOfTheRecordBefore) {
+  BarFile before = Typical();
+  before.Set(36, 96);
+  BarFile high = Typical();
+  high.Word(23, 0x8001);  // fails after the gain
+  const std::string typical = Typical().Bytes();
+  const struct {
+    std::string name, bytes;  // no bytes: no file
+    float scale;
+  } cases[] = {
+      {"GONE.BAR", "", 1.0f},
+      {"FOUR.BAR", "BAR\r", 1.0f},
+      {"CUT.BAR", typical.substr(0, 9 + 30), 1.0f},
+      {"HIGH.BAR", high.Bytes(), 0.5f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadBar(Write("BEFORE.BAR", before.Bytes()));
+    ASSERT_EQ(ws.Bar.BarCount, 4);
+    ASSERT_FLOAT_EQ(ws.Current.SeismicScale, 0.125f);
+    if (!c.bytes.empty()) Write(c.name, c.bytes);
+    ReadBar(c.name);
+    EXPECT_EQ(ws.Bar.BarCount, 0);
+    EXPECT_EQ(ws.Bar.BarData.Bound(), 0);
+    EXPECT_EQ(ws.Bar.BarData(1, 0), 0);
+    EXPECT_FLOAT_EQ(ws.Current.SeismicScale, c.scale);
+  }
+}
+
 TEST_F(BarReader, DamagedFilesEndSilently) {
   ws.Bar.BarData.Reset(3, 7);
   ReadBar(Write("FOUR.BAR", "BAR\r"));
   EXPECT_EQ(ws.Bar.BarCount, 0);
   EXPECT_EQ(ws.Bar.BarEventNumber, "0  ");
   EXPECT_EQ(ws.Current.SerialNumber, "0");
-  EXPECT_EQ(ws.Bar.BarData.Bound(), 7) << "bars are not reset";
+  EXPECT_EQ(ws.Bar.BarData.Bound(), 0) << "no bar of the record read before stays";
 
   ReadBar(Write("NOCRLF.BAR", std::string(200, 'x')));
   EXPECT_EQ(ws.Bar.BarCount, 0);

@@ -246,6 +246,67 @@ TEST_F(BinaryReader, DamagedFilesFailCleanly) {
   EXPECT_EQ(ws.Status.LoadError, 62);
 }
 
+// Whatever failed, the record holds the failing file's own number, header
+// and samples as far as the read took them, and nothing of the event read
+// before it: no date, peak, scale, heading line, calibration date or sample
+// of that event, and no analysis window over its samples.
+TEST_F(BinaryReader, AFailedReadKeepsNothingOfTheEventBefore) {
+  const std::string before =
+      Write("BEFORE.DTB", Binary(kExampleHex, ZeroWaveBytes(1586) + "\r\n#CalDate12/12/2012\r\n#Comments" + SixLines(),
+                                 "", "042"));
+  // The failing files' header: no heading block, and no rate divisor, so the
+  // header leaves the sample rate as it finds it.
+  std::string own = HeaderWithLength(1024, false);
+  own.replace(12, 2, "00");
+  struct Case {
+    std::string name, bytes;  // no bytes: no file
+    const char* mode;
+    const char* number;  // the file's own, when read
+    int16_t peak;        // radial peak: the file's header, or none
+    int16_t bound;       // SampleBound
+    int samples;         // EventData's bound, -1 none
+  };
+  const Case cases[] = {
+      {"GONE.DTB", "", "", "", 0, 0, -1},
+      {"GONE.DTB", "", kModeInformation, "", 0, 0, -1},
+      {"EMPTY.DTB", "", "", "", 0, 0, -1},
+      {"NOMARK.DTB", std::string(300, 'x'), "", "", 0, 0, -1},
+      {"CUT.DTB", Binary(own, ZeroWaveBytes(1586).substr(0, 500)), "", "007", 300, 1586, 1586},
+      {"NONE.DTB", Binary(own, ""), "", "007", 300, 158, 158},
+      {"OVER.DTB", Binary(own, "OVERWRITTEN" + ZeroWaveBytes(1586)), "", "007", 300, 1586, -1},
+      {"NOHASH.DTE", std::string(200, '0'), "", "", 0, 0, -1},
+      {"CUT.DTA", "\"a\",\"b\",\"\",\"\",\"\"\r\n#7\r\n" + own + "\r\n" + std::string(900, '0'), "", "007", 300,
+       1586, 1586},
+      {"BAD.S", "\"l1\",\"l2\",\"l3\",\"l4\",\"l5\",\"l6\",\"9\",\"not a date\"\r\n", "", "", 0, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " " + c.mode);
+    Read(before);
+    ASSERT_EQ(ws.Status.TextBuffer, "");
+    ASSERT_EQ(ws.Current.EventNumber, "042");
+    if (c.name != "GONE.DTB") Write(c.name, c.bytes);
+    Read(c.name, c.mode);
+    const CurrentEvent& e = ws.Current;
+    EXPECT_TRUE(ws.Status.TextBuffer == "F" || ws.Status.TextBuffer == "Data Overwritten") << ws.Status.TextBuffer;
+    EXPECT_EQ(e.CurrentFileName, c.name) << "the caller's names stay";
+    EXPECT_EQ(e.EventNumber, c.number);
+    EXPECT_EQ(e.PeakCounts[1], c.peak);
+    EXPECT_EQ(e.EventYear, c.peak ? "2003" : "");
+    EXPECT_EQ(e.SampleRate, 0) << "not the rate of the event before";
+    EXPECT_EQ(e.SampleBound, c.bound);
+    EXPECT_EQ(e.EventData.Empty() ? -1 : e.EventData.Bound(), c.samples);
+    EXPECT_EQ(e.CalibrationDate, "");
+    for (const std::string& line : e.EventComments) EXPECT_EQ(line, "");
+    EXPECT_EQ(e.LeftSample, 0);
+    EXPECT_EQ(e.RightSample, 0);
+  }
+  // The heading fields of an "A" file are its own: they stay.
+  Read(before);
+  Read(Write("HEAD.DTA", "\"a\",\"b\",\"Quarry\",\"\",\"Shot 9\"\r\n#7\r\n" + own + "\r\n" + std::string(900, '0')));
+  EXPECT_EQ(ws.Status.TextBuffer, "F");
+  EXPECT_EQ(ws.Current.EventComments, (std::array<std::string, 6>{"Quarry", "", "Shot 9", "", "", ""}));
+}
+
 // A file that cannot be read reaches the batch log only when the run logs
 // its errors ("Log Error and Continue"); under "Display Error, Wait for User"
 // its entry stays empty. A good read is logged in both modes.

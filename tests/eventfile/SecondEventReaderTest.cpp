@@ -142,6 +142,45 @@ TEST_F(SecondEvent, HeadingBlockEndsBeforeOkNearTheEnd) {
   EXPECT_EQ(ws.Compare.EventComments2[1], "kept");
 }
 
+// A second event whose read fails keeps nothing of the second event read
+// before it: only the failing file's own number, header and samples.
+TEST_F(SecondEvent, AFailedReadKeepsNothingOfTheSecondEventBefore) {
+  const std::string before =
+      Write("BEFORE.DTB", Binary(kExampleHex, ZeroWave(1586) + "\r\n#CalDate02/02/2002\r\n#Comments" + Block("T")));
+  std::string own = kExampleHex;
+  own[14] = '0';  // no heading block
+  const std::string head = "#007\r\n" + BytesOfHex(own) + "\r\n";
+  const struct {
+    std::string name, bytes;  // no bytes: no file
+    const char* mode;
+    const char* number;  // the file's own, when read
+    int16_t peak;        // radial peak: the file's header, or none
+    int samples;         // EventData2's bound, -1 none
+  } cases[] = {
+      {"GONE.DTB", "", kModeInformation, "", 0, -1},
+      {"GONE.DTB", "", "", "", 0, -1},
+      {"NOHASH.DTB", std::string(500, 'x'), "", "", 0, -1},
+      {"CUT.DTB", head + ZeroWave(1586).substr(0, 500), "", "007", 300, 1586},
+      {"NONE.DTB", head, "", "007", 300, 158},
+      {"OLD.S", "\"a\"\r\n", "", "", 0, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name + " " + c.mode);
+    Read2(before);
+    ASSERT_EQ(ws.Compare.EventNumber2, "042");
+    if (!c.bytes.empty()) Write(c.name, c.bytes);
+    Read2(c.name, c.mode);
+    const CompareEvent& s = ws.Compare;
+    EXPECT_EQ(ws.Status.TextBuffer, "F");
+    EXPECT_EQ(s.EventNumber2, c.number);
+    EXPECT_EQ(s.PeakCounts2[1], c.peak);
+    EXPECT_EQ(s.EventYear2, c.peak ? "2003" : "");
+    EXPECT_EQ(s.EventData2.Empty() ? -1 : s.EventData2.Bound(), c.samples);
+    EXPECT_EQ(s.CalibrationDate2, "");
+    for (const std::string& line : s.EventComments2) EXPECT_EQ(line, "");
+  }
+}
+
 TEST_F(SecondEvent, DifferentSampleRateIsRefused) {
   ws.Compare.EventData2.Reset(5, 3);
   Read2(Write("HALF.DTB", Binary(WithByte(kExampleHex, 7, 4), ZeroWave(1586))));

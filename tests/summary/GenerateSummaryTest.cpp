@@ -135,7 +135,9 @@ TEST_F(BuildTest, OneRowPerMarkedFileInListOrder) {
   EXPECT_EQ(progress.yields, 7);
   EXPECT_TRUE(ws.events.Status.ModeFlag.empty());
   EXPECT_TRUE(ws.events.Current.CurrentFileName.empty());
-  EXPECT_EQ(ws.events.Current.EventComments[0], "Event line") << "headers only: the heading lines stay";
+  // Header reads leave the heading lines as they find them, but the files
+  // that could not be read leave none of the event read before.
+  EXPECT_EQ(ws.events.Current.EventComments[0], "");
   EXPECT_TRUE(sink->Log().empty());
 }
 

@@ -512,6 +512,18 @@ TEST(RenderTool, APrintJobIsNamedForTheEventAndTheReport) {
   EXPECT_EQ(PdfTitle(standard), "EV014.DTB Standard Report");
   ASSERT_EQ(RunTool(QUORVANE_RENDER, {"filelist", dir.path(), "--mark", "EV001.DTB", "--pdf", list}).status, 0);
   EXPECT_EQ(PdfTitle(list), "File List");
+  // The comparison pages as the analysis window prints them: the two wave
+  // forms under "Compare", the two spectra under "FFT".
+  for (const auto& [kind, title] : {std::pair{"compare-waves", "EV001.DTB Compare Report"},
+                                    std::pair{"compare-fft", "EV001.DTB FFT Report"}}) {
+    const QString pdf = dir.filePath(QString::fromLatin1(kind) + ".pdf");
+    ASSERT_EQ(RunTool(QUORVANE_RENDER,
+                      {kind, dir.filePath("EV001.DTB"), "--compare", dir.filePath("EV003.DTA"), "--pdf", pdf})
+                  .status,
+              0)
+        << kind;
+    EXPECT_EQ(PdfTitle(pdf), title);
+  }
 }
 
 }  // namespace

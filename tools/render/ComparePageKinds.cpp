@@ -119,6 +119,9 @@ JsonObject CompareValues(const reports::ComparePageValues& v, const shell::Works
 
 int CompareWaves(Context& c) {
   if (const int status = PrepareComparePage(c); status != kComplete) return status;
+  // The report kind the analysis window prints the page under, which names
+  // the print job.
+  c.Ws().printing.ReportName = QStringLiteral("Compare");
   reports::ComparePages pages(c.Ws());
   c.Device();
   const size_t before = c.Messages().Log().size();
@@ -142,7 +145,8 @@ int CompareFft(Context& c) {
       Refused(c, analysis::ComputeFFT2(ws.events, ws.analysis, env)) ||
       Refused(c, analysis::FindFFTPeaks(ws.events.Current, ws.analysis, env)))
     return kBadArguments;
-  ws.printing.ReportName = QStringLiteral("Compare FFT");
+  // The analysis window prints the two spectra under the kind "FFT".
+  ws.printing.ReportName = QStringLiteral("FFT");
   reports::ComparePages pages(ws);
   c.Device();
   const size_t before = c.Messages().Log().size();

@@ -60,6 +60,11 @@ bool FileSystem::ExistsIgnoringCase(const QString& path) {
   return !FindIgnoringCase(info.absolutePath(), info.fileName()).isEmpty();
 }
 
+QString FileSystem::ListedFilePath(const QString& folder, const QString& name) {
+  const QString disk = FindIgnoringCase(folder, name);
+  return QDir(folder).filePath(disk.isEmpty() ? name : disk);
+}
+
 bool FileSystem::CopyFile(const QString& source, const QString& target, QString& error) const {
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly)) {

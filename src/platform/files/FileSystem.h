@@ -40,6 +40,12 @@ class FileSystem {
   static QString FindIgnoringCase(const QString& folder, const QString& name);
   // True when a file or folder of that path exists under any letter case.
   static bool ExistsIgnoringCase(const QString& path);
+  // The path to open for the listed file `name` of `folder`: the folder
+  // joined with the entry's name on disk, in whatever letter case the disk
+  // has it (lists show names upper-cased, downloads write them lower-case);
+  // `name` itself when there is no such entry, so that opening it reports
+  // the file missing.
+  static QString ListedFilePath(const QString& folder, const QString& name);
 
   // Copies the file `source` to `target`, which must not exist under any
   // letter case. The copy keeps the source's modification time.

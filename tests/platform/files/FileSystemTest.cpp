@@ -89,6 +89,11 @@ TEST_F(Files, NamesAreFoundInAnyLetterCase) {
   EXPECT_TRUE(FileSystem::ExistsIgnoringCase(At("jobs")));
   EXPECT_FALSE(FileSystem::ExistsIgnoringCase(At("EV002.DTB")));
   EXPECT_TRUE(FileSystem::FindIgnoringCase(dir.path(), "").isEmpty());
+  // A listed name opens the file under its name on disk, with or without
+  // the folder's separator; a name not there stays as given.
+  EXPECT_EQ(FileSystem::ListedFilePath(dir.path(), "EV001.DTB"), At("Ev001.Dtb"));
+  EXPECT_EQ(FileSystem::ListedFilePath(dir.path() + "/", "ev001.dtb"), At("Ev001.Dtb"));
+  EXPECT_EQ(FileSystem::ListedFilePath(dir.path(), "EV002.DTB"), At("EV002.DTB"));
 }
 
 TEST_F(Files, ANewFolderIsOnePlainNameThatDoesNotExist) {
