@@ -293,10 +293,13 @@ void Standardwave::Form_Load() {
 
 // The window, frame and title bar included, covers the screen above the main
 // window's status bar, which stays in sight. The frame is known once the
-// window manager has framed the window: the fit is made again then, and
-// never for a size the user gives the window.
+// window manager has framed the window: the fit is made again then. The
+// user does not resize the window, so its frame has no resize handle along
+// its bottom edge, over the status bar.
 void Standardwave::FitToScreen() {
+  shell::ReleaseSize(*this);
   fittedFrame_ = shell::FitAboveStatusBar(*this, static_cast<int>(std::lround(Px(ws_.status->HeightTwips()))));
+  shell::HoldSize(*this);
 }
 
 void Standardwave::moveEvent(QMoveEvent* event) {
@@ -306,6 +309,7 @@ void Standardwave::moveEvent(QMoveEvent* event) {
 
 void Standardwave::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  shell::HoldSize(*this);  // the native window exists now
   if (activated_) return;
   activated_ = true;
   // The first showing: the pictures have their size now. A window opened

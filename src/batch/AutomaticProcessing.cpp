@@ -49,9 +49,11 @@ AutomaticProcessing::AutomaticProcessing(shell::Workspace& ws, shell::SettingsSt
     : QDialog(parent), ws_(ws), store_(store) {
   setObjectName(QStringLiteral("AutomaticProcessing"));
   setModal(true);
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   BuildControls();
   BuildScaleFrame();
+  // The window takes the size of its contents and keeps it: the user cannot
+  // drag its border, and no resize handle stands under it.
+  shell::FixBorder(*this);
   platform::RunGuarded(ws_.Messages(), this, [this] { Form_Load(); });
   InstallCatalogEntries();
 }
@@ -126,6 +128,13 @@ void AutomaticProcessing::BuildControls() {
   Print_Status = Named(new QCheckBox(Frame_Error), QStringLiteral("Print_Status"));
   errors->addWidget(Print_Status);
 
+  // Frames that share a place keep it while hidden, so the window's size
+  // does not change with the tabs.
+  for (QWidget* frame : {Frame_Analysis, Frame_Report, Frame_WaveChannels, Frame_BarChannels}) {
+    QSizePolicy policy = frame->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    frame->setSizePolicy(policy);
+  }
   auto* left = new QGridLayout;
   left->addWidget(TabStrip1, 0, 0);
   left->addWidget(Frame_Analysis, 1, 0);

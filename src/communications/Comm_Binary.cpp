@@ -51,6 +51,7 @@
 #include "shell/Help.h"
 #include "shell/Preferences.h"
 #include "shell/ScreenForms.h"
+#include "shell/TextRoom.h"
 
 namespace quorvane::communications {
 
@@ -643,7 +644,11 @@ void Comm_Binary::Form_Resize() {
   const double perTwip = 1 / shell::DesignTwips(*this, 1.0);
   const int dW = static_cast<int>(std::lround((width() - designWidth_) / perTwip));
   const int dH = static_cast<int>(std::lround((height() - menuHeight_ - shell::Twips(*this, kDesignClientHeight)) / perTwip));
-  Place(Frame_DownloadOptions, 60, 60, 4215, 2295);
+  // A file list too narrow for the names downloads give their files
+  // widens its column, and the two frames with it; the terminal gives way.
+  const int wider = std::max(
+      0, static_cast<int>(std::lround(shell::ListRoomWidth(*File1, shell::WidestDownloadName()) / perTwip)) - 1872);
+  Place(Frame_DownloadOptions, 60, 60, 4215 + wider, 2295);
   // A caption longer than its design button widens the button, as far as
   // the frame (or the range boxes beside it) allows.
   const auto fit = [&](QWidget* w, int design, int room) {
@@ -663,18 +668,18 @@ void Comm_Binary::Form_Resize() {
   const int label = fit(Label11, 2400, 4050 - 120 - 120 - 600);
   Place(Label11, 120, 1560, label, 255);
   Place(SerialNumber, 120 + label + 120, 1500, 4050 - (120 + label + 120), 375);
-  Place(ProgressBar1, 120, 1980, 3975, 195);
-  Place(Frame_StorageOptions, 60, 2400, 4215, 4392 + dH);
+  Place(ProgressBar1, 120, 1980, 3975 + wider, 195);
+  Place(Frame_StorageOptions, 60, 2400, 4215 + wider, 4392 + dH);
   Place(DriveLabel, 120, 240, 1992, 240);
   Place(Drive1, 120, 480, 1992, 315);
-  Place(Label2, 2220, 240, 1872, 240);
-  Place(Code, 2220, 480, 1872, 315);
+  Place(Label2, 2220, 240, 1872 + wider, 240);
+  Place(Code, 2220, 480, 1872 + wider, 315);
   Place(DirectoryLabel, 120, 800, 1992, 220);
-  Place(Label3, 2220, 800, 1872, 220);
+  Place(Label3, 2220, 800, 1872 + wider, 220);
   Place(Dir1, 120, 1020, 1992, 2880 + dH);
-  Place(File1, 2220, 1020, 1872, 2040 + dH);
-  Place(Check1, 120, 3900 + dH, 3975, 435);
-  Place(Text1, 4320, 60, 5115 + dW, 6735 + dH);
+  Place(File1, 2220, 1020, 1872 + wider, 2040 + dH);
+  Place(Check1, 120, 3900 + dH, 3975 + wider, 435);
+  Place(Text1, 4320 + wider, 60, 5115 + dW - wider, 6735 + dH);
   Place(StopDownload, 7680 + dW, 60, 1515, 375);
   for (QGroupBox* frame : {Frame_Headings, Frame_Directory, Frame_Modem, FrameReceiveString})
     if (frame->isVisible()) ShowFrame(frame);

@@ -1025,9 +1025,9 @@ int General_Preview::PageListWidth() const {
   for (int c = 0; c < MSFlexGrid1->model()->columnCount(); ++c)
     if (!MSFlexGrid1->isColumnHidden(c)) columns += MSFlexGrid1->columnWidth(c);
   const int wanted = columns + 2 * MSFlexGrid1->frameWidth() + MSFlexGrid1->verticalScrollBar()->sizeHint().width();
-  // Never so wide that no page is left beside it: two inches of screen stay
-  // for the page's picture.
-  return std::max(0, std::min(wanted, width() - Px(*this, 2880)));
+  // The page keeps at least half of the window: a narrower list scrolls
+  // across its columns.
+  return std::max(0, std::min(wanted, width() / 2));
 }
 
 void General_Preview::FitPage() {

@@ -85,6 +85,15 @@ void DataGridModel::Load() {
     rows_.push_back(std::move(row));
   }
   endResetModel();
+  WidenToEntries();
+}
+
+void DataGridModel::WidenToEntries() const {
+  if (!hooks.widen) return;
+  for (const Row& row : rows_)
+    for (const int column : {kStation, kComments})
+      if (const QVariant& v = row.values[static_cast<size_t>(column)]; v.isValid())
+        hooks.widen(column, v.toString());
 }
 
 void DataGridModel::SetCaptions(const QStringList& captions) {

@@ -63,8 +63,12 @@ class DataGridModel : public QAbstractTableModel {
   // report is silenced once by it.
   bool SuppressGridError = false;
 
-  // Reads "Data" again; edits not stored are dropped.
+  // Reads "Data" again; edits not stored are dropped. The text columns
+  // widen to the entries read.
   void Load();
+  // Widens the text columns (Station, Comments) to the entries they hold,
+  // as an entry typed into one does.
+  void WidenToEntries() const;
   void SetCaptions(const QStringList& captions);
 
   int Records() const { return static_cast<int>(rows_.size()); }

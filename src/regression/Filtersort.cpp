@@ -10,10 +10,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/widgets/SlotGuard.h"
 #include "regression/Selection.h"
 #include "shell/Help.h"
+#include "shell/TextRoom.h"
 
 namespace quorvane::regression {
 namespace {
@@ -64,10 +66,13 @@ Filtersort::Filtersort(shell::Workspace& ws, QWidget* parent) : QDialog(parent),
   sorting->addWidget(sortOrder_, 4, 0, 1, 3);
 
   auto* filters = new QGridLayout;
-  filters->addWidget(labels_[4], 0, 0, 1, 5);
+  filters->addWidget(labels_[4], 0, 0, 1, 6);
   filters->addWidget(labels_[5], 1, 1);
   filters->addWidget(labels_[6], 1, 2, 1, 2);
-  filters->addWidget(labels_[7], 1, 4);
+  filters->addWidget(labels_[7], 1, 5);
+  // The operator and value headings stand apart, however wide the
+  // operator's heading is beside its narrow boxes.
+  filters->setColumnMinimumWidth(4, fontMetrics().horizontalAdvance(QLatin1Char('M')));
   for (int i = 0; i < kFilterRows; ++i) {
     used_[i] = Named(new QCheckBox(this), QStringLiteral("Check5_%1").arg(i));
     rowLabels_[i] = Named(new QLabel(this), QString::fromLatin1(kRowLabels[i]));
@@ -97,7 +102,7 @@ Filtersort::Filtersort(shell::Workspace& ws, QWidget* parent) : QDialog(parent),
     filters->addWidget(rowLabels_[i], i + 2, 1);
     filters->addWidget(compare_[i], i + 2, 2);
     filters->addWidget(scroll_[i], i + 2, 3);
-    filters->addWidget(value_[i], i + 2, 4);
+    filters->addWidget(value_[i], i + 2, 5);
   }
 
   auto* halves = new QHBoxLayout;
@@ -139,6 +144,11 @@ void Filtersort::showEvent(QShowEvent* event) {
   list1_->clear();
   list1_->addItems(FieldCaptions(ws_));
   list1_->setCurrentRow(-1);
+  // Both lists show every field's name whole.
+  int widest = 0;
+  for (int i = 0; i < list1_->count(); ++i)
+    widest = std::max(widest, shell::ListRoomWidth(*list1_, list1_->item(i)->text()));
+  for (QListWidget* list : {list1_, list2_}) list->setMinimumWidth(widest);
   restoring_ = true;
   for (int i = 0; i < kFilterRows; ++i) {
     rowLabels_[i]->setText(ws_.Text(RowCaption(i)));

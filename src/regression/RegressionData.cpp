@@ -238,6 +238,7 @@ Regression_Data::Regression_Data(shell::Workspace& ws, shell::SettingsStore& sto
   for (const QString& caption : GridCaptions(ws_)) captions << TwoLines(caption);
   model_->SetCaptions(captions);
   SetColumnWidths();
+  model_->WidenToEntries();
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current, const QModelIndex& previous) {
             if (restoringRow_ || !previous.isValid() || !model_->Pending(previous.row())) return;

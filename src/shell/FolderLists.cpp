@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "shell/TextRoom.h"
+
 namespace quorvane::shell {
 
 void FillDriveList(QComboBox& drives) {
@@ -115,16 +117,25 @@ class FolderFollower final : public QObject {
     tree_.scrollTo(index, QAbstractItemView::PositionAtCenter);
     QScrollBar* across = tree_.horizontalScrollBar();
     across->setValue(0);
-    const QRect row = tree_.visualRect(index);
-    if (row.isValid()) {
-      // Scrolled across only as far as the whole name needs, and never past
-      // its start with the row's indentation just out of sight, so that the
-      // folders above keep their names whole wherever they can.
-      const int nameEnd = row.left() + tree_.iconSize().width() + 8 +
-                          tree_.fontMetrics().horizontalAdvance(index.data().toString());
-      const int over = nameEnd - tree_.viewport()->width();
-      if (over > 0) across->setValue(std::min(over, std::max(0, row.left() - tree_.indentation())));
+    // Scrolled across so that the folder's name shows whole, and with it the
+    // names of as many of the folders above it as fit beside it, the nearest
+    // first; no further than that, so that what lies left stays in sight. A
+    // name wider than the list shows from its start.
+    const int view = tree_.viewport()->width();
+    int low = 0, high = across->maximum();
+    for (QModelIndex at = index; at.isValid(); at = at.parent()) {
+      const QRect row = tree_.visualRect(at);
+      if (!row.isValid()) continue;
+      const int from = std::max(low, row.left() + ItemRoomWidth(tree_, at) - view);
+      const int to = std::min(high, row.left());
+      if (from <= to) {
+        low = from;
+        high = to;
+      } else if (at == index) {
+        low = high = std::clamp(row.left(), low, high);
+      }
     }
+    across->setValue(low);
     busy_ = false;
   }
 
@@ -157,6 +168,8 @@ QFileSystemModel* ShowFolders(QTreeView& tree) {
   new FolderFollower(tree, *model);
   return model;
 }
+
+QString WidestDownloadName() { return QStringLiteral("SN6553520261231340.BAR"); }
 
 void ShowDriveOf(QComboBox& drives, const QString& folder) {
   const int drive = drives.findText(QStorageInfo(folder).rootPath());

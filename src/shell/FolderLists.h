@@ -27,6 +27,11 @@ QFileSystemModel* ShowFolders(QTreeView& tree);
 // tree is shown or resized, until the user scrolls or clicks in it.
 void ShowFolder(QTreeView& tree, QFileSystemModel& model, const QString& path);
 
+// The widest name a download gives its files: the file code ("SN", a
+// five-digit serial number and the date), the record number and the
+// extension. The lists of a folder's event files show it whole.
+QString WidestDownloadName();
+
 // Shows the drive of `folder` in the drive list, when the list holds it.
 void ShowDriveOf(QComboBox& drives, const QString& folder);
 

@@ -39,6 +39,7 @@
 #include "shell/Recordsets.h"
 #include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
+#include "shell/TextRoom.h"
 
 namespace quorvane::shell {
 namespace {
@@ -320,7 +321,9 @@ QWidget* Preferences::BuildGeneral() {
   auto* order = new QGridLayout();
   order->addWidget(Named(new QLabel(ws_.Text(1304), page), QStringLiteral("Label_ChannelOrder")), 0, 0, 1, 2);
   List1 = Named(new QListWidget(page), QStringLiteral("List1"));
-  List1->setMaximumHeight(90);
+  // The four channels show at once, in the font the list draws with.
+  List1->setFixedHeight(ListRoomHeight(*List1, 4));
+  List1->setProperty("allRows", true);
   auto* up = Named(new QPushButton(ws_.Text(1305), page), QStringLiteral("Command1"));
   auto* down = Named(new QPushButton(ws_.Text(1306), page), QStringLiteral("Command2"));
   for (QPushButton* b : {up, down}) b->setAutoDefault(false);

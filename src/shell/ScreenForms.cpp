@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 #include <QWidget>
 
 #include "common/DateForms.h"
@@ -132,6 +133,22 @@ void FixBorder(QDialog& dialog) {
   dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   if (dialog.layout()) dialog.layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// Only the native window's limits change: the widget itself stays free to
+// be sized by the program.
+void HoldSize(QWidget& window) {
+  if (QWindow* handle = window.windowHandle()) {
+    handle->setMinimumSize(window.size());
+    handle->setMaximumSize(window.size());
+  }
+}
+
+void ReleaseSize(QWidget& window) {
+  if (QWindow* handle = window.windowHandle()) {
+    handle->setMinimumSize(QSize(0, 0));
+    handle->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  }
 }
 
 }  // namespace quorvane::shell

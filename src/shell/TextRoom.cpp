@@ -1,6 +1,10 @@
 #include "shell/TextRoom.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QListView>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +16,21 @@
 namespace quorvane::shell {
 
 namespace {
+
+// A row's drawing options as the view gives them to its delegate.
+QStyleOptionViewItem RowOption(const QAbstractItemView& view) {
+  QStyleOptionViewItem option;
+  option.initFrom(&view);
+  option.font = view.font();
+  option.fontMetrics = view.fontMetrics();
+  const int icon = view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
+  option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(icon, icon);
+  option.decorationPosition = QStyleOptionViewItem::Left;
+  option.decorationAlignment = Qt::AlignCenter;
+  option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  option.textElideMode = view.textElideMode();
+  return option;
+}
 
 int WidestLine(const QFontMetrics& metrics, const QString& text) {
   int widest = 0;
@@ -58,6 +77,34 @@ int GrowRow(const std::vector<QWidget*>& row) {
     right = std::max(right, r.right() + 1);
   }
   return right;
+}
+
+int ItemRoomWidth(const QAbstractItemView& view, const QModelIndex& index) {
+  const QAbstractItemDelegate* delegate = view.itemDelegateForIndex(index);
+  return delegate ? delegate->sizeHint(RowOption(view), index).width() : 0;
+}
+
+namespace {
+
+// The size a row holding `text` alone takes.
+QSize ItemRoom(const QAbstractItemView& view, const QString& text) {
+  QStyleOptionViewItem option = RowOption(view);
+  option.features |= QStyleOptionViewItem::HasDisplay;
+  option.text = text;
+  return view.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &view);
+}
+
+}  // namespace
+
+int ItemRoomWidth(const QAbstractItemView& view, const QString& text) { return ItemRoom(view, text).width(); }
+
+int ListRoomWidth(const QListView& list, const QString& text) {
+  return ItemRoomWidth(list, text) + 2 * list.frameWidth() + list.verticalScrollBar()->sizeHint().width();
+}
+
+int ListRoomHeight(const QListView& list, int rows) {
+  const int row = ItemRoom(list, QStringLiteral("Xg")).height() + 2 * list.spacing();
+  return rows * row + 2 * list.frameWidth();
 }
 
 }  // namespace quorvane::shell

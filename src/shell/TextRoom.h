@@ -4,6 +4,10 @@
 
 #include <vector>
 
+class QAbstractItemView;
+class QListView;
+class QModelIndex;
+class QString;
 class QWidget;
 
 namespace quorvane::shell {
@@ -17,5 +21,17 @@ int TextRoomWidth(const QWidget& w);
 // grows, and the controls after it move right by as much. Returns the
 // row's new right edge.
 int GrowRow(const std::vector<QWidget*>& row);
+
+// The width a row of a list or of a tree's column takes to show its whole
+// text, with its icon and margins, as the view draws it.
+int ItemRoomWidth(const QAbstractItemView& view, const QModelIndex& index);
+// The same for a row holding `text` alone.
+int ItemRoomWidth(const QAbstractItemView& view, const QString& text);
+
+// The outer width a list needs to show a row holding `text` whole beside
+// its vertical scroll bar.
+int ListRoomWidth(const QListView& list, const QString& text);
+// The outer height a list needs to show `rows` rows of one line whole.
+int ListRoomHeight(const QListView& list, int rows);
 
 }  // namespace quorvane::shell

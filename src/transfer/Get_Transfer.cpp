@@ -26,6 +26,7 @@
 #include "shell/FolderLists.h"
 #include "shell/Help.h"
 #include "shell/ScreenForms.h"
+#include "shell/TextRoom.h"
 #include "shell/Workspace.h"
 #include "transfer/TransferAnalysis.h"
 #include "transfer/TransferTexts.h"
@@ -147,6 +148,17 @@ void Get_Transfer::BuildControls() {
   ProgressBar1->setTextVisible(false);
   Frame1->hide();
   setFixedSize(shell::Twips(*this, 10020), shell::Twips(*this, 4320));
+  // A file list too narrow for the names downloads give their files widens,
+  // and the window with it: what stands to its right moves over.
+  const int wider = shell::ListRoomWidth(*File1, shell::WidestDownloadName()) - File1->width();
+  if (wider > 0) {
+    const int right = File1->geometry().right();
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->x() > right) w->move(w->x() + wider, w->y());
+    for (QWidget* w : {static_cast<QWidget*>(FilesLabel), static_cast<QWidget*>(File1)})
+      w->resize(w->width() + wider, w->height());
+    setFixedSize(width() + wider, height());
+  }
 
   File1->installEventFilter(this);
   File1->viewport()->installEventFilter(this);

@@ -8,7 +8,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -241,15 +240,16 @@ void Zestrel::BuildSetup() {
   buttons->addWidget(cmdDelete);
   grid->addLayout(buttons, row++, 0, 1, 4);
 
-  // The folder chooser, hidden until a Browse button shows it.
+  // The folder chooser, hidden until a Browse button shows it over the
+  // page's boxes: the window keeps its size.
   DataDrive = Named(new QComboBox(Frame_Setup), QStringLiteral("DataDrive"));
   DataDirectory = Named(new QTreeView(Frame_Setup), QStringLiteral("DataDirectory"));
-  grid->addWidget(DataDrive, 0, 4);
-  grid->addWidget(DataDirectory, 1, 4, row - 1, 1);
-  DataDrive->hide();
-  DataDirectory->hide();
-  DataDrive->installEventFilter(this);
-  DataDirectory->installEventFilter(this);
+  for (QWidget* w : {static_cast<QWidget*>(DataDrive), static_cast<QWidget*>(DataDirectory)}) {
+    w->setProperty("floating", true);
+    w->hide();
+    w->installEventFilter(this);
+  }
+  Frame_Setup->installEventFilter(this);
 }
 
 void Zestrel::BuildCommunications() {
@@ -409,9 +409,13 @@ void Zestrel::Connect() {
             settings_.SmsString = t.toStdString();
             StoreKey(kSectionSms, kKeySmsString, t);
           }));
-  connect(DataDrive, &QComboBox::activated, this, [this](int) {
-    if (folders_) DataDirectory->setCurrentIndex(folders_->index(DataDrive->currentText()));
-  });
+  connect(DataDrive, &QComboBox::activated, this, guard([this](int) {
+            if (folders_) folders_->Show(DataDrive->currentText());
+          }));
+  // A click on a folder chooses it, as Enter does.
+  connect(DataDirectory, &QTreeView::clicked, this, guard([this](const QModelIndex& index) {
+            if (folders_) TakeBrowsedFolder(folders_->FolderAt(index), false);
+          }));
 }
 
 void Zestrel::Option_BaudRate_Click(int index) {
@@ -689,24 +693,19 @@ bool Zestrel::eventFilter(QObject* watched, QEvent* event) {
     if (printable && watched == TxtCommDelay && !DelayCharacter(text.at(0))) return true;
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     const bool escape = key->key() == Qt::Key_Escape;
-    if (watched == DataDirectory && (enter || escape)) {
+    if ((watched == DataDirectory || watched == DataDrive) && (enter || escape)) {
+      // In the drive list the focus goes back to the box browsed for.
+      const bool focusTarget = watched == DataDrive;
       platform::RunGuarded(*env_.messages, this, [&] {
-        if (enter)
-          TakeBrowsedFolder(false);
+        if (enter && folders_)
+          TakeBrowsedFolder(folders_->FolderAt(DataDirectory->currentIndex()), focusTarget);
         else
-          HideBrowse(false);
+          HideBrowse(focusTarget);
       });
       return true;
     }
-    if (watched == DataDrive && (enter || escape)) {
-      platform::RunGuarded(*env_.messages, this, [&] {
-        if (enter)
-          TakeBrowsedFolder(true);
-        else
-          HideBrowse(true);
-      });
-      return true;
-    }
+  } else if (event->type() == QEvent::Resize && watched == Frame_Setup) {
+    PlaceBrowse();
   } else if (event->type() == QEvent::FocusIn) {
     // The whole entry is selected where the box has a limit; else the caret
     // goes to the start.
@@ -752,24 +751,28 @@ void Zestrel::ChkSendSMS_Click() {
 
 void Zestrel::CmdBrowse_Click(int index) {
   if (!folders_) {
-    shell::FillDriveList(*DataDrive);
-    folders_ = shell::ShowFolders(*DataDirectory);
+    folders_ = std::make_unique<shell::FolderPicker>(*DataDrive, *DataDirectory);
+    folders_->inform = [this](const QString& error) { Inform(0, error); };
   }
   browseTarget_ = index;
+  PlaceBrowse();
   DataDrive->show();
   DataDirectory->show();
   DataDrive->raise();
   DataDirectory->raise();
-  const QString text = (index == 0 ? TxtDataFolder : TxtSMSFolder)->text();
-  if (!text.isEmpty() && QFileInfo(text).isDir()) {
-    const QString folder = QFileInfo(text).absoluteFilePath();
-    for (int i = 0; i < DataDrive->count(); ++i)
-      if (folder.startsWith(DataDrive->itemText(i)) &&
-          (DataDrive->currentIndex() < 0 || DataDrive->itemText(i).size() >= DataDrive->currentText().size()))
-        DataDrive->setCurrentIndex(i);
-    shell::ShowFolder(*DataDirectory, *folders_, folder);
-  }
+  // A box text that names no folder leaves the lists where they were.
+  folders_->Show((index == 0 ? TxtDataFolder : TxtSMSFolder)->text());
   DataDirectory->setFocus();
+}
+
+// The drive and folder lists lie over the page's boxes, from the first to
+// the last.
+void Zestrel::PlaceBrowse() {
+  const QRect first = TxtSerialNumber->geometry(), last = TxtEmail[2]->geometry();
+  const int drive = DataDrive->sizeHint().height();
+  DataDrive->setGeometry(first.left(), first.top(), first.width(), drive);
+  DataDirectory->setGeometry(first.left(), first.top() + drive + 2, first.width(),
+                             std::max(1, last.bottom() - first.top() - drive - 1));
 }
 
 void Zestrel::HideBrowse(bool focusTarget) {
@@ -778,13 +781,13 @@ void Zestrel::HideBrowse(bool focusTarget) {
   if (focusTarget) (browseTarget_ == 0 ? TxtDataFolder : TxtSMSFolder)->setFocus();
 }
 
-void Zestrel::TakeBrowsedFolder(bool focusTarget) {
-  const QString folder = folders_ ? folders_->filePath(DataDirectory->currentIndex()) : QString();
-  if (!folder.isEmpty()) {
-    QLineEdit* target = browseTarget_ == 0 ? TxtDataFolder : TxtSMSFolder;
-    target->setText(folder);
-    if (mapper_) mapper_->submit();
-  }
+// The folder the user chose goes into the box browsed for, and the lists
+// go; one that cannot be listed is reported and the lists stay.
+void Zestrel::TakeBrowsedFolder(const QString& folder, bool focusTarget) {
+  if (folder.isEmpty() || !folders_->Choose(folder)) return;
+  QLineEdit* target = browseTarget_ == 0 ? TxtDataFolder : TxtSMSFolder;
+  target->setText(folders_->Folder());
+  if (mapper_) mapper_->submit();
   HideBrowse(focusTarget);
 }
 

@@ -35,7 +35,10 @@ class QRadioButton;
 class QTabBar;
 class QTableWidget;
 class QTreeView;
-class QFileSystemModel;
+
+namespace quorvane::shell {
+class FolderPicker;
+}
 
 namespace quorvane::instrument {
 class SerialLine;
@@ -202,7 +205,8 @@ class Zestrel : public QWidget, private companion::CallHost {
   void Inform(int number, const QString& text = {});
   void RefreshGrid();
   void HideBrowse(bool focusTarget);
-  void TakeBrowsedFolder(bool focusTarget);
+  void TakeBrowsedFolder(const QString& folder, bool focusTarget);
+  void PlaceBrowse();
   void Deactivate(bool logIt);
   QString Stamp() const;
   int OptionIndexOf(QRadioButton* button) const;
@@ -233,7 +237,7 @@ class Zestrel : public QWidget, private companion::CallHost {
   std::unique_ptr<companion::SetupDatabase> db_;
   std::unique_ptr<companion::SetupRecords> records_;
   QDataWidgetMapper* mapper_ = nullptr;
-  QFileSystemModel* folders_ = nullptr;
+  std::unique_ptr<shell::FolderPicker> folders_;
   QWidget* pages_ = nullptr;
   std::unique_ptr<instrument::SerialLine> port_;
   std::unique_ptr<instrument::ByteLine> line_;  // the port as the engine sees it

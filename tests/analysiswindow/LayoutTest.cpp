@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QScreen>
+#include <QWindow>
 
 #include "WindowFixture.h"
 #include "analysiswindow/ViewSetup.h"
@@ -150,6 +151,11 @@ TEST_F(Layout, TheWindowFillsTheScreenAboveTheStatusBar) {
   EXPECT_EQ(w.frameGeometry().width(), screen.width());
   EXPECT_EQ(w.frameGeometry().height(), screen.height() - shell::Twips(w, 450));
   EXPECT_EQ(w.frameGeometry().topLeft(), screen.topLeft());
+  // The user does not resize it: the window manager is told it keeps that
+  // size, so its frame has no resize handle over the status bar.
+  ASSERT_NE(w.windowHandle(), nullptr);
+  EXPECT_EQ(w.windowHandle()->minimumSize(), w.size());
+  EXPECT_EQ(w.windowHandle()->maximumSize(), w.size());
   // The first pass stretched the design layout by the whole difference.
   EXPECT_DOUBLE_EQ(w.Geometry("Picture_WaveForm").width, 8052 + w.FormWidth() - 11580);
 }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
@@ -571,7 +572,8 @@ TEST_F(BatchRunTest, TheStatusPanelNamesTheBatchWindowAgainWhenThePreviewCloses)
 
 // The preview of a run to the screen opens with its list hidden and the
 // toolbar's "Show Grid" button enabled, in words; the button shows the list at the
-// left under the toolbar, beside the page, with its columns whole.
+// left under the toolbar, beside the page, with its columns whole where the
+// page keeps half of the window, else scrolling across to them.
 TEST_F(BatchRunTest, ThePageListLiesBesideThePageWithItsColumnsWhole) {
   AutomaticProcessing& w = OpenWith({F("EV001"), F("EV002")}, 0x03, "Screen");
   bool seen = false;
@@ -602,7 +604,15 @@ TEST_F(BatchRunTest, ThePageListLiesBesideThePageWithItsColumnsWhole) {
         EXPECT_LE(page.right(), area.right());
         EXPECT_GE(list->columnWidth(0), shell::Twips(*p, 2000));
         EXPECT_GE(list->columnWidth(1), shell::Twips(*p, 5000));
-        EXPECT_GE(list->viewport()->width(), list->columnWidth(0) + list->columnWidth(1)) << "a column is cut";
+        // The columns whole beside the page, or, where the page would have
+        // less than half of the window, a list of half the window that
+        // scrolls across to them.
+        const int columns = list->columnWidth(0) + list->columnWidth(1);
+        EXPECT_GE(area.width(), p->width() - p->width() / 2) << "the page has less than half";
+        if (list->viewport()->width() < columns) {
+          EXPECT_EQ(shown.width(), p->width() / 2);
+          EXPECT_GT(list->horizontalScrollBar()->maximum(), 0) << "a column is cut";
+        }
         const QFontMetrics metrics(list->font());
         auto* model = qobject_cast<QStandardItemModel*>(list->model());
         ASSERT_NE(model, nullptr);
@@ -610,6 +620,25 @@ TEST_F(BatchRunTest, ThePageListLiesBesideThePageWithItsColumnsWhole) {
           for (int c = 0; c < 2; ++c)
             EXPECT_LT(metrics.horizontalAdvance(model->item(r, c)->text()), list->columnWidth(c))
                 << model->item(r, c)->text().toStdString();
+        // In a narrow preview the page keeps half of the window and the
+        // list's columns give way: it scrolls across to them. Wide again,
+        // the list shows its columns whole.
+        for (const int width : {columns, columns * 3}) {
+          SCOPED_TRACE(width);
+          p->resize(width, 600);
+          QApplication::sendPostedEvents();
+          const QRect narrow = list->geometry(), rest = p->Picture1->geometry();
+          EXPECT_LE(narrow.width(), p->width() / 2);
+          EXPECT_GE(rest.width(), p->width() - p->width() / 2);
+          EXPECT_EQ(rest.left(), narrow.right() + 1);
+          EXPECT_FALSE(p->Picture2->geometry().translated(rest.topLeft()).intersects(narrow)) << "the list covers the page";
+          if (width == columns) {
+            EXPECT_LT(list->viewport()->width(), columns);
+            EXPECT_GT(list->horizontalScrollBar()->maximum(), 0) << "a column is cut";
+          } else {
+            EXPECT_GE(list->viewport()->width(), columns) << "the columns are not whole in a wide window";
+          }
+        }
         // A row drawn: the list goes and the page takes the whole area again.
         emit list->doubleClicked(model->index(1, 1));
         EXPECT_FALSE(list->isVisible());

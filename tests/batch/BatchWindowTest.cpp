@@ -3,6 +3,7 @@
 // heading boxes, the time boxes and help.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -221,6 +222,23 @@ TEST_F(BatchWindowTest, LayoutsByTheListedFilesAndTheTabs) {
   EXPECT_EQ(both.Layout(), BatchLayout::WaveForm);
   EXPECT_TRUE(both.Frame_Analysis->isVisible());
   EXPECT_TRUE(both.Frame_FFT->isEnabled());
+}
+
+// The window takes the size of its contents and keeps it whatever the tabs
+// show: the user cannot drag its border, so the window manager draws no
+// resize handle under it.
+TEST_F(BatchWindowTest, TheWindowKeepsTheSizeOfItsContents) {
+  auto& w = Open();
+  QApplication::processEvents();
+  const QSize size = w.size();
+  EXPECT_EQ(w.minimumSize(), size);
+  EXPECT_EQ(w.maximumSize(), size);
+  for (int tab : {1, 0}) {
+    w.TabStrip1->setCurrentIndex(tab);
+    w.TabStrip2->setCurrentIndex(tab);
+    QApplication::processEvents();
+    EXPECT_EQ(w.size(), size) << tab;
+  }
 }
 
 // A criteria database with the rows of "Titles" only, as the window reads it.

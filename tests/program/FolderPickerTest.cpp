@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -21,6 +22,7 @@
 #include "comparison/Get_Wave2.h"
 #include "platform/widgets/Desktop.h"
 #include "shell/SettingsStore.h"
+#include "shell/TextRoom.h"
 #include "shell/Workspace.h"
 #include "summary/Getsummary.h"
 #include "support/ListMessageSink.h"
@@ -92,13 +94,23 @@ QString ShownFault(QTreeView& tree, const Readings& readings, const QString& pat
         .arg(row.top())
         .arg(row.bottom())
         .arg(view.height());
-  // The name starts after the row's icon; all of it lies in the view.
-  const int nameStart = row.left() + tree.iconSize().width() + 4;
-  const int nameEnd = nameStart + tree.fontMetrics().horizontalAdvance(current.data().toString());
-  if (nameStart < 0 || nameEnd > view.right())
+  // The row, its icon and its name as the tree draws them, all in the view;
+  // and the folder above it whole too, where the two fit in the view.
+  const int nameStart = row.left();
+  const int nameEnd = nameStart + shell::ItemRoomWidth(tree, current);
+  if (nameStart < 0 || nameEnd > view.width())
     return QStringLiteral("the name is cut: it runs from %1 to %2 in a view %3 wide")
         .arg(nameStart)
         .arg(nameEnd)
+        .arg(view.width());
+  const QModelIndex parent = current.parent();
+  const int parentStart = tree.visualRect(parent).left();
+  const int parentEnd = parentStart + shell::ItemRoomWidth(tree, parent);
+  if (std::max(parentEnd, nameEnd) - std::min(parentStart, nameStart) <= view.width() &&
+      (parentStart < 0 || parentEnd > view.width()))
+    return QStringLiteral("the folder above is cut: it runs from %1 to %2 in a view %3 wide")
+        .arg(parentStart)
+        .arg(parentEnd)
         .arg(view.width());
   return {};
 }

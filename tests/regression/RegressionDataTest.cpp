@@ -97,6 +97,26 @@ TEST_F(DataWindowFixture, OpensOnDataWithCaptionsAndWidths) {
   EXPECT_EQ(ws.regression.GraphKind, QStringLiteral("Radial"));
 }
 
+// The location and comment columns widen to the entries stored in them,
+// as they widen to one typed in: each text shows whole with an "X" either
+// side; a short one leaves the common width.
+TEST_F(DataWindowFixture, TheTextColumnsOpenWideEnoughForTheirStoredEntries) {
+  Add({{"Shot Number", 1}, {"Station", "Quarry North gate, east bench"}, {"Comments", "Pit"}});
+  Add({{"Shot Number", 2}, {"Station", "Pit"}, {"Comments", "Second blast of the morning, wet holes"}});
+  auto w = Window();
+  ASSERT_TRUE(w->Opened());
+  QTableView& grid = w->GridView();
+  const auto needs = [&](const char* text) {
+    return grid.fontMetrics().horizontalAdvance(QLatin1Char('X') + QString::fromLatin1(text) + QLatin1Char('X'));
+  };
+  EXPECT_GE(grid.columnWidth(3), needs("Quarry North gate, east bench"));
+  EXPECT_GE(grid.columnWidth(13), needs("Second blast of the morning, wet holes"));
+  const int common = std::max(grid.fontMetrics().horizontalAdvance(QStringLiteral("XBlast NumberX")),
+                              grid.horizontalHeader()->sectionSizeHint(0));
+  EXPECT_EQ(grid.columnWidth(0), common);
+  EXPECT_LT(grid.columnWidth(3), 2 * needs("Quarry North gate, east bench")) << "widened beyond its text";
+}
+
 TEST_F(DataWindowFixture, ADatabaseThatCannotBeOpenedIsNeverShown) {
   ws.regression.RegressionDatabasePath = dir.filePath(QStringLiteral("missing.reg"));
   auto w = Window();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -95,6 +97,37 @@ TEST_F(WindowsFixture, FiltersortKeepsItsLimitsAndPairs) {
 
   QTest::keyClick(&w, Qt::Key_F1);
   EXPECT_EQ(helped, 6003);
+}
+
+// The headings of the operator and value columns read as two words, with
+// clear room between them, at the desktop's font and at a large one, where
+// "Operator" is wider than the operator's narrow boxes.
+TEST_F(WindowsFixture, FiltersortsOperatorAndValueHeadingsStandApart) {
+  const QFont desktop = QApplication::font();
+  for (const double points : {0.0, 12.0, 16.0}) {
+    SCOPED_TRACE(points);
+    if (points > 0) {
+      QFont font = desktop;
+      font.setPointSizeF(points);
+      QApplication::setFont(font);
+    }
+    {
+      Filtersort w(ws);
+      w.show();
+      auto* operatorHeading = Child<QLabel>(w, QStringLiteral("Label6"));
+      auto* valueHeading = Child<QLabel>(w, QStringLiteral("Label7"));
+      ASSERT_EQ(operatorHeading->text(), QStringLiteral("Operator"));
+      const QFontMetrics metrics = operatorHeading->fontMetrics();
+      const int operatorEnd = operatorHeading->x() + operatorHeading->contentsRect().left() +
+                              metrics.horizontalAdvance(operatorHeading->text());
+      const int valueStart = valueHeading->x() + valueHeading->contentsRect().left();
+      EXPECT_GE(valueStart - operatorEnd, metrics.horizontalAdvance(QLatin1Char('M')));
+      // Each heading stands over its boxes.
+      EXPECT_EQ(valueHeading->x(), Child<QLineEdit>(w, QStringLiteral("sql_value_0"))->x());
+      EXPECT_EQ(operatorHeading->x(), Child<QLineEdit>(w, QStringLiteral("sql_compare_0"))->x());
+    }
+    QApplication::setFont(desktop);
+  }
 }
 
 TEST_F(WindowsFixture, FiltersortClosesOnlyAfterCancelAndThenForgets) {

@@ -129,6 +129,7 @@ std::vector<Window> Windows() {
       {"filter and sort", "Filtersort", "filtersort {DB}\nfit\n"},
       {"regression graph", "Seismic_Graph", "regression-graph {DB} Seismic\nfit\n"},
       {"zestrel", "Zestrel", "zestrel\nfit\n"},
+      {"zestrel, browsing", "Zestrel", "zestrel\nclick CmdBrowse_0\nfit\n"},
       {"predictions", "Predictions", "regression-graph {DB} Seismic\nclick Command_Predictions\nfit\n"},
       {"predictions, calculated", "Predictions",
        "regression-graph {DB} Seismic\nclick Command_Predictions\ntype Text1 10\ntype Text2 1000\ntype Text3 10\n"
@@ -148,16 +149,19 @@ class FitTool : public ::testing::TestWithParam<Screen> {
     unit_ = new testsupport::UnitSimulator(testsupport::UnitHolding(3));
     unit_->Start();
     data_ = new QTemporaryDir;
-    samples_ = data_->filePath("samples");
+    // A folder some way down, as a user's would be, with a file named as
+    // downloads name theirs.
+    samples_ = data_->filePath("QuorvaneExports/BlastingSamples2026/samples");
     testsupport::WriteSampleFolder(samples_.toStdString());
+    ASSERT_TRUE(QFile::copy(samples_ + "/EV001.DTB", samples_ + "/SN6553520261231001.DTB"));
     db_ = data_->filePath("shots.reg");
     QFile csv(data_->filePath("rows.csv"));
     ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
     csv.write(
-        "Shot Number,Station,Distance,Charge Size,Peak Velocity,Radial PPV,Transverse PPV,Airblast\n"
-        "1,North gate,10,4,1,0.5,0.2,0.5\n"
-        "2,Pit,100,4,0.1,0.05,0.04,0.0004\n"
-        "3,Quarry office,50,12,0.3,0.2,0.1,0.002\n");
+        "Shot Number,Station,Distance,Charge Size,Peak Velocity,Radial PPV,Transverse PPV,Airblast,Comments\n"
+        "1,Quarry North gate,10,4,1,0.5,0.2,0.5,Wet holes on the east bench\n"
+        "2,Pit,100,4,0.1,0.05,0.04,0.0004,\n"
+        "3,Quarry office,50,12,0.3,0.2,0.1,0.002,Quiet\n");
     csv.close();
     const ToolRun made = RunTool(QUORVANE_INSPECT, {"regdb", db_, "--create", "--rows", csv.fileName()});
     ASSERT_EQ(made.status, 0) << made.out;

@@ -266,6 +266,41 @@ TEST(ZestrelWindow, BrowsingFromTheSmsButtonFillsTheSmsFolder) {
   EXPECT_EQ(w.TxtDataFolder->text(), r.env.programFolder);
 }
 
+// A click on a folder chooses it, as Enter does; the lists lie over the
+// page while browsing, and the window keeps its size.
+TEST(ZestrelWindow, AClickOnAFolderChoosesItAndBrowsingKeepsTheWindowsSize) {
+  ZestrelRig r;
+  r.Show();
+  Zestrel& w = *r.window;
+  QDir(r.dir.path()).mkpath("site/events");
+  const QSize size = w.size();
+  QTest::mouseClick(w.CmdBrowse[0], Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_TRUE(w.DataDirectory->isVisible());
+  EXPECT_EQ(w.size(), size);
+  // Over the page's boxes, inside the page.
+  EXPECT_TRUE(w.Frame_Setup->rect().contains(w.DataDirectory->geometry()));
+  EXPECT_TRUE(w.Frame_Setup->rect().contains(w.DataDrive->geometry()));
+  EXPECT_FALSE(w.DataDrive->geometry().intersects(w.DataDirectory->geometry()));
+  auto* model = qobject_cast<QFileSystemModel*>(w.DataDirectory->model());
+  ASSERT_NE(model, nullptr);
+  const QString folder = r.dir.filePath("site/events");
+  const QModelIndex index = model->index(folder);
+  // The model reads the folders in the background.
+  QRect row;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    w.DataDirectory->scrollTo(index);
+    row = w.DataDirectory->visualRect(index);
+    return row.isValid() && w.DataDirectory->viewport()->rect().contains(row.center());
+  }));
+  QTest::mouseClick(w.DataDirectory->viewport(), Qt::LeftButton, {}, row.center());
+  EXPECT_EQ(w.TxtDataFolder->text(), folder);
+  EXPECT_FALSE(w.DataDirectory->isVisible());
+  EXPECT_FALSE(w.DataDrive->isVisible());
+  QApplication::processEvents();
+  EXPECT_EQ(w.size(), size);
+}
+
 TEST(ZestrelWindow, ActivationOpensThePortAndTwoPressesLeaveTwoLogLines) {
   testsupport::PeerTerminal pty;
   ZestrelRig r({}, false);

@@ -9,6 +9,12 @@
 //   {"kind":"overlap","controls":[A,B]}                               two visible sibling controls over each other
 //   {"kind":"covers","control":NAME,"bar":BAR}                        a control over the menu bar, a toolbar or the
 //   status bar
+//   {"kind":"clipped","control":NAME,"row":R,"column":C,"text":T,"needs":PX,"has":PX}   a list's row wider than the
+//   list
+//   {"kind":"clipped","control":NAME,"text":T,"needs":PX,"has":PX}   a tree's current row, or a row on the way to
+//   it, cut where the tree could show it whole
+//   {"kind":"rows","control":NAME,"rows":N,"needs":PX,"has":PX}      a list of a set number of entries lower than
+//   its rows
 //
 // Texts are measured in the font the control draws them in; the room is
 // what the style leaves inside the control for its text.
@@ -21,8 +27,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -32,10 +40,12 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <vector>
 
 #include "drive/Drive.h"
 #include "shell/ScreenForms.h"
+#include "shell/TextRoom.h"
 
 namespace quorvane::drive {
 
@@ -263,6 +273,64 @@ class Check {
       return;
     }
     if (auto* v = qobject_cast<QTableView*>(w)) Grid(v);
+    if (auto* v = qobject_cast<QListView*>(w)) List(v);
+    if (auto* v = qobject_cast<QTreeView*>(w)) Tree(v);
+  }
+
+  // The rows of a list, each against the list's width; and a list made to
+  // show all of its rows that shows fewer.
+  void List(QListView* v) {
+    const QAbstractItemModel* model = v->model();
+    if (!model || !Named(v) || v->viewMode() != QListView::ListMode || v->isWrapping()) return;
+    const int rows = std::min(model->rowCount(v->rootIndex()), 500);
+    int height = 0;
+    for (int r = 0; r < rows; ++r) {
+      if (v->isRowHidden(r)) continue;
+      const QModelIndex index = model->index(r, v->modelColumn(), v->rootIndex());
+      height += v->sizeHintForRow(r);
+      const int needs = shell::ItemRoomWidth(*v, index);
+      if (needs > v->viewport()->width())
+        Clipped(v, index.data(Qt::DisplayRole).toString(), needs, v->viewport()->width(), r, v->modelColumn());
+    }
+    // A list of a set number of entries (property "allRows") shows all of
+    // them.
+    const int has = v->viewport()->height();
+    if (v->property("allRows").toBool() && height > has) {
+      JsonObject f;
+      f.Text("kind", "rows");
+      f.Text("control", Name(v).toStdString());
+      f.Integer("rows", rows);
+      f.Integer("needs", height);
+      f.Integer("has", has);
+      findings_.push_back(f.Str());
+    }
+  }
+
+  // The tree's current row and the rows on the way to it (a folder list's
+  // chosen folder and the folders above it): the current one's name whole,
+  // and each one above it whole where it fits in the tree beside the
+  // current one and the whole ones between them.
+  void Tree(QTreeView* v) {
+    const QModelIndex current = v->currentIndex();
+    if (!current.isValid() || !Named(v)) return;
+    const QRect currentRow = v->visualRect(current);
+    if (!currentRow.isValid() || currentRow.bottom() < 0 || currentRow.top() >= v->viewport()->height()) return;
+    const int width = v->viewport()->width();
+    const int scrolled = v->horizontalScrollBar()->value();
+    // The scroll offsets that would show all of the rows so far.
+    int low = 0, high = v->horizontalScrollBar()->maximum();
+    for (QModelIndex index = current; index.isValid(); index = index.parent()) {
+      const QRect row = v->visualRect(index);
+      if (!row.isValid()) continue;
+      const int needs = shell::ItemRoomWidth(*v, index);
+      const int from = std::max(low, row.left() + scrolled + needs - width);
+      const int to = std::min(high, row.left() + scrolled);
+      if (from > to && index != current) continue;  // it cannot show beside them
+      low = from;
+      high = to;
+      if (row.left() >= 0 && row.left() + needs <= width) continue;
+      Clipped(v, index.data(Qt::DisplayRole).toString(), needs, std::min(needs, width - row.left()));
+    }
   }
 
   // The headings and cells of a grid, each against its column (or the
