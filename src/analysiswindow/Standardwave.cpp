@@ -283,16 +283,9 @@ void Standardwave::Form_Load() {
 }
 
 // The window, frame and title bar included, covers the screen above the main
-// window's status bar, which stays in sight. The frame is known once the
-// window manager has framed the window: the fit is made again then, and
-// never for a size the user gives the window.
+// window's status bar, which stays in sight.
 void Standardwave::FitToScreen() {
-  fittedFrame_ = shell::FitAboveStatusBar(*this, static_cast<int>(std::lround(Px(ws_.status->HeightTwips()))));
-}
-
-void Standardwave::moveEvent(QMoveEvent* event) {
-  QDialog::moveEvent(event);
-  if (loaded_ && fittedFrame_ && shell::FrameExtra(*this) != *fittedFrame_) FitToScreen();
+  shell::FillAboveStatusBar(*this, static_cast<int>(std::lround(Px(ws_.status->HeightTwips()))));
 }
 
 void Standardwave::showEvent(QShowEvent* event) {

@@ -293,7 +293,6 @@ class Standardwave : public QDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -351,7 +350,6 @@ class Standardwave : public QDialog {
   bool repaintPending_ = false;
   int yielding_ = 0;  // drawings inside their yield to the event loop
   // What the frame added to the window's size at the last fit to the screen.
-  std::optional<QSize> fittedFrame_;
   // How much the left panel and the pop-up frames grow their content.
   std::map<QWidget*, double> growth_;
   double panelGrowth_ = 0;  // twips the left panel widens by

@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -322,11 +320,7 @@ void Seismic_Graph::Form_Load() {
 
   // The window fills the screen above the main window's status bar.
   ws_.events.Status.ModeFlag = "Setup";
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    const int bar = shell::Twips(*this, ws_.status->HeightTwips());
-    resize(area.width(), std::max(200, area.height() - bar));
-  }
+  shell::FillAboveStatusBar(*this, shell::Twips(*this, ws_.status->HeightTwips()));
   ws_.events.Status.ModeFlag.clear();
 
   if (!ws_.SharedDatabase) throw RuntimeError(kErrNoObject);
