@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "common/NumberFormat.h"
@@ -369,9 +370,14 @@ void Seismic_Graph::Form_Load() {
   ws_.SharedRecordset = shell::Recordset::Open(ws_.SharedDatabase, kDataTable);
 }
 
+// The parameter frame in the middle of the window; on a window too narrow
+// for that, it moves left to leave the results, the heading boxes and the
+// buttons beside the graph in sight.
 void Seismic_Graph::CentreFrame() {
   Frame2->adjustSize();
-  Frame2->move(std::max(0, (width() - Frame2->width()) / 2), std::max(0, (height() - Frame2->height()) / 2));
+  const int side = Frame1->mapTo(this, QPoint(0, 0)).x();
+  const int left = std::min((width() - Frame2->width()) / 2, side - Frame2->width());
+  Frame2->move(std::max(0, left), std::max(0, (height() - Frame2->height()) / 2));
   Frame2->show();
   Frame2->raise();
 }
