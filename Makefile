@@ -8,14 +8,20 @@ export CCACHE_COMPILERCHECK := content
 
 SAMPLES ?= $(HOME)/.local/share/Quorvane/Quorvane2003/Samples
 
-.PHONY: deps configure programs build run test test-asan bench install clean
+.PHONY: deps configure programs build run test test-asan bench install uninstall clean
 PREFIX ?= $(HOME)/.local
+# What `make install` put, kept beside the help pages so that `make
+# uninstall` removes exactly that, even after `make clean`.
+MANIFEST := $(PREFIX)/share/quorvane/install_manifest.txt
 
-# What `make run` needs: the two programs, the help pages, and the tools
-# scripts/run-samples calls to write the sample events and point the first
-# start at them. The tests and benchmarks are built by `make build` and
-# `make test` only.
-PROGRAM_TARGETS := quorvane2003 zestrel quorvane_help quorvane-inspect quorvane-settings
+# What `make run` and `make install` build: the two programs, the help
+# pages, and every command the README tells a user to run (the check tools
+# and the simulators; scripts/run-samples calls quorvane-inspect and
+# quorvane-settings). The tests and benchmarks are built by `make build`
+# and `make test` only.
+COMMAND_TARGETS := quorvane-inspect quorvane-render quorvane-drive quorvane-link quorvane-settings \
+                   quorvane-unitsim quorvane-modemsim quorvane-callsim zestrel-tool
+PROGRAM_TARGETS := quorvane2003 zestrel quorvane_help $(COMMAND_TARGETS)
 
 deps:
 	@$(ROOT)/scripts/install-deps
@@ -51,8 +57,18 @@ test-asan: deps
 bench: build
 	@for b in $(ROOT)/build/bin/bench_*; do echo "== $$(basename $$b)"; $$b --benchmark_min_time=0.2; done
 
+# One copy per user, under PREFIX (~/.local): the programs and commands in
+# bin/, the help pages, the desktop entries and icons in share/.
 install: programs
-	cmake --install build --prefix "$(PREFIX)"
+	cmake --install $(ROOT)/build --prefix "$(PREFIX)"
+	@mkdir -p "$(dir $(MANIFEST))"
+	@{ awk 1 $(ROOT)/build/install_manifest.txt; [ ! -f "$(MANIFEST)" ] || awk 1 "$(MANIFEST)"; \
+	   echo "$(MANIFEST)"; } | sort -u > "$(MANIFEST).new" && mv "$(MANIFEST).new" "$(MANIFEST)"
+
+# Removes what `make install` put (scripts/uninstall): the settings, the
+# sample events and every file the programs wrote stay.
+uninstall:
+	@$(ROOT)/scripts/uninstall "$(PREFIX)" "$(MANIFEST)"
 
 clean:
 	rm -rf $(ROOT)/build $(ROOT)/build-asan

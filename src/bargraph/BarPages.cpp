@@ -258,10 +258,9 @@ void PrintBarGraph(shell::Workspace& ws) {
       QStringLiteral(" - ") + p.ShortTime(end) + three + p.T(kTextSerialNumber) + QStringLiteral(": ") +
       QString::fromStdString(ev.SerialNumber);
   // The line stays inside the frame: a longer one (a long name, a language
-  // with longer words) takes a smaller font.
-  platform::FitFontSize(d, 11, ws.printing.FontScale, p.width, [&] { return d.TextWidth(information); });
-  p.Centred(information);
-  p.Font(11, false);
+  // with longer words) takes a smaller font, and the rule under it stays
+  // where the 11-point line puts it.
+  platform::PrintCentredFitted(d, information, p.centre, ws.printing.FontScale, p.width, PrintEnd::NewLine);
   d.Line(page.MarginLeft, d.CurrentY(), p.right, d.CurrentY());
 
   const bool showA = in.BarShowAcoustic == -1, showS = in.BarShowSeismic == -1, showVS = in.BarShowVectorSum == -1;

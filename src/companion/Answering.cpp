@@ -1,6 +1,7 @@
 #include "companion/Answering.h"
 
 #include <QDate>
+#include <algorithm>
 #include <stdexcept>
 
 namespace quorvane::companion {
@@ -15,6 +16,33 @@ UnitRecord HeadlessHost::SetupRecord(int64_t serial) {
 CivilDate HeadlessHost::Today() const {
   const QDate d = QDate::currentDate();
   return {d.year(), d.month(), d.day()};
+}
+
+void RunLimit::Check() {
+  if (cut_ || clock_.Now() < deadline_) return;
+  cut_ = true;
+  throw std::runtime_error(message_);
+}
+
+bool LimitedLine::Write(std::string_view bytes) {
+  limit_.Check();
+  return inner_.Write(bytes);
+}
+
+bool LimitedLine::WaitForData(int ms) {
+  limit_.Check();
+  return inner_.WaitForData(ms);
+}
+
+void LimitedClock::Sleep(std::chrono::milliseconds ms) {
+  constexpr std::chrono::milliseconds kSlice{100};
+  for (;;) {
+    limit_.Check();
+    if (ms <= std::chrono::milliseconds::zero()) return;
+    const auto step = std::min(ms, kSlice);
+    inner_.Sleep(step);
+    ms -= step;
+  }
 }
 
 bool AnswerCalls(CallEngine& engine, instrument::ByteLine& line, size_t calls, std::chrono::milliseconds limit) {

@@ -37,6 +37,50 @@ class HeadlessHost : public CallHost {
   PendingEmails emails_;
 };
 
+// The time a headless run may take, on `clock` (real time). Past the
+// deadline the first write, wait or pause of the call in progress fails
+// (std::runtime_error with `message`), once, so that call ends through the
+// engine's own error path: logged, hung up, status "Error".
+class RunLimit {
+ public:
+  RunLimit(const instrument::Clock& clock, std::chrono::milliseconds allowed, std::string message)
+      : clock_(clock), deadline_(clock.Now() + allowed), message_(std::move(message)) {}
+  // Throws when the deadline has passed, the first time only.
+  void Check();
+  // The limit cut a call short.
+  bool Cut() const { return cut_; }
+
+ private:
+  const instrument::Clock& clock_;
+  std::chrono::steady_clock::time_point deadline_;
+  std::string message_;
+  bool cut_ = false;
+};
+
+// The engine's line under a run limit: each write and wait checks it first.
+class LimitedLine : public instrument::LineWrapper {
+ public:
+  LimitedLine(instrument::ByteLine& inner, RunLimit& limit) : LineWrapper(inner), limit_(limit) {}
+  bool Write(std::string_view bytes) override;
+  bool WaitForData(int ms) override;
+
+ private:
+  RunLimit& limit_;
+};
+
+// The engine's clock under a run limit: a pause runs in slices of at most
+// a tenth of a second, each after a check.
+class LimitedClock : public instrument::Clock {
+ public:
+  LimitedClock(instrument::Clock& inner, RunLimit& limit) : inner_(inner), limit_(limit) {}
+  std::chrono::steady_clock::time_point Now() const override { return inner_.Now(); }
+  void Sleep(std::chrono::milliseconds ms) override;
+
+ private:
+  instrument::Clock& inner_;
+  RunLimit& limit_;
+};
+
 // Waits for bytes on `line` and runs the engine's receive event for them,
 // as the window's port does while the line is active, until `calls` calls
 // have ended or `limit` of real time has passed. True when they all ended.

@@ -170,19 +170,33 @@ void EventPages::PeakTable() {
   Size(11);
 }
 
-void EventPages::FitFirstColumn(double labelX, const QString& label, std::initializer_list<QString> values) {
-  if (ws_.CompareMode == 0) return;
+double EventPages::FirstColumnLine(double labelX, const QString& label, const std::vector<QString>& values,
+                                   const QString& value, bool withLabel) {
   platform::OutputDevice& d = Device();
-  const bool italic = d.FontItalic();
-  platform::FitFontSize(d, kCompareTablePoints, ws_.printing.FontScale, values_.SecondColumnX - labelX, [&] {
+  double valueX = d.CurrentX();
+  auto print = [&] {
+    if (withLabel) {
+      d.SetFontItalic(true);
+      d.Print(label, platform::PrintEnd::Stay);
+      d.SetFontItalic(false);
+    }
+    valueX = d.CurrentX();
+    d.Print(value);
+  };
+  if (ws_.CompareMode == 0) {
+    print();
+    return valueX;
+  }
+  auto width = [&] {
     d.SetFontItalic(true);
     const double labelWidth = d.TextWidth(label);
     d.SetFontItalic(false);
     double widest = 0;
     for (const QString& v : values) widest = std::max(widest, d.TextWidth(v));
     return labelWidth + widest + d.TextWidth(u" ");
-  });
-  d.SetFontItalic(italic);
+  };
+  platform::PrintFittedBy(d, ws_.printing.FontScale, values_.SecondColumnX - labelX, width, print);
+  return valueX;
 }
 
 void EventPages::SecondColumnFont() { Size(kCompareTablePoints); }
@@ -202,20 +216,13 @@ void EventPages::AcousticRow(double labelX, double& rowTop) {
   d.SetCurrentX(labelX);
   const double level = AcousticLevel(e.PeakCounts[0]);
   const QString label = Text(kTextAcoustic) + QStringLiteral(": ");
-  if (level > 0)
-    FitFirstColumn(labelX, label, {levelLine(level, e.PeakFreqA), pressureLine(e.PeakCounts[0] / 100.0)});
-  else
-    FitFirstColumn(labelX, label, {QStringLiteral("<100 dB")});
-  d.SetFontItalic(true);
-  d.Print(label, platform::PrintEnd::Stay);
-  const double valueX = d.CurrentX();
-  d.SetFontItalic(false);
   if (level > 0) {
-    d.Print(levelLine(level, e.PeakFreqA));
-    d.SetCurrentX(valueX);
-    d.Print(pressureLine(e.PeakCounts[0] / 100.0));
+    // The pressure line stands under the level, in the row's one font.
+    const std::vector<QString> lines{levelLine(level, e.PeakFreqA), pressureLine(e.PeakCounts[0] / 100.0)};
+    d.SetCurrentX(FirstColumnLine(labelX, label, lines, lines[0], true));
+    FirstColumnLine(labelX, label, lines, lines[1], false);
   } else {
-    d.Print(QStringLiteral("<100 dB"));
+    FirstColumnLine(labelX, label, {QStringLiteral("<100 dB")}, QStringLiteral("<100 dB"), true);
   }
   if (ws_.CompareMode != 0) {
     const eventfile::CompareEvent& c = ws_.events.Compare;
@@ -259,11 +266,7 @@ void EventPages::SeismicRow(int channel, double labelX, double& rowTop) {
   d.SetCurrentX(labelX);
   const QString label = Text(labels[k]) + QStringLiteral(": ");
   const QString value = values(e.PeakCounts[k], e.SeismicScale, frequencies[k]);
-  FitFirstColumn(labelX, label, {value});
-  d.SetFontItalic(true);
-  d.Print(label, platform::PrintEnd::Stay);
-  d.SetFontItalic(false);
-  d.Print(value);
+  FirstColumnLine(labelX, label, {value}, value, true);
   d.SetFontBold(false);
   d.SetCurrentY(d.CurrentY() + kQuarterLine * d.TextHeight(u"A"));
   if (ws_.CompareMode != 0) {
@@ -291,11 +294,7 @@ void EventPages::VectorSumRow(double labelX, double rowTop) {
   d.SetCurrentX(labelX);
   const QString label = Text(kTextVectorSum) + QStringLiteral(": ");
   const QString value = values(e.VectorSumPeak, e.SeismicScale);
-  FitFirstColumn(labelX, label, {value});
-  d.SetFontItalic(true);
-  d.Print(label, platform::PrintEnd::Stay);
-  d.SetFontItalic(false);
-  d.Print(value);
+  FirstColumnLine(labelX, label, {value}, value, true);
   d.SetCurrentY(d.CurrentY() + kQuarterLine * d.TextHeight(u"A"));
   if (ws_.CompareMode != 0) {
     SecondColumnFont();

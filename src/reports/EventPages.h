@@ -169,10 +169,14 @@ class EventPages {
   void AcousticRow(double labelX, double& rowTop);
   void SeismicRow(int channel, double labelX, double& rowTop);
   void VectorSumRow(double labelX, double rowTop);
-  // In a comparison the first event's texts of a row (the italic `label`
-  // and the widest of `values` after it) end a blank before the second
-  // event's column: a longer row takes a smaller font. Nothing otherwise.
-  void FitFirstColumn(double labelX, const QString& label, std::initializer_list<QString> values);
+  // Prints one line of the first event's column from the current point:
+  // the italic `label` (when `withLabel`), then `value`, and ends the line.
+  // In a comparison the row (the label and the widest of `values` after it)
+  // ends a blank before the second event's column: a longer row takes a
+  // smaller font, and the line keeps the advance of the table's font.
+  // Returns where `value` began.
+  double FirstColumnLine(double labelX, const QString& label, const std::vector<QString>& values,
+                         const QString& value, bool withLabel);
   // The comparison's table font, for the second event's texts.
   void SecondColumnFont();
   // The graph information beside the peak table, the rules that close the

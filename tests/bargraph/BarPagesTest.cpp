@@ -169,8 +169,11 @@ TEST_F(BarPageFixture, InformationBlock) {
 
 // The information line keeps inside the page frame: a longer one (a long
 // record name, a language with longer words) takes a smaller font, half a
-// point at a time, never below 6 points. The lines after it keep theirs.
+// point at a time, never below 6 points. The lines after it keep theirs,
+// and the rule under it and the panes stay where the 11-point line puts
+// them.
 TEST_F(BarPageFixture, TheInformationLineKeepsInsideTheFrame) {
+  std::optional<double> firstBarTop;
   struct Case {
     const char* name;
     double points;
@@ -192,6 +195,14 @@ TEST_F(BarPageFixture, TheInformationLineKeepsInsideTheFrame) {
       EXPECT_GE(line->x, 720) << name;
       EXPECT_LE(line->x + line->w, 12240 - 720) << name;
     }
+    std::optional<double> rule;
+    for (const LineOp& l : rec.OpsOf<LineOp>())
+      if (!rule && l.shape == platform::LineShape::Line && l.y1 == l.y2 && l.y1 > line->y) rule = l.y1;
+    ASSERT_TRUE(rule) << name;
+    EXPECT_DOUBLE_EQ(*rule, line->y + 11 * 24) << name;  // one 11-point line below
+    ASSERT_FALSE(Bars().empty()) << name;
+    if (!firstBarTop) firstBarTop = Bars().front().y1;
+    EXPECT_DOUBLE_EQ(Bars().front().y1, *firstBarTop) << name;
     // The peak line's indent is still measured in the 11-point bold font.
     for (const TextOp& t : rec.OpsOf<TextOp>()) {
       if (t.text.startsWith("Peak Amplitudes")) {

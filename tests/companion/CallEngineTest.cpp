@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "companion/Answering.h"
 #include "companion/CallRig.h"
 #include "eventfile/EventReader.h"
 
@@ -273,6 +274,46 @@ TEST(CallEngine, AnUnexpectedFailureHangsUpAndListensAgain) {
   d.Record(165);
   d.Call();
   EXPECT_EQ(d.engine.Calls()[1].status, "");
+}
+
+// A headless run's time limit cuts the call in progress: its first wait
+// past the deadline fails, and the call ends through the error path, hung
+// up. A call that ends in time is left as it is.
+TEST(CallEngine, ARunLimitCutsTheCallInProgressShort) {
+  struct Case {
+    CallPlan::Attention attention;  // none: the call would wait 90 s for download mode
+    bool cut;
+  } const cases[] = {{CallPlan::Attention::None, true}, {CallPlan::Attention::Both, false}};
+  for (const Case& c : cases) {
+    CallRig r(CallerWithEvents(0x00A5, {10}, 10, 9));
+    r.Record(165);
+    RunLimit limit(r.clock, std::chrono::seconds(30), "the run's time is up");
+    LimitedLine line(r.line, limit);
+    LimitedClock clock(r.clock, limit);
+    CallEngine engine(line, clock, r.host, r.strings, r.settings);
+    engine.StartListening();
+    CallPlan plan;
+    plan.attention = c.attention;
+    r.unit.Connect(plan, {});
+    std::string callIn;
+    r.unit.Tick(std::chrono::steady_clock::time_point::max(), callIn);
+    r.line.waiting += "\r\nRING\r\n\r\nCONNECT 9600\r\n" + callIn;
+    const auto start = r.clock.Now();
+    engine.OnComm();
+    const double took = std::chrono::duration<double>(r.clock.Now() - start).count();
+    ASSERT_EQ(engine.Calls().size(), 1u) << c.cut;
+    EXPECT_EQ(limit.Cut(), c.cut);
+    EXPECT_EQ(r.host.Logged(r.strings.Text(kTextCallError) + " the run's time is up"), c.cut);
+    EXPECT_EQ(engine.Calls()[0].status, c.cut ? "Error" : "");
+    EXPECT_NE(r.line.sent.find("GO\r*H+++" "+++ATH\r"), std::string::npos) << c.cut;
+    EXPECT_TRUE(r.line.Notification());
+    if (c.cut) {
+      // Cut at 30 s, not after the 90 s of the wait, then hung up.
+      EXPECT_LT(took, 30 + 2 * r.settings.CommDelay + 6 + 1);
+    } else {
+      EXPECT_EQ(r.Files().size(), 1);
+    }
+  }
 }
 
 TEST(CallEngine, AReceiveEventDuringACallDoesNothing) {

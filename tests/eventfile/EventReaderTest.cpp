@@ -280,7 +280,9 @@ TEST_F(BinaryReader, UnreadableFilesAreLoggedOnlyWhenErrorsAreLogged) {
       const bool failed = std::string(c.logged) != "Processing okay.";
       const std::string expected = failed && mode == 0 ? "" : c.logged;
       EXPECT_EQ(TrimRight(ws.BatchLog[2].BatchLogComment), expected) << what;
-      if (expected.empty()) EXPECT_EQ(ws.BatchLog[2].BatchLogFile, "") << what;
+      if (expected.empty()) {
+        EXPECT_EQ(ws.BatchLog[2].BatchLogFile, "") << what;
+      }
       for (size_t k : {0u, 1u, 3u}) EXPECT_EQ(ws.BatchLog[k].BatchLogComment, "") << what;
     }
   }

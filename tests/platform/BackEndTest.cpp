@@ -177,8 +177,8 @@ int PdfPages(const QString& path) {
 TEST(PdfBackEnd, EveryJobOfACommandGoesIntoOneFileWrittenOnlyWhenItEndsWell) {
   QTemporaryDir dir;
   const QString path = dir.filePath("out.pdf");
-  PrintJob portrait{{12240, 15840}, {{}, {}}};
-  PrintJob landscape{{15840, 12240}, {{}}};
+  PrintJob portrait{{12240, 15840}, {{}, {}}, {}};
+  PrintJob landscape{{15840, 12240}, {{}}, {}};
   {
     PdfJobSink sink(path, TextMetrics::Synthetic(), 300);
     sink.Deliver(PrintJob(portrait));

@@ -364,7 +364,9 @@ TEST_F(DataWindowFixture, ACommandStoresTheTypedRowFirstOrStopsOnItsRefusal) {
       const int typed = w->Grid().Records();
       ASSERT_TRUE(grid.setData(grid.index(typed, 0), QStringLiteral("5")));
       ASSERT_TRUE(grid.setData(grid.index(typed, 7), QString::fromLatin1(row.peak)));
-      if (*row.radial) ASSERT_TRUE(grid.setData(grid.index(typed, 8), QString::fromLatin1(row.radial)));
+      if (*row.radial) {
+        ASSERT_TRUE(grid.setData(grid.index(typed, 8), QString::fromLatin1(row.radial)));
+      }
       ASSERT_TRUE(w->Grid().Pending(typed));
 
       command.run(*w);

@@ -281,7 +281,9 @@ TEST_F(StandardPageTest, AComparisonShowsEachEventsOwnValues) {
 
 // The first event's texts of a comparison end a blank before the second
 // event's column: a longer row takes a smaller font, half a point at a
-// time, never below 6; the second event's texts stay 8 points.
+// time, never below 6, and keeps the 8-point line's advance (the acoustic
+// row's pressure line stands where the second event's does); the second
+// event's texts stay 8 points.
 TEST_F(StandardPageTest, TheFirstColumnOfAComparisonKeepsOutOfTheSecond) {
   ws.CompareMode = -1;
   ws.events.Compare.SeismicScale2 = 1;
@@ -306,7 +308,7 @@ TEST_F(StandardPageTest, TheFirstColumnOfAComparisonKeepsOutOfTheSecond) {
     int texts = 0;
     for (const DrawnText& t : Texts())
       for (int k = 0; k < row.lines; ++k)
-        if (t.x < second && t.y == drawn->y + k * row.points * 24) {
+        if (t.x < second && t.y == drawn->y + k * 8 * 24) {
           EXPECT_DOUBLE_EQ(t.size, row.points) << t.text.toStdString();
           end = std::max(end, t.x + t.text.size() * row.points * 10);
           ++texts;

@@ -78,6 +78,10 @@ void CallingUnit::Connect(const CallPlan& plan, TimePoint now) {
   hangUp_ = false;
   silent_ = false;
   newEventsDone_ = false;
+  answered_ = false;
+  gaveUp_ = false;
+  heard_ = false;
+  lastHeard_ = now;
   recordReplies_ = 0;
   line_.clear();
   output_.clear();
@@ -104,12 +108,26 @@ void CallingUnit::Tick(TimePoint now, std::string& out) {
   }
   out += output_;
   output_.clear();
+  if (!connected_) return;
+  if (heard_) {
+    heard_ = false;
+    lastHeard_ = now;
+  }
+  if (config_.giveUpAfter && !hangUp_ && now - lastHeard_ >= *config_.giveUpAfter) {
+    gaveUp_ = true;
+    hangUp_ = true;
+  }
 }
 
 std::optional<CallingUnit::TimePoint> CallingUnit::NextDue() const {
   if (!output_.empty()) return TimePoint{};
-  if (scheduled_.empty()) return std::nullopt;
-  return scheduled_.front().first;
+  std::optional<TimePoint> due;
+  if (!scheduled_.empty()) due = scheduled_.front().first;
+  if (connected_ && config_.giveUpAfter && !hangUp_) {
+    const TimePoint giveUp = lastHeard_ + *config_.giveUpAfter;
+    if (!due || giveUp < *due) due = giveUp;
+  }
+  return due;
 }
 
 bool CallingUnit::TakeHangUp() {
@@ -125,6 +143,7 @@ void CallingUnit::Reply(const std::string& bytes) {
 
 void CallingUnit::Take(uint8_t byte) {
   if (!connected_) return;
+  heard_ = true;
   const char c = static_cast<char>(byte);
   if (lastByte_ == '*' && (c == 'H' || c == 'h')) {
     commands_.push_back("*H");
@@ -138,6 +157,7 @@ void CallingUnit::Take(uint8_t byte) {
     if (c == '^') {
       commands_.push_back("^");
       commandMode_ = true;
+      answered_ = true;
       line_.clear();
       if (plan_.attention == CallPlan::Attention::Both)
         Reply("\r\n336 256\r\n");
@@ -158,10 +178,15 @@ void CallingUnit::Take(uint8_t byte) {
 }
 
 void CallingUnit::RecordNewEvents() {
-  if (newEventsDone_ || plan_.newEvents <= 0 || records_.empty()) return;
+  if (newEventsDone_ || plan_.newEvents <= 0) return;
   newEventsDone_ = true;
+  RecordEvents(plan_.newEvents);
+}
+
+void CallingUnit::RecordEvents(int count) {
+  if (records_.empty()) return;
   const EventFileSpec model = config_.events.begin()->second;
-  for (int k = 0; k < plan_.newEvents; ++k) {
+  for (int k = 0; k < count; ++k) {
     config_.lastEvent = (config_.lastEvent + 1) % kEvents;
     EventFileSpec spec = model;
     spec.eventNumber = Digits3(config_.lastEvent);

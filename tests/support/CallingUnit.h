@@ -29,6 +29,11 @@
 // unit reports as overwritten (CallingUnitConfig), and new events recorded
 // during the call (before the first last-event query).
 //
+// A call counts as answered once the unit has been put into download mode
+// ("^"). With CallingUnitConfig::giveUpAfter set, the unit hangs up by
+// itself when that long passes without a byte from the companion program
+// (a call nobody answers, or a program that stopped mid-call).
+//
 // Not thread-safe: the modem simulator drives it from its own thread under
 // its lock. Standard library only.
 
@@ -62,6 +67,9 @@ struct CallingUnitConfig {
   int acknowledged = 0;  // the event before the first still to report; "*2" moves it on
   std::set<int> overwritten;  // reported as overwritten to "YD" and "YA"
   std::chrono::milliseconds pause{20};  // before the call-in, and between its parts
+  // The silence from the program after which the unit hangs up; none: it
+  // waits for ever.
+  std::optional<std::chrono::milliseconds> giveUpAfter;
 };
 
 // A unit holding synthetic blast events `numbers` (256 samples a second,
@@ -83,8 +91,14 @@ class CallingUnit {
   void Tick(TimePoint now, std::string& out);
   // When more is due (none: nothing waits).
   std::optional<TimePoint> NextDue() const;
-  // The unit asked to hang up ("*H"); cleared by the read.
+  // The unit asked to hang up ("*H", or it gave up); cleared by the read.
   bool TakeHangUp();
+  // Records `count` new events after the newest, as between two calls.
+  void RecordEvents(int count);
+  // This call: the unit was put into download mode; it hung up after the
+  // silence of `giveUpAfter`.
+  bool Answered() const { return answered_; }
+  bool GaveUp() const { return gaveUp_; }
 
   // The record "NNN YD" sends for event n ("" when none) and its printed form.
   std::string Record(int n) const;
@@ -111,6 +125,10 @@ class CallingUnit {
   bool hangUp_ = false;
   bool silent_ = false;
   bool newEventsDone_ = false;
+  bool answered_ = false;
+  bool gaveUp_ = false;
+  bool heard_ = false;        // a byte came since the last tick
+  TimePoint lastHeard_{};     // the call's start or the last byte heard
   int recordReplies_ = 0;
   int checked_ = -1;  // the event the last "YC" named
   std::string line_;

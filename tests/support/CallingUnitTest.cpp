@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "support/CallingUnit.h"
@@ -90,6 +91,68 @@ TEST(CallingUnit, MisbehavesAsThePlanSays) {
   EXPECT_EQ(Exchange(shortUnit, "^"), "");
   EXPECT_EQ(Exchange(shortUnit, "340 YD\r"), "340 YD ?\r\n");
   EXPECT_LE(Exchange(shortUnit, "YA\r").size(), 10u);
+}
+
+// Between two calls the unit records new events: the next call-in reports
+// them, and not the whole memory that a last event equal to the
+// acknowledged one would mean. Numbers wrap from 340 to 0.
+TEST(CallingUnit, EventsRecordedBetweenCallsAreTheNextCallsToReport) {
+  CallingUnit unit(CallerWithEvents(0x00A5, {10, 11, 12}, 12, 9, 64));
+  unit.Connect({}, Clock::now());
+  EXPECT_EQ(Exchange(unit, "^"), "YX 00A5 012 009\r\r\n336 256\r\n");
+  Exchange(unit, "*2\r*2\r*2\r");  // the companion saved 10, 11 and 12
+  EXPECT_EQ(unit.CallInMessage(), "YX 00A5 012 012");
+  unit.RecordEvents(2);
+  EXPECT_EQ(unit.CallInMessage(), "YX 00A5 014 012");
+  EXPECT_EQ(unit.Record(13).substr(0, 4), "#013");
+  EXPECT_EQ(unit.Record(14).substr(0, 4), "#014");
+  EXPECT_TRUE(unit.Record(15).empty());
+
+  CallingUnit full(CallerWithEvents(0x00A5, {339, 340}, 340, 338, 64));
+  full.RecordEvents(2);
+  EXPECT_EQ(full.CallInMessage(), "YX 00A5 001 338");
+  EXPECT_EQ(full.Record(0).substr(0, 4), "#000");
+}
+
+// A call counts as answered once the unit is put into download mode. With a
+// limit, the unit hangs up after that long without a byte from the program,
+// counted again from every byte it hears; without one it waits for ever.
+TEST(CallingUnit, HangsUpAfterASilenceAndTellsWhetherItWasAnswered) {
+  using namespace std::chrono_literals;
+  CallingUnitConfig config = Caller();
+  config.giveUpAfter = 60s;
+  CallingUnit unit(config);
+  const Clock::time_point t0 = Clock::time_point{} + 1h;
+  struct Case {
+    std::optional<std::chrono::seconds> heard;  // when the program sends "^"
+    std::chrono::seconds givesUp;
+  } const cases[] = {{std::nullopt, 60s}, {50s, 110s}};
+  for (const Case& c : cases) {
+    std::string out;
+    unit.Connect({}, t0);  // one call after another
+    EXPECT_FALSE(unit.GaveUp());
+    unit.Tick(t0, out);
+    EXPECT_EQ(out, "YX 1234 000 338\r");
+    if (c.heard) {
+      unit.Take('^');
+      unit.Tick(t0 + *c.heard, out);
+    }
+    EXPECT_EQ(unit.Answered(), c.heard.has_value());
+    EXPECT_EQ(unit.NextDue(), t0 + c.givesUp);
+    unit.Tick(t0 + c.givesUp - 1s, out);
+    EXPECT_FALSE(unit.TakeHangUp());
+    unit.Tick(t0 + c.givesUp, out);
+    EXPECT_TRUE(unit.TakeHangUp());
+    EXPECT_TRUE(unit.GaveUp());
+    EXPECT_EQ(unit.Answered(), c.heard.has_value());
+  }
+
+  std::string out;
+  CallingUnit patient(Caller());
+  patient.Connect({}, t0);
+  patient.Tick(t0 + 24h, out);
+  EXPECT_FALSE(patient.TakeHangUp());
+  EXPECT_FALSE(patient.NextDue());
 }
 
 }  // namespace

@@ -115,6 +115,11 @@ bool ModemSimulator::Ringing() const {
   return incoming_.has_value();
 }
 
+std::optional<ModemSimulator::TimePoint> ModemSimulator::LastProgramByte() const {
+  std::lock_guard lock(mutex_);
+  return lastHeard_;
+}
+
 std::vector<SentSms> ModemSimulator::Sms() const {
   std::lock_guard lock(mutex_);
   return sms_;
@@ -211,6 +216,7 @@ void ModemSimulator::Run() {
     if (remoteHangUp_.exchange(false) && CallUp()) EndCall("NO CARRIER");
     if (ready > 0 && (fds[0].revents & POLLIN)) {
       const ssize_t got = read(master, buffer, sizeof buffer);
+      if (got > 0) lastHeard_ = now;
       for (ssize_t i = 0; i < got; ++i) {
         received_ += static_cast<char>(buffer[i]);
         ProgramByte(buffer[i], now);

@@ -141,6 +141,7 @@ class ModemSimulator {
   int CallsAnswered() const;
   int CallsEnded() const;                         // answered calls that are over
   bool Ringing() const;                           // a caller waits for an answer
+  std::optional<TimePoint> LastProgramByte() const;  // when the program last sent a byte
   std::vector<SentSms> Sms() const;               // the SMS taken, in order
   // Runs `look` on the calling unit under the modem's lock.
   void WithCaller(const std::function<void(CallingUnit&)>& look) const;
@@ -196,7 +197,8 @@ class ModemSimulator {
   std::map<int, int> registers_;
   std::string dialNumber_;
   TimePoint dialDue_{};
-  TimePoint lastProgramByte_{};
+  TimePoint lastProgramByte_{};  // in Online, for the escape's guard time
+  std::optional<TimePoint> lastHeard_;  // in any state
   int pluses_ = 0;         // "+" of an escape so far
   TimePoint escapeDue_{};  // the third "+" and its guard time
   std::vector<std::string> commandLines_;

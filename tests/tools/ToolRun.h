@@ -29,15 +29,21 @@ struct ToolRun {
   }
 };
 
-// Runs `program` with `args` (each quoted for the shell), `input` on its
-// standard input.
-inline ToolRun RunTool(const std::string& program, const QStringList& args, const std::string& input = {}) {
+// The shell command that runs `program` with `args`, each quoted.
+inline std::string ShellCommand(const std::string& program, const QStringList& args) {
   std::string cmd = program;
   for (const QString& a : args) {
     std::string quoted = "'";
     for (char c : a.toStdString()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     cmd += " " + quoted + "'";
   }
+  return cmd;
+}
+
+// Runs `program` with `args` (each quoted for the shell), `input` on its
+// standard input.
+inline ToolRun RunTool(const std::string& program, const QStringList& args, const std::string& input = {}) {
+  std::string cmd = ShellCommand(program, args);
   char inputPath[] = "/tmp/quorvane-tool-input-XXXXXX";
   const int fd = mkstemp(inputPath);
   if (fd >= 0) {

@@ -16,6 +16,44 @@ namespace {
 
 ToolRun Zestrel(const QStringList& args) { return RunTool(QUORVANE_ZESTREL_TOOL, args); }
 
+// quorvane-callsim in the background, as a person starts it with "&": the
+// line it prints first (its terminal) is read at once, Finish() waits for
+// its end and keeps what it said on standard error.
+class CallSim {
+ public:
+  explicit CallSim(const QStringList& args) {
+    char path[] = "/tmp/quorvane-callsim-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd >= 0) close(fd);
+    errors_ = path;
+    out_ = popen((ShellCommand(QUORVANE_CALLSIM, args) + " 2>" + errors_).c_str(), "r");
+  }
+  ~CallSim() {
+    if (out_) Finish();
+  }
+  QString Line() {
+    char buf[512] = {};
+    return out_ && fgets(buf, sizeof buf, out_) ? QString::fromUtf8(buf).trimmed() : QString();
+  }
+  // The exit status.
+  int Finish() {
+    char buf[512];
+    while (fgets(buf, sizeof buf, out_)) {
+    }
+    const int status = pclose(out_);
+    out_ = nullptr;
+    QFile f(QString::fromStdString(errors_));
+    if (f.open(QIODevice::ReadOnly)) said = QString::fromUtf8(f.readAll());
+    unlink(errors_.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  QString said;
+
+ private:
+  std::string errors_;
+  FILE* out_ = nullptr;
+};
+
 TEST(ZestrelTool, CreateDbPrintsTheColumnsKeyAndDefaultRecord) {
   QTemporaryDir dir;
   const QString db = dir.filePath("AutoCallSetup.mdb");
@@ -142,6 +180,71 @@ TEST(ZestrelTool, AnswerHandlesTheCallsAndPrintsWhatTheyLeft) {
   EXPECT_TRUE(o["emails"].toArray().isEmpty());
   EXPECT_TRUE(o["smsFiles"].toArray().isEmpty());
   EXPECT_EQ(Zestrel({"answer", "--port", "/dev/null"}).status, 2);
+}
+
+// The example of the tools' documentation: the simulated unit calls twice
+// and the companion answers both. Between the calls the unit records a new
+// event, which the second call reports, and it rings again only once the
+// companion has hung up; both tools finish by themselves.
+TEST(ZestrelTool, TheSimulatedUnitsSecondCallReportsItsNewEventAndBothFinish) {
+  QTemporaryDir dir;
+  {
+    QFile ini(dir.filePath("Zestrel.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Zestrel]\nCommDelay=20\n");
+  }
+  CallSim unit({"--calls", "2", "--delay", "0", "--interval", "1"});
+  const QString port = unit.Line();
+  ASSERT_TRUE(port.startsWith("/dev/pts/")) << port.toStdString();
+  const ToolRun r = Zestrel({"answer", "--port", port, "--config", dir.path(), "--db",
+                             dir.filePath("AutoCallSetup.mdb"), "--calls", "2", "--time-scale", "0.01", "--timeout",
+                             "120"});
+  EXPECT_EQ(unit.Finish(), 0) << unit.said.toStdString();
+  for (const char* line : {"call 1: answered", "call 1: ended", "call 2: answered", "call 2: ended"})
+    EXPECT_TRUE(unit.said.contains(line)) << line << "\n" << unit.said.toStdString();
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(r.lines[0]["complete"].toBool());
+  const QJsonArray calls = r.lines[0]["calls"].toArray();
+  ASSERT_EQ(calls.size(), 2);
+  EXPECT_EQ(calls[0].toObject()["first"].toInt(), 10);
+  EXPECT_EQ(calls[0].toObject()["last"].toInt(), 12);
+  EXPECT_EQ(calls[1].toObject()["first"].toInt(), 13);
+  EXPECT_EQ(calls[1].toObject()["last"].toInt(), 13);
+  EXPECT_EQ(calls[1].toObject()["events"].toArray().size(), 1);
+}
+
+// A call nobody answers: after its silence the unit hangs up, says so and
+// the simulator ends with status 1.
+TEST(ZestrelTool, TheSimulatedUnitGivesUpOnACallNobodyAnswers) {
+  CallSim unit({"--delay", "0", "--give-up", "0.5", "--interval", "0.2"});
+  EXPECT_EQ(unit.Finish(), 1);
+  EXPECT_TRUE(unit.said.contains("call 1: not answered")) << unit.said.toStdString();
+  EXPECT_FALSE(unit.said.contains("call 1: answered")) << unit.said.toStdString();
+}
+
+// --timeout bounds a call in progress too: the call is cut short and hung
+// up, and the run says it did not complete.
+TEST(ZestrelTool, AnswerTimeoutCutsACallInProgress) {
+  QTemporaryDir dir;
+  ModemConfig config;
+  config.caller = std::make_shared<CallingUnit>(CallerWithEvents(0x00A5, {10}, 10, 9));
+  config.ringInterval = std::chrono::milliseconds(20);
+  ModemSimulator modem(config);
+  modem.Start();
+  CallPlan plan;
+  plan.attention = CallPlan::Attention::None;  // download mode is waited for 90 s: 9 s at this scale
+  modem.IncomingCall(plan);
+  const ToolRun r = Zestrel({"answer", "--port", QString::fromStdString(modem.DevicePath()), "--config", dir.path(),
+                             "--db", dir.filePath("AutoCallSetup.mdb"), "--calls", "1", "--time-scale", "0.1",
+                             "--timeout", "1"});
+  EXPECT_EQ(r.status, 1) << r.out;
+  ASSERT_EQ(r.lines.size(), 1u) << r.out;
+  EXPECT_FALSE(r.lines[0]["complete"].toBool());
+  const QJsonArray calls = r.lines[0]["calls"].toArray();
+  ASSERT_EQ(calls.size(), 1);
+  EXPECT_EQ(calls[0].toObject()["status"].toString(), "Error");
+  EXPECT_NE(r.lines[0]["log"].toString().indexOf("the --timeout of the run passed"), -1);
+  EXPECT_TRUE(modem.AwaitCallsEnded(1, std::chrono::seconds(10)));  // the unit was told to hang up
 }
 
 }  // namespace

@@ -3,21 +3,30 @@
 // without a modem or a telephone line.
 //
 //   quorvane-callsim [--serial HEX] [--events FIRST-LAST] [--last N] [--acknowledged N]
-//                    [--calls N] [--delay S] [--interval S] [--speed N] [--pace]
-//                    [--rings N] [--sms-fails] [--call-in TEXT] [--noise TEXT] [--split]
-//                    [--attention both|256|none] [--silent-after N] [--short-replies]
-//                    [--new-events N] [--overwritten N]...
+//                    [--calls N] [--delay S] [--interval S] [--between N] [--give-up S]
+//                    [--speed N] [--pace] [--rings N] [--sms-fails] [--call-in TEXT]
+//                    [--noise TEXT] [--split] [--attention both|256|none] [--silent-after N]
+//                    [--short-replies] [--new-events N] [--overwritten N]...
 //
 // Prints the pseudo-terminal's path on one line (give it to the program as
 // its port, "Zestrel"/"PortDevice"), waits --delay seconds, then rings with
-// one call after another, --interval seconds apart, each once the previous
-// has ended. It keeps answering (an SMS through its GSM side, say) until
-// interrupted (Ctrl+C); each call's end and each SMS taken go to standard
-// error.
+// one call after another. Between two calls the unit records --between new
+// events, so each call reports events of its own, and it waits until the
+// program has sent nothing for --interval seconds: the program hangs up
+// after the unit and discards what arrives meanwhile, so a call that rang
+// then would never be heard. A call is "answered" once the program puts the
+// unit into download mode; after --give-up seconds in which the program
+// sends nothing the unit hangs up ("not answered" when it never was). Once
+// the last call has ended and the program has been quiet for --interval
+// seconds (an SMS it sends after the hang-up is taken meanwhile), the
+// simulator ends: exit status 0 when every call was answered, 1 when not.
+// Each call's progress and each SMS taken go to standard error.
 
 #include <signal.h>
 #include <time.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -36,14 +45,18 @@ namespace {
 void Usage(std::ostream& out) {
   out << "usage: quorvane-callsim [options]\n"
          "Starts a simulated modem on a pseudo-terminal with a seismograph that calls in,\n"
-         "prints the terminal's path and rings until interrupted.\n"
+         "prints the terminal's path, makes its calls and ends.\n"
          "  --serial HEX           the unit's serial number, four hexadecimal digits (default 00A5)\n"
          "  --events FIRST-LAST    the events the unit holds, 0..340 (default 10-12)\n"
          "  --last N               the newest event it reports (default: LAST)\n"
          "  --acknowledged N       the event before the first it reports (default: FIRST - 1)\n"
          "  --calls N              calls to make (default 1)\n"
          "  --delay S              seconds before the first call (default 3)\n"
-         "  --interval S           seconds between the end of a call and the next (default 5)\n"
+         "  --interval S           seconds the program must have been quiet after a call before\n"
+         "                         the next one rings, and before the simulator ends (default 10)\n"
+         "  --between N            events the unit records between two calls (default 1)\n"
+         "  --give-up S            the unit hangs up after S seconds without a byte from the\n"
+         "                         program (default 60)\n"
          "  --speed N              the speed \"CONNECT\" reports (default 9600)\n"
          "  --pace                 the unit's data arrives at that speed\n"
          "  --rings N              rings before the modem answers (S0 at power-on, default 1)\n"
@@ -91,7 +104,8 @@ bool Pause(const sigset_t& signals, double seconds) {
 int main(int argc, char** argv) {
   long serial = 0x00A5, first = 10, last = 12, calls = 1, speed = 9600, rings = 1;
   std::optional<long> reported, acknowledged;
-  double delay = 3, interval = 5;
+  long between = 1;
+  double delay = 3, interval = 10, giveUp = 60;
   bool pace = false, smsFails = false;
   CallPlan plan;
   std::set<int> overwritten;
@@ -123,6 +137,11 @@ int main(int argc, char** argv) {
       delay = Seconds(value(), arg);
     } else if (arg == "--interval") {
       interval = Seconds(value(), arg);
+    } else if (arg == "--between") {
+      between = Whole(value(), 0, 340, arg);
+    } else if (arg == "--give-up") {
+      giveUp = Seconds(value(), arg);
+      if (giveUp <= 0) Bad("--give-up takes a number of seconds above 0");
     } else if (arg == "--speed") {
       speed = Whole(value(), 300, 115200, arg);
     } else if (arg == "--pace") {
@@ -171,6 +190,7 @@ int main(int argc, char** argv) {
                                               static_cast<int>(acknowledged.value_or((first + 340) % 341)));
     unit.overwritten = overwritten;
     unit.pause = std::chrono::milliseconds(200);
+    unit.giveUpAfter = std::chrono::milliseconds(static_cast<long long>(giveUp * 1000));
     ModemConfig config;
     config.caller = std::make_shared<CallingUnit>(unit);
     config.connectSpeed = static_cast<int>(speed);
@@ -196,20 +216,62 @@ int main(int argc, char** argv) {
         std::cerr << "SMS to " << sms[smsSeen].number << ": " << sms[smsSeen].text << std::endl;
       return Pause(signals, seconds);
     };
+    // Waits until the program has sent nothing for `interval` seconds since
+    // `from` (the end of a call); false when a signal ended the wait.
+    auto quietAfter = [&](std::chrono::steady_clock::time_point from) {
+      const auto quiet = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::duration<double>(interval));
+      for (;;) {
+        const std::optional<std::chrono::steady_clock::time_point> heard = modem.LastProgramByte();
+        const auto since = heard && *heard > from ? *heard : from;
+        const auto left = since + quiet - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) return true;
+        if (!pause(std::min(0.2, std::chrono::duration<double>(left).count()))) return false;
+      }
+    };
     bool running = pause(delay);
+    long answeredCalls = 0;
     for (long call = 1; running && call <= calls; ++call) {
+      std::string message;
+      modem.WithCaller([&](CallingUnit& u) {
+        if (call > 1) u.RecordEvents(static_cast<int>(between));
+        message = u.CallInMessage();
+      });
       modem.IncomingCall(plan);
-      std::cerr << "call " << call << ": ringing" << std::endl;
-      while (running && !modem.AwaitCallsEnded(static_cast<int>(call), std::chrono::milliseconds(0))) {
+      std::cerr << "call " << call << ": ringing (" << message << ")" << std::endl;
+      bool answered = false, gaveUp = false, saidAnswered = false;
+      auto look = [&] {
+        modem.WithCaller([&](CallingUnit& u) {
+          answered = u.Answered();
+          gaveUp = u.GaveUp();
+        });
+        if (answered && !saidAnswered) {
+          std::cerr << "call " << call << ": answered" << std::endl;
+          saidAnswered = true;
+        }
+      };
+      for (;;) {
         running = pause(0.2);
-        if (!modem.Ringing() && modem.CallsAnswered() < call && modem.CallsEnded() < call) break;  // not answered
+        if (!running) break;
+        if (modem.CallsEnded() >= call) break;
+        if (!modem.Ringing() && modem.CallsAnswered() < call) break;  // the modem never picked up
+        look();
       }
       if (!running) break;
-      std::cerr << "call " << call << (modem.CallsAnswered() >= call ? ": ended" : ": not answered") << std::endl;
-      if (call < calls) running = pause(interval);
+      look();  // a call that ended between two looks
+      const auto ended = std::chrono::steady_clock::now();
+      if (!answered)
+        std::cerr << "call " << call << ": not answered" << std::endl;
+      else if (gaveUp)
+        std::cerr << "call " << call << ": hung up after " << giveUp << " s of silence" << std::endl;
+      else
+        std::cerr << "call " << call << ": ended" << std::endl;
+      answeredCalls += answered ? 1 : 0;
+      running = quietAfter(ended);
     }
-    while (running) running = pause(0.5);
+    pause(0);  // the SMS taken last
     modem.Stop();
+    return answeredCalls == calls ? 0 : 1;
   } catch (const std::exception& e) {
     std::cerr << "quorvane-callsim: " << e.what() << "\n";
     return 1;

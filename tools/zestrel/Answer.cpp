@@ -30,7 +30,8 @@ std::string Usage() {
          "(created with the default record when missing), then prints the log, the files written,\n"
          "the SMS files, the queued e-mails and the calls as JSON. --time-scale 0.01 runs every\n"
          "wait of the calls a hundred times faster; --timeout (real seconds, default 600) bounds\n"
-         "the whole run.\n";
+         "the whole run: a call still in progress then is cut short and hung up, and the run\n"
+         "ends with \"complete\": false and exit status 1.\n";
 }
 
 bool PositiveNumber(const std::string& text, double& out) {
@@ -160,14 +161,21 @@ int Answer(const std::vector<std::string>& args) {
   }
   ScaledClock clock(scale);
   ScaledLine line(serial, scale);
+  // The engine waits and writes under the run's time limit; past it, the
+  // call in progress ends through the engine's error path.
+  instrument::Clock realTime;
+  const auto allowed = std::chrono::milliseconds(static_cast<long long>(timeout * 1000));
+  RunLimit limit(realTime, allowed, "the --timeout of the run passed");
+  LimitedLine limitedLine(line, limit);
+  LimitedClock limitedClock(clock, limit);
   HeadlessHost host(database, stored.units.value_or(0) == 1);
   const StringTable strings = CompanionStrings();
-  CallEngine engine(line, clock, host, strings, settings);
+  CallEngine engine(limitedLine, limitedClock, host, strings, settings);
   engine.StartListening();
   std::cerr << "listening on " << port << std::endl;
 
-  const bool complete = AnswerCalls(engine, line, static_cast<size_t>(calls),
-                                    std::chrono::milliseconds(static_cast<long long>(timeout * 1000)));
+  const bool answered = AnswerCalls(engine, line, static_cast<size_t>(calls), allowed);
+  const bool complete = answered && !limit.Cut();
   serial.Close();
 
   std::vector<std::string> files, smsFiles, callJson, emails;
@@ -188,7 +196,10 @@ int Answer(const std::vector<std::string>& args) {
       .Raw("calls", Array(callJson))
       .Bool("complete", complete);
   std::cout << out.Str() << std::endl;
-  if (!complete) std::cerr << "zestrel-tool: " << engine.Calls().size() << " of " << calls << " calls ended in time\n";
+  if (limit.Cut())
+    std::cerr << "zestrel-tool: the time limit cut call " << engine.Calls().size() << " short\n";
+  else if (!complete)
+    std::cerr << "zestrel-tool: " << engine.Calls().size() << " of " << calls << " calls ended in time\n";
   return complete ? 0 : kExitFailed;
 }
 

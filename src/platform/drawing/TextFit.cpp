@@ -10,13 +10,8 @@ double FitText(OutputDevice& d, double scale, double room, QStringView text) {
   return FitFontSize(d, points, scale, room, [&] { return d.TextWidth(text); });
 }
 
-namespace {
-
-// Runs `print` in the font FitText chose for `text`, then restores the size
-// and, for a print that ended its line, the unreduced line's advance.
-template <typename Print>
-void Fitted(OutputDevice& d, double scale, double room, const std::function<double()>& width, PrintEnd end,
-            Print print) {
+void PrintFittedBy(OutputDevice& d, double scale, double room, const std::function<double()>& width,
+                   const std::function<void()>& print, PrintEnd end) {
   const double size = d.FontSize();
   const double y = d.CurrentY();
   const double line = d.TextHeight(u"A");
@@ -28,32 +23,30 @@ void Fitted(OutputDevice& d, double scale, double room, const std::function<doub
   }
 }
 
-}  // namespace
-
 void PrintFitted(OutputDevice& d, const QString& text, double scale, double room, PrintEnd end) {
-  Fitted(
-      d, scale, room, [&] { return d.TextWidth(text); }, end, [&] { d.Print(text, end); });
+  PrintFittedBy(d, scale, room, [&] { return d.TextWidth(text); }, [&] { d.Print(text, end); }, end);
 }
 
 double PrintCentredFitted(OutputDevice& d, const QString& text, double centre, double scale, double room,
                           PrintEnd end) {
   double right = centre;
-  Fitted(
-      d, scale, room, [&] { return d.TextWidth(text); }, end,
+  PrintFittedBy(
+      d, scale, room, [&] { return d.TextWidth(text); },
       [&] {
         const double width = d.TextWidth(text);
         d.SetCurrentX(centre - width / 2);
         right = centre + width / 2;
         d.Print(text, end);
-      });
+      },
+      end);
   return right;
 }
 
 double PrintCentredWithin(OutputDevice& d, const QString& text, double centre, double left, double right, double scale,
                           PrintEnd end) {
   double ends = centre;
-  Fitted(
-      d, scale, CentredRoom(centre, left, right), [&] { return d.TextWidth(text); }, end,
+  PrintFittedBy(
+      d, scale, CentredRoom(centre, left, right), [&] { return d.TextWidth(text); },
       [&] {
         const double width = d.TextWidth(text);
         double x = centre - width / 2;
@@ -62,19 +55,21 @@ double PrintCentredWithin(OutputDevice& d, const QString& text, double centre, d
         d.SetCurrentX(x);
         ends = x + width;
         d.Print(text, end);
-      });
+      },
+      end);
   return ends;
 }
 
 double PrintEndingFitted(OutputDevice& d, const QString& text, double endX, double scale, double room, PrintEnd end) {
   double left = endX;
-  Fitted(
-      d, scale, room, [&] { return d.TextWidth(text); }, end,
+  PrintFittedBy(
+      d, scale, room, [&] { return d.TextWidth(text); },
       [&] {
         left = endX - d.TextWidth(text);
         d.SetCurrentX(left);
         d.Print(text, end);
-      });
+      },
+      end);
   return left;
 }
 
@@ -90,16 +85,19 @@ void PrintRunsFitted(OutputDevice& d, const std::vector<TextRun>& runs, double s
     d.SetFontItalic(false);
     return total;
   };
-  Fitted(d, scale, room, width, end, [&] {
-    for (size_t k = 0; k < runs.size(); ++k) {
-      d.SetFontBold(runs[k].bold);
-      d.SetFontItalic(runs[k].italic);
-      d.Print(runs[k].text, k + 1 == runs.size() ? end : PrintEnd::Stay);
-    }
-    if (runs.empty()) d.Print(QString(), end);
-    d.SetFontBold(false);
-    d.SetFontItalic(false);
-  });
+  PrintFittedBy(
+      d, scale, room, width,
+      [&] {
+        for (size_t k = 0; k < runs.size(); ++k) {
+          d.SetFontBold(runs[k].bold);
+          d.SetFontItalic(runs[k].italic);
+          d.Print(runs[k].text, k + 1 == runs.size() ? end : PrintEnd::Stay);
+        }
+        if (runs.empty()) d.Print(QString(), end);
+        d.SetFontBold(false);
+        d.SetFontItalic(false);
+      },
+      end);
 }
 
 }  // namespace quorvane::platform

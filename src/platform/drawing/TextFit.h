@@ -7,6 +7,7 @@
 // and the lines after a fitted one stand where the page puts them.
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "platform/drawing/OutputDevice.h"
@@ -27,6 +28,15 @@ double FitText(OutputDevice& d, double scale, double room, QStringView text);
 // print that ends its line leaves the current point one line of the
 // unreduced font lower, as an unfitted print would.
 void PrintFitted(OutputDevice& d, const QString& text, double scale, double room, PrintEnd end = PrintEnd::NewLine);
+
+// Runs `print` in the current font stepped down, as FitText does, until
+// `width()` (measured in the font being tried) is at most `room`; then as
+// PrintFitted: the size comes back, and a print that ends its line leaves
+// the current point one line of the unreduced font below where it began.
+// For a line measured together with others that must share its size (a
+// label and the widest of the values that stand after it).
+void PrintFittedBy(OutputDevice& d, double scale, double room, const std::function<double()>& width,
+                   const std::function<void()>& print, PrintEnd end = PrintEnd::NewLine);
 
 // The room of a text centred on `centre` between `left` and `right`.
 inline double CentredRoom(double centre, double left, double right) {
