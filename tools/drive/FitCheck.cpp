@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "drive/Drive.h"
+#include "mainwindow/MainForm.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::drive {
@@ -82,10 +83,13 @@ QSize TextSize(const QFontMetrics& m, const QString& text) {
 
 class Check {
  public:
-  explicit Check(QWidget& window) : window_(window) {}
+  // `sized`: a window whose size the run gave (the main window, which the
+  // program opens maximised and --size sizes as asked), not checked
+  // against the screen.
+  Check(QWidget& window, bool sized) : window_(window), sized_(sized) {}
 
   std::vector<std::string> Run() {
-    Screen();
+    if (!sized_) Screen();
     Walk(&window_);
     Bars();
     return findings_;
@@ -341,6 +345,7 @@ class Check {
   }
 
   QWidget& window_;
+  bool sized_ = false;
   std::vector<std::string> findings_;
 };
 
@@ -351,7 +356,7 @@ void Fit(Session& s, const QStringList&) {
   QApplication::processEvents();
   std::string list = "[";
   bool first = true;
-  for (const std::string& f : Check(*window).Run()) {
+  for (const std::string& f : Check(*window, window == static_cast<QWidget*>(s.Main())).Run()) {
     if (!first) list += ",";
     list += f;
     first = false;
