@@ -188,7 +188,7 @@ class ScreenKeeper : public QObject {
         // The window manager has framed the window, or a window not filling
         // the screen has grown past the area (a move the user makes stays,
         // as does a size given to a window that fills the screen).
-        if (frame_ && (FrameExtra(window_) != *frame_ ||
+        if (frame_ && ((event->spontaneous() && FrameExtra(window_) != *frame_) ||
                        (event->type() == QEvent::Resize && !fill_ &&
                         !AvailableArea(window_).contains(window_.frameGeometry()))))
           QTimer::singleShot(0, this, [this] { Fit(); });
