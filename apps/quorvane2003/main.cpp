@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
   // The report pages every preview, print and export reaches, the batch
   // windows, and the analysis window's commands and views.
   quorvane::program::InstallProgramParts(ws, store, &main);
+  // Every other window's frame stays on the screen.
+  quorvane::shell::KeepWindowsOnScreen(app, &main);
   main.showMaximized();
   return app.exec();
 }

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "companion/StoredSettings.h"
+#include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
 #include "zestrel/Zestrel.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   // The whole command line decides the branding.
   env.commandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
 
+  quorvane::shell::KeepWindowsOnScreen(app);
   quorvane::zestrel::Zestrel window(store, env);
   window.Form_Load();
   window.show();

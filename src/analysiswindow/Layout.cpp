@@ -471,8 +471,6 @@ void Standardwave::PlaceControls() {
 
 void Standardwave::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  // The window manager has just framed the window: it is fitted again.
-  if (loaded_ && fittedFrame_ && shell::FrameExtra(*this) != *fittedFrame_) FitToScreen();
   // The controls stand below the menu bar at its real height, on top of
   // which it stays.
   const int bar = shell::MenuBarHeight(*menuBar_, width());

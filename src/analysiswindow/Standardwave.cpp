@@ -292,19 +292,11 @@ void Standardwave::Form_Load() {
 }
 
 // The window, frame and title bar included, covers the screen above the main
-// window's status bar, which stays in sight. The frame is known once the
-// window manager has framed the window: the fit is made again then. The
-// user does not resize the window, so its frame has no resize handle along
-// its bottom edge, over the status bar.
+// window's status bar, which stays in sight. The user does not resize the
+// window, so its frame has no resize handle along its bottom edge, over the
+// status bar.
 void Standardwave::FitToScreen() {
-  shell::ReleaseSize(*this);
-  fittedFrame_ = shell::FitAboveStatusBar(*this, static_cast<int>(std::lround(Px(ws_.status->HeightTwips()))));
-  shell::HoldSize(*this);
-}
-
-void Standardwave::moveEvent(QMoveEvent* event) {
-  QDialog::moveEvent(event);
-  if (loaded_ && fittedFrame_ && shell::FrameExtra(*this) != *fittedFrame_) FitToScreen();
+  shell::FillAboveStatusBar(*this, static_cast<int>(std::lround(Px(ws_.status->HeightTwips()))), /*holdSize=*/true);
 }
 
 void Standardwave::showEvent(QShowEvent* event) {

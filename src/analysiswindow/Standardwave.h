@@ -323,7 +323,6 @@ class Standardwave : public QDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -383,8 +382,6 @@ class Standardwave : public QDialog {
   bool unloaded_ = false;
   bool repaintPending_ = false;
   int yielding_ = 0;  // drawings inside their yield to the event loop
-  // What the frame added to the window's size at the last fit to the screen.
-  std::optional<QSize> fittedFrame_;
   bool picturesSplit_ = false;  // an analysis view shows the pictures split
   double basicDataTop_ = 0;     // Picture_DataValues' top in the basic layout
   std::map<QString, TwipsRect> designFrames_;  // the option frames as designed

@@ -18,7 +18,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTableView>
@@ -401,12 +400,11 @@ void Display_Bar_Graph::Form_Load() {
   loadHeight_ = kDesignHeight;
   ws_.events.Status.ModeFlag = kSetup;
   // The full screen width, and its height less the main window's status bar.
-  if (QScreen* screen = QApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
+  {
     int statusHeight = 0;
     if (auto* main = qobject_cast<QMainWindow*>(parentWidget()); main && main->statusBar())
       statusHeight = main->statusBar()->height();
-    resize(area.width(), std::max(200, area.height() - statusHeight));
+    shell::FillAboveStatusBar(*this, statusHeight);
   }
   for (size_t i = 0; i < 6; ++i) Text1[i]->setText(shell::FromCodePage(ws_.BarHeadings[i]));
   LeftTime->SetValidText(QStringLiteral("0"));

@@ -559,7 +559,7 @@ void Comm_Binary::showEvent(QShowEvent* event) {
   static const char* const kShownProperty = "quorvaneShown";
   if (property(kShownProperty).toBool()) return;
   setProperty(kShownProperty, true);
-  fittedFrame_ = shell::FitAboveStatusBar(*this, statusBarHeight, QSize(0, designHeight_));
+  shell::FillAboveStatusBar(*this, statusBarHeight);
   Form_Activate();
 }
 
@@ -619,16 +619,7 @@ void Comm_Binary::ApplyEnabling() {
 
 void Comm_Binary::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  // The window manager has just framed the window: it is fitted again.
-  if (fittedFrame_ && shell::FrameExtra(*this) != *fittedFrame_)
-    fittedFrame_ = shell::FitAboveStatusBar(*this, statusBarHeight, QSize(0, designHeight_));
   Form_Resize();
-}
-
-void Comm_Binary::moveEvent(QMoveEvent* event) {
-  QDialog::moveEvent(event);
-  if (fittedFrame_ && shell::FrameExtra(*this) != *fittedFrame_)
-    fittedFrame_ = shell::FitAboveStatusBar(*this, statusBarHeight, QSize(0, designHeight_));
 }
 
 // The parts keep their designed places; the terminal, the folder and file

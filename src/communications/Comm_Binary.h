@@ -125,7 +125,6 @@ class Comm_Binary : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
   void reject() override;
@@ -193,7 +192,6 @@ class Comm_Binary : public QDialog {
 
   QMenuBar* menuBar_ = nullptr;
   int menuHeight_ = 0;  // the menu bar's height at the last layout
-  std::optional<QSize> fittedFrame_;  // the frame at the last fit to the screen
   static constexpr int kDesignClientHeight = 6900;  // twips, below the menu bar
   QHash<QString, QAction*> actions_;
   QHash<QString, int> actionTexts_;

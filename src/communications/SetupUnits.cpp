@@ -213,8 +213,15 @@ SetupUnits::SetupUnits(shell::SettingsStore& store, std::string& textBuffer, int
   cancel->setAutoDefault(false);
   connect(process, &QPushButton::clicked, this, &SetupUnits::Command1_Click);
   connect(cancel, &QPushButton::clicked, this, &SetupUnits::Command2_Click);
-  serialColumn->addWidget(process);
-  serialColumn->addWidget(cancel);
+  // Process and Cancel stay in sight when the dialog is taller than the
+  // screen and its fields scroll.
+  auto* commands = new QWidget(this);
+  auto* commandColumn = new QVBoxLayout(commands);
+  commandColumn->setContentsMargins(0, 0, 0, 0);
+  commandColumn->addWidget(process);
+  commandColumn->addWidget(cancel);
+  shell::StayInSight(*commands);
+  serialColumn->addWidget(commands);
 
   auto* top = new QHBoxLayout(this);
   auto* screens = new QVBoxLayout;

@@ -184,7 +184,7 @@ void Predictions::Form_Load() {
   shell::SetBrandIcon(*this, ws_.Brand);
   // As wide as the screen, as tall as it less the main window's status bar.
   ws_.events.Status.ModeFlag = "Startup";
-  shell::FitAboveStatusBar(*this, shell::Twips(*this, static_cast<int>(ws_.status->HeightTwips())));
+  shell::FillAboveStatusBar(*this, shell::Twips(*this, static_cast<int>(ws_.status->HeightTwips())));
   setFixedSize(size());
   ws_.events.Status.ModeFlag.clear();
 }

@@ -283,7 +283,7 @@ void Regression_Data::showEvent(QShowEvent* event) {
   if (!sized_ && !event->spontaneous()) {
     sized_ = true;
     ws_.events.Status.ModeFlag = "Setup";
-    shell::FitAboveStatusBar(*this, statusBarHeight);
+    shell::FillAboveStatusBar(*this, statusBarHeight);
     ws_.events.Status.ModeFlag.clear();
     // The commands whose windows are not there stay disabled.
     findReplace_->setEnabled(ws_.tools.Has(QStringLiteral("Regression_Replace")));

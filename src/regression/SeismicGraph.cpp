@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,9 +10,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "common/NumberFormat.h"
@@ -322,11 +321,7 @@ void Seismic_Graph::Form_Load() {
 
   // The window fills the screen above the main window's status bar.
   ws_.events.Status.ModeFlag = "Setup";
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    const int bar = shell::Twips(*this, ws_.status->HeightTwips());
-    resize(area.width(), std::max(200, area.height() - bar));
-  }
+  shell::FillAboveStatusBar(*this, shell::Twips(*this, ws_.status->HeightTwips()));
   ws_.events.Status.ModeFlag.clear();
 
   if (!ws_.SharedDatabase) throw RuntimeError(kErrNoObject);
@@ -375,9 +370,14 @@ void Seismic_Graph::Form_Load() {
   ws_.SharedRecordset = shell::Recordset::Open(ws_.SharedDatabase, kDataTable);
 }
 
+// The parameter frame in the middle of the window; on a window too narrow
+// for that, it moves left to leave the results, the heading boxes and the
+// buttons beside the graph in sight.
 void Seismic_Graph::CentreFrame() {
   Frame2->adjustSize();
-  Frame2->move(std::max(0, (width() - Frame2->width()) / 2), std::max(0, (height() - Frame2->height()) / 2));
+  const int side = Frame1->mapTo(this, QPoint(0, 0)).x();
+  const int left = std::min((width() - Frame2->width()) / 2, side - Frame2->width());
+  Frame2->move(std::max(0, left), std::max(0, (height() - Frame2->height()) / 2));
   Frame2->show();
   Frame2->raise();
 }

@@ -1,18 +1,28 @@
 #include "shell/ScreenForms.h"
 
+#include <QApplication>
 #include <QDialog>
-#include <algorithm>
-#include <cmath>
 #include <QFile>
 #include <QFontMetricsF>
-#include <QLayout>
-#include <QRegularExpression>
+#include <QHBoxLayout>
 #include <QIcon>
+#include <QLayout>
 #include <QLocale>
 #include <QMenuBar>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 #include "common/DateForms.h"
 #include "common/TextUtil.h"
@@ -96,13 +106,243 @@ double DesignTwips(const QWidget& widget, double pixels) {
 
 QSize FrameExtra(const QWidget& window) { return window.frameGeometry().size() - window.size(); }
 
-QSize FitAboveStatusBar(QWidget& window, int statusBarPixels, QSize minimum) {
-  const QRect area = window.screen() ? window.screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-  const QSize frame = FrameExtra(window);
-  window.resize(std::max({1, minimum.width(), area.width() - frame.width()}),
-                std::max({1, minimum.height(), area.height() - statusBarPixels - frame.height()}));
-  window.move(area.topLeft());
-  return frame;
+QRect AvailableArea(const QWidget& window) {
+  const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+namespace {
+
+// A window's content that scrolls: its size hint is the whole content's,
+// so the window's own size hint stays what it was.
+class ScrollingContent : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override {
+    const QWidget* content = widget();
+    const int frame = 2 * frameWidth();
+    return (content ? content->sizeHint().expandedTo(content->minimumSizeHint()) : QSize()) + QSize(frame, frame);
+  }
+};
+
+// Keeps one window's frame inside the screen's available area (see
+// KeepWindowsOnScreen).
+// The property that marks a window's commands (StayInSight).
+constexpr const char* kInSight = "quorvaneInSight";
+
+class ScreenKeeper : public QObject {
+ public:
+  static constexpr const char* kName = "quorvaneScreenKeeper";
+
+  explicit ScreenKeeper(QWidget& window) : QObject(&window), window_(window) {
+    setObjectName(QString::fromLatin1(kName));
+    window.installEventFilter(this);
+  }
+
+  static ScreenKeeper* Of(QWidget& window) {
+    return window.findChild<ScreenKeeper*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly);
+  }
+
+  void Fill(int statusBarPixels, bool holdSize) {
+    fill_ = true;
+    hold_ = holdSize;
+    statusBar_ = std::max(0, statusBarPixels);
+    Fit();
+  }
+
+  void Fit() {
+    if (fitting_ || window_.isMaximized() || window_.isFullScreen()) return;
+    const QScopedValueRollback<bool> busy(fitting_, true);
+    if (hold_) ReleaseSize(window_);
+    const QRect area = AvailableArea(window_);
+    frame_ = FrameExtra(window_);
+    const QSize room(std::max(1, area.width() - frame_->width()),
+                     std::max(1, area.height() - frame_->height() - (fill_ ? statusBar_ : 0)));
+    const bool fixed = Fixed();
+    if (!content_) {
+      const QSize least = Least();
+      if (least.width() > room.width() || least.height() > room.height()) Scroll();
+    }
+    QSize size = fill_ ? room : content_ ? ScrollingSize(room) : window_.size();
+    size = size.boundedTo(room);
+    if (content_) {
+      // The old limits were the content's; the scroll area has taken them.
+      window_.setMinimumSize(0, 0);
+      window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    if (content_ || size != window_.size()) {
+      if (fixed)
+        window_.setFixedSize(size);
+      else
+        window_.resize(size);
+    }
+    Place(area);
+    if (hold_) HoldSize(window_);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != &window_ || fitting_) return false;
+    switch (event->type()) {
+      case QEvent::Show:
+        if (!event->spontaneous()) Fit();
+        break;
+      case QEvent::Move:
+      case QEvent::Resize:
+        // The window manager has framed the window, or a window not filling
+        // the screen has grown past the area (a move the user makes stays,
+        // as does a size given to a window that fills the screen).
+        if (frame_ && ((event->spontaneous() && FrameExtra(window_) != *frame_) ||
+                       (event->type() == QEvent::Resize && !fill_ &&
+                        !AvailableArea(window_).contains(window_.frameGeometry()))))
+          QTimer::singleShot(0, this, [this] { Fit(); });
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  bool Fixed() const {
+    const QLayout* layout = window_.layout();
+    return window_.windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint) ||
+           (layout && layout->sizeConstraint() == QLayout::SetFixedSize) ||
+           window_.minimumSize() == window_.maximumSize();
+  }
+
+  // The least room the window's content takes: the minimum size the window
+  // has (its layout's, or the size a fixed-border window is fixed at; a
+  // message box sets its own as it is shown); for a window filling the
+  // screen, whose size is the keeper's, its layout's minimum.
+  QSize Least() const {
+    if (!fill_) return window_.minimumSize();
+    const QLayout* layout = window_.layout();
+    return layout ? layout->totalMinimumSize() : QSize();
+  }
+
+  // The window's layout, and the controls it places, move into a scroll
+  // area that fills the window. A window placing its controls itself
+  // keeps them, and only its size gives way.
+  void Scroll() {
+    QLayout* layout = window_.layout();
+    if (!layout) return;
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* bar = layout->menuBar();
+    if (bar) layout->setMenuBar(nullptr);
+    // The window's commands leave the content to stand under it.
+    std::vector<QWidget*> commands;
+    for (QWidget* w : window_.findChildren<QWidget*>())
+      if (w->property(kInSight).toBool()) commands.push_back(w);
+    for (QWidget* w : commands)
+      for (QLayout* l : window_.findChildren<QLayout*>())
+        if (l->indexOf(w) >= 0) l->removeWidget(w);
+    const QMargins margins = layout->contentsMargins();
+    auto* canvas = new QWidget;
+    canvas->setLayout(layout);  // takes the layout and its controls off the window
+    if (layout->sizeConstraint() == QLayout::SetDefaultConstraint) layout->setSizeConstraint(QLayout::SetMinimumSize);
+    content_ = new ScrollingContent(&window_);
+    content_->setFrameShape(QFrame::NoFrame);
+    content_->setWidgetResizable(true);
+    content_->setWidget(canvas);
+    auto* outer = new QVBoxLayout(&window_);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    if (bar) outer->setMenuBar(bar);
+    outer->addWidget(content_);
+    if (!commands.empty()) {
+      auto* row = new QHBoxLayout;
+      row->setContentsMargins(margins.left(), margins.top(), margins.right(), margins.bottom());
+      row->addStretch(1);
+      for (QWidget* w : commands) row->addWidget(w);
+      outer->addLayout(row);
+    }
+    // Floating panels stay over the content.
+    content_->lower();
+    content_->show();
+    // The control that has the focus is always in sight.
+    connect(qApp, &QApplication::focusChanged, content_, [content = content_.data(), canvas](QWidget*, QWidget* now) {
+      if (now && canvas->isAncestorOf(now)) content->ensureWidgetVisible(now);
+    });
+    if (focus && canvas->isAncestorOf(focus)) focus->setFocus();
+  }
+
+  // The window's size with its content scrolling: the whole content where
+  // the room allows, else the room, with a scroll bar's width or height
+  // added across where the other way scrolls.
+  QSize ScrollingSize(const QSize& room) const {
+    const int across = content_->verticalScrollBar()->sizeHint().width();
+    const int down = content_->horizontalScrollBar()->sizeHint().height();
+    QSize size = window_.layout()->totalSizeHint();
+    const bool tall = size.height() > room.height();
+    if (tall) size.rwidth() += across;
+    if (size.width() > room.width()) {
+      size.rheight() += down;
+      if (!tall && size.height() > room.height()) size.rwidth() += across;
+    }
+    return size;
+  }
+
+  // The frame inside the area: a window filling the screen at its top
+  // left, any other moved in as far as it passes an edge.
+  void Place(const QRect& area) {
+    const QRect frame = window_.frameGeometry();
+    QPoint at = frame.topLeft();
+    if (fill_) {
+      at = area.topLeft();
+    } else {
+      at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - frame.width())));
+      at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - frame.height())));
+    }
+    if (at != frame.topLeft()) window_.move(at);
+  }
+
+  QWidget& window_;
+  bool fill_ = false;
+  bool hold_ = false;  // the user does not resize the window
+  int statusBar_ = 0;
+  std::optional<QSize> frame_;  // the frame the last fit allowed for
+  QPointer<ScrollingContent> content_;
+  bool fitting_ = false;
+};
+
+// Gives every window the application shows its keeper.
+class WindowWatch : public QObject {
+ public:
+  WindowWatch(QApplication& application, const QWidget* except) : QObject(&application), except_(except) {
+    setObjectName(QStringLiteral("quorvaneWindowWatch"));
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWidgetType()) return false;
+    auto* window = static_cast<QWidget*>(watched);
+    const Qt::WindowType type = window->windowType();
+    if (!window->isWindow() || window == except_ || (type != Qt::Window && type != Qt::Dialog)) return false;
+    if (!ScreenKeeper::Of(*window)) (new ScreenKeeper(*window))->Fit();
+    return false;
+  }
+
+ private:
+  QPointer<const QWidget> except_;
+};
+
+}  // namespace
+
+QObject* KeepWindowsOnScreen(QApplication& application, const QWidget* except) {
+  if (auto* watch = application.findChild<WindowWatch*>(QStringLiteral("quorvaneWindowWatch"), Qt::FindDirectChildrenOnly))
+    return watch;
+  auto* watch = new WindowWatch(application, except);
+  application.installEventFilter(watch);
+  return watch;
+}
+
+void StayInSight(QWidget& commands) { commands.setProperty(kInSight, true); }
+
+void FillAboveStatusBar(QWidget& window, int statusBarPixels, bool holdSize) {
+  ScreenKeeper* keeper = ScreenKeeper::Of(window);
+  if (!keeper) keeper = new ScreenKeeper(window);
+  keeper->Fill(statusBarPixels, holdSize);
 }
 
 int MenuBarHeight(const QMenuBar& bar, int width) {

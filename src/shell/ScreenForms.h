@@ -3,15 +3,18 @@
 // decimal separator and the short date, and the settings' colour values.
 
 #include <QColor>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+class QApplication;
 class QDialog;
 class QIcon;
 class QMenuBar;
+class QObject;
 class QWidget;
 
 #include "common/NumberFormat.h"
@@ -56,15 +59,44 @@ inline QString ProgramTitle() { return QStringLiteral("Quorvane 2003"); }
 double DesignScale(const QWidget& widget);
 int Twips(const QWidget& widget, double twips);
 double DesignTwips(const QWidget& widget, double pixels);
-// Sizes and places a window so that its frame, title bar included, covers
-// the screen's available area above a strip `statusBarPixels` high at the
-// bottom (the main window's status bar, which stays in sight); its inside
-// is never smaller than `minimum`. Before the window manager has framed the
-// window the frame adds nothing: the caller fits the window again when the
-// returned frame size changes.
-QSize FitAboveStatusBar(QWidget& window, int statusBarPixels, QSize minimum = {});
 // What the window manager's frame adds to the window's size.
 QSize FrameExtra(const QWidget& window);
+// The available area of the screen the window is on (the primary screen's
+// before it is placed).
+QRect AvailableArea(const QWidget& window);
+
+// Every window's frame, title bar included, stays inside the screen's
+// available area.
+//
+// A window keeps the size its design gives it while the area holds it with
+// its frame. Where the area does not (a large font, a small screen), the
+// window opens at the area's size and its content scrolls: the window's
+// layout moves into a scroll area, with every control at its place in it;
+// the menu bar and the panels a window floats over its content (controls
+// outside its layout) stay on the window. A fixed-border window keeps a
+// fixed border at its new size. The window is fitted as it is shown, again
+// once the window manager has framed it (the frame's size is known only
+// then) and whenever it has grown past the area; a maximised window is the
+// window manager's to fit.
+//
+// KeepWindowsOnScreen does this for every window the application shows but
+// `except` (the main window, which is shown maximised), from the first call
+// on; it returns the watch, which ends when deleted. A window that fills
+// the screen says so with FillAboveStatusBar.
+QObject* KeepWindowsOnScreen(QApplication& application, const QWidget* except = nullptr);
+// A window's commands (its Process, Accept and Cancel buttons, in a widget
+// of their own within the window's layout) that stay in sight: when the
+// window's content scrolls, they stand under it, at the window's bottom
+// right, instead of scrolling with it.
+void StayInSight(QWidget& commands);
+// Sizes and places a window so that its frame, title bar included, covers
+// the screen's available area above a strip `statusBarPixels` high at the
+// bottom (the main window's status bar, which stays in sight): now, and
+// each time the rule above fits the window again. Where the window's layout
+// needs more room than that, its content scrolls. A size the user gives the
+// window stays. With `holdSize` the user cannot resize the window, and the
+// window manager draws no resize handle along its bottom edge.
+void FillAboveStatusBar(QWidget& window, int statusBarPixels, bool holdSize = false);
 
 // The height a window's menu bar takes at `width`, its titles as they are
 // now: one row, or more when a narrow window wraps them. The window lays

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -212,11 +211,7 @@ void Reviewsummary::Form_Load() {
   mode = kSetup;
   designWidth_ = kDesignWidth;
   designHeight_ = kDesignHeight;
-  if (QScreen* screen = QApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    const int status = shell::Twips(*this, static_cast<int>(std::lround(ws_.status->HeightTwips())));
-    resize(area.width(), std::max(200, area.height() - status));
-  }
+  shell::FillAboveStatusBar(*this, shell::Twips(*this, static_cast<int>(std::lround(ws_.status->HeightTwips()))));
   mode.clear();
   platform::SetBusyPointer(true);
   summaryRowCount_ = SummaryExtent(ws_);

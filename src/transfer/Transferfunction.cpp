@@ -179,7 +179,7 @@ void Transferfunction::Form_Load() {
   shell::SetBrandIcon(*this, ws_.Brand);
   ws_.events.Status.ModeFlag = "Setup";
   // As wide as the screen, as tall as it less the main window's status bar.
-  shell::FitAboveStatusBar(*this, shell::Twips(*this, static_cast<int>(ws_.status->HeightTwips())));
+  shell::FillAboveStatusBar(*this, shell::Twips(*this, static_cast<int>(ws_.status->HeightTwips())));
   setFixedSize(size());
   ws_.transfer.TransferLowFreq = 0;
   ws_.transfer.TransferHighFreq = 40;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -236,6 +238,30 @@ TEST_F(WindowTest, TheCustomFormulaCaptionShowsTheAcceptedPowers) {
   EXPECT_EQ(Child<QPlainTextEdit>(*w, QStringLiteral("XLabel"))->toPlainText(),
             QStringLiteral("Custom Scaled Distance, D^1.00/(T^1.00 x W^1.00)"));
   EXPECT_EQ(Stored("DSFormula"), QStringLiteral("5"));
+}
+
+// The parameter frame stands over the graph, left of the results, the
+// heading boxes and the buttons beside it, as near the middle of the window
+// as that allows; only a graph narrower than the frame has it reach over
+// them, from the window's left edge.
+TEST_F(WindowTest, TheParameterFrameLeavesTheSideColumnInSight) {
+  Database(TwoBlasts());
+  auto w = Open();
+  w->show();
+  QCoreApplication::processEvents();
+  auto* frame = Child<QGroupBox>(*w, QStringLiteral("Frame2"));
+  ASSERT_TRUE(frame->isVisible());
+  const QRect over = frame->geometry();
+  const int side = Child<QWidget>(*w, QStringLiteral("Frame1"))->mapTo(w.get(), QPoint(0, 0)).x();
+  const int middle = (w->width() - over.width()) / 2;
+  EXPECT_EQ(over.left(), std::max(0, std::min(middle, side - over.width())));
+  EXPECT_EQ(over.top(), std::max(0, (w->height() - over.height()) / 2));
+  if (side >= over.width()) {
+    for (const char* name : {"Frame1", "Text1_0", "Text1_5", "Command_SetParameters", "Command_Headings"}) {
+      QWidget* c = Child<QWidget>(*w, QString::fromLatin1(name));
+      EXPECT_FALSE(over.intersects(QRect(c->mapTo(w.get(), QPoint(0, 0)), c->size()))) << name;
+    }
+  }
 }
 
 TEST_F(WindowTest, HelpAndARefusedDatabase) {

@@ -15,6 +15,10 @@
 //   it, cut where the tree could show it whole
 //   {"kind":"rows","control":NAME,"rows":N,"needs":PX,"has":PX}      a list of a set number of entries lower than
 //   its rows
+//   {"kind":"frame","frame":[X,Y,W,H],"area":[X,Y,W,H]}             the window's frame past the screen's available
+//   area
+//   {"kind":"minimum","minimum":[W,H],"frameExtra":[W,H],"area":[W,H]}   a minimum size that, with the frame, the
+//   area cannot hold
 //
 // Texts are measured in the font the control draws them in; the room is
 // what the style leaves inside the control for its text.
@@ -32,6 +36,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -44,6 +49,7 @@
 #include <vector>
 
 #include "drive/Drive.h"
+#include "mainwindow/MainForm.h"
 #include "shell/ScreenForms.h"
 #include "shell/TextRoom.h"
 
@@ -87,9 +93,13 @@ QSize TextSize(const QFontMetrics& m, const QString& text) {
 
 class Check {
  public:
-  explicit Check(QWidget& window) : window_(window) {}
+  // `sized`: a window whose size the run gave (the main window, which the
+  // program opens maximised and --size sizes as asked), not checked
+  // against the screen.
+  Check(QWidget& window, bool sized) : window_(window), sized_(sized) {}
 
   std::vector<std::string> Run() {
+    if (!sized_) Screen();
     Walk(&window_);
     Bars();
     return findings_;
@@ -159,6 +169,37 @@ class Check {
         f.Raw("by", tools::JsonIntArray(std::vector<int>{both.width(), both.height()}));
         findings_.push_back(f.Str());
       }
+    }
+  }
+
+  // The window on its screen: the frame, title bar included, lies inside
+  // the screen's available area, and the window's minimum size leaves room
+  // in it for the frame. The frame is the one the window manager put round
+  // the window (offscreen, the platform's margins); a window not framed yet
+  // counts with none.
+  void Screen() {
+    const QScreen* screen = window_.screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window_.frameGeometry();
+    auto rect = [](const QRect& r) { return tools::JsonIntArray(std::vector<int>{r.x(), r.y(), r.width(), r.height()}); };
+    auto size = [](const QSize& s) { return tools::JsonIntArray(std::vector<int>{s.width(), s.height()}); };
+    if (!area.contains(frame)) {
+      JsonObject f;
+      f.Text("kind", "frame");
+      f.Raw("frame", rect(frame));
+      f.Raw("area", rect(area));
+      findings_.push_back(f.Str());
+    }
+    const QSize extra = shell::FrameExtra(window_);
+    const QSize minimum = window_.minimumSize();
+    if (minimum.width() + extra.width() > area.width() || minimum.height() + extra.height() > area.height()) {
+      JsonObject f;
+      f.Text("kind", "minimum");
+      f.Raw("minimum", size(minimum));
+      f.Raw("frameExtra", size(extra));
+      f.Raw("area", size(area.size()));
+      findings_.push_back(f.Str());
     }
   }
 
@@ -372,6 +413,7 @@ class Check {
   }
 
   QWidget& window_;
+  bool sized_ = false;
   std::vector<std::string> findings_;
 };
 
@@ -382,7 +424,7 @@ void Fit(Session& s, const QStringList&) {
   QApplication::processEvents();
   std::string list = "[";
   bool first = true;
-  for (const std::string& f : Check(*window).Run()) {
+  for (const std::string& f : Check(*window, window == static_cast<QWidget*>(s.Main())).Run()) {
     if (!first) list += ",";
     list += f;
     first = false;
@@ -399,7 +441,7 @@ void Fit(Session& s, const QStringList&) {
 }  // namespace
 
 void RegisterFitCheck(Registry& r) {
-  r.AddVerb({"fit", "fit                    what of the window's text or bars cannot be read", Fit, false, 0});
+  r.AddVerb({"fit", "fit                    what of the window's text, bars or frame cannot be read or reached", Fit, false, 0});
 }
 
 }  // namespace quorvane::drive

@@ -39,6 +39,7 @@
 #include "drive/Drive.h"
 #include "mainwindow/MainForm.h"
 #include "program/ProgramParts.h"
+#include "shell/ScreenForms.h"
 #include "shell/Startup.h"
 
 using namespace quorvane;
@@ -152,6 +153,9 @@ int main(int argc, char** argv) {
   startup.Form_Activate();
 
   mainwindow::MainForm main(ws, store);
+  // Every other window's frame stays on the screen, as in the program; the
+  // main window keeps the size asked for.
+  shell::KeepWindowsOnScreen(*qApp, &main);
   main.resize(size[0].toInt(), size[1].toInt());
   main.show();
   session.SetMain(&main);

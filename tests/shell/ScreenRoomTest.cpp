@@ -1,0 +1,193 @@
+// Every window's frame stays inside the screen's available area: a window
+// the area holds keeps its size and its controls; a larger one opens at the
+// area's size with its content scrolling, every control in its place and
+// reachable, its menu bar and floating panels on the window; a window that
+// fills the screen leaves the main window's status bar in sight.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "shell/ScreenForms.h"
+
+namespace quorvane::shell {
+namespace {
+
+class ScreenRoom : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    main_ = new QWidget;
+    watch_ = KeepWindowsOnScreen(*qApp, main_);
+  }
+  static void TearDownTestSuite() {
+    delete watch_;
+    delete main_;
+  }
+  static QWidget* main_;
+  static QObject* watch_;
+
+  // A dialog of `rows` boxes over an OK and a Cancel button, laid out top
+  // to bottom, with a menu bar and a panel floated over its content.
+  std::unique_ptr<QDialog> Dialog(int rows, bool fixedBorder) {
+    auto dialog = std::make_unique<QDialog>();
+    auto* layout = new QVBoxLayout(dialog.get());
+    auto* bar = new QMenuBar(dialog.get());
+    bar->setObjectName("Menu");
+    bar->addMenu("File");
+    layout->setMenuBar(bar);
+    for (int i = 0; i < rows; ++i) {
+      auto* box = new QLineEdit(dialog.get());
+      box->setObjectName(QStringLiteral("Box_%1").arg(i));
+      layout->addWidget(box);
+    }
+    auto* commands = new QWidget(dialog.get());
+    auto* row = new QHBoxLayout(commands);
+    for (const char* name : {"OK", "Cancel"}) {
+      auto* button = new QPushButton(QString::fromLatin1(name), commands);
+      button->setObjectName(QString::fromLatin1(name));
+      row->addWidget(button);
+    }
+    StayInSight(*commands);
+    layout->addWidget(commands);
+    auto* panel = new QLabel("floating", dialog.get());
+    panel->setObjectName("Panel");
+    panel->setGeometry(10, 10, 100, 40);
+    if (fixedBorder) FixBorder(*dialog);
+    return dialog;
+  }
+
+  static QRect Area(const QWidget& w) { return AvailableArea(w); }
+  static QWidget* Child(QWidget& w, const char* name) { return w.findChild<QWidget*>(QString::fromLatin1(name)); }
+};
+
+QWidget* ScreenRoom::main_ = nullptr;
+QObject* ScreenRoom::watch_ = nullptr;
+
+TEST_F(ScreenRoom, AWindowTheScreenHoldsKeepsItsSizeAndItsControls) {
+  auto dialog = Dialog(3, true);
+  const QSize designed = dialog->sizeHint();
+  dialog->show();
+  QApplication::processEvents();
+  EXPECT_EQ(dialog->size(), designed);
+  EXPECT_TRUE(Area(*dialog).contains(dialog->frameGeometry()));
+  EXPECT_EQ(dialog->findChild<QScrollArea*>(), nullptr);
+  EXPECT_EQ(Child(*dialog, "Box_0")->parentWidget(), dialog.get());
+}
+
+// Too tall for the screen, with a fixed border or without: the frame fits,
+// the content scrolls with its controls in their places, the last box comes
+// into sight as it takes the focus, and OK and Cancel stay in sight under
+// the content.
+TEST_F(ScreenRoom, AWindowTooLargeOpensAtTheScreensSizeAndScrolls) {
+  for (bool fixedBorder : {true, false}) {
+    SCOPED_TRACE(fixedBorder ? "fixed border" : "sizeable");
+    auto dialog = Dialog(60, fixedBorder);
+    dialog->show();
+    QApplication::processEvents();
+    const QRect area = Area(*dialog);
+    ASSERT_GT(dialog->sizeHint().height(), area.height());
+    EXPECT_TRUE(area.contains(dialog->frameGeometry()))
+        << dialog->frameGeometry().height() << " in " << area.height();
+    if (fixedBorder) {
+      EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    }
+    auto* content = dialog->findChild<QScrollArea*>();
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->widget()->height(), content->widget()->sizeHint().height());
+    EXPECT_EQ(content->horizontalScrollBar()->maximum(), 0);
+    // The boxes keep their order and places in the content.
+    EXPECT_EQ(Child(*dialog, "Box_1")->y() - Child(*dialog, "Box_0")->y(),
+              Child(*dialog, "Box_59")->y() - Child(*dialog, "Box_58")->y());
+    EXPECT_EQ(Child(*dialog, "Box_59")->x(), Child(*dialog, "Box_0")->x());
+    QWidget* last = Child(*dialog, "Box_59");
+    const QRect seen = content->viewport()->rect();
+    auto shown = [&](QWidget* w) { return seen.contains(QRect(w->mapTo(content->viewport(), QPoint(0, 0)), w->size())); };
+    EXPECT_FALSE(shown(last));
+    last->setFocus();
+    QApplication::processEvents();
+    EXPECT_GT(content->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(shown(last));
+    // OK and Cancel stand under the content, in the window, in their order.
+    for (const char* name : {"OK", "Cancel"}) {
+      QWidget* button = Child(*dialog, name);
+      EXPECT_FALSE(content->isAncestorOf(button)) << name;
+      EXPECT_TRUE(dialog->rect().contains(QRect(button->mapTo(dialog.get(), QPoint(0, 0)), button->size()))) << name;
+      EXPECT_GE(button->mapTo(dialog.get(), QPoint(0, 0)).y(), content->geometry().bottom()) << name;
+    }
+    EXPECT_LT(Child(*dialog, "OK")->mapTo(dialog.get(), QPoint(0, 0)).x(),
+              Child(*dialog, "Cancel")->mapTo(dialog.get(), QPoint(0, 0)).x());
+    // The menu bar and the floating panel stay on the window, over it.
+    EXPECT_EQ(Child(*dialog, "Menu")->parentWidget(), dialog.get());
+    EXPECT_EQ(Child(*dialog, "Panel")->parentWidget(), dialog.get());
+    EXPECT_EQ(content->parentWidget(), dialog.get());
+    EXPECT_GE(content->y(), Child(*dialog, "Menu")->height());
+  }
+}
+
+// A message box, which sizes itself as it is shown, keeps its own layout.
+TEST_F(ScreenRoom, AMessageBoxKeepsItsOwnLayout) {
+  QMessageBox box(QMessageBox::Question, "Title", QString("Warning!  A long text that the box wraps. ").repeated(6),
+                  QMessageBox::Yes | QMessageBox::No);
+  box.show();
+  QApplication::processEvents();
+  EXPECT_EQ(box.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly), nullptr);
+  EXPECT_TRUE(Area(box).contains(box.frameGeometry()));
+}
+
+// A window that grows past the screen after it was shown is fitted again.
+TEST_F(ScreenRoom, AWindowGrownPastTheScreenIsFittedAgain) {
+  QDialog dialog;
+  dialog.resize(200, 100);
+  dialog.show();
+  QApplication::processEvents();
+  const QRect area = Area(dialog);
+  dialog.resize(area.width() + 300, 150);
+  QApplication::processEvents();
+  EXPECT_TRUE(area.contains(dialog.frameGeometry()));
+  EXPECT_EQ(dialog.height(), 150);
+}
+
+// A window filling the screen: its frame, title bar included, covers the
+// area above the status bar; a layout wider than that scrolls.
+TEST_F(ScreenRoom, AWindowFillingTheScreenLeavesTheStatusBarInSight) {
+  for (int wide : {0, 3000}) {
+    SCOPED_TRACE(wide);
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel("graph", &dialog);
+    label->setMinimumWidth(wide);
+    layout->addWidget(label);
+    FillAboveStatusBar(dialog, 30);
+    dialog.show();
+    QApplication::processEvents();
+    const QRect area = Area(dialog);
+    EXPECT_EQ(dialog.frameGeometry(), QRect(area.topLeft(), QSize(area.width(), area.height() - 30)));
+    EXPECT_EQ(dialog.findChild<QScrollArea*>() != nullptr, wide > 0);
+  }
+}
+
+// The window left out (the main window) keeps the size it was given.
+TEST_F(ScreenRoom, TheWindowLeftOutKeepsItsSize) {
+  QWidget other;
+  for (QWidget* w : {main_, &other}) {
+    w->resize(Area(*w).width() + 100, 100);
+    w->show();
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(main_->width(), Area(*main_).width() + 100);
+  EXPECT_TRUE(Area(other).contains(other.frameGeometry()));
+  main_->hide();
+}
+
+}  // namespace
+}  // namespace quorvane::shell
