@@ -301,7 +301,6 @@ void Standardwave::FitToScreen() {
 
 void Standardwave::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  shell::HoldSize(*this);  // the native window exists now
   if (activated_) return;
   activated_ = true;
   // The first showing: the pictures have their size now. A window opened

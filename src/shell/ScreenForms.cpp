@@ -130,6 +130,24 @@ class ScrollingContent : public QScrollArea {
 // The property that marks a window's commands (StayInSight).
 constexpr const char* kInSight = "quorvaneInSight";
 
+// The window manager is told that a window the program sizes itself keeps
+// the size it has now, so the user cannot drag its border and no resize
+// handle stands under it. Only the native window's limits change: the
+// widget itself stays free to be sized by the program.
+void HoldSize(QWidget& window) {
+  if (QWindow* handle = window.windowHandle()) {
+    handle->setMinimumSize(window.size());
+    handle->setMaximumSize(window.size());
+  }
+}
+
+void ReleaseSize(QWidget& window) {
+  if (QWindow* handle = window.windowHandle()) {
+    handle->setMinimumSize(QSize(0, 0));
+    handle->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  }
+}
+
 class ScreenKeeper : public QObject {
  public:
   static constexpr const char* kName = "quorvaneScreenKeeper";
@@ -373,22 +391,6 @@ void FixBorder(QDialog& dialog) {
   dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   if (dialog.layout()) dialog.layout()->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-// Only the native window's limits change: the widget itself stays free to
-// be sized by the program.
-void HoldSize(QWidget& window) {
-  if (QWindow* handle = window.windowHandle()) {
-    handle->setMinimumSize(window.size());
-    handle->setMaximumSize(window.size());
-  }
-}
-
-void ReleaseSize(QWidget& window) {
-  if (QWindow* handle = window.windowHandle()) {
-    handle->setMinimumSize(QSize(0, 0));
-    handle->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-  }
 }
 
 }  // namespace quorvane::shell

@@ -119,11 +119,4 @@ void SetBrandIcon(QWidget& window, const QString& brand);
 // cannot resize it and it has no minimise or maximise button.
 void FixBorder(QDialog& dialog);
 
-// A window the program sizes itself, to the screen: the window manager is
-// told it keeps the size it has now, so the user cannot drag its border and
-// no resize handle stands under it. Each new size the program gives it is
-// held again; ReleaseSize lets the window manager take a new one.
-void HoldSize(QWidget& window);
-void ReleaseSize(QWidget& window);
-
 }  // namespace quorvane::shell
