@@ -89,6 +89,16 @@ QTime TimeOf(const QString& text) {
   return {};
 }
 
+// An hour as the units take it: one or two digits, 0 to 23. A text such as
+// ".5" or "7." would reach the units as another number than the one shown.
+bool IsHour(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty() || t.size() > 2) return false;
+  for (QChar c : t)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  return t.toInt() <= 23;
+}
+
 bool ReadsAsDate(const QString& text) { return DateOf(text).isValid(); }
 bool ReadsAsTime(const QString& text) { return TimeOf(text).isValid(); }
 
@@ -314,6 +324,12 @@ void SetupUnits::CaptionRanges() {
   for (int k = 0; k < 3; ++k) Option(QStringLiteral("GainOption"), k)->setText(QString::fromStdString(captions[static_cast<size_t>(k)]));
 }
 
+void SetupUnits::ShowSeismicTrigger() {
+  seismic_->setText(QString::fromStdString(SeismicTriggerText(SeismicTrigger, Selected(QStringLiteral("TransducerOption")),
+                                                              Selected(QStringLiteral("GainOption")),
+                                                              Selected(QStringLiteral("RangesOption")))));
+}
+
 void SetupUnits::Form_Load() {
   loading_ = true;
   shell::SetBrandIcon(*this, brand_);
@@ -346,29 +362,28 @@ void SetupUnits::Form_Load() {
   Select(QStringLiteral("GainOption"), index(QStringLiteral("Gain"), 1, 3));
   Select(QStringLiteral("AirRangeOption"), index(QStringLiteral("AirRange"), 0, 2));
 
-  const long long s = WholeOr(Load(QStringLiteral("SeismicTrigger"), QStringLiteral("5")), 5);
-  SeismicTrigger = static_cast<int16_t>(std::clamp<long long>(s, INT16_MIN, INT16_MAX));
-  seismic_->setText(QString::fromStdString(SeismicTriggerDisplay(SeismicTrigger, Selected(QStringLiteral("TransducerOption")),
-                                                                 Selected(QStringLiteral("GainOption")))));
-  if (SeismicTrigger == 0) {
-    SeismicTrigger = kSeismicTriggerDefault;
-    seismic_->setText(QStringLiteral("0.05"));
-  }
+  // The triggers as the units get them. A count of 0 or below (nothing the
+  // dialog writes) loads as the default; an acoustic code of 0 as the
+  // default, any other outside the steps' range at the nearest end of it.
+  long long s = WholeOr(Load(QStringLiteral("SeismicTrigger"), QStringLiteral("5")), kSeismicTriggerDefault);
+  if (s <= 0) s = kSeismicTriggerDefault;
+  SeismicTrigger = static_cast<int16_t>(std::min<long long>(s, INT16_MAX));
+  ShowSeismicTrigger();
   AcousticRange = static_cast<int16_t>(AirRangeOffset(Selected(QStringLiteral("AirRangeOption"))));
-  const long long a = WholeOr(Load(QStringLiteral("AcousticTrigger"), QStringLiteral("125")), 125);
-  AcousticTrigger = static_cast<int16_t>(std::clamp<long long>(a, INT16_MIN, INT16_MAX));
-  acoustic_->setText(QString::number(AcousticTrigger + AcousticRange));
-  if (AcousticTrigger == 0) {
-    AcousticTrigger = kAcousticTriggerDefault;
-    acoustic_->setText(QStringLiteral("125"));
-  }
+  long long a = WholeOr(Load(QStringLiteral("AcousticTrigger"), QStringLiteral("125")), kAcousticTriggerDefault);
+  a = a == 0 ? kAcousticTriggerDefault : std::clamp<long long>(a, kAcousticTriggerLowest, kAcousticTriggerHighest);
+  AcousticTrigger = static_cast<int16_t>(a);
+  acoustic_->setText(QString::fromStdString(AcousticTriggerDisplay(AcousticTrigger, Selected(QStringLiteral("AirRangeOption")))));
   const int timer = index(QStringLiteral("Timer"), 0, 2);
   Select(QStringLiteral("TimerOption"), timer);
   timerOn_->setEnabled(timer == 1);
   timerOff_->setEnabled(timer == 1);
   Select(QStringLiteral("SampleRateOption"), 1);
   OldSampleRate = 1;
-  recordTime_->setText(Load(QStringLiteral("RecordTime"), QStringLiteral("2")));
+  // The record time is kept in seconds whatever rate it was chosen at: one
+  // that this rate cannot give (1 second, saved at 2048 samples a second)
+  // shows as the time the units will get.
+  recordTime_->setText(QString::fromStdString(ValidRecordTime(Load(QStringLiteral("RecordTime"), QStringLiteral("2")).toStdString(), 1)));
   OldGain = static_cast<int16_t>(Selected(QStringLiteral("GainOption")));
   OldAirRange = static_cast<int16_t>(Selected(QStringLiteral("AirRangeOption")));
   loading_ = false;
@@ -386,6 +401,7 @@ void SetupUnits::OptionClicked(const QString& group, int index) {
     Save(QStringLiteral("Ranges"), QString::number(index));
     unitsLabel_->setText(index == 0 ? QStringLiteral("IPS") : QStringLiteral("MMPS"));
     CaptionRanges();
+    ShowSeismicTrigger();
   } else if (group == QLatin1String("TimerOption")) {
     Save(QStringLiteral("Timer"), QString::number(index));
     timerOn_->setEnabled(index == 1);
@@ -393,14 +409,13 @@ void SetupUnits::OptionClicked(const QString& group, int index) {
   } else if (group == QLatin1String("GainOption")) {
     if (index == OldGain) return;
     Save(QStringLiteral("Gain"), QString::number(index));
-    const ScaledTrigger t = ScaleSeismicTrigger(SeismicTrigger, index - OldGain);
-    SeismicTrigger = t.count;
-    seismic_->setText(QString::fromStdString(t.text));
+    SeismicTrigger = ScaleSeismicTrigger(SeismicTrigger, index - OldGain).count;
     OldGain = static_cast<int16_t>(index);
+    ShowSeismicTrigger();
   } else if (group == QLatin1String("AirRangeOption")) {
     if (index == OldAirRange) return;
     Save(QStringLiteral("AirRange"), QString::number(index));
-    acoustic_->setText(QString::fromStdString(AirRangeShown(acoustic_->text().toStdString(), index)));
+    acoustic_->setText(QString::fromStdString(AcousticTriggerDisplay(AcousticTrigger, index)));
     OldAirRange = static_cast<int16_t>(index);
   } else if (group == QLatin1String("TransducerOption")) {
     if (index == OldTransducer) return;
@@ -413,10 +428,9 @@ void SetupUnits::OptionClicked(const QString& group, int index) {
       return;
     }
     CaptionRanges();
-    const ScaledTrigger t = ScaleSeismicTrigger(SeismicTrigger, OldTransducer - index);
-    SeismicTrigger = t.count;
-    seismic_->setText(QString::fromStdString(t.text));
+    SeismicTrigger = ScaleSeismicTrigger(SeismicTrigger, OldTransducer - index).count;
     OldTransducer = static_cast<int16_t>(index);
+    ShowSeismicTrigger();
   } else if (group == QLatin1String("SampleRateOption")) {
     if (index == OldSampleRate) return;
     recordTime_->setText(QString::fromStdString(ScaleRecordTime(recordTime_->text().toStdString(), OldSampleRate, index)));
@@ -430,8 +444,7 @@ void SetupUnits::StepKey(QLineEdit* field, QChar key) {
     const int16_t next = StepSeismicTrigger(SeismicTrigger, k);
     if (next != SeismicTrigger) {
       SeismicTrigger = next;
-      seismic_->setText(QString::fromStdString(SeismicTriggerDisplay(SeismicTrigger, Selected(QStringLiteral("TransducerOption")),
-                                                                     Selected(QStringLiteral("GainOption")))));
+      ShowSeismicTrigger();
     }
   } else if (field == acoustic_) {
     const int air = Selected(QStringLiteral("AirRangeOption"));
@@ -484,9 +497,8 @@ void SetupUnits::Command1_Click() {
   if (!ReadsAsDate(date_->text())) return Inform(QStringLiteral("This is not a valid date."));
   if (!ReadsAsTime(time_->text())) return Inform(QStringLiteral("This is not a valid time."));
   if (Selected(QStringLiteral("TimerOption")) == 1) {
-    long long v = 0;
-    if (!WholeNumber(timerOn_->text(), v) || v < 0 || v > 23) return Inform(QStringLiteral("The Timer On setting is invalid."));
-    if (!WholeNumber(timerOff_->text(), v) || v < 0 || v > 23) return Inform(QStringLiteral("The Timer Off setting is invalid."));
+    if (!IsHour(timerOn_->text())) return Inform(QStringLiteral("The Timer On setting is invalid."));
+    if (!IsHour(timerOff_->text())) return Inform(QStringLiteral("The Timer Off setting is invalid."));
   }
   const bool anySerial = std::any_of(serials_.begin(), serials_.end(), [](QLineEdit* e) { return !e->text().isEmpty(); });
   if (!anySerial) return Inform(QStringLiteral("There are no serial numbers."));

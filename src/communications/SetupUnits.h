@@ -75,6 +75,8 @@ class SetupUnits : public QDialog {
   void Select(const QString& group, int index);
   QRadioButton* Option(const QString& group, int index) const;
   void CaptionRanges();
+  // The seismic trigger field from the count and the selections.
+  void ShowSeismicTrigger();
   QString Load(const QString& key, const QString& defaultText) const;
   void Save(const QString& key, const QString& value);
 

@@ -52,6 +52,12 @@ std::string SeismicTriggerDisplay(int16_t count, int transducerOption, int gainO
   return FormatNumber(count / 100.0 * TransducerFactor(transducerOption) * GainFactor(gainOption), "0.000", locale);
 }
 
+std::string SeismicTriggerText(int16_t count, int transducerOption, int gainOption, int unitsOption,
+                               const NumberLocale& locale) {
+  const double inches = count / 100.0 * TransducerFactor(transducerOption) * GainFactor(gainOption);
+  return FormatNumber(unitsOption == 1 ? inches * 25.4 : inches, "0.000", locale);
+}
+
 ScaledTrigger ScaleSeismicTrigger(int16_t count, int exponent, const NumberLocale& locale) {
   ScaledTrigger r;
   r.count = Clamp16(WholeHalfEven(std::ldexp(static_cast<double>(count), exponent)));
@@ -87,6 +93,13 @@ std::string ScaleRecordTime(const std::string& text, int oldOption, int newOptio
   if (newOption < oldOption) return Plain(std::ldexp(static_cast<double>(v), newOption - oldOption));
   if (newOption > oldOption) return std::to_string(v << (newOption - oldOption));
   return text;
+}
+
+std::string ValidRecordTime(const std::string& text, int rateOption) {
+  const int k = std::clamp(rateOption, 0, 6);
+  const double steps = std::clamp(std::ldexp(NumberOf(text), -k), 0.0, 7.0);
+  const long long code = std::clamp(WholeHalfEven(steps), 1LL, 6LL);
+  return std::to_string(code << k);
 }
 
 }  // namespace quorvane::instrument

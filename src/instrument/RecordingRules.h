@@ -35,6 +35,12 @@ int16_t StepSeismicTrigger(int16_t count, char key);
 // count / 100 x both factors, "0.000".
 std::string SeismicTriggerDisplay(int16_t count, int transducerOption, int gainOption,
                                   const NumberLocale& locale = {});
+// The trigger level of a count in the units the dialog shows: in/s as
+// SeismicTriggerDisplay for units option 0, that level in mm/s for option 1,
+// "0.000". The dialog shows every count this way, at load, after a key step
+// and after a rescale, so the field always tells the level the units get.
+std::string SeismicTriggerText(int16_t count, int transducerOption, int gainOption, int unitsOption,
+                               const NumberLocale& locale = {});
 
 // A count rescaled by 2^exponent (halves to even) and its text, count / 100
 // in "0.0000". A result beyond the 16-bit range stops at its limit.
@@ -58,5 +64,10 @@ std::string StepRecordTime(const std::string& text, int rateOption, char key);
 // The record time after the sample-rate option changed from `oldOption` to
 // `newOption`, so that the record keeps its number of samples.
 std::string ScaleRecordTime(const std::string& text, int oldOption, int newOption);
+// A record time the rate can give: a whole number of steps (2^rateOption
+// seconds) from 1 to 6, the number of steps the units get for `text` (its
+// seconds x rate / 2048, halves to even) kept within 1 to 6. A text that is
+// no number counts as 0 and gives one step.
+std::string ValidRecordTime(const std::string& text, int rateOption);
 
 }  // namespace quorvane::instrument

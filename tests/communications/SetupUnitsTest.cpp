@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "instrument/LinkTestSupport.h"
+#include "instrument/RecordingRules.h"
 #include "communications/SetupUnits.h"
 #include "support/ListMessageSink.h"
 #include "shell/ScreenForms.h"
@@ -92,10 +93,12 @@ TEST_F(SetupUnitsTest, StoredValuesAndTheirZeroDefaults) {
   store->SaveSetting("Upload", "SeismicTrigger", "0");
   store->SaveSetting("Upload", "AcousticTrigger", "0");
   auto zero = Open();
-  EXPECT_EQ(zero->FieldText("SeismicTriggerText"), "0.05");
+  // The defaults shown as every other count is: with their factors.
+  EXPECT_EQ(zero->FieldText("SeismicTriggerText"), "0.050");
   EXPECT_EQ(zero->SeismicTrigger, 5);
   EXPECT_EQ(zero->FieldText("AcousticTriggerText"), "125");
   EXPECT_EQ(zero->AcousticTrigger, 125);
+  EXPECT_EQ(Open(0)->FieldText("SeismicTriggerText"), "0.100");
 
   store->SaveSetting("Upload", "AcousticTrigger", "125");
   store->SaveSetting("Upload", "AirRange", "1");
@@ -106,12 +109,16 @@ TEST_F(SetupUnitsTest, StoredValuesAndTheirZeroDefaults) {
   EXPECT_EQ(d->AcousticRange, 6);
   EXPECT_EQ(Caption(*d, 0), "127");
   EXPECT_EQ(d->findChild<QLabel*>("Label4")->text(), "MMPS");
-  // A record time saved at another rate comes back as it was.
-  EXPECT_EQ(d->FieldText("RecordTimeText"), "64");
+  // A record time saved at another rate opens as the nearest one this rate
+  // can give, the one the units will get.
+  EXPECT_EQ(d->FieldText("RecordTimeText"), "12");
   Key(*d, "RecordTimeText", '+');
-  EXPECT_EQ(d->FieldText("RecordTimeText"), "64");
+  EXPECT_EQ(d->FieldText("RecordTimeText"), "12");
   Key(*d, "RecordTimeText", '-');
-  EXPECT_EQ(d->FieldText("RecordTimeText"), "62");
+  EXPECT_EQ(d->FieldText("RecordTimeText"), "10");
+  // The seismic trigger in millimetres a second, as the units label says:
+  // count 5 with "1X" on range 1 is 0.100 in/s.
+  EXPECT_EQ(d->FieldText("SeismicTriggerText"), "2.540");
   Field(*d, "SNText_7")->setText("1234");
   saved.clear();
   d->Command1_Click();
@@ -131,6 +138,10 @@ TEST_F(SetupUnitsTest, AcceptChecksInOrder) {
       {"12/14/26", "10:00", 1, "-1", "3", "1", "The Timer On setting is invalid."},
       {"12/14/26", "10:00", 1, "", "3", "1", "The Timer On setting is invalid."},
       {"12/14/26", "10:00", 1, "0", "x", "1", "The Timer Off setting is invalid."},
+      // Only whole hours: ".5" or "7." would reach the unit as another number.
+      {"12/14/26", "10:00", 1, ".5", "3", "1", "The Timer On setting is invalid."},
+      {"12/14/26", "10:00", 1, "7", "7.", "1", "The Timer Off setting is invalid."},
+      {"12/14/26", "10:00", 1, " 7", "07", "1", ""},
       {"12/14/26", "10:00", 0, "", "", "", "There are no serial numbers."},
       {"12/14/26", "10:00", 1, "0", "23", "7", ""},
       {"12/14/26", "10:00", 0, "", "", "9", ""},
@@ -205,10 +216,10 @@ TEST_F(SetupUnitsTest, KeysAndOptionChangesFollowTheRules) {
   Key(*d, "SeismicTriggerText", '-');
   Key(*d, "SeismicTriggerText", 'a');
   EXPECT_EQ(d->SeismicTrigger, 5);
-  // Range 1 to 2: count 10, four decimals without the factors; the next key
-  // step shows three decimals with them.
+  // Range 1 to 2: count 10, shown with the factors as at every step.
   Option(*d, "GainOption_2")->click();
-  EXPECT_EQ(d->FieldText("SeismicTriggerText"), "0.1000");
+  EXPECT_EQ(d->SeismicTrigger, 10);
+  EXPECT_EQ(d->FieldText("SeismicTriggerText"), "0.200");
   EXPECT_TRUE(saved.contains("Gain=2"));
   Key(*d, "SeismicTriggerText", '+');
   EXPECT_EQ(d->FieldText("SeismicTriggerText"), "0.220");
@@ -233,7 +244,13 @@ TEST_F(SetupUnitsTest, KeysAndOptionChangesFollowTheRules) {
   EXPECT_EQ(questions.size(), 2);
   EXPECT_TRUE(questions.first().startsWith("WARNING - Each seismograph"));
   EXPECT_EQ(d->SeismicTrigger, 22);
-  EXPECT_EQ(d->FieldText("SeismicTriggerText"), "0.2200");
+  EXPECT_EQ(d->FieldText("SeismicTriggerText"), "0.880");
+  // Millimetres a second: the same count at 25.4 times the number.
+  Option(*d, "RangesOption_1")->click();
+  EXPECT_EQ(d->SeismicTrigger, 22);
+  EXPECT_EQ(d->FieldText("SeismicTriggerText"), "22.352");
+  Option(*d, "RangesOption_0")->click();
+  EXPECT_EQ(d->FieldText("SeismicTriggerText"), "0.880");
   EXPECT_EQ(Caption(*d, 0), "05.0");
   EXPECT_FALSE(saved.join(",").contains("Transducer"));
 
@@ -300,6 +317,198 @@ TEST_F(SetupUnitsTest, TheUploadCommandKeepsTheDialogAfterAccept) {
   });
   EXPECT_EQ(command.Dialog(), nullptr);
   EXPECT_EQ(link.TextBuffer, "Cancel");
+}
+
+}  // namespace
+}  // namespace quorvane::communications
+
+namespace quorvane::communications {
+namespace {
+using namespace instrument;
+
+// What the units get against what the dialog shows. A unit answers on a
+// scripted line; each run of the command reads back the V1 line it sent.
+class SentAsShown : public SetupUnitsTest {
+ protected:
+  struct Line {
+    FakeClock clock;
+    ScriptedLine line{clock};
+    RecordingUi ui;
+    StringTable strings = StringTable::BuiltIn();
+    std::unique_ptr<Link> link;
+    bool commandMode = false;
+    std::string last;
+    Line() {
+      LinkSettings settings;
+      settings.BaudRate = 9600;
+      settings.ContactChecks = {1, 0, 0, 0, 0};
+      line.respond = [this](const std::string& w) -> std::string {
+        const std::string before = std::exchange(last, w);
+        if (w == "\x01" || (before == "\x03" && w == "\x04\xD2")) return std::string("\xA5\x5A", 2);
+        if (w == "^") commandMode = true;
+        if (w == "\r" && !commandMode) return "REC 12";
+        if (w == "GO\r") commandMode = false;
+        if (w == "B604 1 DUMP\r") return "B604 1 DUMP\r\nB604  04 D2\r\n";
+        if (w == "COLD\r") return "COLD OK\r\n";
+        return {};
+      };
+      link = std::make_unique<Link>(line, clock, ui, strings, settings);
+    }
+    // The fields of the last V1 line sent, "V1" left off.
+    QStringList V1() const {
+      for (auto w = line.writes.rbegin(); w != line.writes.rend(); ++w)
+        if (w->size() > 4 && w->substr(w->size() - 4) == " V1\r")
+          return QString::fromStdString(w->substr(0, w->size() - 4)).split(' ');
+      return {};
+    }
+  };
+
+  // Runs the command: `act` works in the dialog as a user would, then
+  // Process with serial number 1234. Returns what the dialog showed then.
+  struct Shown {
+    int comments, units, range, air, timer, rate, transducer;
+    QString seismic, acoustic, on, off, recordTime;
+  };
+  Shown Run(UploadSetupCommand& command, const std::function<void(SetupUnits&)>& act = {}) {
+    Shown shown{};
+    command.Run([&](SetupUnits& d) {
+      d.messages = &sink;
+      if (act) act(d);
+      d.findChild<QLineEdit*>("SNText_0")->setText("1234");
+      shown = {d.Selected("CommentsOption"), d.Selected("RangesOption"),    d.Selected("GainOption"),
+               d.Selected("AirRangeOption"), d.Selected("TimerOption"),     d.Selected("SampleRateOption"),
+               d.Selected("TransducerOption"), d.FieldText("SeismicTriggerText"), d.FieldText("AcousticTriggerText"),
+               d.FieldText("TimerOnText"),   d.FieldText("TimerOffText"),   d.FieldText("RecordTimeText")};
+      QTimer::singleShot(0, &d, [&d] { d.Command1_Click(); });
+    });
+    return shown;
+  }
+
+  // Every field of the V1 line is the value the dialog showed: options as
+  // selected, the seismic count at the level shown, the acoustic code at
+  // the level shown less the air-range offset, the timer hours as typed,
+  // and the record time in seconds at the rate shown.
+  static void ExpectSentAsShown(const QStringList& v1, const Shown& s) {
+    ASSERT_EQ(v1.size(), 12) << v1.join(' ').toStdString();
+    EXPECT_EQ(v1[1].toInt(), s.comments);
+    EXPECT_EQ(v1[2].toInt(), s.units);
+    EXPECT_EQ(v1[3].toInt(), s.range);
+    EXPECT_EQ(v1[4].toInt(), s.air);
+    bool whole = false;
+    const int count = v1[5].toInt(&whole);
+    ASSERT_TRUE(whole) << v1[5].toStdString();
+    EXPECT_EQ(QString::fromStdString(SeismicTriggerText(static_cast<int16_t>(count), s.transducer, s.range, s.units)),
+              s.seismic);
+    EXPECT_EQ(v1[6].toInt(), s.acoustic.toInt() - AirRangeOffset(s.air) - 100);
+    EXPECT_EQ(v1[7].toInt(), s.timer);
+    if (s.timer == 1) {
+      EXPECT_EQ(v1[8], QString::number(s.on.trimmed().toInt()));
+      EXPECT_EQ(v1[9], QString::number(s.off.trimmed().toInt()));
+    } else {
+      EXPECT_EQ(v1[8], "0");
+      EXPECT_EQ(v1[9], "0");
+    }
+    EXPECT_EQ(v1[10].toInt(), s.rate + 1);
+    // The seconds shown times the rate, in units of 2048 samples: a whole
+    // number of them, which is what the unit got.
+    bool secondsWhole = false;
+    const long long seconds = s.recordTime.toLongLong(&secondsWhole);
+    ASSERT_TRUE(secondsWhole) << s.recordTime.toStdString();
+    EXPECT_EQ(seconds % (1LL << s.rate), 0) << s.recordTime.toStdString() << " at option " << s.rate;
+    EXPECT_EQ(v1[11].toLongLong(), seconds >> s.rate) << s.recordTime.toStdString() << " at option " << s.rate;
+    EXPECT_GE(v1[11].toInt(), 1);
+    EXPECT_LE(v1[11].toInt(), 6);
+  }
+};
+
+// The record time stored, at the rate the dialog opens with and at the
+// rates the user then chooses: what the unit gets is what was shown.
+TEST_F(SentAsShown, TheRecordTimeSentIsTheOneShownForEveryStoredTimeAndRate) {
+  struct Case {
+    const char* stored;
+    QString shownAtLoad;  // at 1024 samples a second
+  };
+  const Case cases[] = {
+      {"2", "2"},   {"12", "12"}, {"1", "2"},  {"3", "4"},  {"5", "4"},    {"13", "12"},
+      {"64", "12"}, {"2.5", "2"}, {"0", "2"},  {"-4", "2"}, {"abc", "2"},  {"", "2"},
+  };
+  for (const Case& c : cases) {
+    for (int rate : {-1, 0, 6}) {
+      SCOPED_TRACE(std::string("stored ") + c.stored + ", rate option " + std::to_string(rate));
+      store->SaveSetting("Upload", "RecordTime", c.stored);
+      Line unit;
+      UploadSetupCommand command(*unit.link, *store, "Karvel", dir.path());
+      QString atLoad;
+      const Shown shown = Run(command, [&](SetupUnits& d) {
+        atLoad = d.FieldText("RecordTimeText");
+        if (rate >= 0) Option(d, QStringLiteral("SampleRateOption_%1").arg(rate))->click();
+      });
+      EXPECT_EQ(atLoad, c.shownAtLoad);
+      ExpectSentAsShown(unit.V1(), shown);
+    }
+  }
+}
+
+// The other fields of the line, loaded from what the store holds, then
+// changed as a user would.
+TEST_F(SentAsShown, EveryOtherFieldSentIsTheOneShown) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> stored;
+    std::function<void(SetupUnits&)> act;
+  };
+  const auto click = [](const char* name) {
+    return [name](SetupUnits& d) { d.findChild<QRadioButton*>(name)->click(); };
+  };
+  const Case cases[] = {
+      {"the defaults", {}, {}},
+      {"stored options", {{"Comments", "1"}, {"Ranges", "1"}, {"Gain", "0"}, {"AirRange", "1"}}, {}},
+      {"a zero trigger with the air range 148", {{"SeismicTrigger", "0"}, {"AcousticTrigger", "0"}, {"AirRange", "1"}}, {}},
+      {"triggers the dialog never writes", {{"SeismicTrigger", "-3"}, {"AcousticTrigger", "50"}}, {}},
+      {"an acoustic trigger above the range", {{"AcousticTrigger", "200"}, {"AirRange", "1"}}, {}},
+      {"a range change", {{"SeismicTrigger", "7"}}, click("GainOption_2")},
+      {"a range change to the lowest", {{"SeismicTrigger", "5"}}, click("GainOption_0")},
+      {"a transducer change", {}, click("TransducerOption_3")},
+      {"millimetres a second", {{"Ranges", "1"}}, {}},
+      {"units changed after a range change", {}, [](SetupUnits& d) {
+         d.findChild<QRadioButton*>("GainOption_2")->click();
+         d.findChild<QRadioButton*>("RangesOption_1")->click();
+       }},
+      {"the air range changed", {{"AcousticTrigger", "130"}}, click("AirRangeOption_1")},
+      {"the timer on", {{"Timer", "1"}}, [](SetupUnits& d) {
+         d.findChild<QLineEdit*>("TimerOnText")->setText("07");
+         d.findChild<QLineEdit*>("TimerOffText")->setText("18");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store = std::make_unique<shell::SettingsStore>(dir.filePath(QStringLiteral("%1.ini").arg(&c - cases)));
+    for (const auto& [key, value] : c.stored) store->SaveSetting("Upload", key, value);
+    Line unit;
+    UploadSetupCommand command(*unit.link, *store, "Karvel", dir.path());
+    const Shown shown = Run(command, c.act);
+    ExpectSentAsShown(unit.V1(), shown);
+  }
+}
+
+// 2048 samples a second takes the record time to 1 second; after Process
+// the dialog opens afresh at 1024 samples a second, where 1 second cannot
+// be: it shows 2, and the unit gets 2 seconds, never 0.
+TEST_F(SentAsShown, ARecordTimeSavedAt2048OpensAsTheTimeSentAt1024) {
+  {
+    Line unit;
+    UploadSetupCommand command(*unit.link, *store, "Karvel", dir.path());
+    const Shown shown = Run(command, [](SetupUnits& d) { d.findChild<QRadioButton*>("SampleRateOption_0")->click(); });
+    EXPECT_EQ(shown.recordTime, "1");
+    EXPECT_EQ(unit.V1().mid(10), (QStringList{"1", "1"}));
+  }
+  EXPECT_EQ(store->GetSetting("Upload", "RecordTime", {}), "1");
+  Line unit;
+  UploadSetupCommand command(*unit.link, *store, "Karvel", dir.path());
+  const Shown shown = Run(command);
+  EXPECT_EQ(shown.rate, 1);
+  EXPECT_EQ(shown.recordTime, "2");
+  EXPECT_EQ(unit.V1().mid(10), (QStringList{"2", "1"}));
 }
 
 }  // namespace

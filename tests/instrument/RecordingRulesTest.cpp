@@ -102,5 +102,33 @@ TEST(RecordingRules, SampleRateChangesKeepTheRecordLength) {
   EXPECT_EQ(ScaleRecordTime("12", 3, 3), "12");
 }
 
+// The trigger as the dialog shows it: the level of the count in the units
+// chosen.
+TEST(RecordingRules, TheTriggerTextIsTheLevelInTheUnitsChosen) {
+  EXPECT_EQ(SeismicTriggerText(5, 1, 1, 0), "0.050");
+  EXPECT_EQ(SeismicTriggerText(5, 1, 1, 1), "1.270");
+  EXPECT_EQ(SeismicTriggerText(10, 1, 2, 0), "0.200");
+  EXPECT_EQ(SeismicTriggerText(5, 0, 1, 1, NumberLocale{','}), "2,540");
+}
+
+// A record time made one the rate can give: whole steps, 1 to 6 of them,
+// the number of steps the units would get.
+TEST(RecordingRules, ARecordTimeIsMadeOneTheRateCanGive) {
+  struct Case {
+    const char* text;
+    int rate;
+    const char* valid;
+  };
+  const Case cases[] = {
+      {"1", 1, "2"},  {"3", 1, "4"},   {"5", 1, "4"},    {"13", 1, "12"}, {"64", 1, "12"}, {"0", 1, "2"},
+      {"x", 1, "2"},  {"-4", 1, "2"},  {"2.5", 0, "2"},  {"7", 0, "6"},   {"100", 6, "128"}, {"400", 6, "384"},
+      {"1e300", 3, "48"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ValidRecordTime(c.text, c.rate), c.valid) << c.text << " at " << c.rate;
+  // Every time a rate's steps give stays as it is.
+  for (int k = 0; k <= 6; ++k)
+    for (int m = 1; m <= 6; ++m) EXPECT_EQ(ValidRecordTime(std::to_string(m << k), k), std::to_string(m << k));
+}
+
 }  // namespace
 }  // namespace quorvane::instrument
