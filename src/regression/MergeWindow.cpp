@@ -1,5 +1,6 @@
 #include "regression/MergeWindow.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -109,7 +110,17 @@ void Regression_Merge::Command_Merge_Click() {
     request.owner = this;
     return request;
   };
-  const std::optional<QString> target = ws_.Messages().SaveFileName(box(kTextSaveMerged));
+  // The save box never offers one of the databases to merge (the name it
+  // gave last is usually the last one added): it opens in that folder with
+  // no name. It asks nothing itself: a source is refused, and an existing
+  // file is asked about, before anything is touched.
+  platform::FileRequest save = box(kTextSaveMerged);
+  if (sources.contains(save.fileName) || TargetIsSource(save.fileName, sources)) {
+    save.folder = QFileInfo(save.fileName).absolutePath();
+    save.fileName.clear();
+  }
+  save.confirmOverwrite = false;
+  const std::optional<QString> target = ws_.Messages().SaveFileName(save);
   if (!target || target->isEmpty()) return;
   dialogFileName_ = *target;
   if (!MergeInto(ws_, *target, sources, this)) return;

@@ -1,5 +1,6 @@
 #include "regression/RegressionMerge.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -85,7 +86,7 @@ long long MergeRegressionDatabases(const QString& target, const QStringList& sou
 bool MergeInto(shell::Workspace& ws, const QString& target, const QStringList& sources, QWidget* owner,
                long long* records) {
   if (TargetIsSource(target, sources)) {
-    ws.Inform(kTextAlreadySelected, owner);
+    ws.Messages().Inform(ws.Text(kTextTargetIsSource).arg(QDir::toNativeSeparators(target)), kTextTargetIsSource, owner);
     return false;
   }
   bool replace = false;

@@ -28,7 +28,7 @@ long long MergeRegressionDatabases(const QString& target, const QStringList& sou
 bool TargetIsSource(const QString& target, const QStringList& sources);
 
 // The merge window's run once the target is chosen: refuses a target that
-// is one of the sources (2808), asks before replacing an existing file
+// is one of the sources (4433, naming it), asks before replacing an existing file
 // (2811; No ends), then merges under the busy pointer. Errors show their
 // message. True when the merge is complete; `records` gets the count.
 bool MergeInto(shell::Workspace& ws, const QString& target, const QStringList& sources, QWidget* owner,
@@ -45,6 +45,7 @@ enum RegressionMergeText : int {
   kTextTwoDatabases = 2809,
   kTextSaveMerged = 2810,
   kTextReplaceExisting = 2811,
+  kTextTargetIsSource = 4433,
   kRegressionMergeHelp = 7002,
 };
 

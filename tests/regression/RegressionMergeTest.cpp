@@ -1,7 +1,9 @@
 // Merging regression databases: the copy, its refusals and the merge window.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -107,9 +109,15 @@ TEST_F(MergeFixture, AFailedMergeLeavesNoFileAndKeepsTheTarget) {
 
 TEST_F(MergeFixture, MergeIntoAsksAndRefusesBeforeAnythingIsDeleted) {
   const QByteArray aBytes = Bytes(a);
-  // The target is one of the sources under another spelling of its path.
+  // The target is one of the sources under another spelling of its path:
+  // refused, naming it, before any question.
   EXPECT_FALSE(MergeInto(ws, dir.path() + QStringLiteral("/./a.reg"), {b, a}, nullptr));
-  EXPECT_EQ(sink->Log().back().number, kTextAlreadySelected);
+  ASSERT_EQ(sink->Log().size(), 1u);
+  EXPECT_EQ(sink->Log().back().number, kTextTargetIsSource);
+  EXPECT_EQ(sink->Log().back().text,
+            QStringLiteral("%1 is one of the databases to merge. A source cannot be the merge target: choose a new "
+                           "file for the merged database.")
+                .arg(QDir::toNativeSeparators(dir.path() + QStringLiteral("/./a.reg"))));
   EXPECT_EQ(Bytes(a), aBytes);
 
   const QString existing = Made("existing.reg", {99});
@@ -166,18 +174,47 @@ TEST_F(MergeFixture, TheWindowListsMergesAndOpensTheNewDatabase) {
   w.Command_RemoveDatabase_Click();
   EXPECT_EQ(w.Databases(), (QStringList{a, b}));
 
-  // The save box offers the last database added; the open box the new one.
+  // The save box never offers a source (the last database added): it opens
+  // in its folder without a name. The open box offers the new database.
   const QString merged = dir.filePath(QStringLiteral("merged.reg"));
   sink->ClearLog();
   sink->Queue({QStringLiteral("save:") + merged, QStringLiteral("open:") + merged});
   w.Command_Merge_Click();
   ASSERT_EQ(sink->Log().size(), 2u);
-  EXPECT_TRUE(sink->Log()[0].proposed.endsWith(QStringLiteral("b.reg")));
+  EXPECT_EQ(sink->Log()[0].proposed, QFileInfo(b).absolutePath() + QLatin1Char('/'));
   EXPECT_TRUE(sink->Log()[1].proposed.endsWith(QStringLiteral("merged.reg")));
   EXPECT_EQ(Shots(merged), (std::vector<int>{1, 2, 3, 10, 11, 12, 13, 14}));
   EXPECT_EQ(shownPath, merged);
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+// A source typed into the save box anyway (under any spelling of its
+// path): the message says why before anything is asked, nothing is
+// touched, and the window stays open with its list; the next box does not
+// offer that name either.
+TEST_F(MergeFixture, ASourceTypedAsTheTargetIsRefusedBeforeAnyQuestion) {
+  Regression_Merge w(ws);
+  w.showModal = [](QDialog&) {};
+  sink->Queue({QStringLiteral("open:") + a, QStringLiteral("open:") + b});
+  w.Command_AddDatabase_Click();
+  w.Command_AddDatabase_Click();
+  const QByteArray aBytes = Bytes(a);
+  const QString elsewhere = dir.path() + QStringLiteral("/../") + QDir(dir.path()).dirName() + QStringLiteral("/a.reg");
+  for (const QString& typed : {a, elsewhere}) {
+    SCOPED_TRACE(typed.toStdString());
+    sink->ClearLog();
+    sink->Queue(QStringLiteral("save:") + typed);
+    w.Command_Merge_Click();
+    ASSERT_EQ(sink->Log().size(), 2u);
+    EXPECT_EQ(sink->Log()[0].kind, QStringLiteral("save"));
+    EXPECT_EQ(sink->Log()[0].proposed, QFileInfo(a).absolutePath() + QLatin1Char('/'));
+    EXPECT_EQ(sink->Log()[1].number, kTextTargetIsSource);
+    EXPECT_EQ(sink->Log()[1].buttons, platform::MessageButtons::OK);
+    EXPECT_EQ(Bytes(a), aBytes);
+    EXPECT_EQ(w.Databases(), (QStringList{a, b}));
+    EXPECT_NE(w.result(), QDialog::Accepted);
+  }
 }
 
 }  // namespace

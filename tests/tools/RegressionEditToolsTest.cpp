@@ -92,14 +92,16 @@ TEST_F(RegressionEditTools, InspectAddsMergesAndReplaces) {
   EXPECT_EQ(Shots(merged), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
   struct Refusal {
     QStringList args;
-    const char* message;
+    QString message;
   } refusals[] = {{{"regdb-merge", merged, a}, "There must be at least 2 databases selected."},
-                  {{"regdb-merge", a, b, a}, "This database is already selected."},
+                  {{"regdb-merge", a, b, a},
+                   QDir::toNativeSeparators(a) + " is one of the databases to merge. A source cannot be the merge "
+                                                 "target: choose a new file for the merged database."},
                   {{"regdb-merge", merged, b, a, "--replace", "no"}, "The database already exists.  Do you want to replace it?"}};
   for (const Refusal& r : refusals) {
     run = RunTool(QUORVANE_INSPECT, r.args);
-    EXPECT_EQ(run.status, 1) << r.message;
-    EXPECT_EQ(run.lines[0]["message"].toString(), QString::fromLatin1(r.message));
+    EXPECT_EQ(run.status, 1) << r.message.toStdString();
+    EXPECT_EQ(run.lines[0]["message"].toString(), r.message);
   }
   EXPECT_EQ(Shots(merged), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(Shots(a), (std::vector<int>{1, 2, 3}));

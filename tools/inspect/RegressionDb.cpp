@@ -587,7 +587,7 @@ int RegdbReplaceCommand(const std::vector<std::string>& args) {
 //
 // merges the sources, in order, into TARGET as the merge window's Merge does
 // once the save box has given TARGET (fewer than two sources: 2809; a target
-// that is one of the sources: 2808; an existing TARGET is replaced only with
+// that is one of the sources: 4433; an existing TARGET is replaced only with
 // --replace yes, the answer to 2811). Prints {"records","message","error"}:
 // the records of the new "Data", the last message shown, the run-time error
 // {number,message}. Exit 0 merged; 1 refused or failed; 2 bad arguments.

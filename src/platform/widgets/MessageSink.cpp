@@ -132,7 +132,10 @@ std::optional<QString> BoxMessageSink::OpenFileName(const FileRequest& request) 
 
 std::optional<QString> BoxMessageSink::SaveFileName(const FileRequest& request) {
   const QString start = request.fileName.isEmpty() ? request.folder : request.folder + '/' + request.fileName;
-  const QString path = QFileDialog::getSaveFileName(request.owner, Title(request.title), start, request.filter);
+  const QFileDialog::Options options =
+      request.confirmOverwrite ? QFileDialog::Options() : QFileDialog::Options(QFileDialog::DontConfirmOverwrite);
+  const QString path =
+      QFileDialog::getSaveFileName(request.owner, Title(request.title), start, request.filter, nullptr, options);
   if (path.isEmpty()) return std::nullopt;
   return path;
 }

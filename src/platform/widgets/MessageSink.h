@@ -48,6 +48,9 @@ struct FileRequest {
   QString fileName;  // proposed name
   QString filter;    // "Dump Files (*.DUM)", several separated by ";;"
   QWidget* owner = nullptr;
+  // A save box asks before an existing file is chosen; false where the
+  // caller checks the name first and asks its own question.
+  bool confirmOverwrite = true;
 };
 
 struct InputRequest {
