@@ -17,6 +17,9 @@ enum CriteriaText : int {
   kTextNotANumber = 3720,
   kTextNameTooLong = 3721,
   kTextTitleTooLong = 3722,
+  kTextNameMissing = 4434,
+  kTextNameInUse = 4435,    // %1 the name
+  kTextEndBelowStart = 4436,  // %1 the end, %2 the start
   kTextListCaption = 3800,
   kTextListPrint = 3801,
   kTextFrequency = 3802,

@@ -12,9 +12,10 @@
 
 namespace quorvane::criteria {
 
-void RegisterCriteriaEditor(shell::Workspace& ws) {
-  ws.tools.Register(QStringLiteral("VF_Curves"), [&ws](QWidget* owner) -> std::unique_ptr<QDialog> {
+void RegisterCriteriaEditor(shell::Workspace& ws, shell::SettingsStore& store) {
+  ws.tools.Register(QStringLiteral("VF_Curves"), [&ws, &store](QWidget* owner) -> std::unique_ptr<QDialog> {
     auto editor = std::make_unique<VF_Curves>(ws, owner);
+    editor->store = &store;
     if (!editor->Opened()) return nullptr;
     return editor;
   });

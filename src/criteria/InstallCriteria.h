@@ -2,6 +2,7 @@
 // How the criteria editor and lists join the program.
 
 namespace quorvane::shell {
+class SettingsStore;
 struct Workspace;
 }
 namespace quorvane::analysiswindow {
@@ -12,8 +13,9 @@ class ViewCatalog;
 namespace quorvane::criteria {
 
 // Registers the criteria editor as the tool window "VF_Curves". When its
-// database cannot be opened the cause is shown and no window opens.
-void RegisterCriteriaEditor(shell::Workspace& ws);
+// database cannot be opened the cause is shown and no window opens. A
+// delete that changes Preferences' choice of criteria saves it in `store`.
+void RegisterCriteriaEditor(shell::Workspace& ws, shell::SettingsStore& store);
 
 // Chains the analysis window's List button to the limit list in the
 // criteria views of the recorded wave (mode 2) and of the displacement and

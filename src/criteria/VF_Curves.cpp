@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
+#include <algorithm>
 #include <set>
 
 #include "common/Checked.h"
@@ -20,6 +21,7 @@
 #include "platform/widgets/SlotGuard.h"
 #include "shell/Help.h"
 #include "shell/ScreenForms.h"
+#include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
 
 namespace quorvane::criteria {
@@ -249,6 +251,11 @@ bool VF_Curves::SaveRow(int row) {
     ws_.Inform(kTextEndOutOfRange, this);
     return false;
   }
+  // The range is stored in whole hertz: the two are compared as stored.
+  if (CInt(*end) < CInt(*start)) {
+    ws_.Messages().Inform(ws_.Text(kTextEndBelowStart).arg(CInt(*end)).arg(CInt(*start)), kTextEndBelowStart, this);
+    return false;
+  }
   const auto text = [&](int column) {
     const QString t = v[static_cast<size_t>(column)].toString();
     return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t);
@@ -256,9 +263,28 @@ bool VF_Curves::SaveRow(int row) {
   TitleRow saved;
   saved.Criteria = text(kCriteria);
   saved.Title = text(kTitle);
+  // A criterion is chosen by its name (Preferences, the analysis views):
+  // every criterion has one, and no two the same.
+  const QString name = saved.Criteria.toString().trimmed();
+  if (name.isEmpty()) {
+    ws_.Inform(kTextNameMissing, this);
+    return false;
+  }
   if (saved.Criteria.toString().size() > kNameLength) {
     ws_.Inform(kTextNameTooLong, this);
     return false;
+  }
+  // A name the user gives (a new criterion, or a name changed) must be free;
+  // rows stored with the same name before keep it while other fields change.
+  const TitleRow* before = model_->Stored(row);
+  if (!before || before->Criteria.toString().trimmed() != name) {
+    for (int other = 0; other < model_->StoredCount(); ++other) {
+      if (other == row) continue;
+      if (model_->Stored(other)->Criteria.toString().trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+        ws_.Messages().Inform(ws_.Text(kTextNameInUse).arg(name), kTextNameInUse, this);
+        return false;
+      }
+    }
   }
   if (saved.Title.toString().size() > kTitleLength) {
     ws_.Inform(kTextTitleTooLong, this);
@@ -307,8 +333,44 @@ void VF_Curves::DeleteSelected() {
     if (!ws_.Messages().AskYesNo(ws_.Text(kTextDeleteCriterion), kTextDeleteCriterion, this)) continue;
     const bool deleted =
         platform::RunGuarded(ws_.Messages(), this, [&, rowid = rowid, index = index] { db_->DeleteCriterion(rowid, index); });
-    if (deleted) model_->RemoveRow(model_->RowOf(rowid));
+    if (!deleted) continue;
+    model_->RemoveRow(model_->RowOf(rowid));
+    if (!index.isNull()) ForgetChosen(Whole16(index));
   }
+}
+
+void VF_Curves::ForgetChosen(int index) {
+  std::vector<int> remaining;
+  for (int row = 0; row < model_->StoredCount(); ++row) {
+    const QVariant i = model_->Stored(row)->Index;
+    if (!i.isNull()) remaining.push_back(Whole16(i));
+  }
+  auto& vf = ws_.settings.Startup.VFIndex;
+  const std::array<int16_t, 3> chosen = ChoiceWithout(vf, index, remaining);
+  if (chosen == vf) return;
+  // The analysis views keep showing the criterion they showed, in its new
+  // slot; one whose criterion is gone starts again from the first.
+  const int16_t shown = ws_.SelectedCriterion >= 0 && ws_.SelectedCriterion <= 2
+                            ? vf[static_cast<size_t>(ws_.SelectedCriterion)]
+                            : int16_t(-1);
+  const auto slot = std::find(chosen.begin(), chosen.end(), shown);
+  ws_.SelectedCriterion = shown >= 0 && slot != chosen.end() ? static_cast<int16_t>(slot - chosen.begin()) : int16_t(0);
+  vf = chosen;
+  if (store)
+    for (int k = 0; k < 3; ++k)
+      store->SaveSetting(QStringLiteral("Startup"), QStringLiteral("VF Index %1").arg(k + 1),
+                         QString::number(vf[static_cast<size_t>(k)]));
+}
+
+std::array<int16_t, 3> ChoiceWithout(const std::array<int16_t, 3>& vfIndex, int deleted, const std::vector<int>& remaining) {
+  if (std::find(vfIndex.begin(), vfIndex.end(), deleted) == vfIndex.end()) return vfIndex;
+  if (std::find(remaining.begin(), remaining.end(), deleted) != remaining.end()) return vfIndex;
+  std::array<int16_t, 3> chosen{-1, -1, -1};
+  size_t next = 0;
+  for (int16_t index : vfIndex)
+    if (index >= 0 && index != deleted) chosen[next++] = index;
+  if (next == 0 && !remaining.empty()) chosen[0] = static_cast<int16_t>(remaining.front());
+  return chosen;
 }
 
 void VF_Curves::Command_Set_Click(int set) {

@@ -7,11 +7,20 @@
 // points in all three curve tables. The Set buttons open the point editors
 // of the current criterion's three curves; View Graph draws its curves over
 // the grid.
+//
+// A criterion is saved only with a name, and with an end frequency not
+// below its start; a name the user gives (a new criterion, or a name
+// changed) must be one no other criterion has, compared without regard to
+// letter case or outer blanks. Deleting a criterion that Preferences has
+// chosen takes it out of that choice; when it was the only one chosen, the
+// first criterion left becomes the choice.
 
 #include <QDialog>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "criteria/CriteriaTexts.h"
 
@@ -22,6 +31,7 @@ namespace quorvane::platform {
 class PictureBox;
 }
 namespace quorvane::shell {
+class SettingsStore;
 struct Workspace;
 }
 
@@ -29,6 +39,14 @@ namespace quorvane::criteria {
 
 class CriteriaDatabase;
 class TitlesModel;
+
+// The criteria chosen in Preferences (`vfIndex`, -1 for an empty slot) once
+// the criterion `deleted` is gone and the criteria `remaining` (their Index
+// in stored order) are left. A choice without it keeps its order and moves
+// up; when nothing would be left, the first remaining criterion is chosen.
+// A choice that does not hold `deleted`, or a deleted Index that another
+// criterion still has, is left as it is.
+std::array<int16_t, 3> ChoiceWithout(const std::array<int16_t, 3>& vfIndex, int deleted, const std::vector<int>& remaining);
 
 
 class VF_Curves : public QDialog {
@@ -63,6 +81,9 @@ class VF_Curves : public QDialog {
 
   // Shows the point editors (a test or the drive tool puts its own).
   std::function<int(QDialog&)> showModal = [](QDialog& d) { return d.exec(); };
+  // Where Preferences keeps its choice of criteria ("Startup"/"VF Index 1"
+  // to 3): a delete that changes the choice writes it there.
+  shell::SettingsStore* store = nullptr;
 
   QTableView* TDBGrid1 = nullptr;
   std::array<QPushButton*, 3> Command_Set{};
@@ -83,6 +104,8 @@ class VF_Curves : public QDialog {
   void RaiseHighest();
   void Layout();
   void FitToTitles();
+  // Preferences' choice without the criterion `index`, just deleted.
+  void ForgetChosen(int index);
 
   shell::Workspace& ws_;
   std::unique_ptr<CriteriaDatabase> db_;

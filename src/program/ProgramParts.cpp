@@ -48,7 +48,7 @@ std::shared_ptr<reports::EventPages> InstallProgramParts(shell::Workspace& ws, s
   reports::RegisterConvertedPages(ws.printing.Catalog, derived);
   reports::RegisterPonderationPage(ws.printing.Catalog, derived);
   reports::RegisterComparePages(ws.printing.Catalog, std::make_shared<reports::ComparePages>(ws));
-  criteria::RegisterCriteriaEditor(ws);
+  criteria::RegisterCriteriaEditor(ws, store);
   if (main) {
     main->paintLogo = [&ws] { reports::PaintLogo(ws); };
     main->addSelectedFiles = [&ws, main](QString* chosen) {

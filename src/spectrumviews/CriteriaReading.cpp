@@ -54,9 +54,10 @@ void ShowCriteriaUnreadable(analysiswindow::Standardwave& w, const QString& path
                        &w);
 }
 
-void ShowCriterionMissing(analysiswindow::Standardwave& w, int index) {
+void ShowCriterionMissing(analysiswindow::Standardwave& w, int) {
+  // The row is gone with its name; the Index is nothing the user ever sees.
   shell::Workspace& ws = w.Ws();
-  ws.Messages().Inform(ws.Text(kTextCriterionMissing).arg(index), kTextCriterionMissing, &w);
+  ws.Messages().Inform(ws.Text(kTextCriterionMissing), kTextCriterionMissing, &w);
 }
 
 }  // namespace quorvane::spectrumviews

@@ -38,7 +38,8 @@ CriteriaRead ReadCriteria(const QString& path, const std::vector<int>& indexes, 
 QString CriteriaDatabasePath(const shell::Workspace& ws);
 
 // The messages of a failed read: 4935 names the database that could not be
-// read, 4936 the criterion index without a row.
+// read, 4936 says that a criterion chosen in Preferences (`index`, which the
+// message does not show) has no row.
 void ShowCriteriaUnreadable(analysiswindow::Standardwave& w, const QString& path);
 void ShowCriterionMissing(analysiswindow::Standardwave& w, int index);
 

@@ -2,6 +2,7 @@
 // saved, the Index a new criterion gets, deleting with its question, the
 // Set buttons, the graph over the grid, and what stays stored when the
 // database fails or is busy.
+#include <QFile>
 #include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +16,7 @@
 #include "criteria/VF_Curves.h"
 #include "platform/widgets/PictureBox.h"
 #include "platform/widgets/SlotGuard.h"
+#include "shell/SettingsStore.h"
 
 namespace quorvane::criteria {
 namespace {
@@ -83,12 +85,19 @@ TEST_F(CriteriaEditorTest, ARowIsSavedWhenLeftOnlyWhenItsValuesPassTheChecks) {
       {"start 1 end 250", "1", "250", "N", "T", 0},
       {"end 251", "1", "251", "N", "T", 3713},
       {"end 0", "1", "0", "N", "T", 3713},
-      {"start above end", "300", "250", "N", "T", 0},
+      {"start above end", "300", "250", "N", "T", 4436},
+      {"end 1 below start 2", "2", "1", "N", "T", 4436},
+      {"end equal to start", "5", "5", "Five", "T", 0},
+      {"no name", "1", "250", "", "T", 4434},
+      {"a name of blanks", "1", "250", "   ", "T", 4434},
+      {"the name of another criterion", "1", "250", "Alpha", "T", 4435},
+      {"that name in other letters and blanks", "1", "250", " bETA ", "T", 4435},
       {"start not a number", "abc", "250", "N", "T", 3720},
       {"end not a number", "1", "2x", "N", "T", 3720},
       {"name of 41", "1", "250", QString(41, 'n'), "T", 3721},
-      {"title of 81", "1", "250", "N", QString(81, 't'), 3722},
+      {"title of 81", "1", "250", "Long title", QString(81, 't'), 3722},
       {"name of 40 and title of 80", "1", "250", QString(40, 'n'), QString(80, 't'), 0},
+      {"a name saved before in this table", "1", "250", "n", "T", 4435},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,6 +127,37 @@ TEST_F(CriteriaEditorTest, ARowIsSavedWhenLeftOnlyWhenItsValuesPassTheChecks) {
       EXPECT_EQ(sql->Rows("Titles").back().section('|', 1), c.criteria + "|" + c.title + "|" + c.start + "|" + c.end);
     }
   }
+}
+
+// The refusals name what is wrong by the values the user sees.
+TEST_F(CriteriaEditorTest, TheNewRefusalsNameTheNameAndTheFrequencies) {
+  auto w = Open();
+  const int row = NewRow(*w);
+  Type(*w, row, 1, "alpha");
+  Type(*w, row, 3, "1");
+  Type(*w, row, 4, "100");
+  Go(*w, 0);
+  EXPECT_EQ(sink->Texts(), QStringList{"The name \"alpha\" is already used by another criterion. Give this criterion another name."});
+  sink->ClearLog();
+  Type(*w, row, 1, "Gamma");
+  Type(*w, row, 3, "40");
+  Type(*w, row, 4, "30");
+  Go(*w, 0);
+  EXPECT_EQ(sink->Texts(), QStringList{"The End Frequency (Hz) value (30) is below the Start Frequency (Hz) value (40). A "
+                                    "criterion's frequency range cannot end below its start."});
+  sink->ClearLog();
+  Type(*w, row, 4, "40");
+  Go(*w, 0);
+  EXPECT_TRUE(sink->Texts().isEmpty());
+  EXPECT_EQ(sql->Rows("Titles").back(), "10|Gamma|NULL|40|40");
+  // A criterion stored twin-named before keeps its name while it changes;
+  // renamed to a name in use it is refused.
+  Type(*w, 3, 2, "Twin limits, revised");
+  Go(*w, 0);
+  EXPECT_TRUE(sink->Texts().isEmpty());
+  Type(*w, 3, 1, "Beta");
+  Go(*w, 0);
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{4435});
 }
 
 TEST_F(CriteriaEditorTest, ANewCriterionGetsAnIndexAboveEveryOneInUseEvenOnceDeleted) {
@@ -207,6 +247,62 @@ TEST_F(CriteriaEditorTest, DeletingAsksForEachCriterionAndTakesItsPointsInEveryC
   EXPECT_EQ(sql->Count("Set 2 Curves", "\"Index\" = 9"), 2);
 }
 
+// Deleting a criterion that Preferences has chosen moves the choice to
+// criteria that exist, in the workspace and in the settings, so that no
+// criteria view offers one that is gone. The Curves view keeps the
+// criterion it showed, in its new slot.
+TEST_F(CriteriaEditorTest, DeletingAChosenCriterionMovesPreferencesToOneThatExists) {
+  struct Case {
+    const char* what;
+    std::array<int16_t, 3> chosen;
+    int16_t shown;  // the Curves view's slot
+    int row;        // deleted: 0 Alpha (Index 0), 1 Beta (2), 2 and 3 the Twins (4)
+    std::array<int16_t, 3> after;
+    int16_t shownAfter;
+  };
+  const Case cases[] = {
+      {"the only one chosen", {2, -1, -1}, 0, 1, {0, -1, -1}, 0},
+      {"one of three: the others move up", {0, 2, 4}, 2, 1, {0, 4, -1}, 1},
+      {"the one the view shows", {0, 2, -1}, 0, 0, {2, -1, -1}, 0},
+      {"one not chosen", {0, -1, -1}, 0, 1, {0, -1, -1}, 0},
+      {"a twin whose Index the other row keeps", {4, -1, -1}, 0, 2, {4, -1, -1}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sql->Exec("DELETE FROM \"Titles\"");
+    const QString title = "INSERT INTO \"Titles\" VALUES (?, ?, ?, ?, ?)";
+    sql->Exec(title, {0, "Alpha", "Alpha limits", 1, 250});
+    sql->Exec(title, {2, "Beta", "Beta limits", 1, 100});
+    sql->Exec(title, {4, "Twin", "Twin limits", 1, 250});
+    sql->Exec(title, {4, "Twin", "Twin limits", 1, 250});
+    QFile::remove(dir.filePath("Quorvane2003.ini"));
+    shell::SettingsStore store(dir.filePath("Quorvane2003.ini"));
+    ws.settings.Startup.VFIndex = c.chosen;
+    ws.SelectedCriterion = c.shown;
+    auto w = Open();
+    w->store = &store;
+    sink->Queue("yes");
+    w->TDBGrid1->selectRow(c.row);
+    w->DeleteSelected();
+    EXPECT_EQ(sql->Count("Titles"), 3);
+    EXPECT_EQ(ws.settings.Startup.VFIndex, c.after);
+    EXPECT_EQ(ws.SelectedCriterion, c.shownAfter);
+    for (int k = 0; k < 3; ++k) {
+      const QString key = QStringLiteral("VF Index %1").arg(k + 1);
+      EXPECT_EQ(store.GetSetting("Startup", key, "unset"),
+                c.after == c.chosen ? QStringLiteral("unset") : QString::number(c.after[static_cast<size_t>(k)]))
+          << k;
+      const int16_t index = c.after[static_cast<size_t>(k)];
+      if (index >= 0) {
+        EXPECT_GT(sql->Count("Titles", QStringLiteral("\"Index\" = %1").arg(index)), 0) << k;
+      }
+    }
+  }
+  // The last criterion gone: nothing is left to choose.
+  EXPECT_EQ(ChoiceWithout({2, -1, -1}, 2, {}), (std::array<int16_t, 3>{-1, -1, -1}));
+  EXPECT_EQ(ChoiceWithout({-1, 2, -1}, 2, {7, 3}), (std::array<int16_t, 3>{7, -1, -1}));
+}
+
 TEST_F(CriteriaEditorTest, AFailingOrBusyDeleteLeavesEveryStoredRowAsItWas) {
   // A table missing: the points of sets 1 and 2 are not lost either.
   auto w = Open();
@@ -248,7 +344,8 @@ TEST_F(CriteriaEditorTest, AFailingOrBusyDeleteLeavesEveryStoredRowAsItWas) {
 
 TEST_F(CriteriaEditorTest, ADatabaseThatCannotBeOpenedIsNamedAndNoWindowOpens) {
   QFile::remove(Path());
-  RegisterCriteriaEditor(ws);
+  shell::SettingsStore store(QDir(dir.path()).filePath(QStringLiteral("Quorvane2003.ini")));
+  RegisterCriteriaEditor(ws, store);
   EXPECT_EQ(ws.tools.Make("VF_Curves", nullptr), nullptr);
   ASSERT_EQ(sink->Log().size(), 1u);
   EXPECT_EQ(sink->Log()[0].error, kErrCannotOpen);
