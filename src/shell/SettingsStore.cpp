@@ -1,8 +1,12 @@
 #include "shell/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cmath>
 #include <cstdio>
 
@@ -26,11 +30,65 @@ QString SettingsStore::GetSetting(const QString& section, const QString& key, co
 void SettingsStore::SaveSetting(const QString& section, const QString& key, const QString& value) {
   settings_->setValue(section + "/" + key, value);
   if (onSave) onSave(section, key, value);
+  WriteSoon();
+}
+
+// The keys saved by one command are written together once it has ended,
+// and whether they reached the file is known then.
+void SettingsStore::WriteSoon() {
+  if (writePending_ || !QCoreApplication::instance()) return;
+  writePending_ = true;
+  QTimer::singleShot(0, settings_.get(), [this] {
+    writePending_ = false;
+    Flush();
+  });
 }
 
 bool SettingsStore::Flush() {
   settings_->sync();
+  CheckWritten();
   return settings_->status() == QSettings::NoError;
+}
+
+void SettingsStore::CheckWritten() {
+  if (settings_->status() == QSettings::NoError || failureTold_ || !onWriteFailed) return;
+  failureTold_ = true;
+  SettingsWriteFailure failure;
+  failure.path = settings_->fileName();
+  const QFileInfo file(failure.path);
+  const QFileInfo folder(file.absolutePath());
+  if (file.exists() && !file.isWritable()) {
+    failure.cause = SettingsWriteFailure::Cause::ReadOnly;
+  } else if (folder.isDir() && !folder.isWritable()) {
+    failure.cause = SettingsWriteFailure::Cause::FolderNotWritable;
+    failure.folder = folder.absoluteFilePath();
+  } else {
+    // What the system says when the file is written the way the store
+    // writes it (a full disk, a file system mounted read-only, a folder that
+    // cannot be made...).
+    QSaveFile probe(failure.path);
+    failure.detail = probe.open(QIODevice::WriteOnly) && probe.write("\n") == 1 && probe.flush()
+                         ? QString()
+                         : probe.errorString();
+    probe.cancelWriting();
+    if (failure.detail.isEmpty()) failure.detail = QStringLiteral("access error");
+  }
+  onWriteFailed(failure);
+}
+
+SettingsWriteMessage SettingsWriteFailureMessage(const SettingsWriteFailure& failure,
+                                                 const std::function<QString(int)>& text) {
+  const QString file = QDir::toNativeSeparators(failure.path);
+  switch (failure.cause) {
+    case SettingsWriteFailure::Cause::ReadOnly:
+      return {kTextSettingsReadOnly, text(kTextSettingsReadOnly).arg(file)};
+    case SettingsWriteFailure::Cause::FolderNotWritable:
+      return {kTextSettingsFolderLocked,
+              text(kTextSettingsFolderLocked).arg(file, QDir::toNativeSeparators(failure.folder))};
+    case SettingsWriteFailure::Cause::Other:
+      break;
+  }
+  return {kTextSettingsNotWritten, text(kTextSettingsNotWritten).arg(file, failure.detail)};
 }
 
 QString SettingsStore::Path() const { return settings_->fileName(); }

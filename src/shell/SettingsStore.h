@@ -11,6 +11,15 @@ class QSettings;
 
 namespace quorvane::shell {
 
+// Why the settings file could not be written.
+struct SettingsWriteFailure {
+  enum class Cause { ReadOnly, FolderNotWritable, Other };
+  QString path;    // the settings file
+  Cause cause = Cause::Other;
+  QString folder;  // its folder (FolderNotWritable)
+  QString detail;  // the system's reason (Other)
+};
+
 class SettingsStore {
  public:
   // The store kept in `iniPath`. Nothing is written until a key is saved.
@@ -23,7 +32,9 @@ class SettingsStore {
 
   // The stored text of a key, or `defaultText` when the key is missing.
   QString GetSetting(const QString& section, const QString& key, const QString& defaultText) const;
-  // Stores one key at once.
+  // Stores one key at once: the value holds from now on, and reaches the
+  // file when the program next waits for input (or at Flush), with the other
+  // keys saved meanwhile.
   void SaveSetting(const QString& section, const QString& key, const QString& value);
   // Writes pending values to the file; false when the file cannot be written.
   bool Flush();
@@ -31,9 +42,36 @@ class SettingsStore {
 
   // Called after every save, in order; tests watch the order of writes.
   std::function<void(const QString& section, const QString& key, const QString& value)> onSave;
+  // Called once, the first time the file cannot be written (a read-only
+  // file, a folder without permission, a full disk): the values saved keep
+  // holding until the program ends, but are lost then. Later failures say
+  // nothing more; a failure while nobody listens is told to the first
+  // listener at the next save.
+  std::function<void(const SettingsWriteFailure& failure)> onWriteFailed;
 
  private:
+  void WriteSoon();
+  void CheckWritten();
+
   std::unique_ptr<QSettings> settings_;
+  bool writePending_ = false;
+  bool failureTold_ = false;
+};
+
+// The message of a settings file that cannot be written, in the program's
+// texts (`text` gives a text by its number): 4430 read-only, 4431 a folder
+// without permission, 4432 another cause with the system's reason.
+struct SettingsWriteMessage {
+  int number = 0;
+  QString text;
+};
+SettingsWriteMessage SettingsWriteFailureMessage(const SettingsWriteFailure& failure,
+                                                 const std::function<QString(int)>& text);
+
+enum SettingsStoreText : int {
+  kTextSettingsReadOnly = 4430,        // %1 the file
+  kTextSettingsFolderLocked = 4431,    // %1 the file, %2 its folder
+  kTextSettingsNotWritten = 4432,      // %1 the file, %2 the system's reason
 };
 
 // How values become text in the store: numbers with '.' as the decimal

@@ -68,6 +68,16 @@ QString FileInFolder(const QString& folder, const QString& name) {
   return dir.filePath(name);
 }
 
+void ReportSettingsWriteFailure(Workspace& ws, SettingsStore& store) {
+  store.onWriteFailed = [&ws](const SettingsWriteFailure& failure) {
+    const SettingsWriteMessage m = SettingsWriteFailureMessage(failure, [&ws](int number) { return ws.Text(number); });
+    // On the window where the setting was changed.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner) owner = QApplication::activeWindow();
+    ws.Messages().Inform(m.text, m.number, owner, platform::MessageIcon::Warning);
+  };
+}
+
 StartupSequence::StartupSequence(Workspace& ws, SettingsStore& store, StartupEnvironment env)
     : ws_(ws), store_(store), env_(std::move(env)) {}
 
@@ -80,6 +90,7 @@ StartupSequence::Outcome StartupSequence::Form_Load() {
   auto& comments = ws_.events.Current.EventComments;
   LoadProgramSettings(store_, ws_.settings, comments, env_.programFolder, 1, 4);
   ws_.strings.SetLanguageOffset(LanguageOffsetOf(LanguageFromCode(ws_.settings.Startup.Language)));
+  ReportSettingsWriteFailure(ws_, store_);
 
   lock_ = std::make_unique<QLockFile>(env_.lockPath);
   lock_->setStaleLockTime(0);

@@ -72,6 +72,11 @@ class StartupSequence {
   void Warn(const QString& text, int number = 0) const;
 };
 
+// A settings file that cannot be written is told once, in a warning box
+// on the active window that names the file and the cause (texts 4430 to
+// 4432). The start-up sequence sets it up as soon as the language is known.
+void ReportSettingsWriteFailure(Workspace& ws, SettingsStore& store);
+
 // The version line: text 1872, ": " and major.minor.revision.
 QString VersionLine(const Workspace& ws);
 

@@ -106,6 +106,12 @@ Zestrel::Zestrel(shell::SettingsStore& store, ZestrelEnvironment env, QWidget* p
         [desktop = env_.desktop](const QStringList& args) { return desktop->Mail(args); });
   setObjectName(QStringLiteral("Zestrel"));
   setWindowTitle(Text(kTextCaption));
+  // Its settings file that cannot be written is told once.
+  store_.onWriteFailed = [this](const shell::SettingsWriteFailure& failure) {
+    const shell::SettingsWriteMessage m = shell::SettingsWriteFailureMessage(failure, [this](int n) { return Text(n); });
+    QWidget* owner = QApplication::activeModalWidget();
+    env_.messages->Inform(m.text, m.number, owner ? owner : this, platform::MessageIcon::Warning);
+  };
 
   auto* outer = new QVBoxLayout(this);
   TabStrip1 = Named(new QTabBar(this), QStringLiteral("TabStrip1"));
@@ -157,6 +163,7 @@ Zestrel::Zestrel(shell::SettingsStore& store, ZestrelEnvironment env, QWidget* p
 }
 
 Zestrel::~Zestrel() {
+  store_.onWriteFailed = nullptr;
   engine_.reset();
   line_.reset();
   if (port_) port_->Close();

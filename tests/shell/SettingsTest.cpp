@@ -1,11 +1,16 @@
 // The settings store, the start-up table and the exit set.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <unistd.h>
 #include <functional>
 #include <vector>
 
 #include "shell/ProgramSettings.h"
+#include "common/StringTable.h"
 #include "shell/SettingsStore.h"
 
 namespace quorvane::shell {
@@ -182,6 +187,114 @@ TEST_F(Settings, ExitSetIsWrittenInItsOrder) {
   SettingsStore again(Path());
   EXPECT_EQ(again.GetSetting("Communications", "ComDelay", ""), "0.46");
   EXPECT_EQ(Load(again).Comm.ComDelay, 0.46f);
+}
+
+// A settings file that cannot be written is told once, with what is known
+// of the cause; the values saved keep holding meanwhile.
+TEST_F(Settings, AFileThatCannotBeWrittenIsToldOnce) {
+  struct Case {
+    const char* what;
+    std::function<QString()> make;  // the file's path, made unwritable
+    SettingsWriteFailure::Cause cause;
+    bool needsUser;  // the system lets root write it all the same
+  };
+  const Case cases[] = {
+      {"a folder in the file's place",
+       [&] {
+         QDir().mkpath(dir.filePath("taken.ini"));
+         return dir.filePath("taken.ini");
+       },
+       SettingsWriteFailure::Cause::Other, false},
+      {"a file in its folder's place",
+       [&] {
+         QFile f(dir.filePath("plain"));
+         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+         return dir.filePath("plain/Quorvane2003.ini");
+       },
+       SettingsWriteFailure::Cause::Other, false},
+      {"a read-only file",
+       [&] {
+         const QString path = dir.filePath("readonly.ini");
+         {
+           SettingsStore first(path);
+           first.SaveSetting("Startup", "Language", "0");
+           EXPECT_TRUE(first.Flush());
+         }
+         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+         return path;
+       },
+       SettingsWriteFailure::Cause::ReadOnly, true},
+      {"a folder without permission",
+       [&] {
+         QDir().mkpath(dir.filePath("locked"));
+         QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+         return dir.filePath("locked/Quorvane2003.ini");
+       },
+       SettingsWriteFailure::Cause::FolderNotWritable, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsUser && geteuid() == 0) continue;
+    SettingsStore store(c.make());
+    std::vector<SettingsWriteFailure> told;
+    store.onWriteFailed = [&](const SettingsWriteFailure& f) { told.push_back(f); };
+    store.SaveSetting("Startup", "Language", "2");
+    store.SaveSetting("Startup", "Heading1", "North wall");
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].path, store.Path());
+    EXPECT_EQ(told[0].cause, c.cause);
+    if (c.cause == SettingsWriteFailure::Cause::Other) {
+      EXPECT_FALSE(told[0].detail.isEmpty());
+    }
+    // Once only, whatever comes next; the values hold until the end.
+    store.SaveSetting("Startup", "Heading2", "Bench 3");
+    EXPECT_FALSE(store.Flush());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(store.GetSetting("Startup", "Heading1", {}), "North wall");
+  }
+  QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+  // A file that can be written says nothing.
+  SettingsStore fine(Path());
+  bool toldFine = false;
+  fine.onWriteFailed = [&](const SettingsWriteFailure&) { toldFine = true; };
+  fine.SaveSetting("Startup", "Language", "2");
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(fine.Flush());
+  EXPECT_FALSE(toldFine);
+}
+
+TEST(SettingsText, TheMessageNamesTheFileAndTheCause) {
+  StringTable strings = StringTable::BuiltIn();
+  const auto text = [&](int n) { return QString::fromStdString(strings.Text(n)); };
+  const struct {
+    SettingsWriteFailure failure;
+    int number;
+    QString message;
+  } cases[] = {
+      {{"/home/u/.config/Quorvane/Quorvane2003.ini", SettingsWriteFailure::Cause::ReadOnly, {}, {}},
+       4430,
+       "The settings file /home/u/.config/Quorvane/Quorvane2003.ini is read-only. Changes to the settings apply until "
+       "the program ends, but they are not saved."},
+      {{"/c/Z.ini", SettingsWriteFailure::Cause::FolderNotWritable, "/c", {}},
+       4431,
+       "The settings file /c/Z.ini cannot be written: there is no permission to write in its folder /c. Changes to "
+       "the settings apply until the program ends, but they are not saved."},
+      {{"/c/Z.ini", SettingsWriteFailure::Cause::Other, {}, "No space left on device"},
+       4432,
+       "The settings file /c/Z.ini cannot be written (No space left on device). Changes to the settings apply until "
+       "the program ends, but they are not saved."},
+  };
+  for (const auto& c : cases) {
+    const SettingsWriteMessage m = SettingsWriteFailureMessage(c.failure, text);
+    EXPECT_EQ(m.number, c.number);
+    EXPECT_EQ(m.text, c.message);
+  }
+  strings.SetLanguageOffset(5000);
+  EXPECT_TRUE(SettingsWriteFailureMessage(cases[0].failure, text).text.startsWith("Le fichier de paramètres /home/u/"));
 }
 
 TEST(SettingsText, NumbersAndBooleans) {

@@ -1,6 +1,8 @@
 // The start-up sequence, run headless with a short hold.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLockFile>
@@ -63,6 +65,32 @@ TEST_F(Startup, FirstStartCreatesTheDatabasesAndReadsTheSettings) {
   for (const char* db : {"VFCurves.mdb", "Headings.mdb", "AutoCall.mdb"}) EXPECT_TRUE(QFile::exists(Data(db))) << db;
   EXPECT_TRUE(sink->Log().empty());
   EXPECT_FALSE(seq.Splash().isVisible());
+}
+
+// A settings file the program cannot write: one warning in the user's
+// language naming the file, however many keys are saved.
+TEST_F(Startup, ASettingsFileThatCannotBeWrittenIsToldOnce) {
+  const QString ini = dir.filePath("Quorvane2003.ini");
+  {
+    SettingsStore before(ini);
+    before.SaveSetting("Startup", "Language", "1");
+  }
+  SettingsStore store(ini);
+  StartupSequence seq(ws, store, env);
+  ASSERT_EQ(seq.Form_Load(), StartupSequence::Outcome::Ready);
+  // A folder now stands where the file was.
+  QFile::remove(ini);
+  ASSERT_TRUE(QDir().mkpath(ini));
+  for (int k = 1; k <= 3; ++k) store.SaveSetting("Startup", QStringLiteral("Heading%1").arg(k), "Line");
+  QCoreApplication::processEvents();
+  store.SaveSetting("Startup", "Heading4", "Line");
+  QCoreApplication::processEvents();
+  store.Flush();
+  ASSERT_EQ(sink->Log().size(), 1u);
+  EXPECT_EQ(sink->Log()[0].number, 4432);
+  EXPECT_TRUE(sink->Log()[0].text.startsWith("Impossible d'écrire le fichier de paramètres " + ini)) << sink->Log()[0].text.toStdString();
+  // The values saved hold for the rest of the run.
+  EXPECT_EQ(store.GetSetting("Startup", "Heading4", {}), "Line");
 }
 
 TEST_F(Startup, ASecondCopyIsRefusedInTheStoredLanguageWithoutWriting) {

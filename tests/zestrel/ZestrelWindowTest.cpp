@@ -29,6 +29,26 @@ namespace {
 
 using namespace quorvane::companion;
 
+// Its settings file cannot be written: said once, on the window, naming
+// the file; the settings hold for the rest of the run.
+TEST(ZestrelWindow, ASettingsFileThatCannotBeWrittenIsToldOnce) {
+  ZestrelRig r(QString(), false);
+  ASSERT_TRUE(QDir().mkpath(r.store.Path()));
+  r.Load();
+  r.Set("Zestrel", "ComPort", "3");
+  r.Set("Zestrel", "Delay", "2");
+  QApplication::processEvents();
+  r.Set("Zestrel", "ComPort", "4");
+  QApplication::processEvents();
+  std::vector<QString> told;
+  for (const auto& e : r.sink->Log())
+    if (e.number == 4432) told.push_back(e.text);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].startsWith("The settings file " + QDir::toNativeSeparators(r.store.Path()) + " cannot be written ("))
+      << told[0].toStdString();
+  EXPECT_EQ(r.store.GetSetting("Zestrel", "ComPort", {}), "4");
+}
+
 TEST(ZestrelWindow, AFirstStartShowsTheDefaultsAndWritesThreeKeysBack) {
   ZestrelRig r;
   Zestrel& w = *r.window;
