@@ -643,10 +643,9 @@ void MainForm::Dir1_Change(const QString& path) {
   const bool otherFolder = folder != list_.Folder();
   ws_.settings.Startup.DefaultPath = folder;
   store_.SaveSetting("Startup", "DefaultPath", folder);
-  // A listed file of no length holds nothing: it is removed.
-  const QList<QRegularExpression> patterns = PatternsFor(ws_.settings.Startup.DataType);
-  for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files))
-    if (info.size() == 0 && MatchesPatterns(info.fileName(), patterns)) QFile::remove(info.absoluteFilePath());
+  // A listed file of no length holds nothing: it is removed, unless another
+  // program may still be writing it.
+  RemoveEmptyFiles(folder, ws_.settings.Startup.DataType, now());
   if (otherFolder) highlightedRow_ = 1;
   ws_.events.FileIndex = 0;
   ResetThumbnailPage();

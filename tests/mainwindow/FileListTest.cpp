@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDateTime>
 #include <QDir>
 #include <QMenuBar>
 #include <QHeaderView>
@@ -466,6 +467,71 @@ TEST_F(FileList, ABrokenLogoIsReportedAtActivation) {
   form->GetLogo();
   EXPECT_EQ(sink->Log().size(), 1u);
   EXPECT_EQ(form->Logo().width(), 8);
+}
+
+// Choosing a folder removes its listed files that hold nothing, but never
+// one that another program may still be writing: a file changed within the
+// last minute stays, whatever time its content claims.
+TEST(EmptyFileRemoval, SparesAFileChangedWithinTheLastMinute) {
+  struct Case {
+    const char* name;
+    qint64 bytes;
+    qint64 modifiedSecondsAgo;  // the time its content claims; 0: just written
+    qint64 clockAheadSeconds;   // how long after it was made the folder is chosen
+    bool removed;
+  };
+  const Case cases[] = {
+      {"OLD.DTB", 0, 0, 120, true},
+      {"AGED.DTA", 0, 3600, 61, true},
+      {"YOUNG.DTB", 0, 0, 30, false},
+      {"COPIED.DTB", 0, 3600, 30, false},  // a copy that keeps its source's time
+      {"FUTURE.DTB", 0, -600, 30, false},
+      {"FULL.DTB", 10, 3600, 120, false},
+      {"NOTES.TXT", 0, 3600, 120, false},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(c.name);
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray(static_cast<int>(c.bytes), 'x'));
+      if (c.modifiedSecondsAgo != 0)
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-c.modifiedSecondsAgo), QFileDevice::FileModificationTime);
+    }
+    const QDateTime now = QDateTime::currentDateTime().addSecs(c.clockAheadSeconds);
+    const QStringList removed = RemoveEmptyFiles(folder.path(), "Wave Form", now);
+    EXPECT_EQ(!QFile::exists(path), c.removed) << c.name;
+    EXPECT_EQ(removed, c.removed ? QStringList{c.name} : QStringList{}) << c.name;
+  }
+}
+
+TEST_F(FileList, ChoosingAFolderKeepsAFileBeingCopiedIntoIt) {
+  QTemporaryDir folder;
+  testsupport::WriteFile(folder.filePath("EV001.DTB").toStdString(),
+                         testsupport::WriteBinaryEvent(testsupport::MakeBlastEvent({})));
+  auto form = Open();
+  // A file manager has just made EV099.DTB and not yet written into it.
+  QFile copy(folder.filePath("EV099.DTB"));
+  ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+  form->now = [] { return QDateTime::currentDateTime().addSecs(5); };
+  form->Dir1_Change(folder.path());
+  EXPECT_TRUE(QFile::exists(copy.fileName()));
+  EXPECT_EQ(form->ReviewList().Count(), 2) << "it is listed as a file that cannot be read yet";
+  ASSERT_EQ(copy.write("#001"), 4) << "the copy's data go into the file the folder shows";
+  copy.close();
+  EXPECT_EQ(testsupport::ReadFile(folder.filePath("EV099.DTB").toStdString()), "#001");
+
+  // An empty file that nobody has touched for two minutes goes.
+  {
+    QFile old(folder.filePath("EV098.DTB"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  }
+  form->now = [] { return QDateTime::currentDateTime().addSecs(120); };
+  form->Dir1_Change(folder.path());
+  EXPECT_FALSE(QFile::exists(folder.filePath("EV098.DTB")));
+  EXPECT_TRUE(QFile::exists(folder.filePath("EV099.DTB")));
+  EXPECT_EQ(form->ReviewList().Count(), 2);
 }
 
 TEST(FileReviewLoad, AStopKeepsTheRowsReadSoFar) {
