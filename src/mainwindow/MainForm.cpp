@@ -28,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -721,6 +722,12 @@ void MainForm::LoadGrid() {
   SetEnabled({"Command_SelectAll", "Command_ClearAll", "Command_SelectClear", "Menu_Edit"}, true);
   SetEnabled(kAnalysisPairs, true);
   MSFlexGrid1->resizeColumnsToContents();
+  // A very long file name does not push the other columns out of sight: its
+  // column stops at the width of some forty characters, the name shown cut,
+  // whole in its tool tip.
+  const QFontMetrics metrics(MSFlexGrid1->font());
+  const int nameWidth = metrics.horizontalAdvance(QStringLiteral("XX")) + 40 * metrics.averageCharWidth();
+  if (MSFlexGrid1->columnWidth(Col_FileName) > nameWidth) MSFlexGrid1->setColumnWidth(Col_FileName, nameWidth);
   // The highlight goes back on the row highlighted last (the last row when
   // that is past the end).
   const int row = std::clamp(highlightedRow_ - 1, 0, list_.Count() - 1);
