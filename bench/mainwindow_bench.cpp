@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <cmath>
+#include <random>
 
 #include "mainwindow/FileReviewList.h"
 #include "mainwindow/MainForm.h"
@@ -43,6 +44,34 @@ void BM_LoadAndSortAFolderOf10000Events(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_LoadAndSortAFolderOf10000Events)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The sample folder listed, without and with one file of 200 MB that holds a
+// valid event header and then random bytes: each header read reads a bounded
+// part of its file, so the two cost about the same.
+void BM_ListTheSampleFolderWithAndWithoutA200MBFile(benchmark::State& state) {
+  QTemporaryDir dir;
+  quorvane::testsupport::WriteSampleFolder(dir.path().toStdString());
+  if (state.range(0) == 1) {
+    quorvane::testsupport::SynthOptions o;
+    o.eventNo = 99;
+    std::string bytes = quorvane::testsupport::WriteBinaryEvent(quorvane::testsupport::MakeBlastEvent(o)).substr(0, 56);
+    std::mt19937_64 random(99);
+    bytes.reserve(200u << 20);
+    while (bytes.size() < (200u << 20)) {
+      const uint64_t r = random();
+      bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    quorvane::testsupport::WriteFile(dir.filePath("EV099.DTB").toStdString(), bytes);
+  }
+  quorvane::shell::Workspace ws;
+  quorvane::mainwindow::FileReviewList list;
+  for (auto _ : state) {
+    list.Load(dir.path(), "Wave Form", ws, nullptr, [] { return false; });
+    benchmark::DoNotOptimize(list.Count());
+  }
+  state.SetLabel(state.range(0) == 1 ? "with the 200 MB file" : "samples only");
+}
+BENCHMARK(BM_ListTheSampleFolderWithAndWithoutA200MBFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // An event of 32,768 samples a channel: decaying waves, peaks in the header.
 quorvane::eventfile::CurrentEvent LongEvent() {

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -11,21 +14,23 @@ namespace quorvane::eventfile {
 namespace {
 
 // The file's bytes by position 1..length; index 0 holds 0. Reading outside is
-// a subscript failure.
+// a subscript failure. A byte is read from the file when it is first asked
+// for; a header-only read takes the first 101 bytes, and the bytes behind
+// them read as 0.
 class ByteBuffer {
  public:
-  ByteBuffer(const std::string& file, bool headerOnly) : bytes_(file.size() + 1, 0) {
-    const size_t n = headerOnly ? std::min<size_t>(file.size(), 101) : file.size();
-    for (size_t i = 0; i < n; ++i) bytes_[i + 1] = static_cast<unsigned char>(file[i]);
-  }
+  ByteBuffer(FileBytes& file, long long length) : file_(file), length_(length) {}
   unsigned operator()(long long position) const {
-    if (position < 0 || position >= static_cast<long long>(bytes_.size())) throw RuntimeError(kErrSubscript);
-    return bytes_[static_cast<size_t>(position)];
+    if (position < 0 || position > length_) throw RuntimeError(kErrSubscript);
+    if (position == 0) return 0;
+    const size_t index = static_cast<size_t>(position - 1);
+    return index < file_.Fill(index + 1) ? static_cast<unsigned char>(file_.Held()[index]) : 0u;
   }
-  long long Length() const { return static_cast<long long>(bytes_.size()) - 1; }
+  long long Length() const { return length_; }
 
  private:
-  std::vector<unsigned char> bytes_;
+  FileBytes& file_;
+  long long length_;
 };
 
 // A word in signed 16-bit arithmetic: a high byte of 128 or more overflows.
@@ -36,12 +41,19 @@ bool ReadBars(EventWorkspace& ws, bool& scaleTaken) {
   BarEvent& bar = ws.Bar;
   CurrentEvent& ev = ws.Current;
   try {
-    const std::string file = ReadWholeFile(ev.EventFileName);
-    if (file.size() < 5) return false;
-    const ByteBuffer b(file, ws.Status.ModeFlag == kModeInformation);
+    const bool headerOnly = ws.Status.ModeFlag == kModeInformation;
+    FileBytes file(ev.EventFileName, headerOnly ? 101 : std::numeric_limits<size_t>::max());
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(ev.EventFileName, ec);
+    if (ec) throw RuntimeError(kErrFileNotFound);
+    if (size < 5) return false;
+    const ByteBuffer b(file, static_cast<long long>(size));
 
+    // The header line ends within the first bytes of a record; a file
+    // without a line end there holds none.
     long long lf = -1;
-    for (long long i = 1; i <= b.Length(); ++i) {
+    const long long searched = std::min<long long>(b.Length(), static_cast<long long>(kHeaderReadLimit));
+    for (long long i = 1; i <= searched; ++i) {
       if (b(i - 1) == 13 && b(i) == 10) {
         lf = i;
         break;

@@ -75,6 +75,32 @@ std::string FormatEventNumber(const std::string& text) {
   return formatted;
 }
 
+namespace {
+
+// Samples 0 to this bound for a record length, as the header decoders set it.
+long long BoundOfLength(long long length) { return length < 70 ? length : length + 562; }
+
+}  // namespace
+
+size_t BinaryRecordBytes(std::string_view header) {
+  const long long length = header.size() >= 48
+                               ? 256LL * static_cast<unsigned char>(header[46]) + static_cast<unsigned char>(header[47])
+                               : 0;
+  return (WaveDigitsAtMost(BoundOfLength(length)) + 1) / 2 + kTrailerRoom;
+}
+
+size_t HexRecordChars(std::string_view digits) {
+  long long length = 0;
+  for (size_t k = 92; k < 96; ++k) length = 16 * length + std::max(k < digits.size() ? HexDigitValue(digits[k]) : 0, 0);
+  return WaveDigitsAtMost(BoundOfLength(length)) + kTrailerRoom;
+}
+
+size_t TextFieldBytes(long long fields) {
+  // A number or a short text, its separator and blanks to spare.
+  constexpr size_t kFieldBytes = 64;
+  return static_cast<size_t>(std::max(fields, 0LL)) * kFieldBytes + kTrailerRoom;
+}
+
 std::string CalDateTrailer(const std::string& date) { return "\r\n#CalDate" + date + "\r\n"; }
 
 std::string CalibrationDateOf(const std::string& tail) {
@@ -159,6 +185,9 @@ BinaryOutcome ReadBinaryLayout(EventWorkspace& ws, const ReaderEnvironment& env,
   parts.number = true;
   in.Skip(2);
   std::string header = in.Take(48);
+  // The tail is read as far as the record can reach, not to the end of a
+  // file of any size.
+  in.EndAfter(2 + BinaryRecordBytes(header));
   st.TextBuffer.clear();
   DecodeHeader(ev, st, header, env.gains);
   parts.form = FileParts::Header::Binary;
@@ -207,6 +236,7 @@ void ReadHexLayout(EventWorkspace& ws, const ReaderEnvironment& env, CharStream&
     }
   ws.Current.EventNumber = pre.eventNumber;
   parts.number = true;
+  in.EndAfter(HexRecordChars(pre.header));
   ws.Status.TextBuffer.clear();
   DecodeHexHeader(ws.Current, ws.Status, pre.header, env.gains);
   parts.form = FileParts::Header::Text;
@@ -254,6 +284,7 @@ void ReadCLayout(EventWorkspace& ws, CharStream& in) {
     ev.PeakFreqV = f.Int16();
     ev.PeakFreqT = f.Int16();
     ev.SeismicScale = static_cast<float>(f.Number());
+    in.EndAfter(TextFieldBytes(4LL * ev.SampleBound + 3));
     ev.EventData.Reset(4, ev.SampleBound);
     ev.VectorSumPeak = 0;
     if (info) return;
@@ -282,6 +313,7 @@ void ReadCLayout(EventWorkspace& ws, CharStream& in) {
     ev.PeakFreqV = f.Int16();
     ev.PeakFreqT = f.Int16();
     f.Skip(4);
+    in.EndAfter(TextFieldBytes(4LL * (ev.SampleBound + 1) + 10));
     if (info) {
       ev.VectorSumPeak = 0;
       return;
@@ -400,6 +432,7 @@ void ReadSLayout(EventWorkspace& ws, CharStream& in) {
   ev.BatteryLevel = f.Int16();
   ev.SerialNumber = f.Text();
   ev.SampleRate = 1000;
+  in.EndAfter(TextFieldBytes(3LL * n + 4 * 51));
   if (ws.Status.ModeFlag == kModeInformation) return;
   ev.EventData.Reset(4, ev.SampleBound);
   for (int i = 1; i <= n; ++i) {
@@ -463,7 +496,8 @@ bool ReadInto(EventWorkspace& ws, const ReaderEnvironment& env, FileParts& parts
   const bool autoRead = st.ModeFlag == kModeAuto;
   try {
     if (!InBatchLog(ws)) throw RuntimeError(kErrSubscript);
-    const std::string file = ReadWholeFile(ev.EventFileName);
+    // The header first; each layout reads on as far as its record reaches.
+    FileBytes file(ev.EventFileName, kHeaderReadLimit);
     CharStream in(file);
     const char variant = LayoutLetter(ev.CurrentFileName);
 

@@ -101,6 +101,16 @@ void KeepOnlyTheFile(Record& r, const FileParts& parts, const GainSettings& gain
 // `comments` when not empty; then the event number and the header text.
 HexPreamble ReadHexPreamble(CharStream& in, HeadingLines& comments, bool layoutA);
 
+// How far a whole read goes behind a header: the longest wave data a record
+// of the header's length can hold, and the trailers behind it. For a binary
+// header (48 bytes) in bytes, for a hexadecimal one (96 digits) in
+// characters; the record length is taken from the header's own bytes.
+size_t BinaryRecordBytes(std::string_view header);
+size_t HexRecordChars(std::string_view headerDigits);
+// How far a whole read of a plain-text layout goes behind its header fields
+// for `fields` more fields.
+size_t TextFieldBytes(long long fields);
+
 // The "#CalDate" trailer of a binary file's tail: the 10 characters behind
 // the first marker up to a line end among them, or the empty text when
 // fewer than 10 follow the marker.

@@ -33,6 +33,8 @@ std::string ReadBinaryPart(CompareEvent& second, const StatusWords& st, CharStre
   in.Skip(2);
   header = in.Take(48);
   if (st.ModeFlag == kModeInformation) return {};
+  // The tail as far as the record can reach.
+  in.EndAfter(2 + BinaryRecordBytes(header));
   in.Skip(2);
   std::string tail(in.Rest());
 
@@ -70,7 +72,8 @@ bool ReadInto(EventWorkspace& ws, const ReaderEnvironment& env, FileParts& parts
   const bool info = st.ModeFlag == kModeInformation;
   try {
     if (!InBatchLog(ws)) throw RuntimeError(kErrSubscript);
-    const std::string file = ReadWholeFile(ev.EventFileName);
+    // The header first; a whole read goes on as far as the record reaches.
+    FileBytes file(ev.EventFileName, kHeaderReadLimit);
     CharStream in(file);
     const char variant = LayoutLetter(ev.CurrentFileName);
 
@@ -93,6 +96,7 @@ bool ReadInto(EventWorkspace& ws, const ReaderEnvironment& env, FileParts& parts
         }
       second.EventNumber2 = pre.eventNumber;
       parts.number = true;
+      in.EndAfter(HexRecordChars(pre.header));
       st.TextBuffer.clear();
       DecodeHexHeader2(second, st, pre.header, env.gains);
       parts.form = FileParts::Header::Text;

@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
@@ -69,6 +71,23 @@ bool MatchesPatterns(const QString& fileName, const QList<QRegularExpression>& p
   for (const QRegularExpression& re : patterns)
     if (re.match(fileName).hasMatch()) return true;
   return false;
+}
+
+QStringList RemoveEmptyFiles(const QString& folder, const QString& dataType, const QDateTime& now) {
+  // How long a file stays another program's after it was last changed.
+  constexpr qint64 kSettlingSeconds = 60;
+  const QList<QRegularExpression> patterns = PatternsFor(dataType);
+  QStringList removed;
+  for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files)) {
+    if (info.size() != 0 || !MatchesPatterns(info.fileName(), patterns)) continue;
+    const QDateTime modified = info.lastModified();
+    const QDateTime changed = info.metadataChangeTime();
+    if (!modified.isValid() || !changed.isValid()) continue;
+    const QDateTime latest = std::max(modified, changed);
+    if (latest.secsTo(now) < kSettlingSeconds) continue;
+    if (QFile::remove(info.absoluteFilePath())) removed << info.fileName();
+  }
+  return removed;
 }
 
 int FileReviewList::Load(const QString& folder, const QString& dataType, shell::Workspace& ws, Progress* progress,

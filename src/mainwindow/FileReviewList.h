@@ -3,6 +3,7 @@
 // folder, with the display values of its header, its selection mark and
 // the values it sorts by.
 
+#include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
 #include <QString>
@@ -51,6 +52,13 @@ struct FileRow {
 QList<QRegularExpression> PatternsFor(const QString& dataType);
 // True when `fileName` matches one of the patterns.
 bool MatchesPatterns(const QString& fileName, const QList<QRegularExpression>& patterns);
+
+// Removes the files of `folder` that the data type lists and that hold no
+// byte, choosing a folder being the moment the list tidies it. A file changed
+// (its content or its entry) within the minute before `now` is spared:
+// another program may just have made it and be about to write into it. So
+// is one whose times cannot be told. Returns the names removed.
+QStringList RemoveEmptyFiles(const QString& folder, const QString& dataType, const QDateTime& now);
 
 class FileReviewList {
  public:

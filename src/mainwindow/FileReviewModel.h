@@ -26,6 +26,10 @@ class FileReviewModel : public QAbstractTableModel {
         return row.Col[static_cast<size_t>(index.column())];
       case Qt::ForegroundRole:
         return RowColor(row);
+      case Qt::ToolTipRole:
+        // A long name may be cut in its column; its tool tip holds it whole.
+        if (index.column() == Col_FileName && !row.Col[Col_FileName].isEmpty()) return ToolTipLines(row.Col[Col_FileName]);
+        return {};
       case Qt::TextAlignmentRole:
         if (index.column() == Col_Selected) return int(Qt::AlignCenter);
         if (index.column() == Col_FileName) return int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -42,6 +46,14 @@ class FileReviewModel : public QAbstractTableModel {
     if (section == Col_PPVInch) text += " (in/s)";
     if (section == Col_PPVMetric) text += " (mm/s)";
     return text;
+  }
+  // A text in lines of at most kToolTipLine characters, so that a tool tip
+  // with the longest file name still fits on the screen.
+  static constexpr int kToolTipLine = 48;
+  static QString ToolTipLines(const QString& text) {
+    QStringList lines;
+    for (qsizetype at = 0; at < text.size(); at += kToolTipLine) lines << text.mid(at, kToolTipLine);
+    return lines.join('\n');
   }
   QColor RowColor(const FileRow& row) const {
     const auto& c = ws_.settings.Colors;

@@ -28,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -643,10 +644,9 @@ void MainForm::Dir1_Change(const QString& path) {
   const bool otherFolder = folder != list_.Folder();
   ws_.settings.Startup.DefaultPath = folder;
   store_.SaveSetting("Startup", "DefaultPath", folder);
-  // A listed file of no length holds nothing: it is removed.
-  const QList<QRegularExpression> patterns = PatternsFor(ws_.settings.Startup.DataType);
-  for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files))
-    if (info.size() == 0 && MatchesPatterns(info.fileName(), patterns)) QFile::remove(info.absoluteFilePath());
+  // A listed file of no length holds nothing: it is removed, unless another
+  // program may still be writing it.
+  RemoveEmptyFiles(folder, ws_.settings.Startup.DataType, now());
   if (otherFolder) highlightedRow_ = 1;
   ws_.events.FileIndex = 0;
   ResetThumbnailPage();
@@ -722,6 +722,12 @@ void MainForm::LoadGrid() {
   SetEnabled({"Command_SelectAll", "Command_ClearAll", "Command_SelectClear", "Menu_Edit"}, true);
   SetEnabled(kAnalysisPairs, true);
   MSFlexGrid1->resizeColumnsToContents();
+  // A very long file name does not push the other columns out of sight: its
+  // column stops at the width of some forty characters, the name shown cut,
+  // whole in its tool tip.
+  const QFontMetrics metrics(MSFlexGrid1->font());
+  const int nameWidth = metrics.horizontalAdvance(QStringLiteral("XX")) + 40 * metrics.averageCharWidth();
+  if (MSFlexGrid1->columnWidth(Col_FileName) > nameWidth) MSFlexGrid1->setColumnWidth(Col_FileName, nameWidth);
   // The highlight goes back on the row highlighted last (the last row when
   // that is past the end).
   const int row = std::clamp(highlightedRow_ - 1, 0, list_.Count() - 1);

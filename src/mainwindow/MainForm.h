@@ -3,6 +3,7 @@
 // and sorts them, and opens the other windows. Closing it or File > Exit
 // Program ends the program and writes the exit settings.
 
+#include <QDateTime>
 #include <QHash>
 #include <QMainWindow>
 #include <array>
@@ -164,6 +165,8 @@ class MainForm : public QMainWindow {
   // cannot be loaded is reported (text 154).
   void GetLogo();
   QPixmap Logo() const;
+  // The time of day by which a folder's empty files are judged; tests set it.
+  std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
   // Shows a window of the program modally; tests drive it instead.
   std::function<int(QDialog&)> showModal = [](QDialog& d) { return d.exec(); };
 

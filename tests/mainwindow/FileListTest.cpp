@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDateTime>
 #include <QDir>
 #include <QMenuBar>
 #include <QHeaderView>
@@ -13,6 +14,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QApplication>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -466,6 +472,129 @@ TEST_F(FileList, ABrokenLogoIsReportedAtActivation) {
   form->GetLogo();
   EXPECT_EQ(sink->Log().size(), 1u);
   EXPECT_EQ(form->Logo().width(), 8);
+}
+
+// A file name of 244 characters leaves the other columns in reach: its
+// column has the width of a usual long name, the whole name is the cell's
+// tool tip, and the scroll bar at its right end shows the right-hand columns.
+TEST_F(FileList, ALongFileNameLeavesTheOtherColumnsInReach) {
+  QTemporaryDir folder;
+  const std::string event = testsupport::WriteBinaryEvent(testsupport::MakeBlastEvent({}));
+  const QString longName = QString("Quarry_north_face_").repeated(13) + QString(6, 'x') + ".dtb";
+  ASSERT_EQ(longName.size(), 244);
+  for (const QString& name : {QStringLiteral("EV001.DTB"), longName})
+    testsupport::WriteFile(folder.filePath(name).toStdString(), event);
+  ws.settings.Startup.DefaultPath = folder.path();
+  auto form = Open();
+  form->resize(1024, 768);
+  QApplication::processEvents();
+  QTableView* grid = Grid(*form);
+  ASSERT_EQ(form->ReviewList().Count(), 2);
+  const int longRow = form->ReviewList().Rows()[0].Col[Col_FileName] == longName.toUpper() ? 0 : 1;
+  // The tool tip holds the whole name, in lines that fit on a screen.
+  const QString tip = grid->model()->data(grid->model()->index(longRow, Col_FileName), Qt::ToolTipRole).toString();
+  EXPECT_EQ(QString(tip).remove('\n'), longName.toUpper());
+  for (const QString& line : tip.split('\n'))
+    EXPECT_LT(grid->fontMetrics().horizontalAdvance(line), 800) << line.toStdString();
+  const int viewport = grid->viewport()->width();
+  EXPECT_LT(grid->columnWidth(Col_FileName), viewport / 2) << "the other columns keep their room";
+  EXPECT_GE(grid->columnWidth(Col_FileName), grid->fontMetrics().horizontalAdvance("SN12345678.DTB"));
+
+  // The handle dragged to the right end of the bar.
+  QScrollBar* bar = grid->horizontalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = Qt::Horizontal;
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = option.sliderValue = bar->value();
+  option.pageStep = bar->pageStep();
+  option.singleStep = bar->singleStep();
+  const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+  auto send = [bar](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, bar->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(bar, &event);
+  };
+  const int y = handle.center().y();
+  send(QEvent::MouseButtonPress, handle.center(), Qt::LeftButton);
+  send(QEvent::MouseMove, QPoint(bar->width() / 2, y), Qt::LeftButton);
+  send(QEvent::MouseMove, QPoint(bar->width() - 1, y), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, QPoint(bar->width() - 1, y), Qt::NoButton);
+  QApplication::processEvents();
+  EXPECT_EQ(bar->value(), bar->maximum());
+  for (int c : {Col_PPVMetric, Col_Air, Col_Comments}) {
+    EXPECT_GE(grid->columnViewportPosition(c), 0) << c;
+    EXPECT_LE(grid->columnViewportPosition(c) + grid->columnWidth(c), viewport) << c;
+  }
+  bar->setValue(bar->minimum());
+  QApplication::processEvents();
+  EXPECT_EQ(grid->columnViewportPosition(Col_Selected), 0) << "and at its left end the left-hand ones";
+}
+
+// Choosing a folder removes its listed files that hold nothing, but never
+// one that another program may still be writing: a file changed within the
+// last minute stays, whatever time its content claims.
+TEST(EmptyFileRemoval, SparesAFileChangedWithinTheLastMinute) {
+  struct Case {
+    const char* name;
+    qint64 bytes;
+    qint64 modifiedSecondsAgo;  // the time its content claims; 0: just written
+    qint64 clockAheadSeconds;   // how long after it was made the folder is chosen
+    bool removed;
+  };
+  const Case cases[] = {
+      {"OLD.DTB", 0, 0, 120, true},
+      {"AGED.DTA", 0, 3600, 61, true},
+      {"YOUNG.DTB", 0, 0, 30, false},
+      {"COPIED.DTB", 0, 3600, 30, false},  // a copy that keeps its source's time
+      {"FUTURE.DTB", 0, -600, 30, false},
+      {"FULL.DTB", 10, 3600, 120, false},
+      {"NOTES.TXT", 0, 3600, 120, false},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(c.name);
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray(static_cast<int>(c.bytes), 'x'));
+      if (c.modifiedSecondsAgo != 0)
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-c.modifiedSecondsAgo), QFileDevice::FileModificationTime);
+    }
+    const QDateTime now = QDateTime::currentDateTime().addSecs(c.clockAheadSeconds);
+    const QStringList removed = RemoveEmptyFiles(folder.path(), "Wave Form", now);
+    EXPECT_EQ(!QFile::exists(path), c.removed) << c.name;
+    EXPECT_EQ(removed, c.removed ? QStringList{c.name} : QStringList{}) << c.name;
+  }
+}
+
+TEST_F(FileList, ChoosingAFolderKeepsAFileBeingCopiedIntoIt) {
+  QTemporaryDir folder;
+  testsupport::WriteFile(folder.filePath("EV001.DTB").toStdString(),
+                         testsupport::WriteBinaryEvent(testsupport::MakeBlastEvent({})));
+  auto form = Open();
+  // A file manager has just made EV099.DTB and not yet written into it.
+  QFile copy(folder.filePath("EV099.DTB"));
+  ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+  form->now = [] { return QDateTime::currentDateTime().addSecs(5); };
+  form->Dir1_Change(folder.path());
+  EXPECT_TRUE(QFile::exists(copy.fileName()));
+  EXPECT_EQ(form->ReviewList().Count(), 2) << "it is listed as a file that cannot be read yet";
+  ASSERT_EQ(copy.write("#001"), 4) << "the copy's data go into the file the folder shows";
+  copy.close();
+  EXPECT_EQ(testsupport::ReadFile(folder.filePath("EV099.DTB").toStdString()), "#001");
+
+  // An empty file that nobody has touched for two minutes goes.
+  {
+    QFile old(folder.filePath("EV098.DTB"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  }
+  form->now = [] { return QDateTime::currentDateTime().addSecs(120); };
+  form->Dir1_Change(folder.path());
+  EXPECT_FALSE(QFile::exists(folder.filePath("EV098.DTB")));
+  EXPECT_TRUE(QFile::exists(folder.filePath("EV099.DTB")));
+  EXPECT_EQ(form->ReviewList().Count(), 2);
 }
 
 TEST(FileReviewLoad, AStopKeepsTheRowsReadSoFar) {

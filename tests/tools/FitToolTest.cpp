@@ -230,6 +230,28 @@ TEST_P(FitTool, EveryWindowShowsAllOfItsText) {
   qputenv("QT_QPA_PLATFORM", platform);
 }
 
+// A file name of 244 characters: the main list shows it cut, whole in its
+// tool tip, and every other column and caption whole.
+TEST_P(FitTool, TheMainListWithAVeryLongFileName) {
+  const Screen screen = GetParam();
+  QTemporaryDir folder;
+  const QString longName = QString("Quarry_north_face_").repeated(13) + QString(6, 'x') + ".DTB";
+  ASSERT_TRUE(QFile::copy(samples_ + "/EV001.DTB", folder.filePath(longName)));
+  ASSERT_TRUE(QFile::copy(samples_ + "/EV002.DTB", folder.filePath("EV002.DTB")));
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + ScreenConfig(screen)).toUtf8());
+  QStringList args = {"--home", home_.filePath("home"), "--size",
+                      QStringLiteral("%1x%2").arg(screen.width).arg(screen.height - 60)};
+  if (screen.points > 0) args << "--font-size" << QString::number(screen.points);
+  args << "--script" << "-";
+  const ToolRun run = RunTool(QUORVANE_DRIVE, args, "open-folder " + folder.path().toStdString() + "\nfit\n");
+  qputenv("QT_QPA_PLATFORM", platform);
+  const auto checks = run.With("fit");
+  ASSERT_EQ(checks.size(), 1u) << run.out;
+  const QJsonArray findings = checks[0]["fit"].toObject()["findings"].toArray();
+  EXPECT_TRUE(findings.isEmpty()) << QJsonDocument(findings).toJson(QJsonDocument::Indented).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, FitTool,
                          ::testing::Values(Screen{1024, 768, 0}, Screen{1024, 768, 12}, Screen{1920, 1080, 0},
                                            Screen{1920, 1080, 12}),

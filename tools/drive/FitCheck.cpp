@@ -5,7 +5,7 @@
 // Each finding is one of
 //   {"kind":"clipped","control":NAME,"text":T,"needs":PX,"has":PX}   a text wider or taller than its control
 //   {"kind":"clipped","control":NAME,"row":R,"column":C,"text":T,"needs":PX,"has":PX}   a grid's header (row -1) or
-//   cell
+//   cell (a cell too narrow for its text but with the whole text in its tool tip is not reported)
 //   {"kind":"overlap","controls":[A,B]}                               two visible sibling controls over each other
 //   {"kind":"covers","control":NAME,"bar":BAR}                        a control over the menu bar, a toolbar or the
 //   status bar
@@ -404,7 +404,9 @@ class Check {
         const int span = std::max(1, v->columnSpan(r, c));
         for (int k = 0; k < span; ++k) width += v->isColumnHidden(c + k) ? 0 : v->columnWidth(c + k);
         const QSize size = TextSize(QFontMetrics(font, v), text);
-        if (size.width() + cellMargin > width)
+        // A cell cut on purpose whose tool tip holds its whole text can be read.
+        const bool wholeInToolTip = index.data(Qt::ToolTipRole).toString().remove('\n') == text;
+        if (size.width() + cellMargin > width && !wholeInToolTip)
           Clipped(v, text, size.width() + cellMargin, width, r, c);
         else if (size.height() > v->rowHeight(r) * std::max(1, v->rowSpan(r, c)))
           Clipped(v, text, size.height(), v->rowHeight(r), r, c);
