@@ -6,7 +6,9 @@
 // one in use. Deleting a criterion, after the user agrees, deletes its
 // points in all three curve tables. The Set buttons open the point editors
 // of the current criterion's three curves; View Graph draws its curves over
-// the grid.
+// the grid. A row still in editing is saved before the window closes (a
+// refused one keeps it open); a database that cannot be written opens
+// read-only, says so in the title and refuses edits at once.
 
 #include <QDialog>
 #include <array>
@@ -14,6 +16,7 @@
 #include <memory>
 
 #include "criteria/CriteriaTexts.h"
+#include "platform/widgets/GridEntries.h"
 
 class QPushButton;
 class QTableView;
@@ -31,7 +34,7 @@ class CriteriaDatabase;
 class TitlesModel;
 
 
-class VF_Curves : public QDialog {
+class VF_Curves : public platform::EntryDialog {
   Q_OBJECT
 
  public:
@@ -71,7 +74,6 @@ class VF_Curves : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
