@@ -113,6 +113,8 @@ QVariant TitlesModel::data(const QModelIndex& index, int role) const {
 
 bool TitlesModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole || index.column() == 0) return false;
+  // An editor left as it opened changes nothing.
+  if (value.toString() == data(index).toString()) return true;
   if (readOnly) {
     if (readOnlyRefused) readOnlyRefused();
     return false;
@@ -186,6 +188,9 @@ QVariant PointsModel::data(const QModelIndex& index, int role) const {
 
 bool PointsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole || index.column() == 0) return false;
+  // An editor left as it opened changes nothing: the mm/s text it shows,
+  // rounded to 0.1, never replaces the amplitude behind it.
+  if (value.toString() == data(index).toString()) return true;
   if (readOnly) {
     if (readOnlyRefused) readOnlyRefused();
     return false;
