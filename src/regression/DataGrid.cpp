@@ -324,8 +324,10 @@ Qt::ItemFlags DataGridModel::flags(const QModelIndex& index) const {
 
 bool DataGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole) return false;
-  // An editor left as it opened changes nothing (and starts no row edit).
-  if (value.toString() == data(index, Qt::EditRole).toString()) return true;
+  // An editor left as it opened changes nothing: a number shown to seven
+  // digits is not taken back in place of the stored one.
+  const QString text = value.toString();
+  if (!text.isEmpty() && text == data(index, Qt::EditRole).toString()) return true;
   return EditCell(index.row(), index.column(), value.toString());
 }
 
