@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
@@ -42,7 +43,32 @@ const char* Name(Way way) {
   return "";
 }
 
-// The files of one run, each window's on its own small database.
+// The three small databases, made once: a blast at 100 (ft) from the
+// seismograph; Alpha (Index 0) with set 1 at 10 Hz 0.5 in/s and 20 Hz
+// 0.75 in/s; three heading sets, QRY last in code order.
+const QTemporaryDir& Originals() {
+  static QTemporaryDir dir;
+  static const bool made = [] {
+    regression::CreateRegressionDatabase(dir.filePath("site.reg"));
+    regression::AddRecord(shell::Database::Open(dir.filePath("site.reg")), {{"Shot Number", 1}, {"Distance", 100}});
+    criteria::testing::MakeCriteriaDatabase(dir.filePath("VFCurves.mdb"));
+    EXPECT_TRUE(shell::Create_Headings(dir.filePath("Headings.mdb")).ok);
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "editing-grids-seed");
+      db.setDatabaseName(dir.filePath("Headings.mdb"));
+      EXPECT_TRUE(db.open());
+      for (const char* code : {"AAA", "BLD", "QRY"})
+        QSqlQuery(db).exec(QStringLiteral("INSERT INTO [Auto Headings] (Code, Heading1) VALUES ('%1', 'Quarry')")
+                               .arg(QString::fromLatin1(code)));
+    }
+    QSqlDatabase::removeDatabase("editing-grids-seed");
+    return true;
+  }();
+  (void)made;
+  return dir;
+}
+
+// The files of one run: fresh copies of the databases.
 struct Files {
   QTemporaryDir dir;
   shell::Workspace ws;
@@ -50,33 +76,17 @@ struct Files {
   std::unique_ptr<shell::SettingsStore> store;
 
   Files() {
+    for (const char* file : {"site.reg", "VFCurves.mdb", "Headings.mdb"})
+      EXPECT_TRUE(QFile::copy(Originals().filePath(file), dir.filePath(file)));
     ws.messages = sink;
     ws.desktop = std::make_shared<platform::RecordingDesktop>();
     ws.ProgramFolder = dir.path();
     store = std::make_unique<shell::SettingsStore>(dir.filePath("settings.ini"));
-    // A blast at 100 (ft) from the seismograph.
     ws.regression.RegressionDatabasePath = dir.filePath("site.reg");
-    regression::CreateRegressionDatabase(ws.regression.RegressionDatabasePath);
-    regression::AddRecord(shell::Database::Open(ws.regression.RegressionDatabasePath),
-                          {{"Shot Number", 1}, {"Distance", 100}});
-    // Alpha (Index 0): set 1 at 10 Hz 0.5 in/s and 20 Hz 0.75 in/s.
-    criteria::testing::MakeCriteriaDatabase(dir.filePath("VFCurves.mdb"));
     ws.CriterionIndex = 0;
     ws.CriterionName = "Alpha";
     ws.CriterionStartFreq = 1;
     ws.CriterionEndFreq = 250;
-    // Three heading sets, QRY last in code order.
-    const QString headings = dir.filePath("Headings.mdb");
-    EXPECT_TRUE(shell::Create_Headings(headings).ok);
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "editing-grids-seed");
-      db.setDatabaseName(headings);
-      EXPECT_TRUE(db.open());
-      for (const char* code : {"AAA", "BLD", "QRY"})
-        QSqlQuery(db).exec(QStringLiteral("INSERT INTO [Auto Headings] (Code, Heading1) VALUES ('%1', 'Quarry')")
-                               .arg(QString::fromLatin1(code)));
-    }
-    QSqlDatabase::removeDatabase("editing-grids-seed");
   }
 
   // One value of a database, read through a connection of its own.
