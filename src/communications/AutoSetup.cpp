@@ -28,6 +28,7 @@
 #include "platform/widgets/SlotGuard.h"
 #include "shell/FolderLists.h"
 #include "shell/Help.h"
+#include "shell/ReadOnlyFiles.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::communications {
@@ -221,13 +222,17 @@ AutoSetup::~AutoSetup() {
 // opened leaves the grid empty and says why; the rest of the window works.
 void AutoSetup::OpenAddressBook() {
   const QString path = QDir(ws_.ProgramFolder).filePath(QStringLiteral("AutoCall.mdb"));
+  addressBook_ = path;
   connection_ = QStringLiteral("autocall-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
   QString why;
   if (!QFile::exists(path)) {
     why = QStringLiteral("The address book %1 does not exist.").arg(QDir::toNativeSeparators(path));
   } else {
+    // One that cannot be written is read: its marks cannot change.
+    addressBookReadOnly_ = shell::WriteProtected(path);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     db.setDatabaseName(path);
+    if (addressBookReadOnly_) db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open() || !db.tables().contains(QStringLiteral("Contacts"))) {
       why = QStringLiteral("The address book %1 cannot be read. %2")
                 .arg(QDir::toNativeSeparators(path), db.lastError().text());
@@ -274,7 +279,8 @@ void AutoSetup::Form_Load() {
   Option_Report[0]->setText(Text(kTextSaveSms));
   Option_Report[1]->setText(Text(kTextSendEmail));
   ArchiveEmail->setText(Text(kTextArchiveEmail));
-  Label1->setText(Text(kTextSelectAddresses));
+  Label1->setText(addressBookReadOnly_ ? shell::ReadOnlyTitle(ws_, Text(kTextSelectAddresses))
+                                      : Text(kTextSelectAddresses));
   AttachWaveform->setText(Text(kTextAttach));
 
   SelectOption(Option_CommPort, z.ZestrelCommPort);
@@ -335,13 +341,23 @@ void AutoSetup::TDBGrid1_RowToggle() {
   const QSqlRecord record = contacts_->record(row);
   const QString email = record.value(QStringLiteral("Email")).toString();
   const bool marked = record.value(QStringLiteral("Selected")).toString() == QLatin1String("X");
+  if (addressBookReadOnly_) {
+    shell::RefuseReadOnly(ws_, addressBook_, this);
+    return;
+  }
   // The mark reaches the table at once.
   QSqlQuery update(QSqlDatabase::database(connection_, false));
   update.prepare(QStringLiteral("UPDATE `Contacts` SET `Selected` = ? WHERE rowid = ?"));
   update.addBindValue(marked ? QString() : QStringLiteral("X"));
   update.addBindValue(record.value(0));
   if (!update.exec() || !LoadContacts()) {
-    ws_.Messages().Inform(update.lastError().text(), 0, this, platform::MessageIcon::Warning);
+    if ((update.lastError().nativeErrorCode().toInt() & 0xff) == 8) {  // read-only
+      shell::RefuseReadOnly(ws_, addressBook_, this);
+    } else {
+      ws_.Messages().Inform(ws_.Text(shell::kTextDatabaseNotWritten).arg(QDir::toNativeSeparators(addressBook_)) +
+                                QLatin1Char(' ') + update.lastError().text(),
+                            shell::kTextDatabaseNotWritten, this, platform::MessageIcon::Warning);
+    }
     return;
   }
   if (marked) {

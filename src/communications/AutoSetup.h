@@ -65,6 +65,8 @@ class AutoSetup : public QDialog {
   shell::Workspace& ws_;
   shell::SettingsStore& store_;
   QString connection_;
+  QString addressBook_;
+  bool addressBookReadOnly_ = false;  // the address book cannot be written
   QSqlQueryModel* contacts_ = nullptr;
   bool closing_ = false;
   QString dir1Path_, dir2Path_;

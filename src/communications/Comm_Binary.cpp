@@ -50,6 +50,7 @@
 #include "shell/HeadingsDatabase.h"
 #include "shell/Help.h"
 #include "shell/Preferences.h"
+#include "shell/ReadOnlyFiles.h"
 #include "shell/ScreenForms.h"
 #include "shell/TextRoom.h"
 
@@ -576,6 +577,7 @@ void Comm_Binary::Form_Activate() {
     if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(Text(c.text));
     if (auto* l = qobject_cast<QLabel*>(w)) l->setText(Text(c.text));
   }
+  if (phoneBookReadOnly_) Frame_Modem->setTitle(shell::ReadOnlyTitle(ws_, Frame_Modem->title()));
   for (auto it = actionTexts_.begin(); it != actionTexts_.end(); ++it) {
     if (QMenu* m = menus_.value(it.key()))
       m->setTitle(Text(it.value()));
@@ -703,6 +705,9 @@ bool Comm_Binary::TryClose() {
   if (link_->session.AutoDownloadActive &&
       !ws_.Messages().AskYesNo(Text(kTextExitAnyway), kTextExitAnyway, this))
     return false;
+  // The phone book shown keeps what was typed into it; one that cannot be
+  // written keeps the window open after its message.
+  if (Frame_Modem->isVisible() && !SavePhoneBookGrid()) return false;
   Form_Unload();
   closing_ = true;
   QDialog::done(QDialog::Accepted);

@@ -184,6 +184,7 @@ class Comm_Binary : public QDialog {
   bool stopPending_ = false;  // Stop was pressed during the command that runs
   bool closing_ = false;
   bool loaded_ = false;
+  bool phoneBookReadOnly_ = false;  // the phone book shown cannot be written
   bool pendingCr_ = false;  // the last chunk the terminal took ended in CR
   QString terminalPending_;  // taken, not shown yet
   bool flushPosted_ = false;

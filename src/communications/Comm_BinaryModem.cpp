@@ -14,6 +14,7 @@
 
 #include "communications/Comm_Binary.h"
 #include "platform/widgets/SlotGuard.h"
+#include "shell/ReadOnlyFiles.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::communications {
@@ -21,6 +22,7 @@ namespace quorvane::communications {
 namespace {
 
 enum ModemText : int {
+  kTextModemFrame = 430,
   kTextStationName = 449,
   kTextPhoneNumber = 450,
   kTextFileCode = 451,
@@ -114,7 +116,15 @@ void Comm_Binary::BuildModemFrames() {
   connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, guarded([this](int, int) { PhoneBook_Dial(); }));
   const std::pair<QLineEdit*, int> boxes[] = {{PhoneName, 0}, {PhoneNumber, 1}, {PhoneCode, 2}};
   for (auto [box, column] : boxes)
-    connect(box, &QLineEdit::textEdited, this, [this, column = column](const QString& text) { SetCell(column, text); });
+    connect(box, &QLineEdit::textEdited, this, [this, column = column](const QString& text) {
+      // A phone book that cannot be written refuses the change at once.
+      if (phoneBookReadOnly_) {
+        shell::RefuseReadOnly(ws_, PhoneBookFile(), this, shell::kTextPhoneBookReadOnly);
+        PhoneBook_RowChosen();
+        return;
+      }
+      SetCell(column, text);
+    });
   connect(Command1, &QPushButton::clicked, this, guarded([this](bool) { Command1_Click(); }));
   connect(Text3, &QLineEdit::textEdited, this, [this](const QString& text) {
     ws_.settings.Comm.ModemString = text;
@@ -172,6 +182,8 @@ void Comm_Binary::Menu_Options_Modem_Click() {
   }
   SortByName(entries);
   FillPhoneBookGrid(entries);
+  phoneBookReadOnly_ = shell::WriteProtected(PhoneBookFile());
+  Frame_Modem->setTitle(phoneBookReadOnly_ ? shell::ReadOnlyTitle(ws_, Text(kTextModemFrame)) : Text(kTextModemFrame));
   ShowFrame(Frame_Modem);
   MSFlexGrid1->setCurrentCell(0, 0);
   MSFlexGrid1->selectRow(0);
@@ -189,6 +201,10 @@ void Comm_Binary::PhoneBook_RowChosen() {
 void Comm_Binary::PhoneBook_Delete() {
   const int row = MSFlexGrid1->currentRow();
   if (row < 0 || Cell(row, 0).isEmpty()) return;
+  if (phoneBookReadOnly_) {
+    shell::RefuseReadOnly(ws_, PhoneBookFile(), this, shell::kTextPhoneBookReadOnly);
+    return;
+  }
   const QString question = Text(kTextDeleteRecord) + QStringLiteral("\n\n") + Cell(row, 0) + QLatin1Char('\n') +
                            Cell(row, 1) + QLatin1Char('\n') + Cell(row, 2) + QLatin1Char('\n');
   platform::Message m;
@@ -209,10 +225,11 @@ void Comm_Binary::PhoneBook_Delete() {
 }
 
 // Writes the phone book as the grid holds it and closes the frame; when it
-// cannot be written, the frame stays open with everything typed.
+// cannot be written, the frame stays open with everything typed. A read-only
+// phone book took no change: nothing is written.
 bool Comm_Binary::SavePhoneBookGrid() {
   QString error;
-  if (!SavePhoneBook(PhoneBookFile(), GridEntries(), error)) {
+  if (!phoneBookReadOnly_ && !SavePhoneBook(PhoneBookFile(), GridEntries(), error)) {
     ws_.Messages().Inform(error, 0, this, platform::MessageIcon::Warning);
     return false;
   }

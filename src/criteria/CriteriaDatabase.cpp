@@ -10,6 +10,7 @@
 
 #include "common/RuntimeError.h"
 #include "shell/DatabaseFiles.h"
+#include "shell/ReadOnlyFiles.h"
 
 namespace quorvane::criteria {
 
@@ -88,11 +89,13 @@ CriteriaDatabase::CriteriaDatabase(const QString& path, int busyMilliseconds)
   const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
   if (!QFileInfo(path).isFile())
     throw RuntimeError(kErrCannotOpen, QStringLiteral("Could not find file '%1'.").arg(shown).toStdString());
+  readOnly_ = shell::WriteProtected(path);
   QString error;
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(0, busyMilliseconds)));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(0, busyMilliseconds)) +
+                         (readOnly_ ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     if (!db.open()) {
       error = shell::Describe(db.lastError());
     } else {

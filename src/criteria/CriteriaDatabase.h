@@ -74,15 +74,18 @@ struct FrequencyRange {
 class CriteriaDatabase {
  public:
   // Opens the existing file `path` for reading and writing; error 3024,
-  // naming the file, when it is missing or no criteria database. A
-  // statement waits at most `busyMilliseconds` for a lock another
-  // connection holds.
+  // naming the file, when it is missing or no criteria database. A file the
+  // program may not write opens for reading only. A statement waits at
+  // most `busyMilliseconds` for a lock another connection holds.
   explicit CriteriaDatabase(const QString& path, int busyMilliseconds = 2000);
   ~CriteriaDatabase();
   CriteriaDatabase(const CriteriaDatabase&) = delete;
   CriteriaDatabase& operator=(const CriteriaDatabase&) = delete;
 
   const QString& Path() const { return path_; }
+  // Whether the database opened for reading only (every write fails with
+  // 3027).
+  bool ReadOnly() const { return readOnly_; }
 
   // Every row of "Titles" in stored order.
   std::vector<TitleRow> Titles() const;
@@ -116,6 +119,7 @@ class CriteriaDatabase {
  private:
   QString path_;
   QString connection_;
+  bool readOnly_ = false;
 };
 
 // "VFCurves.mdb" in `programFolder`.

@@ -1,12 +1,10 @@
 #include "criteria/CriteriaModels.h"
 
-#include <QAbstractItemDelegate>
 #include <QItemSelectionModel>
-#include <QLineEdit>
 #include <cmath>
 #include <memory>
 
-#include "common/NumberFormat.h"
+#include "platform/widgets/GridEntries.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::criteria {
@@ -20,29 +18,11 @@ QString SingleText(float value) {
 
 QString MillimetresText(float inches) { return shell::ScreenFormat(static_cast<double>(inches) * 25.4, "0.0"); }
 
-float InchesFromMillimetres(double millimetres) {
-  return static_cast<float>(QString::fromStdString(FormatNumber(millimetres / 25.4, "0.00")).toDouble());
-}
+float InchesFromMillimetres(double millimetres) { return static_cast<float>(millimetres / 25.4); }
 
-namespace {
+bool EditorOpen(QAbstractItemView& view) { return platform::CellEditorOpen(view); }
 
-QLineEdit* OpenEditor(QAbstractItemView& view) {
-  for (QLineEdit* editor : view.viewport()->findChildren<QLineEdit*>())
-    if (!editor->isHidden()) return editor;
-  return nullptr;
-}
-
-}  // namespace
-
-bool EditorOpen(QAbstractItemView& view) { return OpenEditor(view) != nullptr; }
-
-void CommitOpenEditor(QAbstractItemView& view) {
-  QLineEdit* editor = OpenEditor(view);
-  if (!editor) return;
-  QAbstractItemDelegate* delegate = view.itemDelegateForIndex(view.currentIndex());
-  emit delegate->commitData(editor);
-  emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-}
+bool CommitOpenEditor(QAbstractItemView& view) { return platform::TakeCellEntry(view); }
 
 void SaveWhenRowLeft(QAbstractItemView& view, std::function<int()> editRow, std::function<bool()> save) {
   auto restoring = std::make_shared<bool>(false);
@@ -133,6 +113,12 @@ QVariant TitlesModel::data(const QModelIndex& index, int role) const {
 
 bool TitlesModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole || index.column() == 0) return false;
+  // An editor left as it opened changes nothing.
+  if (value.toString() == data(index).toString()) return true;
+  if (readOnly) {
+    if (readOnlyRefused) readOnlyRefused();
+    return false;
+  }
   if (editRow_ != index.row()) {
     // A second row's edit never replaces a waiting one: the window saves
     // a row before another becomes current.
@@ -202,6 +188,13 @@ QVariant PointsModel::data(const QModelIndex& index, int role) const {
 
 bool PointsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole || index.column() == 0) return false;
+  // An editor left as it opened changes nothing: the mm/s text it shows,
+  // rounded to 0.1, never replaces the amplitude behind it.
+  if (value.toString() == data(index).toString()) return true;
+  if (readOnly) {
+    if (readOnlyRefused) readOnlyRefused();
+    return false;
+  }
   const int row = index.row();
   if (editRow_ >= 0 && editRow_ != row) return false;
   const std::optional<double> number = shell::ScreenNumber(value.toString().trimmed());

@@ -3,7 +3,9 @@
 // models over rows read from the criteria database. Each row keeps its
 // rowid, so a save writes exactly that row. Typed values wait in the row's
 // edit until the window saves the row (when it is left, before a command
-// that uses it, and at closing) or drops the edit.
+// that uses it, and at closing) or drops the edit. On a database opened
+// read-only (`readOnly` set) every entry is refused at once through
+// `readOnlyRefused`, and the cell keeps showing the stored value.
 
 #include <QAbstractTableModel>
 #include <QAbstractItemView>
@@ -45,6 +47,9 @@ class TitlesModel : public QAbstractTableModel {
   void Saved(int row, const TitleRow& saved);
   void RemoveRow(int row);
 
+  bool readOnly = false;
+  std::function<void()> readOnlyRefused;
+
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -63,7 +68,7 @@ class TitlesModel : public QAbstractTableModel {
 
 // The points of one curve set of one criterion in ascending frequency.
 // Columns: 0 the frequency (read-only), 1 the amplitude in in/s, 2 the
-// amplitude in mm/s (stored as in/s rounded to 0.01). An edit of either
+// amplitude in mm/s (stored as its value in in/s). An edit of either
 // amplitude column takes a number; other text is refused through
 // `refused` with the column's number.
 class PointsModel : public QAbstractTableModel {
@@ -82,6 +87,8 @@ class PointsModel : public QAbstractTableModel {
   void Saved(int row);
 
   std::function<void(int column)> refused;
+  bool readOnly = false;
+  std::function<void()> readOnlyRefused;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -98,11 +105,11 @@ class PointsModel : public QAbstractTableModel {
 };
 
 // What both editors' grids do as a user works in them: an open cell editor
-// is committed before the window uses the row's values, and a row's
-// waiting edit is saved when the user leaves the row. `editRow` tells
-// which row waits (-1 none); `save` saves it and is false when refused, and
-// the row left becomes current again.
-void CommitOpenEditor(QAbstractItemView& view);
+// is committed before the window uses the row's values (false when the
+// model refused the entry), and a row's waiting edit is saved when the user
+// leaves the row. `editRow` tells which row waits (-1 none); `save` saves
+// it and is false when refused, and the row left becomes current again.
+bool CommitOpenEditor(QAbstractItemView& view);
 bool EditorOpen(QAbstractItemView& view);
 void SaveWhenRowLeft(QAbstractItemView& view, std::function<int()> editRow, std::function<bool()> save);
 
@@ -111,7 +118,8 @@ void SaveWhenRowLeft(QAbstractItemView& view, std::function<int()> editRow, std:
 QString SingleText(float value);
 // An amplitude in in/s as mm/s, "0.0".
 QString MillimetresText(float inches);
-// An amplitude typed in mm/s as the in/s value stored: rounded to 0.01.
+// An amplitude typed in mm/s as the in/s value stored: the same amplitude
+// (at single precision), so the mm/s cell shows what was typed.
 float InchesFromMillimetres(double millimetres);
 
 }  // namespace quorvane::criteria

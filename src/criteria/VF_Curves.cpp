@@ -1,7 +1,6 @@
 #include "criteria/VF_Curves.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -20,6 +19,7 @@
 #include "platform/widgets/PictureBox.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/Help.h"
+#include "shell/ReadOnlyFiles.h"
 #include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
@@ -50,7 +50,7 @@ int16_t Whole16(const QVariant& value) {
 }  // namespace
 
 VF_Curves::VF_Curves(shell::Workspace& ws, QWidget* parent, int busyMilliseconds)
-    : QDialog(parent), ws_(ws), busyMilliseconds_(busyMilliseconds) {
+    : platform::EntryDialog(parent), ws_(ws), busyMilliseconds_(busyMilliseconds) {
   setObjectName(QStringLiteral("VF_Curves"));
   setWindowTitle(ws_.Text(kTextCurvesCaption));
   shell::SetBrandIcon(*this, ws_.Brand);
@@ -89,6 +89,7 @@ VF_Curves::VF_Curves(shell::Workspace& ws, QWidget* parent, int busyMilliseconds
   for (int c = 1; c < 5; ++c) TDBGrid1->setColumnWidth(c, shell::Twips(*this, widths[c]));
   TDBGrid1->installEventFilter(this);
   SaveWhenRowLeft(*TDBGrid1, [this] { return model_->EditRow(); }, [this] { return SaveEdit(); });
+  Entries().Watch(*TDBGrid1, [this] { return SaveEdit(); });
   connect(TDBGrid1, &QTableView::clicked, this,
           [this] { platform::RunGuarded(ws_.Messages(), this, [this] { TDBGrid1_MouseUp(); }); });
 
@@ -105,6 +106,11 @@ VF_Curves::VF_Curves(shell::Workspace& ws, QWidget* parent, int busyMilliseconds
 
   try {
     db_ = std::make_unique<CriteriaDatabase>(CriteriaPath(ws_.ProgramFolder), busyMilliseconds);
+    if (db_->ReadOnly()) {
+      setWindowTitle(shell::ReadOnlyTitle(ws_, windowTitle()));
+      model_->readOnly = true;
+      model_->readOnlyRefused = [this] { shell::RefuseReadOnly(ws_, db_->Path(), this); };
+    }
     Reload();
     opened_ = true;
     FitToTitles();
@@ -208,22 +214,11 @@ bool VF_Curves::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void VF_Curves::closeEvent(QCloseEvent* event) {
-  CommitOpenEditor(*TDBGrid1);
-  // A row still in editing is saved as when it is left; a refused save
-  // keeps the window open on it.
-  if (!SaveEdit()) {
-    event->ignore();
-    return;
-  }
-  QDialog::closeEvent(event);
-}
-
 bool VF_Curves::SaveEdit() {
   const int row = model_->EditRow();
   if (row < 0) return true;
   bool saved = false;
-  platform::RunGuarded(ws_.Messages(), this, [&] { saved = SaveRow(row); });
+  shell::RunWriting(ws_, this, db_->Path(), [&] { saved = SaveRow(row); });
   return saved;
 }
 
@@ -325,6 +320,13 @@ void VF_Curves::DeleteSelected() {
   // criterion to delete.
   std::set<int> rows;
   for (const QModelIndex& index : TDBGrid1->selectionModel()->selectedRows()) rows.insert(index.row());
+  if (db_->ReadOnly()) {
+    for (int row : rows)
+      if (model_->Stored(row)) {
+        shell::RefuseReadOnly(ws_, db_->Path(), this);
+        return;
+      }
+  }
   // The criteria by their rows' identity: a delete moves the rows after it.
   std::vector<std::pair<int64_t, QVariant>> targets;
   for (int row : rows)
@@ -332,7 +334,7 @@ void VF_Curves::DeleteSelected() {
   for (const auto& [rowid, index] : targets) {
     if (!ws_.Messages().AskYesNo(ws_.Text(kTextDeleteCriterion), kTextDeleteCriterion, this)) continue;
     const bool deleted =
-        platform::RunGuarded(ws_.Messages(), this, [&, rowid = rowid, index = index] { db_->DeleteCriterion(rowid, index); });
+        shell::RunWriting(ws_, this, db_->Path(), [&, rowid = rowid, index = index] { db_->DeleteCriterion(rowid, index); });
     if (!deleted) continue;
     model_->RemoveRow(model_->RowOf(rowid));
     if (!index.isNull()) ForgetChosen(Whole16(index));

@@ -6,7 +6,9 @@
 // one in use. Deleting a criterion, after the user agrees, deletes its
 // points in all three curve tables. The Set buttons open the point editors
 // of the current criterion's three curves; View Graph draws its curves over
-// the grid.
+// the grid. A row still in editing is saved before the window closes (a
+// refused one keeps it open); a database that cannot be written opens
+// read-only, says so in the title and refuses edits at once.
 //
 // A criterion is saved only with a name, and with an end frequency not
 // below its start; a name the user gives (a new criterion, or a name
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "criteria/CriteriaTexts.h"
+#include "platform/widgets/GridEntries.h"
 
 class QPushButton;
 class QTableView;
@@ -49,7 +52,7 @@ class TitlesModel;
 std::array<int16_t, 3> ChoiceWithout(const std::array<int16_t, 3>& vfIndex, int deleted, const std::vector<int>& remaining);
 
 
-class VF_Curves : public QDialog {
+class VF_Curves : public platform::EntryDialog {
   Q_OBJECT
 
  public:
@@ -92,7 +95,6 @@ class VF_Curves : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,5 @@
 #include "criteria/VF_Data.h"
 
-#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +19,7 @@
 #include "criteria/CriteriaModels.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/Help.h"
+#include "shell/ReadOnlyFiles.h"
 #include "shell/ScreenForms.h"
 #include "shell/Workspace.h"
 
@@ -33,7 +33,7 @@ enum Column { kFrequencyColumn = 0, kInchesColumn = 1, kMillimetresColumn = 2 };
 }  // namespace
 
 VF_Data::VF_Data(shell::Workspace& ws, int set, QWidget* parent, int busyMilliseconds, CriteriaDatabase* shared)
-    : QDialog(parent), ws_(ws), set_(set) {
+    : platform::EntryDialog(parent), ws_(ws), set_(set) {
   Form_Load(busyMilliseconds, shared);
 }
 
@@ -77,6 +77,7 @@ void VF_Data::Form_Load(int busyMilliseconds, CriteriaDatabase* shared) {
   TDBGrid1->setMinimumWidth(gridWidth + TDBGrid1->verticalScrollBar()->sizeHint().width());
   TDBGrid1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   SaveWhenRowLeft(*TDBGrid1, [this] { return model_->EditRow(); }, [this] { return SaveEdit(); });
+  Entries().Watch(*TDBGrid1, [this] { return SaveEdit(); });
   connect(TDBGrid1, &QTableView::clicked, this, [this](const QModelIndex& index) {
     platform::RunGuarded(ws_.Messages(), this, [this, index] { TDBGrid1_Pick(index.row()); });
   });
@@ -141,10 +142,17 @@ void VF_Data::Form_Load(int busyMilliseconds, CriteriaDatabase* shared) {
       own_ = std::make_unique<CriteriaDatabase>(CriteriaPath(ws_.ProgramFolder), busyMilliseconds);
       db_ = own_.get();
     }
+    if (db_->ReadOnly()) {
+      setWindowTitle(shell::ReadOnlyTitle(ws_, caption));
+      model_->readOnly = true;
+      model_->readOnlyRefused = [this] { shell::RefuseReadOnly(ws_, db_->Path(), this); };
+    }
     std::vector<PointRow> rows = db_->Points(set_, ws_.CriterionIndex);
     // A set without points gets one per whole hertz of the criterion's
-    // band, all without a limit yet.
-    if (rows.empty()) {
+    // band, all without a limit yet; a read-only database cannot take them.
+    if (rows.empty() && db_->ReadOnly() && ws_.CriterionStartFreq <= ws_.CriterionEndFreq) {
+      shell::RefuseReadOnly(ws_, db_->Path(), parentWidget());
+    } else if (rows.empty()) {
       db_->CreatePoints(set_, ws_.CriterionIndex, ws_.CriterionStartFreq, ws_.CriterionEndFreq);
       rows = db_->Points(set_, ws_.CriterionIndex);
     }
@@ -194,20 +202,10 @@ bool VF_Data::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void VF_Data::closeEvent(QCloseEvent* event) {
-  CommitOpenEditor(*TDBGrid1);
-  // An edit still waiting is saved; a failed save keeps the window open on it.
-  if (!SaveEdit()) {
-    event->ignore();
-    return;
-  }
-  QDialog::closeEvent(event);
-}
-
 bool VF_Data::SaveEdit() {
   const int row = model_->EditRow();
   if (row < 0) return true;
-  return platform::RunGuarded(ws_.Messages(), this, [this, row] {
+  return shell::RunWriting(ws_, this, db_ ? db_->Path() : QString(), [this, row] {
     if (!db_) throw RuntimeError(kErrNoObject);
     db_->SetAmplitude(set_, model_->Rows()[static_cast<size_t>(row)].rowid, model_->Amplitude(row));
     model_->Saved(row);
@@ -217,8 +215,9 @@ bool VF_Data::SaveEdit() {
 void VF_Data::TDBGrid1_Pick(int row) {
   if (row < 0 || row >= model_->rowCount()) return;
   Frame1->show();
+  // The cell clicked stays current, so what is typed next goes into it, in
+  // its own unit; the panel shows the row's amplitude in mm/s.
   const QModelIndex cell = model_->index(row, kMillimetresColumn);
-  TDBGrid1->setCurrentIndex(cell);
   Label2->setText(ws_.Text(kTextAmplitudeToCopy) + QStringLiteral(" = ") + cell.data().toString());
 }
 
@@ -229,10 +228,13 @@ void VF_Data::Command1_Click() {
     QGroupBox* frame;
     ~HidePanel() { frame->hide(); }
   } hide{Frame1};
-  CommitOpenEditor(*TDBGrid1);
-  if (!SaveEdit()) return;
+  if (!CommitOpenEditor(*TDBGrid1) || !SaveEdit()) return;
   const QModelIndex current = TDBGrid1->currentIndex();
   if (!current.isValid() || !db_) return;
+  if (db_->ReadOnly()) {
+    shell::RefuseReadOnly(ws_, db_->Path(), this);
+    return;
+  }
   const float amplitude = model_->Amplitude(current.row());
   std::optional<FrequencyRange> range;
   if (Option2->isChecked()) {

@@ -3,13 +3,16 @@
 // of the criterion the criteria editor chose, one row per frequency with
 // the limit in in/s and in mm/s. A criterion without points in the set gets
 // them when the window opens: one per whole hertz of its band, amplitude 0.
-// The user changes amplitudes cell by cell (the frequencies stay) and can
-// copy one amplitude to every point or to a frequency range.
+// The user changes amplitudes cell by cell (the frequencies stay), in the
+// cell clicked and in the unit of its column, and can copy one amplitude to
+// every point or to a frequency range. A waiting edit is saved before the
+// window closes (a refused one keeps it open); a database that cannot be
+// written opens read-only, says so in the title and refuses edits at once.
 
-#include <QDialog>
 #include <memory>
 
 #include "criteria/CriteriaTexts.h"
+#include "platform/widgets/GridEntries.h"
 
 class QGroupBox;
 class QLabel;
@@ -28,7 +31,7 @@ class CriteriaDatabase;
 class PointsModel;
 
 
-class VF_Data : public QDialog {
+class VF_Data : public platform::EntryDialog {
   Q_OBJECT
 
  public:
@@ -44,7 +47,8 @@ class VF_Data : public QDialog {
   int Set() const { return set_; }
   void Form_Activate();
   void Form_KeyDown(int keyCode);
-  // Picking a cell: the copy panel shows the row's amplitude in mm/s.
+  // Picking a cell: the copy panel shows the row's amplitude in mm/s; the
+  // cell picked stays the current one.
   void TDBGrid1_Pick(int row);
   void Command1_Click();  // Apply
   void Command2_Click();  // Cancel
@@ -65,7 +69,6 @@ class VF_Data : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

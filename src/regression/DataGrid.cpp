@@ -124,6 +124,10 @@ void DataGridModel::Fail(int number, const QString& description) {
 
 bool DataGridModel::EditCell(int row, int column, const QString& entry) {
   if (row < 0 || row > Records() || column < 0 || column >= kGridColumns) return false;
+  if (db_->ReadOnly()) {
+    if (hooks.readOnly) hooks.readOnly();
+    return false;
+  }
   // Entering another row stores the one left.
   if (pendingRow_ >= 0 && pendingRow_ != row && !StoreRow(pendingRow_)) return false;
   if (pendingRow_ != row) {
@@ -268,6 +272,10 @@ bool DataGridModel::DeleteRow(int row) {
     CancelPending();
     return true;
   }
+  if (db_->ReadOnly()) {
+    if (hooks.readOnly) hooks.readOnly();
+    return false;
+  }
   if (!(hooks.replaceShowing && hooks.replaceShowing())) {
     if (!(hooks.askYesNo && hooks.askYesNo(kTextDeleteQuestion))) {
       SuppressGridError = true;
@@ -316,9 +324,11 @@ Qt::ItemFlags DataGridModel::flags(const QModelIndex& index) const {
 
 bool DataGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole) return false;
-  const bool taken = EditCell(index.row(), index.column(), value.toString());
-  lastEntryRefused_ = !taken;
-  return taken;
+  // An editor left as it opened changes nothing: a number shown to seven
+  // digits is not taken back in place of the stored one.
+  const QString text = value.toString();
+  if (!text.isEmpty() && text == data(index, Qt::EditRole).toString()) return true;
+  return EditCell(index.row(), index.column(), value.toString());
 }
 
 }  // namespace quorvane::regression

@@ -17,6 +17,8 @@
 //   precision); the first that fails shows its message and keeps the row
 //   unsaved. A row that passes is stored in one statement.
 // - A delete asks 2644 unless the find-and-replace window is showing.
+// - A database opened read-only refuses every entry and delete at once,
+//   through the readOnly hook, and keeps showing what is stored.
 //
 // The grid shows every record of "Data" in table order, then one empty row
 // where a new record is typed. Writes go by row id, so two records that hold
@@ -54,6 +56,7 @@ class DataGridModel : public QAbstractTableModel {
     std::function<void(int number, const QString& description)> error;  // a run-time error
     std::function<void(int column, const QString& entry)> widen;
     std::function<bool()> replaceShowing;  // the find-and-replace window is visible
+    std::function<void()> readOnly;        // an edit of a read-only database refused
   };
 
   explicit DataGridModel(std::shared_ptr<shell::Database> db, QObject* parent = nullptr);
@@ -87,8 +90,6 @@ class DataGridModel : public QAbstractTableModel {
   // Stores whatever row holds edits.
   bool StorePending() { return pendingRow_ < 0 || StoreRow(pendingRow_); }
   bool Pending(int row) const { return pendingRow_ == row && row >= 0; }
-  // True when the last entry given through the grid's editor was refused.
-  bool LastEntryRefused() const { return lastEntryRefused_; }
   int PendingRow() const { return pendingRow_; }
   // Drops the edits held for the pending row.
   void CancelPending();
@@ -118,7 +119,6 @@ class DataGridModel : public QAbstractTableModel {
   QStringList captions_;
   std::vector<Row> rows_;
   int pendingRow_ = -1;
-  bool lastEntryRefused_ = false;
   std::array<QVariant, kGridColumns> pending_;
   std::array<bool, kGridColumns> changed_{};
 };

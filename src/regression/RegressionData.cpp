@@ -1,7 +1,6 @@
 #include "regression/RegressionData.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -28,6 +27,7 @@
 #include "regression/RegressionSheet.h"
 #include "regression/RegressionWindows.h"
 #include "shell/Help.h"
+#include "shell/ReadOnlyFiles.h"
 #include "shell/Workbooks.h"
 
 namespace quorvane::regression {
@@ -67,27 +67,32 @@ QString TwoLines(const QString& caption) {
   return text;
 }
 
-// The grid, able to take the entry of an open cell editor before a
-// command runs.
+// The grid. Tab past the last column of the new record's row stores the
+// record and goes on to the empty row after it (not round to the first
+// row); a refused record keeps the cursor, and an empty new row keeps it
+// in that row.
 class DataGridView : public QTableView {
  public:
   using QTableView::QTableView;
-  // The open editor's entry goes to the model, and the editor closes.
-  // Gives the grid an entry still open in a cell's editor; false when the
-  // grid refused it.
-  bool TakeEditorEntry(const DataGridModel& model) {
-    QWidget* editor = indexWidget(currentIndex());
-    if (!editor) return true;
-    commitData(editor);
-    closeEditor(editor, QAbstractItemDelegate::NoHint);
-    return !model.LastEntryRefused();
+  const DataGridModel* grid = nullptr;
+  std::function<bool(int row)> storeRow;
+
+ protected:
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+    const QModelIndex current = currentIndex();
+    if (action != MoveNext || !grid || !storeRow || !current.isValid() || !grid->IsNewRow(current.row()) ||
+        current.column() != model()->columnCount() - 1)
+      return QTableView::moveCursor(action, modifiers);
+    const int row = current.row();
+    if (grid->Pending(row) && !storeRow(row)) return current;
+    return model()->index(model()->rowCount() > row + 1 ? row + 1 : row, 0);
   }
 };
 
 }  // namespace
 
 Regression_Data::Regression_Data(shell::Workspace& ws, shell::SettingsStore& store, QWidget* parent)
-    : QDialog(parent), ws_(ws), store_(store) {
+    : platform::EntryDialog(parent), ws_(ws), store_(store) {
   setObjectName(QStringLiteral("Regression_Data"));
   help = [this](int context) { shell::ShowHelp(ws_, this, context); };
   showModal = [](QDialog& d) { d.exec(); };
@@ -139,7 +144,8 @@ Regression_Data::Regression_Data(shell::Workspace& ws, shell::SettingsStore& sto
   connect(findReplace_, &QAction::triggered, this, &Regression_Data::Menu_Actions_FindReplace_Click);
   connect(deleteItem_, &QAction::triggered, this, &Regression_Data::Menu_Actions_Delete_Click);
 
-  grid_ = new DataGridView(this);
+  auto* view = new DataGridView(this);
+  grid_ = view;
   grid_->setObjectName(QStringLiteral("TDBGrid1"));
   grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
   grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -207,6 +213,7 @@ Regression_Data::Regression_Data(shell::Workspace& ws, shell::SettingsStore& sto
     std::shared_ptr<shell::Database> db = OpenRegressionDatabase(ws_, ws_.regression.RegressionDatabasePath, parent);
     if (!db) return;  // the upgrade declined
     ws_.SharedDatabase = db;
+    readOnly_ = db->ReadOnly();
     ws_.SharedRecordset = shell::Recordset::Open(db, kDataTable);
     model_ = std::make_unique<DataGridModel>(db);
   } catch (const RuntimeError& e) {
@@ -222,8 +229,12 @@ Regression_Data::Regression_Data(shell::Workspace& ws, shell::SettingsStore& sto
     return yes;
   };
   hooks.error = [this](int number, const QString& description) {
-    platform::ShowRuntimeError(ws_.Messages(), {number, description}, this);
+    if (number == shell::kErrReadOnlyDatabase)
+      shell::RefuseReadOnly(ws_, ws_.regression.RegressionDatabasePath, this);
+    else
+      platform::ShowRuntimeError(ws_.Messages(), {number, description}, this);
   };
+  hooks.readOnly = [this] { shell::RefuseReadOnly(ws_, ws_.regression.RegressionDatabasePath, this); };
   hooks.widen = [this](int column, const QString& entry) {
     const int needed = grid_->fontMetrics().horizontalAdvance(QLatin1Char('X') + entry + QLatin1Char('X'));
     if (grid_->columnWidth(column) < needed) grid_->setColumnWidth(column, needed);
@@ -234,6 +245,9 @@ Regression_Data::Regression_Data(shell::Workspace& ws, shell::SettingsStore& sto
     return false;
   };
   grid_->setModel(model_.get());
+  view->grid = model_.get();
+  view->storeRow = [this](int row) { return StoreRow(row); };
+  Entries().Watch(*grid_, [this] { return model_->PendingRow() < 0 || StoreRow(model_->PendingRow()); });
   QStringList captions;
   for (const QString& caption : GridCaptions(ws_)) captions << TwoLines(caption);
   model_->SetCaptions(captions);
@@ -242,13 +256,18 @@ Regression_Data::Regression_Data(shell::Workspace& ws, shell::SettingsStore& sto
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current, const QModelIndex& previous) {
             if (restoringRow_ || !previous.isValid() || !model_->Pending(previous.row())) return;
-            if (model_->StoreRow(previous.row())) return;
+            if (StoreRow(previous.row())) return;
             // A refused row keeps the cursor until it is corrected.
             restoringRow_ = true;
             grid_->setCurrentIndex(model_->index(previous.row(), current.column()));
             restoringRow_ = false;
           });
-  setWindowTitle(ws_.Text(kTextDatabaseWindowTitle));
+  setWindowTitle(Title());
+}
+
+QString Regression_Data::Title() const {
+  const QString title = ws_.Text(kTextDatabaseWindowTitle);
+  return readOnly_ ? shell::ReadOnlyTitle(ws_, title) : title;
 }
 
 Regression_Data::~Regression_Data() {
@@ -297,11 +316,6 @@ void Regression_Data::resizeEvent(QResizeEvent* event) {
   if (frame1_ && frame1_->isVisible()) CentreFrame();
 }
 
-void Regression_Data::closeEvent(QCloseEvent* event) {
-  if (model_) model_->StorePending();
-  QDialog::closeEvent(event);
-}
-
 bool Regression_Data::eventFilter(QObject* watched, QEvent* event) {
   if (watched == grid_ && event->type() == QEvent::KeyPress && model_) {
     auto* key = static_cast<QKeyEvent*>(event);
@@ -314,8 +328,8 @@ bool Regression_Data::eventFilter(QObject* watched, QEvent* event) {
     // a cell's editor: the row checks judge what the user typed.
     const int row = grid_->currentIndex().row();
     if (key->key() == Qt::Key_Down && model_->IsNewRow(row) &&
-        (model_->Pending(row) || grid_->indexWidget(grid_->currentIndex()))) {
-      if (static_cast<DataGridView*>(grid_)->TakeEditorEntry(*model_)) model_->StoreRow(row);
+        (model_->Pending(row) || platform::CellEditorOpen(*grid_))) {
+      if (platform::TakeCellEntry(*grid_)) StoreRow(row);
       return true;
     }
   }
@@ -334,14 +348,14 @@ void Regression_Data::DeleteSelectedRows() {
   for (int row : rows) model_->DeleteRow(row);
 }
 
-bool Regression_Data::StoreTypedRow() {
-  if (!model_) return true;
-  if (!static_cast<DataGridView*>(grid_)->TakeEditorEntry(*model_)) return false;
-  const int before = model_->Records();
-  if (!model_->StorePending()) return false;
+bool Regression_Data::StoreTypedRow() { return !model_ || Entries().Store(); }
+
+bool Regression_Data::StoreRow(int row) {
+  const bool adding = model_->IsNewRow(row) && model_->Pending(row);
+  if (!model_->StoreRow(row)) return false;
   shell::Recordset* rs = ws_.SharedRecordset.get();
-  if (rs && rs->Table().compare(kDataTable, Qt::CaseInsensitive) == 0) {
-    for (int row = before; row < model_->Records(); ++row) rs->Append(model_->RowId(row));
+  if (adding && row < model_->Records() && rs && rs->Table().compare(kDataTable, Qt::CaseInsensitive) == 0) {
+    rs->Append(model_->RowId(row));
     rs->Reread();
   }
   return true;
@@ -435,6 +449,11 @@ void Regression_Data::Menu_File_FilterSort_Click() {
 
 void Regression_Data::OpenReplace(const char* mode) {
   if (!StoreTypedRow()) return;
+  // Both change the database.
+  if (readOnly_) {
+    shell::RefuseReadOnly(ws_, ws_.regression.RegressionDatabasePath, this);
+    return;
+  }
   ws_.events.Status.ModeFlag = mode;
   if (std::unique_ptr<QDialog> replace = ws_.tools.Make(QStringLiteral("Regression_Replace"), this)) {
     showModal(*replace);
@@ -482,6 +501,11 @@ void Regression_Data::ReopenData() {
 }
 
 void Regression_Data::Command_AcceptInformation_Click() {
+  if (readOnly_) {
+    shell::RefuseReadOnly(ws_, ws_.regression.RegressionDatabasePath, this);
+    Command_CancelInformation_Click();
+    return;
+  }
   platform::RunGuarded(ws_.Messages(), this, [this] {
     shell::Recordset* rs = ws_.SharedRecordset.get();
     if (!rs || rs->Table().compare(kCompanyTable, Qt::CaseInsensitive) != 0) throw RuntimeError(kErrNoCurrentRecord);

@@ -11,14 +11,18 @@
 //   (registered as the tool window "Seismic_Graph");
 //   Actions: Find and Replace, Delete (the tool window "Regression_Replace";
 //   the grid reads "Data" again when it closes).
-// The grid's editing rules are the model's (regression/DataGrid.h).
+// The grid's editing rules are the model's (regression/DataGrid.h). An
+// entry typed into the grid is stored before the window closes, however it
+// closes; a refused one keeps the window open on it. A database that cannot
+// be written opens read-only: "(read-only)" in the title, and an edit is
+// refused at once with one message.
 
-#include <QDialog>
 #include <QString>
 #include <array>
 #include <functional>
 #include <memory>
 
+#include "platform/widgets/GridEntries.h"
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
 
@@ -35,7 +39,7 @@ namespace quorvane::regression {
 
 class DataGridModel;
 
-class Regression_Data : public QDialog {
+class Regression_Data : public platform::EntryDialog {
   Q_OBJECT
 
  public:
@@ -79,7 +83,6 @@ class Regression_Data : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -89,10 +92,15 @@ class Regression_Data : public QDialog {
   void ReopenData();
   void CentreFrame();
   void SetColumnWidths();
+  // Stores row `row` after the row checks; a new record joins the end of
+  // the shared record set. False after the refusal's message.
+  bool StoreRow(int row);
+  QString Title() const;
 
   shell::Workspace& ws_;
   shell::SettingsStore& store_;
   bool opened_ = false;
+  bool readOnly_ = false;
   bool sized_ = false;
   bool restoringRow_ = false;
   QMenuBar* menuBar_ = nullptr;

@@ -1,6 +1,7 @@
 #include "shell/HeadingsDatabase.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -9,16 +10,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlTableModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QUuid>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-#include "shell/SettingsStore.h"
+#include "shell/DatabaseFiles.h"
 #include "shell/Help.h"
+#include "shell/ReadOnlyFiles.h"
 #include "shell/ScreenForms.h"
+#include "shell/SettingsStore.h"
 
 namespace quorvane::shell {
 namespace {
@@ -33,6 +38,17 @@ constexpr int kTextLineNotInCodePage = 4951;
 constexpr int kTextDeleteSet = 4952;
 constexpr int kFieldSize = 50;  // characters of every field of the table
 
+// A cell's editor takes no more than a field holds.
+class FieldDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* box = qobject_cast<QLineEdit*>(editor)) box->setMaxLength(kFieldSize);
+    return editor;
+  }
+};
+
 }  // namespace
 
 // The sets of the table in code order, and after them one empty row: what
@@ -41,6 +57,8 @@ constexpr int kFieldSize = 50;  // characters of every field of the table
 class HeadingSets : public QSqlTableModel {
  public:
   using QSqlTableModel::QSqlTableModel;
+  // A read-only database refuses every entry at once through this.
+  std::function<void()> readOnlyRefused;
   int Stored() const { return QSqlTableModel::rowCount(); }
   bool IsNewRow(int row) const { return row == Stored(); }
   int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : Stored() + 1; }
@@ -53,6 +71,10 @@ class HeadingSets : public QSqlTableModel {
     return QSqlTableModel::flags(index);
   }
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override {
+    if (role == Qt::EditRole && readOnlyRefused) {
+      readOnlyRefused();
+      return false;
+    }
     if (role == Qt::EditRole && value.toString().size() > kFieldSize) return false;
     if (!IsNewRow(index.row())) return QSqlTableModel::setData(index, value, role);
     if (value.toString().isEmpty()) return false;
@@ -68,7 +90,7 @@ class HeadingSets : public QSqlTableModel {
 };
 
 HeadingsDatabase::HeadingsDatabase(Workspace& ws, SettingsStore& store, const QString& databasePath, QWidget* parent)
-    : QDialog(parent), ws_(ws), store_(store) {
+    : platform::EntryDialog(parent), ws_(ws), store_(store), path_(databasePath) {
   setObjectName(QStringLiteral("HeadingsDatabase"));
   setWindowTitle(ws_.Text(kTextHeadings));
   setModal(true);
@@ -120,18 +142,26 @@ HeadingsDatabase::HeadingsDatabase(Workspace& ws, SettingsStore& store, const QS
   // The database file must exist: opening a missing one would create it.
   connection_ = QStringLiteral("headings-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
   if (QFile::exists(databasePath)) {
+    readOnly_ = WriteProtected(databasePath);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     db.setDatabaseName(databasePath);
+    if (readOnly_) db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (db.open() && db.tables().contains(QStringLiteral("Auto Headings"))) {
       model_ = new HeadingSets(this, db);
+      if (readOnly_) {
+        setWindowTitle(ReadOnlyTitle(ws_, windowTitle()));
+        model_->readOnlyRefused = [this] { RefuseReadOnly(ws_, path_, this); };
+      }
       model_->setTable(QStringLiteral("Auto Headings"));
       model_->setEditStrategy(QSqlTableModel::OnRowChange);
       model_->setSort(model_->fieldIndex(QStringLiteral("Code")), Qt::AscendingOrder);
       opened_ = model_->select();
       for (int k = 0; k < 7; ++k) model_->setHeaderData(k, Qt::Horizontal, ws_.Text(kTextCode + k));
       grid_->setModel(model_);
+      grid_->setItemDelegate(new FieldDelegate(grid_));
+      Entries().Watch(*grid_, [this] { return StoreRow(); });
       connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-              [this](const QModelIndex& current) { LeaveRow(current); });
+              [this](const QModelIndex& current, const QModelIndex& previous) { LeaveRow(current, previous); });
       connect(model_, &QAbstractItemModel::dataChanged, this, [this] { RefreshBoxes(); });
       connect(grid_, &QTableView::clicked, this, [this] { RefreshBoxes(); });
       if (model_->Stored() > 0) grid_->setCurrentIndex(model_->index(0, 0));
@@ -164,17 +194,31 @@ void HeadingsDatabase::RefreshBoxes() {
 }
 
 // A row the user leaves is stored at once; the rows then stand in code
-// order again.
-void HeadingsDatabase::LeaveRow(const QModelIndex& current) {
+// order again. A row the database refuses keeps the cursor.
+void HeadingsDatabase::LeaveRow(const QModelIndex& current, const QModelIndex& previous) {
   if (storing_ || !model_->isDirty()) {
     RefreshBoxes();
     return;
   }
   storing_ = true;
-  model_->submitAll();
-  grid_->setCurrentIndex(model_->index(std::min(current.row(), model_->Stored()), std::max(0, current.column())));
+  if (StoreRow())
+    grid_->setCurrentIndex(model_->index(std::min(current.row(), model_->Stored()), std::max(0, current.column())));
+  else if (previous.isValid())
+    grid_->setCurrentIndex(previous);
   storing_ = false;
   RefreshBoxes();
+}
+
+bool HeadingsDatabase::StoreRow() {
+  if (!model_ || !model_->isDirty() || model_->submitAll()) return true;
+  const QSqlError error = model_->lastError();
+  if ((error.nativeErrorCode().toInt() & 0xff) == 8) {  // read-only
+    RefuseReadOnly(ws_, path_, this);
+  } else {
+    ws_.Messages().Inform(ws_.Text(kTextDatabaseNotWritten).arg(QDir::toNativeSeparators(path_)) + QLatin1Char(' ') + Describe(error),
+                          kTextDatabaseNotWritten, this, platform::MessageIcon::Warning);
+  }
+  return false;
 }
 
 bool HeadingsDatabase::eventFilter(QObject* watched, QEvent* event) {
@@ -190,6 +234,10 @@ void HeadingsDatabase::DeleteCurrentSet() {
   if (!model_) return;
   const int row = grid_->currentIndex().row();
   if (row < 0 || model_->IsNewRow(row)) return;
+  if (readOnly_) {
+    RefuseReadOnly(ws_, path_, this);
+    return;
+  }
   if (!ws_.Messages().AskYesNo(ws_.Text(kTextDeleteSet), kTextDeleteSet, this, true)) return;
   const int column = std::max(0, grid_->currentIndex().column());
   model_->removeRow(row);
@@ -279,13 +327,15 @@ void HeadingsDatabase::Command_Accept_Click() {
 }
 
 void HeadingsDatabase::done(int result) {
+  // A row typed into the grid is stored first; one the database refuses
+  // keeps the picker open on it.
+  if (!Entries().Store()) return;
   // Every closing saves the last code and the program's headings.
-  if (model_) model_->submitAll();
   store_.SaveSetting(QStringLiteral("AutoProcess"), QStringLiteral("Code"), ws_.settings.AutoProcess.HeadingsCode);
   for (int k = 0; k < 6; ++k)
     store_.SaveSetting(QStringLiteral("Startup"), QStringLiteral("Heading%1").arg(k + 1),
                        FromCodePage(ws_.events.Current.EventComments[static_cast<size_t>(k)]));
-  QDialog::done(result);
+  EntryDialog::done(result);
 }
 
 std::optional<HeadingLines> OpenHeadingsPicker(Workspace& ws, SettingsStore& store, const QString& caller,

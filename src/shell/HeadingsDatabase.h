@@ -2,13 +2,17 @@
 // "Headings": the picker of stored sets of six heading lines. The user
 // browses and edits the sets of the headings database in a grid, adjusts the
 // six lines and accepts; the lines go to the window that opened the picker.
+// A row typed into the grid is stored when the user leaves it and before
+// the picker closes; one the database refuses keeps the picker open on it,
+// after a message naming the file. A database that cannot be written opens
+// read-only: "(read-only)" in the title, and an edit is refused at once.
 
-#include <QDialog>
 #include <QSqlDatabase>
 #include <array>
 #include <functional>
 #include <optional>
 
+#include "platform/widgets/GridEntries.h"
 #include "shell/HeadingBlock.h"
 #include "shell/Workspace.h"
 
@@ -22,7 +26,7 @@ namespace quorvane::shell {
 class SettingsStore;
 class HeadingSets;
 
-class HeadingsDatabase : public QDialog {
+class HeadingsDatabase : public platform::EntryDialog {
   Q_OBJECT
 
  public:
@@ -49,14 +53,19 @@ class HeadingsDatabase : public QDialog {
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void done(int result) override;
-  void LeaveRow(const QModelIndex& current);
+  void LeaveRow(const QModelIndex& current, const QModelIndex& previous);
+  // Stores the row typed into the grid; false after the message when the
+  // database refused it.
+  bool StoreRow();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   Workspace& ws_;
   SettingsStore& store_;
   QString connection_;
+  QString path_;
   bool opened_ = false;
+  bool readOnly_ = false;
   HeadingSets* model_ = nullptr;
   QTableView* grid_ = nullptr;
   std::array<QLineEdit*, 6> boxes_{};

@@ -15,6 +15,7 @@
 #include "common/NumberFormat.h"
 #include "common/RuntimeError.h"
 #include "shell/DateInput.h"
+#include "shell/ReadOnlyFiles.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::shell {
@@ -27,9 +28,13 @@ namespace {
 [[noreturn]] void Fail(int number) { throw RuntimeError(number); }
 
 // A statement that names a table or field the file lacks fails as a
-// missing table (3078) or a missing field (3265); anything else is the
-// engine's own failure.
+// missing table (3078) or a missing field (3265), a write to a read-only
+// database as 3027; anything else is the engine's own failure.
 [[noreturn]] void EngineFailure(const QSqlError& error) {
+  bool numeric = false;
+  const int code = error.nativeErrorCode().toInt(&numeric) & 0xff;
+  if (numeric && code == 8)  // read-only
+    Fail(kErrReadOnlyDatabase, QStringLiteral("Cannot update. Database or object is read-only."));
   static const QRegularExpression missing(QStringLiteral("^no such (table|column): (.+)$"));
   if (const auto m = missing.match(error.databaseText().trimmed()); m.hasMatch()) {
     if (m.captured(1) == QLatin1String("table"))
@@ -168,6 +173,8 @@ std::shared_ptr<Database> Database::Open(const QString& path, bool readOnly) {
   }
   std::shared_ptr<Database> db(new Database);
   db->path_ = info.absoluteFilePath();
+  readOnly = readOnly || WriteProtected(db->path_);
+  db->readOnly_ = readOnly;
   db->connection_ = QStringLiteral("quorvane-db-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
   QString error;
   {

@@ -63,7 +63,9 @@ class Database {
  public:
   // Opens the SQLite database `path` for reading and writing; never
   // creates it. Errors 3024 (missing), 3343 (not an SQLite database), 3051
-  // (cannot be opened). `readOnly`: a connection that never writes.
+  // (cannot be opened). `readOnly`: a connection that never writes. A file
+  // the program may not write (shell/ReadOnlyFiles.h) opens read-only too,
+  // and a write to a read-only database fails with error 3027.
   static std::shared_ptr<Database> Open(const QString& path, bool readOnly = false);
   ~Database();
   Database(const Database&) = delete;
@@ -71,6 +73,8 @@ class Database {
 
   const QString& Path() const { return path_; }
   QSqlDatabase Connection() const;
+  // Whether the database opened for reading only.
+  bool ReadOnly() const { return readOnly_; }
 
   // The table's name as the file spells it, found in any letter case;
   // error 3078 when there is none.
@@ -93,6 +97,7 @@ class Database {
   Database() = default;
   QString path_;
   QString connection_;
+  bool readOnly_ = false;
   uint64_t changes_ = 0;
 };
 

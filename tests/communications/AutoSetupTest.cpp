@@ -3,7 +3,9 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -162,6 +164,22 @@ TEST_F(AutoSetupTest, AnAddressBookThatCannotBeOpenedIsReportedAndTheWindowWorks
   EXPECT_TRUE(sink->Log().front().text.contains("AutoCall.mdb"));
   Find<QRadioButton>(w, "Option_CommPort_3")->click();
   EXPECT_EQ(ws.settings.Zestrel.ZestrelCommPort, 3);
+}
+
+// An address book that cannot be written says so over its grid; a mark is
+// refused at once with one message naming the file and nothing changes.
+TEST_F(AutoSetupTest, AReadOnlyAddressBookRefusesAMarkAtOnce) {
+  MakeAddressBook({"a@x.org"});
+  const QString path = dir.filePath(QStringLiteral("AutoCall.mdb"));
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+  AutoSetup w(ws, *store);
+  EXPECT_TRUE(w.AddressBookOpen());
+  EXPECT_TRUE(Find<QLabel>(w, "Label1")->text().endsWith(" (read-only)"));
+  Toggle(w, 0);
+  EXPECT_EQ(sink->Texts(), QStringList{QStringLiteral("The database %1 is read-only; the change was not saved.").arg(path)});
+  EXPECT_EQ(Find<QListWidget>(w, "List1")->count(), 0);
+  auto* grid = Find<QTableView>(w, "TDBGrid1");
+  EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QString());
 }
 
 }  // namespace

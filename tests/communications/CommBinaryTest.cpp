@@ -679,6 +679,69 @@ TEST_F(CommBinaryTest, ThePhoneBookListsByNameKeepsEachRowsValuesAndSavesEveryNa
   EXPECT_EQ(saved, expected);
 }
 
+// Closing the window with the phone book open keeps what was typed into
+// it: the book is written first; one that cannot be written keeps the
+// window open after its message.
+TEST_F(CommBinaryTest, ClosingTheWindowWritesThePhoneBookShownOrStaysOpen) {
+  const QString file = dir.filePath("program/karvel.pnn");
+  QString error;
+  ASSERT_TRUE(SavePhoneBook(file, {{"Quarry", "555 1234", "QRY"}}, error));
+  auto w = Open();
+  Menu(*w, "Menu_Options_Modem")->trigger();
+  auto* grid = Find<QTableWidget>(*w, "MSFlexGrid1");
+  grid->setCurrentCell(1, 0);
+  QTest::keyClicks(Find<QLineEdit>(*w, "PhoneName"), "Pit");
+  QTest::keyClicks(Find<QLineEdit>(*w, "PhoneNumber"), "777");
+  // The book's place is taken by a folder: it cannot be written, and the
+  // window stays open on it.
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_TRUE(QDir().mkpath(file));
+  w->close();
+  EXPECT_TRUE(w->isVisible());
+  ASSERT_EQ(sink->Log().size(), 1u);
+  EXPECT_TRUE(sink->Log()[0].text.contains("karvel.pnn")) << sink->Log()[0].text.toStdString();
+  ASSERT_TRUE(QDir(file).removeRecursively());
+  sink->ClearLog();
+  w->close();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(sink->Log().empty());
+  std::vector<PhoneBookEntry> saved;
+  ASSERT_TRUE(LoadPhoneBook(file, saved, error));
+  const std::vector<PhoneBookEntry> expected = {{"Quarry", "555 1234", "QRY"}, {"Pit", "777", ""}};
+  EXPECT_EQ(saved, expected);
+}
+
+// A phone book that cannot be written says so in its frame's title; a change
+// typed or a delete is refused at once with one message, the row keeps its
+// stored values, and closing writes nothing and says nothing more.
+TEST_F(CommBinaryTest, AReadOnlyPhoneBookRefusesChangesAtOnce) {
+  const QString file = dir.filePath("program/karvel.pnn");
+  QString error;
+  ASSERT_TRUE(SavePhoneBook(file, {{"Quarry", "555 1234", "QRY"}}, error));
+  ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+  auto w = Open();
+  Menu(*w, "Menu_Options_Modem")->trigger();
+  EXPECT_EQ(Find<QGroupBox>(*w, "Frame_Modem")->title(), "Edit Numbers/Dial Modem (read-only)");
+  auto* grid = Find<QTableWidget>(*w, "MSFlexGrid1");
+  grid->setCurrentCell(0, 0);
+  QTest::keyClicks(Find<QLineEdit>(*w, "PhoneNumber"), "9");
+  const QString refusal = QStringLiteral("The phone book %1 is read-only; the change was not saved.").arg(file);
+  EXPECT_EQ(sink->Texts(), QStringList{refusal});
+  EXPECT_EQ(grid->item(0, 1)->text(), "555 1234");
+  EXPECT_EQ(Find<QLineEdit>(*w, "PhoneNumber")->text(), "555 1234");
+  sink->ClearLog();
+  QTest::keyClick(grid, Qt::Key_Delete);
+  EXPECT_EQ(sink->Texts(), QStringList{refusal});
+  EXPECT_EQ(grid->item(0, 0)->text(), "Quarry");
+  sink->ClearLog();
+  w->close();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(sink->Log().empty());
+  std::vector<PhoneBookEntry> saved;
+  ASSERT_TRUE(LoadPhoneBook(file, saved, error));
+  EXPECT_EQ(saved, (std::vector<PhoneBookEntry>{{"Quarry", "555 1234", "QRY"}}));
+}
+
 class CommModemTest : public CommBinaryTest {
  protected:
   void StartModem() {

@@ -361,6 +361,33 @@ TEST_F(CriteriaEditorTest, ADatabaseThatCannotBeOpenedIsNamedAndNoWindowOpens) {
   EXPECT_EQ(sink->Log().size(), 1u);
 }
 
+// A database that cannot be written opens read-only: its title says so, an
+// entry or a delete is refused at once with one message naming the file,
+// the grid shows what is stored, and closing says nothing more.
+TEST_F(CriteriaEditorTest, AReadOnlyDatabaseRefusesEditsAtOnce) {
+  const QStringList before = testing::Snapshot(*sql);
+  ASSERT_TRUE(QFile::setPermissions(Path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+  auto w = Open();
+  ASSERT_TRUE(w->Opened());
+  EXPECT_EQ(w->windowTitle(), "Velocity/Frequency Curves (read-only)");
+  const QModelIndex title = Model(*w).index(0, 2);
+  w->TDBGrid1->setCurrentIndex(title);
+  QTest::keyClick(w->TDBGrid1, 'X');
+  QTest::keyClick(w->TDBGrid1->indexWidget(title), Qt::Key_Down);
+  const QString refusal = QStringLiteral("The database %1 is read-only; the change was not saved.").arg(Path());
+  EXPECT_EQ(sink->Texts(), QStringList{refusal});
+  EXPECT_EQ(Cell(*w, 0, 2), "Alpha limits");
+  sink->ClearLog();
+  w->TDBGrid1->selectRow(1);
+  QTest::keyClick(w->TDBGrid1, Qt::Key_Delete);
+  EXPECT_EQ(sink->Texts(), QStringList{refusal});
+  sink->ClearLog();
+  w->close();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(sink->Log().empty());
+  EXPECT_EQ(testing::Snapshot(*sql), before);
+}
+
 TEST_F(CriteriaEditorTest, TheSetButtonsPassTheCurrentCriterionToThePointEditor) {
   auto w = Open();
   Go(*w, 1);

@@ -91,13 +91,13 @@ TEST_F(PointEditorTest, TheTwoAmplitudeColumnsFollowEachOtherAndARowIsSavedWhenL
   ASSERT_TRUE(Type(*w, 0, 1, "0.5"));
   EXPECT_EQ(Cell(*w, 0, 2), "12.7");
   EXPECT_EQ(Points(1, 0).front(), "10|0.5");  // stored only when the row is left
-  // 19 mm/s stores 0.75 in/s (19 / 25.4 = 0.748).
+  // 19 mm/s stores 19 / 25.4 in/s (at single precision) and shows 19.0.
   Go(*w, 1);
   ASSERT_TRUE(Type(*w, 1, 2, "19"));
-  EXPECT_EQ(Cell(*w, 1, 1), "0.75");
+  EXPECT_EQ(Cell(*w, 1, 1), "0.7480315");
   EXPECT_EQ(Cell(*w, 1, 2), "19.0");
   Go(*w, 0);
-  EXPECT_EQ(Points(1, 0), (QStringList{"10|0.5", "20|0.75"}));
+  EXPECT_EQ(Points(1, 0), (QStringList{"10|0.5", "20|0.748031497001648"}));
   // Text that is no number is refused with a message; nothing changes.
   EXPECT_FALSE(Type(*w, 0, 1, "half"));
   EXPECT_EQ(sink->Log().size(), 1u);
@@ -107,6 +107,88 @@ TEST_F(PointEditorTest, TheTwoAmplitudeColumnsFollowEachOtherAndARowIsSavedWhenL
   ASSERT_TRUE(Type(*w, 0, 1, "0.25"));
   w->close();
   EXPECT_EQ(Points(1, 0).front(), "10|0.25");
+}
+
+// What is typed after a click goes into the cell clicked, in that column's
+// unit: 0.5 under in/s is 0.5 in/s (12.7 mm/s), 0.5 under mm/s is 0.5 mm/s
+// (0.5 / 25.4 in/s); a small mm/s limit stays a limit.
+TEST_F(PointEditorTest, AValueTypedAfterAClickIsStoredInTheUnitOfTheCellClicked) {
+  struct Case {
+    int column;
+    QString inches, millimetres, stored;
+  };
+  const Case cases[] = {{1, "0.5", "12.7", "1|0.5"}, {2, "0.01968504", "0.5", "1|0.019685039296746254"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    sql->Exec("DELETE FROM \"Set 1 Curves\" WHERE \"Index\" = 2");
+    auto w = Open(1, 2, 1, 5, "Site Limit A");
+    const QModelIndex cell = Model(*w).index(0, c.column);
+    QTest::mouseClick(w->TDBGrid1->viewport(), Qt::LeftButton, {}, w->TDBGrid1->visualRect(cell).center());
+    EXPECT_FALSE(w->Frame1->isHidden());
+    ASSERT_EQ(w->TDBGrid1->currentIndex(), cell);
+    QTest::keyClick(w->TDBGrid1, Qt::Key_0);  // opens the cell's editor
+    QWidget* editor = w->TDBGrid1->indexWidget(cell);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, ".5");
+    QTest::keyClick(editor, Qt::Key_Down);
+    EXPECT_EQ(Cell(*w, 0, 1), c.inches);
+    EXPECT_EQ(Cell(*w, 0, 2), c.millimetres);
+    EXPECT_EQ(Points(1, 2).value(0), c.stored);
+    EXPECT_TRUE(sink->Log().empty());
+  }
+}
+
+// Closing with an entry still in its cell's editor stores it; one that is
+// no number shows its message and the window stays open on it.
+TEST_F(PointEditorTest, ClosingStoresTheEntryInItsEditorOrStaysOpenOnItsRefusal) {
+  auto w = Open(1, 0, 1, 250);
+  const QModelIndex cell = Model(*w).index(1, 1);  // 20 Hz
+  const auto typeInto = [&](const QString& text) {
+    w->TDBGrid1->setCurrentIndex(cell);
+    QTest::keyClick(w->TDBGrid1, text[0].toLatin1());
+    QTest::keyClicks(w->TDBGrid1->indexWidget(cell), text.mid(1));
+  };
+  typeInto("half");
+  w->close();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{kTextNotANumber});
+  EXPECT_EQ(Points(1, 0), (QStringList{"10|0.5", "20|0.75"}));
+  sink->ClearLog();
+  typeInto("0.9");
+  w->close();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(sink->Log().empty());
+  EXPECT_EQ(Points(1, 0), (QStringList{"10|0.5", "20|0.8999999761581421"}));
+}
+
+// A database that cannot be written: the title says so, an entry is
+// refused at once with one message and the cell keeps the stored value;
+// a set without points cannot get them and says so once.
+TEST_F(PointEditorTest, AReadOnlyDatabaseRefusesEditsAtOnce) {
+  const QStringList before = testing::Snapshot(*sql);
+  ASSERT_TRUE(QFile::setPermissions(Path(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+  const QString refusal = QStringLiteral("The database %1 is read-only; the change was not saved.").arg(Path());
+  auto w = Open(1, 0, 1, 250);
+  EXPECT_EQ(w->windowTitle(), "Velocity/Frequency Data - Alpha (read-only)");
+  ASSERT_EQ(Model(*w).rowCount(), 2);
+  const QModelIndex cell = Model(*w).index(0, 1);
+  w->TDBGrid1->setCurrentIndex(cell);
+  QTest::keyClick(w->TDBGrid1, '2');
+  QTest::keyClick(w->TDBGrid1->indexWidget(cell), Qt::Key_Down);
+  EXPECT_EQ(sink->Texts(), QStringList{refusal});
+  EXPECT_EQ(Cell(*w, 0, 1), "0.5");
+  sink->ClearLog();
+  w->TDBGrid1_Pick(0);
+  w->Command1_Click();
+  EXPECT_EQ(sink->Texts(), QStringList{refusal});
+  sink->ClearLog();
+  w->close();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(sink->Log().empty());
+  w = Open(2, 0, 1, 250);
+  EXPECT_EQ(Model(*w).rowCount(), 0);
+  EXPECT_EQ(sink->Texts(), QStringList{refusal});
+  EXPECT_EQ(testing::Snapshot(*sql), before);
 }
 
 TEST_F(PointEditorTest, AnEditReachesItsOwnRowByIdentityEvenAmongTwins) {
@@ -140,7 +222,7 @@ TEST_F(PointEditorTest, ApplyCopiesTheCurrentAmplitudeToEveryPointOrARangeAndCan
   pick(4);
   EXPECT_FALSE(w->Frame1->isHidden());
   EXPECT_EQ(w->Label2->text(), "Amplitude to Copy = 12.7");
-  EXPECT_EQ(w->TDBGrid1->currentIndex().column(), 2);
+  EXPECT_EQ(w->TDBGrid1->currentIndex(), Model(*w).index(4, 1)) << "the cell clicked stays current";
   EXPECT_TRUE(w->Option1->isChecked());
   // Cancel writes nothing.
   w->Command2_Click();

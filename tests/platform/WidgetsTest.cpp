@@ -10,6 +10,9 @@
 #include <QTimer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -18,6 +21,7 @@
 #include "common/RuntimeError.h"
 #include "platform/widgets/BarProgress.h"
 #include "platform/widgets/Desktop.h"
+#include "platform/widgets/GridEntries.h"
 #include "platform/widgets/MessageSink.h"
 #include "platform/widgets/PictureBox.h"
 #include "platform/widgets/SlotGuard.h"
@@ -210,6 +214,69 @@ TEST_F(ValidatedBoxTest, ARejectedEntryGivesOneMessageRestoresTheTextAndChecksTh
   first.Leave();
   EXPECT_EQ(messages.size(), 3);
   EXPECT_EQ(first.LastValid(), "3");
+}
+
+// A model whose cells refuse the entry "bad", noting every refusal.
+class RefusingModel : public QStandardItemModel {
+ public:
+  RefusingModel() : QStandardItemModel(2, 2) {}
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (role == Qt::EditRole && value.toString() == QLatin1String("bad")) {
+      ++refusals;
+      return false;
+    }
+    return QStandardItemModel::setData(index, value, role);
+  }
+  int refusals = 0;
+};
+
+// A dialog with an editing grid keeps what was typed however it closes: the
+// entry still in its cell's editor goes to the model and the waiting row is
+// stored first; a refusal of either keeps the dialog open.
+TEST(EntryDialog, AnOpenEntryAndTheWaitingRowAreStoredBeforeItClosesOrItStaysOpen) {
+  EntryDialog dialog;
+  RefusingModel model;
+  QTableView grid(&dialog);
+  grid.setModel(&model);
+  int stores = 0;
+  bool storeRefuses = false;
+  dialog.Entries().Watch(grid, [&] {
+    ++stores;
+    return !storeRefuses;
+  });
+  dialog.show();
+  const auto typeInto = [&](int row, const QString& text) {
+    const QModelIndex cell = model.index(row, 1);
+    grid.setCurrentIndex(cell);
+    grid.edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(text);
+    EXPECT_TRUE(CellEditorOpen(grid));
+  };
+  // Refused by the model: the editor closes, the dialog stays, nothing is
+  // judged twice.
+  typeInto(0, "bad");
+  dialog.reject();
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(model.refusals, 1);
+  EXPECT_EQ(stores, 0);
+  EXPECT_FALSE(CellEditorOpen(grid));
+  // Taken, but the waiting row is refused: still open.
+  typeInto(0, "good");
+  storeRefuses = true;
+  dialog.close();
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(model.index(0, 1).data().toString(), "good");
+  EXPECT_EQ(stores, 1);
+  // Taken and stored: closed, by the close box as by Escape or accept.
+  storeRefuses = false;
+  typeInto(1, "kept");
+  dialog.close();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(model.index(1, 1).data().toString(), "kept");
+  EXPECT_EQ(stores, 2);
+  EXPECT_TRUE(TakeCellEntry(grid)) << "no editor open: nothing to take";
 }
 
 TEST(QueuedMessageSink, RepliesGoToThePromptsTheyFitAndEveryMessageIsLogged) {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -451,6 +452,133 @@ TEST_F(DataWindowFixture, AnEntryStillInItsEditorThatIsRefusedStopsTheGraph) {
   EXPECT_EQ(graphsShown, 0);
   auto rs = shell::Recordset::Open(shell::Database::Open(path), kDataTable);
   EXPECT_EQ(rs->RecordCount(), 1);
+}
+
+// Closing keeps what was typed: an entry still in its cell's editor or a
+// row not left yet is stored first, whichever way the window closes; a
+// refused entry or row shows its message and the window stays open on it.
+TEST_F(DataWindowFixture, ClosingStoresTheTypedEntryOrStaysOpenOnItsRefusal) {
+  struct Case {
+    const char* name;
+    const char* typed;  // into Distance of the record, through its editor
+    bool leaveEditor;   // Enter first: the entry waits in the row
+    bool escape;        // closed with Escape, else the close box
+    int message;        // 0: stored and closed
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"close box, editor open", "333", false, false, 0, "333"},
+      {"close box, row waiting", "444", true, false, 0, "444"},
+      {"Escape, row waiting", "555", true, true, 0, "555"},
+      {"close box, entry refused", "abc", false, false, kTextNotProperValue, "100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shell::Database::Open(path)->Run(QStringLiteral("DELETE FROM Data"));
+    Add({{"Shot Number", 1}, {"Distance", 100}});
+    sink->ClearLog();
+    auto w = Window();
+    w->show();
+    QTableView& grid = w->GridView();
+    grid.setCurrentIndex(grid.model()->index(0, 6));
+    QTest::keyClick(&grid, c.typed[0]);
+    QWidget* editor = grid.indexWidget(grid.currentIndex());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QString::fromLatin1(c.typed + 1));
+    if (c.leaveEditor) {
+      QTest::keyClick(editor, Qt::Key_Return);
+      QCoreApplication::sendPostedEvents();  // the editor hands its entry over from the event loop
+      ASSERT_TRUE(w->Grid().Pending(0));
+    }
+    if (c.escape)
+      QTest::keyClick(&grid, Qt::Key_Escape);
+    else
+      w->close();
+    auto rs = shell::Recordset::Open(shell::Database::Open(path), kDataTable);
+    EXPECT_EQ(rs->Field(QStringLiteral("Distance")).toString(), QString::fromLatin1(c.stored));
+    EXPECT_EQ(Numbers(), c.message ? std::vector<int>{c.message} : std::vector<int>{});
+    EXPECT_EQ(w->isVisible(), c.message != 0);
+    EXPECT_EQ(grid.model()->index(0, 6).data().toString(), QString::fromLatin1(c.stored));
+  }
+}
+
+// Tab past the last column of the new record's row stores the record and
+// goes on to the new empty row after it; with nothing typed the cursor
+// stays in the empty row; past the last column of a stored row it goes to
+// the next row.
+TEST_F(DataWindowFixture, TabPastTheLastColumnOfTheNewRowGoesToTheNextNewRow) {
+  Add({{"Shot Number", 1}});
+  auto w = Window();
+  w->show();
+  QTableView& grid = w->GridView();
+  grid.setCurrentIndex(grid.model()->index(1, 12));
+  QTest::keyClick(&grid, Qt::Key_7);
+  QTest::keyClick(grid.indexWidget(grid.currentIndex()), Qt::Key_Tab);
+  // The next cell's editor is open: the typing goes into it.
+  EXPECT_EQ(grid.currentIndex(), grid.model()->index(1, 13));
+  ASSERT_NE(grid.indexWidget(grid.currentIndex()), nullptr);
+  QTest::keyClicks(grid.indexWidget(grid.currentIndex()), QStringLiteral("Wet"));
+  QTest::keyClick(grid.indexWidget(grid.currentIndex()), Qt::Key_Tab);
+  EXPECT_EQ(grid.currentIndex(), grid.model()->index(2, 0));
+  EXPECT_EQ(w->Grid().Records(), 2);
+  auto rs = shell::Recordset::Open(shell::Database::Open(path), kDataTable);
+  rs->MoveLast();
+  EXPECT_EQ(rs->Field(QStringLiteral("Airblast")).toDouble(), 7.0);
+  EXPECT_EQ(rs->Field(QStringLiteral("Comments")).toString(), QStringLiteral("Wet"));
+  // The new record is among the shared record set's for the commands.
+  ASSERT_TRUE(ws.SharedRecordset);
+  EXPECT_EQ(ws.SharedRecordset->RecordCount(), 2);
+
+  // Nothing typed: the cursor stays in the empty row.
+  grid.setCurrentIndex(grid.model()->index(2, 13));
+  QTest::keyClick(&grid, Qt::Key_Tab);
+  EXPECT_EQ(grid.currentIndex(), grid.model()->index(2, 0));
+  // A stored row: on to the next row.
+  grid.setCurrentIndex(grid.model()->index(0, 13));
+  QTest::keyClick(&grid, Qt::Key_Tab);
+  EXPECT_EQ(grid.currentIndex(), grid.model()->index(1, 0));
+  EXPECT_EQ(Numbers(), std::vector<int>{});
+}
+
+// A database that cannot be written says so in the title; an entry or a
+// delete is refused at once with one plain message naming the file, the
+// grid shows the stored value, and closing says nothing more.
+TEST_F(DataWindowFixture, AReadOnlyDatabaseRefusesEditsAtOnce) {
+  Add({{"Shot Number", 1}, {"Distance", 100}});
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  const QByteArray before = [&] {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  auto w = Window();
+  ASSERT_TRUE(w->Opened());
+  w->show();
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Regression Database (read-only)"));
+  QTableView& grid = w->GridView();
+  grid.setCurrentIndex(grid.model()->index(0, 6));
+  QTest::keyClick(&grid, Qt::Key_9);
+  QTest::keyClicks(grid.indexWidget(grid.currentIndex()), QStringLiteral("99"));
+  QTest::keyClick(grid.indexWidget(grid.currentIndex()), Qt::Key_Down);
+  const QString refusal = QStringLiteral("The database %1 is read-only; the change was not saved.").arg(path);
+  EXPECT_EQ(sink->Texts(), QStringList{refusal});
+  EXPECT_EQ(grid.model()->index(0, 6).data().toString(), QStringLiteral("100"));
+  EXPECT_FALSE(w->Grid().Pending(0));
+  EXPECT_EQ(grid.model()->headerData(0, Qt::Vertical).toString(), QString());
+  // A delete: the same refusal, no question.
+  sink->ClearLog();
+  grid.setCurrentIndex(grid.model()->index(0, 0));
+  QTest::keyClick(&grid, Qt::Key_Delete);
+  EXPECT_EQ(sink->Texts(), QStringList{refusal});
+  EXPECT_EQ(w->Grid().Records(), 1);
+  // Closing says nothing more.
+  sink->ClearLog();
+  w->close();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(sink->Log().empty());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
 }
 
 }  // namespace

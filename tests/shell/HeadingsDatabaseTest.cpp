@@ -247,5 +247,79 @@ TEST_F(HeadingsPickerTest, CodePageCharactersAreKeptAndOthersRefused) {
   EXPECT_TRUE(saved.contains(QString::fromUtf8("Startup/Heading1=O\u2019Neil \u2014 \u20AC5")));
 }
 
+// What is typed into the grid is stored before the picker closes, however
+// it closes; a database that refuses it keeps the picker open after a
+// message naming the file and the cause.
+TEST_F(HeadingsPickerTest, TheGridsEntryIsStoredBeforeThePickerClosesOrKeepsItOpen) {
+  ws.HeadingsCaller = "Edit";
+  ws.messages = sink;
+  const auto typeInto = [](QTableView& grid, int row, int column, const QString& text) {
+    grid.setCurrentIndex(grid.model()->index(row, column));
+    QTest::keyClick(&grid, text[0].toLatin1());
+    QTest::keyClicks(grid.indexWidget(grid.currentIndex()), text.mid(1));
+  };
+  {
+    HeadingsDatabase picker(ws, *store, path);
+    picker.show();
+    auto* grid = picker.findChild<QTableView*>("TDBGrid1");
+    typeInto(*grid, 2, 1, "Pit");  // QRY's first heading, its editor still open
+    picker.reject();
+    EXPECT_FALSE(picker.isVisible());
+  }
+  EXPECT_EQ(StoredCodes(path), (QStringList{"AB'C:Apostrophe", "BLD:Building", "QRY:Pit"}));
+  EXPECT_TRUE(sink->Log().empty());
+
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "trigger");
+    db.setDatabaseName(path);
+    ASSERT_TRUE(db.open());
+    QSqlQuery(db).exec("CREATE TRIGGER keep BEFORE UPDATE ON [Auto Headings] BEGIN SELECT RAISE(ABORT, 'kept'); END");
+  }
+  QSqlDatabase::removeDatabase("trigger");
+  HeadingsDatabase picker(ws, *store, path);
+  picker.show();
+  auto* grid = picker.findChild<QTableView*>("TDBGrid1");
+  typeInto(*grid, 2, 1, "Bench");
+  picker.reject();
+  EXPECT_TRUE(picker.isVisible());
+  ASSERT_EQ(sink->Texts().size(), 1);
+  EXPECT_TRUE(sink->Texts()[0].startsWith(
+      QStringLiteral("The database %1 could not be written; the change was not saved.").arg(path)))
+      << sink->Texts()[0].toStdString();
+  EXPECT_TRUE(sink->Texts()[0].contains("kept"));
+  EXPECT_EQ(grid->model()->index(2, 1).data().toString(), "Bench") << "the entry stays in view";
+  EXPECT_EQ(StoredCodes(path).last(), "QRY:Pit");
+}
+
+// A database that cannot be written says so in the title; an entry or a
+// delete is refused at once with one message and the grid shows the stored
+// value; closing says nothing more.
+TEST_F(HeadingsPickerTest, AReadOnlyDatabaseRefusesEditsAtOnce) {
+  ws.HeadingsCaller = "Edit";
+  ws.messages = sink;
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+  HeadingsDatabase picker(ws, *store, path);
+  ASSERT_TRUE(picker.Opened());
+  picker.show();
+  EXPECT_EQ(picker.windowTitle(), "Headings (read-only)");
+  auto* grid = picker.findChild<QTableView*>("TDBGrid1");
+  grid->setCurrentIndex(grid->model()->index(2, 1));
+  QTest::keyClick(grid, 'X');
+  QTest::keyClick(grid->indexWidget(grid->currentIndex()), Qt::Key_Down);
+  const QString refusal = QStringLiteral("The database %1 is read-only; the change was not saved.").arg(path);
+  EXPECT_EQ(sink->Texts(), QStringList{refusal});
+  EXPECT_EQ(grid->model()->index(2, 1).data().toString(), "Quarry");
+  sink->ClearLog();
+  grid->setCurrentIndex(grid->model()->index(0, 0));
+  QTest::keyClick(grid, Qt::Key_Delete);
+  EXPECT_EQ(sink->Texts(), QStringList{refusal});
+  EXPECT_EQ(grid->model()->rowCount(), 4);
+  sink->ClearLog();
+  picker.reject();
+  EXPECT_FALSE(picker.isVisible());
+  EXPECT_TRUE(sink->Log().empty());
+  EXPECT_EQ(StoredCodes(path), (QStringList{"AB'C:Apostrophe", "BLD:Building", "QRY:Quarry"}));
+}
+
 }  // namespace
 }  // namespace quorvane::shell
