@@ -19,10 +19,14 @@ void Exchange::Read(std::string& reply, const ReadRule& rule) {
   auto last = start;
   auto lastYield = start;
   const std::chrono::duration<double> delay(comDelay_);
+  auto yield = [&] {
+    const bool stop = rule.yield();
+    lastYield = clock_.Now();
+    if (stop) throw detail::Stopped{};
+  };
   for (;;) {
-    bool arrived = false;
-    bool complete = false;
-    if (line_.BytesWaiting() > 0) {
+    const bool waiting = line_.BytesWaiting() > 0;
+    if (waiting) {
       // Only the newly arrived part (and the end mark's width before it)
       // can complete the end mark.
       const size_t from = rule.replace ? 0 : reply.size() - std::min(reply.size(), rule.endMark.size());
@@ -31,16 +35,20 @@ void Exchange::Read(std::string& reply, const ReadRule& rule) {
       else
         reply += line_.TakeAll();
       last = clock_.Now();
-      arrived = true;
-      complete = (!rule.endMark.empty() && reply.find(rule.endMark, from) != std::string::npos) ||
-                 (rule.complete && rule.complete(reply));
+      const bool complete = (!rule.endMark.empty() && reply.find(rule.endMark, from) != std::string::npos) ||
+                            (rule.complete && rule.complete(reply));
+      if (rule.yield) yield();
+      if (complete || Elapsed(start, maxRead_)) break;
+      // The line is looked at again before any silence is judged: bytes
+      // that came while the window's events ran belong to this reply.
+      continue;
     }
-    if (rule.yield && (arrived || clock_.Now() - lastYield > std::chrono::milliseconds(50))) {
-      const bool stop = rule.yield();
-      lastYield = clock_.Now();
-      if (stop) throw detail::Stopped{};
+    // Nothing waiting at this look: the silence since the last arrival decides.
+    if (Elapsed(last, delay) || Elapsed(start, maxRead_)) break;
+    if (rule.yield && clock_.Now() - lastYield > std::chrono::milliseconds(50)) {
+      yield();
+      continue;
     }
-    if (complete || Elapsed(last, delay) || Elapsed(start, maxRead_)) break;
     line_.WaitForData(5);
   }
 }

@@ -85,7 +85,10 @@ class Exchange {
   // Reads until the reply is complete by the rule's end mark or end test,
   // the line has been silent for more than ComDelay, or MaxRead has passed
   // since the read began. Appends to `reply` unless the rule says otherwise.
-  // Bytes after a complete reply stay waiting in the port.
+  // Bytes after a complete reply stay waiting in the port. Silence is only
+  // judged on a look at the line that found nothing: time the program spent
+  // elsewhere (in the window's events, on a busy machine) ends no reply
+  // whose bytes came meanwhile.
   void Read(std::string& reply, const ReadRule& rule = {});
   // Reads until silence, keeping only the last arrival in `reply`.
   void Drain(std::string& reply);
