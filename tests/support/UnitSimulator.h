@@ -120,9 +120,12 @@
 // record's position is its number. A record's summary entry is the 48 bytes
 // after its first CR LF: the event header of a wave-form record ("#NNN" CR
 // LF header), the record block of a bar-graph record (header line, CR LF,
-// block). A number without a record gives 48 zero bytes; a record without
-// that form (kOverwrittenRecord) gives zero bytes with the unit's serial
-// number at 44-45, so it is still listed.
+// block). A number without a record gives zero bytes whose ten unused bytes
+// (18-27, counted from 0) read 0xFF, as erased memory does: its serial
+// number is 0, so readers pass over it, and the summary holds no run of 50
+// zero bytes (the end mark) before its end, as a real unit's reply cannot.
+// A record without that form (kOverwrittenRecord) gives the same with the
+// unit's serial number at 44-45, so it is still listed.
 //
 // Records. Record n is what "NNN YD" sends after the blank: records[n - 1]
 // when that is not empty, else the event events[n] stored the way the memory
