@@ -7,7 +7,11 @@
 namespace quorvane::instrument {
 
 void Exchange::Send(std::string_view bytes) {
-  if (!line_.Write(bytes)) throw detail::PortFailure{line_.ErrorText()};
+  if (const LineLoss loss = line_.Loss(); loss != LineLoss::None) throw detail::LineLost{loss};
+  if (!line_.Write(bytes)) {
+    if (const LineLoss loss = line_.Loss(); loss != LineLoss::None) throw detail::LineLost{loss};
+    throw detail::PortFailure{line_.ErrorText()};
+  }
 }
 
 void Exchange::SendLine(std::string_view text) { Send(std::string(text) + "\r"); }
@@ -26,6 +30,7 @@ void Exchange::Read(std::string& reply, const ReadRule& rule) {
   };
   for (;;) {
     const bool waiting = line_.BytesWaiting() > 0;
+    if (const LineLoss loss = line_.Loss(); loss != LineLoss::None) throw detail::LineLost{loss};
     if (waiting) {
       // Only the newly arrived part (and the end mark's width before it)
       // can complete the end mark.
@@ -35,6 +40,7 @@ void Exchange::Read(std::string& reply, const ReadRule& rule) {
       else
         reply += line_.TakeAll();
       last = clock_.Now();
+      if (const LineLoss loss = line_.Loss(); loss != LineLoss::None) throw detail::LineLost{loss};
       const bool complete = (!rule.endMark.empty() && reply.find(rule.endMark, from) != std::string::npos) ||
                             (rule.complete && rule.complete(reply));
       if (rule.yield) yield();

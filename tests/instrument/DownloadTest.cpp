@@ -553,6 +553,37 @@ TEST_F(DownloadFixture, RangeRunsWrapAndEndInRunMode) {
   EXPECT_TRUE(ui.Shown("341 events have been downloaded."));
 }
 
+// The records a run could not save are listed after it, ten numbers a line,
+// so no line runs past the terminal's edge.
+TEST_F(DownloadFixture, TheRecordsNotSavedAreListedTenALine) {
+  for (int n = 1; n <= 12; ++n) unit.records[n] = Record(n, 20);
+  line.respond = [this](const std::string& w) {
+    // The unit answers each download with its echo and nothing more.
+    if (w.size() == 7 && w.compare(3, 4, " YD\r") == 0 && unit.commandMode) return w.substr(0, 6) + " ";
+    return unit(w);
+  };
+  auto link = Make();
+  link->window.EventStart = "1";
+  link->window.EventEnd = "12";
+  link->DownLoadRange();
+  std::vector<int> all;
+  for (int n = 1; n <= 12; ++n) all.push_back(n);
+  EXPECT_EQ(link->RecordsFailed, all);
+  const auto heading = std::find(ui.lines.begin(), ui.lines.end(), "12 records could not be downloaded:");
+  ASSERT_NE(heading, ui.lines.end());
+  ASSERT_GE(ui.lines.end() - heading, 3);
+  EXPECT_EQ(heading[1], "001, 002, 003, 004, 005, 006, 007, 008, 009, 010,");
+  EXPECT_EQ(heading[2], "011, 012.");
+  EXPECT_TRUE(ui.Shown("Record 012 was not saved: the seismograph stopped before sending the record."));
+
+  // One record: its own line.
+  ui.lines.clear();
+  link->window.EventStart = link->window.EventEnd = "5";
+  link->DownLoadRange();
+  EXPECT_TRUE(ui.Shown("1 record could not be downloaded:"));
+  EXPECT_TRUE(ui.Shown("005."));
+}
+
 TEST_F(DownloadFixture, ElapsedTimeInHoursMinutesSeconds) {
   unit.records[1] = Record(1, 20);
   settings.ComDelay = 0.001f;

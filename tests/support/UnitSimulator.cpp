@@ -456,6 +456,16 @@ bool UnitSimulator::Settle(std::chrono::milliseconds limit) const {
   return false;
 }
 
+bool UnitSimulator::AtRest(std::optional<std::chrono::steady_clock::time_point>* nextDue) const {
+  std::lock_guard lock(mutex_);
+  int waiting = 0;
+  if (ioctl(pty_.Master(), FIONREAD, &waiting) != 0) waiting = 0;
+  const std::optional<std::chrono::steady_clock::time_point> due = pacer_.NextDue(ByteTime());
+  if (nextDue) *nextDue = due;
+  if (waiting > 0 || judged_ != received_.size() || !output_.empty()) return false;
+  return !due || *due > std::chrono::steady_clock::now();
+}
+
 std::chrono::nanoseconds UnitSimulator::ByteTime() const {
   return config_.paced ? LinePacer::ByteTime(LineSpeed()) : std::chrono::nanoseconds::zero();
 }

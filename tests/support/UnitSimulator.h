@@ -360,6 +360,12 @@ class UnitSimulator {
   // Waits, at most `limit`, until every byte the program has written so far
   // has reached the unit and been judged. False when the limit ran out.
   bool Settle(std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
+  // Whether the unit is at rest: every byte the program sent taken and
+  // judged, nothing waiting to go out, and no paced byte (nor the end of a
+  // pause) overdue. A program that hears nothing while the unit rests hears
+  // real silence, however slowly a loaded machine runs the unit's thread.
+  // `nextDue` (when given) receives when its next paced bytes come, if any.
+  bool AtRest(std::optional<std::chrono::steady_clock::time_point>* nextDue = nullptr) const;
 
   // The unit's records now (emptied by "XY"): the bytes YD sends for record
   // `number` ("" when there is none), the text " " prints for it ("" when
