@@ -146,6 +146,9 @@ class Comm_Binary::WindowUi : public LinkUi {
     if (w_.stopPending_) w_.AppendTerminal(kStopped);
   }
   void Message(const std::string& text) override { w_.ws_.Messages().Inform(EngineText(text), 0, &w_); }
+  void Inform(const std::string& text, int number) override {
+    w_.ws_.Messages().Inform(EngineText(text), number, &w_);
+  }
   Answer Ask(const std::string& text, bool withCancel, bool defaultNo) override {
     platform::Message m;
     m.text = EngineText(text);

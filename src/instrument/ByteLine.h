@@ -22,6 +22,15 @@ struct ModemLines {
   bool operator==(const ModemLines&) const = default;
 };
 
+// Why a line that a download watches no longer reaches the unit.
+enum class LineLoss {
+  None,
+  NoCarrier,       // the modem reported "NO CARRIER": the call is over
+  CarrierDropped,  // the modem's carrier detect line fell during the call
+  DeviceGone,      // the serial device went away
+  Silent,          // the unit stopped answering its commands altogether
+};
+
 class ByteLine {
  public:
   virtual ~ByteLine() = default;
@@ -52,6 +61,12 @@ class ByteLine {
   // True once the device has gone away (a USB adapter pulled out, the far
   // side of a pseudo-terminal closed).
   virtual bool DeviceLost() const { return false; }
+  // What a watched line has found that ends the call to the unit; a line
+  // that watches nothing always says None.
+  virtual LineLoss Loss() const { return LineLoss::None; }
+  // The device as the user knows it ("/dev/ttyUSB0"), for messages; empty
+  // when the line has no such name.
+  virtual std::string DeviceName() const { return {}; }
 
  private:
   bool notification_ = false;
@@ -78,6 +93,8 @@ class LineWrapper : public ByteLine {
   std::string ErrorText() const override { return inner_.ErrorText(); }
   std::optional<ModemLines> ModemStatus() override { return inner_.ModemStatus(); }
   bool DeviceLost() const override { return inner_.DeviceLost(); }
+  LineLoss Loss() const override { return inner_.Loss(); }
+  std::string DeviceName() const override { return inner_.DeviceName(); }
 
  protected:
   ByteLine& inner_;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
@@ -57,6 +58,19 @@ enum DownloadText : int {
   kTextHeaderFailed = 670,
   kTextEndOfMemory = 671,
   kTextDeleteDump = 4314,
+  kTextLostNoCarrier = 4560,
+  kTextLostCarrier = 4561,
+  kTextLostDevice = 4562,
+  kTextUnitSilent = 4563,
+  kTextToldToRecord = 4564,
+  kTextOneNotDownloaded = 4565,
+  kTextNotDownloaded = 4566,
+  kTextNotSaved = 4567,
+  kTextWhyNoAnswer = 4568,
+  kTextWhyNoRecord = 4569,
+  kTextWhyWrongLength = 4570,
+  kTextWhyNotPrinted = 4571,
+  kTextThePort = 4572,
 };
 
 constexpr int kHighestRecord = 340;
@@ -97,6 +111,20 @@ size_t HeaderStart(const std::string& record) {
   while (pos < record.size() && static_cast<unsigned char>(record[pos]) < '0') ++pos;
   return pos;
 }
+
+// `text` with %1, %2 ... replaced by `values` in turn.
+std::string Filled(std::string text, std::initializer_list<std::string> values) {
+  int n = 1;
+  for (const std::string& value : values) {
+    const std::string mark = "%" + std::to_string(n++);
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+      text.replace(at, mark.size(), value);
+  }
+  return text;
+}
+
+// Record numbers a line of the terminal's list of records not saved.
+constexpr size_t kNumbersPerLine = 10;
 
 // A record number text in three digits; an empty text stays empty.
 std::string Format3(const std::string& text) {
@@ -151,10 +179,72 @@ eventfile::ReplaceAnswer Link::AskReplace(const std::string& path) {
   return eventfile::ReplaceAnswer::Replace;
 }
 
-void Link::ReportFailed(int record, const std::string& why) {
+void Link::ReportFailed(int record, const std::string& why, bool held) {
   runFault_ = true;
-  Append("Record " + ThreeDigits(record) + " was not saved: " + why);
-  RecordsFailed.push_back(record);
+  Append(Filled(Text(kTextNotSaved), {ThreeDigits(record), why}));
+  if (held) RecordsFailed.push_back(record);
+}
+
+void Link::ListNotSaved() {
+  if (RecordsFailed.empty()) return;
+  const size_t count = RecordsFailed.size();
+  Append(count == 1 ? Text(kTextOneNotDownloaded) : Filled(Text(kTextNotDownloaded), {std::to_string(count)}));
+  std::string line;
+  for (size_t i = 0; i < count; ++i) {
+    line += ThreeDigits(RecordsFailed[i]) + (i + 1 == count ? "." : ",");
+    if ((i + 1) % kNumbersPerLine == 0 || i + 1 == count) {
+      Append(line);
+      line.clear();
+    } else {
+      line += ' ';
+    }
+  }
+}
+
+void Link::StoppedMidReply() {
+  TextBuffer = "Quit";
+  try {
+    DrainAfterStop();
+  } catch (const LineLost& lost) {
+    lost_ = lost;
+  }
+}
+
+void Link::DrainAfterStop() {
+  ReadRule rule;
+  rule.replace = true;
+  rule.yield = [this] {
+    ui_.Yield();
+    return false;
+  };
+  std::string dropped;
+  Ex().Read(dropped, rule);
+}
+
+void Link::EndLost(const LineLost& lost) {
+  runFault_ = true;
+  Succeeded = false;
+  // Nothing reaches the unit any more: no "GO" either.
+  inCommandMode_ = false;
+  ui_.Busy(false);
+  std::string device = line_.DeviceName();
+  if (device.empty()) device = Text(kTextThePort);
+  int number = 0;
+  switch (lost.loss) {
+    case LineLoss::NoCarrier: number = kTextLostNoCarrier; break;
+    case LineLoss::CarrierDropped: number = kTextLostCarrier; break;
+    case LineLoss::DeviceGone: number = kTextLostDevice; break;
+    case LineLoss::Silent:
+    case LineLoss::None: number = kTextUnitSilent; break;
+  }
+  const std::string text = Filled(Text(number), {device, ThreeDigits(std::max(lost.record, 0))});
+  Append("");
+  Append(text);
+  ListNotSaved();
+  ui_.ShowStop(false);
+  ui_.RefreshFiles();
+  TextBuffer = "Failed";
+  ui_.Inform(text, number);
 }
 
 bool Link::SetFileCode() {
@@ -171,7 +261,9 @@ void Link::ResumeRun() {
   inCommandMode_ = false;
   try {
     SendLineCaptured("GO");
+    Append(Text(kTextToldToRecord));
   } catch (const PortFailure&) {
+  } catch (const LineLost&) {
   }
 }
 
@@ -194,7 +286,9 @@ void Link::Check_Event() {
       SendCaptured(command);
       ReadReply(false, true, true, checkReply);
       DoCapture();
-      if (Contains(session.ReplyText, "YC")) break;
+      // The unit answers on its echo's line after a blank; an echo alone
+      // (a modem's, once the call is gone) is no answer.
+      if (Contains(session.ReplyText, "YC ")) break;
       if (++attempts == 3) {
         Append(Text(kTextCheckFailed));
         runFault_ = true;
@@ -204,7 +298,7 @@ void Link::Check_Event() {
       ReadReply(true, true);
     }
     const std::string& r = session.ReplyText;
-    const size_t p = r.find("YC");
+    const size_t p = r.find("YC ");
     if (r.compare(std::min(p + 3, r.size()), 9, "0000 0000") == 0) return;
     if (r.size() >= 12) {
       const std::string digits = r.substr(std::min(p + 3, r.size()), 4);
@@ -215,6 +309,9 @@ void Link::Check_Event() {
       announced_.emplace(session.RecordNumber, state.RecordSize);
     }
   } catch (const Stopped&) {
+    StoppedMidReply();
+  } catch (const LineLost& lost) {
+    lost_ = lost;
     TextBuffer = "Quit";
   } catch (const PortFailure&) {
     TextBuffer = "Failed";
@@ -247,6 +344,9 @@ void Link::Get_Event_Number() {
     const unsigned low = static_cast<unsigned char>(r[5]);
     if (high >= 0x80) throw RuntimeError(kErrOverflow, "The most recent record number is out of range.");
     session.RecordNumber = static_cast<int16_t>(high * 256 + low);
+  } catch (const LineLost& lost) {
+    lost_ = lost;
+    TextBuffer = "Failed";
   } catch (const PortFailure& f) {
     ui_.Message(f.text);
     TextBuffer = "Failed";
@@ -261,12 +361,18 @@ void Link::Download_Event() {
   ui_.Busy(true);
   session.ReplyText.clear();
   int attempts = 0;
+  const int16_t record = session.RecordNumber;
+  // Whether the unit said it holds this record: its own check announced it,
+  // or the unit began to answer the download with something other than
+  // "NO EVENT".
+  bool held = announced_ && announced_->first == record && announced_->second >= 1;
   try {
     ui_.Yield();
     if (stopRequested_) throw Stopped{};
-    Append(Text(kTextStartingDownload) + " " + ThreeDigits(session.RecordNumber));
+    Append(Text(kTextStartingDownload) + " " + ThreeDigits(record));
     std::string why;  // why the record did not pass its checks
     bool noEvent = false;
+    bool unanswered = false;  // the unit never answered the download command
     // "DATA OVERWRITTEN" (saved as it is) and "NO EVENT" end the requests.
     auto Unavailable = [&] {
       if (Contains(session.ReplyText, "DATA OVERWRITTEN")) {
@@ -279,34 +385,38 @@ void Link::Download_Event() {
     // The record's end is known when its own check just announced its
     // length and the length is to be trusted; otherwise silence ends it.
     ReadRule recordReply;
-    if (announced_ && announced_->first == session.RecordNumber && announced_->second == state.RecordSize &&
+    if (announced_ && announced_->first == record && announced_->second == state.RecordSize &&
         !window.IgnoreChecksum)
       recordReply.complete = BinaryRecordEnd(state.RecordSize);
     announced_.reset();
     if (!settings.UseHexDump) {
-      const std::string command = ThreeDigits(session.RecordNumber) + " YD\r";
+      const std::string command = ThreeDigits(record) + " YD\r";
       int withoutRecord = 0;
       for (;;) {
         SendCaptured(command);
-        session.FileNumber = std::to_string(session.RecordNumber);
+        session.FileNumber = std::to_string(record);
         ReadReply(false, true, true, recordReply);
         DoCapture();
         std::string& r = session.ReplyText;
-        if (!Contains(r, "YD")) {
+        // The unit answers on its echo's line after a blank; an echo alone
+        // (a modem's, once the call is gone) is no answer.
+        if (!Contains(r, "YD ")) {
           ++attempts;
           ReadReply(true, true);
           if (attempts >= 3) {
-            why = "the seismograph did not answer the download command.";
+            why = Text(kTextWhyNoAnswer);
+            unanswered = true;
             break;
           }
           continue;
         }
         if (Unavailable()) break;
+        held = true;
         if (!Contains(r, "#")) {
           // The echo came but the record did not: ask again, a few times.
           if (++withoutRecord == 3) {
             attempts = 3;
-            why = "the seismograph stopped before sending the record.";
+            why = Text(kTextWhyNoRecord);
             break;
           }
           continue;
@@ -322,7 +432,7 @@ void Link::Download_Event() {
             r.clear();
             continue;
           }
-          why = "it arrived with the wrong length " + std::to_string(attempts + 1) + " times.";
+          why = Filled(Text(kTextWhyWrongLength), {std::to_string(attempts + 1)});
         }
         break;
       }
@@ -331,7 +441,7 @@ void Link::Download_Event() {
       for (;;) {
         SendLine("GO");
         SendText(" ");
-        session.FileNumber = std::to_string(session.RecordNumber);
+        session.FileNumber = std::to_string(record);
         ReadReply(false, true);
         DoCapture();
         std::string& r = session.ReplyText;
@@ -339,11 +449,12 @@ void Link::Download_Event() {
         if (!Contains(r, "#")) {
           if (++tries == 3) {
             attempts = 3;
-            why = "the seismograph did not print the record.";
+            why = Text(kTextWhyNotPrinted);
             break;
           }
           continue;
         }
+        held = true;
         state.OperatingMode = Contains(r, "BIN") ? "Bargraph" : "Waveform";
         r = r.substr(r.find('#'));
         r.pop_back();
@@ -354,13 +465,19 @@ void Link::Download_Event() {
 
     if (attempts == 3) Append(Text(kTextDownloadFailed));
     if (noEvent) {
-      TextBuffer = session.RecordNumber == 0 ? "" : "Quit";
+      TextBuffer = record == 0 ? "" : "Quit";
       return;
     }
     if (!why.empty()) {
       // A record that never passed its checks is not saved.
-      ReportFailed(session.RecordNumber, why);
+      ReportFailed(record, why, held);
       ui_.Busy(false);
+      // A unit that answers nothing at all any more has gone: the run
+      // ends here instead of asking it for every record in turn.
+      if (unanswered) {
+        lost_ = LineLost{LineLoss::Silent, record};
+        TextBuffer = "Quit";
+      }
       return;
     }
     TextBuffer.clear();
@@ -384,6 +501,12 @@ void Link::Download_Event() {
     ui_.RefreshFiles();
     ui_.Yield();
   } catch (const Stopped&) {
+    StoppedMidReply();
+  } catch (const LineLost& lost) {
+    // The record in hand is not saved; it is listed when the unit holds it.
+    runFault_ = true;
+    if (held && lost.loss != LineLoss::Silent) RecordsFailed.push_back(record);
+    lost_ = lost;
     TextBuffer = "Quit";
   } catch (const PortFailure& f) {
     runFault_ = true;
@@ -401,6 +524,7 @@ void Link::Download_Event() {
 bool Link::StartRun() {
   Succeeded = false;
   runFault_ = false;
+  lost_.reset();
   TextBuffer.clear();
   stopRequested_ = false;
   FilesWritten.clear();
@@ -426,12 +550,7 @@ void Link::EndRun(int elapsedText) {
   ui_.Busy(false);
   ResumeRun();
   Append(Text(elapsedText) + " " + ElapsedText());
-  if (!RecordsFailed.empty()) {
-    std::string list;
-    for (int n : RecordsFailed) list += (list.empty() ? "" : ", ") + ThreeDigits(n);
-    Append(std::to_string(RecordsFailed.size()) + (RecordsFailed.size() == 1 ? " record" : " records") +
-           " could not be downloaded: " + list + ".");
-  }
+  ListNotSaved();
   ui_.ShowStop(false);
   ui_.RefreshFiles();
   TextBuffer.clear();
@@ -452,36 +571,44 @@ void Link::DownLoadRange() {
     DownloadHalvaneStream();
     return;
   }
-  if (!StartRun()) return;
+  const CallWatch::Armed watched(watch_);
   try {
-    Attention(false);
-    inCommandMode_ = true;
-    session.RecordNumber = static_cast<int16_t>(RecordBox(window.EventStart, "start", kHighestRecord));
-    session.RecordCount = 0;
-    for (;;) {
-      ++session.RecordCount;
-      if (state.OperatingMode == "Waveform") Check_Event();
-      if (stopRequested_) break;
-      if (TextBuffer == "Failed") {
-        Append(Text(kTextCannotVerify));
-        TextBuffer.clear();
+    if (!StartRun()) return;
+    try {
+      Attention(false);
+      inCommandMode_ = true;
+      session.RecordNumber = static_cast<int16_t>(RecordBox(window.EventStart, "start", kHighestRecord));
+      session.RecordCount = 0;
+      for (;;) {
+        ++session.RecordCount;
+        if (state.OperatingMode == "Waveform") Check_Event();
+        if (lost_) throw *lost_;
+        if (stopRequested_) break;
+        if (TextBuffer == "Failed") {
+          Append(Text(kTextCannotVerify));
+          TextBuffer.clear();
+        }
+        Download_Event();
+        if (lost_) throw *lost_;
+        if (TextBuffer == "Quit") break;
+        Append("");
+        if (session.RecordNumber == RecordBox(window.EventEnd, "end", 32767)) break;
+        if (session.RecordCount == kRecordsInMemory) {
+          Append(Text(kTextRangeLimit));
+          break;
+        }
+        session.RecordNumber =
+            static_cast<int16_t>(session.RecordNumber + 1 > kHighestRecord ? 0 : session.RecordNumber + 1);
+        if (TextBuffer == "Quit") break;
       }
-      Download_Event();
-      if (TextBuffer == "Quit") break;
-      Append("");
-      if (session.RecordNumber == RecordBox(window.EventEnd, "end", 32767)) break;
-      if (session.RecordCount == kRecordsInMemory) {
-        Append(Text(kTextRangeLimit));
-        break;
-      }
-      session.RecordNumber = static_cast<int16_t>(session.RecordNumber + 1 > kHighestRecord ? 0 : session.RecordNumber + 1);
-      if (TextBuffer == "Quit") break;
+      EndRun(kTextDownloadTime);
+    } catch (const PortFailure& f) {
+      AbandonRun(f.text);
+    } catch (const RuntimeError& e) {
+      AbandonRun(e.what());
     }
-    EndRun(kTextDownloadTime);
-  } catch (const PortFailure& f) {
-    AbandonRun(f.text);
-  } catch (const RuntimeError& e) {
-    AbandonRun(e.what());
+  } catch (const LineLost& lost) {
+    EndLost(lost);
   }
 }
 
@@ -492,60 +619,77 @@ void Link::DownLoadLast() {
     DownloadHalvaneStream();
     return;
   }
-  if (!StartRun()) return;
+  const CallWatch::Armed watched(watch_);
   try {
-    if (state.OperatingMode == "Waveform") {
-      SendLineCaptured("Y");
-    }
-    IdleWait();
-    Attention(false);
-    inCommandMode_ = true;
-    IdleWait();
-    Get_Event_Number();
-    if (TextBuffer == "Failed") {
-      Append(Text(kTextNoRecentNumber));
-      ui_.Busy(false);
-      ResumeRun();
-      ui_.ShowStop(false);
-      return;
-    }
-    session.RecordCount = 0;
-    for (;;) {
-      if (TextBuffer == "Quit" || stopRequested_) break;
-      TextBuffer.clear();
-      ++session.RecordCount;
-      if (state.OperatingMode == "Waveform") Check_Event();
-      if (stopRequested_) break;
-      if (TextBuffer != "Failed") {
-        Download_Event();
+    if (!StartRun()) return;
+    try {
+      if (state.OperatingMode == "Waveform") {
+        SendLineCaptured("Y");
+      }
+      IdleWait();
+      Attention(false);
+      inCommandMode_ = true;
+      IdleWait();
+      Get_Event_Number();
+      if (lost_) throw *lost_;
+      if (TextBuffer == "Failed") {
+        Append(Text(kTextNoRecentNumber));
+        ui_.Busy(false);
+        ResumeRun();
+        ui_.ShowStop(false);
+        return;
+      }
+      session.RecordCount = 0;
+      for (;;) {
+        if (TextBuffer == "Quit" || stopRequested_) break;
+        TextBuffer.clear();
+        ++session.RecordCount;
+        if (state.OperatingMode == "Waveform") Check_Event();
+        if (lost_) throw *lost_;
+        if (stopRequested_) break;
+        if (TextBuffer != "Failed") {
+          Download_Event();
+          if (lost_) throw *lost_;
+          if (TextBuffer == "Quit") break;
+        } else {
+          // Whether the unit holds the record is not known: it is not listed.
+          Append(Text(kTextSkipped));
+          runFault_ = true;
+        }
+        Append("");
+        if (session.RecordCount == kRecordsInMemory) {
+          Append(Text(kTextWalkLimit));
+          break;
+        }
+        session.RecordNumber =
+            static_cast<int16_t>(session.RecordNumber - 1 < 0 ? kHighestRecord : session.RecordNumber - 1);
         if (TextBuffer == "Quit") break;
-      } else {
-        Append(Text(kTextSkipped));
-        RecordsFailed.push_back(session.RecordNumber);
       }
-      Append("");
-      if (session.RecordCount == kRecordsInMemory) {
-        Append(Text(kTextWalkLimit));
-        break;
-      }
-      session.RecordNumber = static_cast<int16_t>(session.RecordNumber - 1 < 0 ? kHighestRecord : session.RecordNumber - 1);
-      if (TextBuffer == "Quit") break;
+      EndRun(kTextDownloadTimeLast);
+    } catch (const PortFailure& f) {
+      AbandonRun(f.text);
     }
-    EndRun(kTextDownloadTimeLast);
-  } catch (const PortFailure& f) {
-    AbandonRun(f.text);
+  } catch (const LineLost& lost) {
+    EndLost(lost);
   }
 }
 
 void Link::DownloadAll() {
-  if (!StartRun()) return;
+  const CallWatch::Armed watched(watch_);
   try {
-    Attention(false);
-    inCommandMode_ = true;
-    DumpYMemory();
-  } catch (const PortFailure& f) {
-    ui_.Message(f.text);
-    TextBuffer = "Failed";
+    if (!StartRun()) return;
+    try {
+      Attention(false);
+      inCommandMode_ = true;
+      DumpYMemory();
+    } catch (const PortFailure& f) {
+      ui_.Message(f.text);
+      TextBuffer = "Failed";
+    }
+    if (lost_) throw *lost_;
+  } catch (const LineLost& lost) {
+    EndLost(lost);
+    return;
   }
   Succeeded = TextBuffer != "Failed" && !stopRequested_;
   // Whatever became of the image, the unit goes back to recording.
@@ -565,6 +709,7 @@ void Link::DumpYMemory() {
   const std::string path = state.DownloadDirectory + state.FileCode + ".dum";
   std::ofstream out;
   long long received = 0;
+  std::string& r = session.ReplyText;
   // Ends an image that did not arrive whole: what arrived stays in the file.
   auto keepPart = [&](int text) {
     out.close();
@@ -576,7 +721,6 @@ void Link::DumpYMemory() {
     SendLineCaptured("XD");
     ReadUntilSilence();
     DoCapture();
-    std::string& r = session.ReplyText;
     if (Contains(r, "XD ?")) {
       Append(Text(kTextDumpUnsupported));
       TextBuffer = "Failed";
@@ -619,10 +763,16 @@ void Link::DumpYMemory() {
       try {
         ReadReply(false, true, true, block);
       } catch (const Stopped&) {
-        // What arrived of this block is kept with the rest.
+        // What arrived of this block is kept with the rest; what the unit
+        // still sends of it is dropped.
         received += static_cast<long long>(r.size());
         write();
         keepPart(kTextDownloadCanceled);
+        try {
+          DrainAfterStop();
+        } catch (const LineLost& lost) {
+          lost_ = lost;
+        }
         return;
       }
       if (Contains(r, kEndMark) && received > kImageHeaderBytes) {
@@ -640,6 +790,17 @@ void Link::DumpYMemory() {
       }
     }
     out.close();
+  } catch (const LineLost& lost) {
+    // The connection is gone: what arrived stays in the file, as after a Stop.
+    if (out.is_open()) {
+      received += static_cast<long long>(r.size());
+      out.write(r.data(), static_cast<std::streamsize>(r.size()));
+      out.close();
+      Append("The " + std::to_string(received) + " bytes that arrived are kept in " + path + ".");
+    }
+    lost_ = lost;
+    TextBuffer = "Failed";
+    return;
   } catch (const RuntimeError& e) {
     if (out.is_open()) {
       out.close();
@@ -709,7 +870,8 @@ void Link::Download_Halvane_Event() {
     try {
       ReadReply(false, true);
     } catch (const Stopped&) {
-      TextBuffer = "Quit";
+      // What the unit still prints of the record is dropped.
+      StoppedMidReply();
       return;
     }
     if (TextBuffer == "Quit") return;
@@ -797,6 +959,8 @@ void Link::DownloadHalvaneStream() {
     ui_.Message(e.what());
     return;
   }
+  const CallWatch::Armed watched(watch_);
+  lost_.reset();
   line_.SetNotification(false);
   session.ReplyText.clear();
   if (Trim(window.EventStart).empty()) {
@@ -815,6 +979,7 @@ void Link::DownloadHalvaneStream() {
       if (TextBuffer == "Quit" || stopRequested_) break;
       ModeFlag.clear();
       Download_Halvane_Event();
+      if (lost_) throw *lost_;
       if (TextBuffer == "Quit" || stopRequested_) break;
       if (ModeFlag != "Failed") {
         JudgeHalvaneHeader();
@@ -869,6 +1034,9 @@ void Link::DownloadHalvaneStream() {
     ui_.Message(f.text);
   } catch (const RuntimeError& e) {
     ui_.Message(e.what());
+  } catch (const LineLost& lost) {
+    finished = false;
+    EndLost(lost);
   }
   Succeeded = finished && !runFault_ && !stopRequested_ && RecordsFailed.empty();
   ui_.Busy(false);

@@ -7,7 +7,11 @@
 namespace quorvane::instrument {
 
 void Exchange::Send(std::string_view bytes) {
-  if (!line_.Write(bytes)) throw detail::PortFailure{line_.ErrorText()};
+  if (const LineLoss loss = line_.Loss(); loss != LineLoss::None) throw detail::LineLost{loss};
+  if (!line_.Write(bytes)) {
+    if (const LineLoss loss = line_.Loss(); loss != LineLoss::None) throw detail::LineLost{loss};
+    throw detail::PortFailure{line_.ErrorText()};
+  }
 }
 
 void Exchange::SendLine(std::string_view text) { Send(std::string(text) + "\r"); }
@@ -19,10 +23,15 @@ void Exchange::Read(std::string& reply, const ReadRule& rule) {
   auto last = start;
   auto lastYield = start;
   const std::chrono::duration<double> delay(comDelay_);
+  auto yield = [&] {
+    const bool stop = rule.yield();
+    lastYield = clock_.Now();
+    if (stop) throw detail::Stopped{};
+  };
   for (;;) {
-    bool arrived = false;
-    bool complete = false;
-    if (line_.BytesWaiting() > 0) {
+    const bool waiting = line_.BytesWaiting() > 0;
+    if (const LineLoss loss = line_.Loss(); loss != LineLoss::None) throw detail::LineLost{loss};
+    if (waiting) {
       // Only the newly arrived part (and the end mark's width before it)
       // can complete the end mark.
       const size_t from = rule.replace ? 0 : reply.size() - std::min(reply.size(), rule.endMark.size());
@@ -31,16 +40,21 @@ void Exchange::Read(std::string& reply, const ReadRule& rule) {
       else
         reply += line_.TakeAll();
       last = clock_.Now();
-      arrived = true;
-      complete = (!rule.endMark.empty() && reply.find(rule.endMark, from) != std::string::npos) ||
-                 (rule.complete && rule.complete(reply));
+      if (const LineLoss loss = line_.Loss(); loss != LineLoss::None) throw detail::LineLost{loss};
+      const bool complete = (!rule.endMark.empty() && reply.find(rule.endMark, from) != std::string::npos) ||
+                            (rule.complete && rule.complete(reply));
+      if (rule.yield) yield();
+      if (complete || Elapsed(start, maxRead_)) break;
+      // The line is looked at again before any silence is judged: bytes
+      // that came while the window's events ran belong to this reply.
+      continue;
     }
-    if (rule.yield && (arrived || clock_.Now() - lastYield > std::chrono::milliseconds(50))) {
-      const bool stop = rule.yield();
-      lastYield = clock_.Now();
-      if (stop) throw detail::Stopped{};
+    // Nothing waiting at this look: the silence since the last arrival decides.
+    if (Elapsed(last, delay) || Elapsed(start, maxRead_)) break;
+    if (rule.yield && clock_.Now() - lastYield > std::chrono::milliseconds(50)) {
+      yield();
+      continue;
     }
-    if (complete || Elapsed(last, delay) || Elapsed(start, maxRead_)) break;
     line_.WaitForData(5);
   }
 }

@@ -29,6 +29,13 @@ struct PortFailure {
 // The exchange was told to stop during a read.
 struct Stopped {};
 
+// The line no longer reaches the unit (a watched line's Loss(), or a unit
+// that stopped answering during `record`).
+struct LineLost {
+  LineLoss loss = LineLoss::None;
+  int record = -1;
+};
+
 }  // namespace detail
 
 // Whether a reply is complete by the form the unit gives it.
@@ -85,7 +92,11 @@ class Exchange {
   // Reads until the reply is complete by the rule's end mark or end test,
   // the line has been silent for more than ComDelay, or MaxRead has passed
   // since the read began. Appends to `reply` unless the rule says otherwise.
-  // Bytes after a complete reply stay waiting in the port.
+  // Bytes after a complete reply stay waiting in the port. Silence is only
+  // judged on a look at the line that found nothing: time the program spent
+  // elsewhere (in the window's events, on a busy machine) ends no reply
+  // whose bytes came meanwhile. A watched line that has lost the unit ends
+  // the read at once (detail::LineLost), and so does a send.
   void Read(std::string& reply, const ReadRule& rule = {});
   // Reads until silence, keeping only the last arrival in `reply`.
   void Drain(std::string& reply);

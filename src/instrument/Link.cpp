@@ -74,7 +74,7 @@ std::string LinkUi::ShortDate(int year, int month, int day) const {
 }
 
 Link::Link(ByteLine& line, Clock& clock, LinkUi& ui, const StringTable& strings, LinkSettings s)
-    : settings(s), line_(line), clock_(clock), ui_(ui), strings_(strings) {}
+    : settings(s), watch_(line), line_(watch_), clock_(clock), ui_(ui), strings_(strings) {}
 
 std::string Link::Text(int number) const { return strings_.Text(number); }
 

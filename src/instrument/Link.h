@@ -17,6 +17,7 @@
 #include "common/Progress.h"
 #include "common/StringTable.h"
 #include "instrument/ByteLine.h"
+#include "instrument/CallWatch.h"
 #include "eventfile/MemoryImage.h"
 #include "instrument/Exchange.h"
 
@@ -119,6 +120,9 @@ class LinkUi {
   virtual void AppendLine(const std::string& utf8) = 0;  // terminal line
   virtual void ClearTerminal() = 0;
   virtual void Message(const std::string& utf8) = 0;  // OK box
+  // An OK box with a text of the string table (`number` without the
+  // language offset), for those who note which text was shown.
+  virtual void Inform(const std::string& utf8, int number) { Message(utf8); }
   virtual Answer Ask(const std::string& utf8, bool withCancel, bool defaultNo) = 0;
   virtual void Yield() {}  // lets the window's events run
   virtual void Busy(bool on) {}
@@ -146,6 +150,9 @@ inline constexpr std::string_view kSignatureA4 = "\xA4\x4A";
 class Link {
  public:
   Link(ByteLine& line, Clock& clock, LinkUi& ui, const StringTable& strings, LinkSettings settings);
+  // The link talks through its own watch over the line.
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
 
   // Shared status words: "Not Found" after a contact that found no unit.
   std::string ModeFlag;
@@ -221,7 +228,11 @@ class Link {
   bool ReadTelephoneParameters(TelephoneParameters& out);
   void WriteTelephoneParameters(const TelephoneParameters& values, int inUse);
 
-  // Downloads of stored records. Each run ends with the unit in run mode.
+  // Downloads of stored records. Each run ends with the unit in run mode,
+  // except when the connection to the unit is lost (the modem's "NO
+  // CARRIER", its carrier detect line falling, the device gone, or a unit
+  // that no longer answers at all): the run then ends at once, sends
+  // nothing more, and says so in the terminal and in a message.
   void Check_Event();
   void Get_Event_Number();
   void Download_Event();
@@ -236,7 +247,8 @@ class Link {
   // The Stop Download button: the current run ends at its next step.
   void RequestStop();
   // What the last run did: the event files written and the records that
-  // could not be downloaded.
+  // could not be downloaded (only records the unit said it holds: its
+  // record check announced them, or it began to send them).
   std::vector<std::string> FilesWritten;
   std::vector<int> RecordsFailed;
   int16_t KeystrokeRange = 0;
@@ -281,11 +293,23 @@ class Link {
   void EndRun(int elapsedText);
   void ResumeRun();
   void AbandonRun(const std::string& message);
+  // A run that lost the unit: the message, the records not saved, and
+  // nothing more is sent.
+  void EndLost(const detail::LineLost& lost);
+  // The terminal's list of the records not saved, a few numbers a line.
+  void ListNotSaved();
+  // After a Stop in the middle of a reply: the rest of it is read and
+  // dropped, so none of it reaches the terminal.
+  void DrainAfterStop();
+  // A per-record step stopped by the user: "Quit", and the line drained.
+  void StoppedMidReply();
   std::string RecordPath(const std::string& extension) const;
   std::string Padded(const std::string& heading) const;
   // Asks whether the existing file `path` is replaced; a Cancel ends the run.
   eventfile::ReplaceAnswer AskReplace(const std::string& path);
-  void ReportFailed(int record, const std::string& why);
+  // The terminal says why `record` was not saved; it is listed as not
+  // downloaded when the unit said it holds it (`held`).
+  void ReportFailed(int record, const std::string& why, bool held = true);
   std::string ElapsedText() const;
   void SelectKeystrokeRecord();
   void JudgeHalvaneHeader();
@@ -296,8 +320,11 @@ class Link {
   std::optional<std::pair<int16_t, int32_t>> announced_;
   bool inCommandMode_ = false;
   bool runFault_ = false;  // a record of the current run was not saved
+  // The per-record steps found that the unit is out of reach; the run ends.
+  std::optional<detail::LineLost> lost_;
 
-  ByteLine& line_;
+  CallWatch watch_;
+  ByteLine& line_;  // the watch over the line given
   Clock& clock_;
   LinkUi& ui_;
   const StringTable& strings_;

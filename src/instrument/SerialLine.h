@@ -66,6 +66,7 @@ class SerialLine : public ByteLine {
   std::string ErrorText() const override;
   std::optional<ModemLines> ModemStatus() override;
   bool DeviceLost() const override { return lost_; }
+  std::string DeviceName() const override { return DevicePath().toStdString(); }
 
   // Called from the event loop when bytes have arrived (the port's
   // ready-read), and also from inside a read that finds new bytes: a

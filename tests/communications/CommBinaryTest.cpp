@@ -808,6 +808,38 @@ TEST_F(CommModemTest, ADoubleClickDialsTheConnectionContactsTheUnitAndNoCarrierH
   EXPECT_FALSE(Terminal(*w).contains("NO CARRIER"));
 }
 
+// A call that drops during Start With Last Recording ends the run at once:
+// the window says that the telephone connection was lost, names its device,
+// and keeps only the records that came whole.
+TEST_F(CommModemTest, ADroppedCallEndsTheDownloadWithAMessage) {
+  StartModem();
+  auto w = OpenFast();
+  Menu(*w, "Menu_Options_Modem")->trigger();
+  emit Find<QTableWidget>(*w, "MSFlexGrid1")->cellDoubleClicked(0, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ws.advancedWindow.ContactSerial.has_value() && !w->Running(); }, 8000))
+      << Terminal(*w).toStdString() << ModemLog();
+  // The far end hangs up once the unit has been asked for record 3.
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (unit->Received().find("003 YC") == std::string::npos) return;
+    watch.stop();
+    modem->HangUpRemote();
+  });
+  watch.start(1);
+  Find<QPushButton>(*w, "Download_Last")->click();
+  const QString lost = QStringLiteral("The telephone connection on %1 was lost: the modem reported NO CARRIER.")
+                           .arg(QString::fromStdString(modem->DevicePath()));
+  EXPECT_EQ(Numbers(), QList<int>{4560}) << ModemLog();
+  EXPECT_EQ(sink->Texts(), QStringList{lost});
+  EXPECT_TRUE(Terminal(*w).contains(lost));
+  EXPECT_FALSE(Terminal(*w).contains(QStringLiteral("Process Finished.")));
+  EXPECT_GE(Files(*w).size(), 1);
+  EXPECT_LT(Files(*w).size(), 5);
+  EXPECT_FALSE(w->Engine().Succeeded);
+  EXPECT_FALSE(Find<QPushButton>(*w, "StopDownload")->isVisible());
+  EXPECT_FALSE(w->Running());
+}
+
 TEST_F(CommBinaryTest, PortEventsLeaveTheirWordInModeFlagAndAnOverflowIsShown) {
   auto w = Open();
   struct Case {

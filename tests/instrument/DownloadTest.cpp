@@ -553,6 +553,37 @@ TEST_F(DownloadFixture, RangeRunsWrapAndEndInRunMode) {
   EXPECT_TRUE(ui.Shown("341 events have been downloaded."));
 }
 
+// The records a run could not save are listed after it, ten numbers a line,
+// so no line runs past the terminal's edge.
+TEST_F(DownloadFixture, TheRecordsNotSavedAreListedTenALine) {
+  for (int n = 1; n <= 12; ++n) unit.records[n] = Record(n, 20);
+  line.respond = [this](const std::string& w) {
+    // The unit answers each download with its echo and nothing more.
+    if (w.size() == 7 && w.compare(3, 4, " YD\r") == 0 && unit.commandMode) return w.substr(0, 6) + " ";
+    return unit(w);
+  };
+  auto link = Make();
+  link->window.EventStart = "1";
+  link->window.EventEnd = "12";
+  link->DownLoadRange();
+  std::vector<int> all;
+  for (int n = 1; n <= 12; ++n) all.push_back(n);
+  EXPECT_EQ(link->RecordsFailed, all);
+  const auto heading = std::find(ui.lines.begin(), ui.lines.end(), "12 records could not be downloaded:");
+  ASSERT_NE(heading, ui.lines.end());
+  ASSERT_GE(ui.lines.end() - heading, 3);
+  EXPECT_EQ(heading[1], "001, 002, 003, 004, 005, 006, 007, 008, 009, 010,");
+  EXPECT_EQ(heading[2], "011, 012.");
+  EXPECT_TRUE(ui.Shown("Record 012 was not saved: the seismograph stopped before sending the record."));
+
+  // One record: its own line.
+  ui.lines.clear();
+  link->window.EventStart = link->window.EventEnd = "5";
+  link->DownLoadRange();
+  EXPECT_TRUE(ui.Shown("1 record could not be downloaded:"));
+  EXPECT_TRUE(ui.Shown("005."));
+}
+
 TEST_F(DownloadFixture, ElapsedTimeInHoursMinutesSeconds) {
   unit.records[1] = Record(1, 20);
   settings.ComDelay = 0.001f;
@@ -694,6 +725,80 @@ TEST_F(DownloadFixture, MemoryImageBlocksAndFailures) {
       EXPECT_TRUE(ReadAll(image) == header + Block('a') + std::string(16383, 'b'));
     }
     EXPECT_EQ(line.writes.back(), "GO\r");
+  }
+}
+
+// The memory image from a unit that sends at 9600 bit/s, sixteen bytes at a
+// time, with the program or the unit stopping for a while in the middle of
+// a block. Only a silence of the unit longer than ComDelay ends a block:
+// time the program spends in the window's events (a busy machine) does not,
+// whether bytes had come before it or not.
+TEST_F(DownloadFixture, TheMemoryImageAtTheLinesPaceEndsABlockOnlyOnTheUnitsSilence) {
+  using std::chrono::milliseconds;
+  const std::string header = "0002 0001 ABCDE";
+  const std::vector<std::string> blocks = {Block('\xFF'), Block('b'), std::string(50, '\0')};
+  struct Case {
+    const char* what;
+    milliseconds unitFirstByte;  // from the CR to the block's first bytes
+    milliseconds unitStall;      // the unit's pause half-way through block 2
+    milliseconds programPause;   // one pass of the window's events, during block 2
+    bool whole;
+  };
+  const Case cases[] = {
+      {"an even stream", milliseconds(0), milliseconds(0), milliseconds(0), true},
+      {"the unit pauses less than the silence", milliseconds(0), milliseconds(400), milliseconds(0), true},
+      {"the program is held up after bytes came", milliseconds(0), milliseconds(0), milliseconds(1500), true},
+      {"the program is held up before the block began", milliseconds(120), milliseconds(0), milliseconds(1500), true},
+      {"the unit pauses longer than the silence", milliseconds(0), milliseconds(900), milliseconds(0), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir / "MEM@@.dum");
+    size_t next = 0;
+    bool dumping = false, inBlock2 = false;
+    line.respond = [&](const std::string& w) -> std::string {
+      if (w == "XD\r") {
+        dumping = true;
+        return "XD " + header;
+      }
+      if (w != "\r" || !dumping || next >= blocks.size()) return unit(w);
+      const std::string& bytes = blocks[next];
+      inBlock2 = next == 1;
+      ++next;
+      // Ten bits a byte at 9600 bit/s, handed over sixteen at a time.
+      std::chrono::duration<double, std::milli> t = c.unitFirstByte;
+      for (size_t at = 0; at < bytes.size(); at += 16) {
+        if (inBlock2 && at == bytes.size() / 2) t += c.unitStall;
+        t += std::chrono::duration<double, std::milli>(16 * 10 * 1000.0 / 9600);
+        line.Later(std::chrono::duration_cast<milliseconds>(t), bytes.substr(at, 16));
+      }
+      return {};
+    };
+    struct PausingUi : RecordingUi {
+      std::function<void()> step;
+      void Yield() override {
+        if (step) step();
+      }
+    } pausing;
+    bool paused = false;
+    pausing.step = [&] {
+      if (paused || !inBlock2 || c.programPause.count() == 0) return;
+      paused = true;
+      clock.now += c.programPause;
+    };
+    pausing.answers = {LinkUi::Answer::No};  // keep the image
+    Link link(line, clock, pausing, strings, settings);
+    link.state = Make()->state;
+    link.CalibrationDate = "12/31/2005";
+    link.window.Code = "MEM";
+    link.DownloadAll();
+    EXPECT_EQ(pausing.Shown("Wrong number of bytes acquired.  Process terminated."), !c.whole);
+    if (c.whole) {
+      EXPECT_TRUE(ReadAll(dir / "MEM@@.dum") == header + blocks[0] + blocks[1] + blocks[2]);
+      EXPECT_EQ(paused, c.programPause.count() != 0);
+    }
+    EXPECT_EQ(line.writes.back(), "GO\r");
+    line.scheduled.clear();
   }
 }
 

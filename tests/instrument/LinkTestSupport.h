@@ -137,11 +137,13 @@ struct PhoneUnit {
   }
 };
 
-// An empty folder for the running test, named after it.
+// An empty folder for the running test, named after it (a parameterised
+// test's "/" becomes "_", so the folder is one level and goes with the test).
 inline std::filesystem::path FreshTestFolder(const std::string& prefix) {
+  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(name.begin(), name.end(), '/', '_');
   const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      (prefix + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+      std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()) + "_" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

@@ -21,10 +21,7 @@ namespace ts = quorvane::testsupport;
 struct Rig : PtyRig {
   explicit Rig(ts::UnitConfig config, int32_t baud = 38400) : PtyRig(std::move(config), baud) {
     settings.ContactChecks = {1, 0, 0, 0, 0};
-    dir = fs::temp_directory_path() / ("qv_ptydl_" + std::to_string(::getpid()) + "_" +
-                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = FreshTestFolder("qv_ptydl_");
   }
   ~Rig() { fs::remove_all(dir); }
   std::unique_ptr<Link> MakeInFolder() {
@@ -187,13 +184,19 @@ TEST(PtyDownload, AUnitThatStopsMidRecordLeavesNoPartialFile) {
   ExpectSameSamples(rig.dir / "SIM@@001.dtb", config.events[1], rig.strings);
   EXPECT_TRUE(rig.OnlyFiles({"SIM@@001.dtb"}));
   EXPECT_TRUE(rig.ui.Shown("Download failed."));
-  EXPECT_EQ(link->RecordsFailed, (std::vector<int>{2, 3}));
+  // The unit fell silent for good: the run ends at record 2, and record 3,
+  // about which the unit never said a word, is not listed.
+  EXPECT_EQ(link->RecordsFailed, (std::vector<int>{2}));
   EXPECT_FALSE(link->Succeeded);
   const bool told = std::any_of(rig.ui.lines.begin(), rig.ui.lines.end(), [](const std::string& l) {
     return l.rfind("Record 002 was not saved", 0) == 0;
   });
   EXPECT_TRUE(told);
-  EXPECT_TRUE(rig.ui.Shown("Process Finished."));
+  const std::string silent =
+      "The seismograph on " + rig.unit.DevicePath() + " stopped answering during record 002; the download ended.";
+  EXPECT_TRUE(rig.ui.Shown(silent));
+  EXPECT_EQ(rig.ui.messages, std::vector<std::string>{silent});
+  EXPECT_EQ(rig.unit.Received().find("003 Y"), std::string::npos) << "record 3 was never asked for";
 }
 
 // Downloads against the line's own pace: the unit carries each byte in its

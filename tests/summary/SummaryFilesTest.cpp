@@ -11,6 +11,8 @@
 #include "summary/SummaryTable.h"
 #include "summary/SummaryTexts.h"
 #include "support/EventWriter.h"
+#include "support/SampleEvents.h"
+#include "support/UnitSimulator.h"
 
 namespace quorvane::summary {
 namespace {
@@ -256,6 +258,30 @@ TEST_F(FilesTest, UnitSummaryHeadingsAndTheMark) {
   out = Load("x.sum", "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\n" + entry);
   EXPECT_FALSE(out.loaded);
   EXPECT_EQ(out.message, kTextNotSummaryFile);
+}
+
+// The summary the simulated seismograph sends, saved as the download saves
+// it, lists every record it holds with its number, and no empty slot.
+TEST_F(FilesTest, TheSimulatedUnitsSummaryListsItsRecords) {
+  testsupport::UnitConfig config;
+  const int held[] = {2, 3, 7};
+  for (int n : held) {
+    testsupport::SynthOptions o;
+    o.eventNo = n;
+    o.seed = static_cast<unsigned>(n);
+    o.recordLength = 100;
+    o.serial = config.serial;
+    config.events[n] = testsupport::MakeBlastEvent(o);
+  }
+  const std::string summary = testsupport::UnitSummary(testsupport::UnitRecords(config), config.serial);
+  const SummaryFileOutcome out =
+      Load("SIM.sum", "Site\r\n \r\n \r\n \r\n \r\n \r\n" + summary + std::string(50, '\0') + "\r\n");
+  ASSERT_TRUE(out.loaded) << out.detail.toStdString();
+  ASSERT_EQ(SummaryExtent(ws), 3);
+  for (int row = 1; row <= 3; ++row) {
+    EXPECT_EQ(Col(row, 1), config.serial) << row;
+    EXPECT_EQ(Col(row, 2), held[row - 1]) << row;
+  }
 }
 
 }  // namespace

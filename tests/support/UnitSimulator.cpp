@@ -29,6 +29,10 @@ constexpr uint16_t kLastRecordLow = 0x4003;
 constexpr int kDumpBytesPerLine = 8;
 constexpr unsigned kDumpLimit = 0x1000;  // a DUMP prints at most this many bytes
 constexpr size_t kSummaryEndMark = 50;   // zero bytes after the summary
+// The ten bytes of a summary entry that no reader looks at (header bytes
+// 19-28), counted from 0.
+constexpr size_t kSummaryUnusedFirst = 18;
+constexpr size_t kSummaryUnusedCount = 10;
 
 constexpr int kHighestRecord = 340;      // records 0..340
 constexpr size_t kImageHeaderText = 15;  // image bytes sent with the answer to "XD"
@@ -193,7 +197,10 @@ std::string UnitSummary(const std::map<int, std::string>& records, uint16_t seri
   std::snprintf(count, sizeof count, "%04d", highest + 1);
   std::string summary = std::string("#") + count;
   for (int n = 0; n <= highest; ++n) {
+    // A slot without a header reads its unused bytes as erased memory, so
+    // no run of 50 zero bytes (the reply's end mark) forms before the end.
     std::string entry(kHeaderSize, '\0');
+    std::fill(entry.begin() + kSummaryUnusedFirst, entry.begin() + kSummaryUnusedFirst + kSummaryUnusedCount, '\xFF');
     auto it = records.find(n);
     if (it != records.end()) {
       const std::string& r = it->second;
@@ -447,6 +454,16 @@ bool UnitSimulator::Settle(std::chrono::milliseconds limit) const {
     settled_.wait_for(lock, std::chrono::milliseconds(5));
   }
   return false;
+}
+
+bool UnitSimulator::AtRest(std::optional<std::chrono::steady_clock::time_point>* nextDue) const {
+  std::lock_guard lock(mutex_);
+  int waiting = 0;
+  if (ioctl(pty_.Master(), FIONREAD, &waiting) != 0) waiting = 0;
+  const std::optional<std::chrono::steady_clock::time_point> due = pacer_.NextDue(ByteTime());
+  if (nextDue) *nextDue = due;
+  if (waiting > 0 || judged_ != received_.size() || !output_.empty()) return false;
+  return !due || *due > std::chrono::steady_clock::now();
 }
 
 std::chrono::nanoseconds UnitSimulator::ByteTime() const {

@@ -120,9 +120,12 @@
 // record's position is its number. A record's summary entry is the 48 bytes
 // after its first CR LF: the event header of a wave-form record ("#NNN" CR
 // LF header), the record block of a bar-graph record (header line, CR LF,
-// block). A number without a record gives 48 zero bytes; a record without
-// that form (kOverwrittenRecord) gives zero bytes with the unit's serial
-// number at 44-45, so it is still listed.
+// block). A number without a record gives zero bytes whose ten unused bytes
+// (18-27, counted from 0) read 0xFF, as erased memory does: its serial
+// number is 0, so readers pass over it, and the summary holds no run of 50
+// zero bytes (the end mark) before its end, as a real unit's reply cannot.
+// A record without that form (kOverwrittenRecord) gives the same with the
+// unit's serial number at 44-45, so it is still listed.
 //
 // Records. Record n is what "NNN YD" sends after the blank: records[n - 1]
 // when that is not empty, else the event events[n] stored the way the memory
@@ -357,6 +360,12 @@ class UnitSimulator {
   // Waits, at most `limit`, until every byte the program has written so far
   // has reached the unit and been judged. False when the limit ran out.
   bool Settle(std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
+  // Whether the unit is at rest: every byte the program sent taken and
+  // judged, nothing waiting to go out, and no paced byte (nor the end of a
+  // pause) overdue. A program that hears nothing while the unit rests hears
+  // real silence, however slowly a loaded machine runs the unit's thread.
+  // `nextDue` (when given) receives when its next paced bytes come, if any.
+  bool AtRest(std::optional<std::chrono::steady_clock::time_point>* nextDue = nullptr) const;
 
   // The unit's records now (emptied by "XY"): the bytes YD sends for record
   // `number` ("" when there is none), the text " " prints for it ("" when

@@ -357,11 +357,14 @@ TEST(UnitSimulator, WithoutAConfiguredSummaryItListsItsRecords) {
   const std::string summary = reply.substr(at + 3);
   ASSERT_EQ(summary.size(), 5u + 5 * 48 + 50);
   EXPECT_EQ(summary.substr(0, 5), "#0005");
-  // Each record's position is its number: its header, or zeros.
+  // Each record's position is its number: its header, or zeros whose ten
+  // unused bytes read as erased memory.
   EXPECT_EQ(summary.substr(5, 48), unit.Record(0).substr(6, 48));
   EXPECT_EQ(summary.substr(5 + 48, 48), unit.Record(1).substr(6, 48));
-  EXPECT_EQ(summary.substr(5 + 2 * 48, 96), std::string(96, '\0'));
-  std::string overwritten(48, '\0');
+  std::string empty(48, '\0');
+  std::fill(empty.begin() + 18, empty.begin() + 28, '\xFF');
+  EXPECT_EQ(summary.substr(5 + 2 * 48, 96), empty + empty);
+  std::string overwritten = empty;
   overwritten[44] = static_cast<char>(config.serial >> 8);
   overwritten[45] = static_cast<char>(config.serial & 0xFF);
   EXPECT_EQ(summary.substr(5 + 4 * 48, 48), overwritten);
@@ -393,6 +396,50 @@ TEST(UnitSimulator, WithoutAConfiguredSummaryItListsItsRecords) {
   EXPECT_EQ(table(1, 2), 1);
   EXPECT_EQ(table(1, 20), 6);
   EXPECT_EQ(table(1, 19), 45);
+}
+
+// 50 zero bytes end the summary, so none come before its end, whatever the
+// unit holds: records missing at the start, between others and at the
+// wrap, overwritten records next to missing ones, and no record at all.
+TEST(UnitSimulator, TheSummaryHoldsItsEndMarkAtItsEndOnly) {
+  struct Case {
+    const char* what;
+    std::vector<int> events;
+    std::vector<int> overwritten;
+  };
+  const Case cases[] = {
+      {"no record 0", {1, 2, 3, 4, 5}, {}},
+      {"gaps between records", {2, 7, 8, 20}, {}},
+      {"overwritten records among gaps", {6}, {1, 3, 4}},
+      {"only the last slot", {340}, {}},
+      {"nothing held", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UnitConfig config;
+    for (int n : c.events) {
+      SynthOptions o;
+      o.eventNo = n;
+      o.seed = static_cast<unsigned>(n + 1);
+      o.recordLength = 100;
+      o.serial = config.serial;
+      config.events[n] = MakeBlastEvent(o);
+    }
+    for (int n : c.overwritten) {
+      config.records.resize(std::max<size_t>(config.records.size(), static_cast<size_t>(n)));
+      config.records[static_cast<size_t>(n - 1)] = kOverwrittenRecord;
+    }
+    UnitSimulator unit(config);
+    Port port(unit);
+    port.Send("^");
+    const std::string reply = port.Exchange("SD\r");
+    ASSERT_GE(reply.size(), 50u);
+    EXPECT_EQ(reply.find(std::string(50, '\0')), reply.size() - 50);
+    // Every record held is listed, and nothing else.
+    instrument::SummaryTable table;
+    EXPECT_EQ(instrument::ReadSummary(reply, true, table),
+              static_cast<int16_t>(c.events.size() + c.overwritten.size()));
+  }
 }
 
 TEST(UnitSimulator, RecordCheckDownloadAndLatest) {

@@ -36,7 +36,9 @@
 // feature ("V#" and every telephone command answer "?"); --no-dial-delays
 // one that cannot set the delays. --mode chooses the word of the unit's
 // status line (by default REC, or INTERVAL when it holds bar-graph records
-// only). The unit's summary lists its records, one 48-byte entry each.
+// only). The unit's summary lists its records, one 48-byte entry each; a
+// record number it does not hold reads as an empty entry that holds no run
+// of 50 zero bytes, the summary's end mark.
 // When interrupted, it lists on standard error the settings lines and
 // telephone writes it took.
 

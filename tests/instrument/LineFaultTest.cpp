@@ -1,0 +1,361 @@
+// Downloads against the simulated seismograph at the line's own pace,
+// directly or through the simulated modem. Faults on the line in the middle
+// of a download: a call that drops in a range and in the walk back from the
+// most recent record, a unit that goes away, a Stop, and a stall in the
+// memory image; each case checks the message, the files on disk and what the
+// unit was last told. And the summary, which arrives whole at that pace.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "instrument/LinkTestSupport.h"
+#include "instrument/ModemLine.h"
+#include "instrument/RecordList.h"
+#include "instrument/SerialLine.h"
+#include "support/ModemSimulator.h"
+#include "support/SampleEvents.h"
+#include "support/UnitSimulator.h"
+
+namespace quorvane::instrument {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ts = quorvane::testsupport;
+using namespace std::chrono_literals;
+using TimePoint = std::chrono::steady_clock::time_point;
+
+// Whether a simulated peer rests, and when its next timed action is due.
+using RestLook = std::function<bool(std::optional<TimePoint>*)>;
+
+// The engine's clock, driven by the simulated peers: it runs, `scale` times
+// slower than the engine thinks, only over stretches at whose start and end
+// every peer was at rest with none of their timed actions falling between.
+// A silence the engine measures is then one in which no peer had anything
+// to send, however long a loaded machine keeps their threads waiting.
+class PeerClock : public Clock {
+ public:
+  PeerClock(std::vector<RestLook> peers, double scale)
+      : peers_(std::move(peers)), scale_(scale), origin_(std::chrono::steady_clock::now()), last_(origin_) {}
+
+  TimePoint Now() const override {
+    std::lock_guard lock(mutex_);
+    const auto real = std::chrono::steady_clock::now();
+    bool rest = true;
+    std::optional<TimePoint> due;
+    for (const RestLook& peer : peers_) {
+      std::optional<TimePoint> next;
+      rest = peer(&next) && rest;
+      if (next && (!due || *next < *due)) due = next;
+    }
+    if (rest && lastRest_ && !(lastDue_ && *lastDue_ <= real)) run_ += real - last_;
+    last_ = real;
+    lastRest_ = rest;
+    lastDue_ = due;
+    return origin_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(run_ / scale_);
+  }
+  void Sleep(std::chrono::milliseconds ms) override {
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(static_cast<double>(ms.count()) * scale_));
+  }
+
+ private:
+  std::vector<RestLook> peers_;
+  double scale_;
+  TimePoint origin_;
+  mutable std::mutex mutex_;
+  mutable TimePoint last_;
+  mutable std::chrono::steady_clock::duration run_{};
+  mutable bool lastRest_ = false;
+  mutable std::optional<TimePoint> lastDue_;
+};
+
+// A window whose events run a step of the case: the fault it injects.
+struct FaultUi : RecordingUi {
+  void Inform(const std::string& text, int number) override {
+    RecordingUi::Message(text);
+    numbers.push_back(number);
+  }
+  void Yield() override {
+    if (step) step();
+  }
+  std::function<void()> step;
+  std::vector<int> numbers;
+};
+
+ts::EventFileSpec SmallEvent(int n) {
+  ts::SynthOptions o;
+  o.eventNo = n;
+  o.seed = static_cast<unsigned>(n);
+  o.recordLength = 100;
+  o.serial = 1234;
+  return ts::MakeBlastEvent(o);
+}
+
+// A unit holding records 1 to 3, each sent at the line's pace.
+ts::UnitConfig ThreeRecords() {
+  ts::UnitConfig config;
+  config.paced = true;
+  config.lastRecord = 3;
+  for (int n = 1; n <= 3; ++n) config.events[n] = SmallEvent(n);
+  return config;
+}
+
+// The engine on the unit's line, or on the modem's with a call up to the
+// unit; its clock runs while both peers rest.
+struct FaultRig {
+  static constexpr double kScale = 0.1;
+
+  FaultRig(ts::UnitConfig config, bool throughModem, int32_t baud)
+      : records(ts::UnitRecords(config)),
+        image(ts::UnitMemoryImage(config).bytes),
+        unit(std::make_unique<ts::UnitSimulator>(std::move(config))),
+        unitPath(unit->DevicePath()),
+        clock(Peers(throughModem), kScale) {
+    unit->Start();
+    if (throughModem) {
+      ts::ModemConfig m;
+      m.remoteDevice = unitPath;
+      m.connectDelay = 20ms;
+      m.guardTime = 30ms;
+      modem = std::make_unique<ts::ModemSimulator>(std::move(m));
+      modem->Start();
+    }
+    line = std::make_unique<SerialLine>(QString::fromStdString(throughModem ? modem->DevicePath() : unitPath));
+    EXPECT_TRUE(line->Open(baud)) << line->ErrorText();
+    settings.BaudRate = baud;
+    settings.ComDelay = 0.5f;  // the shipped silence
+    settings.ContactChecks = {1, 0, 0, 0, 0};
+    dir = FreshTestFolder("qv_linefault_");
+    link = std::make_unique<Link>(*line, clock, ui, strings, settings);
+    link->state.DownloadDirectory = dir.string() + "/";
+    link->window.Code = "SIM";
+  }
+  ~FaultRig() {
+    link.reset();
+    line.reset();
+    modem.reset();
+    unit.reset();
+    fs::remove_all(dir);
+  }
+
+  std::vector<RestLook> Peers(bool throughModem) {
+    std::vector<RestLook> peers;
+    peers.push_back([this](std::optional<TimePoint>* due) { return !unit || unit->AtRest(due); });
+    if (throughModem)
+      peers.push_back([this](std::optional<TimePoint>* due) { return !modem || modem->AtRest(due); });
+    return peers;
+  }
+
+  bool Dial() {
+    ModemLine dialler(*line, clock);
+    dialler.timings = {50ms, 100ms, 30s};
+    std::string capture;
+    return dialler.Dial({std::string(kDefaultModemString), "5551234", settings.BaudRate, false}, capture) &&
+           dialler.AwaitAnswer() == ModemResult::Connect;
+  }
+
+  // The unit goes away, as a cable pulled out does.
+  void UnitGone() {
+    told = unit->Received();
+    unit.reset();
+  }
+
+  // What the unit was last told: its bytes since the last CR before the
+  // final one.
+  std::string LastToUnit() const {
+    const std::string all = unit ? unit->Received() : told;
+    const size_t end = all.size() >= 1 ? all.rfind('\r', all.size() - 2) : std::string::npos;
+    return end == std::string::npos ? all : all.substr(end + 1);
+  }
+
+  std::set<std::string> Files() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+  }
+
+  // The record `number` is on its way: its download has begun to bring data.
+  bool Sending(int number) const {
+    return link->session.RecordNumber == number && link->session.ReplyText.find('#') != std::string::npos &&
+           unit && unit->Received().size() >= 7 &&
+           unit->Received().compare(unit->Received().size() - 7, 7, ThreeDigitsOf(number) + " YD\r") == 0;
+  }
+  static std::string ThreeDigitsOf(int n) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%03d", n);
+    return b;
+  }
+
+  std::map<int, std::string> records;  // what the unit holds
+  std::string image;                    // its memory image
+  std::unique_ptr<ts::UnitSimulator> unit;
+  std::string unitPath;
+  std::string told;  // what a unit that went away had received
+  std::unique_ptr<ts::ModemSimulator> modem;
+  PeerClock clock;
+  std::unique_ptr<SerialLine> line;
+  FaultUi ui;
+  StringTable strings = StringTable::BuiltIn();
+  LinkSettings settings;
+  fs::path dir;
+  std::unique_ptr<Link> link;
+};
+
+std::string Filled(std::string text, const std::vector<std::string>& values) {
+  for (size_t k = 0; k < values.size(); ++k) {
+    const std::string mark = "%" + std::to_string(k + 1);
+    const size_t at = text.find(mark);
+    if (at != std::string::npos) text.replace(at, mark.size(), values[k]);
+  }
+  return text;
+}
+
+enum class Run { Range, Last, Memory };
+enum class Fault { HangUp, UnitGone, Stop, Stall };
+
+struct Case {
+  const char* name;
+  Run run;
+  Fault fault;
+  bool throughModem;
+  int32_t baud;
+  int faultAt;                           // the record in whose middle the fault comes
+  std::set<std::string> files;           // what is on disk afterwards
+  std::vector<int> notSaved;             // the records listed as not downloaded
+  int message;                           // the text shown in a box, 0 for none
+  std::string lastTold;                  // the unit's last command
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class LineFaults : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LineFaults, TheRunEndsAsTheFaultRequiresAndLeavesNoPartialFile) {
+  const Case& c = GetParam();
+  ts::UnitConfig config = ThreeRecords();
+  if (c.fault == Fault::Stall) config.pauseMidRecord = 20ms;  // 200 ms on the engine's clock: less than the silence
+  FaultRig rig(config, c.throughModem, c.baud);
+  if (c.throughModem) {
+    ASSERT_TRUE(rig.Dial());
+  }
+  size_t modemHeardAtFault = 0;
+  bool faulted = false;
+  rig.ui.step = [&] {
+    if (faulted || !rig.Sending(c.faultAt)) return;
+    faulted = true;
+    switch (c.fault) {
+      case Fault::HangUp:
+        modemHeardAtFault = rig.modem->Received().size();
+        rig.modem->HangUpRemote();
+        break;
+      case Fault::UnitGone:
+        rig.UnitGone();
+        break;
+      case Fault::Stop:
+        rig.link->RequestStop();
+        break;
+      case Fault::Stall:
+        break;
+    }
+  };
+  rig.link->window.EventStart = "1";
+  rig.link->window.EventEnd = "3";
+  rig.ui.answers = {LinkUi::Answer::No};  // a memory image is kept
+  switch (c.run) {
+    case Run::Range: rig.link->DownLoadRange(); break;
+    case Run::Last: rig.link->DownLoadLast(); break;
+    case Run::Memory: rig.link->DownloadAll(); break;
+  }
+  if (c.fault != Fault::Stall) {
+    EXPECT_TRUE(faulted) << "the fault came before the run ended";
+  }
+
+  // The message.
+  const std::string device = c.throughModem ? rig.modem->DevicePath() : rig.unitPath;
+  if (c.message != 0) {
+    ASSERT_EQ(rig.ui.numbers, std::vector<int>{c.message});
+    const std::string text = Filled(rig.strings.Text(c.message), {device});
+    EXPECT_EQ(rig.ui.messages, std::vector<std::string>{text});
+    EXPECT_TRUE(rig.ui.Shown(text)) << "the terminal says it too";
+    EXPECT_FALSE(rig.ui.Shown("Process Finished."));
+  } else {
+    EXPECT_TRUE(rig.ui.messages.empty()) << rig.ui.messages.front();
+    EXPECT_TRUE(rig.ui.Shown("Process Finished."));
+  }
+  EXPECT_EQ(rig.link->Succeeded, c.fault == Fault::Stall);
+
+  // The files on disk: whole records only.
+  EXPECT_EQ(rig.Files(), c.files);
+  for (const std::string& name : c.files)
+    if (name.size() == 12 && name.compare(9, 3, "dtb") == 0 && c.run != Run::Memory) {
+      const int n = std::stoi(name.substr(5, 3));
+      EXPECT_EQ(ReadAll(rig.dir / name), rig.records.at(n) + "\r\n#CalDate\r\n") << name;
+    }
+  if (c.run == Run::Memory) {
+    EXPECT_EQ(ReadAll(rig.dir / "SIM@@.dum"), rig.image + std::string(50, '\0'));
+  }
+  EXPECT_EQ(rig.link->RecordsFailed, c.notSaved);
+
+  // What the unit was last told, and nothing said to a line that is gone.
+  if (rig.unit) {
+    ASSERT_TRUE(rig.unit->Settle());
+  }
+  EXPECT_EQ(rig.LastToUnit(), c.lastTold);
+  if (c.fault == Fault::HangUp) {
+    EXPECT_EQ(rig.modem->Received().size(), modemHeardAtFault) << "nothing after the drop";
+  }
+  const bool toldToRecord = rig.ui.Shown("The seismograph was told to go on recording (GO).");
+  EXPECT_EQ(toldToRecord, c.lastTold == "GO\r");
+  if (toldToRecord) {
+    EXPECT_FALSE(rig.unit->InCommandMode());
+    // The line is quiet: all that comes after the run is the unit's answer
+    // to "GO", no rest of a record.
+    Exchange ex(*rig.line, rig.clock, rig.settings.ComDelay, rig.settings.MaxRead);
+    std::string after;
+    ex.Read(after);
+    EXPECT_EQ(after, "GO\r\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LineFaults,
+    ::testing::Values(
+        Case{"NoCarrierInARange", Run::Range, Fault::HangUp, true, 38400, 2, {"SIM@@001.dtb"}, {2}, 4560, "002 YD\r"},
+        Case{"NoCarrierInTheWalkBack", Run::Last, Fault::HangUp, true, 38400, 2, {"SIM@@003.dtb"}, {2}, 4560,
+             "002 YD\r"},
+        Case{"TheUnitGone", Run::Range, Fault::UnitGone, false, 38400, 2, {"SIM@@001.dtb"}, {2}, 4562, "002 YD\r"},
+        Case{"StopMidRecord", Run::Range, Fault::Stop, false, 38400, 2, {"SIM@@001.dtb"}, {}, 0, "GO\r"},
+        Case{"AStallInTheMemoryImage", Run::Memory, Fault::Stall, false, 230400, -1,
+             {"SIM@@.dum", "SIM@@001.dtb", "SIM@@002.dtb", "SIM@@003.dtb"}, {}, 0, "GO\r"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The unit's slots without a record (records 0, 3 and 4 here) are no end
+// mark: the summary file holds every entry the unit sent.
+TEST(PacedSummary, ArrivesWholeWithEveryRecord) {
+  ts::UnitConfig config;
+  config.paced = true;
+  config.lastRecord = 5;
+  for (int n : {1, 2, 5}) config.events[n] = SmallEvent(n);
+  FaultRig rig(config, false, 38400);
+  rig.link->DownloadSummary();
+  ASSERT_TRUE(rig.link->Succeeded) << (rig.ui.messages.empty() ? "" : rig.ui.messages.back());
+  const std::string summary = ts::UnitSummary(rig.records, config.serial);
+  EXPECT_TRUE(ReadAll(rig.dir / "SIM.sum") ==
+              " \r\n \r\n \r\n \r\n \r\n \r\n" + summary + std::string(50, '\0') + "\r\n");
+  SummaryTable table;
+  EXPECT_EQ(ReadSummary("SD " + summary + std::string(50, '\0'), true, table), 3);
+  ASSERT_TRUE(rig.unit->Settle());
+  EXPECT_FALSE(rig.unit->InCommandMode());
+}
+
+}  // namespace
+}  // namespace quorvane::instrument
