@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include "platform/widgets/SlotGuard.h"
+#include "shell/DatabaseFiles.h"
 #include "shell/FolderLists.h"
 #include "shell/Help.h"
 #include "shell/ScreenForms.h"
@@ -340,8 +341,13 @@ void AutoSetup::TDBGrid1_RowToggle() {
   update.prepare(QStringLiteral("UPDATE `Contacts` SET `Selected` = ? WHERE rowid = ?"));
   update.addBindValue(marked ? QString() : QStringLiteral("X"));
   update.addBindValue(record.value(0));
-  if (!update.exec() || !LoadContacts()) {
-    ws_.Messages().Inform(update.lastError().text(), 0, this, platform::MessageIcon::Warning);
+  if (!update.exec()) {
+    ws_.Messages().Inform(shell::DescribeSaveFailure(QSqlDatabase::database(connection_, false), update.lastError()),
+                          kTextDatabaseNotSaved, this, platform::MessageIcon::Warning);
+    return;
+  }
+  if (!LoadContacts()) {
+    ws_.Messages().Inform(contacts_->lastError().text(), 0, this, platform::MessageIcon::Warning);
     return;
   }
   if (marked) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/files/WholeFile.h"
+
 namespace quorvane::shell {
 
 SettingsStore::SettingsStore(const QString& iniPath)
@@ -30,7 +32,11 @@ void SettingsStore::SaveSetting(const QString& section, const QString& key, cons
 
 bool SettingsStore::Flush() {
   settings_->sync();
-  return settings_->status() == QSettings::NoError;
+  if (settings_->status() == QSettings::NoError) return true;
+  // The store keeps its earlier file whole; the reason is read off the
+  // file's folder and disk.
+  failure_ = platform::DiagnoseWrite(settings_->fileName(), 0);
+  return false;
 }
 
 QString SettingsStore::Path() const { return settings_->fileName(); }

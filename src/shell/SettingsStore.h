@@ -7,6 +7,8 @@
 #include <optional>
 #include <memory>
 
+#include "common/WriteFailure.h"
+
 class QSettings;
 
 namespace quorvane::shell {
@@ -25,8 +27,11 @@ class SettingsStore {
   QString GetSetting(const QString& section, const QString& key, const QString& defaultText) const;
   // Stores one key at once.
   void SaveSetting(const QString& section, const QString& key, const QString& value);
-  // Writes pending values to the file; false when the file cannot be written.
+  // Writes pending values to the file; false when the file cannot be
+  // written (the earlier file stays as it was), with the cause in
+  // FlushFailure.
   bool Flush();
+  const WriteFailure& FlushFailure() const { return failure_; }
   QString Path() const;
 
   // Called after every save, in order; tests watch the order of writes.
@@ -34,6 +39,7 @@ class SettingsStore {
 
  private:
   std::unique_ptr<QSettings> settings_;
+  WriteFailure failure_;
 };
 
 // How values become text in the store: numbers with '.' as the decimal

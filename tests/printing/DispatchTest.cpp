@@ -365,7 +365,10 @@ TEST_F(WordExportTest, AFailureShowsTheDescriptionAndLeavesFailed) {
   ws.printing.ReportName = "Word Standard";
   EXPECT_FALSE(ExportToWord(ws, store, nullptr));
   ASSERT_EQ(sink->Log().size(), 1u);
-  EXPECT_TRUE(sink->Log()[0].text.startsWith("Path/File access error"));
+  EXPECT_TRUE(sink->Log()[0].text.startsWith("The file " + dir.filePath("no such folder/out.odt") +
+                                             " could not be saved. The folder " + dir.filePath("no such folder") +
+                                             " does not exist."))
+      << sink->Log()[0].text.toStdString();
   EXPECT_TRUE(sink->Log()[0].text.endsWith("\n\n" + ws.Text(kTextWordMissing)));
   EXPECT_EQ(ws.events.Status.TextBuffer, "Failed");
   EXPECT_TRUE(desktop->Requests().empty());
