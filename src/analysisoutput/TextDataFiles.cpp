@@ -3,7 +3,6 @@
 #include "analysisoutput/OutputValues.h"
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 #include <algorithm>
 #include <array>
@@ -20,6 +19,8 @@
 #include "common/PrintZones.h"
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
+#include "common/WriteFailure.h"
+#include "platform/files/WholeFile.h"
 
 namespace quorvane::analysisoutput {
 namespace {
@@ -569,20 +570,13 @@ std::optional<std::string> ComposeEventTextFile(const WriterInputs& in, const st
   return c.out().Bytes();
 }
 
-bool CommitFile(const std::string& path, const std::string& bytes, std::string* error) {
-  QSaveFile file(QString::fromStdString(path));
-  const auto fail = [&] {
-    if (error) *error = path + ": " + file.errorString().toStdString();
-    return false;
-  };
-  if (!file.open(QIODevice::WriteOnly)) return fail();
-  if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-    fail();
-    file.cancelWriting();
-    return false;
-  }
-  if (!file.commit()) return fail();
-  return true;
+bool CommitFile(const std::string& path, const std::string& bytes, const StringTable& strings, std::string* error) {
+  WriteFailure failure;
+  if (platform::SaveWhole(QString::fromStdString(path), QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                          &failure))
+    return true;
+  if (error) *error = WriteFailureText(strings, failure);
+  return false;
 }
 
 SaveOutcome SaveTextDataFile(TextFileKind kind, const WriterInputs& in) {
@@ -597,7 +591,7 @@ SaveOutcome SaveTextDataFile(TextFileKind kind, const WriterInputs& in) {
     return outcome;
   }
   std::string error;
-  if (!CommitFile(outcome.path, bytes, &error)) {
+  if (!CommitFile(outcome.path, bytes, in.strings, &error)) {
     outcome.errorNumber = kErrPathAccess;
     outcome.description = error.empty() ? ErrorDescription(kErrPathAccess) : error;
     return outcome;

@@ -93,9 +93,10 @@ struct SaveOutcome {
 // whole. The closing offer is the caller's (ClosingMessage).
 SaveOutcome SaveTextDataFile(TextFileKind kind, const WriterInputs& in);
 
-// Writes `bytes` to `path` through a save file: the previous file stays
-// untouched unless every byte is written. False, with the reason, otherwise.
-bool CommitFile(const std::string& path, const std::string& bytes, std::string* error);
+// Writes `bytes` to `path` whole: the previous file stays untouched unless
+// every byte is written. False otherwise, with the message that names the
+// file and the cause in the language of `strings`.
+bool CommitFile(const std::string& path, const std::string& bytes, const StringTable& strings, std::string* error);
 
 // The closing offer: "The file is stored as <path>.  Do you want to view
 // it?" (two blanks after the first text for the response wave file).

@@ -2,13 +2,13 @@
 
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QUrl>
 #include <cmath>
 
 #include "bargraph/BarTextFile.h"
 #include "common/NumberFormat.h"
 #include "common/RuntimeError.h"
+#include "platform/files/WholeFile.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/ScreenForms.h"
 #include "shell/Workspace.h"
@@ -34,13 +34,9 @@ QString SaveBar(shell::Workspace& ws, const QString& fileName, const QString& le
     const BarTextInputs in{ws.events, ws.BarHeadings, ws.strings, DateLocale{shell::ShortDatePattern().toStdString()},
                            shell::ScreenNumbers()};
     const std::string bytes = BarTextFile(in, first, last);
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) < 0 ||
-        !file.commit())
-      throw RuntimeError(kErrPathAccess, (QStringLiteral("Path/File access error: ") +
-                                          QFileInfo(name).fileName() + QStringLiteral(" (") + file.errorString() +
-                                          QLatin1Char(')'))
-                                             .toStdString());
+    WriteFailure failure;
+    if (!platform::SaveWhole(name, QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), &failure))
+      throw SaveError(ws.strings, failure);
   } catch (...) {
     platform::SetBusyPointer(false);
     platform::ShowRuntimeError(ws.Messages(), platform::CurrentError(), owner);

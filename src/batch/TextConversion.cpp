@@ -57,7 +57,7 @@ ConversionResult WriteTextFile(const eventfile::CurrentEvent& event, const Conve
     return result;
   }
   std::string error;
-  if (!analysisoutput::CommitFile(textPath.toStdString(), *bytes, &error)) {
+  if (!analysisoutput::CommitFile(textPath.toStdString(), *bytes, forms.strings, &error)) {
     result.errorNumber = kErrPathAccess;
     result.description = QString::fromStdString(error.empty() ? ErrorDescription(kErrPathAccess) : error);
     return result;

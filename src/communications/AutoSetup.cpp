@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include "platform/widgets/SlotGuard.h"
+#include "shell/DatabaseFiles.h"
 #include "shell/FolderLists.h"
 #include "shell/Help.h"
 #include "shell/ReadOnlyFiles.h"
@@ -350,14 +351,17 @@ void AutoSetup::TDBGrid1_RowToggle() {
   update.prepare(QStringLiteral("UPDATE `Contacts` SET `Selected` = ? WHERE rowid = ?"));
   update.addBindValue(marked ? QString() : QStringLiteral("X"));
   update.addBindValue(record.value(0));
-  if (!update.exec() || !LoadContacts()) {
+  if (!update.exec()) {
     if ((update.lastError().nativeErrorCode().toInt() & 0xff) == 8) {  // read-only
       shell::RefuseReadOnly(ws_, addressBook_, this);
     } else {
-      ws_.Messages().Inform(ws_.Text(shell::kTextDatabaseNotWritten).arg(QDir::toNativeSeparators(addressBook_)) +
-                                QLatin1Char(' ') + update.lastError().text(),
-                            shell::kTextDatabaseNotWritten, this, platform::MessageIcon::Warning);
+      ws_.Messages().Inform(shell::DescribeSaveFailure(QSqlDatabase::database(connection_, false), update.lastError()),
+                            kTextDatabaseNotSaved, this, platform::MessageIcon::Warning);
     }
+    return;
+  }
+  if (!LoadContacts()) {
+    ws_.Messages().Inform(contacts_->lastError().text(), 0, this, platform::MessageIcon::Warning);
     return;
   }
   if (marked) {

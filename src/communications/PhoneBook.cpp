@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "instrument/ModemLine.h"
+#include "platform/files/WholeFile.h"
 
 namespace quorvane::communications {
 
@@ -68,12 +68,10 @@ bool LoadPhoneBook(const QString& path, std::vector<PhoneBookEntry>& entries, QS
 
 bool SavePhoneBook(const QString& path, const std::vector<PhoneBookEntry>& entries, QString& error) {
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(FormatPhoneBook(entries)) < 0 || !f.commit()) {
-    error = f.errorString() + QStringLiteral(": ") + QDir::toNativeSeparators(path);
-    return false;
-  }
-  return true;
+  WriteFailure failure;
+  if (platform::SaveWhole(path, FormatPhoneBook(entries), &failure)) return true;
+  error = platform::FailureText(failure);
+  return false;
 }
 
 void SortByName(std::vector<PhoneBookEntry>& entries) {

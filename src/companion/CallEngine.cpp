@@ -3,14 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include "common/TextUtil.h"
+#include "common/WriteFailure.h"
 #include "companion/CompanionText.h"
 #include "companion/LineLog.h"
 #include "companion/NoticeTexts.h"
+#include "platform/files/WholeFile.h"
 
 namespace quorvane::companion {
 namespace {
@@ -473,11 +475,9 @@ void CallEngine::SaveEvent(const std::string& data) {
   else if (name != stem + extension)
     LogLine(Text(kTextSavedUnderNewName) + " " + name);
   if (write) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size()) ||
-        !file.commit())
-      throw std::runtime_error(QDir::toNativeSeparators(path).toStdString() + ": " + file.errorString().toStdString());
+    WriteFailure failure;
+    if (!platform::SaveWhole(path, QByteArrayView(content.data(), static_cast<qsizetype>(content.size())), &failure))
+      throw SaveError(failure);
   }
   SavedFileName = ToUpperAscii(name);
   SavedFilePath = path.toStdString();
@@ -514,15 +514,19 @@ void CallEngine::BuildNotices(const std::string& fileName) {
     // The SMS file takes the event file's own name.
     const std::string stem = fileName.substr(0, fileName.rfind('.'));
     const QString path = folder + QString::fromStdString(stem) + QStringLiteral(".txt");
-    QSaveFile file(path);
     const std::string content = smsText + kCrLf;
-    if (record_.SmsFolder.empty() || !QFileInfo(folder).isDir() || !file.open(QIODevice::WriteOnly) ||
-        file.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size()) ||
-        !file.commit()) {
+    WriteFailure failure;
+    if (record_.SmsFolder.empty()) {
       LogLine(Text(kTextSmsFileFailed) + " " + QDir::toNativeSeparators(path).toStdString());
-    } else {
+    } else if (!QFileInfo(folder).isDir()) {
+      failure = DiagnoseWrite(path.toStdString(), ENOENT);
+    } else if (platform::SaveWhole(path, QByteArrayView(content.data(), static_cast<qsizetype>(content.size())),
+                                   &failure)) {
       call_.smsFiles.push_back(path.toStdString());
     }
+    if (!failure.path.empty())
+      LogLine(Text(kTextSmsFileFailed) + " " + QDir::toNativeSeparators(path).toStdString() + ". " +
+              WriteCauseText(FailureTexts(), failure));
   }
 
   if (record_.SaveEmail) {

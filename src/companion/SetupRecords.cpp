@@ -271,12 +271,12 @@ SetupRecords::Outcome SetupRecords::Update() {
   QSqlDatabase db = model_->database();
   QString error;
   if (!db.transaction()) {
-    error = shell::Describe(db.lastError());
+    error = shell::DescribeSaveFailure(db, db.lastError());
   } else if (!model_->submitAll()) {
-    error = shell::Describe(model_->lastError());
+    error = shell::DescribeSaveFailure(db, model_->lastError());
     db.rollback();
   } else if (!db.commit()) {
-    error = shell::Describe(db.lastError());
+    error = shell::DescribeSaveFailure(db, db.lastError());
     db.rollback();
   }
   if (!error.isEmpty()) {
@@ -317,7 +317,7 @@ SetupRecords::Outcome SetupRecords::Delete() {
   QSqlDatabase db = model_->database();
   QString error;
   if (!db.transaction()) {
-    error = shell::Describe(db.lastError());
+    error = shell::DescribeSaveFailure(db, db.lastError());
   } else {
     QSqlQuery remove(db);
     if (!remove.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
@@ -325,9 +325,9 @@ SetupRecords::Outcome SetupRecords::Delete() {
       error = shell::Describe(remove.lastError());
     } else {
       remove.bindValue(0, stored);
-      if (!remove.exec()) error = shell::Describe(remove.lastError());
+      if (!remove.exec()) error = shell::DescribeSaveFailure(db, remove.lastError());
     }
-    if (error.isEmpty() && !db.commit()) error = shell::Describe(db.lastError());
+    if (error.isEmpty() && !db.commit()) error = shell::DescribeSaveFailure(db, db.lastError());
     if (!error.isEmpty()) db.rollback();
   }
   if (!error.isEmpty()) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "common/RuntimeError.h"
+#include "platform/files/WholeFile.h"
 #include "shell/DatabaseFiles.h"
 #include "shell/ReadOnlyFiles.h"
 
@@ -18,9 +19,11 @@ namespace {
 
 using shell::Quoted;
 
-// The run-time error of a failed statement, with the engine's message.
-[[noreturn]] void Fail(const QSqlError& error) {
-  const QString text = shell::Describe(error);
+// The run-time error of a failed statement, with the engine's message; a
+// change the file could not take (a full disk, a folder that takes no
+// changes) names the file and the cause instead.
+[[noreturn]] void Fail(const QSqlError& error, const QString& connection = {}) {
+  QString text = shell::Describe(error);
   bool numeric = false;
   const int code = error.nativeErrorCode().toInt(&numeric) & 0xff;
   int number = kErrStatementFailed;
@@ -30,6 +33,9 @@ using shell::Quoted;
     number = kErrReadOnly;
   else if (text.contains(QLatin1String("no such table")) || text.contains(QLatin1String("no such column")))
     number = kErrMissingTable;
+  if (!connection.isEmpty() && number == kErrStatementFailed)
+    if (const auto failure = shell::DatabaseWriteFailure(QSqlDatabase::database(connection, false), error))
+      text = platform::FailureText(*failure, kTextDatabaseNotSaved);
   throw RuntimeError(number, text.toStdString());
 }
 
@@ -61,8 +67,8 @@ QSqlQuery Prepared(const QString& connection, const QString& sql) {
   return query;
 }
 
-void Run(QSqlQuery& query) {
-  if (!query.exec()) Fail(query.lastError());
+void Run(QSqlQuery& query, const QString& connection) {
+  if (!query.exec()) Fail(query.lastError(), connection);
 }
 
 // Runs `body` between BEGIN IMMEDIATE and COMMIT: the write lock is taken
@@ -70,10 +76,10 @@ void Run(QSqlQuery& query) {
 void InTransaction(const QString& connection, const std::function<void()>& body) {
   QSqlDatabase db = QSqlDatabase::database(connection, false);
   QSqlQuery control(db);
-  if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) Fail(control.lastError());
+  if (!control.exec(QStringLiteral("BEGIN IMMEDIATE"))) Fail(control.lastError(), connection);
   try {
     body();
-    if (!control.exec(QStringLiteral("COMMIT"))) Fail(control.lastError());
+    if (!control.exec(QStringLiteral("COMMIT"))) Fail(control.lastError(), connection);
   } catch (...) {
     QSqlQuery rollback(db);
     rollback.exec(QStringLiteral("ROLLBACK"));
@@ -124,7 +130,7 @@ std::vector<TitleRow> CriteriaDatabase::Titles() const {
   for (const char* f : kTitleFields) fields << Quoted(QString::fromLatin1(f));
   QSqlQuery query = Prepared(connection_, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
                                               .arg(fields.join(QStringLiteral(", ")), Quoted(QStringLiteral("Titles"))));
-  Run(query);
+  Run(query, connection_);
   std::vector<TitleRow> rows;
   while (query.next())
     rows.push_back({query.value(0).toLongLong(), query.value(1), query.value(2), query.value(3), query.value(4),
@@ -138,7 +144,7 @@ std::optional<int> CriteriaDatabase::HighestIndex() const {
     parts << QStringLiteral("SELECT max(%1) AS m FROM %2").arg(Quoted(QStringLiteral("Index")), Quoted(table));
   QSqlQuery query =
       Prepared(connection_, QStringLiteral("SELECT max(m) FROM (%1)").arg(parts.join(QStringLiteral(" UNION ALL "))));
-  Run(query);
+  Run(query, connection_);
   if (!query.next() || query.value(0).isNull()) return std::nullopt;
   return query.value(0).toInt();
 }
@@ -152,7 +158,7 @@ int64_t CriteriaDatabase::InsertTitle(const TitleValues& v) {
   query.addBindValue(TextOrNull(v.Title));
   query.addBindValue(static_cast<int>(v.StartFrequency));
   query.addBindValue(static_cast<int>(v.EndFrequency));
-  Run(query);
+  Run(query, connection_);
   return query.lastInsertId().toLongLong();
 }
 
@@ -167,7 +173,7 @@ void CriteriaDatabase::UpdateTitle(int64_t rowid, const TitleValues& v) {
   query.addBindValue(static_cast<int>(v.StartFrequency));
   query.addBindValue(static_cast<int>(v.EndFrequency));
   query.addBindValue(static_cast<qlonglong>(rowid));
-  Run(query);
+  Run(query, connection_);
 }
 
 void CriteriaDatabase::DeleteCriterion(int64_t rowid, const QVariant& index) {
@@ -177,12 +183,12 @@ void CriteriaDatabase::DeleteCriterion(int64_t rowid, const QVariant& index) {
         QSqlQuery points = Prepared(connection_, QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                                                      .arg(Quoted(CurveTable(set)), Quoted(QStringLiteral("Index"))));
         points.addBindValue(index);
-        Run(points);
+        Run(points, connection_);
       }
     QSqlQuery title =
         Prepared(connection_, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Quoted(QStringLiteral("Titles"))));
     title.addBindValue(static_cast<qlonglong>(rowid));
-    Run(title);
+    Run(title, connection_);
   });
 }
 
@@ -192,7 +198,7 @@ std::vector<PointRow> CriteriaDatabase::Points(int set, int index) const {
                                               .arg(Quoted(CurveFrequency(set)), Quoted(CurveAmplitude(set)),
                                                    Quoted(CurveTable(set)), Quoted(QStringLiteral("Index"))));
   query.addBindValue(index);
-  Run(query);
+  Run(query, connection_);
   std::vector<PointRow> rows;
   while (query.next())
     rows.push_back({query.value(0).toLongLong(), static_cast<float>(query.value(1).toDouble()),
@@ -214,7 +220,7 @@ void CriteriaDatabase::CreatePoints(int set, int index, int start, int end) {
     insert.addBindValue(start);
     insert.addBindValue(end);
     insert.addBindValue(index);
-    Run(insert);
+    Run(insert, connection_);
   });
 }
 
@@ -224,7 +230,7 @@ void CriteriaDatabase::SetAmplitude(int set, int64_t rowid, float amplitude) {
                                               .arg(Quoted(CurveTable(set)), Quoted(CurveAmplitude(set))));
   query.addBindValue(SingleValue(amplitude));
   query.addBindValue(static_cast<qlonglong>(rowid));
-  Run(query);
+  Run(query, connection_);
 }
 
 int CriteriaDatabase::CopyAmplitude(int set, int index, float amplitude, const std::optional<FrequencyRange>& range) {
@@ -241,7 +247,7 @@ int CriteriaDatabase::CopyAmplitude(int set, int index, float amplitude, const s
       query.addBindValue(range->low);
       query.addBindValue(range->high);
     }
-    Run(query);
+    Run(query, connection_);
     changed = query.numRowsAffected();
   });
   return changed;

@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
+#include "common/WriteFailure.h"
 #include "eventfile/CharStream.h"
 #include "eventfile/EventReader.h"
 
@@ -120,21 +123,27 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
   const fs::path target(path);
   std::random_device rd;
   const fs::path temp = target.parent_path() / (target.filename().string() + ".part" + std::to_string(rd() % 100000));
-  auto fail = [&](const std::string& what) {
+  int fd = -1;
+  auto fail = [&](int systemError) {
+    if (fd >= 0) ::close(fd);
     std::error_code ec;
     fs::remove(temp, ec);
-    throw RuntimeError(kErrPathAccess, "Cannot write " + path + ": " + what);
+    throw SaveError(DiagnoseWrite(path, systemError));
   };
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) fail(std::strerror(errno));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) fail(std::strerror(errno));
+  fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) fail(errno);
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail(n < 0 ? errno : EIO);
+    done += static_cast<size_t>(n);
   }
-  std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) fail(ec.message());
+  // On the disk before it takes the file's name.
+  if (::fsync(fd) != 0 && errno != EINVAL) fail(errno);
+  const int closed = ::close(fd);
+  fd = -1;
+  if (closed != 0) fail(errno);
+  if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno);
 }
 
 std::string MemoryImagePath(const std::string& pathWithoutExtension) {

@@ -39,8 +39,8 @@ SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::st
                           const std::function<bool(const std::string& path)>& mayReplace = {});
 
 // Writes bytes to a file through a temporary file in the same folder and a
-// rename, so the file is either complete or untouched. Throws
-// RuntimeError(75) with a description on failure.
+// rename, so the file is either complete or untouched. Throws SaveError
+// (run-time error 75) naming the file and the cause on failure.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
 
 // What became of an event file that was to be saved.

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 
 #include "common/RuntimeError.h"
+#include "common/WriteFailure.h"
 #include "common/TextUtil.h"
 #include "eventfile/EventReader.h"
 #include "eventfile/HeaderDecoder.h"
@@ -743,11 +745,12 @@ void Link::DumpYMemory() {
     }
     Append(Text(kTextDownloadingMemory));
     out.open(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw RuntimeError(kErrPathAccess, "Cannot create " + path + ".");
+    if (!out) throw SaveError(DiagnoseWrite(path, errno));
     auto write = [&] {
+      errno = 0;
       out.write(r.data(), static_cast<std::streamsize>(r.size()));
       out.flush();
-      if (!out) throw RuntimeError(kErrPathAccess, "Cannot write " + path + " (is the disk full?).");
+      if (!out) throw SaveError(DiagnoseWrite(path, errno));
     };
     for (long pass = 0; pass < blocks + 1; ++pass) {
       received += static_cast<long long>(r.size());

@@ -6,13 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTableView>
 #include <QToolButton>
 
 #include "common/PrintZones.h"
 #include "mainwindow/FileReviewModel.h"
 #include "mainwindow/MainForm.h"
+#include "platform/files/WholeFile.h"
 #include "platform/widgets/SlotGuard.h"
 
 namespace quorvane::mainwindow {
@@ -93,12 +93,11 @@ std::string MainForm::SaveListBytes() const {
 }
 
 bool MainForm::WriteListFile(const QString& path, QString& error) const {
-  QSaveFile file(path);
   const std::string bytes = SaveListBytes();
-  if (file.open(QIODevice::WriteOnly) &&
-      file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) && file.commit())
+  WriteFailure failure;
+  if (platform::SaveWhole(path, QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), &failure))
     return true;
-  error = path + QStringLiteral(": ") + file.errorString();
+  error = platform::FailureText(ws_.strings, failure);
   return false;
 }
 
@@ -125,7 +124,7 @@ void MainForm::SaveList(const QString& title) {
   const bool written = WriteListFile(path, error);
   platform::SetBusyPointer(false);
   if (!written) {
-    ws_.Messages().Inform(error, 0, this, platform::MessageIcon::Warning);
+    ws_.Messages().Inform(error, kTextFileNotSaved, this, platform::MessageIcon::Warning);
     return;
   }
   const QString question = ws_.Text(kTextStoredAs) + path + QStringLiteral(".  Do you want to view it?");

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/files/WholeFile.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/AboutProgram.h"
 #include "shell/EditHeadings.h"
@@ -1033,7 +1034,9 @@ void MainForm::Menu_File_Exit_Program_Click() {
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {
-  shell::SaveExitSettings(store_, ws_.settings, true);
+  if (!shell::SaveExitSettings(store_, ws_.settings, true) && !store_.FailureTold())
+    ws_.Messages().Inform(platform::FailureText(ws_.strings, store_.FlushFailure(), kTextSettingsNotSaved),
+                          kTextSettingsNotSaved, this, platform::MessageIcon::Warning);
   event->accept();
   QApplication::quit();
 }

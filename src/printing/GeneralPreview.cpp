@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -55,6 +56,21 @@ constexpr double kPointsPerInchMargin = 72;
 double Dpi(const QWidget& w) { return w.logicalDpiY() > 0 ? w.logicalDpiY() : 96; }
 int Px(const QWidget& w, double twips) { return static_cast<int>(std::lround(twips * Dpi(w) / kTwipsPerInch)); }
 double Tw(const QWidget& w, int pixels) { return pixels * kTwipsPerInch / Dpi(w); }
+
+// What a word-processor document of report `kind` holds, for its file
+// name: the open event and the report ("EV014-Standard"), or the report
+// alone for one of many events ("Summary", "RegressionDatabase").
+QString DocumentStem(const shell::Workspace& ws, const QString& kind) {
+  if (IsBatchKind(kind)) return QStringLiteral("AutomaticProcessing");
+  QString stem;
+  for (const QString& word : kind.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    if (word != QLatin1String("Word")) stem += word;
+  if (stem.isEmpty()) stem = QStringLiteral("Report");
+  const QString record = shell::FromCodePage(ws.events.Current.CurrentFileName);
+  if (!record.isEmpty() && shell::OfOneEvent(kind))
+    stem = QFileInfo(record).completeBaseName() + QLatin1Char('-') + stem;
+  return stem;
+}
 
 // Width over height of the drawn page.
 double PageAspect(const platform::PageSetup& page) {
@@ -330,6 +346,7 @@ void General_Preview::Form_Activate() {
     const platform::PageSetup& page = ws_.settings.Page;
     const QString folder = shell::ExportsFolder(ws_);
     auto word = std::make_shared<platform::WordApplication>(folder, ws_.printing.ExportPath);
+    word->Stem = DocumentStem(ws_, ws_.printing.ReportName);
     ws_.printing.WordApplication = word;
     if (word->Count() == 0) word->Add();
     platform::WordDocument::Setup& setup = word->ActiveDocument().PageSetup;
@@ -868,8 +885,9 @@ bool ExportToWord(shell::Workspace& ws, shell::SettingsStore& store, QWidget* ow
 
 void OpenWordDocument(shell::Workspace& ws, const QString& path, QWidget* owner) {
   constexpr int kTextDocumentNotOpened = 4944;  // %1 the document, %2 why
-  platform::OpenFileOrTell(*ws.desktop, path, [&ws, who = QPointer<QWidget>(owner), path](const QString& why) {
-    ws.Messages().Inform(ws.Text(kTextDocumentNotOpened).arg(path, why), kTextDocumentNotOpened, who.data(),
+  const QString shown = QFileInfo(path).absoluteFilePath();
+  platform::OpenFileOrTell(*ws.desktop, path, [&ws, who = QPointer<QWidget>(owner), shown](const QString& why) {
+    ws.Messages().Inform(ws.Text(kTextDocumentNotOpened).arg(shown, why), kTextDocumentNotOpened, who.data(),
                          platform::MessageIcon::Warning);
   });
 }
@@ -884,6 +902,7 @@ QString InsertBatchPages(shell::Workspace& ws) {
     const QString folder = shell::ExportsFolder(ws);
     QDir().mkpath(folder);
     printing.WordApplication = std::make_shared<platform::WordApplication>(folder, printing.ExportPath);
+    printing.WordApplication->Stem = QStringLiteral("AutomaticProcessing");
   }
   platform::WordApplication& word = *printing.WordApplication;
   if (word.Count() == 0) word.Add();

@@ -13,7 +13,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <QSqlDriver>
+#include <QUrl>
 #include <QVariant>
+#include <dlfcn.h>
+#include <optional>
+
+#include "platform/files/WholeFile.h"
 
 namespace quorvane::shell {
 
@@ -48,40 +54,131 @@ QString Describe(const QSqlError& error) {
 
 namespace {
 
+// The engine's state after a failure on the connection `db`: its result
+// code and the system's error number of its last failed call, read from the
+// engine the driver loaded (0 when it cannot tell).
+struct EngineState {
+  int code = 0;
+  int systemError = 0;
+};
+
+EngineState LastEngineState(const QSqlDatabase& db) {
+  using Reader = int (*)(void*);
+  static const auto [errcode, systemErrno] = [] {
+    void* engine = ::dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (!engine) return std::pair<Reader, Reader>{nullptr, nullptr};
+    return std::pair{reinterpret_cast<Reader>(::dlsym(engine, "sqlite3_extended_errcode")),
+                     reinterpret_cast<Reader>(::dlsym(engine, "sqlite3_system_errno"))};
+  }();
+  EngineState state;
+  if (!db.isValid() || !db.driver()) return state;
+  const QVariant handle = db.driver()->handle();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return state;
+  void* connection = *static_cast<void* const*>(handle.constData());
+  if (!connection) return state;
+  if (errcode) state.code = errcode(connection);
+  if (systemErrno) state.systemError = systemErrno(connection);
+  return state;
+}
+
+// The engine's result codes of a file it could not write.
+constexpr int kEnginePerm = 3, kEngineReadOnly = 8, kEngineIoError = 10, kEngineFull = 13, kEngineCantOpen = 14;
+
+std::optional<WriteFailure> FileFailure(const QString& path, const QSqlError& error, EngineState state) {
+  if (state.code == 0) state.code = error.nativeErrorCode().toInt();
+  switch (state.code & 0xff) {
+    case kEngineFull:
+      if (state.systemError == 0) state.systemError = ENOSPC;
+      break;
+    case kEnginePerm:
+    case kEngineReadOnly:
+    case kEngineIoError:
+    case kEngineCantOpen: break;
+    default: return std::nullopt;
+  }
+  return platform::DiagnoseWrite(path, state.systemError, error.databaseText());
+}
+
+// The file a connection is open on (its name may be a "file:" address).
+QString DatabaseFile(const QSqlDatabase& db) {
+  const QString name = db.databaseName();
+  if (!name.startsWith(QLatin1String("file:"))) return QFileInfo(name).absoluteFilePath();
+  return QUrl(name).path();
+}
+
+}  // namespace
+
+std::optional<WriteFailure> DatabaseWriteFailure(const QSqlDatabase& db, const QSqlError& error) {
+  return FileFailure(DatabaseFile(db), error, LastEngineState(db));
+}
+
+QString DescribeSaveFailure(const QSqlDatabase& db, const QSqlError& error) {
+  if (const std::optional<WriteFailure> failure = DatabaseWriteFailure(db, error))
+    return platform::FailureText(*failure, kTextDatabaseNotSaved);
+  WriteFailure other;
+  other.path = QFile::encodeName(DatabaseFile(db)).toStdString();
+  other.detail = Describe(error).toStdString();
+  return platform::FailureText(other, kTextDatabaseNotSaved);
+}
+
+namespace {
+
+// What building a database gave: the failure's description, and the cause
+// when the file itself could not be written.
+struct BuildResult {
+  QString error;
+  std::optional<WriteFailure> failure;
+};
+
 // Runs `build` on a fresh SQLite database at `file`, through a connection of
 // its own that is removed again before returning.
-QString BuildDatabase(const QString& file, const DatabaseBuilder& build) {
+BuildResult BuildDatabase(const QString& file, const DatabaseBuilder& build) {
   const QString connection =
       QStringLiteral("quorvane-create-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-  QString error;
+  BuildResult result;
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
     if (!db.isValid()) {
-      error = QStringLiteral("The SQLite database driver is not available.");
+      result.error = QStringLiteral("The SQLite database driver is not available.");
     } else {
       db.setDatabaseName(file);
       if (!db.open()) {
-        error = Describe(db.lastError());
+        result.error = Describe(db.lastError());
+        result.failure = FileFailure(file, db.lastError(), LastEngineState(db));
       } else {
         // Texts are stored as UTF-8; this must be settled before the first table.
         QSqlQuery encoding(db);
         if (!encoding.exec(QStringLiteral("PRAGMA encoding = 'UTF-8'")))
-          error = Describe(encoding.lastError());
+          result.error = Describe(encoding.lastError());
         else
-          error = build(db);
+          result.error = build(db);
         encoding.finish();
+        if (!result.error.isEmpty()) {
+          // A failure to write the file shows in the engine's state.
+          const EngineState state = LastEngineState(db);
+          switch (state.code & 0xff) {
+            case kEngineFull:
+            case kEnginePerm:
+            case kEngineReadOnly:
+            case kEngineIoError:
+            case kEngineCantOpen:
+              result.failure = FileFailure(file, QSqlError({}, result.error, QSqlError::UnknownError), state);
+              break;
+            default: break;
+          }
+        }
         db.close();
       }
     }
   }
   QSqlDatabase::removeDatabase(connection);
-  return error;
+  return result;
 }
 
 // Creates a new, empty file with an unused name in `folder`, made like any
 // other new file of the program (read and write for everyone the umask lets
 // through), and hands back its name.
-bool ReserveTemporaryFile(const QDir& folder, const QString& fileName, QString& name, QString& error) {
+bool ReserveTemporaryFile(const QDir& folder, const QString& fileName, QString& name, int& systemError) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   constexpr QFileDevice::Permissions kNewFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                 QFileDevice::ReadGroup | QFileDevice::WriteGroup |
@@ -91,11 +188,12 @@ bool ReserveTemporaryFile(const QDir& folder, const QString& fileName, QString& 
     for (int i = 0; i < 8; ++i)
       suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof(kLetters)) - 1)]);
     QFile file(folder.filePath(QLatin1Char('.') + fileName + QLatin1Char('.') + suffix));
+    errno = 0;
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kNewFile)) {
       name = file.fileName();
       return true;
     }
-    error = file.errorString();
+    systemError = errno;
     if (!file.exists()) return false;  // a real failure, not a name already taken
   }
   return false;
@@ -109,33 +207,39 @@ DatabaseResult CreateDatabaseFile(const QString& path, const DatabaseBuilder& bu
   if (path.isEmpty()) return Failure(QStringLiteral("No file name was given for the database."));
   const QFileInfo target(path);
   const QString shown = QDir::toNativeSeparators(target.absoluteFilePath());
+  const auto cannot = [&](const WriteFailure& failure) {
+    return Failure(platform::FailureText(failure, kTextDatabaseNotCreated));
+  };
   if (target.isDir()) return Failure(QStringLiteral("Cannot create the database %1: it is a folder.").arg(shown));
   if (!replace && (target.exists() || target.isSymLink()))
     return Failure(QStringLiteral("The database %1 already exists.").arg(shown));
   const QDir folder = target.absoluteDir();
-  if (!folder.exists())
-    return Failure(QStringLiteral("Cannot create the database %1: the folder %2 does not exist.")
-                       .arg(shown, QDir::toNativeSeparators(folder.absolutePath())));
+  if (!folder.exists()) return cannot(platform::DiagnoseWrite(shown, ENOENT));
 
   // Reserve a unique name next to the target; SQLite then opens it by name.
   QString temporaryName;
-  QString reserveError;
+  int reserveError = 0;
   if (!ReserveTemporaryFile(folder, target.fileName(), temporaryName, reserveError))
-    return Failure(QStringLiteral("Cannot create the database %1: %2").arg(shown, reserveError));
+    return cannot(platform::DiagnoseWrite(shown, reserveError));
   TemporaryDatabaseFile temporary(temporaryName);
 
-  const QString error = BuildDatabase(temporary.path(), build);
-  if (!error.isEmpty()) return Failure(QStringLiteral("Cannot create the database %1: %2").arg(shown, error));
+  const BuildResult built = BuildDatabase(temporary.path(), build);
+  if (built.failure) {
+    WriteFailure failure = *built.failure;
+    failure.path = shown.toStdString();
+    return cannot(failure);
+  }
+  if (!built.error.isEmpty())
+    return Failure(platform::FailureText(platform::DiagnoseWrite(shown, 0, built.error), kTextDatabaseNotCreated));
 
   if (replace) {
     // rename(2) puts the new file in place of the old one in one step.
     if (std::rename(QFile::encodeName(temporary.path()).constData(), QFile::encodeName(path).constData()) != 0)
-      return Failure(QStringLiteral("Cannot create the database %1: %2")
-                         .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+      return cannot(platform::DiagnoseWrite(shown, errno));
   } else {
-    QFile built(temporary.path());
-    if (!built.rename(path))
-      return Failure(QStringLiteral("Cannot create the database %1: %2").arg(shown, built.errorString()));
+    QFile file(temporary.path());
+    errno = 0;
+    if (!file.rename(path)) return cannot(platform::DiagnoseWrite(shown, errno, file.errorString()));
   }
   temporary.Release();
   return {};

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
+
+#include "common/WriteFailure.h"
 
 class QSqlDatabase;
 class QSqlError;
@@ -25,13 +28,24 @@ struct DatabaseResult {
 using DatabaseBuilder = std::function<QString(QSqlDatabase&)>;
 
 // Builds the database in a temporary file in the folder of `path` and renames
-// it to `path` once complete. Nothing is left behind on failure. An existing
+// it to `path` once complete. Nothing is left behind on failure, whose
+// description names the file and the cause ("The database … could not be
+// created. The disk is full."). An existing
 // file is never replaced unless `replace` says so (the user agreed); it is
 // then replaced only by the complete new file, and kept on any failure.
 DatabaseResult CreateDatabaseFile(const QString& path, const DatabaseBuilder& build, bool replace = false);
 
 // The failure's description, never empty.
 QString Describe(const QSqlError& error);
+
+// The cause, when `error` on the connection `db` is a failure to write the
+// database's file (a full disk, a read-only folder, no permission); none
+// for any other failure.
+std::optional<WriteFailure> DatabaseWriteFailure(const QSqlDatabase& db, const QSqlError& error);
+// The message of a change the database on `db` could not save: "The
+// database … could not be saved.", then the cause, or the engine's own
+// words when the file is not at fault.
+QString DescribeSaveFailure(const QSqlDatabase& db, const QSqlError& error);
 
 // `Name` with inner grave accents doubled: an identifier the engine never
 // reads as a value, so a table or field that is missing fails the statement.

@@ -8,8 +8,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include "platform/files/WholeFile.h"
 
 namespace quorvane::shell {
 
@@ -36,9 +37,10 @@ QString HelpPage(const QString& brand, int context, QString* error) {
   QFile existing(path);
   if (existing.open(QIODevice::ReadOnly) && existing.readAll() == page) return path;
   existing.close();
-  QSaveFile out(path);
-  if (!QDir().mkpath(folder) || !out.open(QIODevice::WriteOnly) || out.write(page) != page.size() || !out.commit()) {
-    if (error) *error = QStringLiteral("the help page cannot be written to %1.").arg(folder);
+  QDir().mkpath(folder);
+  WriteFailure failure;
+  if (!platform::SaveWhole(path, page, &failure)) {
+    if (error) *error = platform::FailureText(failure);
     return {};
   }
   return path;

@@ -33,6 +33,7 @@
 
 #include "common/NumberFormat.h"
 #include "instrument/SerialLine.h"
+#include "platform/files/WholeFile.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/FolderLists.h"
 #include "shell/Help.h"
@@ -1085,7 +1086,9 @@ bool Preferences::CloseSequence() {
   save("Communications", "DTR", BoolText(s.Comm.DTR != 0));
   save("Startup", "UseCalDate", BoolText(s.Startup.UseCalDate));
   save("Startup", "UseCalValues", BoolText(s.Startup.UseCalValues));
-  store_.Flush();
+  if (!store_.Flush() && !store_.FailureTold())
+    ws_.Messages().Inform(platform::FailureText(ws_.strings, store_.FlushFailure(), kTextSettingsNotSaved),
+                          kTextSettingsNotSaved, this, platform::MessageIcon::Warning);
 
   // 12. A new language re-captions the main window.
   if (s.Startup.Language != languageAtLoad_) recaption();

@@ -205,7 +205,7 @@ void LoadProgramSettings(const SettingsStore& store, ProgramSettings& s, std::ar
     if (row.number >= first && row.number <= last) row.read();
 }
 
-void SaveExitSettings(SettingsStore& store, const ProgramSettings& s, bool modemStringFirst) {
+bool SaveExitSettings(SettingsStore& store, const ProgramSettings& s, bool modemStringFirst) {
   if (modemStringFirst) store.SaveSetting("Communications", "ModemString", s.Comm.ModemString);
   store.SaveSetting("Communications", "ComPort", NumberText(s.Comm.ComPort));
   store.SaveSetting("Communications", "BaudRate", NumberText(s.Comm.BaudRate));
@@ -230,7 +230,7 @@ void SaveExitSettings(SettingsStore& store, const ProgramSettings& s, bool modem
   store.SaveSetting("FFT", "FrequencyAxis", s.Analysis.FFTFrequencyAxis);
   store.SaveSetting("FFT", "AmplitudeAxis", s.Analysis.FFTAmplitudeAxis);
   store.SaveSetting("FFT", "Hanning", NumberText(s.Analysis.HanningWindow));
-  store.Flush();
+  return store.Flush();
 }
 
 QString CommPortDevice(const SettingsStore& store, const CommSettings& comm) {

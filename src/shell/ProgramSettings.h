@@ -151,7 +151,8 @@ void LoadProgramSettings(const SettingsStore& store, ProgramSettings& settings,
 QString CommPortDevice(const SettingsStore& store, const CommSettings& comm);
 
 // Writes the exit set in its order; with `modemStringFirst` (the main
-// window closing) "Communications"/"ModemString" comes first.
-void SaveExitSettings(SettingsStore& store, const ProgramSettings& settings, bool modemStringFirst);
+// window closing) "Communications"/"ModemString" comes first. False when
+// the store's file could not be written (the cause in its FlushFailure).
+bool SaveExitSettings(SettingsStore& store, const ProgramSettings& settings, bool modemStringFirst);
 
 }  // namespace quorvane::shell

@@ -8,8 +8,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
+
+#include "platform/files/WholeFile.h"
 
 namespace quorvane::shell {
 namespace {
@@ -82,10 +83,10 @@ ProgramUpdate::Outcome ProgramUpdate::Run(const std::function<void(qint64)>& pro
   }
 
   // The program itself, into a file beside the program file.
-  QSaveFile target(programFile_);
+  platform::WholeFile target(programFile_);
   target.setDirectWriteFallback(false);
-  if (!target.open(QIODevice::WriteOnly)) {
-    error_ = target.errorString();
+  if (!target.Open()) {
+    error_ = platform::FailureText(target.Failure());
     return Outcome::WriteError;
   }
   QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -116,9 +117,9 @@ ProgramUpdate::Outcome ProgramUpdate::Run(const std::function<void(qint64)>& pro
     error_ = netText;
     return Outcome::DownloadError;
   }
-  if (writeFailed) {
-    target.cancelWriting();
-    error_ = target.errorString();
+  if (writeFailed || target.Failed()) {
+    error_ = platform::FailureText(target.Failure());
+    target.Abandon();
     return Outcome::WriteError;
   }
   if (hash.result().toHex() != expected) {
@@ -137,8 +138,8 @@ ProgramUpdate::Outcome ProgramUpdate::Run(const std::function<void(qint64)>& pro
   const QFileDevice::Permissions permissions =
       QFile::exists(programFile_) ? QFileInfo(programFile_).permissions()
                                   : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-  if (!target.commit()) {
-    error_ = target.errorString();
+  if (!target.Finish()) {
+    error_ = platform::FailureText(target.Failure());
     QFile::remove(backupFile_);
     return Outcome::WriteError;
   }

@@ -47,6 +47,14 @@ namespace {
   Fail(kErrDatabaseEngine, Describe(error));
 }
 
+// The same for a statement on the connection `db`: a change the database's
+// file could not take names the file and the cause.
+[[noreturn]] void EngineFailure(const QSqlDatabase& db, const QSqlError& error) {
+  if (const std::optional<WriteFailure> failure = DatabaseWriteFailure(db, error))
+    throw SaveError(*failure, kTextDatabaseNotSaved);
+  EngineFailure(error);
+}
+
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // The column definitions of a CREATE TABLE statement, split at the commas
@@ -251,13 +259,13 @@ QSqlQuery Database::Run(const QString& statement, const QVariantList& values) co
   q.setForwardOnly(true);
   if (!q.prepare(statement)) EngineFailure(q.lastError());
   for (const QVariant& v : values) q.addBindValue(v);
-  if (!q.exec()) EngineFailure(q.lastError());
+  if (!q.exec()) EngineFailure(Connection(), q.lastError());
   return q;
 }
 
 Transaction::Transaction(Database& db) : db_(db) {
   QSqlDatabase c = db_.Connection();
-  if (!c.transaction()) EngineFailure(c.lastError());
+  if (!c.transaction()) EngineFailure(c, c.lastError());
   open_ = true;
 }
 
@@ -267,7 +275,7 @@ Transaction::~Transaction() {
 
 void Transaction::Commit() {
   QSqlDatabase c = db_.Connection();
-  if (!c.commit()) EngineFailure(c.lastError());
+  if (!c.commit()) EngineFailure(c, c.lastError());
   open_ = false;
 }
 

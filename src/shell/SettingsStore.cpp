@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/files/WholeFile.h"
+
 namespace quorvane::shell {
 
 SettingsStore::SettingsStore(const QString& iniPath)
@@ -46,6 +48,11 @@ void SettingsStore::WriteSoon() {
 
 bool SettingsStore::Flush() {
   settings_->sync();
+  if (settings_->status() != QSettings::NoError) {
+    // The store keeps its earlier file whole; the reason is read off the
+    // file's folder and disk.
+    failure_ = platform::DiagnoseWrite(settings_->fileName(), 0);
+  }
   CheckWritten();
   return settings_->status() == QSettings::NoError;
 }
@@ -71,6 +78,15 @@ void SettingsStore::CheckWritten() {
                          ? QString()
                          : probe.errorString();
     probe.cancelWriting();
+    // A plain cause (a full disk, a disk that failed...) says more than the
+    // system's words.
+    const WriteFailure diagnosed = platform::DiagnoseWrite(failure.path, 0, failure.detail);
+    if (diagnosed.cause != WriteCause::Unknown) {
+      QString cause = QString::fromStdString(WriteCauseText(FailureTexts(), diagnosed)).trimmed();
+      if (cause.endsWith(QLatin1Char('.'))) cause.chop(1);
+      if (!cause.isEmpty()) cause[0] = cause[0].toLower();
+      failure.detail = cause;
+    }
     if (failure.detail.isEmpty()) failure.detail = QStringLiteral("access error");
   }
   onWriteFailed(failure);

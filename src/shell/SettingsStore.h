@@ -7,6 +7,8 @@
 #include <optional>
 #include <memory>
 
+#include "common/WriteFailure.h"
+
 class QSettings;
 
 namespace quorvane::shell {
@@ -36,8 +38,13 @@ class SettingsStore {
   // file when the program next waits for input (or at Flush), with the other
   // keys saved meanwhile.
   void SaveSetting(const QString& section, const QString& key, const QString& value);
-  // Writes pending values to the file; false when the file cannot be written.
+  // Writes pending values to the file; false when the file cannot be
+  // written (the earlier file stays as it was), with the cause in
+  // FlushFailure.
   bool Flush();
+  const WriteFailure& FlushFailure() const { return failure_; }
+  // Whether a failure to write has already been told (see onWriteFailed).
+  bool FailureTold() const { return failureTold_; }
   QString Path() const;
 
   // Called after every save, in order; tests watch the order of writes.
@@ -56,6 +63,7 @@ class SettingsStore {
   std::unique_ptr<QSettings> settings_;
   bool writePending_ = false;
   bool failureTold_ = false;
+  WriteFailure failure_;
 };
 
 // The message of a settings file that cannot be written, in the program's

@@ -3,8 +3,9 @@
 // user's export folder and opened in the desktop's spreadsheet program,
 // where the user goes on with it; the program neither saves nor closes it
 // again. The folder's workbooks stay until the program's next start, which
-// removes those the user has not changed. The word-processor exports write
-// their documents into the same folder.
+// removes those a program opened and the user has not changed; one that no
+// program opened stays. The word-processor exports write their documents
+// into the same folder.
 
 #include <QString>
 
@@ -26,14 +27,15 @@ inline constexpr int kTextWorkbookNotOpened = 4941;
 QString ExportsFolder(const Workspace& ws);
 
 // Saves `sheet` as "<stem>-<date>-<time>.xlsx" in the export folder and asks
-// the desktop to open it. A failed save shows text 4940 with its cause and
-// returns an empty path; a saved workbook that no program opens shows text
-// 4941 naming the file. Returns the saved file's path.
+// the desktop to open it. A failed save shows text 4940 naming the file,
+// then the cause, and returns an empty path; a saved workbook that no
+// program opens shows text 4941 naming the file with its whole path, and
+// stays. Returns the saved file's path.
 QString ShowWorkbook(Workspace& ws, const platform::SheetModel& sheet, const QString& stem, QWidget* owner);
 
 // Removes the workbooks an earlier run wrote in the export folder and
-// nobody changed since (at start); a workbook the user changed, and the
-// documents, stay.
+// handed to a program, that nobody changed since (at start); a workbook the
+// user changed, one no program opened, and the documents, stay.
 void ClearEarlierWorkbooks(const Workspace& ws);
 
 }  // namespace quorvane::shell

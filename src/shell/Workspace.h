@@ -18,6 +18,7 @@
 
 #include "analysis/AnalysisResult.h"
 #include "common/StringTable.h"
+#include "common/WriteFailure.h"
 #include "eventfile/EventRecords.h"
 #include "instrument/DeviceAccess.h"
 #include "instrument/Link.h"
@@ -82,8 +83,15 @@ using SummaryRow = std::array<int32_t, kSummaryColumns>;
 
 struct Workspace {
   // The printer's jobs take the paper of the page set-up the pages are laid
-  // out for.
-  Workspace() { printing.CurrentPrinter.FollowPage(&settings.Page); }
+  // out for. The failures told from deep in a writer speak the workspace's
+  // language.
+  Workspace() {
+    printing.CurrentPrinter.FollowPage(&settings.Page);
+    UseFailureTexts(&strings);
+  }
+  ~Workspace() {
+    if (&FailureTexts() == &strings) UseFailureTexts(nullptr);
+  }
   Workspace(const Workspace&) = delete;
   Workspace& operator=(const Workspace&) = delete;
   // A fresh state in place of this one; the printer goes on following this

@@ -255,7 +255,11 @@ TEST(CallEngine, AnUnexpectedFailureHangsUpAndListensAgain) {
   record.SmsPhone = "5551234";
   r.Call();
   EXPECT_EQ(r.engine.Calls()[0].status, "Error");
-  EXPECT_NE(r.host.log.find(r.strings.Text(kTextCallError) + " /nonexistent/folder/SITE010.dtb"), std::string::npos);
+  EXPECT_NE(r.host.log.find(r.strings.Text(kTextCallError) +
+                            " The file /nonexistent/folder/SITE010.dtb could not be saved. The folder /nonexistent/folder "
+                            "does not exist."),
+            std::string::npos)
+      << r.host.log;
   EXPECT_NE(r.line.sent.find("GO\r*H+++" "+++ATH\r"), std::string::npos);
   EXPECT_EQ(r.line.sent.find("AT+CMGS"), std::string::npos);
   EXPECT_TRUE(r.host.emails.empty());

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "common/RuntimeError.h"
 #include "platform/odt/StoredZip.h"
 #include "platform/odt/WordDocument.h"
+#include "platform/spreadsheet/ExportFolder.h"
+#include "platform/spreadsheet/SheetModel.h"
 
 namespace quorvane::platform {
 namespace {
@@ -92,6 +97,27 @@ TEST(WordApplicationTest, SavesToAFileOfItsOwnOrTheNamedOneWholeOrNotAtAll) {
   WordApplication unwritable(dir.filePath("Exports"), dir.filePath("missing folder/x.odt"));
   unwritable.Add();
   EXPECT_THROW(unwritable.Save(), RuntimeError);
+}
+
+// A document gets a file of its own in the export folder named for what it
+// holds and the time, as a workbook does, and the same file mode as one.
+TEST(WordApplicationTest, ADocumentIsNamedAndMadeLikeAWorkbook) {
+  QTemporaryDir dir;
+  const QString folder = dir.filePath("Exports");
+  WordApplication word(folder);
+  word.Stem = QStringLiteral("EV014-Standard");
+  word.Add().AddPicture(Png({10, 10}, Qt::black));
+  const QString document = word.Save();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^EV014-Standard-\\d{8}-\\d{6}\\.odt$"))
+                  .match(QFileInfo(document).fileName())
+                  .hasMatch())
+      << document.toStdString();
+  const QString workbook = ExportFolder(folder).NewFile(QStringLiteral("FFT"), QStringLiteral("xlsx"),
+                                                         QDateTime::currentDateTime());
+  SheetModel sheet;
+  sheet.SetText(1, 1, QStringLiteral("Peak"));
+  ASSERT_TRUE(sheet.Write(workbook));
+  EXPECT_EQ(QFileInfo(document).permissions(), QFileInfo(workbook).permissions());
 }
 
 }  // namespace

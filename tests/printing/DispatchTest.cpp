@@ -2,6 +2,8 @@
 // factor, activation and the word-processor export.
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QTimer>
 #include <QToolBar>
@@ -302,6 +304,31 @@ TEST_F(WordExportTest, TheDocumentGoesToTheExportFolderOfTheWorkbooks) {
   EXPECT_EQ(desktop->Requests()[0].args, QStringList{QDir(ws.SpreadsheetFolder).filePath(documents[0])});
 }
 
+// A document is named for what it holds and the time, like the workbooks:
+// the report alone for a report of many events, the open event and the
+// report for one of a single event.
+TEST_F(WordExportTest, TheDocumentIsNamedForWhatItHoldsAndTheTime) {
+  Stubs();
+  MarkPages();
+  ws.SpreadsheetFolder = dir.filePath("Exports");
+  ws.printing.ExportPath.clear();
+  ws.events.Current.CurrentFileName = "EV014.DTB";
+  const struct {
+    const char* kind;
+    const char* stem;
+  } cases[] = {{"Word Regression", "Regression"}, {"Word Standard", "EV014-Standard"}};
+  for (const auto& c : cases) {
+    ws.printing.ReportName = c.kind;
+    ws.printing.WordApplication.reset();
+    ASSERT_TRUE(ExportToWord(ws, store, nullptr)) << c.kind;
+    const QString path = desktop->Requests().back().args.value(0);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1-\\d{8}-\\d{6}\\.odt$").arg(c.stem))
+                    .match(QFileInfo(path).fileName())
+                    .hasMatch())
+        << path.toStdString();
+  }
+}
+
 // A document that no word processor opens stays saved, and a message names
 // it and the word processor: at once when nothing could be started, or when
 // the desktop answers later.
@@ -365,7 +392,10 @@ TEST_F(WordExportTest, AFailureShowsTheDescriptionAndLeavesFailed) {
   ws.printing.ReportName = "Word Standard";
   EXPECT_FALSE(ExportToWord(ws, store, nullptr));
   ASSERT_EQ(sink->Log().size(), 1u);
-  EXPECT_TRUE(sink->Log()[0].text.startsWith("Path/File access error"));
+  EXPECT_TRUE(sink->Log()[0].text.startsWith("The file " + dir.filePath("no such folder/out.odt") +
+                                             " could not be saved. The folder " + dir.filePath("no such folder") +
+                                             " does not exist."))
+      << sink->Log()[0].text.toStdString();
   EXPECT_TRUE(sink->Log()[0].text.endsWith("\n\n" + ws.Text(kTextWordMissing)));
   EXPECT_EQ(ws.events.Status.TextBuffer, "Failed");
   EXPECT_TRUE(desktop->Requests().empty());

@@ -88,6 +88,26 @@ TEST_F(WorkbooksTest, AWorkbookNoSpreadsheetProgramOpenedIsReportedWhenTheDeskto
                                    ", but no spreadsheet program opened it (the application could not open it).");
 }
 
+// Nobody could have seen a workbook that no program opened: it stays where
+// the message says, at the next start too, whether the desktop said so at
+// once or later. One a program opened goes as before.
+TEST_F(WorkbooksTest, AWorkbookNoProgramOpenedStaysAtTheNextStart) {
+  desktop->answer = [](const platform::RecordingDesktop::Request&) { return false; };
+  const QString refused = ShowWorkbook(ws, sheet, "FFT", nullptr);
+  desktop->answer = nullptr;
+  const QString failedLater = ShowWorkbook(ws, sheet, "FFT", nullptr);
+  desktop->Requests().back().later("the application could not open it");
+  const QString opened = ShowWorkbook(ws, sheet, "FFT", nullptr);
+  ASSERT_EQ(sink->messages.size(), 2);
+  EXPECT_TRUE(sink->messages[0].startsWith("The workbook was saved as " + refused));
+  EXPECT_TRUE(sink->messages[1].startsWith("The workbook was saved as " + failedLater));
+  ClearEarlierWorkbooks(ws);
+  EXPECT_TRUE(QFile::exists(refused));
+  EXPECT_TRUE(QFile::exists(failedLater));
+  EXPECT_FALSE(QFile::exists(opened));
+  EXPECT_EQ(testsupport::ReadXlsx(refused).Text(1, 1), "Quarry");
+}
+
 // A workbook the user saved in place from the spreadsheet program is the
 // user's: the next start keeps it, and removes the one nobody changed.
 TEST_F(WorkbooksTest, AWorkbookTheUserSavedInPlaceStaysAtTheNextStart) {

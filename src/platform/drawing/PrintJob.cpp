@@ -4,7 +4,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include "common/RuntimeError.h"
 #include "platform/drawing/PagePainter.h"
@@ -72,11 +71,11 @@ PdfJobSink::~PdfJobSink() { Abort(); }
 void PdfJobSink::Deliver(PrintJob&& job) {
   const QPageLayout layout = PaperLayout(job.paper);
   if (!writer_) {
-    file_ = std::make_unique<QSaveFile>(path_);
-    if (!file_->open(QIODevice::WriteOnly)) {
-      const QString error = file_->errorString();
+    file_ = std::make_unique<WholeFile>(path_);
+    if (!file_->Open()) {
+      const WriteFailure failure = file_->Failure();
       file_.reset();
-      throw RuntimeError(kErrPathAccess, ("Cannot write " + path_ + ": " + error).toStdString());
+      throw SaveError(failure);
     }
     writer_ = std::make_unique<QPdfWriter>(file_.get());
     writer_->setResolution(dpi_);
@@ -103,15 +102,15 @@ void PdfJobSink::Close() {
 void PdfJobSink::Commit() {
   if (!file_) return;
   Close();
-  const bool ok = file_->commit();
-  const QString error = file_->errorString();
+  const bool ok = file_->Finish();
+  const WriteFailure failure = ok ? WriteFailure{} : file_->Failure();
   file_.reset();
-  if (!ok) throw RuntimeError(kErrPathAccess, ("Cannot write " + path_ + ": " + error).toStdString());
+  if (!ok) throw SaveError(failure);
 }
 
 void PdfJobSink::Abort() {
   Close();
-  if (file_) file_->cancelWriting();
+  if (file_) file_->Abandon();
   file_.reset();
 }
 

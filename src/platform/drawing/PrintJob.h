@@ -14,11 +14,11 @@
 
 #include "platform/drawing/Surface.h"
 #include "platform/drawing/TextMetrics.h"
+#include "platform/files/WholeFile.h"
 
 class QPageLayout;
 class QPainter;
 class QPdfWriter;
-class QSaveFile;
 
 namespace quorvane::platform {
 
@@ -64,7 +64,8 @@ class PrintJobSurface final : public Surface {
   std::optional<PrintJob> job_;
 };
 
-// Paints jobs into one PDF file, written through a QSaveFile on Commit.
+// Paints jobs into one PDF file, written whole on Commit (or not at all, with
+// error 75 naming the file and the cause).
 // Nothing is written when no job came or the command was aborted.
 class PdfJobSink final : public JobSink {
  public:
@@ -82,7 +83,7 @@ class PdfJobSink final : public JobSink {
   QString path_;
   TextMetrics metrics_;
   int dpi_;
-  std::unique_ptr<QSaveFile> file_;
+  std::unique_ptr<WholeFile> file_;
   std::unique_ptr<QPdfWriter> writer_;
   std::unique_ptr<QPainter> painter_;
   int pages_ = 0;

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/WholeFile.h"
+
 namespace quorvane::platform {
 namespace {
 
@@ -76,29 +78,28 @@ bool FileSystem::CopyFile(const QString& source, const QString& target, QString&
     return false;
   }
   const QFileInfo to(target);
-  QTemporaryFile temp(to.absolutePath() + QStringLiteral("/.") + to.fileName() + QStringLiteral(".XXXXXX"));
-  if (!temp.open()) {
-    error = to.absolutePath() + QStringLiteral(": ") + temp.errorString();
+  // A copy that cannot be written names the copy and the cause.
+  const auto cannot = [&](int systemError) {
+    error = FailureText(DiagnoseWrite(target, systemError));
     return false;
-  }
+  };
+  QTemporaryFile temp(to.absolutePath() + QStringLiteral("/.") + to.fileName() + QStringLiteral(".XXXXXX"));
+  errno = 0;
+  if (!temp.open()) return cannot(errno);
   const qint64 size = in.size();
   QByteArray chunk;
   qint64 copied = 0;
   while (!(chunk = in.read(1 << 20)).isEmpty()) {
-    if (temp.write(chunk) != chunk.size()) {
-      error = target + QStringLiteral(": ") + temp.errorString();
-      return false;
-    }
+    errno = 0;
+    if (temp.write(chunk) != chunk.size()) return cannot(errno);
     copied += chunk.size();
   }
   if (in.error() != QFileDevice::NoError) {
     error = source + QStringLiteral(": ") + in.errorString();
     return false;
   }
-  if (!temp.flush() || ::fsync(temp.handle()) != 0) {
-    error = SystemText(errno, target);
-    return false;
-  }
+  errno = 0;
+  if (!temp.flush() || ::fsync(temp.handle()) != 0) return cannot(errno);
   if (copied != size || temp.size() != size) {
     error = QStringLiteral("The copy is not complete: ") + target;
     return false;
@@ -106,9 +107,10 @@ bool FileSystem::CopyFile(const QString& source, const QString& target, QString&
   temp.setPermissions(in.permissions());
   temp.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
   // The rename never replaces a file that appeared meanwhile.
+  errno = 0;
   if (!temp.rename(target)) {
-    error = ExistsIgnoringCase(target) ? QStringLiteral("File already exists: ") + target
-                                       : target + QStringLiteral(": ") + temp.errorString();
+    if (!ExistsIgnoringCase(target)) return cannot(errno);
+    error = QStringLiteral("File already exists: ") + target;
     return false;
   }
   temp.setAutoRemove(false);

@@ -9,8 +9,8 @@
 // any case counts as existing. Folder commands take one plain name for a
 // new folder and an absolute path that does not exist yet for a rename; a
 // folder is deleted only when nothing in it is read-only, and never a mount
-// point or the root. Every failure returns false with the system's reason
-// in `error`.
+// point or the root. Every failure returns false with the reason in `error`;
+// a copy that cannot be written names the copy and the cause in plain words.
 
 #include <QString>
 #include <QStringList>

@@ -3,12 +3,14 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImageReader>
-#include <QSaveFile>
-#include <QTemporaryFile>
+#include <QDateTime>
+#include <QFile>
 #include <algorithm>
 
 #include "common/RuntimeError.h"
+#include "platform/files/WholeFile.h"
 #include "platform/odt/StoredZip.h"
+#include "platform/spreadsheet/ExportFolder.h"
 
 namespace quorvane::platform {
 namespace {
@@ -109,10 +111,8 @@ QByteArray WordDocument::Odt() const {
 }
 
 void WordDocument::SaveAs(const QString& path) {
-  QSaveFile file(path);
-  const QByteArray bytes = Odt();
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw RuntimeError(kErrPathAccess, ErrorDescription(kErrPathAccess) + ": " + path.toStdString());
+  WriteFailure failure;
+  if (!SaveWhole(path, Odt(), &failure)) throw SaveError(failure);
   fullName_ = path;
 }
 
@@ -133,17 +133,15 @@ QString WordApplication::Save() {
   WordDocument& document = ActiveDocument();
   QString path = document.FullName();
   if (path.isEmpty()) path = outputPath_;
-  if (path.isEmpty()) {
-    // A name of its own, reserved before it is written.
-    if (!QDir().mkpath(folder_))
-      throw RuntimeError(kErrPathAccess, ErrorDescription(kErrPathAccess) + ": " + folder_.toStdString());
-    QTemporaryFile reserve(QDir(folder_).filePath(QStringLiteral("Report-XXXXXX.odt")));
-    reserve.setAutoRemove(false);
-    if (!reserve.open())
-      throw RuntimeError(kErrPathAccess, ErrorDescription(kErrPathAccess) + ": " + folder_.toStdString());
-    path = reserve.fileName();
+  // A new file of its own in the export folder, named for what it holds.
+  const bool reserved = path.isEmpty();
+  if (reserved) path = ExportFolder(folder_).NewFile(Stem, QStringLiteral("odt"), QDateTime::currentDateTime());
+  try {
+    document.SaveAs(path);
+  } catch (...) {
+    if (reserved) QFile::remove(path);
+    throw;
   }
-  document.SaveAs(path);
   return path;
 }
 

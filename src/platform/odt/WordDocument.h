@@ -46,8 +46,8 @@ class WordDocument {
 
   // The document as an .odt file.
   QByteArray Odt() const;
-  // Writes it to `path` through a save file; error 75 when it cannot be
-  // written (the file as it was stays).
+  // Writes it to `path`, whole or not at all; error 75 naming the file and
+  // the cause when it cannot be written (the file as it was stays).
   void SaveAs(const QString& path);
   // The file it was last written to; empty before.
   const QString& FullName() const { return fullName_; }
@@ -59,9 +59,14 @@ class WordDocument {
 
 class WordApplication {
  public:
-  // Where Save writes a document that has no file yet: a new uniquely named
-  // file in `folder`, or `outputPath` when that is set.
+  // Where Save writes a document that has no file yet: a new file in
+  // `folder` named for what it holds and the time, as the workbooks are
+  // ("<Stem>-yyyyMMdd-HHmmss.odt"), or `outputPath` when that is set.
   explicit WordApplication(QString folder, QString outputPath = {});
+
+  // What the document holds, for its file name ("EV014-StandardReport",
+  // "Summary").
+  QString Stem = QStringLiteral("Report");
 
   // The Documents collection.
   int Count() const { return static_cast<int>(documents_.size()); }
@@ -72,7 +77,8 @@ class WordApplication {
   bool Visible = false;
 
   // Writes the active document to its file (a new one the first time) and
-  // returns the file's path; error 75 when it cannot be written.
+  // returns the file's path; error 75 naming the file and the cause when it
+  // cannot be written.
   QString Save();
 
  private:

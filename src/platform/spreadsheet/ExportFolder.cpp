@@ -6,10 +6,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <cerrno>
 #include <optional>
 #include <vector>
 
 #include "common/RuntimeError.h"
+#include "platform/files/WholeFile.h"
 
 namespace quorvane::platform {
 
@@ -25,19 +27,26 @@ QString ExportFolder::NewFile(const QString& stem, const QString& suffix, const 
     if (ch.isLetterOrNumber() || ch == QLatin1Char('-') || ch == QLatin1Char('_')) safe += ch;
   if (safe.isEmpty()) safe = QStringLiteral("Export");
   QDir dir(path_);
+  const QString base = safe + QLatin1Char('-') + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  const auto refuse = [&](const QString& name, int systemError) {
+    throw SaveError(DiagnoseWrite(dir.filePath(name + QLatin1Char('.') + suffix), systemError));
+  };
   if (!dir.exists()) {
-    if (!dir.mkpath(QStringLiteral("."))) throw RuntimeError(kErrPathAccess);
+    errno = 0;
+    if (!dir.mkpath(QStringLiteral("."))) refuse(base, errno);
     QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
-  const QString base = safe + QLatin1Char('-') + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
   for (int n = 1; n < 10000; ++n) {
     const QString name = (n == 1 ? base : base + QLatin1Char('-') + QString::number(n)) + QLatin1Char('.') + suffix;
     QFile file(dir.filePath(name));
+    errno = 0;
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return file.fileName();
+    const int why = errno;
     if (file.exists()) continue;
-    break;  // the folder refuses new files
+    refuse(name.left(name.size() - suffix.size() - 1), why);  // the folder refuses new files
   }
-  throw RuntimeError(kErrPathAccess);
+  refuse(base, EEXIST);
+  return {};
 }
 
 namespace {
@@ -109,6 +118,14 @@ void ExportFolder::Written(const QString& path) const {
   std::erase_if(files, [&](const WrittenFile& f) { return f.name == info.fileName(); });
   files.push_back({info.fileName(), info.size(), *digest});
   WriteNote(dir, files);
+}
+
+void ExportFolder::Forget(const QString& path) const {
+  const QDir dir(path_);
+  const QFileInfo info(path);
+  if (info.absoluteDir().canonicalPath() != dir.canonicalPath()) return;
+  std::vector<WrittenFile> files = ReadNote(dir);
+  if (std::erase_if(files, [&](const WrittenFile& f) { return f.name == info.fileName(); }) > 0) WriteNote(dir, files);
 }
 
 int ExportFolder::ClearEarlier(const QString& suffix) const {

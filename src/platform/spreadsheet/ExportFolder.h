@@ -3,9 +3,10 @@
 // exports' workbooks and the word-processor exports' documents. Each export
 // gets a new uniquely named file there, which the desktop's program can keep
 // open, unsaved, as long as the user likes. The folder keeps a note of the
-// files the program wrote; those that nobody changed since are removed
-// when the program starts again, while a file the user changed (saved in
-// place from its program) is never removed.
+// files the program wrote and handed to a program; those that nobody changed
+// since are removed when the program starts again, while a file the user
+// changed (saved in place from its program), and one that no program opened,
+// are never removed.
 
 #include <QDateTime>
 #include <QString>
@@ -23,14 +24,18 @@ class ExportFolder {
 
   // A new file "<stem>-yyyyMMdd-HHmmss.<suffix>" (then "-2", "-3", ... when
   // taken), created empty so that no other export takes the name; the
-  // folder is made, readable by its owner only, when missing. Error 75 when
-  // neither the folder nor the file can be made. `stem` keeps letters,
-  // digits, '-' and '_' only.
+  // folder is made, readable by its owner only, when missing. Error 75
+  // (SaveError, naming the file and the cause) when neither the folder nor
+  // the file can be made. `stem` keeps letters, digits, '-' and '_' only.
   QString NewFile(const QString& stem, const QString& suffix, const QDateTime& now) const;
 
   // Notes that the program has written the file at `path`, a file of this
   // folder, as it now is (its size and the digest of its bytes).
   void Written(const QString& path) const;
+
+  // Forgets the file at `path`: a file nobody could see (no program opened
+  // it) stays at the next start.
+  void Forget(const QString& path) const;
 
   // Removes the files with `suffix` (any when empty) that an earlier run
   // wrote and that still hold exactly what it wrote; a file changed since,

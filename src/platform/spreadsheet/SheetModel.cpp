@@ -7,9 +7,13 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "common/RuntimeError.h"
+#include "platform/files/WholeFile.h"
 
 namespace quorvane::platform {
 namespace {
@@ -252,19 +256,21 @@ std::size_t SheetModel::FormatCount() const {
   return styles.size();
 }
 
-bool SheetModel::Write(const QString& path, QString* error) const {
+bool SheetModel::Write(const QString& path, QString* error, WriteFailure* failure) const {
   const QString partial = path + QStringLiteral(".part");
   const QByteArray file = QFile::encodeName(partial);
-  auto fail = [&](const QString& why) {
+  auto fail = [&](int systemError, const QString& detail = {}) {
     QFile::remove(partial);
-    if (error) *error = why;
+    const WriteFailure why = DiagnoseWrite(path, systemError, detail);
+    if (error) *error = FailureText(why);
+    if (failure) *failure = why;
     return false;
   };
   lxw_workbook* book = workbook_new(file.constData());
   lxw_worksheet* sheet = book ? workbook_add_worksheet(book, nullptr) : nullptr;
   if (!sheet) {
     if (book) workbook_close(book);
-    return fail(QStringLiteral("The workbook %1 could not be created.").arg(path));
+    return fail(ENOMEM);
   }
   // One format per distinct style; the workbook owns them.
   std::map<Style, lxw_format*> formats;
@@ -321,13 +327,26 @@ bool SheetModel::Write(const QString& path, QString* error) const {
         status = worksheet_write_number(sheet, r, c, std::get<double>(*cell->second.value), f);
       }
     });
+  errno = 0;
   const lxw_error closed = workbook_close(book);
+  const int closeError = errno;
   if (status == LXW_NO_ERROR) status = closed;
-  if (status != LXW_NO_ERROR)
-    return fail(QStringLiteral("The workbook %1 could not be written: %2.")
-                    .arg(path, QString::fromUtf8(lxw_strerror(status))));
-  if (std::rename(file.constData(), QFile::encodeName(path).constData()) != 0)
-    return fail(QStringLiteral("The workbook %1 could not be written.").arg(path));
+  if (status != LXW_NO_ERROR) {
+    // A file the library could not write or read back fails for the
+    // system's reason; any other failure is the library's own, in its words.
+    const bool ofFiles = status == LXW_ERROR_CREATING_XLSX_FILE || status == LXW_ERROR_CREATING_TMPFILE ||
+                         status == LXW_ERROR_READING_TMPFILE || status == LXW_ERROR_ZIP_FILE_OPERATION ||
+                         status == LXW_ERROR_ZIP_FILE_ADD || status == LXW_ERROR_ZIP_CLOSE;
+    return ofFiles ? fail(closeError != 0 ? closeError : 0)
+                   : fail(0, QString::fromUtf8(lxw_strerror(status)));
+  }
+  // On the disk before it takes the target's name.
+  if (const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    const int synced = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (synced != 0 && synced != EINVAL && synced != EROFS) return fail(synced);
+  }
+  if (std::rename(file.constData(), QFile::encodeName(path).constData()) != 0) return fail(errno);
   return true;
 }
 

@@ -21,6 +21,8 @@
 #include <variant>
 #include <vector>
 
+#include "common/WriteFailure.h"
+
 namespace quorvane::platform {
 
 // Horizontal alignment codes as the exports give them.
@@ -118,9 +120,10 @@ class SheetModel {
   std::size_t FormatCount() const;
 
   // Writes the workbook with this one sheet to `path`, through a temporary
-  // file beside it that replaces `path` only once complete. False with the
-  // cause in `error` when it could not be written; nothing is left behind.
-  bool Write(const QString& path, QString* error = nullptr) const;
+  // file beside it that replaces `path` only once complete. False when it
+  // could not be written, with the message naming the file and the cause in
+  // `error` and the cause itself in `failure`; nothing is left behind.
+  bool Write(const QString& path, QString* error = nullptr, WriteFailure* failure = nullptr) const;
 
  private:
   enum class Property : uint8_t { Bold, Alignment, NumberFormat };
