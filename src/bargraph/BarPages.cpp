@@ -158,8 +158,15 @@ void Pane(Page& p, int row, double base, double height) {
     d.Print(text);
   };
   if (row == 0) label(base, QStringLiteral(" A (100 dB)"));
-  if (row == 1) label(base, QStringLiteral("S"), QStringLiteral("R"));
-  if (row == 2) label(base, QStringLiteral("VS"), QStringLiteral("V"));
+  // The letters have no blank before them: they stand clear of the frame's
+  // line by themselves.
+  const auto letter = [&](const QString& text, const QString& measure) {
+    d.SetCurrentX(p.left + platform::FrameClearanceX(d));
+    d.SetCurrentY(base - d.TextHeight(measure));
+    d.Print(text);
+  };
+  if (row == 1) letter(QStringLiteral("S"), QStringLiteral("R"));
+  if (row == 2) letter(QStringLiteral("VS"), QStringLiteral("V"));
   for (int m = 1; m <= 3; ++m) {
     const double y = base - 0.95 * (m / 4.0) * height;
     if (row == 0) {
@@ -232,9 +239,10 @@ void PrintBarGraph(shell::Workspace& ws) {
 
   if (ws.settings.Startup.UseCalDate) {
     if (const auto cal = CalibrationDay(ev.CalibrationDate)) {
+      // Under the frame, clear of its bottom line.
       p.Font(10, true);
       d.SetCurrentX(page.MarginLeft);
-      d.SetCurrentY(d.ScaleHeight() - page.MarginBottom);
+      d.SetCurrentY(d.ScaleHeight() - page.MarginBottom + platform::FrameClearanceY(d));
       p.Stay(p.T(kTextLastCalibrationDate) + QStringLiteral(": ") + p.ShortDate(*cal));
     }
   }
@@ -243,8 +251,9 @@ void PrintBarGraph(shell::Workspace& ws) {
          platform::LineShape::Box);
   d.SetDrawWidth(1);
 
+  // The first heading keeps clear of the frame's top line.
   p.Font(15, true);
-  d.SetCurrentY(page.MarginTop);
+  d.SetCurrentY(page.MarginTop + platform::FrameClearanceY(d));
   p.Headings();
 
   p.Font(11, false);
@@ -257,10 +266,12 @@ void PrintBarGraph(shell::Workspace& ws) {
       p.ShortDate(end.date) + three + p.T(kTextTimeRange) + QStringLiteral(": ") + p.ShortTime(start) +
       QStringLiteral(" - ") + p.ShortTime(end) + three + p.T(kTextSerialNumber) + QStringLiteral(": ") +
       QString::fromStdString(ev.SerialNumber);
-  // The line stays inside the frame: a longer one (a long name, a language
-  // with longer words) takes a smaller font, and the rule under it stays
-  // where the 11-point line puts it.
-  platform::PrintCentredFitted(d, information, p.centre, ws.printing.FontScale, p.width, PrintEnd::NewLine);
+  // The line stays inside the frame, clear of its lines: a longer one (a
+  // long name, a language with longer words) takes a smaller font, and the
+  // rule under it stays where the 11-point line puts it.
+  const double clearance = platform::FrameClearanceX(d);
+  platform::PrintCentredFitted(d, information, p.centre, ws.printing.FontScale, p.width - 2 * clearance,
+                               PrintEnd::NewLine);
   d.Line(page.MarginLeft, d.CurrentY(), p.right, d.CurrentY());
 
   const bool showA = in.BarShowAcoustic == -1, showS = in.BarShowSeismic == -1, showVS = in.BarShowVectorSum == -1;
@@ -287,7 +298,7 @@ void PrintBarGraph(shell::Workspace& ws) {
     peaks.push_back({p.T(kTextVectorSum) + QStringLiteral(" (VS): "), false, true});
     peaks.push_back({velocity(bar.BarVectorSumPeak), false, false});
   }
-  platform::PrintRunsFitted(d, peaks, ws.printing.FontScale, platform::RoomTo(indent, p.right));
+  platform::PrintRunsFitted(d, peaks, ws.printing.FontScale, platform::RoomTo(indent, p.right - clearance));
 
   // Graph line, inside the frame as the peak line.
   double x = page.MarginLeft + d.TextWidth(u"A");
@@ -308,7 +319,7 @@ void PrintBarGraph(shell::Workspace& ws) {
                          p.Num(in.BarSeisScale * 25.4 / 100.0, "0.00") + QStringLiteral(" mm/s"),
                      false, false});
   }
-  platform::PrintRunsFitted(d, graph, ws.printing.FontScale, platform::RoomTo(x, p.right));
+  platform::PrintRunsFitted(d, graph, ws.printing.FontScale, platform::RoomTo(x, p.right - clearance));
 
   // Bar line, the same.
   x = page.MarginLeft + d.TextWidth(u"A");
@@ -320,7 +331,7 @@ void PrintBarGraph(shell::Workspace& ws) {
   bars.push_back({QString::number(bar.BarCount) + five, false, false});
   bars.push_back({p.T(kTextBarSamplesShown) + QStringLiteral(": "), false, true});
   bars.push_back({QString::number(static_cast<int64_t>(ev.RightSample) - ev.LeftSample), false, false});
-  platform::PrintRunsFitted(d, bars, ws.printing.FontScale, platform::RoomTo(x, p.right));
+  platform::PrintRunsFitted(d, bars, ws.printing.FontScale, platform::RoomTo(x, p.right - clearance));
 
   d.SetDrawWidth(2);
   d.Line(page.MarginLeft, d.CurrentY(), p.right, d.CurrentY());

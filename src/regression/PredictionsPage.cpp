@@ -1,6 +1,7 @@
 #include "regression/PredictionsPage.h"
 
 #include "common/NumberFormat.h"
+#include "platform/drawing/TextFit.h"
 #include "common/RuntimeError.h"
 #include "platform/printer/PrinterChoice.h"
 #include "platform/widgets/SlotGuard.h"
@@ -49,7 +50,7 @@ class Page {
         Centred(Column(c), table_.Text(r, c), c < PredictionsTable::kColumns - 1 ? PrintEnd::Stay : PrintEnd::NewLine);
       if (r != last && d_.CurrentY() >= bottom_ - d_.TextHeight(u"A")) {
         if (paging.PageRowCount == 0) paging.PageRowCount = onPage;
-        PageNumber(QStringLiteral("Page: "));
+        PageNumber(T(kTextPage) + QStringLiteral(": "));
         if (!printer) {
           platform::SetBusyPointer(false);
           return;
@@ -78,10 +79,11 @@ class Page {
     d_.SetCurrentX(x - d_.TextWidth(text) / 2);
     d_.Print(text, end);
   }
-  // The page number on the bottom line, ending at 0.9 of the print width.
+  // The page number under the bottom line (clear of it), ending at 0.9 of
+  // the print width.
   void PageNumber(const QString& label) {
     const QString text = label + QString::number(ws_.printing.PagingState.PageNumber);
-    d_.SetCurrentY(bottom_);
+    d_.SetCurrentY(bottom_ + platform::FrameClearanceY(d_));
     d_.SetCurrentX(ws_.settings.Page.MarginLeft + 0.9 * width_ - d_.TextWidth(text));
     d_.Print(text);
   }
@@ -100,7 +102,8 @@ class Page {
     d_.SetDrawWidth(2);
     d_.Line(page.MarginLeft, page.MarginTop, d_.ScaleWidth() - page.MarginRight, bottom_, 0, platform::LineShape::Box);
     d_.SetDrawWidth(1);
-    d_.SetCurrentY(page.MarginTop);
+    // The first line keeps clear of the frame's top line.
+    d_.SetCurrentY(page.MarginTop + platform::FrameClearanceY(d_));
     const shell::RegressionState& r = ws_.regression;
     std::array<QString, 6> lines;
     if (r.GraphInformation) lines = r.GraphInformation();

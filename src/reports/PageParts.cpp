@@ -82,9 +82,9 @@ void RecordingRows(shell::Workspace& ws, double x, BatteryForm battery) {
   platform::OutputDevice& d = ws.printing.Device();
   const eventfile::CurrentEvent& e = ws.events.Current;
   d.SetCurrentY(ws.settings.Page.MarginTop + d.TextHeight(u"H") / 2);
-  // A value keeps inside the frame: a longer one (a longer caption in
-  // another language) takes a smaller font.
-  const double right = d.ScaleWidth() - ws.settings.Page.MarginRight;
+  // A value keeps inside the frame and clear of its line: a longer one (a
+  // longer caption in another language) takes a smaller font.
+  const double right = d.ScaleWidth() - ws.settings.Page.MarginRight - platform::FrameClearanceX(d);
   auto row = [&](int label, std::initializer_list<platform::PrintItem> value) {
     d.SetCurrentX(x);
     d.Print(ws.Text(label) + QStringLiteral(": "), platform::PrintEnd::Stay);

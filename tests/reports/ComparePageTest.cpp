@@ -220,14 +220,15 @@ TEST_F(ComparePageTest, BothTimeScalesCountFromTheFirstSampleAtTheLoadedEventsRa
     EXPECT_EQ(b.TimeLineRate, 20);
   }
   // Ticks every 51 samples up to 408, on the axis 5 % of the left margin
-  // short of the traces.
+  // short of the traces; the first label keeps clear of the frame's left
+  // line (half its 45 twips and a point).
   const double axis = 0.95 * (12240 - 720) - 720;
   for (int n = 0; n <= 8; ++n) {
     const QString label = QString::number(n * 51 / 1024.0, 'f', 2) + "s";
     EXPECT_EQ(Count(label), 2) << label.toStdString();
     const std::optional<DrawnText> t = Find(label);
     ASSERT_TRUE(t);
-    EXPECT_NEAR(t->x, 720 + axis * n * 51 / 409, 1e-6);
+    EXPECT_NEAR(t->x, std::max(720 + axis * n * 51 / 409, 720 + 42.5), 1e-6);
     EXPECT_EQ(t->size, 12);
   }
   EXPECT_FALSE(Find("0.45s"));
@@ -442,12 +443,13 @@ TEST_F(CompareCurvesTest, ARowPerEventWithAPanePerIncludedSeismicChannel) {
   }
   EXPECT_EQ(v.panes[2].GraphBottom, 15840 - 720 - 144 - 480);
   EXPECT_EQ(Count("Particle Velocity Test"), 2);
-  // Each row's frequency titles stand over its own bottom.
+  // Each row's frequency titles stand over its own bottom, the last one
+  // clear of the frame's bottom line.
   std::set<double> titles;
   for (const DrawnText& t : Texts())
     if (t.text == "Frequency (Hz)") titles.insert(t.y);
   ASSERT_EQ(titles.size(), 2u);
-  EXPECT_EQ(*titles.rbegin(), 15840 - 720 - 144 - 1.1 * 240);
+  EXPECT_EQ(*titles.rbegin(), 15840 - 720 - 144 - 42.5 - 240);
   EXPECT_LT(*titles.begin(), v.panes[2].GraphTop);
   // The captions and the summary's second entries in each event's colours;
   // no vector-sum row.
