@@ -96,13 +96,19 @@ void Pane(Page& p, int row, double base, double height) {
   d.SetDrawStyle(platform::kSolid);
   d.Line(p.left, base, p.right, base);
 
-  // Bars rise from the baseline; nothing clips them. A window of one bar,
-  // or a scale the bars cannot be drawn to, leaves the pane empty.
+  // Bars rise from the baseline. One above the full scale stops halfway
+  // between the full-scale line and the pane's top, under a short cap that
+  // marks it as cut: it never reaches into the pane above or the heading.
+  // A window of one bar, or a scale the bars cannot be drawn to, leaves the
+  // pane empty.
   const int32_t first = ev.LeftSample, last = ev.RightSample;
   const bool drawable = last != first && (row == 0 ? in.BarAirScale > 100 : in.BarSeisScale > 0);
   if (drawable) {
     const double step = p.width / (static_cast<double>(last) - first);
-    // The top of bar i, none for an acoustic bar without a reading.
+    const double fullScale = 0.95 * height, ceiling = 0.975 * height;
+    const double cap = d.TextWidth(u"A") / 4;
+    // The top of bar i at its own height, none for an acoustic bar without
+    // a reading.
     auto top = [&](int32_t i) -> std::optional<double> {
       const int v = bar.BarData.At(row, i);
       if (row == 0) {
@@ -112,6 +118,26 @@ void Pane(Page& p, int row, double base, double height) {
       return base - height * v * ev.SeismicScale / in.BarSeisScale * 0.95;
     };
     auto x = [&](int32_t i) { return p.left + step * (static_cast<double>(i) - first); };
+    // A bar cut at the ceiling carries its cap, inside the plot's width;
+    // the caps of neighbouring cut bars join into one.
+    const double capTop = base - ceiling;
+    std::optional<std::pair<double, double>> caps;
+    auto flushCaps = [&] {
+      if (caps) d.Line(caps->first, capTop, caps->second, capTop);
+      caps.reset();
+    };
+    auto drawBar = [&](double at, double y) {
+      const ClippedBar clipped = ClipBar(base - y, fullScale, ceiling);
+      d.Line(at, base, at, base - clipped.top);
+      if (!clipped.clipped) return;
+      const double from = std::max(p.left, at - cap), to = std::min(p.right, at + cap);
+      if (caps && from <= caps->second) {
+        caps->second = std::max(caps->second, to);
+        return;
+      }
+      flushCaps();
+      caps = std::make_pair(from, to);
+    };
     // More bars than columns of the paper (twips: no printer resolves
     // finer, and a stroke is 15 twips wide): one line per column and
     // direction, the longest of its bars at its own place, which covers
@@ -120,7 +146,7 @@ void Pane(Page& p, int row, double base, double height) {
     const double twipsPerBar = std::abs(step * twipsPerUnit);
     if (twipsPerBar >= 1.0) {
       for (int32_t i = first; i <= last; ++i)
-        if (const auto y = top(i)) d.Line(x(i), base, x(i), *y);
+        if (const auto y = top(i)) drawBar(x(i), *y);
     } else {
       const double leftTwips = p.left * twipsPerUnit;
       int64_t column = std::numeric_limits<int64_t>::min();
@@ -129,7 +155,7 @@ void Pane(Page& p, int row, double base, double height) {
       double up = 0, down = 0;
       int32_t upBar = first, downBar = first;
       auto flush = [&] {
-        if (haveUp) d.Line(x(upBar), base, x(upBar), up);
+        if (haveUp) drawBar(x(upBar), up);
         if (haveDown) d.Line(x(downBar), base, x(downBar), down);
         haveUp = haveDown = false;
       };
@@ -149,6 +175,7 @@ void Pane(Page& p, int row, double base, double height) {
       }
       flush();
     }
+    flushCaps();
   }
 
   // Labels, each just above its line.
