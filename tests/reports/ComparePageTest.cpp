@@ -107,7 +107,19 @@ TEST_F(ComparePageTest, TheHeadingSetsBothFileLinesAndPeakColumnsSideBySide) {
   EXPECT_TRUE(LineAt(rowY + 3 * 432).startsWith("Acoustic: 140 dB @ 12.5 Hz"));
   EXPECT_EQ(LineAt(rowY + 3 * 432 + 288), "(2.00Mb   0.0290psi   0.2000kPa)");
   // The acoustic row ends under its longer entry; the vector sum follows.
-  EXPECT_EQ(LineAt(rowY + 3 * 432 + 2 * 288 + 144), "Vector Sum: 0.15in/s  3.81mm/s" + QString("Vector Sum: 5.01in/s  127.254mm/s"));
+  const double sumY = rowY + 3 * 432 + 2 * 288 + 144;
+  EXPECT_EQ(LineAt(sumY), "Vector Sum: 0.15in/s  3.81mm/s" + QString("Vector Sum: 5.01in/s  127.254mm/s"));
+  // The rule under the summary stands half a line under the vector-sum
+  // row, as the rows stand apart: the row does not sit on it.
+  int rules = 0;
+  for (const platform::DrawOp& op : page->Ops())
+    if (const auto* l = std::get_if<platform::LineOp>(&op.body);
+        l && l->y1 == l->y2 && l->x1 == 720 && l->x2 == 12240 - 720 && l->y1 > sumY) {
+      EXPECT_EQ(l->y1, sumY + 288 + 144);
+      ++rules;
+      break;
+    }
+  EXPECT_EQ(rules, 1);
   const std::optional<DrawnText> label = Find("Radial: ");
   EXPECT_TRUE(label->italic);
   EXPECT_EQ(label->x, 720 + 120);
