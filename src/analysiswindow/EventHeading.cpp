@@ -50,14 +50,6 @@ QString DateOf(const std::string& year, const std::string& month, const std::str
   }
 }
 
-// A number in general form: as many decimals as it needs.
-QString General(double value) {
-  QString text = QString::number(value, 'g', 15);
-  const QString point = QString(QLatin1Char(shell::ScreenNumbers().decimalSeparator));
-  if (point != QLatin1String(".")) text.replace(QLatin1Char('.'), point);
-  return text;
-}
-
 QString Inches(double counts, double scale) { return F(counts * scale / 100, "0.0000") + QStringLiteral("in/s"); }
 QString Millimetres(double counts, double scale) {
   return F(counts * 25.4 * scale / 100, "0.000") + QStringLiteral("mm/s");
@@ -319,8 +311,11 @@ void DrawEventHeading(platform::OutputDevice& d, const shell::Workspace& ws, boo
            PrintItem::Tab(45),
            T(kTextSeismicTrigger) + QStringLiteral(": ") + F(trigger, "0.0000") + QStringLiteral(" in/s  ") +
                F(ev.SeismicTrigger * 25.4 * static_cast<double>(ev.SeismicScale) / 100, "0.000") + QStringLiteral(" mm/s")});
-  // An event without a sample rate has no duration to show.
-  const QString duration = ev.SampleRate ? General(static_cast<double>(ev.RecordLength) / ev.SampleRate) : QString();
+  // An event without a sample rate has no duration to show. The duration
+  // has as many decimals as it needs, two at most, as elsewhere (a whole
+  // record of 2048 samples at 1024/s is 2, a calibration record of 50 is
+  // 0.05).
+  const QString duration = ev.SampleRate ? F(static_cast<double>(ev.RecordLength) / ev.SampleRate, "0.##") : QString();
   const QString pretrigger = ev.SampleRate ? F(512.0 / ev.SampleRate, "0.0") : QString();
   d.Print({T(kTextSampleRate) + QStringLiteral(": ") + QString::number(ev.SampleRate) + QStringLiteral("/s"),
            PrintItem::Tab(45),

@@ -87,7 +87,7 @@ void ConvertPages::HeadingPage(int16_t headingOnly) {
   PaintLogo(ws_);
   PageFrame(ws_);
   FilterNote(ws_);
-  // Bold unless a filter note stands above them.
+  // Bold, a filter note above them or not.
   Size(10);
   const double rows = values_.PageCenterX + d.TextWidth(QString(30, QLatin1Char(' ')));
   CommentLines(ws_, 17, rows - d.TextWidth(u" "));

@@ -108,7 +108,7 @@ void EventPages::HeadingBlock() {
   platform::OutputDevice& d = Device();
   PageFrame(ws_);
   FilterNote(ws_);
-  // The six heading lines, bold unless a filter note stands above them.
+  // The six heading lines, bold, a filter note above them or not.
   Size(10);
   const double rows = values_.ColumnCentre + d.TextWidth(QString(30, QLatin1Char(' ')));
   CommentLines(ws_, 15, rows - d.TextWidth(u" "));

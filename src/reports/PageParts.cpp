@@ -56,12 +56,15 @@ void FilterNote(shell::Workspace& ws) {
   ws.events.Status.TextBuffer.clear();
   printing::GetFilterText(ws.events, ws.strings);
   const QString note = QString::fromStdString(ws.events.Status.TextBuffer);
+  // The note is bold; what follows keeps the weight it had, so a filtered
+  // report's heading lines are bold as an unfiltered one's.
+  const bool bold = d.FontBold();
   d.SetFontBold(true);
   d.SetFontSize(10 * ws.printing.FontScale);
   d.SetCurrentX(d.ScaleWidth() - page.MarginRight - d.TextWidth(note));
   d.SetCurrentY(page.MarginTop - d.TextHeight(note));
   d.Print(note);
-  d.SetFontBold(false);
+  d.SetFontBold(bold);
 }
 
 void CommentLines(shell::Workspace& ws, double points, double right) {

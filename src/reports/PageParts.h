@@ -77,7 +77,8 @@ int SeismicChannelOf(const QString& entry, const shell::Workspace& ws);
 // has; the font is "Times New Roman" and bold afterwards.
 void PageFrame(shell::Workspace& ws);
 // For a filtered event: the filter note in 10-point bold, right-aligned on
-// the right margin with its foot on the top margin; bold is off after it.
+// the right margin with its foot on the top margin; the weight is as it
+// was before it.
 void FilterNote(shell::Workspace& ws);
 // The six comment lines at `points`, one blank in from the left margin,
 // from half an "H" below the top margin, in ColorHeadings, each fitted to

@@ -51,7 +51,7 @@ void ConvertPages::PonderationPage() {
   PageFrame(ws_);
   FilterNote(ws_);
 
-  // The comment lines centred (bold unless a filter note stands above them),
+  // The comment lines centred and bold, a filter note above them or not,
   // then the file and trigger lines.
   // The first line keeps clear of the frame's top line.
   Size(15);

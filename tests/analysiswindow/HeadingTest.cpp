@@ -96,7 +96,11 @@ TEST_F(HeadingBlock, NoAcousticPeakAndNoVectorSum) {
   EXPECT_EQ(Item(texts, "Vector Sum"), nullptr);
   // The trigger line moves up by one line.
   EXPECT_NEAR(Item(texts, "Acoustic Trigger")->y, 0.28 + 0.102 + 0.02 + 4 * 0.102 + 0.02, 1e-9);
-  EXPECT_NE(Item(texts, "Duration: 0.9765625s    Pre Trigger: 0.5s"), nullptr);
+  // The duration rounded to two decimals at most, as elsewhere: 1000 and
+  // 50 samples (a calibration record) at 1024/s.
+  EXPECT_NE(Item(texts, "Duration: 0.98s    Pre Trigger: 0.5s"), nullptr);
+  ws.events.Current.RecordLength = 50;
+  EXPECT_NE(Item(Draw(false), "Duration: 0.05s    Pre Trigger: 0.5s"), nullptr);
 }
 
 TEST_F(HeadingBlock, TheValuesOfTheAnalysisFollowEachChannel) {

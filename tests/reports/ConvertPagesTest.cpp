@@ -276,7 +276,7 @@ TEST_F(ConvertPageTest, TheColumnsCloseUnderTheLongerOneAndThePlotAreaFollows) {
   EXPECT_EQ(ws.PlotArea.TraceHeight, height);
 }
 
-TEST_F(ConvertPageTest, CommentLinesAreBoldUnlessAFilterNoteStandsAboveThem) {
+TEST_F(ConvertPageTest, CommentLinesAreBoldWithOrWithoutAFilterNoteAboveThem) {
   ASSERT_EQ(Heading(), 0);
   ASSERT_TRUE(Exactly("Quarry north"));
   EXPECT_TRUE(Exactly("Quarry north")->bold);
@@ -285,7 +285,8 @@ TEST_F(ConvertPageTest, CommentLinesAreBoldUnlessAFilterNoteStandsAboveThem) {
   ws.events.SeismicFilterFrom = 2;
   ws.events.SeismicFilterTo = 250;
   ASSERT_EQ(Heading(), 0);
-  EXPECT_FALSE(Exactly("Quarry north")->bold);
+  ASSERT_TRUE(Find("Filtered:"));
+  EXPECT_TRUE(Exactly("Quarry north")->bold);
 }
 
 TEST_F(ConvertPageTest, BandsFollowTheChannelOrderTheVectorSumLast) {

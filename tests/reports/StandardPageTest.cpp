@@ -80,7 +80,7 @@ TEST_F(StandardPageTest, ALongHeadingLineStepsDownShortOfTheRows) {
   EXPECT_DOUBLE_EQ(second->y, 1800 + 180 + 360);
 }
 
-TEST_F(StandardPageTest, TheFilterNoteStandsAboveTheFrameAndTheHeadingsLoseTheirBold) {
+TEST_F(StandardPageTest, TheFilterNoteStandsAboveTheFrameAndTheHeadingsKeepTheirBold) {
   eventfile::EventWorkspace& events = ws.events;
   events.WaveFiltered = -1;
   events.SeismicFilterFrom = 2;
@@ -94,14 +94,14 @@ TEST_F(StandardPageTest, TheFilterNoteStandsAboveTheFrameAndTheHeadingsLoseTheir
   EXPECT_EQ(drawn->x, 12240 - 720 - note.size() * 100.0);
   EXPECT_EQ(drawn->y, 1800 - 240);
   EXPECT_TRUE(drawn->bold);
-  EXPECT_FALSE(Find("Quarry north")->bold);
+  EXPECT_TRUE(Find("Quarry north")->bold);
 
-  // Filtered, but no band edge: an empty note, the headings regular.
+  // Filtered, but no band edge: an empty note, the headings bold.
   page->Clear();
   events.SeismicFilterFrom = events.SeismicFilterTo = events.AcousticFilterFrom = 0;
   Standard();
   EXPECT_FALSE(Find("Filtered"));
-  EXPECT_FALSE(Find("Quarry north")->bold);
+  EXPECT_TRUE(Find("Quarry north")->bold);
 }
 
 // --- The peak table ---
