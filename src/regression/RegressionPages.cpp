@@ -220,7 +220,7 @@ class Cover : PageWriter {
 };
 
 // The listing's thirteen columns.
-enum class Cell { Whole, Date, Time, Text, OneDecimal, FourDecimals, Single };
+enum class Cell { Whole, Date, Time, Text, OneDecimal, FourDecimals };
 struct ListColumn {
   const char* field;
   double at;
@@ -239,7 +239,9 @@ constexpr ListColumn kColumns[] = {{"Shot Number", 0.06, 4291, 4295, Cell::Whole
                                    {"Vertical PPV", 0.81, 0, 1234, Cell::FourDecimals},
                                    {"Transverse PPV", 0.89, 0, 1235, Cell::FourDecimals},
                                    {"Vector Sum", 0.94, 0, -1, Cell::FourDecimals},
-                                   {"airblast", 1.0, 0, 1232, Cell::Single}};
+                                   // The same form as the velocities: a
+                                   // leading 0 and four decimals.
+                                   {"airblast", 1.0, 0, 1232, Cell::FourDecimals}};
 
 class Listing : PageWriter {
  public:
@@ -345,7 +347,6 @@ class Listing : PageWriter {
       case Cell::Text: return v.toString();
       case Cell::OneDecimal: return Pattern(v.toDouble(), "0.0");
       case Cell::FourDecimals: return Pattern(v.toDouble(), "0.0000");
-      case Cell::Single: return PlainSingle(v.toDouble()).trimmed();
     }
     return {};
   }
