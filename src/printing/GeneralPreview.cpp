@@ -855,11 +855,16 @@ void General_Preview::ExportPages(Export how, const QString& pagedKind) {
 
 bool ExportToWord(shell::Workspace& ws, shell::SettingsStore& store, QWidget* owner) {
   bool ok = false;
+  // The hidden preview names itself in the status bar while it exports;
+  // afterwards the window in front is the one that asked, and the bar
+  // names it again, whether the export succeeded or not.
+  const QString inFront = ws.status->Text();
   {
     General_Preview preview(ws, store, owner);
     preview.Form_Activate();
     ok = !preview.ExportFailed();
   }
+  if (ws.status->Text() != inFront) ws.Activity(inFront);
   const auto word = ws.printing.WordApplication;
   if (!ok || !word || word->Count() == 0 || word->ActiveDocument().FullName().isEmpty()) return ok;
   OpenWordDocument(ws, word->ActiveDocument().FullName(), owner);
