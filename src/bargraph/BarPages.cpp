@@ -21,6 +21,8 @@ using platform::OutputDevice;
 using platform::PrintEnd;
 
 constexpr int32_t kDarkCyan = 0x808000;  // colour 3 of the 16-colour palette
+constexpr int kWordTo = 935;              // "to"
+constexpr int kWordDay = 938;             // "day"
 const QString kTimes = QStringLiteral("Times New Roman");
 
 // Page geometry and the pieces every bar page shares.
@@ -63,6 +65,17 @@ struct Page {
   QString ShortDate(const CivilDate& date) const { return QString::fromStdString(quorvane::ShortDate(date, dates)); }
   QString ShortTime(const ClockTime& t) const { return QString::fromStdString(quorvane::ShortTime(t.hour, t.minute)); }
 };
+
+// The window's start and end in the record's unit, "a to b", with the
+// words the texts have in the page's language: "to" and "day" ("min" and
+// "hr" stay the short forms they are).
+QString DurationOnPage(const Page& p, int32_t barCount, int interval, int64_t left, int64_t right) {
+  const DurationUnit unit = DurationUnitOf(barCount, interval);
+  const QString suffix =
+      unit.textNumber == kWordDay ? QLatin1Char(' ') + p.T(kWordDay) : QString::fromLatin1(unit.suffix);
+  auto part = [&](int64_t bar) { return p.Num(static_cast<double>(bar) * 6.0 * interval / unit.divisor, unit.pattern) + suffix; };
+  return part(left) + QLatin1Char(' ') + p.T(kWordTo) + QLatin1Char(' ') + part(right);
+}
 
 // The calibration date when it is a date: M/d/yyyy or yyyy-MM-dd.
 std::optional<CivilDate> CalibrationDay(const std::string& text) {
@@ -333,9 +346,7 @@ void PrintBarGraph(shell::Workspace& ws) {
   std::vector<platform::TextRun> graph{
       {p.T(kTextGraphInformation) + five, true, false},
       {p.T(kTextDuration) + QStringLiteral(": "), false, true},
-      {QString::fromStdString(DurationText(bar.BarCount, bar.BarInterval, ev.LeftSample, ev.RightSample, p.numbers)) +
-           five,
-       false, false}};
+      {DurationOnPage(p, bar.BarCount, bar.BarInterval, ev.LeftSample, ev.RightSample) + five, false, false}};
   if (showA) {
     graph.push_back({p.T(kTextAcousticScale) + QStringLiteral(": "), false, true});
     graph.push_back({p.Num(in.BarAirScale, "0") + QStringLiteral(" dB") + three, false, false});

@@ -15,6 +15,8 @@
 namespace quorvane::regression {
 namespace {
 
+constexpr int kTextWordTo = 935;  // "to", between the ends of a range
+
 using platform::OutputDevice;
 using platform::PrintEnd;
 
@@ -127,7 +129,8 @@ class Page {
     d_.Print();
 
     Font(10, true);
-    Centred(centre_, T(kTextXAxisRange) + QStringLiteral(": ") + Range(boxes_[0]) + QStringLiteral(" to ") +
+    Centred(centre_, T(kTextXAxisRange) + QStringLiteral(": ") + Range(boxes_[0]) + QLatin1Char(' ') + T(kTextWordTo) +
+                         QLatin1Char(' ') +
                          Range(boxes_[1]) + QLatin1Char(' ') + T(kTextStepsOf) + QLatin1Char(' ') + Range(boxes_[2]));
     d_.Print();
     const QString first[PredictionsTable::kColumns] = {T(kTextHeadXAxis), T(kTextHeadYAxis), T(kTextHeadYAxis),

@@ -22,6 +22,8 @@
 namespace quorvane::regression {
 namespace {
 
+constexpr int kTextWordTo = 935;  // "to", between the ends of a range
+
 using platform::OutputDevice;
 using platform::PrintEnd;
 
@@ -106,7 +108,7 @@ class Cover : PageWriter {
     if (any)
       Centred(T(kTextComparison) + (c.JoinAnd ? QStringLiteral(" = AND") : QStringLiteral(" = OR")));
     else
-      Centred(QStringLiteral("None"));
+      Centred(T(kTextNone));
     d_.Print();
 
     shell::Recordset& records = Records(ws_);
@@ -155,8 +157,8 @@ class Cover : PageWriter {
     Centred(T(kTextIntercept) + QStringLiteral(": ") + Pattern(fit.Intercept, "#,##0.00"));
     if (fit.Intercept <= 0) throw RuntimeError(kErrInvalidArgument);  // the logarithm below
     const double lnA = std::log(static_cast<double>(fit.Intercept));
-    auto range = [](double low, double high) {
-      return Pattern(low, "#,##0.00") + QStringLiteral(" to ") + Pattern(high, "#,##0.00");
+    auto range = [this](double low, double high) {
+      return Pattern(low, "#,##0.00") + QLatin1Char(' ') + T(kTextWordTo) + QLatin1Char(' ') + Pattern(high, "#,##0.00");
     };
     Centred(T(kTextStandardDeviation) + QStringLiteral(": ") + range(std::exp(lnA - fit.StdDev), std::exp(lnA + fit.StdDev)));
     Centred(T(kTextConfidence95) + QStringLiteral(": ") + range(fit.Lower95, fit.Upper95));

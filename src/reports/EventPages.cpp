@@ -329,7 +329,7 @@ void EventPages::GraphInformation() {
   auto gap = [&] { d.SetCurrentY(d.CurrentY() + kQuarterLine * d.TextHeight(u"A")); };
   d.SetCurrentY(values_.TableTop);
   caption(kTextDuration, platform::PrintEnd::Stay);
-  value(Format(Divide(e.LeftSample, e.SampleRate), "0.000") + QStringLiteral("s To: ") +
+  value(Format(Divide(e.LeftSample, e.SampleRate), "0.000") + QStringLiteral("s ") + Text(kTextTo) + QStringLiteral(": ") +
         Format(Divide(e.RightSample, e.SampleRate), "0.000") + QStringLiteral("s"));
   gap();
   const float air = ws_.settings.AutoProcess.AcousticFullScale, seismic = ws_.settings.AutoProcess.SeismicFullScale;

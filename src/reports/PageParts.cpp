@@ -114,8 +114,10 @@ void RecordingRows(shell::Workspace& ws, double x, BatteryForm battery) {
                                 PageFormat(25.4 * e.SeismicTrigger * scale / 100, "0.0000 mm/s")});
   row(kTextAcousticTrigger, {PageFormat(e.AcousticTrigger, "0 dB")});
   row(kTextSampleRate, {platform::PrintItem::Number(e.SampleRate)});
-  row(kTextRecordDuration, {PageFormat(Divide(e.RecordLength, e.SampleRate), "0.0 Seconds")});
-  row(kTextPreTrigger, {PageFormat(Divide(512, e.SampleRate), "0.00 Seconds")});
+  // "Seconds" in the page's language.
+  const QString seconds = QLatin1Char(' ') + ws.Text(kTextSeconds);
+  row(kTextRecordDuration, {PageFormat(Divide(e.RecordLength, e.SampleRate), "0.0") + seconds});
+  row(kTextPreTrigger, {PageFormat(Divide(512, e.SampleRate), "0.00") + seconds});
   row(kTextSensorGain, {PageFormat(Divide(1, scale), "0x")});
   const double volts = e.BatteryLevel / 10.0;
   row(kTextBattery, {battery == BatteryForm::Number ? platform::PrintItem::Number(volts)

@@ -27,6 +27,8 @@ enum ReportText : int {
   kTextVertical = 219,
   kTextTransverse = 220,
   kTextVectorSum = 221,
+  kTextSeconds = 252,
+  kTextTo = 2405,
   kTextFileName = 3110,
   kTextNumber = 3111,
   kTextDate = 3112,

@@ -150,7 +150,7 @@ void ConvertPages::PonderationInformation() {
   };
   d.SetCurrentY(values_.ColumnTop);
   caption(Text(kTextPonderationDuration) + QStringLiteral(": "), platform::PrintEnd::Stay);
-  value(PageFormat(Divide(e.LeftSample, e.SampleRate), "0.000") + QStringLiteral("s To: ") +
+  value(PageFormat(Divide(e.LeftSample, e.SampleRate), "0.000") + QStringLiteral("s ") + Text(kTextTo) + QStringLiteral(": ") +
         PageFormat(Divide(e.RightSample, e.SampleRate), "0.000") + QStringLiteral("s"));
   gap();
   caption(QStringLiteral("Balance séismique d'amplitude: "), platform::PrintEnd::NewLine);

@@ -361,6 +361,35 @@ TEST_F(StandardPageTest, TheLabelsComeFromTheLanguageOfTheTables) {
   EXPECT_TRUE(Find("Amplitudes et fréquences"));
 }
 
+// The unit of the record's lengths and the word between the window's ends
+// are the page language's, where the tables hold them.
+TEST_F(StandardPageTest, SecondsAndToAreInThePagesLanguage) {
+  struct Case {
+    Language language;
+    QString seconds, to;
+  };
+  const Case cases[] = {{Language::English, "Seconds", "To"},
+                        {Language::French, "Secondes", QStringLiteral("\u00e0")},
+                        {Language::Spanish, "Segundos", "A"},
+                        {Language::Italian, "Secondi", "A"}};
+  for (const Case& c : cases) {
+    ws.strings.SetLanguageOffset(LanguageOffsetOf(c.language));
+    page->Clear();
+    Standard();
+    QStringList texts;
+    for (const DrawnText& t : Texts()) texts << t.text;
+    EXPECT_TRUE(texts.contains("2.0 " + c.seconds)) << c.seconds.toStdString();
+    EXPECT_TRUE(texts.contains("0.50 " + c.seconds)) << c.seconds.toStdString();
+    const QString window = "s " + c.to + ": ";
+    EXPECT_EQ(texts.filter(window).size(), 1) << window.toStdString();
+    if (c.language != Language::English) {
+      EXPECT_TRUE(texts.filter("Seconds").isEmpty()) << c.seconds.toStdString();
+      EXPECT_TRUE(texts.filter("s To: ").isEmpty()) << c.seconds.toStdString();
+    }
+  }
+  ws.strings.SetLanguageOffset(0);
+}
+
 // --- The report logo ---
 
 TEST_F(StandardPageTest, TheLogoStandsAtItsSixPlacesMeasuredFromTheMargins) {
