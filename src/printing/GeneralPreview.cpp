@@ -264,6 +264,12 @@ void General_Preview::Form_Load() {
   }
   setWindowTitle(ws_.Text(kTextPreview));
   for (size_t k = 0; k < std::size(kKeys); ++k) buttons_[QString::fromLatin1(kKeys[k])]->setToolTip(ws_.Text(kTips[k]));
+  // The buttons whose names are their tips' English texts take them in the
+  // window's language.
+  for (const char* key : {"Print", "Margins"}) {
+    QAction* button = Button(QString::fromLatin1(key));
+    button->setText(button->toolTip());
+  }
   // The batch page list is where a run to the screen starts: while its
   // button is enabled it says so in words beside its picture.
   QAction* grid = Button(QStringLiteral("Grid"));
