@@ -44,7 +44,7 @@ const std::vector<TableRow>& Table() {
         Print(1606, {heading, "PrintResponse"}), "PSRV"}},
       {Compare::Any,
        {10, Save(".pon", "SavePonderation", 0, "Ponderation Files (*.pon)|*.pon", 1), "Excel_Ponderation",
-        "Word Ponderation", PrintEntry{0, "Ponderation", {"PrintPonderation"}}, "Ponderation"}},
+        "Word Ponderation", PrintEntry{1218, "", {"PrintPonderation"}}, "Ponderation"}},
       {Compare::Any,
        {31, Save(".fft", "SaveConvertFFT", 0, "FFT (*.fft)|*.fft"), "Excel_ConvertFFT", "Word Convert FFT",
         Print(1604, {convertHeading, "PrintConvertFFT"}), "Convert FFT"}},

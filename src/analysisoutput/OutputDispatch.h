@@ -21,7 +21,7 @@ struct SaveEntry {
 
 struct PrintEntry {
   int statusText = 0;              // text number of the status caption; 0: statusFixed
-  std::string statusFixed;         // "Ponderation"
+  std::string statusFixed;         // a caption no text of the tables gives
   std::vector<std::string> pages;  // renderers in order, with their heading-only argument
 };
 

@@ -1,6 +1,9 @@
 #include "analysiswindow/EventHeading.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "analysiswindow/Standardwave.h"
 #include "common/Checked.h"
@@ -47,14 +50,6 @@ QString DateOf(const std::string& year, const std::string& month, const std::str
   }
 }
 
-// A number in general form: as many decimals as it needs.
-QString General(double value) {
-  QString text = QString::number(value, 'g', 15);
-  const QString point = QString(QLatin1Char(shell::ScreenNumbers().decimalSeparator));
-  if (point != QLatin1String(".")) text.replace(QLatin1Char('.'), point);
-  return text;
-}
-
 QString Inches(double counts, double scale) { return F(counts * scale / 100, "0.0000") + QStringLiteral("in/s"); }
 QString Millimetres(double counts, double scale) {
   return F(counts * 25.4 * scale / 100, "0.000") + QStringLiteral("mm/s");
@@ -70,7 +65,102 @@ QString AcousticPeakText(int n, int f) {
          F(f / 10.0, "0.0") + QStringLiteral(" Hz");
 }
 
-void DrawEventHeading(platform::OutputDevice& d, const shell::Workspace& ws, bool vectorSum) {
+namespace {
+
+// One line of the second event's column: its pieces (a label, then values)
+// in the line's colour, at the top of the line the first column printed.
+struct SecondLine {
+  enum class Kind { Event, Acoustic, Seismic } kind;
+  double y = 0;
+  int32_t colour = 0;
+  std::vector<QString> pieces;
+};
+
+// The second event's column, laid out in the room between the first
+// column's end and `roomRight`, measured in the heading's font: a label
+// column, then value columns as wide as their widest value, two blanks
+// apart. It stands at column 90 when that leaves it room, further left
+// when not (never nearer the first column than four blanks), and its font
+// steps down by half points (to 6 at least) until it fits.
+void DrawSecondColumn(platform::OutputDevice& d, const std::vector<SecondLine>& lines, double firstEnd,
+                      double roomRight) {
+  if (lines.empty()) return;
+  const double points = d.FontSize();
+  const double lineHeight = d.TextHeight(u"A");
+  // Column 90 of the heading's font, where the design puts the column.
+  const double x = d.CurrentX(), y = d.CurrentY();
+  d.SetCurrentX(d.ScaleLeft());
+  d.Print({PrintItem::Tab(90)}, PrintEnd::Stay);
+  const double column90 = d.CurrentX();
+  d.SetCurrentX(x);
+  d.SetCurrentY(y);
+
+  struct Layout {
+    double label = 0, inches = 0, millimetres = 0, width = 0, gap = 0;
+  };
+  const auto measure = [&] {
+    Layout l;
+    l.gap = d.TextWidth(u"  ");
+    for (const SecondLine& line : lines) l.label = std::max(l.label, d.TextWidth(line.pieces.front()));
+    for (const SecondLine& line : lines)
+      if (line.kind == SecondLine::Kind::Seismic) {
+        l.inches = std::max(l.inches, d.TextWidth(line.pieces[1]));
+        if (line.pieces.size() > 2) l.millimetres = std::max(l.millimetres, d.TextWidth(line.pieces[2]));
+      }
+    const double values = l.label + l.gap;
+    for (const SecondLine& line : lines) {
+      double end = values;
+      if (line.kind == SecondLine::Kind::Seismic) {
+        end += l.inches + l.gap + d.TextWidth(line.pieces[2]);
+        if (line.pieces.size() > 3) end = values + l.inches + l.gap + l.millimetres + l.gap + d.TextWidth(line.pieces[3]);
+      } else {
+        for (size_t k = 1; k < line.pieces.size(); ++k)
+          end += d.TextWidth(line.pieces[k]) + (k + 1 < line.pieces.size() ? l.gap : 0);
+      }
+      l.width = std::max(l.width, end);
+    }
+    return l;
+  };
+  const double nearest = firstEnd + d.TextWidth(u"    ");
+  Layout l = measure();
+  while (nearest + l.width > roomRight && d.FontSize() > 6) {
+    d.SetFontSize(std::max(6.0, d.FontSize() - 0.5));
+    l = measure();
+  }
+  const double left = std::max(nearest, std::min(column90, roomRight - l.width));
+  // A smaller font stands on the first column's baseline.
+  const double drop = (lineHeight - d.TextHeight(u"A")) * 0.78;
+  for (const SecondLine& line : lines) {
+    d.SetForeColor(line.colour);
+    d.SetCurrentY(line.y + drop);
+    const auto at = [&](double from, const QString& text) {
+      d.SetCurrentX(from);
+      d.SetCurrentY(line.y + drop);
+      d.Print(text, PrintEnd::Stay);
+    };
+    const double values = left + l.label + l.gap;
+    at(left, line.pieces.front());
+    if (line.kind == SecondLine::Kind::Seismic) {
+      at(values, line.pieces[1]);
+      at(values + l.inches + l.gap, line.pieces[2]);
+      if (line.pieces.size() > 3) at(values + l.inches + l.gap + l.millimetres + l.gap, line.pieces[3]);
+    } else {
+      double from = values;
+      for (size_t k = 1; k < line.pieces.size(); ++k) {
+        at(from, line.pieces[k]);
+        from = d.CurrentX() + l.gap;
+      }
+    }
+  }
+  d.SetFontSize(points);
+  d.SetCurrentX(x);
+  d.SetCurrentY(y);
+}
+
+}  // namespace
+
+void DrawEventHeading(platform::OutputDevice& d, const shell::Workspace& ws, bool vectorSum,
+                      std::optional<double> roomRight) {
   const auto& ev = ws.events.Current;
   const auto& cmp = ws.events.Compare;
   const auto& res = ws.analysis;
@@ -85,6 +175,19 @@ void DrawEventHeading(platform::OutputDevice& d, const shell::Workspace& ws, boo
   d.SetCurrentX(0);
   d.SetCurrentY(0.28);
 
+  // In the comparison modes each line of the first event ends where its
+  // text ends; the second event's column is laid out afterwards, in the
+  // room the first column and the heading boxes leave it.
+  std::vector<SecondLine> second;
+  double firstEnd = 0;
+  const auto endFirst = [&](SecondLine line) {
+    firstEnd = std::max(firstEnd, d.CurrentX());
+    line.y = d.CurrentY();
+    line.colour = d.ForeColor();
+    second.push_back(std::move(line));
+    d.Print();
+  };
+
   // The event line.
   const QString time = Latin(ev.EventHour) + QLatin1Char(':') + Latin(ev.EventMinute);
   d.Print({T(kTextEvent) + QStringLiteral(": ") + Latin(ev.EventNumber), PrintItem::Tab(20),
@@ -92,11 +195,13 @@ void DrawEventHeading(platform::OutputDevice& d, const shell::Workspace& ws, boo
            T(kTextTime) + QStringLiteral(": ") + time},
           compare ? PrintEnd::Stay : PrintEnd::NewLine);
   if (compare)
-    d.Print({PrintItem::Tab(90), T(kTextEvent) + QStringLiteral(": ") + Latin(cmp.EventNumber2), PrintItem::Tab(107),
-             T(kTextDate) + QStringLiteral(": ") +
-                 DateOf(eventfile::YearWithCentury(cmp.EventYear2), cmp.EventMonth2, cmp.EventDay2),
-             PrintItem::Tab(130),
-             T(kTextTime) + QStringLiteral(": ") + Latin(cmp.EventHour2) + QLatin1Char(':') + Latin(cmp.EventMinute2)});
+    endFirst({SecondLine::Kind::Event,
+              0,
+              0,
+              {T(kTextEvent) + QStringLiteral(": ") + Latin(cmp.EventNumber2),
+               T(kTextDate) + QStringLiteral(": ") +
+                   DateOf(eventfile::YearWithCentury(cmp.EventYear2), cmp.EventMonth2, cmp.EventDay2),
+               T(kTextTime) + QStringLiteral(": ") + Latin(cmp.EventHour2) + QLatin1Char(':') + Latin(cmp.EventMinute2)}});
   d.SetCurrentY(d.CurrentY() + 0.02);
   d.SetCurrentX(0);
 
@@ -106,10 +211,11 @@ void DrawEventHeading(platform::OutputDevice& d, const shell::Workspace& ws, boo
           compare ? PrintEnd::Stay : PrintEnd::NewLine);
   if (compare) {
     d.SetForeColor(c.ColorAcoustic2);
-    d.Print({PrintItem::Tab(90), T(kTextAcoustic) + QLatin1Char(':'), PrintItem::Tab(110),
-             AcousticPeakText(cmp.PeakCounts2[0], cmp.PeakFreqA2)});
+    endFirst({SecondLine::Kind::Acoustic,
+              0,
+              0,
+              {T(kTextAcoustic) + QLatin1Char(':'), AcousticPeakText(cmp.PeakCounts2[0], cmp.PeakFreqA2)}});
   }
-
   // The seismic lines and their analysis extras.
   struct Channel {
     int text;
@@ -147,12 +253,15 @@ void DrawEventHeading(platform::OutputDevice& d, const shell::Workspace& ws, boo
              QStringLiteral("@ ") + F(ch.freq / 10.0, "0.0") + QStringLiteral(" Hz")},
             PrintEnd::Stay);
     if (compare) {
+      // The comparison modes have no analysis extras: the line ends here.
       const int counts2 = cmp.PeakCounts2[static_cast<size_t>(k + 1)];
       d.SetForeColor(ch.colour2);
-      d.Print({PrintItem::Tab(90), T(ch.text) + QLatin1Char(':'), PrintItem::Tab(110), Inches(counts2, cmp.SeismicScale2),
-               PrintItem::Tab(125), Millimetres(counts2, cmp.SeismicScale2), PrintItem::Tab(145),
-               QStringLiteral("@ ") + F(ch.freq2 / 10.0, "0.0") + QStringLiteral(" Hz")},
-              PrintEnd::Stay);
+      endFirst({SecondLine::Kind::Seismic,
+                0,
+                0,
+                {T(ch.text) + QLatin1Char(':'), Inches(counts2, cmp.SeismicScale2), Millimetres(counts2, cmp.SeismicScale2),
+                 QStringLiteral("@ ") + F(ch.freq2 / 10.0, "0.0") + QStringLiteral(" Hz")}});
+      continue;
     }
     QString more = extra(ch.max);
     if (mode == ptPonderation)
@@ -174,15 +283,15 @@ void DrawEventHeading(platform::OutputDevice& d, const shell::Workspace& ws, boo
     d.Print({T(kTextVectorSum) + QLatin1Char(':'), PrintItem::Tab(20), Inches(ev.VectorSumPeak, ev.SeismicScale),
              PrintItem::Tab(35), Millimetres(ev.VectorSumPeak, ev.SeismicScale)},
             PrintEnd::Stay);
+    const double vs = res.VectorSumMax;
     if (compare) {
       d.SetForeColor(c.ColorVS2);
-      d.Print({PrintItem::Tab(90), T(kTextVectorSum) + QLatin1Char(':'), PrintItem::Tab(110),
-               Inches(cmp.VectorSumPeak2, cmp.SeismicScale2), PrintItem::Tab(125),
-               Millimetres(cmp.VectorSumPeak2, cmp.SeismicScale2)},
-              PrintEnd::Stay);
-    }
-    const double vs = res.VectorSumMax;
-    if (displacement || acceleration)
+      endFirst({SecondLine::Kind::Seismic,
+                0,
+                0,
+                {T(kTextVectorSum) + QLatin1Char(':'), Inches(cmp.VectorSumPeak2, cmp.SeismicScale2),
+                 Millimetres(cmp.VectorSumPeak2, cmp.SeismicScale2)}});
+    } else if (displacement || acceleration)
       d.Print({PrintItem::Zone(), PrintItem::Zone(), extra(vs)});
     else if (mode == ptPonderation)
       d.Print({PrintItem::Zone(), PrintItem::Zone(), F(vs, "0.0000") + QStringLiteral(" in/s  "), PrintItem::Zone(),
@@ -190,6 +299,9 @@ void DrawEventHeading(platform::OutputDevice& d, const shell::Workspace& ws, boo
     else
       d.Print();
   }
+
+  if (compare)
+    DrawSecondColumn(d, second, firstEnd, roomRight.value_or(d.ScaleLeft() + d.ScaleWidth()));
 
   // Recording settings.
   d.SetForeColor(0);
@@ -199,8 +311,11 @@ void DrawEventHeading(platform::OutputDevice& d, const shell::Workspace& ws, boo
            PrintItem::Tab(45),
            T(kTextSeismicTrigger) + QStringLiteral(": ") + F(trigger, "0.0000") + QStringLiteral(" in/s  ") +
                F(ev.SeismicTrigger * 25.4 * static_cast<double>(ev.SeismicScale) / 100, "0.000") + QStringLiteral(" mm/s")});
-  // An event without a sample rate has no duration to show.
-  const QString duration = ev.SampleRate ? General(static_cast<double>(ev.RecordLength) / ev.SampleRate) : QString();
+  // An event without a sample rate has no duration to show. The duration
+  // has as many decimals as it needs, two at most, as elsewhere (a whole
+  // record of 2048 samples at 1024/s is 2, a calibration record of 50 is
+  // 0.05).
+  const QString duration = ev.SampleRate ? F(static_cast<double>(ev.RecordLength) / ev.SampleRate, "0.##") : QString();
   const QString pretrigger = ev.SampleRate ? F(512.0 / ev.SampleRate, "0.0") : QString();
   d.Print({T(kTextSampleRate) + QStringLiteral(": ") + QString::number(ev.SampleRate) + QStringLiteral("/s"),
            PrintItem::Tab(45),

@@ -3,6 +3,7 @@
 
 #include <QLineEdit>
 #include <QPalette>
+#include <optional>
 
 #include "analysiswindow/EventHeading.h"
 #include "analysiswindow/Standardwave.h"
@@ -21,7 +22,15 @@ void SetTextColour(QLineEdit* box, int32_t bgr) {
 }  // namespace
 
 void Standardwave::Picture_Headings_Paint() {
-  DrawEventHeading(Picture_Headings->Device(), ws_, Check5->isChecked());
+  // The second event's column ends a few pixels left of the heading boxes,
+  // wherever the window's layout put them.
+  std::optional<double> roomRight;
+  const int width = Picture_Headings->width();
+  if (width > 0 && !Text1[0]->isHidden()) {
+    constexpr int kGapPixels = 6;
+    roomRight = -0.01 + 1.01 * (Text1[0]->x() - kGapPixels) / width;
+  }
+  DrawEventHeading(Picture_Headings->Device(), ws_, Check5->isChecked(), roomRight);
   for (size_t k = 0; k < 6; ++k) {
     SetTextColour(Text1[k], ws_.settings.Colors.ColorHeadings);
     Text1[k]->setText(shell::FromCodePage(ws_.events.Current.EventComments[k]));

@@ -50,6 +50,8 @@ enum WindowText : int {
   kTextCompareWaveForms = 1222,
   kTextVelocityFrequency = 1286,
   kTextLineNotInCodePage = 4951,
+  kTextFFTInProgress = 266,
+  kTextPonderation = 1218,
 };
 
 constexpr double kDesignWidth = 11580;
@@ -228,7 +230,7 @@ void Standardwave::LoadCaptions() {
       {"Menu_Analyses_Motion", 1223}, {"Menu_Analyses_Acceleration", 1224}, {"Menu_Analyses_Displacement", 1225},
       {"Menu_Analyses_Response", 1226}, {"Menu_Analyses_ResponseWave", 1227}, {"Menu_PopUpRedraw", 1201},
       {"Menu_PopUpReset", 1202},     {"Menu_PopUpZoomIn", 1213},           {"Menu_PopUpZoomOut", 1214},
-      {"Menu_PopUpColors", 1672},
+      {"Menu_PopUpColors", 1672},    {"MenuComparePopUp_Colors", 1672},
   };
   for (const auto& [name, id] : items)
     if (QAction* a = MenuItem(QString::fromLatin1(name))) a->setText(ws_.Text(id));
@@ -243,7 +245,8 @@ void Standardwave::LoadCaptions() {
       {"Command_AcceptFilter", 1247},  {"Command_CancelFilter", 1248}, {"Command_CancelFrame", 1248},
       {"Command_AcceptDamping", 1247}, {"Command_CancelDamping", 1248}, {"OptionAmplitudeAxis_0", 1256},
       {"OptionAmplitudeAxis_1", 1257}, {"OptionAnalysis_0", 1258},   {"OptionAnalysis_1", 1259},
-      {"OptionFrequencyAxis_0", 1260}, {"OptionFrequencyAxis_1", 1261},
+      {"OptionFrequencyAxis_0", 1260}, {"OptionFrequencyAxis_1", 1261}, {"LabelToHertz", 935},
+      {"LabelFilterTo_0", 935},        {"LabelFilterTo_1", 935},
   };
   for (const auto& [name, id] : captions) {
     QWidget* w = Control(QString::fromLatin1(name));
@@ -252,6 +255,7 @@ void Standardwave::LoadCaptions() {
   }
   FrameFilter->setTitle(ws_.Text(1208));
   FrameResponse->setTitle(ws_.Text(1249));
+  FrameMessage->setTitle(ws_.Text(kTextFFTInProgress));
 }
 
 // ---- Life of the window ----
@@ -355,7 +359,7 @@ void Standardwave::Form_Activate() {
     case ptDisplacement: Status(ws_.Text(kTextDisplacement)); break;
     case ptAcceleration: Status(ws_.Text(kTextAcceleration)); break;
     case ptResponseSpectra: Status(ws_.Text(kTextResponseSpectra)); break;
-    case ptPonderation: Status(QStringLiteral("Ponderation")); break;
+    case ptPonderation: Status(ws_.Text(kTextPonderation)); break;
     case ptResponseWave: Status(ws_.Text(kTextResponseWaveForm)); break;
     case ptCompareWaves: Status(ws_.Text(kTextCompareWaveForms)); break;
     default: break;

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <algorithm>
 #include <cmath>
 
 #include "analysiswindow/Standardwave.h"
@@ -108,7 +109,8 @@ void Standardwave::Picture_WaveForm_Paint() {
         if (i > ev.RightSample) break;
         d.Line(static_cast<double>(i), 1, static_cast<double>(i), bottom, kGridGrey);
         const QString label = shell::ScreenFormat(Divide(static_cast<double>(i), rate), "0.00") + QStringLiteral("s");
-        d.SetCurrentX(static_cast<double>(i));
+        // A label near the right edge ends at it, whole.
+        d.SetCurrentX(std::max(d.ScaleLeft(), std::min(static_cast<double>(i), d.ScaleLeft() + d.ScaleWidth() - d.TextWidth(label))));
         d.SetCurrentY(bottom + std::fabs(d.TextHeight(label)));
         d.Print(label);
       }

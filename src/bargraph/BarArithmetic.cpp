@@ -112,6 +112,12 @@ std::string DurationText(int32_t barCount, int interval, int64_t left, int64_t r
   return part(left) + " to " + part(right);
 }
 
+ClippedBar ClipBar(double height, double fullScale, double ceiling) {
+  const double highest = ceiling > fullScale ? ceiling : fullScale;
+  if (!(height > highest)) return {height, false};
+  return {highest, true};
+}
+
 int IntervalTextNumber(int interval) {
   switch (interval) {
     case 1: return 941;

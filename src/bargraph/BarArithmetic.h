@@ -76,6 +76,17 @@ std::string DurationText(int32_t barCount, int interval, int64_t left, int64_t r
 // "1 Minute", ... 60 → 947 "6 Minutes"; 0 for any other code.
 int IntervalTextNumber(int interval);
 
+// A bar above its full scale stops short of the pane above (or of the
+// heading over the first pane) and carries a mark that it was cut. Heights
+// are measured up from the bar's baseline; `ceiling` is the highest a bar
+// is drawn, never below `fullScale`. A bar reaching no higher than the
+// ceiling is drawn whole.
+struct ClippedBar {
+  double top = 0;        // the height drawn
+  bool clipped = false;  // cut at the ceiling: it carries the mark
+};
+ClippedBar ClipBar(double height, double fullScale, double ceiling);
+
 // Row r of a bar list (from 1) shows bar r − 1. A paged list over bars
 // 0..right ends when the next page's first row is past right + 1.
 inline bool ListEnded(int64_t nextRow, int64_t right) { return nextRow > right + 1; }

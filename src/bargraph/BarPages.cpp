@@ -21,6 +21,8 @@ using platform::OutputDevice;
 using platform::PrintEnd;
 
 constexpr int32_t kDarkCyan = 0x808000;  // colour 3 of the 16-colour palette
+constexpr int kWordTo = 935;              // "to"
+constexpr int kWordDay = 938;             // "day"
 const QString kTimes = QStringLiteral("Times New Roman");
 
 // Page geometry and the pieces every bar page shares.
@@ -64,6 +66,17 @@ struct Page {
   QString ShortTime(const ClockTime& t) const { return QString::fromStdString(quorvane::ShortTime(t.hour, t.minute)); }
 };
 
+// The window's start and end in the record's unit, "a to b", with the
+// words the texts have in the page's language: "to" and "day" ("min" and
+// "hr" stay the short forms they are).
+QString DurationOnPage(const Page& p, int32_t barCount, int interval, int64_t left, int64_t right) {
+  const DurationUnit unit = DurationUnitOf(barCount, interval);
+  const QString suffix =
+      unit.textNumber == kWordDay ? QLatin1Char(' ') + p.T(kWordDay) : QString::fromLatin1(unit.suffix);
+  auto part = [&](int64_t bar) { return p.Num(static_cast<double>(bar) * 6.0 * interval / unit.divisor, unit.pattern) + suffix; };
+  return part(left) + QLatin1Char(' ') + p.T(kWordTo) + QLatin1Char(' ') + part(right);
+}
+
 // The calibration date when it is a date: M/d/yyyy or yyyy-MM-dd.
 std::optional<CivilDate> CalibrationDay(const std::string& text) {
   static const QRegularExpression us(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s*$"));
@@ -96,13 +109,19 @@ void Pane(Page& p, int row, double base, double height) {
   d.SetDrawStyle(platform::kSolid);
   d.Line(p.left, base, p.right, base);
 
-  // Bars rise from the baseline; nothing clips them. A window of one bar,
-  // or a scale the bars cannot be drawn to, leaves the pane empty.
+  // Bars rise from the baseline. One above the full scale stops halfway
+  // between the full-scale line and the pane's top, under a short cap that
+  // marks it as cut: it never reaches into the pane above or the heading.
+  // A window of one bar, or a scale the bars cannot be drawn to, leaves the
+  // pane empty.
   const int32_t first = ev.LeftSample, last = ev.RightSample;
   const bool drawable = last != first && (row == 0 ? in.BarAirScale > 100 : in.BarSeisScale > 0);
   if (drawable) {
     const double step = p.width / (static_cast<double>(last) - first);
-    // The top of bar i, none for an acoustic bar without a reading.
+    const double fullScale = 0.95 * height, ceiling = 0.975 * height;
+    const double cap = d.TextWidth(u"A") / 4;
+    // The top of bar i at its own height, none for an acoustic bar without
+    // a reading.
     auto top = [&](int32_t i) -> std::optional<double> {
       const int v = bar.BarData.At(row, i);
       if (row == 0) {
@@ -112,6 +131,26 @@ void Pane(Page& p, int row, double base, double height) {
       return base - height * v * ev.SeismicScale / in.BarSeisScale * 0.95;
     };
     auto x = [&](int32_t i) { return p.left + step * (static_cast<double>(i) - first); };
+    // A bar cut at the ceiling carries its cap, inside the plot's width;
+    // the caps of neighbouring cut bars join into one.
+    const double capTop = base - ceiling;
+    std::optional<std::pair<double, double>> caps;
+    auto flushCaps = [&] {
+      if (caps) d.Line(caps->first, capTop, caps->second, capTop);
+      caps.reset();
+    };
+    auto drawBar = [&](double at, double y) {
+      const ClippedBar clipped = ClipBar(base - y, fullScale, ceiling);
+      d.Line(at, base, at, base - clipped.top);
+      if (!clipped.clipped) return;
+      const double from = std::max(p.left, at - cap), to = std::min(p.right, at + cap);
+      if (caps && from <= caps->second) {
+        caps->second = std::max(caps->second, to);
+        return;
+      }
+      flushCaps();
+      caps = std::make_pair(from, to);
+    };
     // More bars than columns of the paper (twips: no printer resolves
     // finer, and a stroke is 15 twips wide): one line per column and
     // direction, the longest of its bars at its own place, which covers
@@ -120,7 +159,7 @@ void Pane(Page& p, int row, double base, double height) {
     const double twipsPerBar = std::abs(step * twipsPerUnit);
     if (twipsPerBar >= 1.0) {
       for (int32_t i = first; i <= last; ++i)
-        if (const auto y = top(i)) d.Line(x(i), base, x(i), *y);
+        if (const auto y = top(i)) drawBar(x(i), *y);
     } else {
       const double leftTwips = p.left * twipsPerUnit;
       int64_t column = std::numeric_limits<int64_t>::min();
@@ -129,7 +168,7 @@ void Pane(Page& p, int row, double base, double height) {
       double up = 0, down = 0;
       int32_t upBar = first, downBar = first;
       auto flush = [&] {
-        if (haveUp) d.Line(x(upBar), base, x(upBar), up);
+        if (haveUp) drawBar(x(upBar), up);
         if (haveDown) d.Line(x(downBar), base, x(downBar), down);
         haveUp = haveDown = false;
       };
@@ -149,6 +188,7 @@ void Pane(Page& p, int row, double base, double height) {
       }
       flush();
     }
+    flushCaps();
   }
 
   // Labels, each just above its line.
@@ -158,8 +198,15 @@ void Pane(Page& p, int row, double base, double height) {
     d.Print(text);
   };
   if (row == 0) label(base, QStringLiteral(" A (100 dB)"));
-  if (row == 1) label(base, QStringLiteral("S"), QStringLiteral("R"));
-  if (row == 2) label(base, QStringLiteral("VS"), QStringLiteral("V"));
+  // The letters have no blank before them: they stand clear of the frame's
+  // line by themselves.
+  const auto letter = [&](const QString& text, const QString& measure) {
+    d.SetCurrentX(p.left + platform::FrameClearanceX(d));
+    d.SetCurrentY(base - d.TextHeight(measure));
+    d.Print(text);
+  };
+  if (row == 1) letter(QStringLiteral("S"), QStringLiteral("R"));
+  if (row == 2) letter(QStringLiteral("VS"), QStringLiteral("V"));
   for (int m = 1; m <= 3; ++m) {
     const double y = base - 0.95 * (m / 4.0) * height;
     if (row == 0) {
@@ -232,9 +279,10 @@ void PrintBarGraph(shell::Workspace& ws) {
 
   if (ws.settings.Startup.UseCalDate) {
     if (const auto cal = CalibrationDay(ev.CalibrationDate)) {
+      // Under the frame, clear of its bottom line.
       p.Font(10, true);
       d.SetCurrentX(page.MarginLeft);
-      d.SetCurrentY(d.ScaleHeight() - page.MarginBottom);
+      d.SetCurrentY(d.ScaleHeight() - page.MarginBottom + platform::FrameClearanceY(d));
       p.Stay(p.T(kTextLastCalibrationDate) + QStringLiteral(": ") + p.ShortDate(*cal));
     }
   }
@@ -243,8 +291,9 @@ void PrintBarGraph(shell::Workspace& ws) {
          platform::LineShape::Box);
   d.SetDrawWidth(1);
 
+  // The first heading keeps clear of the frame's top line.
   p.Font(15, true);
-  d.SetCurrentY(page.MarginTop);
+  d.SetCurrentY(page.MarginTop + platform::FrameClearanceY(d));
   p.Headings();
 
   p.Font(11, false);
@@ -257,10 +306,12 @@ void PrintBarGraph(shell::Workspace& ws) {
       p.ShortDate(end.date) + three + p.T(kTextTimeRange) + QStringLiteral(": ") + p.ShortTime(start) +
       QStringLiteral(" - ") + p.ShortTime(end) + three + p.T(kTextSerialNumber) + QStringLiteral(": ") +
       QString::fromStdString(ev.SerialNumber);
-  // The line stays inside the frame: a longer one (a long name, a language
-  // with longer words) takes a smaller font, and the rule under it stays
-  // where the 11-point line puts it.
-  platform::PrintCentredFitted(d, information, p.centre, ws.printing.FontScale, p.width, PrintEnd::NewLine);
+  // The line stays inside the frame, clear of its lines: a longer one (a
+  // long name, a language with longer words) takes a smaller font, and the
+  // rule under it stays where the 11-point line puts it.
+  const double clearance = platform::FrameClearanceX(d);
+  platform::PrintCentredFitted(d, information, p.centre, ws.printing.FontScale, p.width - 2 * clearance,
+                               PrintEnd::NewLine);
   d.Line(page.MarginLeft, d.CurrentY(), p.right, d.CurrentY());
 
   const bool showA = in.BarShowAcoustic == -1, showS = in.BarShowSeismic == -1, showVS = in.BarShowVectorSum == -1;
@@ -287,7 +338,7 @@ void PrintBarGraph(shell::Workspace& ws) {
     peaks.push_back({p.T(kTextVectorSum) + QStringLiteral(" (VS): "), false, true});
     peaks.push_back({velocity(bar.BarVectorSumPeak), false, false});
   }
-  platform::PrintRunsFitted(d, peaks, ws.printing.FontScale, platform::RoomTo(indent, p.right));
+  platform::PrintRunsFitted(d, peaks, ws.printing.FontScale, platform::RoomTo(indent, p.right - clearance));
 
   // Graph line, inside the frame as the peak line.
   double x = page.MarginLeft + d.TextWidth(u"A");
@@ -295,9 +346,7 @@ void PrintBarGraph(shell::Workspace& ws) {
   std::vector<platform::TextRun> graph{
       {p.T(kTextGraphInformation) + five, true, false},
       {p.T(kTextDuration) + QStringLiteral(": "), false, true},
-      {QString::fromStdString(DurationText(bar.BarCount, bar.BarInterval, ev.LeftSample, ev.RightSample, p.numbers)) +
-           five,
-       false, false}};
+      {DurationOnPage(p, bar.BarCount, bar.BarInterval, ev.LeftSample, ev.RightSample) + five, false, false}};
   if (showA) {
     graph.push_back({p.T(kTextAcousticScale) + QStringLiteral(": "), false, true});
     graph.push_back({p.Num(in.BarAirScale, "0") + QStringLiteral(" dB") + three, false, false});
@@ -308,7 +357,7 @@ void PrintBarGraph(shell::Workspace& ws) {
                          p.Num(in.BarSeisScale * 25.4 / 100.0, "0.00") + QStringLiteral(" mm/s"),
                      false, false});
   }
-  platform::PrintRunsFitted(d, graph, ws.printing.FontScale, platform::RoomTo(x, p.right));
+  platform::PrintRunsFitted(d, graph, ws.printing.FontScale, platform::RoomTo(x, p.right - clearance));
 
   // Bar line, the same.
   x = page.MarginLeft + d.TextWidth(u"A");
@@ -320,7 +369,7 @@ void PrintBarGraph(shell::Workspace& ws) {
   bars.push_back({QString::number(bar.BarCount) + five, false, false});
   bars.push_back({p.T(kTextBarSamplesShown) + QStringLiteral(": "), false, true});
   bars.push_back({QString::number(static_cast<int64_t>(ev.RightSample) - ev.LeftSample), false, false});
-  platform::PrintRunsFitted(d, bars, ws.printing.FontScale, platform::RoomTo(x, p.right));
+  platform::PrintRunsFitted(d, bars, ws.printing.FontScale, platform::RoomTo(x, p.right - clearance));
 
   d.SetDrawWidth(2);
   d.Line(page.MarginLeft, d.CurrentY(), p.right, d.CurrentY());

@@ -59,6 +59,10 @@ constexpr int32_t kBlack = 0;
 constexpr int32_t kLightGrey = 0xC0C0C0;  // colour 7 of the 16-colour palette
 constexpr int kTextLineNotInCodePage = 4951;
 constexpr int kTextHeadingsMissing = 927;
+// The gap a cut bar keeps below the baseline of the pane above, in pane
+// units (a pane's full scale is one unit; its headroom reaches the next
+// baseline one unit higher).
+constexpr double kBarHeadroomGap = 0.1;
 constexpr const char* kSetup = "Setup";
 
 // Design geometry in twips: left, top, width, height.
@@ -642,20 +646,43 @@ void Display_Bar_Graph::Pane(int row, double base, int32_t colour, const QString
       }
       return (v / 100.0 * seismicScale) / *full;
     };
-    // More bars than pixel columns: one line per column and sign, the
-    // tallest of its bars, which covers the same pixels as all of them.
     const QPointF p0 = Picture_BarGraph->ToPixel(first, 0);
     const QPointF p1 = Picture_BarGraph->ToPixel(first + 1, 0);
     const double pxPerBar = p1.x() - p0.x();
+    // A bar above its full scale stops short of the pane above (the top
+    // pane's at the picture's top) under a short cap that marks it as cut:
+    // a seismic bar never runs up into the acoustic pane.
+    // Caps of neighbouring cut bars join into one.
+    const double ceiling = base == 0 ? 1.0 : 2.0 - kBarHeadroomGap;
+    const double cap = pxPerBar > 0 ? 2.0 / pxPerBar : 0;
+    std::optional<std::pair<double, double>> caps;
+    auto flushCaps = [&] {
+      if (caps) d.Line(caps->first, base + ceiling, caps->second, base + ceiling);
+      caps.reset();
+    };
+    auto drawBar = [&](int32_t i, double h) {
+      const ClippedBar clipped = ClipBar(h, 1.0, ceiling);
+      d.Line(i, base, i, base + clipped.top);
+      if (!clipped.clipped) return;
+      const double from = std::max<double>(first, i - cap), to = std::min<double>(last, i + cap);
+      if (caps && from <= caps->second) {
+        caps->second = std::max(caps->second, to);
+        return;
+      }
+      flushCaps();
+      caps = std::make_pair(from, to);
+    };
+    // More bars than pixel columns: one line per column and sign, the
+    // tallest of its bars, which covers the same pixels as all of them.
     if (pxPerBar >= 1.0 || last == first) {
-      for (int32_t i = first; i <= last; ++i) d.Line(i, base, i, base + height(i));
+      for (int32_t i = first; i <= last; ++i) drawBar(i, height(i));
     } else {
       int64_t column = std::numeric_limits<int64_t>::min();
       double up = 0, down = 0;
       int32_t upBar = first, downBar = first;
       auto flush = [&] {
         if (column == std::numeric_limits<int64_t>::min()) return;
-        if (up > 0 || down == 0) d.Line(upBar, base, upBar, base + up);
+        if (up > 0 || down == 0) drawBar(upBar, up);
         if (down < 0) d.Line(downBar, base, downBar, base + down);
       };
       for (int32_t i = first; i <= last; ++i) {
@@ -672,6 +699,7 @@ void Display_Bar_Graph::Pane(int row, double base, int32_t colour, const QString
       }
       flush();
     }
+    flushCaps();
   }
   // The letter stands on the baseline at the left edge.
   d.SetCurrentX(first);

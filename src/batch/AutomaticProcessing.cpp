@@ -321,7 +321,13 @@ void AutomaticProcessing::SetCaptions() {
   Label34->setText(ws_.Text(kTextScaleFactor));
   AcceptScales->setText(ws_.Text(kTextAccept));
   Label30->setText(ws_.Text(kTextEventTimeWindow));
+  Label31->setText(ws_.Text(kTextTo));
   Label32->setText(ws_.Text(kTextSeconds));
+  // The captions the string tables give; the others stay as designed.
+  Check1[1]->setText(ws_.Text(kTextList));
+  Check2[0]->setText(ws_.Text(kTextBarAcoustic));
+  Check2[1]->setText(ws_.Text(kTextBarSeismic));
+  Check2[2]->setText(ws_.Text(kTextBarVectorSum));
 }
 
 // The main window's file list chooses: event files listed (alone or with

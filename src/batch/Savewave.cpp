@@ -116,9 +116,13 @@ void Savewave::BuildControls() {
 void Savewave::Form_Load() {
   setWindowTitle(ws_.Text(kTextSaveAsTextFiles));
   shell::SetBrandIcon(*this, ws_.Brand);
+  // The buttons' captions are their tooltips' texts.
   Command_Begin->setToolTip(ws_.Text(kTextBeginConversion));
   Command_Cancel->setToolTip(ws_.Text(kTextCancelConversion));
   Command_ViewFile->setToolTip(ws_.Text(kTextViewFile));
+  Command_Begin->setText(ws_.Text(kTextBeginConversion));
+  Command_Cancel->setText(ws_.Text(kTextCancelConversion));
+  Command_ViewFile->setText(ws_.Text(kTextViewFile));
   Label6->setText(ws_.Text(kTextOriginalFile));
   Label2->setText(ws_.Text(kTextConvertingTo));
   Command_Cancel->setEnabled(false);

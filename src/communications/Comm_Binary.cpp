@@ -66,6 +66,7 @@ enum WindowText : int {
   kTextDeactivateFirst = 621,
   kTextExitAnyway = 663,
   kTextHeadingsMissing = 1613,
+  kTextTo = 935,
 };
 
 constexpr int kHelpContext = 300;
@@ -365,7 +366,7 @@ void Comm_Binary::BuildControls() {
   Event_End = named(new QLineEdit(Frame_DownloadOptions), QStringLiteral("Event_End"));
   Event_Start->setMaxLength(3);
   Event_End->setMaxLength(3);
-  Label18 = named(new QLabel(QStringLiteral("to"), Frame_DownloadOptions), QStringLiteral("Label18"));
+  Label18 = named(new QLabel(Text(kTextTo), Frame_DownloadOptions), QStringLiteral("Label18"));
   Label18->setAlignment(Qt::AlignCenter);
   Label11 = named(new QLabel(Frame_DownloadOptions), QStringLiteral("Label11"));
   SerialNumber = named(new QLineEdit(Frame_DownloadOptions), QStringLiteral("SerialNumber"));

@@ -27,6 +27,7 @@ enum ModemText : int {
   kTextPhoneNumber = 450,
   kTextFileCode = 451,
   kTextDeleteRecord = 606,
+  kTextCancelButton = 429,
 };
 
 // Rows of the phone-book grid: room for a hundred stations, and one empty
@@ -102,7 +103,7 @@ void Comm_Binary::BuildModemFrames() {
   TxtReceiveString->setMinimumWidth(shell::Twips(*this, 4200));
   CommandAcceptString = named(new QPushButton(QStringLiteral("OK"), FrameReceiveString),
                               QStringLiteral("CommandAcceptString"));
-  CommandCancelString = named(new QPushButton(QStringLiteral("Cancel"), FrameReceiveString),
+  CommandCancelString = named(new QPushButton(Text(kTextCancelButton), FrameReceiveString),
                               QStringLiteral("CommandCancelString"));
   rl->addWidget(TxtReceiveString, 0, 0, 1, 2);
   rl->addWidget(CommandAcceptString, 1, 0);

@@ -38,6 +38,9 @@ enum SimpleText : int {
   kTextCaption = 1500,
   kTextWaiting = 1512,
   kTextNoFolderName = 665,
+  kTextCreateFolder = 426,
+  kTextCreateFolderUnder = 427,
+  kTextCancel = 429,
 };
 
 constexpr int kHelpContext = 7777;
@@ -221,14 +224,14 @@ Communications_Simple::Communications_Simple(shell::Workspace& ws, shell::Settin
   Picture1->setObjectName(QStringLiteral("Picture1"));
   Picture1->setMinimumSize(shell::Twips(*this, 4000), shell::Twips(*this, 2400));
 
-  Frame_Directory = named(new QGroupBox(QStringLiteral("Create New Directory"), this), QStringLiteral("Frame_Directory"));
+  Frame_Directory = named(new QGroupBox(ws_.Text(kTextCreateFolder), this), QStringLiteral("Frame_Directory"));
   Frame_Directory->setAutoFillBackground(true);
   auto* dl = new QGridLayout(Frame_Directory);
   CurrentDirectory = named(new QLabel(Frame_Directory), QStringLiteral("CurrentDirectory"));
   NewDirectory = named(new QLineEdit(Frame_Directory), QStringLiteral("NewDirectory"));
   OKButton = named(new QPushButton(QStringLiteral("OK"), Frame_Directory), QStringLiteral("OKButton"));
-  CancelButton = named(new QPushButton(QStringLiteral("Cancel"), Frame_Directory), QStringLiteral("CancelButton"));
-  dl->addWidget(new QLabel(QStringLiteral("Create new directory under:"), Frame_Directory), 0, 0, 1, 2);
+  CancelButton = named(new QPushButton(ws_.Text(kTextCancel), Frame_Directory), QStringLiteral("CancelButton"));
+  dl->addWidget(new QLabel(ws_.Text(kTextCreateFolderUnder), Frame_Directory), 0, 0, 1, 2);
   dl->addWidget(CurrentDirectory, 1, 0, 1, 2);
   dl->addWidget(NewDirectory, 2, 0, 1, 2);
   dl->addWidget(OKButton, 3, 0);

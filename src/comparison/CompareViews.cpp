@@ -4,8 +4,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 #include "analysiswindow/Standardwave.h"
+#include "common/Checked.h"
 #include "analysiswindow/ViewProcedures.h"
 #include "analysiswindow/ViewSetup.h"
 #include "comparison/CompareGraphs.h"
@@ -31,11 +36,60 @@ double BoxValue(const QLineEdit* box) {
   return *v;
 }
 
-// A caption centred over the picture's window, its top on the top edge.
-void Caption(platform::OutputDevice& d, const QString& text) {
-  d.SetCurrentX(d.ScaleLeft() + d.ScaleWidth() / 2 - d.TextWidth(text) / 2);
+// A caption over the picture's window, its top on the top edge: centred,
+// or moved aside so that it covers no trace (`tops`: the highest point the
+// traces reach at each sample of the window).
+void Caption(platform::OutputDevice& d, const QString& text, const std::vector<double>& tops) {
+  const auto left = static_cast<int32_t>(std::lround(d.ScaleLeft()));
+  const auto right = static_cast<int32_t>(std::lround(d.ScaleLeft() + d.ScaleWidth()));
+  d.SetCurrentX(CaptionLeft(tops, left, right, d.TextWidth(text), d.ScaleTop() + d.TextHeight(text)));
   d.SetCurrentY(d.ScaleTop());
   d.Print(text);
+}
+
+// The highest point the upper picture's traces (the loaded event's, as the
+// wave plot draws them) reach at each sample of the window.
+std::vector<double> UpperTops(aw::Standardwave& w) {
+  const shell::Workspace& ws = w.Ws();
+  const auto& ev = ws.events.Current;
+  std::vector<double> tops;
+  if (ev.EventData.Empty() || ev.RightSample < ev.LeftSample) return tops;
+  const double airFull = 2e-7 * std::pow(10.0, static_cast<double>(static_cast<float>(BoxValue(w.Air_Scale))) / 20.0);
+  const double acoustic = Divide(1.0, 100 * airFull);
+  const double seismic = Divide(ev.SeismicScale, 100.0 * static_cast<float>(BoxValue(w.Seis_Scale)));
+  const std::vector<aw::Standardwave::ChannelBand> bands = w.ChannelBands();
+  const bool vectorSum = w.Check5->isChecked();
+  const double sumZero = -2.0 * static_cast<double>(bands.size()) - 1;
+  tops.assign(static_cast<size_t>(ev.RightSample - ev.LeftSample + 1), -std::numeric_limits<double>::infinity());
+  for (int32_t j = ev.LeftSample; j <= ev.RightSample; ++j) {
+    if (!ev.EventData.Inside(3, j)) continue;
+    double& top = tops[static_cast<size_t>(j - ev.LeftSample)];
+    for (const auto& band : bands)
+      top = std::max(top, band.zero + ev.EventData(band.channel, j) * (band.channel == 0 ? acoustic : seismic));
+    if (vectorSum) {
+      const double r = ev.EventData(1, j), v = ev.EventData(2, j), t = ev.EventData(3, j);
+      top = std::max(top, sumZero + std::sqrt(r * r + v * v + t * t) * seismic);
+    }
+  }
+  return tops;
+}
+
+// The same of the lower picture: the second event's traces, up to its
+// last sample.
+std::vector<double> LowerTops(const shell::Workspace& ws, const CompareTraces& traces) {
+  const auto& ev = ws.events.Current;
+  const auto& second = ws.events.Compare;
+  std::vector<double> tops;
+  if (ev.RightSample < ev.LeftSample) return tops;
+  tops.assign(static_cast<size_t>(ev.RightSample - ev.LeftSample + 1), -std::numeric_limits<double>::infinity());
+  for (int32_t j = std::max<int32_t>(ev.LeftSample, 0); j <= ev.RightSample && j < second.SampleBound2; ++j) {
+    if (!second.EventData2.Inside(3, j)) continue;
+    double& top = tops[static_cast<size_t>(j - ev.LeftSample)];
+    for (const CompareBand& band : traces.bands)
+      top = std::max(top, band.zero + SecondValue(second, band.channel, j) *
+                                          (band.channel == 0 ? traces.acoustic : traces.seismic));
+  }
+  return tops;
 }
 
 }  // namespace
@@ -117,9 +171,19 @@ void CompareViews::Do_Waveform2() {
 void CompareViews::DrawCaptions() {
   const shell::Workspace& ws = w_.Ws();
   const QString event = ws.Text(kTextEvent);
-  Caption(w_.Picture_WaveForm->Device(), event + QStringLiteral("  ") + QString::fromLatin1(ws.events.Current.EventNumber.c_str()));
+  // Scale boxes that hold no number leave the captions centred.
+  std::vector<double> upper, lower;
+  try {
+    upper = UpperTops(w_);
+    lower = LowerTops(ws, Traces());
+  } catch (const RuntimeError&) {
+    upper.clear();
+    lower.clear();
+  }
+  Caption(w_.Picture_WaveForm->Device(), event + QStringLiteral("  ") + QString::fromLatin1(ws.events.Current.EventNumber.c_str()),
+          upper);
   Caption(w_.Picture_DataValues->Device(),
-          event + QStringLiteral(" ") + QString::fromLatin1(ws.events.Compare.EventNumber2.c_str()));
+          event + QStringLiteral(" ") + QString::fromLatin1(ws.events.Compare.EventNumber2.c_str()), lower);
 }
 
 CompareTraces CompareViews::Traces() const {

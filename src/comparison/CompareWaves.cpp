@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <limits>
+#include <optional>
 
 #include "common/Checked.h"
 #include "common/NumberFormat.h"
@@ -30,6 +34,46 @@ double SecondValue(const eventfile::CompareEvent& second, int channel, int j) {
   if (channel < 4) return data.At(channel, j);
   const double r = data.At(1, j), v = data.At(2, j), t = data.At(3, j);
   return std::sqrt(r * r + v * v + t * t);
+}
+
+double CaptionLeft(const std::vector<double>& tops, int32_t left, int32_t right, double width, double bottom) {
+  const double centred = left + (static_cast<double>(right) - left) / 2 - width / 2;
+  const auto span = static_cast<int64_t>(std::ceil(width));
+  const int64_t last = static_cast<int64_t>(right) - span;  // the last start that keeps the caption inside
+  if (last < left || tops.empty()) return centred;
+  const auto top = [&](int64_t j) {
+    const auto i = static_cast<size_t>(j - left);
+    return i < tops.size() ? tops[i] : -std::numeric_limits<double>::infinity();
+  };
+  // The highest top under each start k, over samples k..k + span (a
+  // window's sliding maximum).
+  std::vector<double> highest(static_cast<size_t>(last - left + 1));
+  std::deque<int64_t> window;
+  for (int64_t j = left; j <= static_cast<int64_t>(right); ++j) {
+    while (!window.empty() && top(window.back()) <= top(j)) window.pop_back();
+    window.push_back(j);
+    const int64_t k = j - span;
+    if (window.front() < k) window.pop_front();
+    if (k >= left && k <= last) highest[static_cast<size_t>(k - left)] = top(window.front());
+  }
+  const auto centre = static_cast<int64_t>(std::floor(centred));
+  const auto at = [&](int64_t k) { return highest[static_cast<size_t>(std::clamp<int64_t>(k, left, last) - left)]; };
+  // The centred place, its samples from floor to floor + span + 1 free.
+  if (centre >= left && centre + 1 <= last && at(centre) < bottom && at(centre + 1) < bottom) return centred;
+  std::optional<int64_t> best;
+  for (int64_t k = left; k <= last; ++k) {
+    const bool free = highest[static_cast<size_t>(k - left)] < bottom;
+    if (!free) continue;
+    if (!best || std::llabs(k - centre) < std::llabs(*best - centre)) best = k;
+  }
+  if (best) return static_cast<double>(*best);
+  // Nowhere free: where the traces reach least into the caption.
+  int64_t least = left;
+  for (int64_t k = left; k <= last; ++k) {
+    const double h = highest[static_cast<size_t>(k - left)], l = highest[static_cast<size_t>(least - left)];
+    if (h < l || (h == l && std::llabs(k - centre) < std::llabs(least - centre))) least = k;
+  }
+  return static_cast<double>(least);
 }
 
 void DrawCompareTraces(platform::OutputDevice& d, const eventfile::CompareEvent& second, const CompareDrawing& drawing,

@@ -60,6 +60,14 @@ struct CompareDrawing {
 void DrawCompareTraces(platform::OutputDevice& d, const eventfile::CompareEvent& second, const CompareDrawing& drawing,
                        const CompareTraces& traces, const std::function<bool()>& afterTrace);
 
+// Where a caption `width` samples wide starts across a picture of samples
+// `left`..`right`, so that it covers no trace: `tops` holds, for each
+// sample from `left` on, the highest point the drawn traces reach there
+// (none: below everything), and the caption hangs from the top edge down
+// to `bottom`. Centred over the window when that is free; else the free
+// place nearest the centre; else where the traces reach least into it.
+double CaptionLeft(const std::vector<double>& tops, int32_t left, int32_t right, double width, double bottom);
+
 // The readout of the separate view at (X, Y) of the lower picture: the
 // first band, in the order acoustic (its whole band), radial, vertical,
 // transverse, vector sum (within 0.2 units of the trace), that the pointer

@@ -40,6 +40,9 @@ enum CriteriaText : int {
   kTextPointsCaption = 3900,
   kTextSet = 3901,
   kTextAmplitudeToCopy = 3902,
+  kTextCopy = 1166,
+  kTextTo = 935,
+  kTextCancel = 1248,
 };
 
 enum CriteriaHelp : int {

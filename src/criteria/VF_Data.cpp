@@ -82,8 +82,9 @@ void VF_Data::Form_Load(int busyMilliseconds, CriteriaDatabase* shared) {
     platform::RunGuarded(ws_.Messages(), this, [this, index] { TDBGrid1_Pick(index.row()); });
   });
 
-  // The copy panel; its captions are the same in every language.
-  Frame1 = new QGroupBox(QStringLiteral("Copy"), this);
+  // The copy panel; its captions that the string tables give are in the
+  // window's language, the others the same in every language.
+  Frame1 = new QGroupBox(ws_.Text(kTextCopy), this);
   Frame1->setObjectName(QStringLiteral("Frame1"));
   Label2 = new QLabel(QStringLiteral("Amplitude to Copy ="), Frame1);
   Label2->setObjectName(QStringLiteral("Label2"));
@@ -94,7 +95,7 @@ void VF_Data::Form_Load(int busyMilliseconds, CriteriaDatabase* shared) {
   Option2->setObjectName(QStringLiteral("Option2"));
   Text1 = new QLineEdit(Frame1);
   Text1->setObjectName(QStringLiteral("Text1"));
-  Label1 = new QLabel(QStringLiteral("to"), Frame1);
+  Label1 = new QLabel(ws_.Text(kTextTo), Frame1);
   Label1->setObjectName(QStringLiteral("Label1"));
   Text2 = new QLineEdit(Frame1);
   Text2->setObjectName(QStringLiteral("Text2"));
@@ -105,7 +106,7 @@ void VF_Data::Form_Load(int busyMilliseconds, CriteriaDatabase* shared) {
   Command1 = new QPushButton(QStringLiteral("&Apply"), Frame1);
   Command1->setObjectName(QStringLiteral("Command1"));
   Command1->setDefault(true);
-  Command2 = new QPushButton(QStringLiteral("&Cancel"), Frame1);
+  Command2 = new QPushButton(QLatin1Char('&') + ws_.Text(kTextCancel), Frame1);
   Command2->setObjectName(QStringLiteral("Command2"));
   Command2->setAutoDefault(false);
   connect(Command1, &QPushButton::clicked, this,

@@ -22,6 +22,7 @@ enum FileText : int {
   kTextNoFilesSelected = 1173,
   kTextDeleteSelected = 4132,
   kTextStoredAs = 959,
+  kTextViewIt = 960,
   kTextViewerError = 819,
   kTextSaveListTitle = 1117,
   kTextReplaceFile = 490,
@@ -127,7 +128,7 @@ void MainForm::SaveList(const QString& title) {
     ws_.Messages().Inform(error, kTextFileNotSaved, this, platform::MessageIcon::Warning);
     return;
   }
-  const QString question = ws_.Text(kTextStoredAs) + path + QStringLiteral(".  Do you want to view it?");
+  const QString question = ws_.Text(kTextStoredAs) + path + QStringLiteral(".  ") + ws_.Text(kTextViewIt);
   ws_.events.Status.ModeFlag = question.toStdString();
   if (ws_.Messages().AskYesNo(question, kTextStoredAs, this)) {
     platform::OpenFileOrTell(*ws_.desktop, path, [this, who = QPointer<QWidget>(this)](const QString& why) {

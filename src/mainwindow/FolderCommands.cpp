@@ -281,7 +281,7 @@ void MainForm::Menu_PopUpDirectoryRename_Click() {
 
 void MainForm::Menu_Edit_Rename_Directory_Click() {
   ws_.events.Status.ModeFlag = "Rename Dir1";
-  ShowFolderFrame(QStringLiteral("Rename Directory"), false, Dir1Path(), Dir1Path());
+  ShowFolderFrame(ws_.Text(kTextRenameDirectory), false, Dir1Path(), Dir1Path());
 }
 
 void MainForm::CancelButton_Click() { DirectoryFrame->hide(); }
@@ -349,8 +349,8 @@ void MainForm::Menu_PopUpDirectoryDelete_Click() {
 }
 
 void MainForm::Menu_Edit_Delete_Directory_Click() {
-  DeleteFolder(false, QStringLiteral("Delete ") + Dir1Path() +
-                          QStringLiteral(". This action will also delete all files in the directory.  Are you sure?"));
+  DeleteFolder(false, ws_.Text(kTextDelete) + QLatin1Char(' ') + Dir1Path() + QStringLiteral(". ") +
+                          ws_.Text(kTextDeleteAllFiles));
 }
 
 // --- Drive report -------------------------------------------------------------

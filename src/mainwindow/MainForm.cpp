@@ -373,7 +373,7 @@ void MainForm::BuildMenus() {
   Menu_PopUpDirectory->addSeparator();
   AddAction(Menu_PopUpDirectory, "Menu_PopUpDirectoryWaveForm", 1115)->setCheckable(true);
   AddAction(Menu_PopUpDirectory, "Menu_PopUpDirectoryBarGraph", 1116)->setCheckable(true);
-  AddAction(Menu_PopUpDirectory, "Menu_PopUpDirectoryWaveBar", 0, "Wave Form and Bar Graph")->setCheckable(true);
+  AddAction(Menu_PopUpDirectory, "Menu_PopUpDirectoryWaveBar", 4177)->setCheckable(true);
   Menu_PopUpDirectory->addSeparator();
   AddAction(Menu_PopUpDirectory, "Menu_PopUpDirectoryInformation", 4169);
 

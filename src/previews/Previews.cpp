@@ -107,11 +107,15 @@ int16_t BarValue(const eventfile::BarEvent& bar, int kind, int i) {
   return bar.BarData.Inside(kind, i) ? bar.BarData(kind, i) : int16_t{0};
 }
 
+// Where the acoustic row's label stands: on its zero line, placed by the
+// height of the text it is measured by, or hanging under it, clear of the
+// bars that rise from the line.
+enum class LabelPlace { On, Under };
+
 // The acoustic row: its zero line at 100 dB, `fullScale` dB at y = 1; bars
-// without a value are not drawn. `label` sits on the zero line, placed by
-// the height of `measured`.
+// without a value are not drawn.
 void AcousticRow(OutputDevice& d, const eventfile::BarEvent& bar, double fullScale, int32_t color,
-                 const QString& label, const QString& measured) {
+                 const QString& label, const QString& measured, LabelPlace place) {
   Step([&] {
     d.SetForeColor(color);
     d.Line(0, 0, bar.BarCount, 0, color);
@@ -119,7 +123,13 @@ void AcousticRow(OutputDevice& d, const eventfile::BarEvent& bar, double fullSca
       const int16_t v = BarValue(bar, 0, i);
       if (v > 0) d.Line(i, 0, i, (BarLevel(v) - 100.0) / (fullScale - 100.0), color);
     }
-    LabelOn(d, label, 0, measured);
+    if (place == LabelPlace::On) {
+      LabelOn(d, label, 0, measured);
+    } else {
+      d.SetCurrentX(0);
+      d.SetCurrentY(0);
+      d.Print(label);
+    }
   });
 }
 
@@ -242,8 +252,10 @@ BarScales DrawBarGraph(OutputDevice& d, const eventfile::BarEvent& bar, const ev
       d.Print(startTime + QStringLiteral(" - ") + endTime);
   });
 
-  // Acoustic strip: 100 dB on its baseline, the full scale at the top.
-  AcousticRow(d, bar, scales.BarAirScale, s.ColorAcoustic, QStringLiteral("A (100 dB)"), {});
+  // Acoustic strip: 100 dB on its baseline, the full scale at the top. Its
+  // label hangs under the baseline, in the room the seismic bars leave
+  // (they reach two thirds of their strip at most), not over the bars.
+  AcousticRow(d, bar, scales.BarAirScale, s.ColorAcoustic, QStringLiteral("A (100 dB)"), {}, LabelPlace::Under);
   // Seismic and vector-sum strips, both on the seismic full scale.
   const auto strip = [&](int kind, double base, int32_t color, const QString& label) {
     Step([&] {
@@ -287,7 +299,7 @@ void DrawBarThumbnail(OutputDevice& d, const eventfile::BarEvent& bar, const Pre
   const double ps = bar.BarSeismicPeak == 0 ? 2.0 : 2.0 * bar.BarSeismicPeak;
   const double count = bar.BarCount;
   Step([&] { d.Scale(0, 1, count, -2.1); });
-  AcousticRow(d, bar, pa, s.ColorAcoustic, QStringLiteral("A"), QStringLiteral("A (100 dB)"));
+  AcousticRow(d, bar, pa, s.ColorAcoustic, QStringLiteral("A"), QStringLiteral("A (100 dB)"), LabelPlace::On);
   const auto row = [&](int kind, double base, int32_t color, const QString& label) {
     Step([&] {
       d.SetForeColor(color);

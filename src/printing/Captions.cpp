@@ -22,6 +22,7 @@ enum CaptionText : int {
   kTextAcousticTrigger = 1288,
   kTextSeismicTrigger = 1289,
   kTextSerialNumber = 1293,
+  kTextTo = 935,  // "to", between a band's edges
 };
 
 const char* const kGap = "     ";  // five spaces between the items of a line
@@ -29,7 +30,7 @@ const char* const kGap = "     ";  // five spaces between the items of a line
 // One band's part of the filter note.
 std::string FilterPart(int16_t from, int16_t to, const StringTable& strings, int both, int below, int above,
                        const char* end) {
-  if (from > 0 && to > 0) return strings.Text(both) + Str(from) + " to" + Str(to) + end;
+  if (from > 0 && to > 0) return strings.Text(both) + Str(from) + " " + strings.Text(kTextTo) + Str(to) + end;
   if (from > 0) return strings.Text(below) + Str(from) + end;
   if (to > 0) return strings.Text(above) + Str(to) + end;
   return {};

@@ -280,6 +280,12 @@ void General_Preview::Form_Load() {
   }
   setWindowTitle(ws_.Text(kTextPreview));
   for (size_t k = 0; k < std::size(kKeys); ++k) buttons_[QString::fromLatin1(kKeys[k])]->setToolTip(ws_.Text(kTips[k]));
+  // The buttons whose names are their tips' English texts take them in the
+  // window's language.
+  for (const char* key : {"Print", "Margins"}) {
+    QAction* button = Button(QString::fromLatin1(key));
+    button->setText(button->toolTip());
+  }
   // The batch page list is where a run to the screen starts: while its
   // button is enabled it says so in words beside its picture.
   QAction* grid = Button(QStringLiteral("Grid"));
@@ -872,11 +878,16 @@ void General_Preview::ExportPages(Export how, const QString& pagedKind) {
 
 bool ExportToWord(shell::Workspace& ws, shell::SettingsStore& store, QWidget* owner) {
   bool ok = false;
+  // The hidden preview names itself in the status bar while it exports;
+  // afterwards the window in front is the one that asked, and the bar
+  // names it again, whether the export succeeded or not.
+  const QString inFront = ws.status->Text();
   {
     General_Preview preview(ws, store, owner);
     preview.Form_Activate();
     ok = !preview.ExportFailed();
   }
+  if (ws.status->Text() != inFront) ws.Activity(inFront);
   const auto word = ws.printing.WordApplication;
   if (!ok || !word || word->Count() == 0 || word->ActiveDocument().FullName().isEmpty()) return ok;
   OpenWordDocument(ws, word->ActiveDocument().FullName(), owner);

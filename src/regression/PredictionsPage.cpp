@@ -1,6 +1,7 @@
 #include "regression/PredictionsPage.h"
 
 #include "common/NumberFormat.h"
+#include "platform/drawing/TextFit.h"
 #include "common/RuntimeError.h"
 #include "platform/printer/PrinterChoice.h"
 #include "platform/widgets/SlotGuard.h"
@@ -13,6 +14,8 @@
 
 namespace quorvane::regression {
 namespace {
+
+constexpr int kTextWordTo = 935;  // "to", between the ends of a range
 
 using platform::OutputDevice;
 using platform::PrintEnd;
@@ -49,7 +52,7 @@ class Page {
         Centred(Column(c), table_.Text(r, c), c < PredictionsTable::kColumns - 1 ? PrintEnd::Stay : PrintEnd::NewLine);
       if (r != last && d_.CurrentY() >= bottom_ - d_.TextHeight(u"A")) {
         if (paging.PageRowCount == 0) paging.PageRowCount = onPage;
-        PageNumber(QStringLiteral("Page: "));
+        PageNumber(T(kTextPage) + QStringLiteral(": "));
         if (!printer) {
           platform::SetBusyPointer(false);
           return;
@@ -78,10 +81,11 @@ class Page {
     d_.SetCurrentX(x - d_.TextWidth(text) / 2);
     d_.Print(text, end);
   }
-  // The page number on the bottom line, ending at 0.9 of the print width.
+  // The page number under the bottom line (clear of it), ending at 0.9 of
+  // the print width.
   void PageNumber(const QString& label) {
     const QString text = label + QString::number(ws_.printing.PagingState.PageNumber);
-    d_.SetCurrentY(bottom_);
+    d_.SetCurrentY(bottom_ + platform::FrameClearanceY(d_));
     d_.SetCurrentX(ws_.settings.Page.MarginLeft + 0.9 * width_ - d_.TextWidth(text));
     d_.Print(text);
   }
@@ -100,7 +104,8 @@ class Page {
     d_.SetDrawWidth(2);
     d_.Line(page.MarginLeft, page.MarginTop, d_.ScaleWidth() - page.MarginRight, bottom_, 0, platform::LineShape::Box);
     d_.SetDrawWidth(1);
-    d_.SetCurrentY(page.MarginTop);
+    // The first line keeps clear of the frame's top line.
+    d_.SetCurrentY(page.MarginTop + platform::FrameClearanceY(d_));
     const shell::RegressionState& r = ws_.regression;
     std::array<QString, 6> lines;
     if (r.GraphInformation) lines = r.GraphInformation();
@@ -124,7 +129,8 @@ class Page {
     d_.Print();
 
     Font(10, true);
-    Centred(centre_, T(kTextXAxisRange) + QStringLiteral(": ") + Range(boxes_[0]) + QStringLiteral(" to ") +
+    Centred(centre_, T(kTextXAxisRange) + QStringLiteral(": ") + Range(boxes_[0]) + QLatin1Char(' ') + T(kTextWordTo) +
+                         QLatin1Char(' ') +
                          Range(boxes_[1]) + QLatin1Char(' ') + T(kTextStepsOf) + QLatin1Char(' ') + Range(boxes_[2]));
     d_.Print();
     const QString first[PredictionsTable::kColumns] = {T(kTextHeadXAxis), T(kTextHeadYAxis), T(kTextHeadYAxis),

@@ -159,10 +159,7 @@ Regression_Data::Regression_Data(shell::Workspace& ws, shell::SettingsStore& sto
   frame1_->setObjectName(QStringLiteral("Frame1"));
   frame1_->setAutoFillBackground(true);
   auto* frameBox = new QVBoxLayout(frame1_);
-  auto* label11 = new QLabel(QStringLiteral("You can enter up to six lines of comments concerning this database. These "
-                                            "comments can reference the project or other useful information. Each "
-                                            "comment field can consist of 50 characters."),
-                             frame1_);
+  auto* label11 = new QLabel(ws_.Text(kTextCompanyExplanation), frame1_);
   label11->setObjectName(QStringLiteral("Label11"));
   label11->setWordWrap(true);
   frameBox->addWidget(label11);

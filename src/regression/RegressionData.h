@@ -127,6 +127,7 @@ enum RegressionDataText : int {
   kTextRvtPoints = 2622,
   kTextRadialPoints = 2623,
   kTextCompanyFrame = 2639,
+  kTextCompanyExplanation = 2640,
   kTextTransversePoints = 2650,
   kTextVerticalPoints = 2651,
   kTextVectorSumPoints = 2652,

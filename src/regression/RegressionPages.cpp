@@ -22,6 +22,8 @@
 namespace quorvane::regression {
 namespace {
 
+constexpr int kTextWordTo = 935;  // "to", between the ends of a range
+
 using platform::OutputDevice;
 using platform::PrintEnd;
 
@@ -106,7 +108,7 @@ class Cover : PageWriter {
     if (any)
       Centred(T(kTextComparison) + (c.JoinAnd ? QStringLiteral(" = AND") : QStringLiteral(" = OR")));
     else
-      Centred(QStringLiteral("None"));
+      Centred(T(kTextNone));
     d_.Print();
 
     shell::Recordset& records = Records(ws_);
@@ -155,8 +157,8 @@ class Cover : PageWriter {
     Centred(T(kTextIntercept) + QStringLiteral(": ") + Pattern(fit.Intercept, "#,##0.00"));
     if (fit.Intercept <= 0) throw RuntimeError(kErrInvalidArgument);  // the logarithm below
     const double lnA = std::log(static_cast<double>(fit.Intercept));
-    auto range = [](double low, double high) {
-      return Pattern(low, "#,##0.00") + QStringLiteral(" to ") + Pattern(high, "#,##0.00");
+    auto range = [this](double low, double high) {
+      return Pattern(low, "#,##0.00") + QLatin1Char(' ') + T(kTextWordTo) + QLatin1Char(' ') + Pattern(high, "#,##0.00");
     };
     Centred(T(kTextStandardDeviation) + QStringLiteral(": ") + range(std::exp(lnA - fit.StdDev), std::exp(lnA + fit.StdDev)));
     Centred(T(kTextConfidence95) + QStringLiteral(": ") + range(fit.Lower95, fit.Upper95));
@@ -220,7 +222,7 @@ class Cover : PageWriter {
 };
 
 // The listing's thirteen columns.
-enum class Cell { Whole, Date, Time, Text, OneDecimal, FourDecimals, Single };
+enum class Cell { Whole, Date, Time, Text, OneDecimal, FourDecimals };
 struct ListColumn {
   const char* field;
   double at;
@@ -239,7 +241,9 @@ constexpr ListColumn kColumns[] = {{"Shot Number", 0.06, 4291, 4295, Cell::Whole
                                    {"Vertical PPV", 0.81, 0, 1234, Cell::FourDecimals},
                                    {"Transverse PPV", 0.89, 0, 1235, Cell::FourDecimals},
                                    {"Vector Sum", 0.94, 0, -1, Cell::FourDecimals},
-                                   {"airblast", 1.0, 0, 1232, Cell::Single}};
+                                   // The same form as the velocities: a
+                                   // leading 0 and four decimals.
+                                   {"airblast", 1.0, 0, 1232, Cell::FourDecimals}};
 
 class Listing : PageWriter {
  public:
@@ -345,7 +349,6 @@ class Listing : PageWriter {
       case Cell::Text: return v.toString();
       case Cell::OneDecimal: return Pattern(v.toDouble(), "0.0");
       case Cell::FourDecimals: return Pattern(v.toDouble(), "0.0000");
-      case Cell::Single: return PlainSingle(v.toDouble()).trimmed();
     }
     return {};
   }

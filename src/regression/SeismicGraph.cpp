@@ -297,13 +297,13 @@ void Seismic_Graph::Form_Load() {
   QPushButton* tipped[] = {Command_Print, Command_Preview, Command_SetParameters, Command_Predictions};
   for (int i = 0; i < 4; ++i) tipped[i]->setToolTip(T(kTextPrintTip + i));
   Command_Word->setToolTip(QStringLiteral("Word"));
-  Command_Headings->setToolTip(QStringLiteral("Headings"));
+  Command_Headings->setToolTip(T(kTextHeadings));
   Command_Print->setText(T(kTextPrintTip));
   Command_Preview->setText(T(kTextPrintTip + 1));
   Command_SetParameters->setText(T(kTextPrintTip + 2));
   Command_Predictions->setText(T(kTextPrintTip + 3));
   Command_Word->setText(QStringLiteral("Word"));
-  Command_Headings->setText(QStringLiteral("Headings"));
+  Command_Headings->setText(T(kTextHeadings));
   Frame1->setTitle(T(3306));
   Frame2->setTitle(T(3307));
   const std::pair<const char*, int> captions[] = {

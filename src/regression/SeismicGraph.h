@@ -138,6 +138,7 @@ enum SeismicGraphText : int {
   kTextLimitsOrder = 3360,
   kTextTicsPositive = 3361,
   kTextHeadingsMissing = 1613,
+  kTextHeadings = 203,
   kSeismicGraphHelp = 29,
 };
 

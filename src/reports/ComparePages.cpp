@@ -120,6 +120,9 @@ void ComparePages::Heading(const HeadingStyle& style) {
   }
   if (style.vectorSum && Included(4)) SummaryRow(4, style);
 
+  // The rule stands half a line under the last row, as each row stands
+  // half a line under the one before: the row never sits on the rule.
+  d.SetCurrentY(d.CurrentY() + d.TextHeight(u"A") / 2);
   d.SetDrawWidth(3);
   d.Line(pageCentre_, values_.DividerTop, pageCentre_, d.CurrentY());
   d.Line(page.MarginLeft, d.CurrentY(), d.ScaleWidth() - page.MarginRight, d.CurrentY());

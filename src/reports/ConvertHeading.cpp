@@ -87,7 +87,7 @@ void ConvertPages::HeadingPage(int16_t headingOnly) {
   PaintLogo(ws_);
   PageFrame(ws_);
   FilterNote(ws_);
-  // Bold unless a filter note stands above them.
+  // Bold, a filter note above them or not.
   Size(10);
   const double rows = values_.PageCenterX + d.TextWidth(QString(30, QLatin1Char(' ')));
   CommentLines(ws_, 17, rows - d.TextWidth(u" "));
@@ -180,7 +180,7 @@ void ConvertPages::GraphInformation(bool acceleration) {
   };
   d.SetCurrentY(values_.ColumnTop);
   caption(kTextDuration, platform::PrintEnd::Stay);
-  value(PageFormat(Divide(e.LeftSample, e.SampleRate), "0.000") + QStringLiteral("s To: ") +
+  value(PageFormat(Divide(e.LeftSample, e.SampleRate), "0.000") + QStringLiteral("s ") + Text(kTextTo) + QStringLiteral(": ") +
         PageFormat(Divide(e.RightSample, e.SampleRate), "0.000") + QStringLiteral("s"));
   gap();
   if (ws_.PrintRadial == -1 || ws_.PrintVertical == -1 || ws_.PrintTransverse == -1 || ws_.PrintVectorSum == -1) {

@@ -44,13 +44,13 @@ void EventPages::LogLogAxes(const graphs::LogLogGraph& g, const QString& frequen
   platform::OutputDevice& d = Device();
   const platform::PageSetup& page = ws_.settings.Page;
   Buffer(frequencyTitle);
-  DrawLogFrequencyFrame(d, g, captionBottom.value_or(d.ScaleHeight() - page.MarginBottom), frequencyTitle,
-                        frequencyTitle);
+  DrawLogFrequencyFrame(d, g, page.MarginLeft, d.ScaleWidth() - page.MarginRight,
+                        captionBottom.value_or(d.ScaleHeight() - page.MarginBottom), frequencyTitle, frequencyTitle);
   // The velocity labels, right-aligned on the frame: in/s above each decade
-  // line, mm/s below it; none reaches past the page frame.
+  // line, mm/s below it; none reaches the page frame's line.
   const double tick = d.TextWidth(u"A");
   const double decade = g.DecadeHeight();
-  const double room = platform::RoomTo(page.MarginLeft, g.GraphLeft);
+  const double room = platform::RoomTo(page.MarginLeft + platform::FrameClearanceX(d), g.GraphLeft);
   for (const graphs::VelocityLabelPair& pair : graphs::VelocityLabels(g.range, patterns, shell::ScreenNumbers())) {
     const double y = g.GraphBottom + pair.decades * decade;
     d.SetCurrentY(y - d.TextHeight(pair.upper));

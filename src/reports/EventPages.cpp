@@ -108,7 +108,7 @@ void EventPages::HeadingBlock() {
   platform::OutputDevice& d = Device();
   PageFrame(ws_);
   FilterNote(ws_);
-  // The six heading lines, bold unless a filter note stands above them.
+  // The six heading lines, bold, a filter note above them or not.
   Size(10);
   const double rows = values_.ColumnCentre + d.TextWidth(QString(30, QLatin1Char(' ')));
   CommentLines(ws_, 15, rows - d.TextWidth(u" "));
@@ -329,7 +329,7 @@ void EventPages::GraphInformation() {
   auto gap = [&] { d.SetCurrentY(d.CurrentY() + kQuarterLine * d.TextHeight(u"A")); };
   d.SetCurrentY(values_.TableTop);
   caption(kTextDuration, platform::PrintEnd::Stay);
-  value(Format(Divide(e.LeftSample, e.SampleRate), "0.000") + QStringLiteral("s To: ") +
+  value(Format(Divide(e.LeftSample, e.SampleRate), "0.000") + QStringLiteral("s ") + Text(kTextTo) + QStringLiteral(": ") +
         Format(Divide(e.RightSample, e.SampleRate), "0.000") + QStringLiteral("s"));
   gap();
   const float air = ws_.settings.AutoProcess.AcousticFullScale, seismic = ws_.settings.AutoProcess.SeismicFullScale;

@@ -1,5 +1,8 @@
 #include "reports/GraphParts.h"
 
+#include <algorithm>
+
+#include "platform/drawing/TextFit.h"
 #include "reports/PageParts.h"
 
 namespace quorvane::reports {
@@ -12,6 +15,13 @@ void Centred(platform::OutputDevice& d, const QString& text, double x, double to
   d.SetCurrentX(x - d.TextWidth(text) / 2);
   d.SetCurrentY(top);
   d.Print(text, end);
+}
+
+// The top of an axis title that stands 1.1 lines above the page's bottom
+// line: high enough that it keeps clear of the frame's line there.
+double TitleTop(const platform::OutputDevice& d, double pageBottom, const QString& measured) {
+  const double height = d.TextHeight(measured);
+  return std::min(pageBottom - 1.1 * height, pageBottom - platform::FrameClearanceY(d) - height);
 }
 
 }  // namespace
@@ -35,7 +45,7 @@ void DrawSpectrumAxes(platform::OutputDevice& d, const SpectrumFrame& f, const g
       Centred(d, PageFormat(freq, "0"), x, f.GraphBottom);
     }
   }
-  Centred(d, caption, f.GraphLeft + f.GraphWidth / 2, pageBottom - 1.1 * d.TextHeight(caption));
+  Centred(d, caption, f.GraphLeft + f.GraphWidth / 2, TitleTop(d, pageBottom, caption));
 
   // The amplitude axis, its end labels and ticks.
   d.Line(f.GraphLeft, f.GraphBottom, f.GraphLeft, f.GraphTop);
@@ -70,21 +80,31 @@ void DrawSpectrumCurve(platform::OutputDevice& d, const SpectrumFrame& f, const 
   }
 }
 
-void DrawLogFrequencyFrame(platform::OutputDevice& d, const graphs::LogLogGraph& g, double pageBottom,
-                           const QString& title, const QString& measured) {
+void DrawLogFrequencyFrame(platform::OutputDevice& d, const graphs::LogLogGraph& g, double frameLeft, double frameRight,
+                           double pageBottom, const QString& title, const QString& measured) {
   const double right = g.GraphLeft + g.GraphWidth;
   d.Line(g.GraphLeft, g.GraphBottom, right, g.GraphTop, {}, platform::LineShape::Box);
   // The band's ends, then each decade's tick and label and its
-  // intermediate ticks, strictly inside the band.
-  Centred(d, PageFormat(g.lowFreq, "##0"), g.GraphLeft, g.GraphBottom);
-  Centred(d, PageFormat(g.highFreq, "##0"), right, g.GraphBottom);
+  // intermediate ticks, strictly inside the band. A label centred on a
+  // corner near the page frame moves in so that it keeps clear of it.
+  const double clearance = platform::FrameClearanceX(d);
+  const auto onCorner = [&](double value, double x) {
+    const QString label = PageFormat(value, "##0");
+    const double width = d.TextWidth(label);
+    double left = x - width / 2;
+    left = std::min(left, frameRight - clearance - width);
+    left = std::max(left, frameLeft + clearance);
+    Centred(d, label, left + width / 2, g.GraphBottom);
+  };
+  onCorner(g.lowFreq, g.GraphLeft);
+  onCorner(g.highFreq, right);
   const double tick = d.TextWidth(u"A");
   for (const graphs::FrequencyTick& t : graphs::LogFrequencyTicks(g.lowFreq, g.highFreq)) {
     const double x = g.X(t.f);
     d.Line(x, g.GraphBottom, x, g.GraphBottom - (t.major ? tick : tick / 2));
     if (t.major) Centred(d, PageFormat(t.f, "##0"), x, g.GraphBottom);
   }
-  Centred(d, title, g.GraphLeft + g.GraphWidth / 2, pageBottom - 1.1 * d.TextHeight(measured));
+  Centred(d, title, g.GraphLeft + g.GraphWidth / 2, TitleTop(d, pageBottom, measured));
 }
 
 }  // namespace quorvane::reports

@@ -45,8 +45,11 @@ void DrawSpectrumCurve(platform::OutputDevice& d, const SpectrumFrame& f, const 
 // The frame of a log-log graph, the band's end labels ("##0") under its
 // corners, the frequency ticks strictly inside the band (a decade's an "A"
 // wide with its label, the others half that) and `title` centred under
-// the graph, 1.1 times the height of `measured` above `pageBottom`.
-void DrawLogFrequencyFrame(platform::OutputDevice& d, const graphs::LogLogGraph& g, double pageBottom,
+// the graph, 1.1 times the height of `measured` above `pageBottom` (and
+// clear of the frame's line there). The labels keep clear of the page
+// frame's lines at `frameLeft` and `frameRight`.
+void DrawLogFrequencyFrame(platform::OutputDevice& d, const graphs::LogLogGraph& g, double frameLeft, double frameRight,
+                           double pageBottom,
                            const QString& title, const QString& measured);
 
 }  // namespace quorvane::reports

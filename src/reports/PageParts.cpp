@@ -56,12 +56,15 @@ void FilterNote(shell::Workspace& ws) {
   ws.events.Status.TextBuffer.clear();
   printing::GetFilterText(ws.events, ws.strings);
   const QString note = QString::fromStdString(ws.events.Status.TextBuffer);
+  // The note is bold; what follows keeps the weight it had, so a filtered
+  // report's heading lines are bold as an unfiltered one's.
+  const bool bold = d.FontBold();
   d.SetFontBold(true);
   d.SetFontSize(10 * ws.printing.FontScale);
   d.SetCurrentX(d.ScaleWidth() - page.MarginRight - d.TextWidth(note));
   d.SetCurrentY(page.MarginTop - d.TextHeight(note));
   d.Print(note);
-  d.SetFontBold(false);
+  d.SetFontBold(bold);
 }
 
 void CommentLines(shell::Workspace& ws, double points, double right) {
@@ -82,9 +85,9 @@ void RecordingRows(shell::Workspace& ws, double x, BatteryForm battery) {
   platform::OutputDevice& d = ws.printing.Device();
   const eventfile::CurrentEvent& e = ws.events.Current;
   d.SetCurrentY(ws.settings.Page.MarginTop + d.TextHeight(u"H") / 2);
-  // A value keeps inside the frame: a longer one (a longer caption in
-  // another language) takes a smaller font.
-  const double right = d.ScaleWidth() - ws.settings.Page.MarginRight;
+  // A value keeps inside the frame and clear of its line: a longer one (a
+  // longer caption in another language) takes a smaller font.
+  const double right = d.ScaleWidth() - ws.settings.Page.MarginRight - platform::FrameClearanceX(d);
   auto row = [&](int label, std::initializer_list<platform::PrintItem> value) {
     d.SetCurrentX(x);
     d.Print(ws.Text(label) + QStringLiteral(": "), platform::PrintEnd::Stay);
@@ -111,8 +114,10 @@ void RecordingRows(shell::Workspace& ws, double x, BatteryForm battery) {
                                 PageFormat(25.4 * e.SeismicTrigger * scale / 100, "0.0000 mm/s")});
   row(kTextAcousticTrigger, {PageFormat(e.AcousticTrigger, "0 dB")});
   row(kTextSampleRate, {platform::PrintItem::Number(e.SampleRate)});
-  row(kTextRecordDuration, {PageFormat(Divide(e.RecordLength, e.SampleRate), "0.0 Seconds")});
-  row(kTextPreTrigger, {PageFormat(Divide(512, e.SampleRate), "0.00 Seconds")});
+  // "Seconds" in the page's language.
+  const QString seconds = QLatin1Char(' ') + ws.Text(kTextSeconds);
+  row(kTextRecordDuration, {PageFormat(Divide(e.RecordLength, e.SampleRate), "0.0") + seconds});
+  row(kTextPreTrigger, {PageFormat(Divide(512, e.SampleRate), "0.00") + seconds});
   row(kTextSensorGain, {PageFormat(Divide(1, scale), "0x")});
   const double volts = e.BatteryLevel / 10.0;
   row(kTextBattery, {battery == BatteryForm::Number ? platform::PrintItem::Number(volts)

@@ -27,6 +27,8 @@ enum ReportText : int {
   kTextVertical = 219,
   kTextTransverse = 220,
   kTextVectorSum = 221,
+  kTextSeconds = 252,
+  kTextTo = 2405,
   kTextFileName = 3110,
   kTextNumber = 3111,
   kTextDate = 3112,
@@ -77,7 +79,8 @@ int SeismicChannelOf(const QString& entry, const shell::Workspace& ws);
 // has; the font is "Times New Roman" and bold afterwards.
 void PageFrame(shell::Workspace& ws);
 // For a filtered event: the filter note in 10-point bold, right-aligned on
-// the right margin with its foot on the top margin; bold is off after it.
+// the right margin with its foot on the top margin; the weight is as it
+// was before it.
 void FilterNote(shell::Workspace& ws);
 // The six comment lines at `points`, one blank in from the left margin,
 // from half an "H" below the top margin, in ColorHeadings, each fitted to

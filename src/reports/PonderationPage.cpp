@@ -51,10 +51,11 @@ void ConvertPages::PonderationPage() {
   PageFrame(ws_);
   FilterNote(ws_);
 
-  // The comment lines centred (bold unless a filter note stands above them),
+  // The comment lines centred and bold, a filter note above them or not,
   // then the file and trigger lines.
+  // The first line keeps clear of the frame's top line.
   Size(15);
-  d.SetCurrentY(page.MarginTop);
+  d.SetCurrentY(page.MarginTop + platform::FrameClearanceY(d));
   for (const std::string& line : e.EventComments) {
     const QString text = shell::FromCodePage(line);
     d.SetCurrentX(centre - d.TextWidth(text) / 2);
@@ -149,7 +150,7 @@ void ConvertPages::PonderationInformation() {
   };
   d.SetCurrentY(values_.ColumnTop);
   caption(Text(kTextPonderationDuration) + QStringLiteral(": "), platform::PrintEnd::Stay);
-  value(PageFormat(Divide(e.LeftSample, e.SampleRate), "0.000") + QStringLiteral("s To: ") +
+  value(PageFormat(Divide(e.LeftSample, e.SampleRate), "0.000") + QStringLiteral("s ") + Text(kTextTo) + QStringLiteral(": ") +
         PageFormat(Divide(e.RightSample, e.SampleRate), "0.000") + QStringLiteral("s"));
   gap();
   caption(QStringLiteral("Balance séismique d'amplitude: "), platform::PrintEnd::NewLine);
@@ -264,8 +265,8 @@ void ConvertPages::RecordedSection() {
   auto peaks = [&](double zero, double counts) {
     const double x = page.MarginLeft + traces.TraceWidth + d.TextWidth(u"A");
     const double velocity = counts * e.SeismicScale / 100;
-    // Right of the traces, inside the frame.
-    const double room = platform::RoomTo(x, d.ScaleWidth() - page.MarginRight);
+    // Right of the traces, inside the frame and clear of its line.
+    const double room = platform::RoomTo(x, d.ScaleWidth() - page.MarginRight - platform::FrameClearanceX(d));
     d.SetCurrentX(x);
     d.SetCurrentY(zero - d.TextHeight(u"A"));
     platform::PrintFitted(d, PageFormat(velocity, "0.0000") + QStringLiteral("in/s"), ws_.printing.FontScale, room);

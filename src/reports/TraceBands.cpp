@@ -5,6 +5,7 @@
 
 #include "common/Checked.h"
 #include "common/NumberFormat.h"
+#include "platform/drawing/TextFit.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::reports {
@@ -49,11 +50,13 @@ int32_t DrawTimeAxis(platform::OutputDevice& d, const TraceMapping& ticks, doubl
   const int32_t step = TimeStepSamples(sampleRate, timeLineRate);
   const double tick = tickHeight();
   const long long lines = (static_cast<long long>(ticks.RightSample) - ticks.LeftSample) / step;
+  // The first label stands on the frame's left line: it keeps clear of it.
+  const double leftmost = ticks.MarginLeft + platform::FrameClearanceX(d);
   for (long long n = 0; n <= lines; ++n) {
     const auto k = static_cast<int32_t>(ticks.LeftSample + n * step);
     const double x = ticks.X(k);
     d.Line(x, plotBottom - tick, x, plotBottom);
-    d.SetCurrentX(x);
+    d.SetCurrentX(std::max(x, leftmost));
     d.SetCurrentY(plotBottom);
     const double seconds = Divide(k, sampleRate);
     d.Print(Format(seconds, timeLineRate > 1 ? "0.00" : "0") + QLatin1Char('s'));

@@ -60,6 +60,8 @@ constexpr std::array<const char*, 5> kContactKeys = {"CheckSN", "CheckCalDate", 
                                                      "CheckEprom"};
 constexpr std::array<const char*, 5> kContactCaptions = {"Serial Number", "Calibration Date", "Transducer Gain",
                                                          "Last Record Number", "Eprom Version"};
+// The captions the string tables translate (0: none, the caption stands).
+constexpr std::array<int, 5> kContactTexts = {1518, 1520, 0, 1524, 0};
 constexpr std::array<int, 5> kLanguageTexts = {1314, 1315, 1316, 0, 1317};
 
 const QString kSpecialGainsQuestion = QStringLiteral(
@@ -410,7 +412,8 @@ QWidget* Preferences::BuildCommunications() {
   auto* checks = new QVBoxLayout();
   checks->addWidget(Named(new QLabel(QStringLiteral("At first contact check for:"), page), QStringLiteral("Label1")));
   for (size_t k = 0; k < Check_AtContact.size(); ++k) {
-    auto* box = Named(new QCheckBox(QString::fromLatin1(kContactCaptions[k]), page),
+    const QString caption = kContactTexts[k] ? ws_.Text(kContactTexts[k]) : QString::fromLatin1(kContactCaptions[k]);
+    auto* box = Named(new QCheckBox(caption, page),
                       QStringLiteral("Check_AtContact_%1").arg(k));
     Check_AtContact[k] = box;
     checks->addWidget(box);

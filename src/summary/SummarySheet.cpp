@@ -36,7 +36,12 @@ class Rows {
     row_ = kHeaderRow + i;
     const QString name = in_.names->value(i).toUpper();
     Text(1, name, true);
-    if (c[1] == -1) return;  // an unreadable file: its name only
+    // An unreadable file: its name, and the review's mark in the number
+    // column.
+    if (c[1] == -1) {
+      Text(2, QString::fromStdString(in_.strings->Text(kTextBad)));
+      return;
+    }
     formats_ = {};
     const bool barRow = IsBarName(name);
     formats_.lastColumn = barRow && in_.barLayout ? kBarColumns : kWaveColumns;
@@ -81,6 +86,8 @@ class Rows {
     return QString::fromStdString(ShortDate(RowDate(year, month, day), in_.dates));
   }
   QString Clock(int32_t hour, int32_t minute) const { return F(hour, "00") + QLatin1Char(':') + F(minute, "00"); }
+  // The sensor gain as the review writes it: "x" and the divisor ("x2").
+  QString Gain(int32_t c22) const { return QLatin1Char('x') + F(c22, "0"); }
 
   // A text cell; `widen` widens its column to the text's length.
   void Text(int column, const QString& text, bool widen = false) {
@@ -126,7 +133,7 @@ class Rows {
     Number(22, c[8]);
     Number(23, c[6] / 10.0, "0.0");
     Number(24, c[1]);
-    Text(25, F(c[22], "0x"));
+    Text(25, Gain(c[22]));
   }
 
   // The date and time ranges of a bar row, both widened.
@@ -148,7 +155,7 @@ class Rows {
     Number(12, p * 0.0145, "0.0000");
     Number(13, c[6] / 10.0, "0.0");
     Number(14, c[1]);
-    Text(15, F(c[22], "0x"));
+    Text(15, Gain(c[22]));
   }
 
   void WaveWidthBarRow(const shell::SummaryRow& c) {
@@ -163,7 +170,7 @@ class Rows {
     Number(19, p * 0.0145, "0.0000");
     Number(23, c[6] / 10.0, "0.0");
     Number(24, c[1]);
-    Text(25, F(c[22], "0x"));
+    Text(25, Gain(c[22]));
   }
 
   const SheetInputs& in_;

@@ -9,8 +9,9 @@
 // files are listed fills the wave layout's columns of its quantities).
 // Cells hold what the spreadsheet program would read of the texts: dates
 // and times as real dates and times, values as numbers with their formats;
-// the number (after its apostrophe), "<100", the gain "2x" and the bar
-// records' date and time ranges stay text.
+// the number (after its apostrophe), "<100", the gain "x2" and the bar
+// records' date and time ranges stay text. An unreadable file's row holds
+// its name and the review's mark "Bad" in the number column.
 
 #include <QString>
 #include <QStringList>

@@ -5,6 +5,7 @@
 
 #include "common/Checked.h"
 #include "common/NumberFormat.h"
+#include "platform/drawing/TextFit.h"
 #include "common/RuntimeError.h"
 #include "platform/drawing/OutputDevice.h"
 #include "platform/printer/PrinterChoice.h"
@@ -235,7 +236,8 @@ void TransferPage::TransferPanel() {
   d_.SetFontBold(true);
   Centred(v_.x_c, T(kTextTransfer));
   Centred(v_.x_c, Num(r.TransferMaxFreq, "0.00") + QStringLiteral(" Hz"));
-  d_.SetCurrentY(y5 + h_);
+  // Under the frequency labels, clear of the frame's bottom line.
+  d_.SetCurrentY(std::min(y5 + h_, yb_ - platform::FrameClearanceY(d_) - d_.TextHeight(u"A")));
   Centred(v_.x_c, T(kTextFrequency) + QStringLiteral(" (Hz)"));
   d_.SetFontBold(false);
   d_.Line(v_.x_L, y4, v_.x_R, y5, std::nullopt, platform::LineShape::Box);
@@ -277,7 +279,8 @@ void TransferPage::Draw() {
   d_.SetDrawWidth(2);
   d_.Line(page.MarginLeft, page.MarginTop, W - page.MarginRight, yb_, std::nullopt, platform::LineShape::Box);
   d_.SetDrawWidth(1);
-  d_.SetCurrentY(page.MarginTop);
+  // The first heading keeps clear of the frame's top line.
+  d_.SetCurrentY(page.MarginTop + platform::FrameClearanceY(d_));
   for (const std::string& line : ws_.TransferHeadings) Centred(v_.x_c, shell::FromCodePage(line));
   v_.y_0 = d_.CurrentY();
 

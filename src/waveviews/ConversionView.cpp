@@ -32,6 +32,7 @@ enum ViewText : int {
   kTextDisplacementConversion = 1651,
   kTextFilteringInProgress = 1652,
   kTextAccelerationConversion = 1653,
+  kTextPonderation = 1218,
 };
 
 // The scale bar takes 1 to 1000.
@@ -174,14 +175,14 @@ void DrawConversion(Standardwave& w, StackedReadoutState& readout) {
 }
 
 void Menu_Analyses_Ponderation_Click(Standardwave& w) {
-  w.Ws().Activity(QStringLiteral("Ponderation"));
+  w.Ws().Activity(w.Ws().Text(kTextPonderation));
   w.SetCommandEnabled(QStringLiteral("Command_List"), false);
   Do_Ponderation(w);
 }
 
 void Do_Ponderation(Standardwave& w) {
   shell::Workspace& ws = w.Ws();
-  const bool ok = ComputeView(w, QStringLiteral("Ponderation"), [&](analysis::AnalysisEnvironment& env) {
+  const bool ok = ComputeView(w, ws.Text(kTextPonderation), [&](analysis::AnalysisEnvironment& env) {
     return analysis::ComputePonderation(ws.events.Current, ws.analysis, env);
   });
   if (!ok) return;

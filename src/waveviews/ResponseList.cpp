@@ -160,10 +160,10 @@ ResponseList::ResponseList(shell::Workspace& ws, shell::SettingsStore& store, st
                            QWidget* parent)
     : QDialog(parent), ws_(ws), store_(store), captions_(std::move(channelCaptions)) {
   setObjectName(QStringLiteral("ResponseList"));
-  setWindowTitle(QStringLiteral("Response Spectra Values"));
+  setWindowTitle(ws_.Text(kTextResponseSpectraValues));
   shell::SetBrandIcon(*this, ws_.Brand);
   MSFlexGrid1 = platform::NewListGrid("MSFlexGrid1", this);
-  Command_Print = new QPushButton(QStringLiteral("Print"), this);
+  Command_Print = new QPushButton(ws_.Text(kTextPrint), this);
   Command_Print->setObjectName(QStringLiteral("Command_Print"));
   Command_Print->setIcon(shell::ThemeIcon(QStringLiteral("document-print")));
   auto* layout = new QVBoxLayout(this);

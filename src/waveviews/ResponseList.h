@@ -42,6 +42,7 @@ enum ResponseListText : int {
   kTextListTransverse = 512,
   kTextListResponse = 513,
   kTextListPage = 1927,
+  kTextPrint = 1204,
   kHelpResponseList = 1930,
 };
 

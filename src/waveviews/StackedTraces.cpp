@@ -1,5 +1,6 @@
 #include "waveviews/StackedTraces.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/NumberFormat.h"
@@ -91,7 +92,8 @@ void DrawTimeGrid(platform::OutputDevice& d, const StackedSource& source, float 
     d.Line(x, 1, x, bottom, kGridColor);
     if (!labels) continue;
     const QString label = shell::ScreenFormat(x / source.sampleRate, "0.00") + QStringLiteral("s");
-    d.SetCurrentX(x);
+    // A label near the right edge ends at it, whole.
+    d.SetCurrentX(std::max(d.ScaleLeft(), std::min(x, d.ScaleLeft() + d.ScaleWidth() - d.TextWidth(label))));
     d.SetCurrentY(bottom - d.TextHeight(label));
     d.Print(label);
   }

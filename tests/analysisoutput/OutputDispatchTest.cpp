@@ -62,7 +62,7 @@ TEST(OutputDispatch, ComparedCurvesPrintWhatThePreviewShows) {
   EXPECT_EQ(OutputDispatch(65)->print->pages, std::vector<std::string>{"PrintStandard(0)"});
   EXPECT_EQ(OutputDispatch(61)->preview, "FFT");
   EXPECT_EQ(OutputDispatch(61)->print->pages, std::vector<std::string>{"PrintCompareFFT"});
-  EXPECT_EQ(OutputDispatch(10)->print->statusFixed, "Ponderation");
+  EXPECT_EQ(OutputDispatch(10)->print->statusText, 1218);  // "Ponderation", in the window's language
   // Mode 60 prints the wave-form comparison alone, as the preview shows it.
   EXPECT_EQ(OutputDispatch(60)->print->statusText, 1608);
   EXPECT_EQ(OutputDispatch(60)->print->pages, std::vector<std::string>{"PrintCompareWaves"});

@@ -29,9 +29,9 @@ class HeadingBlock : public WindowTest {
     ws.settings.Colors.ColorAcoustic = 0xFF;
     ws.settings.Colors.ColorRadial = 0xFF00;
   }
-  std::vector<platform::TextOp> Draw(bool vectorSum = true) {
+  std::vector<platform::TextOp> Draw(bool vectorSum = true, std::optional<double> roomRight = std::nullopt) {
     recorded = std::make_unique<platform::testing::RecordedDevice>(QSizeF(8080, 1920));
-    DrawEventHeading(recorded->device, ws, vectorSum);
+    DrawEventHeading(recorded->device, ws, vectorSum, roomRight);
     return recorded->OpsOf<platform::TextOp>();
   }
   static const platform::TextOp* Item(const std::vector<platform::TextOp>& texts, const QString& start) {
@@ -96,7 +96,11 @@ TEST_F(HeadingBlock, NoAcousticPeakAndNoVectorSum) {
   EXPECT_EQ(Item(texts, "Vector Sum"), nullptr);
   // The trigger line moves up by one line.
   EXPECT_NEAR(Item(texts, "Acoustic Trigger")->y, 0.28 + 0.102 + 0.02 + 4 * 0.102 + 0.02, 1e-9);
-  EXPECT_NE(Item(texts, "Duration: 0.9765625s    Pre Trigger: 0.5s"), nullptr);
+  // The duration rounded to two decimals at most, as elsewhere: 1000 and
+  // 50 samples (a calibration record) at 1024/s.
+  EXPECT_NE(Item(texts, "Duration: 0.98s    Pre Trigger: 0.5s"), nullptr);
+  ws.events.Current.RecordLength = 50;
+  EXPECT_NE(Item(Draw(false), "Duration: 0.05s    Pre Trigger: 0.5s"), nullptr);
 }
 
 TEST_F(HeadingBlock, TheValuesOfTheAnalysisFollowEachChannel) {
@@ -155,19 +159,45 @@ TEST_F(HeadingBlock, TheComparisonAddsTheSecondEventInItsOwnScale) {
   cmp.PeakFreqR2 = 90;
   ws.settings.Colors.ColorRadial2 = 0xFF0000;
   ws.ProcessType = 60;
-  const auto texts = Draw();
-  for (const auto& t : texts) EXPECT_EQ(t.font.name, "Times New Roman");
-  struct Expect {
-    const char* text;
-    double x;
+  // The second event's column is measured in the heading's font, in the
+  // room up to the heading boxes: at column 90 when the room allows, else
+  // further left, never nearer the first column (which ends at 0.63) than
+  // four blanks, its font stepping down by half points when it must. Its
+  // labels stand in one column, its values in columns as wide as their
+  // widest value (0.11 of labels, 0.10 of in/s and of mm/s, two blanks
+  // apart: 0.45 in all at 8 points).
+  struct Room {
+    double right, left, points;
   };
-  for (const Expect& e : {Expect{"Event: 002", 0.88}, Expect{"Date: 6/1/2003", 1.05}, Expect{"Time: 10:15", 1.28},
-                          Expect{"1.0000in/s", 1.08}, Expect{"25.400mm/s", 1.23}, Expect{"@ 9.0 Hz", 1.43}}) {
-    const platform::TextOp* t = Item(texts, QString::fromUtf8(e.text));
-    ASSERT_NE(t, nullptr) << e.text;
-    EXPECT_NEAR(t->x, e.x, 1e-9) << e.text;
+  for (const Room& room : {Room{1.4, 0.88, 8}, Room{1.2, 0.75, 8}, Room{1.05, 1.05 - 0.45 * 6.5 / 8, 6.5}}) {
+    const auto texts = Draw(true, room.right);
+    for (const auto& t : texts) EXPECT_EQ(t.font.name, "Times New Roman");
+    const double k = room.points / 8;
+    struct Expect {
+      const char* text;
+      double x;
+    };
+    const platform::TextOp* first = nullptr;
+    for (const Expect& e : {Expect{"Event: 002", 0}, Expect{"Date: 6/1/2003", 0.13}, Expect{"Time: 10:15", 0.29},
+                            Expect{"<100 dB", 0.13}, Expect{"Radial:", 0}, Expect{"1.0000in/s", 0.13},
+                            Expect{"25.400mm/s", 0.25}, Expect{"@ 9.0 Hz", 0.37}, Expect{"Vector Sum:", 0}}) {
+      const platform::TextOp* t = nullptr;
+      for (const auto& item : texts)
+        if (item.text == QString::fromUtf8(e.text) && item.x > 0.64) t = &item;
+      ASSERT_NE(t, nullptr) << e.text << " in " << room.right;
+      EXPECT_NEAR(t->x, room.left + e.x * k, 1e-9) << e.text << " in " << room.right;
+      EXPECT_EQ(t->font.size, room.points) << e.text;
+      if (!first) first = t;
+    }
+    for (const auto& t : texts) EXPECT_LE(t.x + t.w, room.right + 1e-9) << t.text.toStdString();
+    // The second event's radial value in its own colour, on the radial line.
+    const platform::TextOp* radial = nullptr;
+    for (const auto& t : texts)
+      if (t.text == "1.0000in/s" && t.x > 0.64) radial = &t;
+    EXPECT_EQ(radial->color, 0xFF0000);
+    EXPECT_NEAR(radial->y + radial->h * 0.78, Item(texts, "Radial:")->y + 0.102 * 0.78, 1e-9) << "one baseline";
   }
-  EXPECT_EQ(Item(texts, "1.0000in/s")->color, 0xFF0000);
+  const auto texts = Draw();
   int noPeak = 0;
   for (const auto& t : texts) noPeak += t.text == "<100 dB" ? 1 : 0;
   EXPECT_EQ(noPeak, 1);
@@ -175,6 +205,36 @@ TEST_F(HeadingBlock, TheComparisonAddsTheSecondEventInItsOwnScale) {
   for (const auto& [written, shown] : {std::pair{"3", "Date: 6/1/2003"}, std::pair{"99", "Date: 6/1/1999"}}) {
     cmp.EventYear2 = written;
     EXPECT_NE(Item(Draw(), QString::fromUtf8(shown)), nullptr) << written;
+  }
+}
+
+// In the window the second event's column keeps left of the heading boxes,
+// wherever the window's width puts them (the screens of site laptops),
+// so no value hides under them.
+TEST_F(HeadingBlock, TheSecondEventKeepsLeftOfTheHeadingBoxes) {
+  auto& cmp = ws.events.Compare;
+  cmp.EventNumber2 = "003";
+  cmp.EventYear2 = "2026";
+  cmp.EventMonth2 = "11";
+  cmp.EventDay2 = "3";
+  cmp.EventHour2 = "14";
+  cmp.EventMinute2 = "46";
+  cmp.PeakCounts2 = {36, 47, 43, 32};
+  cmp.SeismicScale2 = 1.0f;
+  cmp.VectorSumPeak2 = 69;
+  Standardwave& w = Open();
+  for (const int width : {1024, 1366}) {
+    w.resize(width, 700);
+    QApplication::processEvents();
+    ws.ProcessType = 60;
+    w.Picture_Headings_Paint();
+    const double boxes = -0.01 + 1.01 * w.Text1[0]->x() / w.Picture_Headings->width();
+    int second = 0;
+    for (const platform::TextOp& t : Texts(w.Picture_Headings)) {
+      EXPECT_LE(t.x + t.w, boxes) << t.text.toStdString() << " at " << width;
+      second += t.text == "0.4700in/s" || t.text == "0.6900in/s" || t.text.startsWith("Time: 14:46");
+    }
+    EXPECT_EQ(second, 3) << width;
   }
 }
 

@@ -26,7 +26,7 @@ TEST_F(Lifecycle, TheWindowOpensOnTheEventWithItsCaptionsFromTheStringTable) {
   EXPECT_EQ(Find<QCheckBox>("Check4")->text(), "Transversal");
   EXPECT_EQ(Find<QLabel>("LabelWindow")->text(), "Fenêtre de temps");
   EXPECT_EQ(Find<QGroupBox>("FrameResponse")->title(), "Valeurs des spectres de réponse");
-  EXPECT_EQ(Find<QGroupBox>("FrameMessage")->title(), "FFT Analysis in Progress");
+  EXPECT_EQ(Find<QGroupBox>("FrameMessage")->title(), "Analyse FFT en cours");
   EXPECT_FALSE(Find<QGroupBox>("FrameMessage")->isVisible());
   EXPECT_FALSE(Find<QWidget>("Picture_Motion")->isVisible());
   // Every control the other views reach is there by name.

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "WindowFixture.h"
@@ -173,6 +174,29 @@ TEST_F(WavePlot, TheTimeGridStepsByTheWindowsLength) {
     ASSERT_TRUE(bottoms.count(label)) << label;
     EXPECT_NEAR(bottoms.at(label), ws.WaveScaleBottom, 1e-6);
   }
+}
+
+// A zoomed window whose last grid line stands near its right edge shows
+// that line's time whole, ending at the edge; the others stand at their
+// lines.
+TEST_F(WavePlot, TheLastTimeLabelOfAZoomedWindowIsWhole) {
+  FillEvent(ws.events.Current);
+  Standardwave& w = Open();
+  w.LeftTime->setText("0.1000");
+  w.RightTime->setText("0.6000");
+  w.RedrawAnalysis();
+  const auto& ev = ws.events.Current;
+  ASSERT_EQ(ev.LeftSample, 102);
+  ASSERT_EQ(ev.RightSample, 614);
+  std::map<QString, platform::TextOp> labels;
+  for (const platform::TextOp& t : Texts(w.Picture_WaveForm))
+    if (t.text.endsWith('s') && t.text.size() == 5) labels[t.text] = t;
+  ASSERT_TRUE(labels.count("0.60s"));
+  const platform::TextOp& last = labels.at("0.60s");
+  EXPECT_NEAR(last.x + last.w, 614, 1e-6);
+  EXPECT_GT(last.x, 612 - last.w);
+  EXPECT_NEAR(labels.at("0.10s").x, 102, 1e-6);
+  EXPECT_NEAR(labels.at("0.55s").x, 102 + 9 * 51, 1e-6);
 }
 
 TEST_F(WavePlot, ABadScaleDrawsNothingAndAZeroScaleStopsWithTheError) {

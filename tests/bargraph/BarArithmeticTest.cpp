@@ -73,6 +73,24 @@ TEST(BarArithmetic, DurationUnitByRecordLength) {
   EXPECT_EQ(DurationUnitOf(0, 1).textNumber, 936);
 }
 
+// A bar above its full scale is cut at the ceiling and marked; one within
+// the ceiling is drawn whole; a ceiling below the full scale is the full
+// scale.
+TEST(BarArithmetic, BarsAboveTheCeilingAreCut) {
+  struct Case {
+    double height, fullScale, ceiling, top;
+    bool clipped;
+  };
+  const Case cases[] = {{0.5, 1, 1.9, 0.5, false},  {1, 1, 1.9, 1, false},     {1.5, 1, 1.9, 1.5, false},
+                        {1.9, 1, 1.9, 1.9, false},  {1.91, 1, 1.9, 1.9, true}, {40, 1, 1.9, 1.9, true},
+                        {1.2, 1, 1, 1, true},       {1.2, 1, 0.5, 1, true},    {-0.3, 1, 1.9, -0.3, false}};
+  for (const Case& c : cases) {
+    const ClippedBar b = ClipBar(c.height, c.fullScale, c.ceiling);
+    EXPECT_DOUBLE_EQ(b.top, c.top) << c.height << " under " << c.ceiling;
+    EXPECT_EQ(b.clipped, c.clipped) << c.height << " under " << c.ceiling;
+  }
+}
+
 TEST(BarArithmetic, IntervalNames) {
   const std::pair<int, int> cases[] = {{1, 941}, {10, 942}, {20, 943}, {30, 944}, {40, 945},
                                        {50, 946}, {60, 947}, {0, 0},  {5, 0},  {70, 0}};

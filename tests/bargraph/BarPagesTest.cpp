@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "../platform/DrawingTestSupport.h"
 #include "bargraph/BarPages.h"
@@ -92,13 +93,43 @@ TEST_F(BarPageFixture, ThreePanesOfBarsAcrossThePlotWidth) {
   for (const char* label : {" A (100 dB)", "S", "VS", " (110.0 dB)", " (0.050 in/s)", "(3.810 mm/s)"})
     EXPECT_TRUE(HasText(QString::fromUtf8(label))) << label;
   EXPECT_EQ(Marks(platform::Mark::EndDoc), 0);  // a page picture ends no document
-  // A bar above the full scale reaches above its pane.
-  ws.events.Bar.BarData(1, 50) = 100;  // 1 in/s on a 0.2 in/s scale
-  rec.recording->Clear();
+}
+
+// A bar above the full scale stops halfway between the full-scale line and
+// its pane's top, under a cap that marks it as cut: it never reaches into
+// the pane above, nor the top pane's bar into the heading. Bars within the
+// scale are drawn whole and carry no cap.
+TEST_F(BarPageFixture, ABarAboveTheScaleStopsUnderItsPanesTopWithACap) {
+  ws.BarReport = shell::BarReportInputs{-1, -1, -1, 140, 20};
+  auto& bar = ws.events.Bar;
+  bar.BarData(0, 30) = 255;  // 148 dB on a 140 dB scale, in the top pane
+  bar.BarData(1, 50) = 100;  // 1 in/s on a 0.2 in/s scale
+  bar.BarData(2, 70) = 20;   // exactly the full scale: whole
   PrintBarGraph(ws);
-  double top = 1e9;
-  for (const LineOp& b : Bars()) top = std::min(top, std::min(b.y1, b.y2));
-  EXPECT_LT(top, ws.PlotArea.PlotTop);
+  const double top = ws.PlotArea.PlotTop, h = ws.PlotArea.TraceHeight;
+  const auto& page = ws.settings.Page;
+  const double step = (12240 - page.MarginRight - page.MarginLeft) / 100.0;
+  struct Case {
+    int pane, bar;
+    double height;  // drawn, in pane heights
+    bool cut;
+  };
+  const Case cases[] = {{0, 30, 0.975, true}, {1, 50, 0.975, true}, {2, 70, 0.95, false}};
+  for (const Case& c : cases) {
+    const double base = top + (c.pane + 1) * h, x = page.MarginLeft + step * c.bar;
+    std::optional<LineOp> stroke;
+    for (const LineOp& b : Bars())
+      if (std::abs(b.x1 - x) < 1e-6 && std::max(b.y1, b.y2) <= base + 1e-6 && std::min(b.y1, b.y2) >= base - h) stroke = b;
+    ASSERT_TRUE(stroke) << c.bar;
+    EXPECT_NEAR(std::min(stroke->y1, stroke->y2), base - c.height * h, 1e-3) << c.bar;
+    int caps = 0;
+    for (const LineOp& l : rec.OpsOf<LineOp>())
+      if (l.y1 == l.y2 && std::abs(l.y1 - (base - c.height * h)) < 1e-3 && l.x1 < x && l.x2 > x && l.x2 - l.x1 < step * 2)
+        ++caps;
+    EXPECT_EQ(caps, c.cut ? 1 : 0) << c.bar;
+  }
+  // Nothing rises above the heading's rule.
+  for (const LineOp& b : Bars()) EXPECT_GT(std::min(b.y1, b.y2), top);
 }
 
 // A record of more bars than the plot has twips: one line per column of
@@ -122,12 +153,15 @@ TEST_F(BarPageFixture, ALongRecordDrawsTheTallestBarOfEachPaperColumn) {
   const double spike = page.MarginLeft + step * (20001 - ev.LeftSample);
   int spikes = 0;
   double lo = 1e9, hi = -1e9;
+  // The spike above the full scale stands cut under the pane's top.
+  const double fullScale = ws.PlotArea.PlotBottom - 0.95 * ws.PlotArea.TraceHeight;
   for (const LineOp& b : bars) {
     lo = std::min(lo, b.x1);
     hi = std::max(hi, b.x1);
-    if (std::min(b.y1, b.y2) < ws.PlotArea.PlotTop) {
+    if (std::min(b.y1, b.y2) < fullScale) {
       ++spikes;
       EXPECT_DOUBLE_EQ(b.x1, spike);
+      EXPECT_NEAR(std::min(b.y1, b.y2), ws.PlotArea.PlotBottom - 0.975 * ws.PlotArea.TraceHeight, 1e-3);
     }
   }
   EXPECT_EQ(spikes, 1);

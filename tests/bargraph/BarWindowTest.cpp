@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -104,8 +106,10 @@ TEST_F(BarWindowTest, PlotDrawsPanesGridBarsAndLettersWithTheLocatorAsOverlay) {
   bar.BarData(0, 5) = 100;  // 140 dB
   bar.BarData(1, 5) = 20;
   w.RedrawBarGraph();
-  // 21 grid lines, three baselines, 21 bars a pane.
-  EXPECT_EQ(Lines(*w.Picture_BarGraph), 21 + 3 + 3 * 21);
+  // 21 grid lines, three baselines, 21 bars a pane, and the cap of the
+  // 140 dB bar cut at the top of its 120 dB pane.
+  EXPECT_EQ(w.Air_Scale->text(), "120");
+  EXPECT_EQ(Lines(*w.Picture_BarGraph), 21 + 3 + 3 * 21 + 1);
   EXPECT_TRUE(Shows(*w.Picture_BarGraph, "VS"));
   EXPECT_EQ(w.Picture_BarGraph->Overlays().count("Locator"), 1u);
   // Only seismic: one pane at baseline 0.
@@ -119,6 +123,42 @@ TEST_F(BarWindowTest, PlotDrawsPanesGridBarsAndLettersWithTheLocatorAsOverlay) {
   w.RedrawBarGraph();
   EXPECT_EQ(Lines(*w.Picture_BarGraph), 5 + 1);
   EXPECT_TRUE(Shows(*w.Picture_BarGraph, "S"));
+}
+
+// A bar above its full scale stops short of the pane above under a cap that
+// marks it as cut (the top pane's at the picture's top): a seismic bar
+// never runs up into the acoustic pane. Bars within the scale stay whole.
+TEST_F(BarWindowTest, ABarAboveTheScaleStopsShortOfThePaneAboveWithACap) {
+  auto& w = Open(20);
+  auto& bar = ws.events.Bar;
+  bar.BarData(0, 5) = 255;  // 148 dB
+  bar.BarData(1, 5) = 20;   // 0.2 in/s
+  bar.BarData(2, 5) = 5;    // 0.05 in/s
+  w.Air_Scale->setText("134");
+  w.Seis_Scale->setText("0.05");
+  w.RedrawBarGraph();
+  std::vector<QJsonObject> lines;
+  for (const std::string& op : w.Picture_BarGraph->Recording()) {
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(op)).object();
+    if (o["op"].toString() == "line") lines.push_back(o);
+  }
+  struct Case {
+    double base, top;
+    bool cut;
+  };
+  // Acoustic (top pane), seismic (under it, whose headroom ends 0.1 under
+  // the acoustic baseline), vector sum exactly at its full scale.
+  for (const Case& c : {Case{0, 1, true}, Case{-2, -0.1, true}, Case{-4, -3, false}}) {
+    double top = -1e9;
+    int caps = 0;
+    for (const QJsonObject& l : lines) {
+      const double x1 = l["x1"].toDouble(), x2 = l["x2"].toDouble(), y1 = l["y1"].toDouble(), y2 = l["y2"].toDouble();
+      if (x1 == 5 && x2 == 5 && std::min(y1, y2) == c.base) top = std::max(y1, y2);
+      if (y1 == y2 && std::abs(y1 - c.top) < 1e-9 && x1 < 5 && x2 > 5 && x2 - x1 < 1) ++caps;
+    }
+    EXPECT_NEAR(top, c.top, 1e-9) << c.base;
+    EXPECT_EQ(caps, c.cut ? 1 : 0) << c.base;
+  }
 }
 
 TEST_F(BarWindowTest, ManyBarsDrawOneLinePerPixelColumn) {

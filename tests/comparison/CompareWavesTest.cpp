@@ -6,8 +6,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
+#include <limits>
+#include <vector>
 
 #include "CompareFixture.h"
+#include "comparison/CompareWaves.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::comparison::testing {
@@ -45,6 +48,59 @@ TEST_F(CompareTest, TheCompareStepsShowBothEventsWithTheirCaptions) {
   w.RedrawAnalysis();
   EXPECT_FALSE(TextStrings(w.Picture_DataValues).contains("Event 002"));
   EXPECT_FALSE(TextStrings(w.Picture_WaveForm).contains("Event  001"));
+}
+
+// A caption covers no trace: centred when the centre is free, else at the
+// free place nearest the centre, else where the traces reach least into it.
+TEST(CaptionPlace, TheCaptionStandsWhereNoTraceReachesIt) {
+  constexpr double kNone = -std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    std::vector<double> tops;  // samples 100.., the caption 10 wide reaching down to 0.8
+    double left;
+  };
+  const auto peakAt = [&](std::vector<std::pair<int, double>> peaks, double rest = 0.2) {
+    std::vector<double> tops(101, rest);
+    for (const auto& [j, top] : peaks) tops[static_cast<size_t>(j - 100)] = top;
+    return tops;
+  };
+  const Case cases[] = {
+      {"nothing drawn", std::vector<double>(101, kNone), 145},
+      {"all low", peakAt({}), 145},
+      {"a peak at the centre", peakAt({{150, 1.3}, {151, 0.9}}), 139},
+      {"a peak left of the centre", peakAt({{146, 1.0}}), 147},
+      {"peaks everywhere but far left", peakAt({}, 0.9), 145},
+      {"peaks everywhere, least on the right", [&] {
+         std::vector<double> tops(101, 1.0);
+         for (int j = 180; j <= 200; ++j) tops[static_cast<size_t>(j - 100)] = 0.85;
+         return tops;
+       }(), 180},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(CaptionLeft(c.tops, 100, 200, 10, 0.8), c.left) << c.what;
+  // A window too narrow for the caption keeps it centred.
+  EXPECT_DOUBLE_EQ(CaptionLeft(std::vector<double>(6, 1.0), 100, 105, 10, 0.8), 97.5);
+}
+
+// In the window the second event's caption moves aside from an acoustic
+// peak that reaches the top edge at the centre of the window.
+TEST_F(CompareTest, TheSecondEventsCaptionLeavesTheAcousticPeakUncovered) {
+  auto& second = ws.events.Compare;
+  const auto& ev = ws.events.Current;
+  const int32_t middle = (ev.LeftSample + ev.RightSample) / 2;
+  for (int32_t j = middle - 3; j <= middle + 3; ++j) second.EventData2(0, j) = 32000;
+  Standardwave& w = OpenCompare();
+  const platform::TextOp caption = Texts(w.Picture_DataValues).back();
+  ASSERT_EQ(caption.text, "Event 002");
+  EXPECT_DOUBLE_EQ(caption.y, 1);
+  const double bottom = caption.y + caption.h;  // the picture's y grows upward
+  int under = 0;
+  for (const QJsonArray& trace : Traces(w.Picture_DataValues, 0x10))
+    for (const auto& point : trace) {
+      const double x = point.toArray()[0].toDouble(), y = point.toArray()[1].toDouble();
+      if (x >= caption.x - 1 && x <= caption.x + caption.w + 1 && y > bottom) ++under;
+    }
+  EXPECT_EQ(under, 0);
+  EXPECT_GT(std::abs(caption.x + caption.w / 2 - middle), 3) << "moved off the centre";
 }
 
 // The repaint that follows a resize draws the pictures anew at their new

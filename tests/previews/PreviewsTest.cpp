@@ -181,6 +181,22 @@ TEST(BarGraphPreview, FullScalesAndBarHeights) {
   }
 }
 
+// The acoustic label hangs under its baseline, clear of the bars that rise
+// from it and above the tallest seismic bar (two thirds of its strip), in
+// a preview of the main window's size.
+TEST(BarGraphPreview, TheAcousticLabelHangsUnderItsBaselineClearOfTheBars) {
+  PreviewStyle style;
+  RecordedDevice r({10500, 4800});
+  const auto start = Event(0, {0, 0, 0, 0});
+  DrawBarGraph(r.device, Bars({{200, 40, 40}, {150, 20, 20}}, 140, 40), start, "BG001.BAR", style);
+  const std::optional<TextOp> label = TextNamed(r, "A (100 dB)");
+  ASSERT_TRUE(label);
+  EXPECT_DOUBLE_EQ(label->x, 0);
+  EXPECT_DOUBLE_EQ(label->y, 0) << "its top on the baseline, the text under it";
+  const double bottom = label->y - std::abs(label->h);
+  EXPECT_GT(bottom, -1 + 2.0 / 3 + 1e-9) << "above the tallest seismic bar";
+}
+
 TEST(BarGraphPreview, HeadingAndEmptyRecords) {
   PreviewStyle style;
   RecordedDevice r;

@@ -52,7 +52,8 @@ TEST_F(Captions, TheFilterNoteNamesTheEdgesThatWereApplied) {
   GetFilterText(ws, strings);
   EXPECT_EQ(ws.Status.TextBuffer, "kept");
   strings.SetLanguageOffset(5000);
-  EXPECT_EQ(Filter(2, 250, 0, 0), "Filtré : sismique 2 to 250 hertz.  ");
+  // The word between the edges is the note's language's too.
+  EXPECT_EQ(Filter(2, 250, 0, 0), "Filtré : sismique 2 à 250 hertz.  ");
 }
 
 TEST_F(Captions, TheFileHeadingShortensLongNamesAndEmptiesModeFlag) {

@@ -386,6 +386,20 @@ TEST_F(WordExportTest, TheDocumentHasThePageSetUpAndInchMargins) {
   EXPECT_EQ(ws.settings.Page.PageOrientation, 0);
 }
 
+// After an export, done or failed, the status bar names the window in front
+// again, not the hidden preview.
+TEST_F(WordExportTest, TheStatusBarNamesTheWindowInFrontAfterAnExport) {
+  Stubs();
+  MarkPages();
+  for (const char* path : {"out.odt", "no such folder/out.odt"}) {
+    ws.Activity("Wave Form Analysis");
+    ws.printing.ExportPath = dir.filePath(path);
+    ws.printing.ReportName = "Word Regression";
+    ExportToWord(ws, store, nullptr);
+    EXPECT_EQ(ws.status->Text(), "Wave Form Analysis") << path;
+  }
+}
+
 TEST_F(WordExportTest, AFailureShowsTheDescriptionAndLeavesFailed) {
   Stubs();
   ws.printing.ExportPath = dir.filePath("no such folder/out.odt");

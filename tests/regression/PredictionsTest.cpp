@@ -256,9 +256,10 @@ TEST_F(PredictionsPageTest, OnePageCarriesTheHeadingAndEveryRow) {
   const auto mean = std::find_if(ops.begin(), ops.end(), [](const TextOp& t) { return t.text == "3.1012"; });
   ASSERT_NE(mean, ops.end());
   EXPECT_NEAR(mean->x + mean->w / 2, p.MarginLeft + 0.25 * width, 1e-6);
-  // The page number ends at 0.9 of the print width on the bottom line.
+  // The page number ends at 0.9 of the print width under the bottom line,
+  // clear of it.
   EXPECT_NEAR(ops.back().x + ops.back().w, p.MarginLeft + 0.9 * width, 1e-6);
-  EXPECT_NEAR(ops.back().y, 15840 - p.MarginBottom, 1e-6);
+  EXPECT_NEAR(ops.back().y, 15840 - p.MarginBottom + 42.5, 1e-6);
 }
 
 TEST_F(PredictionsPageTest, PagesOnThePrinterAndInThePreview) {
@@ -310,12 +311,13 @@ TEST_F(PredictionsPageTest, EmptyHeadingLinesAndEmptyRowsAndTheErrorTrap) {
   Draw(1, false);
   const std::vector<TextOp> ops = TextOps();
   ASSERT_FALSE(ops.empty());
-  // No heading lines: the caption follows one empty line below the top margin.
+  // No heading lines: the caption follows one empty line below the top
+  // margin, from clear of the frame's top line.
   const platform::PageSetup& p = ws.settings.Page;
   ws.printing.Device().SetFontSize(12);
   ws.printing.Device().SetFontBold(true);
   EXPECT_EQ(ops[0].text, QStringLiteral("Seismic Regression - Peak Measurements"));
-  EXPECT_NEAR(ops[0].y, p.MarginTop + ws.printing.Device().TextHeight(u"A"), 1e-6);
+  EXPECT_NEAR(ops[0].y, p.MarginTop + 42.5 + ws.printing.Device().TextHeight(u"A"), 1e-6);
   EXPECT_EQ(ws.printing.PagingState.PageRowCount, 6);
   // The airblast fit for "Acoustic".
   ws.regression.GraphKind = QStringLiteral("Acoustic");

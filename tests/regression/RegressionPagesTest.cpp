@@ -225,6 +225,23 @@ TEST_F(PagesFixture, TheListingBreaksOnlyBelowTheLimitWithRecordsToFollow) {
   EXPECT_EQ(Count(QStringLiteral("Page: 4 ")), 1);
 }
 
+// The listing's Acoustic column has the form of the velocity columns: a
+// leading 0 and four decimals, not the bare ".54".
+TEST_F(PagesFixture, TheListingsAcousticColumnHasTheVelocitiesForm) {
+  Fill(1);
+  ws.SharedRecordset->MoveFirst();
+  ws.SharedRecordset->Edit();
+  ws.SharedRecordset->SetField(QStringLiteral("Airblast"), 0.54);
+  ws.SharedRecordset->Update();
+  ws.SharedRecordset->MoveFirst();
+  ws.printing.PagingState.PageNumber = 1;
+  PrintRegressionData(ws, now);
+  const std::vector<QString> texts = Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("0.2500")), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("0.5400")), texts.end());
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), QStringLiteral(".54")), texts.end());
+}
+
 TEST_F(PagesFixture, AnEmptyListingDrawsItsHeadingAndPageLine) {
   Fill(0);
   Device(true);

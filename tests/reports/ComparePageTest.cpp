@@ -107,7 +107,19 @@ TEST_F(ComparePageTest, TheHeadingSetsBothFileLinesAndPeakColumnsSideBySide) {
   EXPECT_TRUE(LineAt(rowY + 3 * 432).startsWith("Acoustic: 140 dB @ 12.5 Hz"));
   EXPECT_EQ(LineAt(rowY + 3 * 432 + 288), "(2.00Mb   0.0290psi   0.2000kPa)");
   // The acoustic row ends under its longer entry; the vector sum follows.
-  EXPECT_EQ(LineAt(rowY + 3 * 432 + 2 * 288 + 144), "Vector Sum: 0.15in/s  3.81mm/s" + QString("Vector Sum: 5.01in/s  127.254mm/s"));
+  const double sumY = rowY + 3 * 432 + 2 * 288 + 144;
+  EXPECT_EQ(LineAt(sumY), "Vector Sum: 0.15in/s  3.81mm/s" + QString("Vector Sum: 5.01in/s  127.254mm/s"));
+  // The rule under the summary stands half a line under the vector-sum
+  // row, as the rows stand apart: the row does not sit on it.
+  int rules = 0;
+  for (const platform::DrawOp& op : page->Ops())
+    if (const auto* l = std::get_if<platform::LineOp>(&op.body);
+        l && l->y1 == l->y2 && l->x1 == 720 && l->x2 == 12240 - 720 && l->y1 > sumY) {
+      EXPECT_EQ(l->y1, sumY + 288 + 144);
+      ++rules;
+      break;
+    }
+  EXPECT_EQ(rules, 1);
   const std::optional<DrawnText> label = Find("Radial: ");
   EXPECT_TRUE(label->italic);
   EXPECT_EQ(label->x, 720 + 120);
@@ -220,14 +232,15 @@ TEST_F(ComparePageTest, BothTimeScalesCountFromTheFirstSampleAtTheLoadedEventsRa
     EXPECT_EQ(b.TimeLineRate, 20);
   }
   // Ticks every 51 samples up to 408, on the axis 5 % of the left margin
-  // short of the traces.
+  // short of the traces; the first label keeps clear of the frame's left
+  // line (half its 45 twips and a point).
   const double axis = 0.95 * (12240 - 720) - 720;
   for (int n = 0; n <= 8; ++n) {
     const QString label = QString::number(n * 51 / 1024.0, 'f', 2) + "s";
     EXPECT_EQ(Count(label), 2) << label.toStdString();
     const std::optional<DrawnText> t = Find(label);
     ASSERT_TRUE(t);
-    EXPECT_NEAR(t->x, 720 + axis * n * 51 / 409, 1e-6);
+    EXPECT_NEAR(t->x, std::max(720 + axis * n * 51 / 409, 720 + 42.5), 1e-6);
     EXPECT_EQ(t->size, 12);
   }
   EXPECT_FALSE(Find("0.45s"));
@@ -442,12 +455,13 @@ TEST_F(CompareCurvesTest, ARowPerEventWithAPanePerIncludedSeismicChannel) {
   }
   EXPECT_EQ(v.panes[2].GraphBottom, 15840 - 720 - 144 - 480);
   EXPECT_EQ(Count("Particle Velocity Test"), 2);
-  // Each row's frequency titles stand over its own bottom.
+  // Each row's frequency titles stand over its own bottom, the last one
+  // clear of the frame's bottom line.
   std::set<double> titles;
   for (const DrawnText& t : Texts())
     if (t.text == "Frequency (Hz)") titles.insert(t.y);
   ASSERT_EQ(titles.size(), 2u);
-  EXPECT_EQ(*titles.rbegin(), 15840 - 720 - 144 - 1.1 * 240);
+  EXPECT_EQ(*titles.rbegin(), 15840 - 720 - 144 - 42.5 - 240);
   EXPECT_LT(*titles.begin(), v.panes[2].GraphTop);
   // The captions and the summary's second entries in each event's colours;
   // no vector-sum row.

@@ -276,7 +276,7 @@ TEST_F(ConvertPageTest, TheColumnsCloseUnderTheLongerOneAndThePlotAreaFollows) {
   EXPECT_EQ(ws.PlotArea.TraceHeight, height);
 }
 
-TEST_F(ConvertPageTest, CommentLinesAreBoldUnlessAFilterNoteStandsAboveThem) {
+TEST_F(ConvertPageTest, CommentLinesAreBoldWithOrWithoutAFilterNoteAboveThem) {
   ASSERT_EQ(Heading(), 0);
   ASSERT_TRUE(Exactly("Quarry north"));
   EXPECT_TRUE(Exactly("Quarry north")->bold);
@@ -285,7 +285,8 @@ TEST_F(ConvertPageTest, CommentLinesAreBoldUnlessAFilterNoteStandsAboveThem) {
   ws.events.SeismicFilterFrom = 2;
   ws.events.SeismicFilterTo = 250;
   ASSERT_EQ(Heading(), 0);
-  EXPECT_FALSE(Exactly("Quarry north")->bold);
+  ASSERT_TRUE(Find("Filtered:"));
+  EXPECT_TRUE(Exactly("Quarry north")->bold);
 }
 
 TEST_F(ConvertPageTest, BandsFollowTheChannelOrderTheVectorSumLast) {
@@ -386,7 +387,8 @@ TEST_F(ConvertPageTest, TimeTicksStandShortOfTheTracesAndTellTheSamplesTime) {
     ASSERT_GE(labels.size(), c.first.size());
     for (size_t n = 0; n < c.first.size(); ++n) {
       EXPECT_EQ(labels[n].text, c.first[n]) << c.left;
-      EXPECT_NEAR(labels[n].x, TickX(c.left + static_cast<int>(n) * c.step), 1e-6);
+      // The first label keeps clear of the frame's left line.
+      EXPECT_NEAR(labels[n].x, std::max(TickX(c.left + static_cast<int>(n) * c.step), 720 + 42.5), 1e-6);
     }
   }
   // Ticks half an 8-point line high; the axis as long as the ticks' span.
@@ -531,7 +533,7 @@ TEST_F(ConvertPageTest, TheWavePageTitleScaleLineAndPeaks) {
     if (t.text == "0.00s" && t.y == ws.PlotArea.PlotBottom) first = t;
   ASSERT_TRUE(first);
   EXPECT_EQ(first->size, 10);
-  EXPECT_NEAR(first->x, 720, 1e-6);
+  EXPECT_NEAR(first->x, 720 + 42.5, 1e-6);  // clear of the frame's left line
   EXPECT_EQ(convert.Values().TimeStep, 512);
 }
 

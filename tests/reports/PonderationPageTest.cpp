@@ -138,17 +138,18 @@ TEST_F(PonderationPageTest, TheHeadingLinesCaptionsAndGraphInformation) {
   e.LeftSample = 256;
   e.RightSample = 1792;
   ASSERT_EQ(Page(), 0);
-  // The comment lines centred at 15 points, bold without a filter note.
+  // The comment lines centred at 15 points, bold without a filter note,
+  // the first clear of the frame's top line.
   const std::optional<DrawnText> comment = Exactly("Quarry north");
   ASSERT_TRUE(comment);
   EXPECT_NEAR(comment->x + 12 * 150 / 2.0, 6120, 1e-6);
-  EXPECT_EQ(comment->y, 720);
+  EXPECT_EQ(comment->y, 720 + 42.5);
   EXPECT_TRUE(comment->bold);
   // The file and trigger lines centred at 12 points under them.
   const std::optional<DrawnText> file = Find("File: ");
   ASSERT_TRUE(file);
   EXPECT_EQ(file->size, 12);
-  EXPECT_NEAR(file->y, 720 + 6 * 360, 1e-6);
+  EXPECT_NEAR(file->y, 720 + 42.5 + 6 * 360, 1e-6);
   EXPECT_NEAR(file->x + file->text.size() * 120 / 2.0, 6120, 1e-6);
   EXPECT_TRUE(Find("Acoustic Trigger: "));
   EXPECT_TRUE(Exactly("Amplitudes et fréquences de Ponderated"));

@@ -80,7 +80,7 @@ TEST_F(StandardPageTest, ALongHeadingLineStepsDownShortOfTheRows) {
   EXPECT_DOUBLE_EQ(second->y, 1800 + 180 + 360);
 }
 
-TEST_F(StandardPageTest, TheFilterNoteStandsAboveTheFrameAndTheHeadingsLoseTheirBold) {
+TEST_F(StandardPageTest, TheFilterNoteStandsAboveTheFrameAndTheHeadingsKeepTheirBold) {
   eventfile::EventWorkspace& events = ws.events;
   events.WaveFiltered = -1;
   events.SeismicFilterFrom = 2;
@@ -94,14 +94,14 @@ TEST_F(StandardPageTest, TheFilterNoteStandsAboveTheFrameAndTheHeadingsLoseTheir
   EXPECT_EQ(drawn->x, 12240 - 720 - note.size() * 100.0);
   EXPECT_EQ(drawn->y, 1800 - 240);
   EXPECT_TRUE(drawn->bold);
-  EXPECT_FALSE(Find("Quarry north")->bold);
+  EXPECT_TRUE(Find("Quarry north")->bold);
 
-  // Filtered, but no band edge: an empty note, the headings regular.
+  // Filtered, but no band edge: an empty note, the headings bold.
   page->Clear();
   events.SeismicFilterFrom = events.SeismicFilterTo = events.AcousticFilterFrom = 0;
   Standard();
   EXPECT_FALSE(Find("Filtered"));
-  EXPECT_FALSE(Find("Quarry north")->bold);
+  EXPECT_TRUE(Find("Quarry north")->bold);
 }
 
 // --- The peak table ---
@@ -359,6 +359,35 @@ TEST_F(StandardPageTest, TheLabelsComeFromTheLanguageOfTheTables) {
   Standard();
   EXPECT_TRUE(Find("Nom du fichier: "));
   EXPECT_TRUE(Find("Amplitudes et fréquences"));
+}
+
+// The unit of the record's lengths and the word between the window's ends
+// are the page language's, where the tables hold them.
+TEST_F(StandardPageTest, SecondsAndToAreInThePagesLanguage) {
+  struct Case {
+    Language language;
+    QString seconds, to;
+  };
+  const Case cases[] = {{Language::English, "Seconds", "To"},
+                        {Language::French, "Secondes", QStringLiteral("\u00e0")},
+                        {Language::Spanish, "Segundos", "A"},
+                        {Language::Italian, "Secondi", "A"}};
+  for (const Case& c : cases) {
+    ws.strings.SetLanguageOffset(LanguageOffsetOf(c.language));
+    page->Clear();
+    Standard();
+    QStringList texts;
+    for (const DrawnText& t : Texts()) texts << t.text;
+    EXPECT_TRUE(texts.contains("2.0 " + c.seconds)) << c.seconds.toStdString();
+    EXPECT_TRUE(texts.contains("0.50 " + c.seconds)) << c.seconds.toStdString();
+    const QString window = "s " + c.to + ": ";
+    EXPECT_EQ(texts.filter(window).size(), 1) << window.toStdString();
+    if (c.language != Language::English) {
+      EXPECT_TRUE(texts.filter("Seconds").isEmpty()) << c.seconds.toStdString();
+      EXPECT_TRUE(texts.filter("s To: ").isEmpty()) << c.seconds.toStdString();
+    }
+  }
+  ws.strings.SetLanguageOffset(0);
 }
 
 // --- The report logo ---

@@ -105,7 +105,7 @@ TEST_F(SheetTest, AWaveRow) {
     EXPECT_NEAR(Number(9, c.col), c.value, 1e-9) << c.col;
     EXPECT_EQ(Format(9, c.col), c.format) << c.col;
   }
-  EXPECT_EQ(sheet.CellText(9, 25), "2x");
+  EXPECT_EQ(sheet.CellText(9, 25), "x2");
   for (int c = 2; c <= 25; ++c) EXPECT_EQ(Align(9, c), platform::kAlignRight) << c;
   EXPECT_EQ(sheet.CellText(10, 16), "<100");
   EXPECT_DOUBLE_EQ(Number(10, 17), 0);
@@ -123,7 +123,7 @@ TEST_F(SheetTest, BarRowsInBothLayouts) {
   const std::pair<int, double> bar[] = {{5, 2.56}, {6, 65.024}, {7, 3}, {8, 76.2}, {9, 120}, {10, 0.2},
                                         {11, 0.02}, {12, 0.0029}, {13, 6.2}, {14, 5000}};
   for (const auto& [col, value] : bar) EXPECT_NEAR(Number(9, col), value, 1e-9) << col;
-  EXPECT_EQ(sheet.CellText(9, 15), "2x");
+  EXPECT_EQ(sheet.CellText(9, 15), "x2");
   EXPECT_EQ(Align(9, 15), platform::kAlignRight);
   EXPECT_EQ(Align(9, 16), 0);
 
@@ -133,20 +133,23 @@ TEST_F(SheetTest, BarRowsInBothLayouts) {
                                          {18, 0.02}, {19, 0.0029}, {23, 6.2}, {24, 5000}};
   for (const auto& [col, value] : wide) EXPECT_NEAR(Number(9, col), value, 1e-9) << col;
   for (int col : {7, 8, 9, 10, 11, 12, 13, 20, 21, 22}) EXPECT_FALSE(sheet.Cell(9, col)) << col;
-  EXPECT_EQ(sheet.CellText(9, 25), "2x");
+  EXPECT_EQ(sheet.CellText(9, 25), "x2");
   EXPECT_EQ(Align(9, 25), platform::kAlignRight);
   EXPECT_DOUBLE_EQ(Number(10, 16), 136);
 }
 
-// An unreadable file's row holds its name only, unaligned; a long name
-// widens column A to its length.
+// An unreadable file's row holds its name and the review's mark "Bad" in
+// the number column, nothing else, unaligned; a long name widens column A
+// to its length.
 TEST_F(SheetTest, BadRowsAndLongNames) {
   Add("A_VERY_LONG_FILE_NAME.DTB", BadRow());
   Add("EV001.DTB", WaveRow());
   ASSERT_FALSE(Export());
   EXPECT_EQ(sheet.CellText(9, 1), "A_VERY_LONG_FILE_NAME.DTB");
   EXPECT_EQ(sheet.ColumnWidth(1), 25);
-  for (int c = 2; c <= 25; ++c) {
+  EXPECT_EQ(sheet.CellText(9, 2), "Bad");
+  EXPECT_EQ(Align(9, 2), 0);
+  for (int c = 3; c <= 25; ++c) {
     EXPECT_FALSE(sheet.Cell(9, c)) << c;
     EXPECT_EQ(Align(9, c), 0) << c;
   }
@@ -164,7 +167,7 @@ TEST_F(SheetTest, AZeroGainDivisorStopsTheRows) {
   const auto error = Export();
   ASSERT_TRUE(error);
   EXPECT_EQ(error->number, kErrDivisionByZero);
-  EXPECT_EQ(sheet.CellText(9, 25), "2x");
+  EXPECT_EQ(sheet.CellText(9, 25), "x2");
   EXPECT_EQ(sheet.CellText(10, 2), "002");
   EXPECT_EQ(Format(10, 4), "hh:mm");
   EXPECT_FALSE(sheet.Cell(10, 5));

@@ -94,6 +94,11 @@ TEST_F(InspectTool, SampleFolderReadsBackAndTheDamagedFileFails) {
   EXPECT_NE(list.out.find("unreadable"), std::string::npos);
   EXPECT_NE(list.out.find("calibration"), std::string::npos);
   EXPECT_NE(list.out.find("bar graph"), std::string::npos);
+  // Times with two-digit minutes, as a clock shows them: BG001 starts at
+  // 9:07, EV009 at 8:04.
+  EXPECT_NE(list.out.find("11/5/2026 9:07  S/N 5000  bar graph"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("11/4/2026 8:04  S/N 3127"), std::string::npos) << list.out;
+  EXPECT_EQ(list.out.find(" 9:7 "), std::string::npos) << list.out;
 }
 
 TEST_F(InspectTool, SecondEvent) {

@@ -1,7 +1,9 @@
 // Every page and printout the render tool draws keeps its text inside the
 // frame and clear of the other texts on its line, in every language, with
 // the values that make texts longest: peaks of four-digit millimetres per
-// second, long headings and stations, large scales and counts.
+// second, long headings and stations, large scales and counts. On a page
+// that draws a frame no text touches its lines: at least a point of white
+// stays between the ink and each line, inside the frame and outside it.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -26,7 +28,7 @@ struct Text {
   int page = 0;
   QJsonArray scale;
   double x = 0, y = 0, w = 0, size = 0;
-  QString text;
+  QString text, font;
   // The width without trailing blanks (a blank is about a quarter em; a
   // scale of its own spans about a Letter paper's width).
   double Visible() const {
@@ -36,10 +38,48 @@ struct Text {
     const double unitsPerTwip = scaleWidth >= 11000 ? 1 : scaleWidth / 12240;
     return std::max(0.0, w - static_cast<double>(text.size() - end) * 0.25 * size * 20 * unitsPerTwip);
   }
+  // The ink of a text on a page in twips, as the fonts draw it: from the
+  // first to the last glyph that is not a blank, and from the top of its
+  // capitals (of its accented capitals) to its baseline (to the foot of
+  // its descenders).
+  struct Ink {
+    double left, right, top, bottom;
+  };
+  Ink InkBox() const {
+    const double em = size * 20;
+    qsizetype lead = 0;
+    while (lead < text.size() && text.at(lead).isSpace()) ++lead;
+    const double left = x + static_cast<double>(lead) * 0.25 * em;
+    const double base = y + (font == QLatin1String("Times New Roman") ? 0.891 : 0.905) * em;
+    static const QString descenders = QStringLiteral("gjpqy,;/()[]{}|@\u00b5");
+    static const QString accented = QStringLiteral("\u00c0\u00c1\u00c2\u00c3\u00c4\u00c8\u00c9\u00ca\u00cb\u00cc\u00cd"
+                                                   "\u00ce\u00cf\u00d2\u00d3\u00d4\u00d9\u00da\u00db\u00dc\u00c7\u00d1");
+    const auto any = [&](const QString& set) {
+      return std::any_of(text.begin(), text.end(), [&](QChar c) { return set.contains(c); });
+    };
+    return {left, x + Visible(), base - (any(accented) ? 0.83 : 0.75) * em, base + (any(descenders) ? 0.22 : 0.02) * em};
+  }
 };
 
-std::vector<Text> Texts(const QString& path) {
-  std::vector<Text> out;
+// The frame of a page: its box at the margins and the width of its lines
+// in twips.
+struct Frame {
+  int job = 0, page = 0;
+  double left = 0, top = 0, right = 0, bottom = 0, line = 0;
+};
+
+// A page in twips (the page scale) is framed by the half-inch margins the
+// fixtures keep; a printout in a scale of its own keeps inside that scale.
+bool PageScale(const QJsonArray& s) { return s[0].toDouble() == 0 && s[1].toDouble() == 0 && s[2].toDouble() >= 11000; }
+constexpr double kMargin = 720;
+
+struct Recording {
+  std::vector<Text> texts;
+  std::vector<Frame> frames;
+};
+
+Recording Read(const QString& path) {
+  Recording out;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return out;
   int job = 0;
@@ -47,6 +87,16 @@ std::vector<Text> Texts(const QString& path) {
     const QJsonObject o = QJsonDocument::fromJson(line).object();
     const QString op = o[QStringLiteral("op")].toString();
     if (op == QLatin1String("enddoc") || op == QLatin1String("killdoc")) ++job;
+    if (op == QLatin1String("box") && PageScale(o[QStringLiteral("scale")].toArray())) {
+      // The page frame: the box from margin to margin across the page.
+      const double width = o[QStringLiteral("scale")].toArray()[2].toDouble();
+      const double x1 = o[QStringLiteral("x1")].toDouble(), x2 = o[QStringLiteral("x2")].toDouble();
+      const double y1 = o[QStringLiteral("y1")].toDouble(), y2 = o[QStringLiteral("y2")].toDouble();
+      const double left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2), bottom = std::max(y1, y2);
+      if (std::abs(left - kMargin) < 1 && std::abs(right - (width - kMargin)) < 1)
+        out.frames.push_back({job, o[QStringLiteral("page")].toInt(), left, top, right, bottom,
+                              o[QStringLiteral("width")].toDouble() * 15});
+    }
     if (op != QLatin1String("text")) continue;
     Text t;
     t.job = job;
@@ -56,20 +106,48 @@ std::vector<Text> Texts(const QString& path) {
     t.y = o[QStringLiteral("y")].toDouble();
     t.w = o[QStringLiteral("w")].toDouble();
     t.size = o[QStringLiteral("font")].toObject()[QStringLiteral("size")].toDouble();
+    t.font = o[QStringLiteral("font")].toObject()[QStringLiteral("name")].toString();
     t.text = o[QStringLiteral("text")].toString();
-    if (!t.text.trimmed().isEmpty()) out.push_back(t);
+    if (!t.text.trimmed().isEmpty()) out.texts.push_back(t);
   }
   return out;
 }
 
-// A page in twips (the page scale) is framed by the half-inch margins the
-// fixtures keep; a printout in a scale of its own keeps inside that scale.
-bool PageScale(const QJsonArray& s) { return s[0].toDouble() == 0 && s[1].toDouble() == 0 && s[2].toDouble() >= 11000; }
+// The texts that touch a line of their page's frame: less than a point of
+// white between the ink and the line's edge, on either side of it.
+QStringList FrameFaults(const Recording& r) {
+  constexpr double kWhite = 20;  // a point, in twips
+  QStringList faults;
+  for (const Text& t : r.texts) {
+    if (!PageScale(t.scale)) continue;
+    const Text::Ink ink = t.InkBox();
+    for (const Frame& f : r.frames) {
+      if (f.job != t.job || f.page != t.page) continue;
+      const double keep = f.line / 2 + kWhite;
+      const auto near = [&](double from, double to, double line) { return from < line + keep && to > line - keep; };
+      const bool besideVerticals = ink.bottom > f.top && ink.top < f.bottom;
+      const bool besideHorizontals = ink.right > f.left && ink.left < f.right;
+      const auto fault = [&](const char* line) {
+        faults << QStringLiteral("touches the frame's %1 line: \"%2\", ink %3..%4 across, %5..%6 down")
+                      .arg(QString::fromLatin1(line), t.text)
+                      .arg(ink.left, 0, 'f', 0)
+                      .arg(ink.right, 0, 'f', 0)
+                      .arg(ink.top, 0, 'f', 0)
+                      .arg(ink.bottom, 0, 'f', 0);
+      };
+      if (besideVerticals && near(ink.left, ink.right, f.left)) fault("left");
+      if (besideVerticals && near(ink.left, ink.right, f.right)) fault("right");
+      if (besideHorizontals && near(ink.top, ink.bottom, f.top)) fault("top");
+      if (besideHorizontals && near(ink.top, ink.bottom, f.bottom)) fault("bottom");
+    }
+  }
+  return faults;
+}
 
 // What breaks the rule on one recording, one line per text.
-QStringList Faults(const std::vector<Text>& texts, bool paperOnly) {
-  QStringList faults;
-  constexpr double kMargin = 720;
+QStringList Faults(const Recording& r, bool paperOnly) {
+  const std::vector<Text>& texts = r.texts;
+  QStringList faults = FrameFaults(r);
   for (const Text& t : texts) {
     const double width = t.scale[2].toDouble(), left = t.scale[0].toDouble();
     double lo = std::min(left, left + width), hi = std::max(left, left + width);
@@ -221,9 +299,9 @@ TEST_F(PageTextFit, EveryTextKeepsInsideTheFrameAndClearOfItsNeighbours) {
       name += QStringLiteral(" --mode ") + r.kind->args.value(mode + 1);
     name += QLatin1Char(' ') + r.language;
     EXPECT_EQ(result.status, 0) << name.toStdString() << "\n" << result.out;
-    const std::vector<Text> texts = Texts(r.ops);
-    EXPECT_FALSE(texts.empty()) << name.toStdString();
-    for (const QString& fault : Faults(texts, r.kind->paperOnly))
+    const Recording recording = Read(r.ops);
+    EXPECT_FALSE(recording.texts.empty()) << name.toStdString();
+    for (const QString& fault : Faults(recording, r.kind->paperOnly))
       ADD_FAILURE() << name.toStdString() << ": " << fault.toStdString();
   }
 }

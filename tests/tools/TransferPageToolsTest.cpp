@@ -65,7 +65,7 @@ TEST_F(TransferPageTools, RenderDrawsThePageAndReportsItsPlaces) {
   QJsonObject v = run.lines.back();
   EXPECT_DOUBLE_EQ(v["x_c"].toDouble(), 6120);
   EXPECT_DOUBLE_EQ(v["x_L"].toDouble(), 820);
-  EXPECT_DOUBLE_EQ(v["y_0"].toDouble(), 1800 + 6 * 336);
+  EXPECT_DOUBLE_EQ(v["y_0"].toDouble(), 1800 + 42.5 + 6 * 336);  // from clear of the frame's top line
   EXPECT_EQ(v["GroundPeakFreq"].toDouble(), 12.0);
   EXPECT_EQ(v["TransferLowFreq"].toInt(), 0);
   EXPECT_EQ(v["TransferHighFreq"].toInt(), 40);

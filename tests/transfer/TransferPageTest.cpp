@@ -123,7 +123,7 @@ TEST_F(Page, SixEmptyHeadingsTakeTheirLinesAndTheLabelsStepByAFifthOfTheSpan) {
   EXPECT_DOUBLE_EQ(v.x_c, 6120);
   EXPECT_DOUBLE_EQ(v.x_L, 820);
   EXPECT_DOUBLE_EQ(v.x_R, 11420);
-  EXPECT_DOUBLE_EQ(v.y_0, 1800 + 6 * 336);
+  EXPECT_DOUBLE_EQ(v.y_0, 1800 + 42.5 + 6 * 336);  // from clear of the frame's top line
   EXPECT_DOUBLE_EQ(v.y_1, v.y_0 + 2 * 240);
   EXPECT_DOUBLE_EQ(v.y_2, v.y_1 + (15120 - v.y_1) / 4);
   EXPECT_DOUBLE_EQ(v.y_3, v.y_1 + (15120 - v.y_1) / 2);

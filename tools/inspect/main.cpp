@@ -34,6 +34,7 @@
 // refused, 2 bad arguments.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -213,6 +214,15 @@ bool IsEventFileName(const std::string& name) {
   return (ext.size() == 4 && ext.compare(0, 3, ".DT") == 0) || ext == ".BAR";
 }
 
+// A record's minute as a clock shows it: two digits ("07"); a field that
+// is no number stands as it is.
+std::string ClockMinute(const std::string& minute) {
+  const std::string t = Trim(minute);
+  if (t.empty() || t.size() > 2 || !std::all_of(t.begin(), t.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return minute;
+  return t.size() == 1 ? "0" + t : t;
+}
+
 // One line per event file of a folder.
 int ListCommand(const std::vector<std::string>& args) {
   if (args.size() != 1) return Usage();
@@ -237,7 +247,8 @@ int ListCommand(const std::vector<std::string>& args) {
         continue;
       }
       std::cout << name << "  #" << b.BarEventNumber << "  " << r.ws.Current.EventMonth << "/" << r.ws.Current.EventDay
-                << "/" << r.ws.Current.EventYear << " " << r.ws.Current.EventHour << ":" << r.ws.Current.EventMinute
+                << "/" << r.ws.Current.EventYear << " " << r.ws.Current.EventHour << ":"
+                << ClockMinute(r.ws.Current.EventMinute)
                 << "  S/N " << r.ws.Current.SerialNumber << "  bar graph, " << b.BarCount << " bars of "
                 << FormatNumber(b.BarInterval * 6, "0") << " s\n";
       continue;
@@ -254,7 +265,8 @@ int ListCommand(const std::vector<std::string>& args) {
     if (r.ws.Status.TextBuffer == r.strings.Text(kTextDataOverwritten)) kind = "overwritten";
     std::cout << name << "  #" << Cp1252ToUtf8(e.EventNumber) << "  " << Trim(Cp1252ToUtf8(e.EventMonth)) << "/"
               << Trim(Cp1252ToUtf8(e.EventDay)) << "/" << Cp1252ToUtf8(e.EventYear) << " "
-              << Cp1252ToUtf8(e.EventHour) << ":" << Cp1252ToUtf8(e.EventMinute) << "  S/N " << Cp1252ToUtf8(e.SerialNumber)
+              << Cp1252ToUtf8(e.EventHour) << ":" << ClockMinute(Cp1252ToUtf8(e.EventMinute)) << "  S/N "
+              << Cp1252ToUtf8(e.SerialNumber)
               << "  " << e.SampleRate << " sps  " << kind;
     if (e.RecordLength >= 70) {
       std::cout << "  PPV R/V/T " << FormatNumber(e.PeakCounts[1] * e.SeismicScale / 100.0, "0.000") << "/"

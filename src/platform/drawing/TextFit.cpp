@@ -1,8 +1,23 @@
 #include "platform/drawing/TextFit.h"
 
+#include <cmath>
 #include <functional>
 
 namespace quorvane::platform {
+
+namespace {
+constexpr double kFrameClearanceTwips = 3 * 15 / 2.0 + 20;  // half a DrawWidth-3 line and a point
+}  // namespace
+
+double FrameClearanceX(const OutputDevice& d) {
+  const double physical = d.PhysicalSize().width();
+  return physical > 0 ? kFrameClearanceTwips * std::abs(d.ScaleWidth()) / physical : kFrameClearanceTwips;
+}
+
+double FrameClearanceY(const OutputDevice& d) {
+  const double physical = d.PhysicalSize().height();
+  return physical > 0 ? kFrameClearanceTwips * std::abs(d.ScaleHeight()) / physical : kFrameClearanceTwips;
+}
 
 double FitText(OutputDevice& d, double scale, double room, QStringView text) {
   const double points = scale > 0 ? d.FontSize() / scale : d.FontSize();

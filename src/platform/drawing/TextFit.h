@@ -17,6 +17,14 @@ namespace quorvane::platform {
 // The room from `x` to `right`, never negative.
 inline double RoomTo(double x, double right) { return right > x ? right - x : 0; }
 
+// The white a text keeps from a page frame's line: half the widest frame
+// line a page draws (DrawWidth 3) and one point more, in the device's user
+// units across (FrameClearanceX) and down (FrameClearanceY). A text inside
+// the frame starts at least this far right of its left line and ends this
+// far left of its right line.
+double FrameClearanceX(const OutputDevice& d);
+double FrameClearanceY(const OutputDevice& d);
+
 // Sets the current font so that `text` is at most `room` wide: the current
 // size when it fits, else the largest half-point step below it (6 points at
 // least). `scale` is the FontScale the size was set with. Returns the
