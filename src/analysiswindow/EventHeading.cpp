@@ -4,6 +4,7 @@
 
 #include "analysiswindow/Standardwave.h"
 #include "common/Checked.h"
+#include "common/Quantities.h"
 #include "eventfile/HeaderDecoder.h"
 
 namespace quorvane::analysiswindow {
@@ -55,19 +56,18 @@ QString General(double value) {
   return text;
 }
 
-QString Inches(double counts, double scale) { return F(counts * scale / 100, "0.0000") + QStringLiteral("in/s"); }
+QString Inches(double counts, double scale) { return F(SeismicInches(counts, scale), "0.0000") + QStringLiteral("in/s"); }
 QString Millimetres(double counts, double scale) {
-  return F(counts * 25.4 * scale / 100, "0.000") + QStringLiteral("mm/s");
+  return F(SeismicMillimetres(counts, scale), "0.000") + QStringLiteral("mm/s");
 }
 
 }  // namespace
 
 QString AcousticPeakText(int n, int f) {
   if (n < 1) return QStringLiteral("<100 dB");
-  const double level = 20 * Log10(n / 100.0 / 2e-7);
-  return F(level, "0") + QStringLiteral("dB  ") + F(n / 100.0, "0.00") + QStringLiteral("Mb  ") +
-         F(n * 0.0145 / 100, "0.0000") + QStringLiteral("psi  ") + F(n / 1000.0, "0.0000") + QStringLiteral("kPa @ ") +
-         F(f / 10.0, "0.0") + QStringLiteral(" Hz");
+  return F(AcousticDecibels(n), "0") + QStringLiteral("dB  ") + F(AcousticMillibars(n), "0.00") + QStringLiteral("Mb  ") +
+         F(AcousticPsi(n), "0.0000") + QStringLiteral("psi  ") + F(AcousticKilopascals(n), "0.0000") +
+         QStringLiteral("kPa @ ") + F(f / 10.0, "0.0") + QStringLiteral(" Hz");
 }
 
 void DrawEventHeading(platform::OutputDevice& d, const shell::Workspace& ws, bool vectorSum) {
