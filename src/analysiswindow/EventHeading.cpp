@@ -33,6 +33,7 @@ enum HeadingText : int {
   kTextPreTrigger = 1292,
   kTextSerialNumber = 1293,
   kTextLastCalibration = 1294,
+  kTextNotStoredInFile = 4340,
 };
 
 QString F(double value, const char* pattern) { return shell::ScreenFormat(value, pattern); }
@@ -206,8 +207,11 @@ void DrawEventHeading(platform::OutputDevice& d, const shell::Workspace& ws, boo
            PrintItem::Tab(45),
            T(kTextDuration) + QStringLiteral(": ") + duration + QStringLiteral("s    ") + T(kTextPreTrigger) +
                QStringLiteral(": ") + pretrigger + QStringLiteral("s")});
+  // Only the file's own date: a file that stores none says so.
+  const QString calibration =
+      ev.CalibrationDate.empty() ? T(kTextNotStoredInFile) : Latin(ev.CalibrationDate);
   d.Print({T(kTextSerialNumber) + QStringLiteral(": ") + Latin(ev.SerialNumber), PrintItem::Tab(45),
-           T(kTextLastCalibration) + QStringLiteral(": ") + Latin(ev.CalibrationDate)});
+           T(kTextLastCalibration) + QStringLiteral(": ") + calibration});
 }
 
 }  // namespace quorvane::analysiswindow

@@ -3,6 +3,7 @@
 
 #include <QLineEdit>
 #include <QPalette>
+#include <QScopeGuard>
 
 #include "analysiswindow/EventHeading.h"
 #include "analysiswindow/Standardwave.h"
@@ -22,6 +23,8 @@ void SetTextColour(QLineEdit* box, int32_t bgr) {
 
 void Standardwave::Picture_Headings_Paint() {
   DrawEventHeading(Picture_Headings->Device(), ws_, Check5->isChecked());
+  refillingHeadings_ = true;
+  const auto refilled = qScopeGuard([this] { refillingHeadings_ = false; });
   for (size_t k = 0; k < 6; ++k) {
     SetTextColour(Text1[k], ws_.settings.Colors.ColorHeadings);
     Text1[k]->setText(shell::FromCodePage(ws_.events.Current.EventComments[k]));
@@ -43,7 +46,11 @@ void Standardwave::Command_Headings_Click() {
       ws_, store_, QStringLiteral("Standard"), kTextNoHeadingsDatabase, this,
       [this](QDialog& picker) { return ShowModalChild(picker); }, [this](const QString& text) { Status(text); });
   if (!lines) return;
-  for (size_t k = 0; k < 6; ++k) Text1[k]->setText(shell::FromCodePage((*lines)[k]));
+  // A set picked: all six lines are the user's choice.
+  for (size_t k = 0; k < 6; ++k) {
+    Text1[k]->setText(shell::FromCodePage((*lines)[k]));
+    headingsChanged_[k] = true;
+  }
 }
 
 }  // namespace quorvane::analysiswindow
