@@ -8,6 +8,7 @@
 
 #include "common/DateForms.h"
 #include "common/NumberFormat.h"
+#include "common/Quantities.h"
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
 
@@ -35,7 +36,7 @@ double BoxNumber(const std::string& text) {
 
 int WholeNumber(const std::string& text) { return RoundI(BoxNumber(text)); }
 
-double Decibels(double counts) { return 20.0 * std::log10(counts / 100.0 / 2e-7); }
+double Decibels(double counts) { return AcousticDecibels(counts); }
 
 std::string AcousticPeakText(const eventfile::CurrentEvent& ev, const NumberLocale& numbers) {
   const int16_t acoustic = ev.PeakCounts[0];

@@ -8,6 +8,7 @@
 #include "analysisoutput/OutputValues.h"
 #include "analysisoutput/TextDataFiles.h"
 #include "common/NumberFormat.h"
+#include "common/Quantities.h"
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
 #include "platform/spreadsheet/SheetModel.h"
@@ -96,10 +97,11 @@ class Writer {
     if (ev().SampleRate == 0) throw RuntimeError(kErrDivisionByZero);
     return ev().SampleRate;
   }
-  // The event's velocity of `counts`: in/s in single precision, mm/s in double.
+  // The event's velocity of `counts`, computed as the analysis window and
+  // the pages compute it.
   std::string VelocityText(double counts) const {
-    const float ips = static_cast<float>(counts) * ev().SeismicScale / 100.0f;
-    return F(ips, "0.0000") + " in/s  " + F(counts * kMillimetresPerInch * ev().SeismicScale / 100.0, "0.000");
+    return F(SeismicInches(counts, ev().SeismicScale), "0.0000") + " in/s  " +
+           F(SeismicMillimetres(counts, ev().SeismicScale), "0.000");
   }
   std::string EventText(const std::string& cp1252) const { return Cp1252ToUtf8(cp1252); }
 

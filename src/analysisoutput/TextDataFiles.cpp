@@ -1,6 +1,7 @@
 #include "analysisoutput/TextDataFiles.h"
 
 #include "analysisoutput/OutputValues.h"
+#include "common/Quantities.h"
 
 #include <QByteArray>
 #include <QString>
@@ -42,16 +43,17 @@ class Composer {
     if (in_.yield) in_.yield();
   }
 
-  double InchesPerSecond(double counts) const { return counts * ev().SeismicScale / 100.0; }
-  // The peak velocity as "in/s" then "mm/s" items.
+  double InchesPerSecond(double counts) const { return SeismicInches(counts, ev().SeismicScale); }
+  // The peak velocity as "in/s" then "mm/s" items, computed as the analysis
+  // window and the pages compute it.
   void Velocity(double counts) {
-    const double ips = InchesPerSecond(counts);
-    out_.Item(F(ips, "0.0000")).Item(F(ips * kMillimetresPerInch, "0.000"));
+    out_.Item(F(SeismicInches(counts, ev().SeismicScale), "0.0000"))
+        .Item(F(SeismicMillimetres(counts, ev().SeismicScale), "0.000"));
   }
   // "0.0000 in/s  0.000 mm/s" as one text.
   std::string VelocityText(double counts) const {
-    const double ips = InchesPerSecond(counts);
-    return F(ips, "0.0000") + " in/s  " + F(ips * kMillimetresPerInch, "0.000") + " mm/s";
+    return F(SeismicInches(counts, ev().SeismicScale), "0.0000") + " in/s  " +
+           F(SeismicMillimetres(counts, ev().SeismicScale), "0.000") + " mm/s";
   }
 
   void Title(int number) { out_.Item(T(number)).EndLine().EndLine(); }
@@ -196,8 +198,9 @@ bool WaveFormBody(Composer& c, const EventTextOptions& options) {
   const int labels[] = {kTextRadial, kTextVertical, kTextTransverse};
   const int16_t freqs[] = {ev.PeakFreqR, ev.PeakFreqV, ev.PeakFreqT};
   for (int k = 0; k < 3; ++k) {
-    const double ips = c.InchesPerSecond(ev.PeakCounts[k + 1]);
-    out.Line({c.T(labels[k]), c.F(ips, "0.0000") + " in/s  " + c.F(ips * kMillimetresPerInch, "0.000") + " mm/s @ " +
+    const double counts = ev.PeakCounts[k + 1];
+    out.Line({c.T(labels[k]), c.F(SeismicInches(counts, ev.SeismicScale), "0.0000") + " in/s  " +
+                                  c.F(SeismicMillimetres(counts, ev.SeismicScale), "0.000") + " mm/s @ " +
                                   c.F(freqs[k] / 10.0, "0.0") + " Hz"});
   }
   out.Line({c.T(kTextVectorSum), c.VelocityText(ev.VectorSumPeak)});

@@ -7,6 +7,7 @@
 
 #include "analysiswindow/Standardwave.h"
 #include "common/Checked.h"
+#include "common/Quantities.h"
 #include "eventfile/HeaderDecoder.h"
 
 namespace quorvane::analysiswindow {
@@ -35,6 +36,7 @@ enum HeadingText : int {
   kTextPreTrigger = 1292,
   kTextSerialNumber = 1293,
   kTextLastCalibration = 1294,
+  kTextNotStoredInFile = 4340,
 };
 
 QString F(double value, const char* pattern) { return shell::ScreenFormat(value, pattern); }
@@ -50,19 +52,26 @@ QString DateOf(const std::string& year, const std::string& month, const std::str
   }
 }
 
-QString Inches(double counts, double scale) { return F(counts * scale / 100, "0.0000") + QStringLiteral("in/s"); }
+// A number in general form: as many decimals as it needs.
+QString General(double value) {
+  QString text = QString::number(value, 'g', 15);
+  const QString point = QString(QLatin1Char(shell::ScreenNumbers().decimalSeparator));
+  if (point != QLatin1String(".")) text.replace(QLatin1Char('.'), point);
+  return text;
+}
+
+QString Inches(double counts, double scale) { return F(SeismicInches(counts, scale), "0.0000") + QStringLiteral("in/s"); }
 QString Millimetres(double counts, double scale) {
-  return F(counts * 25.4 * scale / 100, "0.000") + QStringLiteral("mm/s");
+  return F(SeismicMillimetres(counts, scale), "0.000") + QStringLiteral("mm/s");
 }
 
 }  // namespace
 
 QString AcousticPeakText(int n, int f) {
   if (n < 1) return QStringLiteral("<100 dB");
-  const double level = 20 * Log10(n / 100.0 / 2e-7);
-  return F(level, "0") + QStringLiteral("dB  ") + F(n / 100.0, "0.00") + QStringLiteral("Mb  ") +
-         F(n * 0.0145 / 100, "0.0000") + QStringLiteral("psi  ") + F(n / 1000.0, "0.0000") + QStringLiteral("kPa @ ") +
-         F(f / 10.0, "0.0") + QStringLiteral(" Hz");
+  return F(AcousticDecibels(n), "0") + QStringLiteral("dB  ") + F(AcousticMillibars(n), "0.00") + QStringLiteral("Mb  ") +
+         F(AcousticPsi(n), "0.0000") + QStringLiteral("psi  ") + F(AcousticKilopascals(n), "0.0000") +
+         QStringLiteral("kPa @ ") + F(f / 10.0, "0.0") + QStringLiteral(" Hz");
 }
 
 namespace {
@@ -321,8 +330,11 @@ void DrawEventHeading(platform::OutputDevice& d, const shell::Workspace& ws, boo
            PrintItem::Tab(45),
            T(kTextDuration) + QStringLiteral(": ") + duration + QStringLiteral("s    ") + T(kTextPreTrigger) +
                QStringLiteral(": ") + pretrigger + QStringLiteral("s")});
+  // Only the file's own date: a file that stores none says so.
+  const QString calibration =
+      ev.CalibrationDate.empty() ? T(kTextNotStoredInFile) : Latin(ev.CalibrationDate);
   d.Print({T(kTextSerialNumber) + QStringLiteral(": ") + Latin(ev.SerialNumber), PrintItem::Tab(45),
-           T(kTextLastCalibration) + QStringLiteral(": ") + Latin(ev.CalibrationDate)});
+           T(kTextLastCalibration) + QStringLiteral(": ") + calibration});
 }
 
 }  // namespace quorvane::analysiswindow

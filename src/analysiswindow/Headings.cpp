@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <optional>
+#include <QScopeGuard>
 
 #include "analysiswindow/EventHeading.h"
 #include "analysiswindow/Standardwave.h"
@@ -31,6 +32,8 @@ void Standardwave::Picture_Headings_Paint() {
     roomRight = -0.01 + 1.01 * (Text1[0]->x() - kGapPixels) / width;
   }
   DrawEventHeading(Picture_Headings->Device(), ws_, Check5->isChecked(), roomRight);
+  refillingHeadings_ = true;
+  const auto refilled = qScopeGuard([this] { refillingHeadings_ = false; });
   for (size_t k = 0; k < 6; ++k) {
     SetTextColour(Text1[k], ws_.settings.Colors.ColorHeadings);
     Text1[k]->setText(shell::FromCodePage(ws_.events.Current.EventComments[k]));
@@ -52,7 +55,11 @@ void Standardwave::Command_Headings_Click() {
       ws_, store_, QStringLiteral("Standard"), kTextNoHeadingsDatabase, this,
       [this](QDialog& picker) { return ShowModalChild(picker); }, [this](const QString& text) { Status(text); });
   if (!lines) return;
-  for (size_t k = 0; k < 6; ++k) Text1[k]->setText(shell::FromCodePage((*lines)[k]));
+  // A set picked: all six lines are the user's choice.
+  for (size_t k = 0; k < 6; ++k) {
+    Text1[k]->setText(shell::FromCodePage((*lines)[k]));
+    headingsChanged_[k] = true;
+  }
 }
 
 }  // namespace quorvane::analysiswindow

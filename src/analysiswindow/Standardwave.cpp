@@ -282,6 +282,8 @@ void Standardwave::Form_Load() {
   LastFormHeight = kDesignHeight;
   FitToScreen();
   Check5->setChecked(ws_.settings.Startup.UseVS);
+  // The opening computed the other peaks when they were asked for.
+  otherPeaksKnown_ = ws_.settings.Startup.IncludeOtherPeaks;
   ws_.events.Status.ModeFlag.clear();
   loaded_ = true;
   RedrawAnalysis();
@@ -390,13 +392,19 @@ void Standardwave::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   auto& comments = ws_.events.Current.EventComments;
+  bool changed = false;
   for (size_t k = 0; k < 6; ++k) {
     std::string line;
-    if (shell::ToCodePage(Text1[k]->text(), line)) comments[k] = line;
+    if (!shell::ToCodePage(Text1[k]->text(), line)) continue;
+    comments[k] = line;
+    // Only a line the user typed or picked becomes the user's own: a line
+    // read from the file stays the file's.
+    if (headingsChanged_[k]) {
+      ws_.UserHeadings[k] = line;
+      changed = true;
+    }
   }
-  for (size_t k = 0; k < 6; ++k)
-    store_.SaveSetting(QStringLiteral("Startup"), QStringLiteral("Heading%1").arg(k + 1),
-                       shell::FromCodePage(comments[k]));
+  if (changed) shell::SaveUserHeadings(store_, ws_.UserHeadings);
   ws_.ProcessType = 0;
 }
 
@@ -645,6 +653,7 @@ void Standardwave::Text1_Change(int index) {
     return;
   }
   comments[static_cast<size_t>(index)] = line;
+  if (!refillingHeadings_) headingsChanged_[static_cast<size_t>(index)] = true;
 }
 
 }  // namespace quorvane::analysiswindow

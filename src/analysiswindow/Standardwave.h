@@ -202,6 +202,12 @@ class Standardwave : public QDialog {
   void Picture_Calibration_Paint();
   void Picture_Headings_Paint();
   void Menu_PopUpColors_Click();
+  // After the preferences closed: what they changed reaches what the window
+  // draws next and the pages it prints (the peak displacement and
+  // acceleration, the vector-sum box, the traces, calibration panel and
+  // heading block in their new order, forms and colours). `startup` and
+  // `colours` are the settings as they stood before.
+  void ApplyChangedSettings(const shell::StartupSettings& startup, const shell::ColorSettings& colours);
   // A checked channel trace: its channel (0 acoustic .. 3 transverse) and
   // its zero line, in the user's channel order.
   struct ChannelBand {
@@ -393,6 +399,15 @@ class Standardwave : public QDialog {
   // The bands of the last wave drawing, which the cursor readout reads.
   std::vector<ChannelBand> lastBands_;
   bool lastVectorSum_ = false;
+  // The heading boxes the user typed in or the headings picker filled: on
+  // closing, only their lines become the user's own heading lines. While
+  // the block refills the boxes from the event, nothing is marked.
+  std::array<bool, 6> headingsChanged_{};
+  bool refillingHeadings_ = false;
+  // The peak displacement and acceleration of the event are in the analysis
+  // result: the opening computed them, or the window did once the setting
+  // that asks for them was set.
+  bool otherPeaksKnown_ = false;
 };
 
 }  // namespace quorvane::analysiswindow

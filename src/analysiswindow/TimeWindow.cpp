@@ -12,6 +12,7 @@
 #include "analysiswindow/Standardwave.h"
 #include "common/Checked.h"
 #include "common/NumberFormat.h"
+#include "common/Quantities.h"
 #include "platform/widgets/SlotGuard.h"
 
 namespace quorvane::analysiswindow {
@@ -346,17 +347,16 @@ void Standardwave::DrawLocator() {
     const double ss = ev.SeismicScale;
     const auto f = [](double v, const char* pattern) { return shell::ScreenFormat(v, pattern); };
     if (Check1->isChecked()) {
-      const double level = A == 0 ? 0.0 : 20 * Log10(std::fabs(A) / 100 / 2e-7);
       d.SetForeColor(colors.ColorAcoustic);
-      d.Print(QStringLiteral("A: ") + f(A / 100, "0.00") + QStringLiteral("Mb   ") + f(level, "0") +
-              QStringLiteral("dB   ") + f(A * 0.0145 / 100, "0.0000") + QStringLiteral("psi   ") +
-              f(A * 0.0999775 / 100, "0.0000") + QStringLiteral("kPa"));
+      d.Print(QStringLiteral("A: ") + f(AcousticMillibars(A), "0.00") + QStringLiteral("Mb   ") +
+              f(AcousticDecibels(A), "0") + QStringLiteral("dB   ") + f(AcousticPsi(A), "0.0000") +
+              QStringLiteral("psi   ") + f(AcousticKilopascals(A), "0.0000") + QStringLiteral("kPa"));
     }
     const auto seismic = [&](QCheckBox* box, int32_t colour, const char* letter, double counts) {
       if (!box->isChecked()) return;
       d.SetForeColor(colour);
-      d.Print(QString::fromLatin1(letter) + QStringLiteral(":[") + f(counts * ss / 100, "0.0000") +
-                  QStringLiteral("in/s ") + f(counts * 25.4 * ss / 100, "0.000") + QStringLiteral("mm/s]   "),
+      d.Print(QString::fromLatin1(letter) + QStringLiteral(":[") + f(SeismicInches(counts, ss), "0.0000") +
+                  QStringLiteral("in/s ") + f(SeismicMillimetres(counts, ss), "0.000") + QStringLiteral("mm/s]   "),
               platform::PrintEnd::Stay);
     };
     seismic(Check2, colors.ColorRadial, "R", R);

@@ -11,6 +11,7 @@
 #include "common/Checked.h"
 #include "common/NumberFormat.h"
 #include "platform/widgets/SlotGuard.h"
+#include "shell/Environments.h"
 #include "shell/Preferences.h"
 
 namespace quorvane::analysiswindow {
@@ -181,12 +182,39 @@ void Standardwave::Picture_WaveForm_Paint() {
 }
 
 void Standardwave::Menu_PopUpColors_Click() {
+  const shell::StartupSettings startup = ws_.settings.Startup;
+  const shell::ColorSettings colours = ws_.settings.Colors;
   shell::OpenPreferences(
       ws_, store_, shell::Preferences::kColors, this,
       [this](shell::Preferences& window) {
         window.status = [this](const QString& text) { Status(text); };
       },
       [this](QDialog& window) { return ShowModalChild(window); });
+  if (!unloaded_) ApplyChangedSettings(startup, colours);
+}
+
+void Standardwave::ApplyChangedSettings(const shell::StartupSettings& startup, const shell::ColorSettings& colours) {
+  const shell::StartupSettings& now = ws_.settings.Startup;
+  // The pages print the event's own peaks, not zeros, once they are asked for.
+  if (now.IncludeOtherPeaks && !otherPeaksKnown_ && waveData_) {
+    otherPeaksKnown_ = true;
+    platform::SetBusyPointer(true);
+    const analysis::AnalysisStatus status = shell::ComputeOtherPeaksOfOpenEvent(ws_, Environment());
+    platform::SetBusyPointer(false);
+    if (!status.ok && !status.cancelled) {
+      const QString text = status.textNumber == analysis::kTextFilteringError
+                               ? QString::fromStdString(ws_.events.Status.ModeFlag)
+                               : QString::fromStdString(status.description);
+      ws_.Messages().Inform(text, status.textNumber, this);
+    }
+  }
+  // The vector-sum box follows its setting; its handler redraws.
+  if (now.UseVS != startup.UseVS && Check5->isChecked() != now.UseVS) Check5->setChecked(now.UseVS);
+  Picture_Headings_Paint();
+  const bool drawnOtherwise = now.ChannelOrder != startup.ChannelOrder || now.UseCalValues != startup.UseCalValues ||
+                              !(ws_.settings.Colors == colours);
+  // A comparison redraws after its own colours command.
+  if (drawnOtherwise && ws_.ProcessType < ptCompareWaves) RedrawAnalysis();
 }
 
 void Standardwave::Picture_Calibration_Paint() {

@@ -259,9 +259,10 @@ void AutomaticProcessing::Form_Load() {
     QPalette palette = TextHeading[k]->palette();
     palette.setColor(QPalette::Text, headings);
     TextHeading[k]->setPalette(palette);
-    TextHeading[k]->setText(shell::FromCodePage(ws_.events.Current.EventComments[static_cast<size_t>(k)]));
+    TextHeading[k]->setText(shell::FromCodePage(ws_.UserHeadings[static_cast<size_t>(k)]));
     TextHeading[k]->setCursorPosition(0);
   }
+  headingsAtLoad_ = ws_.UserHeadings;
   // From here on a step that fails is passed over.
   platform::RunGuarded(ws_.Messages(), this, [this] { ShowCriteria(); });
   Command_Cancel->setEnabled(false);
@@ -419,6 +420,8 @@ void AutomaticProcessing::done(int result) {
     unloaded_ = true;
     BatchCancel = QStringLiteral("STOP");
     platform::RunGuarded(ws_.Messages(), this, [this] { WriteSettings(); });
+    // Lines the user typed are kept as the user's own heading lines.
+    if (ws_.UserHeadings != headingsAtLoad_) shell::SaveUserHeadings(store_, ws_.UserHeadings);
   }
   QDialog::done(result);
 }
@@ -463,12 +466,12 @@ void AutomaticProcessing::TabStrip2_Click(int tab) {
   Frame_BarChannels->setVisible(tab == 2);
 }
 
-// A heading box's text becomes the event's and the batch's heading line. A
-// character the event files cannot store is refused: the line keeps what it
-// held.
+// A heading box's text becomes the user's own and the batch's heading line.
+// A character the event files cannot store is refused: the line keeps what
+// it held.
 void AutomaticProcessing::TextHeading_Change(int index) {
   QLineEdit* box = TextHeading[static_cast<size_t>(index)];
-  auto& comment = ws_.events.Current.EventComments[static_cast<size_t>(index)];
+  auto& comment = ws_.UserHeadings[static_cast<size_t>(index)];
   std::string bytes;
   QString offending;
   if (!shell::ToCodePage(box->text(), bytes, &offending)) {
@@ -501,9 +504,9 @@ void AutomaticProcessing::Command_Headings_Click() {
   shell::OpenHeadingsPicker(
       ws_, store_, QStringLiteral("Auto Process"), kTextHeadingsMissing, this, [](QDialog& d) { return d.exec(); },
       [this](const QString& text) { ws_.Activity(text); });
-  // The boxes take whatever the event's heading lines hold now.
+  // The boxes take whatever the user's heading lines hold now.
   for (int k = 0; k < 6; ++k) {
-    TextHeading[k]->setText(shell::FromCodePage(ws_.events.Current.EventComments[static_cast<size_t>(k)]));
+    TextHeading[k]->setText(shell::FromCodePage(ws_.UserHeadings[static_cast<size_t>(k)]));
     TextHeading[k]->setCursorPosition(0);
   }
   // The picker has closed: this window is active again.

@@ -250,6 +250,7 @@ class AutomaticProcessing : public QDialog {
   bool activated_ = false;
   bool unloaded_ = false;
   bool running_ = false;
+  std::array<std::string, 6> headingsAtLoad_;  // the user's heading lines as the window opened
   printing::General_Preview* listPreview_ = nullptr;
   // The file the run reached last, from 1.
   int32_t reached_ = 0;

@@ -91,7 +91,7 @@ bool ReadBars(EventWorkspace& ws, bool& scaleTaken) {
       case 64: ev.SeismicScale = 0.25f; break;
       case 96: ev.SeismicScale = 0.125f; break;
       case 128: ev.SeismicScale = 0.0625f; break;
-      default: break;  // an unknown gain keeps the previous scale
+      default: break;  // an unknown gain leaves the no-event scale 1
     }
     scaleTaken = at(36) <= 128 && at(36) % 32 == 0;
     bar.BarSeismicPeak = ToInt16(static_cast<long long>(factor) * Word(at(23), at(24)));
@@ -124,13 +124,14 @@ bool ReadBars(EventWorkspace& ws, bool& scaleTaken) {
 void ReadBarEvent(EventWorkspace& ws) {
   BarEvent& bar = ws.Bar;
   CurrentEvent& ev = ws.Current;
-  // Nothing of the record read before stays: the bars go too.
+  // Nothing of the record or event read before stays: the bars go too,
+  // and no event's peaks, heading lines or calibration date stand beside
+  // the record's start. The window of bars shown is the caller's.
   ResetBarEvent(bar);
-  ev.EventMonth.clear();
-  ev.EventDay.clear();
-  ev.EventYear.clear();
-  ev.EventHour.clear();
-  ev.EventMinute.clear();
+  const int32_t left = ev.LeftSample, right = ev.RightSample;
+  ResetEvent(ev);
+  ev.LeftSample = left;
+  ev.RightSample = right;
   ev.SerialNumber.assign(1, '0');
   bool scaleTaken = false;
   // A read that ends before the file's gain leaves no earlier scale either.

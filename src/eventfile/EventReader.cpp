@@ -562,10 +562,7 @@ bool ReadInto(EventWorkspace& ws, const ReaderEnvironment& env, FileParts& parts
     }
 
     if (ev.SampleBound < 100) {
-      // A calibration record keeps the previous analysis window, but never
-      // one that reaches past its own samples.
-      ev.LeftSample = std::clamp<int32_t>(ev.LeftSample, 0, ev.SampleBound);
-      ev.RightSample = std::clamp<int32_t>(ev.RightSample, ev.LeftSample, ev.SampleBound);
+      // A calibration record has no analysis window: it stays at 0 and 0.
       if (ws.ErrorMode == 0) {
         st.TextBuffer.clear();
       } else {
@@ -595,6 +592,17 @@ bool ReadInto(EventWorkspace& ws, const ReaderEnvironment& env, FileParts& parts
 void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env) {
   // Whatever the file holds, the samples are no longer a filtered copy.
   ClearFilterState(ws);
+  // Every read starts from no event, so a field the file does not give
+  // (heading lines, calibration date, flags, ranges, peaks, samples) stays
+  // empty and never keeps the event read before. The analysis window is
+  // the caller's until a whole read sets it.
+  const bool headerOnly = ws.Status.ModeFlag == kModeInformation;
+  const int32_t left = ws.Current.LeftSample, right = ws.Current.RightSample;
+  ResetEvent(ws.Current);
+  if (headerOnly) {
+    ws.Current.LeftSample = left;
+    ws.Current.RightSample = right;
+  }
   FileParts parts;
   // A read that failed, or found the data overwritten, keeps only what the
   // file gave.

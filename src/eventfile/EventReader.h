@@ -68,16 +68,20 @@ enum ReaderText : int {
 // Reads the event. Inputs: Current.EventFileName and CurrentFileName,
 // Status.ModeFlag (and TextBuffer emptied), ErrorMode and FileIndex. The
 // outcome is in Status.TextBuffer ("F": failed; text 1178: overwritten),
-// Status.LoadError and the batch-log entry FileIndex. A read that fails, or
-// finds the data overwritten, leaves only what the file itself gave (its
-// number, its header, the heading lines and calibration date it carries,
-// the samples decoded); every other field of the current event, the
-// analysis window included, takes its no-event value.
+// Status.LoadError and the batch-log entry FileIndex. Every read starts from
+// the no-event record and fills only what the file gives: a file without
+// heading lines or calibration date leaves them empty. A header-only read
+// keeps the analysis window LeftSample..RightSample; a whole read sets it
+// (0 and 0 for a calibration record). A read that fails, or finds the data
+// overwritten, leaves only what the file itself gave (its number, its
+// header, the heading lines and calibration date it carries, the samples
+// decoded); every other field of the current event, the analysis window
+// included, takes its no-event value.
 void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env);
 
 // Reads the second event of a comparison (layouts "B", "A", "E") into
 // ws.Compare, acoustic trigger and range, heading lines and calibration date
-// included: of the current event it reads only the file's name and the
+// included, starting from the empty record: of the current event it reads only the file's name and the
 // sample rate, and a whole read sets its window LeftSample..RightSample to
 // the record. ModeFlag "Information" reads the header only. A second event
 // whose sample rate differs from the current event's is refused: a message,
@@ -96,8 +100,9 @@ std::string CalDateTrailer(const std::string& date);
 // the start date, time, serial number and seismic scale of ws.Current).
 // ModeFlag "Information" reads the first 101 bytes only. Shows no message and
 // sets no status word: a read that fails early leaves BarCount 0. Every read
-// starts from an empty bar record; one that ends before the file's gain
-// leaves SeismicScale 1.
+// starts from an empty bar record and a no-event current event (only its
+// file names and LeftSample..RightSample stay); one that ends before the
+// file's gain leaves SeismicScale 1.
 void ReadBarEvent(EventWorkspace& ws);
 
 // The fifteen lines a batch read prints, given the number of selected files

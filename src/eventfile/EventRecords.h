@@ -14,9 +14,10 @@ namespace quorvane::eventfile {
 enum Channel : int { kAcoustic = 0, kRadial = 1, kVertical = 2, kTransverse = 3, kStatus = 4 };
 
 // The event being worked on. Texts taken from event files are Windows-1252 bytes,
-// as stored. A read overwrites field by field: a field that the file layout
-// does not carry keeps the previous event's value. A read that fails keeps
-// nothing of the previous event (ResetEvent).
+// as stored. Every read starts from the no-event values (ResetEvent): a field
+// that the file layout does not carry stays empty, never the previous
+// event's value. Only the analysis window LeftSample..RightSample outlives a
+// header-only or bar-graph read.
 struct CurrentEvent {
   std::string EventFileName;    // full path of the file to read
   std::string CurrentFileName;  // name only; its last letter selects the layout
@@ -46,8 +47,8 @@ struct CurrentEvent {
   int16_t PeakFreqT = 0;
   int16_t BatteryLevel = 0;     // tenths of a volt
 
-  std::string CalibrationDate;  // exactly 10 characters, or empty
-  std::array<std::string, 6> EventComments;
+  std::string CalibrationDate;  // exactly 10 characters, or empty: the file stores none
+  std::array<std::string, 6> EventComments;  // the file's own lines; all empty when it has none
 
   SampleArray<int32_t> EventData;  // (channel, sample) in counts
   int32_t LeftSample = 0;

@@ -175,6 +175,9 @@ bool ReadInto(EventWorkspace& ws, const ReaderEnvironment& env, FileParts& parts
 }  // namespace
 
 void ReadEvent2(EventWorkspace& ws, const ReaderEnvironment& env) {
+  // The second event starts from nothing too: no field of the one before
+  // stays.
+  ResetCompareEvent(ws.Compare);
   FileParts parts;
   if (!ReadInto(ws, env, parts))
     KeepOnlyTheFile(ws.Compare, parts, env.gains,

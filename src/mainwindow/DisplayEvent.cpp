@@ -153,6 +153,8 @@ void MainForm::DisplayEvent() {
   env.progressFor = [&progress](std::string_view tag) -> Progress* { return tag == "Main" ? &progress : nullptr; };
   st.CallerTag = "Main";
   eventfile::ReadEvent(ws_.events, env);
+  // A file without heading lines shows the user's own.
+  shell::TakeUserHeadingsWhenNone(ws_);
   st.CallerTag.clear();
   ProgressBar1->setValue(1);
   Frame_Analysis->hide();

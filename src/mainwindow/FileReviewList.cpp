@@ -13,6 +13,7 @@
 
 #include "common/DateForms.h"
 #include "common/NumberFormat.h"
+#include "common/Quantities.h"
 #include "common/TextUtil.h"
 #include "eventfile/EventReader.h"
 #include "shell/ScreenForms.h"
@@ -169,14 +170,13 @@ int FileReviewList::Load(const QString& folder, const QString& dataType, shell::
       if (ev.PeakCounts[0] < 1) {
         row.Col[Col_Air] = "<100";
       } else {
-        const double p = ev.PeakCounts[0] / 100.0;
-        row.air = static_cast<int>(std::nearbyint(20.0 * std::log10(p / 2e-7)));
+        row.air = static_cast<int>(std::nearbyint(AcousticDecibels(ev.PeakCounts[0])));
         row.Col[Col_Air] = QString::fromStdString(FormatNumber(row.air, "0", nl));
       }
     }
     row.ppv = peakCounts / 100.0 * ev.SeismicScale;
     row.Col[Col_PPVInch] = QString::fromStdString(FormatNumber(row.ppv, "0.0000", nl));
-    row.Col[Col_PPVMetric] = QString::fromStdString(FormatNumber(25.4 * peakCounts / 100.0 * ev.SeismicScale, "0.000", nl));
+    row.Col[Col_PPVMetric] = QString::fromStdString(FormatNumber(SeismicMillimetres(peakCounts, ev.SeismicScale), "0.000", nl));
     if (failed) {
       // The reader may have left another file's header values behind: a
       // row that could not be read shows its name and status only.

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <cmath>
 
+#include "common/Quantities.h"
 #include "previews/Previews.h"
 
 namespace quorvane::mainwindow {
@@ -51,8 +52,8 @@ class Builder {
   void Line(int label, const QString& value) { text_ += f_.text(label) + QStringLiteral(": ") + value + u'\n'; }
   // in/s and mm/s of a count on the seismic scale.
   QString Velocity(double counts, float seismicScale) const {
-    const double inch = counts * seismicScale / 100.0;
-    return N(inch, "0.0000") + QStringLiteral(" in/s  ") + N(25.4 * inch, "0.000") + QStringLiteral(" mm/s");
+    return N(SeismicInches(counts, seismicScale), "0.0000") + QStringLiteral(" in/s  ") +
+           N(SeismicMillimetres(counts, seismicScale), "0.000") + QStringLiteral(" mm/s");
   }
   void Heading(const QString& name) { text_ = name.toUpper() + QStringLiteral(" (") + f_.text(kTextProperties) + ")\n\n"; }
   void Raw(const QString& text) { text_ += text; }
@@ -78,7 +79,7 @@ QString EventProperties(const QString& name, const eventfile::CurrentEvent& ev, 
   if (ev.PeakCounts[0] < 1) {
     b.Raw(forms.text(kTextAcoustic) + QStringLiteral(": 0 dB\n"));
   } else {
-    b.Line(kTextAcoustic, b.N(20.0 * std::log10(ev.PeakCounts[0] / 100.0 / 2e-7), "0") + QStringLiteral(" dB @ ") +
+    b.Line(kTextAcoustic, b.N(AcousticDecibels(ev.PeakCounts[0]), "0") + QStringLiteral(" dB @ ") +
                               b.N(ev.PeakFreqA / 10.0, "0.0") + QStringLiteral(" Hz"));
   }
   const std::pair<int, int16_t> seismic[] = {

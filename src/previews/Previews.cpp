@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/Quantities.h"
 #include "common/RuntimeError.h"
 #include "shell/Workspace.h"
 
@@ -190,16 +191,16 @@ void DrawWaveForm(OutputDevice& d, const eventfile::CurrentEvent& ev, const QStr
   const QString time = ShortTimeOf(ev.EventHour, ev.EventMinute);
   if (!time.isEmpty()) Step([&] { d.Print(time + QStringLiteral("   "), PrintEnd::Stay); });
   Step([&] {
-    const double inch = m * ev.SeismicScale / 100.0;
-    d.Print(s.SeisText + QStringLiteral(": ") + Number(inch, "0.0000", s) + QStringLiteral("in/s  ") +
-                Number(25.4 * inch, "0.000", s) + QStringLiteral("mm/s  "),
+    d.Print(s.SeisText + QStringLiteral(": ") + Number(SeismicInches(m, ev.SeismicScale), "0.0000", s) +
+                QStringLiteral("in/s  ") + Number(SeismicMillimetres(m, ev.SeismicScale), "0.000", s) +
+                QStringLiteral("mm/s  "),
             PrintEnd::Stay);
   });
   Step([&] {
     if (ev.PeakCounts[0] < 1) {
       d.Print(s.AirText + QStringLiteral(": 0 dB"));
     } else {
-      const double level = 20.0 * std::log10(ev.PeakCounts[0] / 100.0 / 2e-7);
+      const double level = AcousticDecibels(ev.PeakCounts[0]);
       d.Print(s.AirText + QStringLiteral(": ") + Number(level, "0", s) + QStringLiteral(" dB"));
     }
   });

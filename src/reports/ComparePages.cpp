@@ -5,6 +5,7 @@
 
 #include "common/Checked.h"
 #include "common/NumberFormat.h"
+#include "common/Quantities.h"
 #include "graphs/CriteriaStore.h"
 #include "graphs/LogLogGraph.h"
 #include "graphs/SpectrumAxis.h"
@@ -134,24 +135,25 @@ void ComparePages::SummaryRow(int channel, const HeadingStyle& style) {
   platform::OutputDevice& d = Device();
   const eventfile::CurrentEvent& e = ws_.events.Current;
   const eventfile::CompareEvent& c = ws_.events.Compare;
-  auto seismic = [](double inches, int16_t frequency) {
-    return PageFormat(inches, "0.00##") + QStringLiteral("in/s  ") + PageFormat(25.4 * inches, "0.00##") +
-           QStringLiteral("mm/s  @ ") + PageFormat(frequency / 10.0, "0.0") + QStringLiteral("Hz");
+  // The velocities as the analysis window computes them.
+  auto vectorSum = [](double counts, float scale) {
+    return PageFormat(SeismicInches(counts, scale), "0.00##") + QStringLiteral("in/s  ") +
+           PageFormat(SeismicMillimetres(counts, scale), "0.00##") + QStringLiteral("mm/s");
   };
-  auto vectorSum = [](double inches) {
-    return PageFormat(inches, "0.00##") + QStringLiteral("in/s  ") + PageFormat(25.4 * inches, "0.00##") +
-           QStringLiteral("mm/s");
+  auto seismic = [&](double counts, float scale, int16_t frequency) {
+    return vectorSum(counts, scale) + QStringLiteral("  @ ") + PageFormat(frequency / 10.0, "0.0") +
+           QStringLiteral("Hz");
   };
   QString first, second;
   if (channel == 4) {
-    first = vectorSum(e.VectorSumPeak * static_cast<double>(e.SeismicScale) / 100);
-    second = vectorSum(c.VectorSumPeak2 * static_cast<double>(c.SeismicScale2) / 100);
+    first = vectorSum(e.VectorSumPeak, e.SeismicScale);
+    second = vectorSum(c.VectorSumPeak2, c.SeismicScale2);
   } else {
     const auto k = static_cast<size_t>(channel);
     const int16_t frequencies[] = {0, e.PeakFreqR, e.PeakFreqV, e.PeakFreqT};
     const int16_t frequencies2[] = {0, c.PeakFreqR2, c.PeakFreqV2, c.PeakFreqT2};
-    first = seismic(e.PeakCounts[k] * static_cast<double>(e.SeismicScale) / 100, frequencies[k]);
-    second = seismic(c.PeakCounts2[k] * static_cast<double>(c.SeismicScale2) / 100, frequencies2[k]);
+    first = seismic(e.PeakCounts[k], e.SeismicScale, frequencies[k]);
+    second = seismic(c.PeakCounts2[k], c.SeismicScale2, frequencies2[k]);
   }
   const QString label = Text(kTextCheckAcoustic + channel) + QStringLiteral(": ");
   const platform::PageSetup& page = ws_.settings.Page;
@@ -189,12 +191,13 @@ void ComparePages::AcousticSummaryRow(const HeadingStyle& style) {
       d.Print(QStringLiteral("<100 dB"));
       return d.CurrentY();
     }
-    const double p = count / 100.0;
-    d.Print(PageFormat(20 * std::log10(p / 2e-7), "0") + QStringLiteral(" dB @ ") + PageFormat(frequency / 10.0, "0.0") +
+    // The level and pressures as the analysis window shows them.
+    d.Print(PageFormat(AcousticDecibels(count), "0") + QStringLiteral(" dB @ ") + PageFormat(frequency / 10.0, "0.0") +
             QStringLiteral(" Hz"));
     d.SetCurrentX(valueX);
-    d.Print(QLatin1Char('(') + PageFormat(p, "0.00") + QStringLiteral("Mb   ") + PageFormat(0.0145 * p, "0.0000") +
-            QStringLiteral("psi   ") + PageFormat(0.0145 * 6.895 * p, "0.0000") + QStringLiteral("kPa)"));
+    d.Print(QLatin1Char('(') + PageFormat(AcousticMillibars(count), "0.00") + QStringLiteral("Mb   ") +
+            PageFormat(AcousticPsi(count), "0.0000") + QStringLiteral("psi   ") +
+            PageFormat(AcousticKilopascals(count), "0.0000") + QStringLiteral("kPa)"));
     return d.CurrentY();
   };
   d.SetForeColor(Colour(0));

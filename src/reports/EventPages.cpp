@@ -7,6 +7,7 @@
 #include "common/Checked.h"
 #include "common/DateForms.h"
 #include "common/NumberFormat.h"
+#include "common/Quantities.h"
 #include "common/RuntimeError.h"
 #include "platform/drawing/TextFit.h"
 #include "platform/printer/PrinterChoice.h"
@@ -26,11 +27,7 @@ constexpr double kCompareTablePoints = 8;
 
 // The level in dB of an acoustic count (hundredths of a millibar); 0 below
 // one count.
-double AcousticLevel(int16_t count) {
-  if (count < 1) return 0;
-  const double p = count / 100.0;
-  return 20 * std::log(p / 2e-7) / std::log(10.0);
-}
+double AcousticLevel(int16_t count) { return count < 1 ? 0.0 : AcousticDecibels(count); }
 
 }  // namespace
 
@@ -208,9 +205,11 @@ void EventPages::AcousticRow(double labelX, double& rowTop) {
   auto levelLine = [&](double level, int16_t frequency) {
     return Format(level, "0") + QStringLiteral(" dB @ ") + Format(frequency / 10.0, "0.0") + QStringLiteral(" Hz");
   };
-  auto pressureLine = [&](double p) {
-    return QLatin1Char('(') + Format(p, "0.00") + QStringLiteral("Mb ") + Format(0.0145 * p, "0.0000") +
-           QStringLiteral("psi ") + Format(0.0145 * 6.895 * p, "0.0000") + QStringLiteral("kPa)");
+  // The pressures as the analysis window shows them.
+  auto pressureLine = [&](int16_t count) {
+    return QLatin1Char('(') + Format(AcousticMillibars(count), "0.00") + QStringLiteral("Mb ") +
+           Format(AcousticPsi(count), "0.0000") + QStringLiteral("psi ") + Format(AcousticKilopascals(count), "0.0000") +
+           QStringLiteral("kPa)");
   };
   d.SetForeColor(colors.ColorAcoustic);
   d.SetCurrentX(labelX);
@@ -218,7 +217,7 @@ void EventPages::AcousticRow(double labelX, double& rowTop) {
   const QString label = Text(kTextAcoustic) + QStringLiteral(": ");
   if (level > 0) {
     // The pressure line stands under the level, in the row's one font.
-    const std::vector<QString> lines{levelLine(level, e.PeakFreqA), pressureLine(e.PeakCounts[0] / 100.0)};
+    const std::vector<QString> lines{levelLine(level, e.PeakFreqA), pressureLine(e.PeakCounts[0])};
     d.SetCurrentX(FirstColumnLine(labelX, label, lines, lines[0], true));
     FirstColumnLine(labelX, label, lines, lines[1], false);
   } else {
@@ -234,7 +233,7 @@ void EventPages::AcousticRow(double labelX, double& rowTop) {
     d.Print(level2 > 0 ? levelLine(level2, c.PeakFreqA2) : QStringLiteral("<100 dB"));
     // The second event's pressure line stands under its "<100 dB" too.
     d.SetCurrentX(values_.SecondColumnX);
-    d.Print(pressureLine(c.PeakCounts2[0] / 100.0));
+    d.Print(pressureLine(c.PeakCounts2[0]));
   }
   d.SetCurrentY(d.CurrentY() + kQuarterLine * d.TextHeight(u"A"));
   rowTop = d.CurrentY();
@@ -256,9 +255,9 @@ void EventPages::SeismicRow(int channel, double labelX, double& rowTop) {
     return true;
   };
   auto values = [&](int16_t count, float scale, int16_t frequency) {
-    const double inches = count * static_cast<double>(scale) / 100;
-    return Format(inches, "0.00##") + QStringLiteral("in/s  ") + Format(25.4 * inches, "0.00##") +
-           QStringLiteral("mm/s  @ ") + Format(frequency / 10.0, "0.0") + QStringLiteral("Hz");
+    return Format(SeismicInches(count, scale), "0.00##") + QStringLiteral("in/s  ") +
+           Format(SeismicMillimetres(count, scale), "0.00##") + QStringLiteral("mm/s  @ ") +
+           Format(frequency / 10.0, "0.0") + QStringLiteral("Hz");
   };
   const auto k = static_cast<size_t>(channel);
   d.SetForeColor(colours[k]);
@@ -287,8 +286,8 @@ void EventPages::VectorSumRow(double labelX, double rowTop) {
   const eventfile::CurrentEvent& e = ws_.events.Current;
   const eventfile::CompareEvent& c = ws_.events.Compare;
   auto values = [&](double peak, float scale) {
-    return Format(peak * scale / 100, "0.00##") + QStringLiteral("in/s  ") + Format(peak * 25.4 * scale / 100, "0.00##") +
-           QStringLiteral("mm/s");
+    return Format(SeismicInches(peak, scale), "0.00##") + QStringLiteral("in/s  ") +
+           Format(SeismicMillimetres(peak, scale), "0.00##") + QStringLiteral("mm/s");
   };
   d.SetForeColor(ws_.settings.Colors.ColorVS);
   d.SetCurrentX(labelX);

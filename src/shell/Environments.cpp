@@ -31,6 +31,35 @@ analysis::AnalysisStatus ComputeOpenedEvent(Workspace& ws) {
   return status;
 }
 
+analysis::AnalysisStatus ComputeOtherPeaksOfOpenEvent(Workspace& ws, const analysis::AnalysisEnvironment& env) {
+  const eventfile::CurrentEvent& ev = ws.events.Current;
+  ws.analysis.PeakAcceleration = 0;
+  ws.analysis.PeakDisplacement = 0;
+  if (ev.SampleBound <= 50) return analysis::AnalysisStatus::Ok();
+  // The record's window as the read set it, whatever the view has zoomed to.
+  eventfile::CurrentEvent whole = ev;
+  whole.LeftSample = 0;
+  whole.RightSample = ev.SampleBound - 50;
+  analysis::AnalysisResult scratch;
+  const analysis::AnalysisStatus status = analysis::ComputeOtherPeaks(whole, scratch, env, ws.events.Status);
+  if (status.ok) {
+    ws.analysis.PeakAcceleration = scratch.PeakAcceleration;
+    ws.analysis.PeakDisplacement = scratch.PeakDisplacement;
+  }
+  return status;
+}
+
+bool HasOwnHeadings(const eventfile::CurrentEvent& ev) {
+  for (const std::string& line : ev.EventComments)
+    if (line.find_first_not_of(' ') != std::string::npos) return true;
+  return false;
+}
+
+void TakeUserHeadingsWhenNone(Workspace& ws) {
+  eventfile::CurrentEvent& ev = ws.events.Current;
+  if (!HasOwnHeadings(ev)) ev.EventComments = ws.UserHeadings;
+}
+
 analysis::AnalysisEnvironment AnalysisEnvironmentOf(const Workspace& ws) {
   analysis::AnalysisEnvironment env;
   const AnalysisSettings& a = ws.settings.Analysis;

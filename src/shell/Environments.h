@@ -26,4 +26,19 @@ analysis::AnalysisEnvironment AnalysisEnvironmentOf(const Workspace& ws);
 // for the caller to report; the filter's message is then in ModeFlag.
 analysis::AnalysisStatus ComputeOpenedEvent(Workspace& ws);
 
+// The same peaks for an event already open, when IncludeOtherPeaks was set
+// after it opened: computed over the window the read gave (the whole
+// record), into PeakDisplacement and PeakAcceleration only, so the view
+// shown keeps its own results. `env` is the caller's window's. A failure
+// leaves both 0 and gives its status.
+analysis::AnalysisStatus ComputeOtherPeaksOfOpenEvent(Workspace& ws, const analysis::AnalysisEnvironment& env);
+
+// Whether the file of the event read gave any heading line of its own.
+bool HasOwnHeadings(const eventfile::CurrentEvent& ev);
+
+// The heading lines of an event read to be shown: the file's own; for a
+// file without any, the user's own lines (UserHeadings). Called right
+// after the read, before a window or page shows the event.
+void TakeUserHeadingsWhenNone(Workspace& ws);
+
 }  // namespace quorvane::shell

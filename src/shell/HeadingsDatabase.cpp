@@ -292,20 +292,25 @@ void HeadingsDatabase::Command_Accept_Click() {
   }
   ws_.HeadingsExclusive = exclusive_->isChecked() ? 1 : 0;
   const QString caller = ws_.HeadingsCaller;
-  auto& comments = ws_.events.Current.EventComments;
+  // A set picked for these windows becomes the user's own heading lines;
+  // the analysis window shows it on the open event as well.
+  auto& own = ws_.UserHeadings;
   bool takeCode = true;
-  if (caller == QLatin1String("Standard") || caller == QLatin1String("Communications")) {
-    comments = lines;
+  if (caller == QLatin1String("Standard")) {
+    own = lines;
+    ws_.events.Current.EventComments = lines;
+  } else if (caller == QLatin1String("Communications")) {
+    own = lines;
   } else if (caller == QLatin1String("Auto Process")) {
-    comments = lines;
+    own = lines;
     ws_.BatchHeadings = lines;
   } else if (caller == QLatin1String("Bar Graph")) {
     ws_.BarHeadings = lines;
   } else if (caller == QLatin1String("Summary")) {
-    comments = lines;
+    own = lines;
     ws_.SummaryHeadings = lines;
   } else if (caller == QLatin1String("Transcription")) {
-    comments = lines;
+    own = lines;
     ws_.TranscriptionHeadings = lines;
   } else if (caller == QLatin1String("Transfer")) {
     ws_.TransferHeadings = lines;
@@ -330,11 +335,10 @@ void HeadingsDatabase::done(int result) {
   // A row typed into the grid is stored first; one the database refuses
   // keeps the picker open on it.
   if (!Entries().Store()) return;
-  // Every closing saves the last code and the program's headings.
+  // Every closing saves the last code and the user's own heading lines,
+  // never lines read from an event file.
   store_.SaveSetting(QStringLiteral("AutoProcess"), QStringLiteral("Code"), ws_.settings.AutoProcess.HeadingsCode);
-  for (int k = 0; k < 6; ++k)
-    store_.SaveSetting(QStringLiteral("Startup"), QStringLiteral("Heading%1").arg(k + 1),
-                       FromCodePage(ws_.events.Current.EventComments[static_cast<size_t>(k)]));
+  SaveUserHeadings(store_, ws_.UserHeadings);
   EntryDialog::done(result);
 }
 

@@ -61,7 +61,7 @@ struct Row {
 
 }  // namespace
 
-void LoadProgramSettings(const SettingsStore& store, ProgramSettings& s, std::array<std::string, 6>& eventComments,
+void LoadProgramSettings(const SettingsStore& store, ProgramSettings& s, std::array<std::string, 6>& userHeadings,
                          const QString& programFolder, int first, int last) {
   const Reader r(store);
   auto& st = s.Startup;
@@ -80,7 +80,7 @@ void LoadProgramSettings(const SettingsStore& store, ProgramSettings& s, std::ar
     const QString key = QStringLiteral("Heading%1").arg(k + 1);
     // A character the code page lacks (typed into the file by hand) cannot
     // reach an event file: it shows as '?'.
-    Utf8ToCp1252(store.GetSetting("Startup", key, QString()).toStdString(), eventComments[static_cast<size_t>(k)]);
+    Utf8ToCp1252(store.GetSetting("Startup", key, QString()).toStdString(), userHeadings[static_cast<size_t>(k)]);
   };
 
   const std::vector<Row> rows = {
@@ -203,6 +203,12 @@ void LoadProgramSettings(const SettingsStore& store, ProgramSettings& s, std::ar
   };
   for (const Row& row : rows)
     if (row.number >= first && row.number <= last) row.read();
+}
+
+void SaveUserHeadings(SettingsStore& store, const std::array<std::string, 6>& userHeadings) {
+  for (size_t k = 0; k < userHeadings.size(); ++k)
+    store.SaveSetting(QStringLiteral("Startup"), QStringLiteral("Heading%1").arg(k + 1),
+                      QString::fromStdString(Cp1252ToUtf8(userHeadings[k])));
 }
 
 bool SaveExitSettings(SettingsStore& store, const ProgramSettings& s, bool modemStringFirst) {

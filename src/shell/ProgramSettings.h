@@ -98,6 +98,8 @@ struct ColorSettings {
   int32_t ColorVertical2 = 0;
   int32_t ColorTransverse2 = 0;
   int32_t ColorVS2 = 0;
+
+  bool operator==(const ColorSettings&) const = default;
 };
 
 struct LogoSettings {
@@ -138,12 +140,16 @@ struct ProgramSettings {
 
 // Reads rows `first`..`last` (1..91) of the start-up table into `settings`,
 // with their defaults and after-reading rules. The six saved heading lines
-// go to `eventComments` (the current event's heading lines, Windows-1252 bytes).
+// go to `userHeadings` (the user's own heading lines, Windows-1252 bytes).
 // `programFolder` is the default of the folder keys. A stored text that does
 // not convert to its key's type reads as the key's default.
 void LoadProgramSettings(const SettingsStore& store, ProgramSettings& settings,
-                         std::array<std::string, 6>& eventComments, const QString& programFolder, int first = 1,
+                         std::array<std::string, 6>& userHeadings, const QString& programFolder, int first = 1,
                          int last = 91);
+
+// Keeps the user's own heading lines in the settings: "Startup",
+// "Heading1".."Heading6".
+void SaveUserHeadings(SettingsStore& store, const std::array<std::string, 6>& userHeadings);
 
 // The serial device the communications windows open: the one the setting
 // "Communications"/"PortDevice" names (a USB adapter, a pseudo-terminal),

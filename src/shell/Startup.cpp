@@ -87,7 +87,7 @@ StartupSequence::Outcome StartupSequence::Form_Load() {
   ws_.Brand = QStringLiteral("Karvel");
   ws_.HelpFile = QStringLiteral("Quorvane2003");
   ws_.ProgramFolder = env_.programFolder;
-  auto& comments = ws_.events.Current.EventComments;
+  auto& comments = ws_.UserHeadings;
   LoadProgramSettings(store_, ws_.settings, comments, env_.programFolder, 1, 4);
   ws_.strings.SetLanguageOffset(LanguageOffsetOf(LanguageFromCode(ws_.settings.Startup.Language)));
   ReportSettingsWriteFailure(ws_, store_);

@@ -171,6 +171,12 @@ struct Workspace {
   QStringList MarkedFiles;     // the same names (kept apart for the batch log's use)
   bool FilesSelected = false;
 
+  // The user's own heading lines (Windows-1252 bytes): typed in a heading
+  // box or picked with the headings picker, kept in the settings
+  // ("Startup"/"Heading1".."Heading6"). An event whose file has no heading
+  // lines shows these; lines read from a file never become them.
+  std::array<std::string, 6> UserHeadings;
+
   // The headings picker: the word of the window that opened it, and the
   // heading lists of the windows whose reports carry headings.
   QString HeadingsCaller;

@@ -78,7 +78,9 @@ void Createsummary::Form_Load() {
   Command_Excel->setToolTip(QStringLiteral("Excel"));
   Label2->setText(ws_.Text(kTextSummaryHeadings));
   shell::SetBrandIcon(*this, ws_.Brand);
-  for (size_t i = 0; i < 6; ++i) Text2[i]->setText(shell::FromCodePage(ws_.events.Current.EventComments[i]));
+  // The user's own heading lines, never those of an event read before.
+  headingsAtLoad_ = ws_.UserHeadings;
+  for (size_t i = 0; i < 6; ++i) Text2[i]->setText(shell::FromCodePage(ws_.UserHeadings[i]));
 }
 
 void Createsummary::Form_Activate() { ws_.Activity(ws_.Text(kTextCreateSummary)); }
@@ -105,14 +107,16 @@ bool Createsummary::eventFilter(QObject* watched, QEvent* event) {
 
 void Createsummary::done(int result) {
   if (building_) return;
+  // Lines the user typed are kept as the user's own heading lines.
+  if (ws_.UserHeadings != headingsAtLoad_) shell::SaveUserHeadings(store_, ws_.UserHeadings);
   QDialog::done(result);
 }
 
-// A heading box's text is the event's heading line at once. A character the
-// event files cannot store is refused: the line keeps what it held.
+// A heading box's text is the user's own heading line at once. A character
+// the event files cannot store is refused: the line keeps what it held.
 void Createsummary::Text2_Change(int index) {
   QLineEdit* box = Text2[static_cast<size_t>(index)];
-  std::string& line = ws_.events.Current.EventComments[static_cast<size_t>(index)];
+  std::string& line = ws_.UserHeadings[static_cast<size_t>(index)];
   std::string bytes;
   QString offending;
   if (!shell::ToCodePage(box->text(), bytes, &offending)) {
@@ -149,8 +153,8 @@ void Createsummary::Command_Excel_Click() {
 void Createsummary::Command_Headings_Click() {
   shell::OpenHeadingsPicker(ws_, store_, QStringLiteral("Summary"), kTextHeadingsMissing, this, showModal,
                             [this](const QString& text) { ws_.Activity(text); });
-  // The picker put its lines into the heading lines; the boxes show them.
-  for (size_t k = 0; k < 6; ++k) Text2[k]->setText(shell::FromCodePage(ws_.events.Current.EventComments[k]));
+  // The picker put its lines into the user's heading lines; the boxes show them.
+  for (size_t k = 0; k < 6; ++k) Text2[k]->setText(shell::FromCodePage(ws_.UserHeadings[k]));
   Form_Activate();
 }
 

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -63,6 +64,7 @@ class Createsummary : public QDialog {
   shell::SettingsStore& store_;
   bool building_ = false;
   bool activated_ = false;
+  std::array<std::string, 6> headingsAtLoad_;  // the user's heading lines as the window opened
 };
 
 }  // namespace quorvane::summary

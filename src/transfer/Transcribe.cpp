@@ -245,8 +245,9 @@ void Transcribe::Form_Load() {
   VScroll2->SetValue(RoundL(s.FixedAirScale));
   for (size_t i = 0; i < 6; ++i) {
     const QSignalBlocker block(Text1[i]);
-    Text1[i]->setText(shell::FromCodePage(ws_.events.Current.EventComments[i]));
+    Text1[i]->setText(shell::FromCodePage(ws_.UserHeadings[i]));
   }
+  headingsAtLoad_ = ws_.UserHeadings;
   SetBusy(false);
   Command_Cancel->setEnabled(true);
 }
@@ -289,6 +290,8 @@ bool Transcribe::eventFilter(QObject* watched, QEvent* event) {
 
 void Transcribe::done(int result) {
   ws_.events.Current.CurrentFileName.clear();
+  // Lines the user typed are kept as the user's own heading lines.
+  if (ws_.UserHeadings != headingsAtLoad_) shell::SaveUserHeadings(store_, ws_.UserHeadings);
   QDialog::done(result);
 }
 
@@ -367,11 +370,11 @@ void Transcribe::SetTranscribeScales() {
 
 // ---- Heading lines ----
 
-// Every change of a line is the current event's heading line. A character
-// the code page cannot hold is refused: the line keeps what it had.
+// Every change of a line is the user's own heading line. A character the
+// code page cannot hold is refused: the line keeps what it had.
 void Transcribe::Text1_Change(int index) {
   QLineEdit* line = Text1[static_cast<size_t>(index)];
-  std::string& comment = ws_.events.Current.EventComments[static_cast<size_t>(index)];
+  std::string& comment = ws_.UserHeadings[static_cast<size_t>(index)];
   std::string bytes;
   QString offending;
   if (!shell::ToCodePage(line->text(), bytes, &offending)) {

@@ -295,6 +295,17 @@ TEST_F(HeadingBlock, TheHeadingsPickerFillsTheBoxesForTheStandardCaller) {
   EXPECT_EQ(w.Text1[1]->text(), "South");
   EXPECT_EQ(w.Text1[5]->text(), "");
   EXPECT_EQ(ws.events.Current.EventComments[1], "South");
+  // The picked set is the user's own: the closing keeps all six lines.
+  saved.clear();
+  w.close();
+  EXPECT_TRUE(saved.contains("Startup/Heading1=Quarry"));
+  EXPECT_TRUE(saved.contains("Startup/Heading6="));
+}
+
+// The window shows and prints the quantities of a peak as the pages do.
+TEST_F(HeadingBlock, TheAcousticPeakIsRoundedAsOnThePage) {
+  EXPECT_EQ(AcousticPeakText(224, 125), "141dB  2.24Mb  0.0325psi  0.2240kPa @ 12.5 Hz");
+  EXPECT_EQ(AcousticPeakText(200, 125), "140dB  2.00Mb  0.0290psi  0.2000kPa @ 12.5 Hz");
 }
 
 }  // namespace

@@ -146,7 +146,10 @@ TEST_F(Lifecycle, ExitLeavesAViewFirstAndThenClosesWithTheWindowOfTheBoxes) {
   EXPECT_EQ(ws.events.Current.RightSample, 1536);
   EXPECT_EQ(ws.events.Current.EventComments[2], "Typed line");
   EXPECT_TRUE(saved.contains("Startup/Heading3=Typed line"));
-  EXPECT_TRUE(saved.contains("Startup/Heading1=Quarry North"));
+  // The typed line becomes the user's own; the file's lines do not.
+  EXPECT_EQ(ws.UserHeadings[2], "Typed line");
+  EXPECT_TRUE(saved.contains("Startup/Heading1="));
+  EXPECT_FALSE(saved.contains("Startup/Heading1=Quarry North"));
 }
 
 TEST_F(Lifecycle, ClosingKeepsTheWindowOfTheLastRedraw) {
@@ -164,7 +167,8 @@ TEST_F(Lifecycle, ClosingKeepsTheWindowOfTheLastRedraw) {
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(ws.events.Current.LeftSample, 0);
     EXPECT_EQ(ws.events.Current.RightSample, 2560);
-    EXPECT_EQ(saved.filter("Startup/Heading").size(), 6);
+    // Nothing typed or picked: the file's heading lines stay the file's.
+    EXPECT_EQ(saved.filter("Startup/Heading").size(), 0);
     EXPECT_EQ(ws.ProcessType, 0);
   }
 }

@@ -318,7 +318,7 @@ TEST_F(TimeWindow, TheReadoutShowsTheChannelsAtTheLocator) {
   EXPECT_GT(texts[1].x, texts[0].x);
   w.Check1->setChecked(true);
   w.HScrollLocator->SetValue(200);
-  EXPECT_EQ(TextStrings(w.Picture_DataValues).first(), "A: 20.00Mb   160dB   0.2900psi   1.9996kPa");
+  EXPECT_EQ(TextStrings(w.Picture_DataValues).first(), "A: 20.00Mb   160dB   0.2900psi   2.0000kPa");
 }
 
 }  // namespace

@@ -296,6 +296,34 @@ TEST_F(Calibration, SizesAndVerdictsIncludeTheirBounds) {
   }
 }
 
+// Preferences opened from the plot: a new channel order and "Show
+// Calibration Values" reach the panel at once, as a window opened with them
+// draws it; ticking the other peaks computes the event's own for the pages.
+TEST_F(Calibration, PreferencesChangedFromThePlotReachWhatIsDrawnNext) {
+  ws.events.Current.SeismicScale = 1.0f;
+  Pulse(0, 400);
+  Pulse(1, 50);
+  ws.settings.Startup.IncludeOtherPeaks = false;
+  ws.settings.Startup.UseCalValues = false;
+  Standardwave& w = Open();
+  ASSERT_FALSE(Verdicts(w).contains("Cal 4.00"));
+  onModal = [this](QDialog&) {
+    ws.settings.Startup.ChannelOrder = {"Radial", "Acoustic", "Vertical", "Transverse"};
+    ws.settings.Startup.UseCalValues = true;
+    ws.settings.Startup.IncludeOtherPeaks = true;
+    return 0;
+  };
+  Item("Menu_PopUpColors")->trigger();
+  const auto shown = Ops(w.Picture_Calibration, "text");
+  EXPECT_GT(ws.analysis.PeakDisplacement, 0);
+  EXPECT_GT(ws.analysis.PeakAcceleration, 0);
+  onModal = nullptr;
+  window.reset();
+  Standardwave& fresh = Open();
+  EXPECT_EQ(shown, Ops(fresh.Picture_Calibration, "text"));
+  EXPECT_TRUE(Verdicts(fresh).contains("Cal 4.00"));
+}
+
 TEST_F(Calibration, PulsesStandInTheWavePlotsBandsNegated) {
   ws.settings.Startup.ChannelOrder = {"Vertical", "Acoustic", "Radial", "Transverse"};
   ws.events.Current.SeismicScale = 1.0f;

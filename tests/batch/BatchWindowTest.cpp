@@ -344,13 +344,15 @@ TEST_F(BatchWindowTest, ClosingStoresTheChoicesInTheirOrder) {
 }
 
 TEST_F(BatchWindowTest, HeadingBoxesAreTheEventsAndTheBatchsHeadingLines) {
-  ws.events.Current.EventComments = {"Quarry North", "Blast 12", "", "", "", "Line six"};
+  // The user's own heading lines, not those of the event read last.
+  ws.UserHeadings = {"Quarry North", "Blast 12", "", "", "", "Line six"};
+  ws.events.Current.EventComments = {"From a file", "", "", "", "", ""};
   auto& w = Open();
   EXPECT_EQ(w.TextHeading[0]->text(), "Quarry North");
   EXPECT_EQ(ws.BatchHeadings[1], "Blast 12");
   EXPECT_EQ(ws.BatchHeadings[5], "Line six");
   w.TextHeading[2]->setText("Bench 3 \xE2\x80\x93 east");  // an en dash is in the code page
-  EXPECT_EQ(ws.events.Current.EventComments[2], "Bench 3 \x96 east");
+  EXPECT_EQ(ws.UserHeadings[2], "Bench 3 \x96 east");
   EXPECT_EQ(ws.BatchHeadings[2], "Bench 3 \x96 east");
   w.TextHeading[3]->setText(QString::fromUtf8("\xE2\x82\xB9"));  // the rupee sign is not
   EXPECT_EQ(MessageNumbers(), std::vector<int>{4951});

@@ -110,7 +110,7 @@ TEST_F(BarReader, FieldTables) {
       {35, 0, [](const EventWorkspace& w) { EXPECT_EQ(w.Bar.BarSeismicPeak, 300); }},
       {36, 128, [](const EventWorkspace& w) { EXPECT_FLOAT_EQ(w.Current.SeismicScale, 0.0625f); }},
       {36, 0, [](const EventWorkspace& w) { EXPECT_FLOAT_EQ(w.Current.SeismicScale, 1.0f); }},
-      {36, 17, [](const EventWorkspace& w) { EXPECT_FLOAT_EQ(w.Current.SeismicScale, 3.0f) << "unknown gain keeps it"; }},
+      {36, 17, [](const EventWorkspace& w) { EXPECT_FLOAT_EQ(w.Current.SeismicScale, 1.0f) << "unknown gain: no scale of the read before"; }},
       {37, 0, [](const EventWorkspace& w) { EXPECT_EQ(w.Bar.BarInterval, 1); }},
       {18, 0, [](const EventWorkspace& w) { EXPECT_EQ(w.Bar.BarAcousticPeak, 0); }},
   };

@@ -115,14 +115,20 @@ TEST_F(BinaryReader, SampleRateZeroFailsTheLastInformationLine) {
   EXPECT_EQ(ws.BatchLog[1].BatchLogNumber, "") << "a trapped failure fills only the file and comment columns";
 }
 
-TEST_F(BinaryReader, InformationReadKeepsTheTailAndTheOldHeadings) {
+TEST_F(BinaryReader, InformationReadKeepsTheTailAndNoOldHeadings) {
   ws.Current.EventComments[0] = "previous";
   ws.Current.CalibrationDate = "old date..";
+  ws.Current.LeftSample = 7;
+  ws.Current.RightSample = 70;
   const std::string tail = ZeroWaveBytes(1586) + Trailers();
   Read(Write("EV007.DTB", Binary(kExampleHex, tail)), kModeInformation);
   EXPECT_EQ(ws.Status.TextBuffer, tail);
-  EXPECT_EQ(ws.Current.EventComments[0], "previous");
-  EXPECT_EQ(ws.Current.CalibrationDate, "old date..");
+  // The header read takes no heading line or date, and keeps none of the
+  // event before; the analysis window is not the file's and stays.
+  EXPECT_EQ(ws.Current.EventComments[0], "");
+  EXPECT_EQ(ws.Current.CalibrationDate, "");
+  EXPECT_EQ(ws.Current.LeftSample, 7);
+  EXPECT_EQ(ws.Current.RightSample, 70);
   EXPECT_EQ(ws.Current.PeakCounts[1], 300);
   EXPECT_TRUE(ws.Current.EventData.Empty());
   EXPECT_EQ(ws.BatchLog[0].BatchLogComment, "");
@@ -180,10 +186,11 @@ TEST_F(BinaryReader, HeadingBlockInsideTheTail) {
   broken[100] = 'z';
   Read(Write("H.DTB", Binary(kExampleHex, ZeroWaveBytes(1586) + broken)));
   for (const auto& line : ws.Current.EventComments) EXPECT_EQ(line, "");
-  // Without the header flag the lines stay as they were.
-  ws.Current.EventComments[1] = "kept";
+  // Without the header flag the file has no lines: none of the event
+  // before stays.
+  ws.Current.EventComments[1] = "previous";
   Read(Write("H.DTB", Binary(HeaderWithLength(1024, false), ZeroWaveBytes(1586) + broken)));
-  EXPECT_EQ(ws.Current.EventComments[1], "kept");
+  EXPECT_EQ(ws.Current.EventComments[1], "");
 }
 
 TEST_F(BinaryReader, CalibrationLengthsAndTheirJudgement) {
@@ -399,18 +406,18 @@ TEST_F(HexReader, ALayoutWithHeadingFieldsAndCommentBlock) {
   EXPECT_EQ(e.EventNumber, "012");
   EXPECT_EQ(e.EventHour, "9");
   EXPECT_EQ(e.SerialNumber, "904");
-  EXPECT_EQ(e.AcousticDivisor, 4);
+  EXPECT_EQ(e.AcousticDivisor, 1) << "the extended range of the binary event before is not this file's";
   // The comment block replaces all six lines.
   EXPECT_EQ(e.EventComments[0], "  Heading 0");
   EXPECT_EQ(e.RightSample, 1536);
 
-  // An empty first field keeps the previous line when no block follows.
+  // An empty first field leaves the line empty when no block follows.
   ws.Current.EventComments[0] = "previous first";
   std::string noBlock = "\"a\",\"b\",\"\",\"Second\",\"Third\"\r\n#12\r\n" + HeaderWithLength(1024, false) + "\r\n" +
                         ZeroWaveHex(1586);
   Read(Write("EV012.DTA", noBlock));
   EXPECT_EQ(ws.Status.TextBuffer, "");
-  EXPECT_EQ(e.EventComments[0], "previous first");
+  EXPECT_EQ(e.EventComments[0], "");
   EXPECT_EQ(e.EventComments[1], "Second");
   EXPECT_EQ(e.EventComments[2], "Third");
 }

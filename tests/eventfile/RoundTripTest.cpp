@@ -156,7 +156,8 @@ TEST_F(RoundTrip, RandomHexadecimalEvents) {
     ExpectHeader(e, s.header, false);
     ExpectSamples(e, s, ts::AcousticRangeOf(s.header, false));
     for (size_t k = 0; k < 6; ++k) {
-      std::string expected = "p" + std::to_string(k);
+      // The lines the file does not give are empty, never the ones before.
+      std::string expected;
       if (s.header.flags >= 16) {
         expected = TrimRight((*s.comments)[k]);
       } else if (layoutA && k < 3 && !s.aHeadingFields[k].empty()) {
@@ -165,6 +166,70 @@ TEST_F(RoundTrip, RandomHexadecimalEvents) {
       EXPECT_EQ(e.EventComments[k], expected) << k;
     }
   }
+}
+
+// Whatever was read before (a file of any layout with heading lines,
+// calibration date and a doubled acoustic range, or a file that fails), a
+// read gives exactly what reading the file alone gives: none of the
+// earlier event's lines, date, flags, ranges, peaks or samples stays.
+TEST_F(RoundTrip, EveryReadStartsFromNothing) {
+  const auto write = [&](const std::string& name, bool own) {
+    ts::SynthOptions o;
+    o.eventNo = own ? 7 : 4;
+    o.seed = own ? 7u : 4u;
+    o.headingBlock = own;
+    o.acousticRange2 = own;
+    o.gainCode = own ? 2 : 0;
+    o.rateDivisor = own ? 1 : 2;
+    ts::EventFileSpec spec = ts::MakeBlastEvent(o);
+    if (!own) spec.calDate.reset();
+    const char layout = name.back();
+    if (layout == 'B') return Write(name, ts::WriteBinaryEvent(spec));
+    if (!own) spec.aHeadingFields = {};
+    return Write(name, ts::WriteHexEvent(spec, layout == 'A'));
+  };
+  const std::vector<std::string> owning = {write("OWN.DTB", true), write("OWN.DTA", true), write("OWN.DTE", true)};
+  const std::vector<std::string> bare = {write("BARE.DTB", false), write("BARE.DTA", false),
+                                         write("BARE.DTE", false)};
+  // The fields a read gives, as one text.
+  const auto fields = [](const CurrentEvent& e) {
+    std::string t = e.EventNumber + "|" + e.EventYear + e.EventMonth + e.EventDay + e.EventHour + e.EventMinute + "|" +
+                    e.SerialNumber + "|" + std::to_string(e.SampleRate) + "|" + std::to_string(e.SampleBound) + "|" +
+                    std::to_string(e.HasComments) + std::to_string(e.AcousticRange) +
+                    std::to_string(e.AcousticDivisor) + "|" + std::to_string(e.SeismicScale) + "|" +
+                    std::to_string(e.VectorSumPeak) + "|" + e.CalibrationDate + "|" +
+                    std::to_string(e.EventData.Empty() ? -1 : e.EventData.Bound());
+    for (int16_t p : e.PeakCounts) t += "|" + std::to_string(p);
+    for (const std::string& line : e.EventComments) t += "|" + line;
+    return t;
+  };
+  std::vector<std::string> before = owning;
+  before.insert(before.end(), bare.begin(), bare.end());
+  before.push_back("GONE.DTB");
+  for (const char* mode : {"", kModeInformation})
+    for (const std::string& file : before) {
+      for (const std::string& next : before) {
+        if (next == "GONE.DTB") continue;
+        SCOPED_TRACE(file + " then " + next + " " + mode);
+        ws = EventWorkspace{};
+        Read(next, mode);
+        const std::string alone = fields(ws.Current);
+        ws = EventWorkspace{};
+        Read(file);
+        Read(next, mode);
+        EXPECT_EQ(fields(ws.Current), alone);
+        if (next.starts_with("BARE")) {
+          EXPECT_EQ(ws.Current.CalibrationDate, "");
+          for (const std::string& line : ws.Current.EventComments) EXPECT_EQ(line, "");
+        }
+      }
+    }
+  // The files do hold what the table says.
+  ws = EventWorkspace{};
+  Read("OWN.DTB");
+  EXPECT_EQ(ws.Current.CalibrationDate, "03/14/2026");
+  EXPECT_NE(ws.Current.EventComments[0], "");
+  EXPECT_EQ(ws.Current.AcousticRange, 2);
 }
 
 TEST_F(RoundTrip, TextLayouts) {

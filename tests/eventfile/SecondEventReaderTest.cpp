@@ -76,10 +76,12 @@ TEST_F(SecondEvent, FullBinaryReadLeavesTheCurrentEventAlone) {
   EXPECT_EQ(ws.BatchLog[0].BatchLogNumber, "042");
   EXPECT_TRUE(messages.empty());
 
-  // A header-only read of the same file leaves the heading lines unchanged.
+  // A header-only read of the same file takes no heading lines, and keeps
+  // none of the read before.
   ws.Compare.EventComments2[0] = "mine";
   Read2("CMP.DTB", kModeInformation);
-  EXPECT_EQ(ws.Compare.EventComments2[0], "mine");
+  EXPECT_EQ(ws.Compare.EventComments2[0], "");
+  EXPECT_EQ(ws.Compare.CalibrationDate2, "");
 }
 
 // Whatever the layout and the read, the loaded event keeps its acoustic
@@ -136,10 +138,11 @@ TEST_F(SecondEvent, HeadingBlockEndsBeforeOkNearTheEnd) {
   std::string none = wave + Block("C") + "z";
   Read2(Write("NOOK.DTB", Binary(kExampleHex, none)));
   EXPECT_EQ(ws.Compare.EventComments2[3], "  C3");
-  // A file part of 250 characters or less keeps the lines.
-  ws.Compare.EventComments2[1] = "kept";
+  // A file part of 250 characters or less holds no lines: none of the
+  // read before stays.
+  ws.Compare.EventComments2[1] = "previous";
   Read2(Write("SHORT.DTB", Binary(WithLength(20), ZeroWave(20).substr(0, 40) + std::string(200, 'a'))));
-  EXPECT_EQ(ws.Compare.EventComments2[1], "kept");
+  EXPECT_EQ(ws.Compare.EventComments2[1], "");
 }
 
 // A second event whose read fails keeps nothing of the second event read
@@ -189,7 +192,7 @@ TEST_F(SecondEvent, DifferentSampleRateIsRefused) {
   EXPECT_EQ(ws.Current.CurrentFileName, "");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "You cannot compare two events with different sample rates.");
-  EXPECT_EQ(ws.Compare.EventData2.Bound(), 3) << "no wave decoding";
+  EXPECT_TRUE(ws.Compare.EventData2.Empty()) << "no wave decoding, and no samples of the read before";
 }
 
 TEST_F(SecondEvent, CalibrationLengthInBatchUseFails) {

@@ -31,8 +31,10 @@ TEST_F(TextLayout, UcReadsSamplesAndComputesTheVectorSum) {
   EXPECT_EQ(e.PeakFreqT, 150);
   EXPECT_FLOAT_EQ(e.SeismicScale, 0.5f);
   EXPECT_EQ(e.EventComments[2], "head 3");
-  EXPECT_EQ(e.EventNumber, "042") << "the layout carries no event number";
-  EXPECT_EQ(e.BatteryLevel, 77);
+  // The layout carries no event number or battery level: none of the event
+  // before stands in for them.
+  EXPECT_EQ(e.EventNumber, "") << "the layout carries no event number";
+  EXPECT_EQ(e.BatteryLevel, 0);
 }
 
 TEST_F(TextLayout, UcInformationReadAllocatesButReadsNoSamples) {
@@ -97,7 +99,7 @@ std::string SFile(int n) {
   return s;
 }
 
-TEST_F(TextLayout, SFileAfterABinaryOneKeepsTheBinaryOnlyFields) {
+TEST_F(TextLayout, SFileAfterABinaryOneKeepsNoneOfItsBinaryOnlyFields) {
   ws.Current.HasComments = 1;
   ws.Current.AcousticRange = 2;
   ws.Current.AcousticDivisor = 4;
@@ -128,9 +130,9 @@ TEST_F(TextLayout, SFileAfterABinaryOneKeepsTheBinaryOnlyFields) {
   EXPECT_EQ(e.EventData(kAcoustic, 999), 0);
   EXPECT_EQ(e.EventData(kAcoustic, 1000), 9) << "the last block replaces sample N";
   EXPECT_EQ(e.EventData(kTransverse, 1050), 6);
-  EXPECT_EQ(e.HasComments, 1);
-  EXPECT_EQ(e.AcousticRange, 2);
-  EXPECT_EQ(e.AcousticDivisor, 4);
+  EXPECT_EQ(e.HasComments, 0);
+  EXPECT_EQ(e.AcousticRange, 1);
+  EXPECT_EQ(e.AcousticDivisor, 1);
 }
 
 TEST_F(TextLayout, SFileWith49SamplesIsACalibration) {

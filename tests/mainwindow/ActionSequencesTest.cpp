@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -21,10 +22,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <random>
 
 #include "analysiswindow/Standardwave.h"
+#include "common/Progress.h"
+#include "common/TextUtil.h"
+#include "eventfile/EventReader.h"
 #include "batch/AutomaticProcessing.h"
 #include "mainwindow/MainForm.h"
 #include "platform/printer/PrinterSystem.h"
@@ -33,12 +38,14 @@
 #include "platform/widgets/PictureBox.h"
 #include "printing/GeneralPreview.h"
 #include "program/ProgramParts.h"
+#include "regression/RegressionAdd.h"
 #include "regression/RegressionData.h"
 #include "regression/RegressionFile.h"
 #include "shell/Databases.h"
 #include "shell/ProgramSettings.h"
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
+#include "summary/GenerateSummary.h"
 #include "support/EventWriter.h"
 #include "support/SampleEvents.h"
 
@@ -90,6 +97,8 @@ struct File {
   int hour, minute;
   int rateDivisor = 2;  // 1024 samples a second, 512 with 4
   enum Damage { None, Deleted, Truncated, Empty, Noise } damage = None;
+  bool headings = true;  // the six heading lines (a hexadecimal "A" file also its three leading ones)
+  bool calDate = true;   // the calibration date ("B" files; the others hold none)
 };
 
 class ActionSequences : public ::testing::Test {
@@ -133,15 +142,16 @@ class ActionSequences : public ::testing::Test {
       o.hour = f.hour;
       o.minute = f.minute;
       o.rateDivisor = f.rateDivisor;
-      const testsupport::EventFileSpec spec = testsupport::MakeBlastEvent(o);
+      o.headingBlock = f.headings;
+      testsupport::EventFileSpec spec = testsupport::MakeBlastEvent(o);
+      if (!f.calDate) spec.calDate.reset();
       const QString name = QString::fromLatin1(f.name).toUpper();
       testsupport::WriteFile(Path(f.name), name.endsWith('B') ? testsupport::WriteBinaryEvent(spec)
                                                               : testsupport::WriteHexEvent(spec, name.endsWith('A')));
     }
     shell::SettingsStore& s = *store;
     s.SaveSetting("Startup", "DefaultPath", folder);
-    std::array<std::string, 6> comments;
-    shell::LoadProgramSettings(s, ws.settings, comments, dir.path());
+    shell::LoadProgramSettings(s, ws.settings, ws.UserHeadings, dir.path());
     form = std::make_unique<MainForm>(ws, s);
     program::InstallProgramParts(ws, s, form.get());
     form->showModal = [this](QDialog& d) {
@@ -192,6 +202,7 @@ class ActionSequences : public ::testing::Test {
   // its blocks.
   void Page(printing::General_Preview& preview) {
     const QStringList texts = Texts(preview.Picture2);
+    pageTexts = texts;
     seen.pageFile = After(texts, "File Name: ");
     seen.pageNumber = After(texts, "Number: ");
     for (const QString& t : texts) {
@@ -252,6 +263,7 @@ class ActionSequences : public ::testing::Test {
   std::function<void(analysiswindow::Standardwave&)> inWindow;
   std::map<QString, std::function<void(QDialog&)>> windows;
   Seen seen;
+  QStringList pageTexts;  // every text of the page previewed last
 };
 
 // The regression database window's new row: `first` typed and left into
@@ -298,7 +310,7 @@ TEST_F(ActionSequences, WhatWasDoneBeforeNeverNamesOrShowsAnotherEvent) {
          t.Display("EV001.DTB", [&](analysiswindow::Standardwave& w) { previewAndPrint(t, w); });
        },
        {"Wave Form Analysis [EV001.DTB]",
-        "Event:  | Last Calibration Date: ",
+        "Event:  | Last Calibration Date: Not stored in file",
         "",
         "",
         {},
@@ -313,7 +325,7 @@ TEST_F(ActionSequences, WhatWasDoneBeforeNeverNamesOrShowsAnotherEvent) {
          t.Display("EV001.DTE", [&](analysiswindow::Standardwave& w) { previewAndPrint(t, w); });
        },
        {"Wave Form Analysis [EV001.DTE]",
-        "Event: 001 | Last Calibration Date: ",
+        "Event: 001 | Last Calibration Date: Not stored in file",
         "EV001.DTE",
         "001",
         {},
@@ -442,6 +454,170 @@ TEST_F(ActionSequences, WhatWasDoneBeforeNeverNamesOrShowsAnotherEvent) {
     List(c.files);
     c.steps(*this);
     EXPECT_EQ(seen, c.expected);
+  }
+}
+
+// What one event shows: the window's event and calibration lines and its
+// six heading boxes, the page's heading lines, number and calibration row,
+// the summary row and the regression row.
+struct Shown {
+  QString heading;
+  QStringList boxes;
+  QStringList pageLines;  // the expected lines found on the page, in order
+  QString pageNumber;
+  QString pageCalibration;  // the value after "Calibration Date:", or empty
+  QStringList summaryRow;
+  QStringList regressionRow;
+  bool operator==(const Shown&) const = default;
+};
+
+void PrintTo(const Shown& s, std::ostream* os) {
+  const auto list = [](const QStringList& l) { return "[" + l.join(" | ").toStdString() + "]"; };
+  *os << "heading " << s.heading.toStdString() << "; boxes " << list(s.boxes) << "; page lines "
+      << list(s.pageLines) << "; page number " << s.pageNumber.toStdString() << "; page calibration "
+      << s.pageCalibration.toStdString() << "; summary " << list(s.summaryRow) << "; regression "
+      << list(s.regressionRow);
+}
+
+// The summary row and the regression row a workspace builds of `file`.
+QStringList SummaryRowOf(shell::Workspace& ws, const QString& folder, const QString& file) {
+  ws.CurrentFolder = folder + "/";
+  ws.SelectedFiles = QStringList{file};
+  ws.MarkedFiles = ws.SelectedFiles;
+  ws.FilesSelected = true;
+  NullProgress progress;
+  summary::GenerateSummary(ws, {}, progress, nullptr);
+  QStringList row;
+  for (int32_t v : ws.SummaryTable.at(1)) row << QString::number(v);
+  return row;
+}
+QStringList RegressionRowOf(shell::Workspace& ws, const QString& db, const QString& folder, const QString& file) {
+  regression::CreateRegressionDatabase(db);
+  const auto database = shell::Database::Open(db);
+  regression::AddEventRecords(ws, database, folder, {file}, false);
+  auto rs = shell::Recordset::Open(database, regression::kDataTable);
+  QStringList row;
+  if (rs->RecordCount() == 0) return row;
+  rs->MoveFirst();
+  for (const char* field : {"Shot Date", "Shot Time", "Peak Velocity", "Radial PPV", "Vertical PPV", "Transverse PPV",
+                            "Vector Sum", "airblast"})
+    row << rs->Field(QString::fromLatin1(field)).toString();
+  return row;
+}
+
+// The order of reads. Whatever the user did just before (nothing; opened an
+// event of each layout, with or without heading lines; opened a file that
+// failed; changed settings in Preferences), the file opened next shows its
+// own values: its event and calibration date ("Not stored in file" without
+// one), its own heading lines or, when it has none, the user's own lines of
+// the settings, in the window's boxes and on its page; and the summary and
+// regression rows of a fresh program.
+TEST_F(ActionSequences, EveryFileShowsItsOwnValuesWhateverWasReadBefore) {
+  // Binary files with and without heading lines and calibration date; the
+  // hexadecimal ones, which hold no date, with and without heading lines.
+  std::vector<File> files = {
+      {"EV001.DTB", 1, 9, 7},
+      {"EV004.DTB", 4, 12, 1, 2, File::None, false, false},
+      {"EV005.DTA", 5, 8, 30},
+      {"EV006.DTA", 6, 8, 45, 4, File::None, false},
+      {"EV007.DTE", 7, 14, 2},
+      {"EV008.DTE", 8, 15, 20, 4, File::None, false},
+  };
+  files.push_back({"GONE.DTB", 9, 9, 9, 2, File::Deleted});
+  const QStringList user = {"User line 1", "User line 2", "User line 3", "User line 4", "User line 5", "User line 6"};
+
+  using Step = std::function<void(ActionSequences&)>;
+  const auto open = [](const char* name) { return Step([name](ActionSequences& t) { t.Display(name, nullptr); }); };
+  const std::pair<const char*, Step> befores[] = {
+      {"nothing", [](ActionSequences&) {}},
+      {"a binary file with heading lines and date", open("EV001.DTB")},
+      {"a binary file without heading lines or date", open("EV004.DTB")},
+      {"an A file with heading lines", open("EV005.DTA")},
+      {"an A file without heading lines", open("EV006.DTA")},
+      {"an E file with heading lines", open("EV007.DTE")},
+      {"an E file without heading lines", open("EV008.DTE")},
+      {"a file that failed, looked at anyway",
+       [](ActionSequences& t) {
+         t.sink->Queue("yes");
+         t.Display("GONE.DTB", nullptr);
+       }},
+      {"the peaks and the channel order changed in Preferences from the plot",
+       [](ActionSequences& t) {
+         t.windows["Preferences"] = [](QDialog& d) {
+           if (auto* box = d.findChild<QCheckBox*>("Check4")) box->setChecked(!box->isChecked());
+           if (auto* list = d.findChild<QListWidget*>("List1")) list->setCurrentRow(0);
+           if (auto* down = d.findChild<QPushButton*>("Command2")) down->click();
+           d.reject();
+         };
+         t.Display("EV001.DTB", [](analysiswindow::Standardwave& w) { w.MenuItem("Menu_PopUpColors")->trigger(); });
+         t.windows.erase("Preferences");
+       }},
+  };
+
+  // What a file holds, read on its own.
+  const auto own = [&](const File& f) {
+    eventfile::EventWorkspace alone;
+    alone.Current.EventFileName = Path(f.name);
+    alone.Current.CurrentFileName = f.name;
+    eventfile::ReadEvent(alone, eventfile::ReaderEnvironment{});
+    return alone.Current;
+  };
+
+  std::map<std::string, std::pair<QStringList, QStringList>> freshRows;
+  int k = 0;
+  for (const auto& [what, before] : befores) {
+    Begin(++k);
+    for (int n = 0; n < 6; ++n) store->SaveSetting("Startup", QStringLiteral("Heading%1").arg(n + 1), user[n]);
+    List(files);
+    for (const File& f : files) {
+      if (f.damage != File::None) continue;
+      SCOPED_TRACE(std::string(what) + ", then " + f.name);
+      before(*this);
+      const eventfile::CurrentEvent file = own(f);
+      const bool ownLines = std::any_of(file.EventComments.begin(), file.EventComments.end(),
+                                        [](const std::string& line) { return !line.empty(); });
+      ASSERT_EQ(ownLines, f.headings);
+      Shown expected;
+      expected.heading = QStringLiteral("Event: %1 | Last Calibration Date: %2")
+                             .arg(QString::fromStdString(file.EventNumber),
+                                  file.CalibrationDate.empty() ? QStringLiteral("Not stored in file")
+                                                               : QString::fromStdString(file.CalibrationDate));
+      for (int n = 0; n < 6; ++n)
+        expected.boxes << (ownLines ? QString::fromStdString(Cp1252ToUtf8(file.EventComments[static_cast<size_t>(n)]))
+                                    : user[n]);
+      for (const QString& line : expected.boxes)
+        if (!line.isEmpty()) expected.pageLines << line;
+      expected.pageNumber = QString::fromStdString(file.EventNumber);
+      expected.pageCalibration = f.calDate && QString(f.name).endsWith('B') ? "3/14/2026" : "";
+      const QString databases = QStringLiteral("%1-%2").arg(k).arg(f.number);
+      // The rows of a fresh program with the same settings.
+      const std::string fresher = f.name + std::to_string(ws.settings.Startup.IncludeOtherPeaks);
+      if (!freshRows.contains(fresher)) {
+        shell::Workspace fresh;
+        fresh.messages = sink;
+        fresh.settings = ws.settings;
+        freshRows[fresher] = {SummaryRowOf(fresh, folder, f.name),
+                             RegressionRowOf(fresh, dir.filePath("fresh" + databases + ".REG"), folder, f.name)};
+      }
+      std::tie(expected.summaryRow, expected.regressionRow) = freshRows[fresher];
+
+      Shown shown;
+      seen = {};
+      pageTexts.clear();
+      Display(f.name, [&](analysiswindow::Standardwave& w) {
+        for (QLineEdit* box : w.Text1) shown.boxes << box->text();
+        Click(w, "Command_Preview");
+      });
+      shown.heading = seen.heading;
+      for (const QString& line : expected.pageLines)
+        if (pageTexts.contains(line)) shown.pageLines << line;
+      shown.pageNumber = seen.pageNumber;
+      shown.pageCalibration = After(pageTexts, "Calibration Date:");
+      shown.summaryRow = SummaryRowOf(ws, folder, f.name);
+      shown.regressionRow = RegressionRowOf(ws, dir.filePath("blasts" + databases + ".REG"), folder, f.name);
+      EXPECT_EQ(shown, expected);
+      EXPECT_TRUE(seen.messages.isEmpty()) << seen.messages.join(" | ").toStdString();
+    }
   }
 }
 

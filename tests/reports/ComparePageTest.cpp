@@ -132,6 +132,7 @@ TEST_F(ComparePageTest, AcousticEntriesByTheirPeak) {
   };
   const Case cases[] = {{100, "134 dB @ 12.5 Hz", "(1.00Mb   0.0145psi   0.1000kPa)"},
                         {1, "94 dB @ 12.5 Hz", "(0.01Mb   0.0001psi   0.0010kPa)"},
+                        {224, "141 dB @ 12.5 Hz", "(2.24Mb   0.0325psi   0.2240kPa)"},
                         {0, "<100 dB", ""}};
   ws.PrintRadial = ws.PrintVertical = ws.PrintTransverse = ws.PrintVectorSum = 0;
   ws.events.Compare.PeakFreqA2 = 125;

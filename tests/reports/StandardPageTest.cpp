@@ -117,6 +117,8 @@ TEST_F(StandardPageTest, TheAcousticRowGivesTheLevelAndPressureOrLessThan100dB) 
       {-3, {"Acoustic: <100 dB"}},
       {1, {"Acoustic: 94 dB @ 12.5 Hz", "(0.01Mb 0.0001psi 0.0010kPa)"}},
       {200, {"Acoustic: 140 dB @ 12.5 Hz", "(2.00Mb 0.0290psi 0.2000kPa)"}},
+      // As the analysis window shows it: 2.24 mb is 0.2240 kPa.
+      {224, {"Acoustic: 141 dB @ 12.5 Hz", "(2.24Mb 0.0325psi 0.2240kPa)"}},
   };
   for (const AcousticCase& c : cases) {
     page->Clear();

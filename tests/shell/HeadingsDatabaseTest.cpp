@@ -112,13 +112,16 @@ TEST_F(HeadingsPickerTest, AcceptCopiesTheLinesByCallerAndClosingSaves) {
     if (got) {
       EXPECT_EQ((*got)[2], "Third") << what;
     }
-    EXPECT_EQ(ws.events.Current.EventComments[0] == "Building", c.comments) << what;
+    // The picked set becomes the user's own heading lines; only the
+    // analysis window's set is also shown on its open event.
+    EXPECT_EQ(ws.UserHeadings[0] == "Building", c.comments) << what;
+    EXPECT_EQ(ws.events.Current.EventComments[0] == "Building", c.caller == "Standard") << what;
     EXPECT_EQ(ws.BatchHeadings[0] == "Building", c.batch) << what;
     EXPECT_EQ(ws.settings.AutoProcess.HeadingsCode, c.code ? "BLD" : "QRY") << what;
     EXPECT_EQ(ws.HeadingsExclusive, 1) << what;
     ASSERT_EQ(saved.size(), 7) << what;
     EXPECT_EQ(saved[0], "AutoProcess/Code=" + ws.settings.AutoProcess.HeadingsCode) << what;
-    EXPECT_EQ(saved[1], "Startup/Heading1=" + QString::fromStdString(ws.events.Current.EventComments[0])) << what;
+    EXPECT_EQ(saved[1], "Startup/Heading1=" + QString::fromStdString(ws.UserHeadings[0])) << what;
   }
   // No database: the opener's message, no picker.
   ws.ProgramFolder = dir.filePath("nowhere");
@@ -133,7 +136,7 @@ TEST_F(HeadingsPickerTest, AcceptCopiesTheLinesByCallerAndClosingSaves) {
 TEST_F(HeadingsPickerTest, AccentedHeadingsStayLatin1InTheEventAndReadableInTheStore) {
   ws.HeadingsCaller = "Standard";
   // A heading of the start-up settings, as the program keeps it.
-  ws.events.Current.EventComments[5] = "M\xFCller";
+  ws.UserHeadings[5] = "M\xFCller";
   {
     HeadingsDatabase picker(ws, *store, path);
     picker.reject();

@@ -55,7 +55,7 @@ TEST_F(Startup, FirstStartCreatesTheDatabasesAndReadsTheSettings) {
   ASSERT_EQ(seq.Form_Load(), StartupSequence::Outcome::Ready);
   EXPECT_EQ(ws.Brand, "Karvel");
   EXPECT_EQ(ws.strings.LanguageOffset(), 5000);
-  EXPECT_EQ(ws.events.Current.EventComments[2], "Site office");
+  EXPECT_EQ(ws.UserHeadings[2], "Site office");
   EXPECT_EQ(ws.events.Current.AcousticDivisor, 1);
   EXPECT_EQ(seq.Splash().Label1->text(), "Quorvane 2003");
   EXPECT_TRUE(seq.Splash().Label2->text().startsWith("Version: ")) << "French text 1872";

@@ -121,7 +121,9 @@ struct WindowsTest : ::testing::Test {
 // refuses the build and the window stays.
 TEST_F(WindowsTest, CreateBuildsAndShowsTheReview) {
   WriteEvents(3);
-  ws.events.Current.EventComments = {"Line one", "", "", "", "", ""};
+  // The user's own heading lines, not those of the event read last.
+  ws.UserHeadings = {"Line one", "", "", "", "", ""};
+  ws.events.Current.EventComments = {"From a file", "", "", "", "", ""};
   Createsummary create(ws, *store);
   create.showModal = Modal();
   create.show();
@@ -132,7 +134,7 @@ TEST_F(WindowsTest, CreateBuildsAndShowsTheReview) {
   EXPECT_EQ(ws.status->Text(), "Create Summary");
   EXPECT_EQ(create.Text2[0]->text(), "Line one");
   create.Text2[5]->setText(QString::fromUtf8("Blast – 12 \"x\""));
-  EXPECT_EQ(ws.events.Current.EventComments[5], "Blast \x96 12 \"x\"");
+  EXPECT_EQ(ws.UserHeadings[5], "Blast \x96 12 \"x\"");
   create.Command_Create->click();
   EXPECT_EQ(sink->Log().back().number, kTextNoQuotesInSummary);
   EXPECT_TRUE(shown.isEmpty());
@@ -181,7 +183,7 @@ TEST_F(WindowsTest, ExcelExportsOnceAtTheFirstActivation) {
   EXPECT_EQ(sheet.Text(10, 1), "EV002.DTB");
 }
 
-// Headings in Create: the picker's set goes into the boxes, the event's
+// Headings in Create: the picker's set goes into the boxes, the user's own
 // heading lines and the summary's; without the database, text 817.
 TEST_F(WindowsTest, HeadingsOfCreate) {
   Createsummary create(ws, *store);
@@ -193,7 +195,7 @@ TEST_F(WindowsTest, HeadingsOfCreate) {
   create.Command_Headings->click();
   EXPECT_EQ(create.Text2[0]->text(), "Quarry");
   EXPECT_EQ(create.Text2[5]->text(), "Six");
-  EXPECT_EQ(ws.events.Current.EventComments[0], "Quarry");
+  EXPECT_EQ(ws.UserHeadings[0], "Quarry");
   EXPECT_EQ(ws.SummaryHeadings[5], "Six");
 }
 

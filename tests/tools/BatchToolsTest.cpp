@@ -217,7 +217,7 @@ TEST_F(BatchDrive, TheBatchWindowOpensSpinsScalesAndStoresItsChoices) {
   EXPECT_FALSE(controls["ScaleFrame"].toObject()["visible"].toBool());
   const QJsonObject state = dump["state"].toObject();
   for (const char* key : {"BatchOutput", "BarGraphReport", "BarListReport", "BatchCancel", "BatchHeadings",
-                          "EventComments", "CompareMode", "Damping", "ScaleType", "MinSeisScale", "MinAirScale",
+                          "EventComments", "UserHeadings", "CompareMode", "Damping", "ScaleType", "MinSeisScale", "MinAirScale",
                           "ScaleFactor", "FixedSeisScale", "FixedAirScale", "SeismicFullScale", "AcousticFullScale",
                           "BarAirScale", "BarSeisScale"})
     EXPECT_TRUE(state.contains(key)) << key;

@@ -201,7 +201,8 @@ TEST_F(SummaryTools, DriveReachesTheSummaryWindows) {
   ASSERT_EQ(dumps.size(), 3u);
   EXPECT_EQ(dumps[0]["window"].toString(), "Createsummary");
   QJsonObject state = dumps[0]["state"].toObject();
-  EXPECT_EQ(state["EventComments"].toArray()[0].toString(), "Quarry north");
+  // A typed heading line is the user's own, not the event's.
+  EXPECT_EQ(state["UserHeadings"].toArray()[0].toString(), "Quarry north");
   EXPECT_TRUE(state.contains("SummaryFolder"));
 
   EXPECT_EQ(dumps[1]["window"].toString(), "Reviewsummary");

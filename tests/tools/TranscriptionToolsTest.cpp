@@ -83,6 +83,7 @@ TEST(TranscriptionTools, DriveOpensTheWindowOnTheMarkedFiles) {
   EXPECT_EQ(state["FixedAirScale"].toDouble(), 120);
   EXPECT_TRUE(state["VariableScale"].toBool());
   EXPECT_EQ(state["EventComments"].toArray().size(), 6);
+  EXPECT_EQ(state["UserHeadings"].toArray().size(), 6);
   EXPECT_EQ(state["ErrorMode"].toInt(), 0);
   const QJsonObject controls = dumps[0]["controls"].toObject();
   EXPECT_EQ(controls["MetricScale"].toObject()["text"].toString(), "100.08");

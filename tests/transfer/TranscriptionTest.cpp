@@ -376,16 +376,19 @@ TEST_F(WindowTest, OpeningShowsTheStoredScales) {
 }
 
 // Cancel Transcription sets the cancel word and leads to the idle state;
-// closing empties CurrentFileName; heading lines are the event's comments.
+// closing empties CurrentFileName; heading lines are the user's own, kept
+// in the settings when the window closes after a change.
 TEST_F(WindowTest, CancelHeadingsAndClosing) {
-  ws.events.Current.EventComments = {"one", "two", "", "", "", ""};
+  // The user's own heading lines, not those of the event read last.
+  ws.UserHeadings = {"one", "two", "", "", "", ""};
+  ws.events.Current.EventComments = {"From a file", "", "", "", "", ""};
   ws.events.Current.CurrentFileName = "EV001.DTB";
   Transcribe w(ws, *store);
   EXPECT_EQ(w.Text1[1]->text(), "two");
   EXPECT_TRUE(w.Command_Cancel->isEnabled()) << "opened";
   EXPECT_TRUE(w.Command_Print->isEnabled());
   w.Text1[2]->setText("three");
-  EXPECT_EQ(ws.events.Current.EventComments[2], "three");
+  EXPECT_EQ(ws.UserHeadings[2], "three");
   w.Command_Cancel_Click();
   EXPECT_EQ(ws.transcription.TranscribeCancel, 1);
   EXPECT_FALSE(w.Command_Cancel->isEnabled()) << "idle";
@@ -394,6 +397,8 @@ TEST_F(WindowTest, CancelHeadingsAndClosing) {
   EXPECT_EQ(ws.printing.Catalog.PrintTranscription ? 1 : 0, 1) << "the preview reaches the pages";
   w.reject();
   EXPECT_TRUE(ws.events.Current.CurrentFileName.empty());
+  EXPECT_EQ(store->GetSetting("Startup", "Heading3", QString()), "three");
+  EXPECT_EQ(store->GetSetting("Startup", "Heading1", QString()), "one");
 }
 
 TEST_F(WindowTest, TheMainWindowsCommandsFindTheWindow) {

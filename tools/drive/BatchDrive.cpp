@@ -68,6 +68,7 @@ void BatchState(Session& s, QWidget& window, tools::JsonObject& state) {
   state.Integer("WordPageCount", ws.printing.WordPageCount);
   state.Raw("BatchHeadings", tools::JsonTextArray(Lines(ws.BatchHeadings)));
   state.Raw("EventComments", tools::JsonTextArray(Lines(ws.events.Current.EventComments)));
+  state.Raw("UserHeadings", tools::JsonTextArray(Lines(ws.UserHeadings)));
   state.Integer("CompareMode", ws.CompareMode);
   state.Integer("Damping", ws.settings.Analysis.Damping);
   const auto& a = ws.settings.AutoProcess;

@@ -29,6 +29,7 @@ void SummaryState(Session& s, QWidget& window, tools::JsonObject& state) {
   const shell::Workspace& ws = s.Ws();
   state.Raw("SummaryHeadings", Lines(ws.SummaryHeadings));
   state.Raw("EventComments", Lines(ws.events.Current.EventComments));
+  state.Raw("UserHeadings", Lines(ws.UserHeadings));
   state.Text("SummaryFolder", ws.SummaryFolder.toStdString());
   state.Text("StatusPanel4", ws.status->Text().toStdString());
   if (auto* review = qobject_cast<summary::Reviewsummary*>(&window)) {

@@ -16,11 +16,14 @@ void TranscribeState(Session& s, QWidget&, tools::JsonObject& state) {
   const shell::Workspace& ws = s.Ws();
   std::vector<std::string> comments;
   for (const std::string& line : ws.events.Current.EventComments) comments.push_back(Cp1252ToUtf8(line));
+  std::vector<std::string> own;
+  for (const std::string& line : ws.UserHeadings) own.push_back(Cp1252ToUtf8(line));
   state.Integer("TranscribeCancel", ws.transcription.TranscribeCancel)
       .Raw("VariableScale", ws.settings.Analysis.VariableScale ? "true" : "false")
       .Number("FixedSeisScale", ws.settings.AutoProcess.FixedSeisScale)
       .Number("FixedAirScale", ws.settings.AutoProcess.FixedAirScale)
       .Raw("EventComments", tools::JsonTextArray(comments))
+      .Raw("UserHeadings", tools::JsonTextArray(own))
       .Integer("ErrorMode", ws.events.ErrorMode)
       .Text("StatusPanel4", ws.status->Text().toStdString());
 }

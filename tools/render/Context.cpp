@@ -156,7 +156,7 @@ bool Context::Prepare() {
   ws_.printing.EventLoopYield = [] {};
   // The report pages, as the program installs them.
   pages_ = program::InstallProgramParts(ws_, *store_);
-  shell::LoadProgramSettings(*store_, ws_.settings, ws_.events.Current.EventComments, folder_->path());
+  shell::LoadProgramSettings(*store_, ws_.settings, ws_.UserHeadings, folder_->path());
   if (!ApplySecondEventColours()) return false;
   ws_.strings.SetLanguageOffset(LanguageOffsetOf(LanguageFromCode(ws_.settings.Startup.Language)));
   const auto metrics = tools::MetricsNamed(args_.Value("--metrics", "real"));
@@ -339,6 +339,8 @@ bool Context::LoadEvent(const QString& path) {
   ws_.analysis.PeakAcceleration = 0;
   ws_.analysis.PeakDisplacement = 0;
   eventfile::ReadEvent(events, env);
+  // As the program opens it: a file without heading lines shows the user's.
+  shell::TakeUserHeadingsWhenNone(ws_);
   const bool ok = events.Status.TextBuffer != "F";
   events.Status.TextBuffer.clear();
   if (ok) {

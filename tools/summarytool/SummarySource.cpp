@@ -73,7 +73,7 @@ bool SummarySource::Prepare(const ParsedArgs& args, QString& error) {
   ws_.messages = sink_;
   ws_.desktop = std::make_shared<platform::RecordingDesktop>();
   ws_.printing.EventLoopYield = [] {};
-  shell::LoadProgramSettings(*store_, ws_.settings, ws_.events.Current.EventComments, folder_->path());
+  shell::LoadProgramSettings(*store_, ws_.settings, ws_.UserHeadings, folder_->path());
   ws_.strings.SetLanguageOffset(LanguageOffsetOf(LanguageFromCode(ws_.settings.Startup.Language)));
   return true;
 }
@@ -91,7 +91,7 @@ bool SummarySource::Load(const QString& source, const ParsedArgs& args, QString&
     error = QStringLiteral("no file or folder ") + source;
     return false;
   }
-  std::array<std::string, 6> headings = ws_.events.Current.EventComments;
+  std::array<std::string, 6> headings = ws_.UserHeadings;
   for (const QString& h : args.Values("--heading")) {
     const qsizetype eq = h.indexOf(QLatin1Char('='));
     const int k = eq > 0 ? h.left(eq).toInt() : 0;
