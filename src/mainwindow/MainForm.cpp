@@ -748,7 +748,7 @@ void MainForm::ApplyRowCommands(int row) {
   };
   if (r.kind == RowKind::Overwritten) {
     SetEnabled(kAnalysisPairs, false);
-  } else if (r.kind == RowKind::Calibration) {
+  } else if (r.calibration) {
     setDisplayText(kTextDisplayWaveForm);
     SetEnabled({"Command_DisplayWaveForm", "Menu_Analysis_Display"}, true);
     SetEnabled({"Command_FFTAnalysis", "Menu_Analysis_FFT", "Command_VFAnalysis", "Menu_Analysis_Curves"}, false);
