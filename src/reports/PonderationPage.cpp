@@ -50,6 +50,7 @@ void ConvertPages::PonderationPage() {
   PaintLogo(ws_);
   PageFrame(ws_);
   FilterNote(ws_);
+  DamageNote(ws_);
 
   // The comment lines centred (bold unless a filter note stands above them),
   // then the file and trigger lines.
