@@ -286,8 +286,8 @@ void ConvertPages::CalibrationCheck(int channel, double rise) {
   const double width = d.ScaleWidth() - page.MarginRight - page.MarginLeft;
   const double x0 = page.MarginLeft + 0.9 * width;
   const double scale = e.SeismicScale;
-  if (!eventfile::PulseWasRead(e)) {
-    // A pulse never read gets no verdict.
+  if (e.WaveDataEnd >= 0 && !eventfile::PulseWasRead(e)) {
+    // A damaged file's pulse that was never read gets no verdict.
     const QString none = ws_.Text(eventfile::kTextNoPulse);
     d.SetCurrentY(zero - rise - d.TextHeight(u"Cal OK"));
     d.SetCurrentX(x0);

@@ -424,7 +424,7 @@ void EventPages::CalibrationPulse(const QString& channel, int event, const std::
   // Point, pulse and text in the channel's colour, drawn downwards; the first
   // sample is drawn but not measured.
   d.SetForeColor(color);
-  if (event == 1 && !eventfile::PulseWasRead(ws_.events.Current)) {
+  if (event == 1 && ws_.events.Current.WaveDataEnd >= 0 && !eventfile::PulseWasRead(ws_.events.Current)) {
     // A damaged file whose wave data ends before the pulse: no verdict on
     // a pulse never read.
     const QString none = ws_.Text(eventfile::kTextNoPulse);
