@@ -813,11 +813,12 @@ void MainForm::DisableCommands() { SetEnabled(kListSet, false); }
 
 void MainForm::CollectSelectedFiles() {
   ws_.events.Status.ModeFlag.clear();
+  // The lists always name files of the folder listed: a listing without
+  // files, or without marks, empties them, so that no window reads the
+  // names marked in another folder.
   const QStringList selected = list_.SelectedFiles();
-  if (list_.Count() >= 1) {
-    ws_.SelectedFiles = selected;
-    ws_.MarkedFiles = selected;
-  }
+  ws_.SelectedFiles = selected;
+  ws_.MarkedFiles = selected;
   ws_.FilesSelected = !selected.isEmpty();
   if (!ws_.FilesSelected) ws_.MarkedFiles = QStringList{QString(), QString()};
   ShowSelectionCount();
@@ -842,6 +843,7 @@ void MainForm::ClearAllEvents() {
   UpdateGrid();
   ApplyThumbnailOverlays();
   DisableSelectedCommands();
+  ws_.SelectedFiles.clear();
   ws_.MarkedFiles = QStringList{QString()};
   ws_.FilesSelected = false;
   ShowSelectionCount();
