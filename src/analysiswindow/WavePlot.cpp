@@ -202,9 +202,13 @@ void Standardwave::Picture_Calibration_Paint() {
     d.Scale(1, 1, kPulseSamples, ws_.WaveScaleBottom);
     const int32_t colour[] = {colors.ColorAcoustic, colors.ColorRadial, colors.ColorVertical, colors.ColorTransverse};
     const double divisor = ev.AcousticDivisor;
-    // A record too short for a pulse, one without samples, and a damaged
-    // file whose wave data ends before the pulse have none to judge.
+    // A record without samples (its read failed: the file is gone or no
+    // event file) and a damaged file whose wave data ends before the pulse
+    // have no pulse to judge; a record read whole but too short for one
+    // reports the subscript error.
+    const bool noSamples = ev.EventData.Empty() || ev.SampleBound <= 0;
     const bool pulse = eventfile::PulseWasRead(ev);
+    if (!pulse && !noSamples && ev.WaveDataEnd < 0 && !ChannelBands().empty()) throw RuntimeError(kErrSubscript);
     for (const ChannelBand& band : ChannelBands()) {
       const int c = band.channel;
       const double z = band.zero;

@@ -216,9 +216,8 @@ TEST_F(DisplayEventTest, TheOtherPeaksAreTheEventsOwnOrNone) {
   EXPECT_EQ(bounds.back(), 40);
   EXPECT_EQ(ws.analysis.PeakAcceleration, 0);
   EXPECT_EQ(ws.analysis.PeakDisplacement, 0);
-  // Its calibration panel says it has no pulse, without an error.
-  EXPECT_TRUE(Errors().empty());
-  EXPECT_TRUE(Numbers().empty());
+  EXPECT_EQ(Errors(), std::vector<int>{9});
+  EXPECT_EQ(Numbers(), std::vector<int>{0});
 }
 
 TEST_F(DisplayEventTest, TheReportedPeaksAreCheckedBeforeTheWindowOpens) {
