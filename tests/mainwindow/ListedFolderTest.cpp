@@ -352,11 +352,12 @@ TEST_F(ListedFolder, EveryCommandActsOnTheFolderTheListShowsWhateverAnotherWindo
     Start(++k);
     b.browse(*this);
     const QString expectedFolder = QDir(b.listMoves ? other : listed).absolutePath() + QLatin1Char('/');
-    EXPECT_EQ(ListedFolderNow(), expectedFolder);
-    EXPECT_EQ(ws.CurrentFolder, expectedFolder) << "the folder the commands read is the one listed";
+    EXPECT_EQ(ListedFolderNow().toStdString(), expectedFolder.toStdString());
+    EXPECT_EQ(ws.CurrentFolder.toStdString(), expectedFolder.toStdString())
+        << "the folder the commands read is the one listed";
     for (const auto& [name, command] : commands) {
       SCOPED_TRACE(name);
-      EXPECT_EQ(command(*this), (b.listMoves ? inOther : inListed)[name]);
+      EXPECT_EQ(command(*this).toStdString(), (b.listMoves ? inOther : inListed)[name].toStdString());
     }
   }
 }
