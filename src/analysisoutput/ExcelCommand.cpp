@@ -76,7 +76,7 @@ class ExportRun {
 }  // namespace
 
 void ExcelAnalysis(analysiswindow::Standardwave& w) {
-  if (!ReadyForOutput(w)) return;
+  if (!ReadyForOutput(w, false)) return;
   const ExportRun run(w);
   if (!run.Started()) return;
   shell::Workspace& ws = w.Ws();

@@ -14,6 +14,7 @@
 #include "common/Checked.h"
 #include "common/NumberFormat.h"
 #include "common/RuntimeError.h"
+#include "eventfile/EventVerdict.h"
 #include "platform/printer/PrintCommand.h"
 #include "platform/widgets/SlotGuard.h"
 #include "printing/GeneralPreview.h"
@@ -27,6 +28,7 @@ using Catalog = platform::ReportCatalog;
 
 constexpr int kTextPageNotAvailable = 4990;
 constexpr int kTextNoWaveFormAvailable = 4317;
+constexpr int kTextDamagedNotWritten = 4379;
 
 // One printed copy of a mode, read from its dispatch row: the heading part
 // it starts with ("PrintStandard(N)" or "PrintConvertHeading(N)", N the
@@ -128,12 +130,20 @@ QString PreviewKind(const shell::Workspace& ws) {
   return row ? QString::fromStdString(row->preview) : QString();
 }
 
-bool ReadyForOutput(analysiswindow::Standardwave& w) {
+bool ReadyForOutput(analysiswindow::Standardwave& w, bool pages) {
   w.NameShownEvent();
   shell::Workspace& ws = w.Ws();
   const eventfile::CurrentEvent& e = ws.events.Current;
-  if (!e.EventData.Empty() && e.EventData.Bound() >= e.SampleBound) return true;
-  ws.Inform(kTextNoWaveFormAvailable, &w);
+  if (e.EventData.Empty() || e.EventData.Bound() < e.SampleBound) {
+    ws.Inform(kTextNoWaveFormAvailable, &w);
+    return false;
+  }
+  // A damaged file's pages carry its mark; a data file or worksheet, which
+  // could not, is not written from it.
+  if (pages || e.WaveDataEnd < 0) return true;
+  const QString note = QString::fromStdString(eventfile::DamageText(e, &ws.strings, shell::ScreenNumbers(), false));
+  ws.Messages().Inform(ws.Text(kTextDamagedNotWritten).arg(QString::fromStdString(e.CurrentFileName), note),
+                       kTextDamagedNotWritten, &w);
   return false;
 }
 

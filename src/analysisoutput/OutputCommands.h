@@ -32,8 +32,10 @@ QString PreviewKind(const shell::Workspace& ws);
 // What every output of the window (Save, Print, Preview, Word, Excel) does
 // first: the event the window shows is named the current one again, and an
 // event the window shows without its samples (a read that failed, looked
-// at anyway) is refused with text 4317. False when refused.
-bool ReadyForOutput(analysiswindow::Standardwave& window);
+// at anyway) is refused with text 4317. A damaged file's pages (`pages`:
+// Print, Preview, Word) carry its mark; its data file and worksheet are
+// refused with text 4379, which names the damage. False when refused.
+bool ReadyForOutput(analysiswindow::Standardwave& window, bool pages = true);
 
 // The shared values every output sets first.
 void SetReportChoice(analysiswindow::Standardwave& window);

@@ -34,7 +34,7 @@ OutputInputs InputsOf(analysiswindow::Standardwave& window) {
 void InstallSaveCommand(analysiswindow::ViewCatalog& views, std::shared_ptr<SaveCommand> save) {
   views.Add([save](analysiswindow::Standardwave& window, analysiswindow::ViewProcedures& procedures) {
     const auto run = [save, &window] {
-      if (ReadyForOutput(window)) save->Run(window.Ws(), InputsOf(window), &window);
+      if (ReadyForOutput(window, false)) save->Run(window.Ws(), InputsOf(window), &window);
     };
     procedures.Command_Save_Click = run;
     procedures.Menu_Options_Save_Click = run;

@@ -28,6 +28,7 @@
 #include "common/Checked.h"
 #include "common/NumberFormat.h"
 #include "common/TextUtil.h"
+#include "eventfile/EventVerdict.h"
 #include "platform/widgets/BarProgress.h"
 #include "printing/Captions.h"
 #include "platform/widgets/SlotGuard.h"
@@ -274,6 +275,9 @@ void Standardwave::Form_Load() {
     printing::GetFilterText(ws_.events, ws_.strings);
     caption += QString::fromStdString(ws_.events.Status.TextBuffer);
   }
+  // A damaged file says so: what the window shows is what was read.
+  const std::string damage = eventfile::DamageText(ev, &ws_.strings, shell::ScreenNumbers(), false);
+  if (!damage.empty()) caption += QStringLiteral("  ") + QString::fromStdString(damage);
   setWindowTitle(caption);
 
   ws_.events.Status.ModeFlag = "Setup";

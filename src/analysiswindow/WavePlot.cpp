@@ -10,6 +10,7 @@
 #include "analysiswindow/Standardwave.h"
 #include "common/Checked.h"
 #include "common/NumberFormat.h"
+#include "eventfile/EventVerdict.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/Environments.h"
 #include "shell/Preferences.h"
@@ -231,13 +232,22 @@ void Standardwave::Picture_Calibration_Paint() {
     d.Scale(1, 1, kPulseSamples, ws_.WaveScaleBottom);
     const int32_t colour[] = {colors.ColorAcoustic, colors.ColorRadial, colors.ColorVertical, colors.ColorTransverse};
     const double divisor = ev.AcousticDivisor;
+    // A record without samples (its read failed: the file is gone or no
+    // event file) and a damaged file whose wave data ends before the pulse
+    // have no pulse to judge; a record read whole but too short for one
+    // reports the subscript error.
+    const bool noSamples = ev.EventData.Empty() || ev.SampleBound <= 0;
+    const bool pulse = eventfile::PulseWasRead(ev);
+    if (!pulse && !noSamples && ev.WaveDataEnd < 0 && !ChannelBands().empty()) throw RuntimeError(kErrSubscript);
     for (const ChannelBand& band : ChannelBands()) {
       const int c = band.channel;
       const double z = band.zero;
-      // A record of fewer than 50 samples has no whole pulse.
-      const int firstPulse = ev.SampleBound - 50 + 1;
-      if (firstPulse < 0 || !ev.EventData.Inside(c, ev.SampleBound - 50 + kPulseSamples))
-        throw RuntimeError(kErrSubscript);
+      if (!pulse) {
+        d.SetCurrentX(1);
+        d.SetCurrentY(z + 1);
+        d.Print(ws_.Text(eventfile::kTextNoPulse));
+        continue;
+      }
       int32_t pmax = 0, pmin = 0;
       d.PSet(0, z);
       for (int i = 1; i <= kPulseSamples; ++i) {

@@ -26,6 +26,7 @@
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
 #include "eventfile/EventReader.h"
+#include "eventfile/EventVerdict.h"
 #include "platform/files/FileSystem.h"
 #include "platform/printer/PrinterChoice.h"
 #include "platform/widgets/PictureBox.h"
@@ -390,15 +391,26 @@ bool AutomaticProcessing::RunFile(BatchOutputContext& c, int32_t index, const st
   Yield();
   if (Stopped()) return false;
   if (status.TextBuffer == "F") {
+    // A damaged event gets no pages either, and says where its wave data
+    // ends; any other file could not be analyzed.
+    const bool damaged = status.Verdict == eventfile::FileVerdict::Damaged;
+    const NumberLocale numbers = shell::ScreenNumbers();
+    const std::string why = damaged ? eventfile::DamageText(e, &ws_.strings, numbers, false)
+                                    : ws_.strings.Text(eventfile::kTextCouldNotBeAnalyzed);
     if (events.ErrorMode == 0)
-      ws_.Messages().Inform(ws_.Text(eventfile::kTextCouldNotBeAnalyzed) + QLatin1Char('\n') + name,
-                            eventfile::kTextCouldNotBeAnalyzed, this);
+      ws_.Messages().Inform(QString::fromStdString(why) + QLatin1Char('\n') + name,
+                            damaged ? static_cast<int>(eventfile::kTextDamagedFile)
+                                    : static_cast<int>(eventfile::kTextCouldNotBeAnalyzed),
+                            this);
     // Whatever stopped the read (an empty file, one without its marker), the
     // status report names the file and says why.
     eventfile::BatchLogLine& line = events.BatchLog[static_cast<size_t>(index)];
     if (line.BatchLogComment.empty()) {
       line.BatchLogFile = FixedText(e.CurrentFileName, 8);
-      line.BatchLogComment = FixedText(ws_.strings.Text(eventfile::kTextCouldNotBeAnalyzed), 40);
+      line.BatchLogComment =
+          FixedText(damaged ? eventfile::DamageText(e, &ws_.strings, numbers, true)
+                            : ws_.strings.Text(eventfile::kTextCouldNotBeAnalyzed),
+                    40);
     }
     return true;
   }

@@ -8,6 +8,7 @@
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
 #include "eventfile/CharStream.h"
+#include "eventfile/EventVerdict.h"
 #include "eventfile/FreeField.h"
 #include "eventfile/ReaderParts.h"
 #include "eventfile/WaveDecoder.h"
@@ -48,10 +49,15 @@ char LayoutLetter(const std::string& fileName) {
 }
 
 void WriteBatchLog(EventWorkspace& ws, const ReaderEnvironment& env, int textNumber, const BatchLogColumns* columns) {
+  WriteBatchLogText(ws, env, Txt(env, textNumber), columns);
+}
+
+void WriteBatchLogText(EventWorkspace& ws, const ReaderEnvironment& env, const std::string& comment,
+                       const BatchLogColumns* columns) {
   if (!InBatchLog(ws)) throw RuntimeError(kErrSubscript);
   BatchLogLine& line = ws.BatchLog[static_cast<size_t>(ws.FileIndex)];
   line.BatchLogFile = FixedText(ws.Current.CurrentFileName, 8);
-  line.BatchLogComment = FixedText(Txt(env, textNumber), 40);
+  line.BatchLogComment = FixedText(comment, 40);
   if (columns) {
     line.BatchLogNumber = FixedText(Cp1252ToUtf8(columns->number), 3);
     line.BatchLogDate = ShortDate(DateSerial(ParseWhole(columns->year), ParseWhole(columns->month), ParseWhole(columns->day)),
@@ -156,6 +162,25 @@ BatchLogColumns ColumnsOf(const CurrentEvent& ev) {
 void WriteLog(EventWorkspace& ws, const ReaderEnvironment& env, int textNumber, bool eventColumns) {
   const BatchLogColumns cols = ColumnsOf(ws.Current);
   WriteBatchLog(ws, env, textNumber, eventColumns ? &cols : nullptr);
+}
+
+// A header whose values no unit writes makes the file no event file, and
+// nothing of it is kept. A decoded header is judged on its own, decoded
+// again on an empty record: a field it does not give is no earlier event's.
+void TakeHeader(const CurrentEvent& ev, char layout, FileParts& parts, const GainSettings& gains) {
+  bool possible = PossibleHeader(ev, layout);
+  if (possible && parts.form != FileParts::Header::None) {
+    CurrentEvent own;
+    own.EventNumber = ev.EventNumber;
+    StatusWords scratch;
+    (parts.form == FileParts::Header::Binary ? DecodeHeader : DecodeHexHeader)(own, scratch, parts.header, gains);
+    possible = PossibleHeader(own, layout);
+  }
+  if (!possible) {
+    parts = FileParts{};
+    throw RuntimeError(kErrBadFileFormat);
+  }
+  parts.eventHeader = true;
 }
 
 // ---- layout "B" -------------------------------------------------------------
@@ -264,7 +289,7 @@ float VectorSumOfSamples(const CurrentEvent& ev) {
   return static_cast<float>(peak);
 }
 
-void ReadCLayout(EventWorkspace& ws, CharStream& in) {
+void ReadCLayout(EventWorkspace& ws, CharStream& in, FileParts& parts) {
   CurrentEvent& ev = ws.Current;
   const bool info = ws.Status.ModeFlag == kModeInformation;
   FreeFieldReader f(in);
@@ -285,15 +310,18 @@ void ReadCLayout(EventWorkspace& ws, CharStream& in) {
     ev.PeakFreqT = f.Int16();
     ev.SeismicScale = static_cast<float>(f.Number());
     in.EndAfter(TextFieldBytes(4LL * ev.SampleBound + 3));
+    TakeHeader(ev, 'C', parts, {});
     ev.EventData.Reset(4, ev.SampleBound);
     ev.VectorSumPeak = 0;
     if (info) return;
+    parts.inWaveData = true;
     for (int i = 1; i <= ev.SampleBound; ++i) {
       for (int c = 0; c < 4; ++c) ev.EventData(c, i) = f.Int32();
       double r = ev.EventData(kRadial, i), v = ev.EventData(kVertical, i), t = ev.EventData(kTransverse, i);
       double vs = std::sqrt(r * r + v * v + t * t);
       if (vs > ev.VectorSumPeak) ev.VectorSumPeak = static_cast<float>(vs);
     }
+    parts.inWaveData = false;
     if (!f.Ended()) {
       for (size_t k = 0; k < 3; ++k) ev.EventComments[k] = f.Text();
     }
@@ -314,10 +342,13 @@ void ReadCLayout(EventWorkspace& ws, CharStream& in) {
     ev.PeakFreqT = f.Int16();
     f.Skip(4);
     in.EndAfter(TextFieldBytes(4LL * (ev.SampleBound + 1) + 10));
+    // The file states no sample rate of its own here.
+    TakeHeader(ev, 'C', parts, {});
     if (info) {
       ev.VectorSumPeak = 0;
       return;
     }
+    parts.inWaveData = true;
     f.Skip(2);
     int32_t bounds[8];
     for (auto& b : bounds) b = f.Int32();
@@ -327,6 +358,7 @@ void ReadCLayout(EventWorkspace& ws, CharStream& in) {
         int32_t& slot = ev.EventData.At(c, i);
         slot = f.Int32();
       }
+    parts.inWaveData = false;
     // The file states no vector sum; it is the largest one of the samples.
     ev.VectorSumPeak = VectorSumOfSamples(ev);
     ev.SeismicScale = 1.0f;
@@ -400,7 +432,7 @@ std::pair<int, int> ParseTimeField(const std::string& text) {
   return {h, m};
 }
 
-void ReadSLayout(EventWorkspace& ws, CharStream& in) {
+void ReadSLayout(EventWorkspace& ws, CharStream& in, FileParts& parts) {
   CurrentEvent& ev = ws.Current;
   FreeFieldReader f(in);
   for (auto& line : ev.EventComments) line = f.Text();
@@ -433,7 +465,9 @@ void ReadSLayout(EventWorkspace& ws, CharStream& in) {
   ev.SerialNumber = f.Text();
   ev.SampleRate = 1000;
   in.EndAfter(TextFieldBytes(3LL * n + 4 * 51));
+  TakeHeader(ev, 'S', parts, {});
   if (ws.Status.ModeFlag == kModeInformation) return;
+  parts.inWaveData = true;
   ev.EventData.Reset(4, ev.SampleBound);
   for (int i = 1; i <= n; ++i) {
     ev.EventData(kAcoustic, i) = 0;
@@ -444,6 +478,7 @@ void ReadSLayout(EventWorkspace& ws, CharStream& in) {
       int32_t& slot = ev.EventData.At(c, i);
       slot = f.Int32();
     }
+  parts.inWaveData = false;
 }
 
 }  // namespace
@@ -503,18 +538,24 @@ bool ReadInto(EventWorkspace& ws, const ReaderEnvironment& env, FileParts& parts
 
     std::string tail;
     switch (variant) {
-      case 'B':
-        switch (ReadBinaryLayout(ws, env, in, tail, parts)) {
+      case 'B': {
+        const BinaryOutcome outcome = ReadBinaryLayout(ws, env, in, tail, parts);
+        if (outcome != BinaryOutcome::NoMarker) TakeHeader(ev, 'B', parts, env.gains);
+        switch (outcome) {
           case BinaryOutcome::Decode: break;
           case BinaryOutcome::HeaderOnly: return true;
-          case BinaryOutcome::Overwritten:
+          case BinaryOutcome::Overwritten: parts.overwritten = true; return false;
           case BinaryOutcome::NoMarker: return false;
         }
         break;
-      case 'S': ReadSLayout(ws, in); break;
-      case 'C': ReadCLayout(ws, in); break;
+      }
+      case 'S': ReadSLayout(ws, in, parts); break;
+      case 'C': ReadCLayout(ws, in, parts); break;
       case 'A':
-      case 'E': ReadHexLayout(ws, env, in, variant == 'A', parts); break;
+      case 'E':
+        ReadHexLayout(ws, env, in, variant == 'A', parts);
+        TakeHeader(ev, variant, parts, env.gains);
+        break;
       default: throw RuntimeError(kErrBadFileFormat);
     }
 
@@ -533,6 +574,7 @@ bool ReadInto(EventWorkspace& ws, const ReaderEnvironment& env, FileParts& parts
       ctx.progress = env.progressFor ? env.progressFor(st.CallerTag) : nullptr;
       ctx.binaryVariant = variant == 'B';
       WaveOutcome outcome;
+      parts.inWaveData = true;
       if (variant == 'B') {
         ev.LeftSample = 0;
         ev.RightSample = 0;
@@ -544,6 +586,8 @@ bool ReadInto(EventWorkspace& ws, const ReaderEnvironment& env, FileParts& parts
       }
       // The decoder replaced the samples, whatever it found.
       parts.samples = true;
+      parts.inWaveData = false;
+      parts.waveDataCut = outcome != WaveOutcome::Decoded;
       if (st.TextBuffer == "F") {
         // A file that cannot be read is logged only when the run logs its
         // errors; under "Display Error, Wait for User" its row stays empty.
@@ -555,7 +599,9 @@ bool ReadInto(EventWorkspace& ws, const ReaderEnvironment& env, FileParts& parts
           ev.EventData.Reset(5, ev.SampleBound);
           if (logged) WriteLog(ws, env, kTextNoWaveFormData, true);
         } else if (logged) {
-          WriteLog(ws, env, kTextErrorDecompressing, true);
+          // The log says where a damaged file's wave data ends.
+          const BatchLogColumns cols = ColumnsOf(ev);
+          WriteBatchLogText(ws, env, DamageText(ev, env.strings, env.numberLocale, true), &cols);
         }
         return false;
       }
@@ -577,6 +623,8 @@ bool ReadInto(EventWorkspace& ws, const ReaderEnvironment& env, FileParts& parts
   } catch (const RuntimeError& e) {
     st.LoadError = e.Number();
     st.TextBuffer = "F";
+    // Samples of a plain-text layout that end early.
+    if (parts.inWaveData) parts.waveDataCut = true;
     if (autoRead && ws.ErrorMode != 0 && InBatchLog(ws)) {
       try {
         WriteLog(ws, env, kTextCouldNotBeAnalyzed, false);
@@ -589,7 +637,7 @@ bool ReadInto(EventWorkspace& ws, const ReaderEnvironment& env, FileParts& parts
 
 }  // namespace
 
-void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env) {
+void ReadEventParts(EventWorkspace& ws, const ReaderEnvironment& env, FileParts& parts) {
   // Whatever the file holds, the samples are no longer a filtered copy.
   ClearFilterState(ws);
   // Every read starts from no event, so a field the file does not give
@@ -603,15 +651,28 @@ void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env) {
     ws.Current.LeftSample = left;
     ws.Current.RightSample = right;
   }
-  FileParts parts;
+  ws.Current.WaveDataEnd = -1;
   // A read that failed, or found the data overwritten, keeps only what the
   // file gave.
-  if (!ReadInto(ws, env, parts))
+  if (!ReadInto(ws, env, parts)) {
+    const int32_t end = ws.Current.WaveDataEnd;
     KeepOnlyTheFile(ws.Current, parts, env.gains,
                     FileFields<CurrentEvent, SampleArray<int32_t>>{
                         &CurrentEvent::EventNumber, &CurrentEvent::CalibrationDate, &CurrentEvent::EventComments,
                         &CurrentEvent::EventData, &CurrentEvent::SampleBound, &ResetEvent, &DecodeHeader,
                         &DecodeHexHeader});
+    // Where a damaged file's wave data ends; a plain-text layout keeps none
+    // of its samples.
+    if (parts.eventHeader && parts.waveDataCut) ws.Current.WaveDataEnd = parts.samples ? std::max(end, 0) : 0;
+  }
+  ws.Status.Verdict = !parts.eventHeader ? FileVerdict::NotAnEvent
+                      : parts.waveDataCut ? FileVerdict::Damaged
+                                          : FileVerdict::Event;
+}
+
+void ReadEvent(EventWorkspace& ws, const ReaderEnvironment& env) {
+  FileParts parts;
+  ReadEventParts(ws, env, parts);
 }
 
 }  // namespace quorvane::eventfile

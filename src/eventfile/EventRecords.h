@@ -13,6 +13,14 @@ namespace quorvane::eventfile {
 // Channel indexes of the sample rows. Row 4 holds per-sample status bits.
 enum Channel : int { kAcoustic = 0, kRadial = 1, kVertical = 2, kTransverse = 3, kStatus = 4 };
 
+// What a file is. Every list, summary, batch run, transcription and tool
+// tells a file by the verdict of the reader (EventVerdict.h).
+enum class FileVerdict {
+  NotAnEvent,  // no event header, or one with values no unit writes
+  Event,       // an event file (on a whole read: its wave data whole)
+  Damaged,     // an event whose header reads but whose wave data ends early
+};
+
 // The event being worked on. Texts taken from event files are Windows-1252 bytes,
 // as stored. Every read starts from the no-event values (ResetEvent): a field
 // that the file layout does not carry stays empty, never the previous
@@ -53,6 +61,10 @@ struct CurrentEvent {
   SampleArray<int32_t> EventData;  // (channel, sample) in counts
   int32_t LeftSample = 0;
   int32_t RightSample = 0;
+  // A damaged file: the last sample its wave data gave (0: none); the
+  // samples after it were never read and hold 0. -1 for a file that gave
+  // its whole record, and before any read.
+  int32_t WaveDataEnd = -1;
 };
 
 // The second event of a comparison. It has no seismic trigger or battery
@@ -109,6 +121,9 @@ struct StatusWords {
   std::string ModeFlag;    // read mode ("Information", "AUTO", "No Progress", "Comm", ...)
   std::string CallerTag;   // window that shows progress ("Main", "Transfer", "Standard")
   int LoadError = 0;       // number of the last trapped read failure; never cleared by the reader
+  // What the last read of the current event found the file to be; a
+  // header-only read cannot tell a damaged event from a whole one.
+  FileVerdict Verdict = FileVerdict::NotAnEvent;
 };
 
 // Read modes of ModeFlag.

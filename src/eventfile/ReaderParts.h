@@ -27,6 +27,10 @@ struct BatchLogColumns {
 // Writes entry FileIndex of the batch log: the file name and the comment
 // (text `textNumber`), and with `columns` the event's number, date and time.
 void WriteBatchLog(EventWorkspace& ws, const ReaderEnvironment& env, int textNumber, const BatchLogColumns* columns);
+// The same with the comment's text itself (cut to the column's 40
+// characters).
+void WriteBatchLogText(EventWorkspace& ws, const ReaderEnvironment& env, const std::string& comment,
+                       const BatchLogColumns* columns);
 
 // An event number as the hexadecimal layouts give it, formatted "000" and
 // cut to three characters.
@@ -49,7 +53,17 @@ struct FileParts {
   bool calibrationDate = false;
   std::array<bool, 6> comments{};  // the heading lines the file filled
   bool samples = false;            // the samples and their bound
+  // What the verdict on the file rests on: a header with values a unit
+  // writes was read; the read went on into the wave data; the wave data
+  // ended early (or there was none); the unit had overwritten the data.
+  bool eventHeader = false;
+  bool inWaveData = false;
+  bool waveDataCut = false;
+  bool overwritten = false;
 };
+
+// ReadEvent, with what the read took from the file left in `parts`.
+void ReadEventParts(EventWorkspace& ws, const ReaderEnvironment& env, FileParts& parts);
 
 // Where a record holds what a failed read may keep of its file, and how the
 // record is emptied and its header decoded.

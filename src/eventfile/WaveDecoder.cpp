@@ -67,9 +67,10 @@ T Fit(int64_t v) {
   return static_cast<T>(v);
 }
 
+// Scales samples 1..`last` (all of them when `last` is the bound).
 template <typename T>
-void Scale(SampleArray<T>& data, int16_t acousticRange, const GainSettings& gains) {
-  const int bound = data.Bound();
+void Scale(SampleArray<T>& data, int16_t acousticRange, const GainSettings& gains, int last) {
+  const int bound = std::min(last, data.Bound());
   int32_t status1 = bound >= 1 ? data(kStatus, 1) : 0;
   int32_t k = (status1 & 2) ? 2 : (status1 & 4) ? 4 : 1;
   const int64_t acoustic = 2 * acousticRange;
@@ -88,11 +89,28 @@ void Scale(SampleArray<T>& data, int16_t acousticRange, const GainSettings& gain
 // step at multiples of 100, the second event's once per multiple of 100.
 enum class ProgressStyle { EveryChannel, EverySample };
 
+// Keeps the samples of a stream that ended early: those before sample
+// `failed` are scaled as a whole stream's are, the rest (never read) hold 0.
+template <typename T>
+void KeepDecodedSamples(SampleArray<T>& data, int failed, int16_t acousticRange, const GainSettings& gains) {
+  for (int ch = 0; ch < data.Channels(); ++ch)
+    for (int i = std::max(failed, 1); i <= data.Bound(); ++i) data(ch, i) = T{};
+  try {
+    Scale(data, acousticRange, gains, failed - 1);
+  } catch (const RuntimeError&) {
+    // A sample that does not fit once scaled: nothing of the stream is kept.
+    data.Reset(data.Channels(), data.Bound());
+  }
+}
+
 template <typename T>
 WaveOutcome Decode(SampleArray<T>& data, int16_t bound, int16_t hasComments, int16_t acousticRange,
                    std::array<std::string, 6>* comments, StatusWords& status, CharStream& in,
-                   const WaveDecodeContext& ctx, ProgressStyle style) {
+                   const WaveDecodeContext& ctx, ProgressStyle style, int32_t* dataEnd) {
   bool started = false;
+  int j = 1;
+  // The samples decoded whole: the stream ends after sample j - 1.
+  bool samplesWhole = false;
   try {
     data.Reset(5, bound);
     std::array<int, 5> width;
@@ -110,7 +128,6 @@ WaveOutcome Decode(SampleArray<T>& data, int16_t bound, int16_t hasComments, int
     bits.Start();
     started = true;
 
-    int j = 1;
     do {
       if (style == ProgressStyle::EverySample && j % 100 == 0 && ctx.progress) {
         ctx.progress->SetValue(j);
@@ -147,6 +164,7 @@ WaveOutcome Decode(SampleArray<T>& data, int16_t bound, int16_t hasComments, int
       }
       ++j;
     } while (j < bound);
+    samplesWhole = true;
 
     if (comments && hasComments == 1 && !ctx.binaryVariant) {
       std::string text;
@@ -160,12 +178,20 @@ WaveOutcome Decode(SampleArray<T>& data, int16_t bound, int16_t hasComments, int
       }
     }
 
-    Scale(data, acousticRange, ctx.gains);
+    Scale(data, acousticRange, ctx.gains, data.Bound());
     status.TextBuffer.clear();
     return WaveOutcome::Decoded;
   } catch (const RuntimeError&) {
     status.TextBuffer = "F";
-    return started ? WaveOutcome::Damaged : WaveOutcome::NoWaveData;
+    if (!started) {
+      if (dataEnd) *dataEnd = 0;
+      return WaveOutcome::NoWaveData;
+    }
+    // What was read stays, in counts, and where it ends is known.
+    const int failed = samplesWhole ? data.Bound() + 1 : j;
+    KeepDecodedSamples(data, failed, acousticRange, ctx.gains);
+    if (dataEnd) *dataEnd = failed - 1;
+    return WaveOutcome::Damaged;
   }
 }
 
@@ -185,12 +211,12 @@ std::string HexOfBytes(std::string_view bytes) {
 
 WaveOutcome DecompressWave(CurrentEvent& ev, StatusWords& status, CharStream& in, const WaveDecodeContext& ctx) {
   return Decode(ev.EventData, ev.SampleBound, ev.HasComments, ev.AcousticRange, &ev.EventComments, status, in, ctx,
-                ProgressStyle::EveryChannel);
+                ProgressStyle::EveryChannel, &ev.WaveDataEnd);
 }
 
 WaveOutcome DecompressWave2(CompareEvent& second, StatusWords& status, CharStream& in, const WaveDecodeContext& ctx) {
   return Decode(second.EventData2, second.SampleBound2, second.HasComments2, second.AcousticRange2, nullptr, status, in,
-                ctx, ProgressStyle::EverySample);
+                ctx, ProgressStyle::EverySample, nullptr);
 }
 
 }  // namespace quorvane::eventfile

@@ -28,12 +28,14 @@ enum class WaveOutcome {
 
 // Decodes from `in`, positioned before the first wave character. Replaces
 // EventData with a zero-filled (5, 0..SampleBound) array. On failure sets
-// TextBuffer to "F" and keeps what was decoded so far, unscaled.
+// TextBuffer to "F" and keeps the samples decoded whole, scaled as a whole
+// stream's are (the rest hold 0), and WaveDataEnd names the last of them
+// (0 when the stream held no wave data).
 WaveOutcome DecompressWave(CurrentEvent& ev, StatusWords& status, CharStream& in, const WaveDecodeContext& ctx);
 
 // The same for the second event of a comparison: fills EventData2 (16-bit;
 // a value that does not fit fails) with SampleBound2 samples, scaled with
-// its own AcousticRange2; never reads a comment block.
+// its own AcousticRange2; never reads a comment block. It keeps no end.
 WaveOutcome DecompressWave2(CompareEvent& second, StatusWords& status, CharStream& in, const WaveDecodeContext& ctx);
 
 // Writes bytes as two upper-case hexadecimal digits each, no separators: the

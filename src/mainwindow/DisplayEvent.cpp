@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -14,11 +15,13 @@
 
 #include "analysis/ZeroLineFilter.h"
 #include "analysiswindow/Standardwave.h"
+#include "eventfile/EventVerdict.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/ReportedPeaks.h"
 #include "platform/widgets/BarProgress.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/Environments.h"
+#include "shell/ScreenForms.h"
 
 namespace quorvane::mainwindow {
 
@@ -29,6 +32,9 @@ enum DisplayText : int {
   kTextNoValidRecord = 4133,
   kTextNoAnalysisPossible = 4134,
   kTextWaveDecompression = 4135,
+  kTextViewDamaged = 4375,
+  kTextFileGone = 4376,
+  kTextNotAnEventFile = 4378,
 };
 
 }  // namespace
@@ -169,9 +175,24 @@ void MainForm::DisplayEvent() {
     ShowSelectionCount();
   };
   // A failed read, and an event whose data was overwritten in the unit,
-  // can only be looked at.
+  // can only be looked at; the question says what is wrong with the file.
   if (st.TextBuffer == "F" || QString::fromStdString(st.TextBuffer) == ws_.Text(kTextOverwritten)) {
-    const bool yes = ws_.Messages().AskYesNo(ws_.Text(kTextNoAnalysisPossible), kTextNoAnalysisPossible, this);
+    const QString path = QString::fromStdString(ev.EventFileName);
+    int number = kTextNoAnalysisPossible;
+    QString question = ws_.Text(number);
+    if (st.TextBuffer == "F" && !QFileInfo::exists(path)) {
+      number = kTextFileGone;
+      question = ws_.Text(number).arg(file.Col[Col_FileName], QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    } else if (st.TextBuffer == "F" && st.Verdict == eventfile::FileVerdict::Damaged) {
+      number = kTextViewDamaged;
+      question = ws_.Text(number).arg(
+          file.Col[Col_FileName],
+          QString::fromStdString(eventfile::DamageText(ev, &ws_.strings, shell::ScreenNumbers(), false)));
+    } else if (st.TextBuffer == "F" && st.Verdict == eventfile::FileVerdict::NotAnEvent) {
+      number = kTextNotAnEventFile;
+      question = ws_.Text(number).arg(file.Col[Col_FileName]);
+    }
+    const bool yes = ws_.Messages().AskYesNo(question, number, this);
     ws_.MsgAnswer = yes ? 6 : 7;
     if (yes) {
       st.TextBuffer.clear();

@@ -16,6 +16,7 @@
 #include "common/Quantities.h"
 #include "common/TextUtil.h"
 #include "eventfile/EventReader.h"
+#include "eventfile/EventVerdict.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::mainwindow {
@@ -109,7 +110,6 @@ int FileReviewList::Load(const QString& folder, const QString& dataType, shell::
 
   const NumberLocale nl = shell::ScreenNumbers();
   const eventfile::ReaderEnvironment env = shell::ReaderEnvironmentOf(ws);
-  auto& ev = ws.events.Current;
   auto& st = ws.events.Status;
   const QString overwritten = ws.Text(kTextOverwritten);
   int read = 0;
@@ -119,34 +119,45 @@ int FileReviewList::Load(const QString& folder, const QString& dataType, shell::
     FileRow row;
     row.diskName = names[i];
     const QString upper = names[i].toUpper();
-    ev.CurrentFileName = upper.toStdString();
-    ev.EventFileName = QDir(folder_).filePath(names[i]).toStdString();
-    st.ModeFlag = eventfile::kModeInformation;
-    st.TextBuffer.clear();
+    const std::string path = QDir(folder_).filePath(names[i]).toStdString();
     row.bar = upper.endsWith("BAR");
+    // An event file is judged as every other list, page and tool judges
+    // it, in a read of its own: an event, a damaged event or no event file.
+    eventfile::FileJudgement judged;
     if (row.bar) {
+      auto& ev = ws.events.Current;
+      ev.CurrentFileName = upper.toStdString();
+      ev.EventFileName = path;
+      st.ModeFlag = eventfile::kModeInformation;
+      st.TextBuffer.clear();
       eventfile::ReadBarEvent(ws.events);
+      st.ModeFlag.clear();
+      ev.CurrentFileName.clear();
     } else {
-      eventfile::ReadEvent(ws.events, env);
+      judged = eventfile::JudgeEventFile(path, upper.toStdString(), env);
     }
-    st.ModeFlag.clear();
-    ev.CurrentFileName.clear();
+    const eventfile::CurrentEvent& ev = row.bar ? ws.events.Current : judged.event;
 
     QString status;
-    const bool failed = row.bar ? ws.events.Bar.BarCount == 0 : (st.TextBuffer == "F" || ev.SampleBound == 0);
+    const bool failed = row.bar ? ws.events.Bar.BarCount == 0 : judged.verdict == eventfile::FileVerdict::NotAnEvent;
+    const bool damaged = !row.bar && judged.verdict == eventfile::FileVerdict::Damaged;
     // A header that could not be read tells no record length: such a file is
     // no calibration record.
     if (!row.bar && !failed && ev.RecordLength < 70) {
       row.calibration = true;
       status = ws.Text(kTextCalibration);
     }
-    if (!row.bar && QString::fromStdString(st.TextBuffer) == overwritten)
-      status = status.isEmpty() ? overwritten : status + " - " + overwritten;
+    if (!row.bar && judged.overwritten) status = status.isEmpty() ? overwritten : status + " - " + overwritten;
+    if (damaged) {
+      const QString note = QString::fromStdString(eventfile::DamageText(ev, &ws.strings, nl, false));
+      status = status.isEmpty() ? note : status + " - " + note;
+    }
     if (failed) status = ws.Text(kTextSummaryAccessFailed);
-    row.kind = failed ? RowKind::Failed
-               : status.contains(overwritten) ? RowKind::Overwritten
-               : row.calibration ? RowKind::Calibration
-                                 : RowKind::Normal;
+    row.kind = failed              ? RowKind::Failed
+               : judged.overwritten ? RowKind::Overwritten
+               : damaged            ? RowKind::Damaged
+               : row.calibration    ? RowKind::Calibration
+                                    : RowKind::Normal;
 
     row.Col[Col_Comments] = status;
     row.Col[Col_FileName] = upper;
@@ -178,8 +189,7 @@ int FileReviewList::Load(const QString& folder, const QString& dataType, shell::
     row.Col[Col_PPVInch] = QString::fromStdString(FormatNumber(row.ppv, "0.0000", nl));
     row.Col[Col_PPVMetric] = QString::fromStdString(FormatNumber(SeismicMillimetres(peakCounts, ev.SeismicScale), "0.000", nl));
     if (failed) {
-      // The reader may have left another file's header values behind: a
-      // row that could not be read shows its name and status only.
+      // A file that is no event file shows its name and status only.
       for (int c : {Col_Number, Col_Date, Col_Time, Col_EndDate, Col_EndTime, Col_PPVInch, Col_PPVMetric, Col_Air})
         row.Col[static_cast<size_t>(c)].clear();
       row.dateTime.clear();

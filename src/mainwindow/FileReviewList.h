@@ -32,8 +32,10 @@ enum ReviewColumn : int {
   kReviewColumns
 };
 
-// How a row is shown, from its status.
-enum class RowKind { Normal, Calibration, Overwritten, Failed };
+// How a row is shown, from its status: an event (a calibration record, an
+// event the unit overwrote, a damaged event whose wave data ends early) or
+// a file that is no event file (Failed, as a header that could not be read).
+enum class RowKind { Normal, Calibration, Overwritten, Damaged, Failed };
 
 struct FileRow {
   std::array<QString, kReviewColumns> Col;
@@ -62,8 +64,9 @@ QStringList RemoveEmptyFiles(const QString& folder, const QString& dataType, con
 
 class FileReviewList {
  public:
-  // Reads the header of every file of `folder` that the data type lists, in
-  // name order. Marks belong to files: a reload of the same folder keeps the
+  // Reads every file of `folder` that the data type lists, in name order:
+  // an event file whole, to judge it (eventfile::JudgeEventFile), without
+  // touching the workspace's events; a bar-graph file's header. Marks belong to files: a reload of the same folder keeps the
   // marks of the files still listed; another folder starts unmarked.
   // `yield` runs once per file and returns true when the user asked to stop;
   // the rows read so far are kept. Returns the number of files read.

@@ -59,7 +59,8 @@ class FileReviewModel : public QAbstractTableModel {
     const auto& c = ws_.settings.Colors;
     switch (row.kind) {
       case RowKind::Failed: return QColor(192, 192, 192);
-      case RowKind::Overwritten: return shell::ColorOf(c.ColorBad);
+      case RowKind::Overwritten:
+      case RowKind::Damaged: return shell::ColorOf(c.ColorBad);
       case RowKind::Calibration: return shell::ColorOf(c.ColorCalibration);
       default: return shell::ColorOf(c.ColorNormal);
     }

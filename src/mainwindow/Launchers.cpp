@@ -223,6 +223,9 @@ void MainForm::Command_CommunicationsSimple_Click() {
 }
 
 void MainForm::SimpleCommunications() {
+  // The window hands back the folder it showed in ModeFlag; whatever another
+  // command left there is no folder to list.
+  ws_.events.Status.ModeFlag.clear();
   auto& id = ws_.identity;
   id.InstCalDate.clear();
   id.InstGain.clear();
@@ -241,6 +244,7 @@ void MainForm::SimpleCommunications() {
 }
 
 void MainForm::AdvancedCommunications() {
+  ws_.events.Status.ModeFlag.clear();
   std::unique_ptr<QDialog> window = ws_.tools.Make(QStringLiteral("Comm_Binary"), this);
   if (!window) return;
   ShowOver(*window);

@@ -755,7 +755,7 @@ void MainForm::ApplyRowCommands(int row) {
   };
   if (r.kind == RowKind::Overwritten) {
     SetEnabled(kAnalysisPairs, false);
-  } else if (r.kind == RowKind::Calibration) {
+  } else if (r.calibration) {
     setDisplayText(kTextDisplayWaveForm);
     SetEnabled({"Command_DisplayWaveForm", "Menu_Analysis_Display"}, true);
     SetEnabled({"Command_FFTAnalysis", "Menu_Analysis_FFT", "Command_VFAnalysis", "Menu_Analysis_Curves"}, false);
@@ -820,11 +820,12 @@ void MainForm::DisableCommands() { SetEnabled(kListSet, false); }
 
 void MainForm::CollectSelectedFiles() {
   ws_.events.Status.ModeFlag.clear();
+  // The lists always name files of the folder listed: a listing without
+  // files, or without marks, empties them, so that no window reads the
+  // names marked in another folder.
   const QStringList selected = list_.SelectedFiles();
-  if (list_.Count() >= 1) {
-    ws_.SelectedFiles = selected;
-    ws_.MarkedFiles = selected;
-  }
+  ws_.SelectedFiles = selected;
+  ws_.MarkedFiles = selected;
   ws_.FilesSelected = !selected.isEmpty();
   if (!ws_.FilesSelected) ws_.MarkedFiles = QStringList{QString(), QString()};
   ShowSelectionCount();
@@ -849,6 +850,7 @@ void MainForm::ClearAllEvents() {
   UpdateGrid();
   ApplyThumbnailOverlays();
   DisableSelectedCommands();
+  ws_.SelectedFiles.clear();
   ws_.MarkedFiles = QStringList{QString()};
   ws_.FilesSelected = false;
   ShowSelectionCount();

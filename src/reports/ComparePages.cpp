@@ -77,6 +77,7 @@ void ComparePages::Heading(const HeadingStyle& style) {
   PaintLogo(ws_);
   PageFrame(ws_);
   FilterNote(ws_);
+  DamageNote(ws_);
 
   // The loaded event's comment lines.
   Size(15);

@@ -5,6 +5,7 @@
 
 #include "common/Checked.h"
 #include "common/RuntimeError.h"
+#include "eventfile/EventVerdict.h"
 #include "platform/drawing/TextFit.h"
 #include "platform/printer/PrinterChoice.h"
 #include "platform/widgets/SlotGuard.h"
@@ -87,6 +88,7 @@ void ConvertPages::HeadingPage(int16_t headingOnly) {
   PaintLogo(ws_);
   PageFrame(ws_);
   FilterNote(ws_);
+  DamageNote(ws_);
   // Bold, a filter note above them or not.
   Size(10);
   const double rows = values_.PageCenterX + d.TextWidth(QString(30, QLatin1Char(' ')));
@@ -284,6 +286,15 @@ void ConvertPages::CalibrationCheck(int channel, double rise) {
   const double width = d.ScaleWidth() - page.MarginRight - page.MarginLeft;
   const double x0 = page.MarginLeft + 0.9 * width;
   const double scale = e.SeismicScale;
+  if (e.WaveDataEnd >= 0 && !eventfile::PulseWasRead(e)) {
+    // A damaged file's pulse that was never read gets no verdict.
+    const QString none = ws_.Text(eventfile::kTextNoPulse);
+    d.SetCurrentY(zero - rise - d.TextHeight(u"Cal OK"));
+    d.SetCurrentX(x0);
+    d.Print(none);
+    values_.calibration.push_back({QString(QLatin1Char(kLetters[channel])), 1, 0, none});
+    return;
+  }
   // Half a band spans 0.5 in/s; the start point is drawn at half that scale,
   // in the current colour (the band's on the converted pages, black on the
   // ponderation page); only the pulse's segments take the band colour.

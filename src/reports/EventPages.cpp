@@ -9,6 +9,7 @@
 #include "common/NumberFormat.h"
 #include "common/Quantities.h"
 #include "common/RuntimeError.h"
+#include "eventfile/EventVerdict.h"
 #include "platform/drawing/TextFit.h"
 #include "platform/printer/PrinterChoice.h"
 #include "platform/widgets/SlotGuard.h"
@@ -105,6 +106,7 @@ void EventPages::HeadingBlock() {
   platform::OutputDevice& d = Device();
   PageFrame(ws_);
   FilterNote(ws_);
+  DamageNote(ws_);
   // The six heading lines, bold, a filter note above them or not.
   Size(10);
   const double rows = values_.ColumnCentre + d.TextWidth(QString(30, QLatin1Char(' ')));
@@ -421,6 +423,16 @@ void EventPages::CalibrationPulse(const QString& channel, int event, const std::
   // Point, pulse and text in the channel's colour, drawn downwards; the first
   // sample is drawn but not measured.
   d.SetForeColor(color);
+  if (event == 1 && ws_.events.Current.WaveDataEnd >= 0 && !eventfile::PulseWasRead(ws_.events.Current)) {
+    // A damaged file whose wave data ends before the pulse: no verdict on
+    // a pulse never read.
+    const QString none = ws_.Text(eventfile::kTextNoPulse);
+    d.SetCurrentX(x0);
+    d.SetCurrentY(textY);
+    d.Print(none);
+    values_.calibration.push_back({channel, event, 0, none});
+    return;
+  }
   const double value =
       DrawPulse(d, x0, 0.08 * width, zero, perCount, perCount, color, sample, bound) * valueScale / 100;
   const QString text = CalibrationVerdict(value, low, high, ws_.settings.Startup.UseCalValues);

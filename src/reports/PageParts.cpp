@@ -4,6 +4,7 @@
 #include "common/DateForms.h"
 #include "common/NumberFormat.h"
 #include "common/RuntimeError.h"
+#include "eventfile/EventVerdict.h"
 #include "platform/drawing/TextFit.h"
 #include "printing/Captions.h"
 #include "shell/ScreenForms.h"
@@ -64,6 +65,26 @@ void FilterNote(shell::Workspace& ws) {
   d.SetCurrentX(d.ScaleWidth() - page.MarginRight - d.TextWidth(note));
   d.SetCurrentY(page.MarginTop - d.TextHeight(note));
   d.Print(note);
+  d.SetFontBold(bold);
+}
+
+void DamageNote(shell::Workspace& ws) {
+  const eventfile::CurrentEvent& e = ws.events.Current;
+  const QString note = QString::fromStdString(eventfile::DamageText(e, &ws.strings, shell::ScreenNumbers(), false));
+  if (note.isEmpty()) return;
+  platform::OutputDevice& d = ws.printing.Device();
+  const platform::PageSetup& page = ws.settings.Page;
+  const bool bold = d.FontBold();
+  const double size = d.FontSize();
+  const int32_t colour = d.ForeColor();
+  d.SetFontBold(true);
+  d.SetFontSize(10 * ws.printing.FontScale);
+  d.SetForeColor(0x0000FF);
+  d.SetCurrentX(page.MarginLeft);
+  d.SetCurrentY(page.MarginTop - d.TextHeight(note));
+  d.Print(note);
+  d.SetForeColor(colour);
+  d.SetFontSize(size);
   d.SetFontBold(bold);
 }
 

@@ -82,6 +82,10 @@ void PageFrame(shell::Workspace& ws);
 // the right margin with its foot on the top margin; the weight is as it
 // was before it.
 void FilterNote(shell::Workspace& ws);
+// For a damaged event (its wave data ends early): the damage note in
+// 10-point bold red, from the left margin with its foot on the top margin.
+// The font and colour are as they were afterwards.
+void DamageNote(shell::Workspace& ws);
 // The six comment lines at `points`, one blank in from the left margin,
 // from half an "H" below the top margin, in ColorHeadings, each fitted to
 // end by `right` (where the recording rows begin); black and not bold

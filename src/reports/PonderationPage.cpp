@@ -50,6 +50,7 @@ void ConvertPages::PonderationPage() {
   PaintLogo(ws_);
   PageFrame(ws_);
   FilterNote(ws_);
+  DamageNote(ws_);
 
   // The comment lines centred and bold, a filter note above them or not,
   // then the file and trigger lines.

@@ -8,6 +8,7 @@
 #include "common/NumberFormat.h"
 #include "common/RuntimeError.h"
 #include "eventfile/EventReader.h"
+#include "eventfile/EventVerdict.h"
 #include "platform/files/FileSystem.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/Environments.h"
@@ -120,22 +121,22 @@ BuildOutcome GenerateSummary(shell::Workspace& ws, const std::array<std::string,
       progress.SetValue(i);
       progress.Yield();
       const QString name = files[i - 1].toUpper();
-      ev.CurrentFileName = name.toStdString();
       ws.SummaryFileNames[i] = name;
-      st.TextBuffer.clear();
-      if (!otherPeaks) st.ModeFlag = eventfile::kModeInformation;
       // The file by its name on disk.
-      ev.EventFileName = platform::FileSystem::ListedFilePath(folder, files[i - 1]).toStdString();
-      st.LoadError = 0;
+      const std::string path = platform::FileSystem::ListedFilePath(folder, files[i - 1]).toStdString();
       shell::SummaryRow row;
       if (!IsBarName(name)) {
-        eventfile::ReadEvent(events, readers);
-        const bool failed = st.LoadError != 0 || st.TextBuffer == "F";
+        // Judged as every list judges it: no event file gives the bad row; an
+        // event, damaged or not, its header's row. The peaks computed from
+        // the samples need a whole record.
+        eventfile::FileJudgement judged = eventfile::JudgeEventFile(path, name.toStdString(), readers);
+        eventfile::CurrentEvent& read = judged.event;
         ws.analysis.PeakDisplacement = 0;
         ws.analysis.PeakAcceleration = 0;
-        if (!failed && otherPeaks && ev.SampleBound > 50) {
+        const bool whole = judged.verdict == eventfile::FileVerdict::Event && !judged.overwritten;
+        if (whole && otherPeaks && read.SampleBound > 50) {
           const analysis::AnalysisStatus status =
-              analysis::ComputeOtherPeaks(ev, ws.analysis, shell::AnalysisEnvironmentOf(ws), st);
+              analysis::ComputeOtherPeaks(read, ws.analysis, shell::AnalysisEnvironmentOf(ws), st);
           if (!status.ok && status.textNumber == analysis::kTextFilteringError) {
             // The peaks of this record are unknown, not those of the one before.
             ws.analysis.PeakDisplacement = 0;
@@ -145,8 +146,13 @@ BuildOutcome GenerateSummary(shell::Workspace& ws, const std::array<std::string,
             throw RuntimeError(status.errorNumber, status.description);
           }
         }
-        row = failed ? BadRow() : WaveRow(ev, ws.analysis);
+        row = judged.verdict == eventfile::FileVerdict::NotAnEvent ? BadRow() : WaveRow(read, ws.analysis);
       } else {
+        ev.CurrentFileName = name.toStdString();
+        ev.EventFileName = path;
+        st.TextBuffer.clear();
+        st.ModeFlag = eventfile::kModeInformation;
+        st.LoadError = 0;
         eventfile::ReadBarEvent(events);
         row = BarRow(ev, events.Bar);
       }

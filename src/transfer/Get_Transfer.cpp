@@ -79,9 +79,10 @@ void Get_Transfer::BuildControls() {
   place(Dir1, QStringLiteral("Dir1"), 60, 1320, 1875, 2880);
   folders_ = std::make_unique<shell::FolderPicker>(*Drive1, *Dir1);
   folders_->inform = [this](const QString& error) { ws_.Messages().Inform(error, 0, this); };
+  // The window lists a folder of its own: the main window's folder, which
+  // its commands act on, stays the one its list shows.
   folders_->shown = [this](const QString& folder) {
     listFolder_ = folder;
-    ws_.CurrentFolder = folder;
     RefreshFiles();
   };
   FilesLabel = new QLabel(this);
@@ -314,8 +315,7 @@ void Get_Transfer::ReadHeader() {
   const QString name = item->text();
   ev.CurrentFileName = ToUpperAscii(name.toStdString());
   st.TransferFileNames[s] = name.toStdString();
-  // The folder the list shows: an analysis moves CurrentFolder to the
-  // ground file's folder while the list stays where it was.
+  // The folder the list shows.
   st.TransferFolders[s] = listFolder_.toStdString();
 
   {
@@ -391,9 +391,10 @@ void Get_Transfer::Analyze() {
     spoke = true;
     ws_.Messages().Inform(QString::fromStdString(text), kTextTransferError, self);
   };
-  std::string folder = ws_.CurrentFolder.toStdString();
+  // The files are read from the folders they were chosen in; the main
+  // window's folder is not this window's to move.
+  std::string folder;
   const bool ok = RunTransferAnalysis(st, ws_.events, ws_.analysis, folder, env);
-  ws_.CurrentFolder = QString::fromStdString(folder);
   platform::SetBusyPointer(false);
   if (!self) return;
   Frame1->hide();

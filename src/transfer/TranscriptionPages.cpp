@@ -6,6 +6,7 @@
 
 #include "common/RuntimeError.h"
 #include "eventfile/EventReader.h"
+#include "eventfile/EventVerdict.h"
 #include "platform/files/FileSystem.h"
 #include "platform/printer/PrinterChoice.h"
 #include "platform/widgets/SlotGuard.h"
@@ -32,7 +33,8 @@ constexpr int kBlocksDrawnPerPage = kFilesPerPage;
 struct FileOutcome {
   bool bar = false;
   bool overwritten = false;
-  bool failed = false;
+  bool failed = false;   // no event file, or one that could not be read
+  bool damaged = false;  // an event whose wave data ends early: shown as far as it was read
 };
 
 class Pages {
@@ -92,7 +94,8 @@ class Pages {
         eventfile::ReadEvent(ws_.events, env);
       }
       outcome.overwritten = status.TextBuffer == ws_.strings.Text(kPageTextDataOverwritten);
-      outcome.failed = status.TextBuffer == "F";
+      outcome.damaged = !outcome.bar && status.TextBuffer == "F" && status.Verdict == eventfile::FileVerdict::Damaged;
+      outcome.failed = status.TextBuffer == "F" && !outcome.damaged;
       status.CallerTag.clear();
       if (!word_) Yield();
       if (Cancelled()) break;
@@ -223,7 +226,10 @@ class Pages {
 
     // Status and the samples drawn; the last 50 samples never are.
     const BlockStatus rule = StatusOfBlock(outcome.bar, outcome.overwritten, outcome.failed, ev.SampleBound);
-    const QString statusText = rule.text ? T(rule.text) : QString();
+    QString statusText = rule.text ? T(rule.text) : QString();
+    // A damaged event says where its wave data ends.
+    if (outcome.damaged && rule.text == 0)
+      statusText = QString::fromStdString(eventfile::DamageText(ev, &ws_.strings, shell::ScreenNumbers(), true));
     const int bound = rule.sampleBound;
     // A bar-graph read leaves the event's samples alone, and so their bound
     // (a bar-graph block draws no samples).

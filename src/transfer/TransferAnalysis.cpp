@@ -158,10 +158,10 @@ void KeepSpectrum(const analysis::AnalysisResult& res, int sampleRate, Row<float
 }
 
 void LoadTransferSpectra(TransferState& state, eventfile::EventWorkspace& ws, analysis::AnalysisResult& res,
-                         std::string& CurrentFolder, const TransferEnvironment& env) {
+                         std::string& folder, const TransferEnvironment& env) {
   try {
     Busy(env, true);
-    CurrentFolder = state.TransferFolders[0];
+    folder = state.TransferFolders[0];
     ws.Current.CurrentFileName = ToUpperAscii(state.TransferFileNames[0]);
     ShowFrame(env, env.Text(kTextAccessingFirstFile));
     ws.Status.CallerTag = kCallerTransfer;
@@ -169,7 +169,7 @@ void LoadTransferSpectra(TransferState& state, eventfile::EventWorkspace& ws, an
 
     // The file is opened by its name as listed; the upper-cased name only
     // picks the layout.
-    ws.Current.EventFileName = CurrentFolder + state.TransferFileNames[0];
+    ws.Current.EventFileName = folder + state.TransferFileNames[0];
     Read(ws, env);
     Busy(env, false);
     if (ws.Status.TextBuffer == "F") {
@@ -192,12 +192,12 @@ void LoadTransferSpectra(TransferState& state, eventfile::EventWorkspace& ws, an
     KeepSpectrum(res, state.ResponseSampleRate, state.ResponseFrequencies, state.AuxAnalysisData);
 
     Busy(env, true);
-    CurrentFolder = state.TransferFolders[1];
+    folder = state.TransferFolders[1];
     ws.Current.CurrentFileName = ToUpperAscii(state.TransferFileNames[1]);
     ShowFrame(env, env.Text(kTextAccessingSecondFile));
     YieldOnce(env);
 
-    ws.Current.EventFileName = CurrentFolder + state.TransferFileNames[1];
+    ws.Current.EventFileName = folder + state.TransferFileNames[1];
     Read(ws, env);
     Busy(env, false);
     if (ws.Status.TextBuffer == "F") {
@@ -278,12 +278,12 @@ void ComputeTransferFunction(TransferState& state, eventfile::EventWorkspace& ws
 }
 
 bool RunTransferAnalysis(TransferState& state, eventfile::EventWorkspace& ws, analysis::AnalysisResult& res,
-                         std::string& CurrentFolder, const TransferEnvironment& env) {
+                         std::string& folder, const TransferEnvironment& env) {
   ws.Status.TextBuffer.clear();
   state.TransferLowFreq = 0;
   state.TransferHighFreq = 100;
   ShowFrame(env, std::string());
-  LoadTransferSpectra(state, ws, res, CurrentFolder, env);
+  LoadTransferSpectra(state, ws, res, folder, env);
   if (ws.Status.TextBuffer == "F") {
     // The computation would only repeat the last result or report a second
     // failure after the reader's own message.

@@ -69,10 +69,11 @@ void KeepSpectrum(const analysis::AnalysisResult& res, int sampleRate, Row<float
 // Reads the response event (index 0) and then the ground event (index 1),
 // keeps the response copy and both spectra. A failure leaves "F" in
 // TextBuffer; a read failure has been reported by the reader, any other by
-// text 2018 and the error's description. Afterwards CurrentFolder names the
-// ground file's folder and the ground event is the current event.
+// text 2018 and the error's description. Each file is read from the folder
+// it was chosen in (TransferFolders); afterwards `folder` names the ground
+// file's folder and the ground event is the current event.
 void LoadTransferSpectra(TransferState& state, eventfile::EventWorkspace& ws, analysis::AnalysisResult& res,
-                         std::string& CurrentFolder, const TransferEnvironment& env);
+                         std::string& folder, const TransferEnvironment& env);
 
 // Computes TransferResult from the kept spectra, the limits and the channel
 // choices. A failure shows text 2018 with the error's description and leaves
@@ -85,6 +86,6 @@ void ComputeTransferResult(TransferState& state, int groundChannel, int response
 // Analyze's sequence: TextBuffer emptied, limits 0 and 100, the load, the
 // computation. True when nothing failed and the result may be shown.
 bool RunTransferAnalysis(TransferState& state, eventfile::EventWorkspace& ws, analysis::AnalysisResult& res,
-                         std::string& CurrentFolder, const TransferEnvironment& env);
+                         std::string& folder, const TransferEnvironment& env);
 
 }  // namespace quorvane::transfer

@@ -405,11 +405,13 @@ void Transferfunction::Command_Word_Click() {
 }
 
 void Transferfunction::Command_Save_Click() {
-  // The ground file's name with ".tff" in place of its extension.
+  // The ground file's name with ".tff" in place of its extension, in the
+  // ground file's folder.
   QString name = QString::fromStdString(ws_.events.Current.CurrentFileName);
   name = name.left(std::max<qsizetype>(0, name.size() - 4)) + QStringLiteral(".tff");
+  const QString folder = QString::fromStdString(ws_.transfer.TransferFolders[1]);
   platform::FileRequest request;
-  request.fileName = ws_.CurrentFolder.isEmpty() ? name : QDir(ws_.CurrentFolder).filePath(name);
+  request.fileName = folder.isEmpty() ? name : QDir(folder).filePath(name);
   request.filter = QStringLiteral("TFF Files (*.tff)");
   request.owner = this;
   const std::optional<QString> chosen = ws_.Messages().SaveFileName(request);

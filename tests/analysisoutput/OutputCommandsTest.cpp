@@ -207,6 +207,27 @@ TEST_F(OutputCommandsTest, PreviewShowsTheModesKindAndPrintsBackThroughTheWindow
   EXPECT_FALSE(ws.printing.Catalog.Standardwave.PrintAnalysis);
 }
 
+// A damaged file's pages carry its mark and go ahead; its data file and
+// worksheet, which could not carry it, are refused with the damage named.
+TEST_F(OutputCommandsTest, ADamagedFilesPagesGoAheadItsDataFileAndWorksheetAreRefused) {
+  Open();
+  ws.events.Current.WaveDataEnd = 600;
+  sink->ClearLog();
+  EXPECT_TRUE(ReadyForOutput(*window, true));
+  EXPECT_TRUE(sink->Log().empty());
+  EXPECT_FALSE(ReadyForOutput(*window, false));
+  ASSERT_EQ(sink->Log().size(), 1u);
+  EXPECT_EQ(sink->Log()[0].number, 4379);
+  const QString text = sink->Log()[0].text;
+  EXPECT_TRUE(text.startsWith(QString::fromStdString(ws.events.Current.CurrentFileName) +
+                              ": Damaged file: the wave data ends at 0.59 s."))
+      << text.toStdString();
+  ws.events.Current.WaveDataEnd = -1;
+  sink->ClearLog();
+  EXPECT_TRUE(ReadyForOutput(*window, false));
+  EXPECT_TRUE(sink->Log().empty());
+}
+
 TEST_F(OutputCommandsTest, WordExportsTheModesKindWithoutShowingThePreview) {
   Open(0);
   ws.printing.ExportPath = dir.filePath("report.odt");

@@ -83,15 +83,14 @@ TEST_F(Lifecycle, AnEventWithoutWaveDataOpensWithTheWaveCommandsDisabled) {
   EXPECT_EQ(sink->Log()[0].error, 9);
 }
 
-TEST_F(Lifecycle, AnEventWithNoSamplesAtAllOpensWithOnlyThePulseError) {
+TEST_F(Lifecycle, AnEventWithNoSamplesAtAllOpensWithoutAnError) {
   auto& ev = ws.events.Current;
   ev.EventData.Clear();
   ev.SampleBound = 0;
   ev.SampleRate = 0;
   Standardwave& w = Open();
-  // Nothing fails but the calibration panel, which finds no pulse.
-  ASSERT_EQ(sink->Log().size(), 1u) << Messages().join('|').toStdString();
-  EXPECT_EQ(sink->Log()[0].error, 9);
+  // Nothing fails: the calibration panel says it has no pulse.
+  EXPECT_TRUE(sink->Log().empty()) << Messages().join('|').toStdString();
   EXPECT_EQ(w.LeftTime->text(), "0.0000");
   EXPECT_EQ(w.RightTime->text(), "0.0000");
 }

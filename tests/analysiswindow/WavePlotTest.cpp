@@ -360,6 +360,36 @@ TEST_F(Calibration, ARecordTooShortForAPulseReportsTheSubscriptError) {
   EXPECT_FALSE(platform::BusyPointerShown());
 }
 
+// A pulse never read is not judged: a record without samples (its read
+// failed) and a damaged file whose wave data ends before the pulse say
+// "No pulse" on every channel, without an error.
+TEST_F(Calibration, APulseNeverReadSaysNoPulse) {
+  struct Case {
+    const char* what;
+    std::function<void(eventfile::CurrentEvent&)> set;
+  };
+  const Case cases[] = {
+      {"no samples", [](eventfile::CurrentEvent& e) {
+         e.EventData.Clear();
+         e.SampleBound = 0;
+       }},
+      {"wave data ending early", [](eventfile::CurrentEvent& e) { e.WaveDataEnd = 600; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window.reset();
+    sink->ClearLog();
+    FillEvent(ws.events.Current);
+    c.set(ws.events.Current);
+    Standardwave& w = Open();
+    EXPECT_TRUE(MessageNumbers().empty());
+    EXPECT_TRUE(Ops(w.Picture_Calibration, "polyline").empty());
+    QStringList texts;
+    for (const QJsonObject& o : Ops(w.Picture_Calibration, "text")) texts << o["text"].toString();
+    EXPECT_EQ(texts, QStringList(4, QStringLiteral("No pulse")));
+  }
+}
+
 // ---- The cursor readout ----
 
 class Readout : public WavePlot {

@@ -313,7 +313,8 @@ TEST_F(BatchRunTest, CalibrationAndDamagedFilesAreLoggedWithoutPages) {
   const auto& log = ws.events.BatchLog;
   EXPECT_EQ(log[1].BatchLogComment.substr(0, 16), "Processing okay.");
   EXPECT_EQ(log[2].BatchLogComment.substr(0, 18), "Calibration event.");
-  EXPECT_EQ(log[3].BatchLogComment.substr(0, 25), "Error decompressing data.");
+  // The damaged file's row says where its wave data ends.
+  EXPECT_EQ(log[3].BatchLogComment.substr(0, 27), "Damaged: wave data ends at ");
   EXPECT_TRUE(log[4].BatchLogFile.empty());  // bar-graph files write no line
   for (const auto& e : sink->Log()) EXPECT_NE(e.kind, "message") << Said();
 }

@@ -98,19 +98,21 @@ TEST_F(BinaryReader, InformationLinesOfABatchRead) {
   EXPECT_EQ(ws.BatchLog[3].BatchLogComment, FixedText("Traitement réussi.", 40));
 }
 
-TEST_F(BinaryReader, SampleRateZeroFailsTheLastInformationLine) {
+// A header without a sample rate is no unit's: the file is no event file,
+// before any information line is printed.
+TEST_F(BinaryReader, AHeaderWithoutASampleRateIsNoEventFile) {
   std::string hex = HeaderWithLength(1024);
-  hex.replace(12, 2, "00");  // no divisor: the rate stays at the previous value
-  ws.Current.SampleRate = 0;
+  hex.replace(12, 2, "00");  // no divisor
+  ws.Current.SampleRate = 1024;  // the event before had one
   std::string noDoubling = hex;
   noDoubling.replace(84, 4, "0000");
   ws.FileIndex = 1;
   ws.ErrorMode = 1;  // logged
   Read(Write("Z.DTB", Binary(noDoubling, ZeroWaveBytes(1586) + Trailers())), kModeAuto);
-  EXPECT_EQ(sink.lines.size(), 14u);
-  EXPECT_EQ(sink.lines[12], "Sample Rate: ");
+  EXPECT_TRUE(sink.lines.empty());
   EXPECT_EQ(ws.Status.TextBuffer, "F");
-  EXPECT_EQ(ws.Status.LoadError, 11);
+  EXPECT_EQ(ws.Status.Verdict, FileVerdict::NotAnEvent);
+  EXPECT_EQ(ws.Status.LoadError, 321);
   EXPECT_EQ(ws.BatchLog[1].BatchLogComment, FixedText("File could not be analyzed.", 40));
   EXPECT_EQ(ws.BatchLog[1].BatchLogNumber, "") << "a trapped failure fills only the file and comment columns";
 }
@@ -223,7 +225,7 @@ TEST_F(BinaryReader, DamagedFilesFailCleanly) {
   const Case cases[] = {
       {"EMPTY.DTB", "", 0, ""},
       {"HDR.DTB", good.substr(0, 30), 62, ""},
-      {"WAVE.DTB", Binary(kExampleHex, ZeroWaveBytes(1586).substr(0, 500)), 0, "Error decompressing data."},
+      {"WAVE.DTB", Binary(kExampleHex, ZeroWaveBytes(1586).substr(0, 500)), 0, "Damaged: wave data ends at 0.10 s"},
       {"NONE.DTB", Binary(kExampleHex, ""), 0, "No wave form data."},
       {"GARBAGE.DTB", std::string(300, '\xff'), 0, ""},
       {"NAME.DTX", good, 321, ""},
@@ -261,10 +263,11 @@ TEST_F(BinaryReader, AFailedReadKeepsNothingOfTheEventBefore) {
   const std::string before =
       Write("BEFORE.DTB", Binary(kExampleHex, ZeroWaveBytes(1586) + "\r\n#CalDate12/12/2012\r\n#Comments" + SixLines(),
                                  "", "042"));
-  // The failing files' header: no heading block, and no rate divisor, so the
-  // header leaves the sample rate as it finds it.
-  std::string own = HeaderWithLength(1024, false);
-  own.replace(12, 2, "00");
+  // The failing files' header: no heading block. One without a rate divisor
+  // is no unit's: such a file is no event file, and keeps nothing.
+  const std::string own = HeaderWithLength(1024, false);
+  std::string noRate = own;
+  noRate.replace(12, 2, "00");
   struct Case {
     std::string name, bytes;  // no bytes: no file
     const char* mode;
@@ -285,6 +288,7 @@ TEST_F(BinaryReader, AFailedReadKeepsNothingOfTheEventBefore) {
       {"CUT.DTA", "\"a\",\"b\",\"\",\"\",\"\"\r\n#7\r\n" + own + "\r\n" + std::string(900, '0'), "", "007", 300,
        1586, 1586},
       {"BAD.S", "\"l1\",\"l2\",\"l3\",\"l4\",\"l5\",\"l6\",\"9\",\"not a date\"\r\n", "", "", 0, 0, -1},
+      {"NORATE.DTB", Binary(noRate, ZeroWaveBytes(1586).substr(0, 500)), "", "", 0, 0, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + " " + c.mode);
@@ -299,7 +303,7 @@ TEST_F(BinaryReader, AFailedReadKeepsNothingOfTheEventBefore) {
     EXPECT_EQ(e.EventNumber, c.number);
     EXPECT_EQ(e.PeakCounts[1], c.peak);
     EXPECT_EQ(e.EventYear, c.peak ? "2003" : "");
-    EXPECT_EQ(e.SampleRate, 0) << "not the rate of the event before";
+    EXPECT_EQ(e.SampleRate, c.peak ? 1024 : 0) << "the file's own rate, never the rate of the event before";
     EXPECT_EQ(e.SampleBound, c.bound);
     EXPECT_EQ(e.EventData.Empty() ? -1 : e.EventData.Bound(), c.samples);
     EXPECT_EQ(e.CalibrationDate, "");
@@ -330,7 +334,7 @@ TEST_F(BinaryReader, UnreadableFilesAreLoggedOnlyWhenErrorsAreLogged) {
   const Case cases[] = {
       {"good", "OK.DTB", good, "Processing okay."},
       {"damaged wave", "WAVE.DTB", Binary(kExampleHex, ZeroWaveBytes(1586).substr(0, 500)),
-       "Error decompressing data."},
+       "Damaged: wave data ends at 0.10 s"},
       {"no wave data", "NONE.DTB", Binary(kExampleHex, ""), "No wave form data."},
       {"trapped failure", "Z.DTB", Binary(noRate, ZeroWaveBytes(1586) + Trailers()), "File could not be analyzed."},
       {"missing file", "GONE.DTB", "", "File could not be analyzed."},
@@ -429,8 +433,11 @@ TEST_F(HexReader, ELayoutNumbersAndFailures) {
   EXPECT_EQ(ws.Status.TextBuffer, "");
   Read(Write("X.DTE", "#1234\r\n" + body));
   EXPECT_EQ(ws.Current.EventNumber, "123");
+  // An event number that is not digits is no unit's: no event file.
   Read(Write("X.DTE", "#A7\r\n" + body));
-  EXPECT_EQ(ws.Current.EventNumber, "A7 ");
+  EXPECT_EQ(ws.Status.TextBuffer, "F");
+  EXPECT_EQ(ws.Status.Verdict, FileVerdict::NotAnEvent);
+  EXPECT_EQ(ws.Current.EventNumber, "");
 
   // No "#": reading runs past the end.
   Read(Write("X.DTE", body));
@@ -446,7 +453,8 @@ TEST_F(HexReader, ELayoutNumbersAndFailures) {
   ws.ErrorMode = 1;
   Read(Write("X.DTE", "#12\r\n" + std::string(kExampleHex) + "\r\n" + ZeroWaveHex(1586)));
   EXPECT_EQ(ws.Status.TextBuffer, "F");
-  EXPECT_EQ(TrimRight(ws.BatchLog[0].BatchLogComment), "Error decompressing data.");
+  EXPECT_EQ(TrimRight(ws.BatchLog[0].BatchLogComment), "Damaged: heading lines missing");
+  EXPECT_EQ(ws.Status.Verdict, FileVerdict::Damaged);
   ws.ErrorMode = 0;
   // Truncated at any point: "F", never a crash.
   std::string whole = "#12\r\n" + body;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "eventfile/EventVerdict.h"
+
 namespace quorvane::eventfile {
 namespace {
 
@@ -139,7 +141,10 @@ TEST(WaveDecoder, StreamEndingOnACharacterBoundaryNeedsOneMoreCharacter) {
   Decoded fail = Decode(exact, 2);
   EXPECT_EQ(fail.outcome, WaveOutcome::Damaged);
   EXPECT_EQ(fail.st.TextBuffer, "F");
-  EXPECT_EQ(fail.ev.EventData(0, 1), 5) << "decoded values stay, unscaled";
+  // The sample the stream ended in (its status row was never read) is not
+  // kept: the wave data ends before it.
+  EXPECT_EQ(fail.ev.EventData(0, 1), 0);
+  EXPECT_EQ(fail.ev.WaveDataEnd, 0);
   Decoded ok = Decode(exact + "0", 2);
   EXPECT_EQ(ok.outcome, WaveOutcome::Decoded);
   // A stream that ends inside a character needs nothing after it.
@@ -186,10 +191,13 @@ TEST(WaveDecoder, CommentBlockFromTheLast240Characters) {
   EXPECT_EQ(ev.EventComments[4], hundred.substr(20, 40));
   EXPECT_EQ(ev.EventComments[5], hundred.substr(60, 40));
 
-  // Nothing after the wave data: all samples decoded, none scaled, failure.
+  // Nothing after the wave data: all samples decoded and scaled as a whole
+  // stream's, and a failure; the wave data is whole.
   Decoded none = Decode(kExampleStream, 4, {}, 1);
   EXPECT_EQ(none.outcome, WaveOutcome::Damaged);
-  EXPECT_EQ(none.ev.EventData(0, 1), 5);
+  EXPECT_EQ(none.ev.EventData(0, 1), 10);
+  EXPECT_EQ(none.ev.WaveDataEnd, 4);
+  EXPECT_TRUE(WaveDataWhole(none.ev));
   Decoded blanks = Decode(std::string(kExampleStream) + "\r\n\r\n", 4, {}, 1);
   EXPECT_EQ(blanks.outcome, WaveOutcome::Damaged);
 

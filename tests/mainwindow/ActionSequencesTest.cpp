@@ -316,22 +316,25 @@ TEST_F(ActionSequences, WhatWasDoneBeforeNeverNamesOrShowsAnotherEvent) {
         {},
         {},
         {},
-        // The calibration panel finds no pulse; the outputs refuse.
-        {"4134", "E9", "4317", "4317"}}},
+        // The question says the file is gone; the calibration panel says
+        // it has no pulse, without an error; the outputs refuse.
+        {"4376", "4317", "4317"}}},
       {"a file cut short after the list was read, looked at anyway",
        {{"EV001.DTE", 1, 9, 7, 2, File::Truncated}, ev20},
        [&](ActionSequences& t) {
          t.sink->Queue("yes");
          t.Display("EV001.DTE", [&](analysiswindow::Standardwave& w) { previewAndPrint(t, w); });
        },
-       {"Wave Form Analysis [EV001.DTE]",
+       // The question and the title say where the wave data ends; the
+       // pages carry the mark and print.
+       {"Wave Form Analysis [EV001.DTE]  Damaged file: the wave data ends at 0.13 s.",
         "Event: 001 | Last Calibration Date: Not stored in file",
         "EV001.DTE",
         "001",
         {},
         {"EV001.DTE Standard Report"},
         {},
-        {"4134"}}},
+        {"4375"}}},
       {"lower-case names on disk, transcribed after another event was read",
        {{"ev004.dtb", 4, 10, 42}, {"ev005.dtb", 5, 8, 30}, ev20},
        [&](ActionSequences& t) {

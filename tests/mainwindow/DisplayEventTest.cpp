@@ -178,7 +178,8 @@ TEST_F(DisplayEventTest, AFileThatCannotBeReadIsShownOnlyWhenAskedAndNeverWithAn
     cutSample = data.Inside(1, index) ? data(1, index) : 0;
   };
   form->Command_DisplayWaveForm_Click();
-  EXPECT_EQ(Numbers(), std::vector<int>{4134});
+  // The question says the file is damaged and where its wave data ends.
+  EXPECT_EQ(Numbers(), std::vector<int>{4375});
   ASSERT_EQ(opened.size(), 2);
   EXPECT_EQ(cutSample, 0);
   EXPECT_EQ(ws.MsgAnswer, 6);

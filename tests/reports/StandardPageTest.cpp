@@ -356,6 +356,30 @@ TEST_F(StandardPageTest, OtherPeaksAndTheCalibrationDate) {
   EXPECT_FALSE(Find("Displacement"));
 }
 
+// A damaged file's page says where its wave data ends, above the frame in
+// bold red, and gives no verdict on a calibration pulse never read.
+TEST_F(StandardPageTest, ADamagedFileSaysWhereItsWaveDataEndsAndJudgesNoPulseNeverRead) {
+  eventfile::CurrentEvent& e = ws.events.Current;
+  e.WaveDataEnd = 600;  // 0.59 s at 1024 samples a second, long before the pulse
+  Standard();
+  const std::optional<DrawnText> note = Find("Damaged file:");
+  ASSERT_TRUE(note);
+  EXPECT_EQ(note->text, "Damaged file: the wave data ends at 0.59 s.");
+  EXPECT_TRUE(note->bold);
+  EXPECT_EQ(note->color, 0x0000FF);
+  EXPECT_LT(note->y, 1800) << "above the frame";
+  ASSERT_FALSE(pages.Values().calibration.empty());
+  for (const CalibrationRecord& c : pages.Values().calibration) EXPECT_EQ(c.text, "No pulse") << c.channel.toStdString();
+
+  // A whole record: no note, and each pulse judged.
+  page->Clear();
+  e.WaveDataEnd = -1;
+  Standard();
+  EXPECT_FALSE(Find("Damaged"));
+  ASSERT_FALSE(pages.Values().calibration.empty());
+  for (const CalibrationRecord& c : pages.Values().calibration) EXPECT_NE(c.text, "No pulse") << c.channel.toStdString();
+}
+
 TEST_F(StandardPageTest, TheLabelsComeFromTheLanguageOfTheTables) {
   ws.strings.SetLanguageOffset(5000);
   Standard();

@@ -135,9 +135,9 @@ TEST_F(BuildTest, OneRowPerMarkedFileInListOrder) {
   EXPECT_EQ(progress.yields, 7);
   EXPECT_TRUE(ws.events.Status.ModeFlag.empty());
   EXPECT_TRUE(ws.events.Current.CurrentFileName.empty());
-  // Header reads leave the heading lines as they find them, but the files
-  // that could not be read leave none of the event read before.
-  EXPECT_EQ(ws.events.Current.EventComments[0], "");
+  // Each file is read in a read of its own: the event of the windows,
+  // its heading lines included, is left as it was.
+  EXPECT_EQ(ws.events.Current.EventComments[0], "Event line");
   EXPECT_TRUE(sink->Log().empty());
 }
 
@@ -182,7 +182,7 @@ TEST_F(BuildTest, ATruncatedFileThenAGoodOneAndASecondBuild) {
 
 // With the other peaks the whole file is read and the peak displacement and
 // acceleration are stored in millionths; a record of 50 samples or fewer
-// gets 0 in both. The last file's heading lines become the event's.
+// gets 0 in both. No file's heading lines become the event's.
 TEST_F(BuildTest, OtherPeaksReadWholeFiles) {
   ws.settings.Startup.IncludeOtherPeaks = true;
   Write("EV001.DTB", Blast(1));
@@ -193,7 +193,7 @@ TEST_F(BuildTest, OtherPeaksReadWholeFiles) {
   EXPECT_GT(Col(1, 15), 0);
   EXPECT_EQ(Col(2, 0), 0);
   EXPECT_EQ(Col(2, 15), 0);
-  EXPECT_NE(ws.events.Current.EventComments[0], "Event line");
+  EXPECT_EQ(ws.events.Current.EventComments[0], "Event line");
   EXPECT_EQ(ws.SummaryHeadings, headings);
 
   ws.settings.Startup.IncludeOtherPeaks = false;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -91,7 +93,9 @@ TEST_F(InspectTool, SampleFolderReadsBackAndTheDamagedFileFails) {
 
   Result list = RunInspect("list " + dir_.string());
   EXPECT_EQ(list.status, 0);
-  EXPECT_NE(list.out.find("unreadable"), std::string::npos);
+  // EV020 is cut short: a damaged event, listed with its header.
+  EXPECT_NE(list.out.find("EV020.DTB     #020  "), std::string::npos);
+  EXPECT_NE(list.out.find("damaged event, wave data ends at "), std::string::npos);
   EXPECT_NE(list.out.find("calibration"), std::string::npos);
   EXPECT_NE(list.out.find("bar graph"), std::string::npos);
   // Times with two-digit minutes, as a clock shows them: BG001 starts at
@@ -99,6 +103,36 @@ TEST_F(InspectTool, SampleFolderReadsBackAndTheDamagedFileFails) {
   EXPECT_NE(list.out.find("11/5/2026 9:07  S/N 5000  bar graph"), std::string::npos) << list.out;
   EXPECT_NE(list.out.find("11/4/2026 8:04  S/N 3127"), std::string::npos) << list.out;
   EXPECT_EQ(list.out.find(" 9:7 "), std::string::npos) << list.out;
+}
+
+// The list gives the verdict the program's lists give: random bytes and a
+// header no unit writes are no event files; a file cut short is a damaged
+// event with its header.
+TEST_F(InspectTool, ListTellsEventsDamagedEventsAndFilesThatAreNone) {
+  ASSERT_EQ(RunInspect("make-samples " + dir_.string()).status, 0);
+  std::ifstream in(dir_ / "EV001.DTB", std::ios::binary);
+  std::string ev1((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string month13 = ev1;
+  month13[month13.find('#') + 6 + 37] = 13;  // header byte 38, the month
+  std::mt19937 random(5);
+  std::string noise(4000, '\0');
+  for (char& c : noise) c = static_cast<char>(random() % 256);
+  for (const auto& [file, bytes] : {std::pair<const char*, const std::string*>{"MONTH13.DTB", &month13},
+                                    {"RANDOM.DTE", &noise}}) {
+    std::ofstream out(dir_ / file, std::ios::binary);
+    out << *bytes;
+  }
+  const Result list = RunInspect("list " + dir_.string());
+  ASSERT_EQ(list.status, 0);
+  std::map<std::string, std::string> lines;
+  std::istringstream rows(list.out);
+  for (std::string row; std::getline(rows, row);) lines[row.substr(0, row.find(' '))] = row;
+  EXPECT_EQ(lines["MONTH13.DTB"], "MONTH13.DTB   not an event file");
+  EXPECT_EQ(lines["RANDOM.DTE"], "RANDOM.DTE    not an event file");
+  EXPECT_EQ(lines["EV020.DTB"].rfind("EV020.DTB     #020  11/7/2026 09:27  S/N 5000  ", 0), 0u) << lines["EV020.DTB"];
+  EXPECT_NE(lines["EV020.DTB"].find(" sps  damaged event, wave data ends at "), std::string::npos)
+      << lines["EV020.DTB"];
+  EXPECT_NE(lines["EV001.DTB"].find("  event  PPV R/V/T "), std::string::npos) << lines["EV001.DTB"];
 }
 
 TEST_F(InspectTool, SecondEvent) {

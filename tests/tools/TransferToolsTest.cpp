@@ -59,18 +59,22 @@ TEST_F(TransferTools, DriveChoosesBothEventsAndOpensTheResult) {
   ASSERT_EQ(MakeEvent("resp.dtb", {"--rate", "1024", "--length", "3000", "--lead", "100", "--channel",
                                    "R=sine:12:600"}),
             0);
-  const std::string script = "menu Menu_Analysis_Transfer\nopen-folder " + data.path().toStdString() +
+  const std::string script = "dump\nmenu Menu_Analysis_Transfer\nopen-folder " + data.path().toStdString() +
                              "\ndblclick File1 1\ncheck Option_Ground 1\ndblclick File1 0\ncheck Option2_1 1\n"
                              "dump\nclick Command_Analyze\ndump\nclose\ndump\n";
   const ToolRun run = RunTool(QUORVANE_DRIVE, {"--home", home.path(), "--script", "-"}, script);
   ASSERT_EQ(run.status, 0) << run.out;
-  const auto dumps = run.With("window");
-  ASSERT_EQ(dumps.size(), 3u);
+  auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 4u);
+  // The main window's folder, which browsing here leaves alone.
+  const QString listed = dumps[0]["state"].toObject()["CurrentFolder"].toString();
+  ASSERT_NE(listed, data.path() + "/");
+  dumps.erase(dumps.begin());
   EXPECT_EQ(dumps[0]["window"].toString(), "Get_Transfer");
   QJsonObject state = dumps[0]["state"].toObject();
   EXPECT_EQ(state["TransferFileNames"].toArray(), QJsonArray({"resp.dtb", "gnd.dtb"}));
   EXPECT_EQ(state["TransferFolders"].toArray()[1].toString(), data.path() + "/");
-  EXPECT_EQ(state["CurrentFolder"].toString(), data.path() + "/");
+  EXPECT_EQ(state["CurrentFolder"].toString(), listed);
 
   EXPECT_EQ(dumps[1]["window"].toString(), "Transferfunction");
   state = dumps[1]["state"].toObject();
@@ -85,6 +89,7 @@ TEST_F(TransferTools, DriveChoosesBothEventsAndOpensTheResult) {
   for (const char* p : {"Picture1", "Picture2", "Picture3", "Picture4", "Picture5"})
     EXPECT_FALSE(pictures[p].toArray().isEmpty()) << p;
 
+  EXPECT_EQ(dumps[1]["state"].toObject()["CurrentFolder"].toString(), listed);
   EXPECT_EQ(dumps[2]["window"].toString(), "Get_Transfer");
   EXPECT_EQ(dumps[2]["state"].toObject()["StatusPanel4"].toString(), "Transfer Function Files");
 }

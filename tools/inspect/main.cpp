@@ -46,6 +46,7 @@
 #include "common/StringTable.h"
 #include "common/TextUtil.h"
 #include "eventfile/EventReader.h"
+#include "eventfile/EventVerdict.h"
 #include "eventfile/MemoryImage.h"
 #include "inspect/Json.h"
 #include "support/SampleEvents.h"
@@ -253,16 +254,21 @@ int ListCommand(const std::vector<std::string>& args) {
                 << FormatNumber(b.BarInterval * 6, "0") << " s\n";
       continue;
     }
-    r.Read(path, false);
-    const CurrentEvent& e = r.ws.Current;
-    if (r.ws.Status.TextBuffer == "F") {
-      std::string why = Trim(r.ws.BatchLog[0].BatchLogComment);
-      if (why.empty()) why = r.ws.Status.LoadError ? ErrorDescription(r.ws.Status.LoadError) : "not an event file";
-      std::cout << name << "  unreadable: " << why << "\n";
+    // The verdict every list of the program gives the file.
+    const FileJudgement j = JudgeEventFile(path.string(), path.filename().string(), r.env);
+    const CurrentEvent& e = j.event;
+    if (j.verdict == FileVerdict::NotAnEvent) {
+      std::cout << name << "  not an event file";
+      if (j.LoadError == kErrFileNotFound || j.LoadError == kErrPathAccess) std::cout << ": " << ErrorDescription(j.LoadError);
+      std::cout << "\n";
       continue;
     }
     std::string kind = e.RecordLength < 70 ? "calibration" : "event";
-    if (r.ws.Status.TextBuffer == r.strings.Text(kTextDataOverwritten)) kind = "overwritten";
+    if (j.overwritten) kind = "overwritten";
+    if (j.verdict == FileVerdict::Damaged)
+      kind = WaveDataWhole(e) ? "damaged " + kind + ", heading lines missing"
+                              : "damaged " + kind + ", wave data ends at " +
+                                    FormatNumber(static_cast<double>(e.WaveDataEnd) / e.SampleRate, "0.00") + " s";
     std::cout << name << "  #" << Cp1252ToUtf8(e.EventNumber) << "  " << Trim(Cp1252ToUtf8(e.EventMonth)) << "/"
               << Trim(Cp1252ToUtf8(e.EventDay)) << "/" << Cp1252ToUtf8(e.EventYear) << " "
               << Cp1252ToUtf8(e.EventHour) << ":" << ClockMinute(Cp1252ToUtf8(e.EventMinute)) << "  S/N "

@@ -69,7 +69,7 @@ int TransferPageKind(Context& c) {
   env.responseChannel = [&] { return choice.responseChannel; };
   std::string analysisError;
   env.showMessage = [&](const std::string& text) { analysisError = text; };
-  std::string folder = ws.CurrentFolder.toStdString();
+  std::string folder;
   if (!transfer::RunTransferAnalysis(st, ws.events, ws.analysis, folder, env)) {
     tools::JsonObject error;
     error.Integer("number", transfer::kTextTransferError)
@@ -80,7 +80,6 @@ int TransferPageKind(Context& c) {
     c.Values(members.substr(1, members.size() - 2));
     return kErrorPath;
   }
-  ws.CurrentFolder = QString::fromStdString(folder);
   // The result window's load.
   st.TransferLowFreq = 0;
   st.TransferHighFreq = 40;
