@@ -332,8 +332,8 @@ void Comm_Binary::BuildMenus() {
   on("Menu_Special_UploadSN", [this] { RunEngine([this] { link_->UploadSerialNumber(); }); });
   on("Menu_Special_ClearLog", [this] { RunEngine([this] { link_->ClearOnOffLog(); }); });
   on("Menu_Special_ClearMemory", [this] { RunEngine([this] { link_->ClearMemory(); }); });
-  on("Menu_Special_ViewBuffer", [this] { RunEngine([this] { link_->ViewCaptureBuffer(); }); });
-  on("Menu_Special_ClearBuffer", [this] { RunEngine([this] { link_->ClearCaptureBuffer(); }); });
+  on("Menu_Special_ViewBuffer", [this] { RunEngine([this] { link_->ViewCaptureBuffer(); }, false); });
+  on("Menu_Special_ClearBuffer", [this] { RunEngine([this] { link_->ClearCaptureBuffer(); }, false); });
   on("Menu_Telephone_Download_Setup", [this] {
     RunEngine(
         [this] { SetupTelephone::Run(*link_, this, [this](SetupTelephone& dialog) { RouteToWorkspace(dialog); }); });
@@ -794,9 +794,22 @@ void Comm_Binary::CopyOut() {
   SerialNumber->setText(QString::fromStdString(l.window.SerialNumber));
 }
 
-bool Comm_Binary::RunEngine(const std::function<void()>& body) {
+// A port that did not open when the window opened (another program held
+// it, the device was unplugged) or whose device went away since, is opened
+// again for the next command: the user need not go through Setup.
+bool Comm_Binary::PortReady() {
+  if (line_.IsOpen() && !line_.DeviceLost()) return true;
+  OpenPort();
+  if (line_.IsOpen()) return true;
+  platform::SetBusyPointer(false);
+  ws_.Messages().Inform(QString::fromStdString(line_.OpenFailure(ws_.strings)), 0, this);
+  return false;
+}
+
+bool Comm_Binary::RunEngine(const std::function<void()>& body, bool usesPort) {
   if (running_) return false;
   if (!CopyIn()) return false;
+  if (usesPort && !PortReady()) return false;
   QPointer<Comm_Binary> self(this);
   running_ = true;
   ApplyEnabling();

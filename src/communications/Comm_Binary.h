@@ -153,7 +153,10 @@ class Comm_Binary : public QDialog {
   // Runs `body` as one engine command: the boxes go into the engine's
   // fields before it and come back after it, the port's events are held,
   // and the commands that would start another are disabled meanwhile.
-  bool RunEngine(const std::function<void()>& body);
+  // `usesPort`: the command talks to the unit, so a port that is not open
+  // is opened first (PortReady); a command that cannot have it runs not.
+  bool RunEngine(const std::function<void()>& body, bool usesPort = true);
+  bool PortReady();
   bool CopyIn();
   void CopyOut();
   void StartDownload(const std::function<void()>& run);

@@ -263,7 +263,7 @@ void Comm_Binary::PhoneBook_Dial() {
   }
   QPointer<Comm_Binary> self(this);
   QCoreApplication::processEvents();
-  if (!self) return;
+  if (!self || !PortReady()) return;
 
   instrument::ModemLine modem(line_, clock_);
   modem.timings = modemTimings;

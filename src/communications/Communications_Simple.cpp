@@ -133,7 +133,7 @@ void Communications_Find::Find_Instrument() {
   };
   line_.SetDevice(PortDevice());
   if (!line_.Open(38400)) {
-    ws_.Messages().Inform(line_.OpenFailureText(ws_.Text(instrument::kTextSerialPermission), ws_.Text(instrument::kTextSerialInUse)), 0, this);
+    ws_.Messages().Inform(QString::fromStdString(line_.OpenFailure(ws_.strings)), 0, this);
     return end();
   }
   line_.SetDtr(ws_.settings.Comm.DTR != 0);
@@ -159,9 +159,16 @@ void Communications_Find::Find_Instrument() {
   if (listed) {
     searching_ = false;
     Communications_Simple simple(ws_, store_, *guided_, this);
+    // While the simple window shows, the download speaks through it: its
+    // status line, and boxes centred on it.
+    const auto findStatus = ui_->status;
+    ui_->SetOwner(&simple);
+    ui_->status = [&simple](const QString& text) { simple.ShowStatus(text); };
     showSimple(simple);
-    advanced_ = simple.AdvancedChosen();
     if (!self) return;
+    ui_->SetOwner(this);
+    ui_->status = findStatus;
+    advanced_ = simple.AdvancedChosen();
   }
   guided_->Finish();
   end();
@@ -360,8 +367,6 @@ void Communications_Simple::Transfer(const std::function<void()>& body) {
   idle_.stop();
   running_ = true;
   ApplyEnabling();
-  WindowGuidedUi ui(ws_, this);
-  (void)ui;
   const int row = MSFlexGrid1->currentRow();
   platform::RunGuarded(ws_.Messages(), this, body);
   if (!self) return;
@@ -374,6 +379,14 @@ void Communications_Simple::Transfer(const std::function<void()>& body) {
   platform::SetBusyPointer(false);
   idle_.start(kIdleInterval);
 }
+
+void Communications_Simple::ShowStatus(const QString& text) {
+  Text1->setText(text);
+  Text1->setCursorPosition(0);
+  Text1->repaint();
+}
+
+QString Communications_Simple::StatusText() const { return Text1->text(); }
 
 void Communications_Simple::Command_DownloadAll_Click() {
   Transfer([this] { report_ = guided_.DownloadAll(WithSeparator(dirPath_).toStdString()); });

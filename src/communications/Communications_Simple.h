@@ -61,6 +61,9 @@ class Communications_Simple : public QDialog {
   bool AdvancedChosen() const { return advanced_; }
   bool Running() const { return running_; }
   QString Folder() const { return dirPath_; }
+  // The status line: what the window is doing, or did last.
+  void ShowStatus(const QString& text);
+  QString StatusText() const;
   // The marks of column 0, in list order.
   std::vector<std::string> Marks() const;
 

@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+namespace quorvane {
+class StringTable;
+}
+
 namespace quorvane::instrument {
 
 // The modem-status lines a serial port reports.
@@ -67,6 +71,20 @@ class ByteLine {
   // The device as the user knows it ("/dev/ttyUSB0"), for messages; empty
   // when the line has no such name.
   virtual std::string DeviceName() const { return {}; }
+  // For the next command: a line whose device did not open, or went away,
+  // opens it again at the speed it last had. True when the line is open; a
+  // line that opens nothing of its own always is.
+  virtual bool Reopen() { return true; }
+  // Whether the device is open; a line that opens nothing of its own is.
+  virtual bool IsOpen() const { return true; }
+  // Why the device did not open (after a Reopen that failed), or why the
+  // line failed during an exchange (`systemText` the system's own words):
+  // a sentence naming the device and the cause in the language of
+  // `strings`, the system's text after it.
+  virtual std::string OpenFailure(const StringTable& strings) const { return ErrorText(); }
+  virtual std::string FailureText(const StringTable& strings, const std::string& systemText) const {
+    return systemText;
+  }
 
  private:
   bool notification_ = false;
@@ -95,6 +113,12 @@ class LineWrapper : public ByteLine {
   bool DeviceLost() const override { return inner_.DeviceLost(); }
   LineLoss Loss() const override { return inner_.Loss(); }
   std::string DeviceName() const override { return inner_.DeviceName(); }
+  bool Reopen() override { return inner_.Reopen(); }
+  bool IsOpen() const override { return inner_.IsOpen(); }
+  std::string OpenFailure(const StringTable& strings) const override { return inner_.OpenFailure(strings); }
+  std::string FailureText(const StringTable& strings, const std::string& systemText) const override {
+    return inner_.FailureText(strings, systemText);
+  }
 
  protected:
   ByteLine& inner_;

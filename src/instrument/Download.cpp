@@ -73,6 +73,7 @@ enum DownloadText : int {
   kTextWhyWrongLength = 4570,
   kTextWhyNotPrinted = 4571,
   kTextThePort = 4572,
+  kTextRangeEndsEmpty = 4599,
 };
 
 constexpr int kHighestRecord = 340;
@@ -152,16 +153,25 @@ std::string Link::Padded(const std::string& heading) const {
 }
 
 std::string Link::ElapsedText() const {
-  const double seconds = std::chrono::duration<double>(clock_.Now() - state.DownloadStartTime).count();
+  // The time a question waited for its answer is not download time.
+  const double seconds =
+      std::chrono::duration<double>(clock_.Now() - state.DownloadStartTime - questionsOpen_).count();
   const long total = std::lround(std::max(0.0, seconds));
   char buf[32];
   std::snprintf(buf, sizeof buf, "%02ld:%02ld:%02ld", total / 3600, total / 60 % 60, total % 60);
   return buf;
 }
 
+LinkUi::Answer Link::Ask(const std::string& text, bool withCancel, bool defaultNo) {
+  const auto asked = clock_.Now();
+  const LinkUi::Answer answer = ui_.Ask(text, withCancel, defaultNo);
+  questionsOpen_ += clock_.Now() - asked;
+  return answer;
+}
+
 eventfile::ReplaceAnswer Link::AskReplace(const std::string& path) {
   ui_.Busy(false);
-  const LinkUi::Answer answer = ui_.Ask(Text(kTextFileExists) + "\n" + path, true, false);
+  const LinkUi::Answer answer = Ask(Text(kTextFileExists) + "\n" + path, true, false);
   ui_.Busy(true);
   switch (answer) {
     case LinkUi::Answer::Cancel:
@@ -360,6 +370,7 @@ void Link::Get_Event_Number() {
 
 void Link::Download_Event() {
   TextBuffer.clear();
+  emptyRecord_ = false;
   ui_.Busy(true);
   session.ReplyText.clear();
   int attempts = 0;
@@ -467,6 +478,7 @@ void Link::Download_Event() {
 
     if (attempts == 3) Append(Text(kTextDownloadFailed));
     if (noEvent) {
+      emptyRecord_ = record != 0;
       TextBuffer = record == 0 ? "" : "Quit";
       return;
     }
@@ -534,6 +546,7 @@ bool Link::StartRun() {
   if (!FillCode()) return false;
   ui_.Yield();
   state.DownloadStartTime = clock_.Now();
+  questionsOpen_ = {};
   if (!ContactForCommand()) return false;
   ui_.ShowStop(true);
   Append("");
@@ -592,7 +605,12 @@ void Link::DownLoadRange() {
         }
         Download_Event();
         if (lost_) throw *lost_;
-        if (TextBuffer == "Quit") break;
+        if (TextBuffer == "Quit") {
+          // The unit holds nothing at this number: the range ends before
+          // its end number, and the terminal says so.
+          if (emptyRecord_) Append(Filled(Text(kTextRangeEndsEmpty), {ThreeDigits(session.RecordNumber)}));
+          break;
+        }
         Append("");
         if (session.RecordNumber == RecordBox(window.EventEnd, "end", 32767)) break;
         if (session.RecordCount == kRecordsInMemory) {
@@ -817,7 +835,7 @@ void Link::DumpYMemory() {
   const eventfile::SplitResult split = eventfile::GenerateFiles(
       state.DownloadDirectory + state.FileCode, CalibrationDate, ui_.FileProgress(), [this](const std::string& file) {
         ui_.Busy(false);
-        const bool yes = ui_.Ask(Text(kTextFileExists) + "\n" + file, false, true) == LinkUi::Answer::Yes;
+        const bool yes = Ask(Text(kTextFileExists) + "\n" + file, false, true) == LinkUi::Answer::Yes;
         ui_.Busy(true);
         return yes;
       });
@@ -828,7 +846,7 @@ void Link::DumpYMemory() {
     TextBuffer = "Failed";
     return;
   }
-  if (ui_.Ask(Text(kTextDeleteDump), false, false) == LinkUi::Answer::Yes) {
+  if (Ask(Text(kTextDeleteDump), false, false) == LinkUi::Answer::Yes) {
     std::error_code ec;
     fs::remove(eventfile::MemoryImagePath(state.DownloadDirectory + state.FileCode), ec);
   }
@@ -952,6 +970,7 @@ void Link::DownloadHalvaneStream() {
   FilesWritten.clear();
   RecordsFailed.clear();
   state.DownloadStartTime = clock_.Now();
+  questionsOpen_ = {};
   if (!window.Code.empty() && !PlainCode()) return;
   try {
     if (!Trim(window.EventStart).empty()) {

@@ -39,7 +39,34 @@ enum GuidedText : int {
   kTextChecksumFailed = 1536,
   kTextNotSaved = 1539,
   kTextNoData = 4334,
+  kTextLostNoCarrier = 4560,
+  kTextLostCarrier = 4561,
+  kTextUnitSilent = 4563,
+  kTextThePort = 4572,
+  kTextCheckingRecord = 4593,
+  kTextDownloadingRecord = 4594,
+  kTextRunDone = 4595,
+  kTextNothingNew = 4596,
+  kTextNothingNewOne = 4597,
+  kTextRunEnded = 4598,
 };
+
+// `text` with %1, %2 ... replaced by `values` in turn.
+std::string Filled(std::string text, std::initializer_list<std::string> values) {
+  int n = 1;
+  for (const std::string& value : values) {
+    const std::string mark = "%" + std::to_string(n++);
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+      text.replace(at, mark.size(), value);
+  }
+  return text;
+}
+
+// A folder as the user reads it: without the separator at its end.
+std::string Shown(std::string folder) {
+  if (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  return folder;
+}
 
 // The same words in every language.
 const char* const kCommunicationsFailed = "Communications Failed.";
@@ -66,7 +93,7 @@ std::string ReasonText(NotSavedReason why) {
 
 GuidedDownload::GuidedDownload(ByteLine& line, Clock& clock, GuidedUi& ui, const StringTable& strings,
                                LinkSettings s)
-    : settings(s), line_(line), clock_(clock), ui_(ui), strings_(strings) {}
+    : settings(s), watch_(line), line_(watch_), clock_(clock), ui_(ui), strings_(strings) {}
 
 ReadRule GuidedDownload::Yielding(bool testQuit) {
   ReadRule rule;
@@ -89,6 +116,48 @@ void GuidedDownload::ResumeRun() {
 
 void GuidedDownload::Finish() {
   if (listening_) ResumeRun();
+}
+
+void GuidedDownload::PortFailedWith(const std::string& systemText) {
+  portFailed_ = true;
+  listening_ = false;
+  ui_.Busy(false);
+  ui_.Message(line_.FailureText(strings_, systemText));
+}
+
+void GuidedDownload::LineLostWith(const LineLost& lost) {
+  // Nothing reaches the unit any more: no "GO" either.
+  listening_ = false;
+  ui_.Busy(false);
+  std::string device = line_.DeviceName();
+  if (device.empty()) device = Text(kTextThePort);
+  switch (lost.loss) {
+    case LineLoss::NoCarrier: ui_.Message(Filled(Text(kTextLostNoCarrier), {device})); break;
+    case LineLoss::CarrierDropped: ui_.Message(Filled(Text(kTextLostCarrier), {device})); break;
+    case LineLoss::DeviceGone:
+      portFailed_ = true;
+      ui_.Message(line_.FailureText(strings_, line_.ErrorText()));
+      break;
+    case LineLoss::Silent:
+    case LineLoss::None: ui_.Message(Filled(Text(kTextUnitSilent), {device, std::to_string(lost.record)})); break;
+  }
+}
+
+bool GuidedDownload::LineReady() {
+  if (!PortFailed()) return true;
+  if (!line_.Reopen()) {
+    ui_.Message(line_.OpenFailure(strings_));
+    return false;
+  }
+  line_.SetDtr(settings.DTR);
+  line_.SetRts(true);
+  if (CurrentBaud > 0 && !line_.SetSpeed(CurrentBaud)) {
+    ui_.Message(line_.FailureText(strings_, line_.ErrorText()));
+    return false;
+  }
+  line_.DiscardInput();
+  portFailed_ = false;
+  return true;
 }
 
 GuidedDownload::FindResult GuidedDownload::Abandon(FindResult result) {
@@ -139,9 +208,7 @@ bool GuidedDownload::SearchSpeed() {
       attempts = 0;
     }
   } catch (const PortFailure& f) {
-    portFailed_ = true;
-    ui_.Busy(false);
-    ui_.Message(f.text);
+    PortFailedWith(f.text);
     return false;
   }
 }
@@ -246,9 +313,7 @@ bool GuidedDownload::GetData() {
     identity.InstEpromVersion = version ? Trim(*version) : std::string();
     return true;
   } catch (const PortFailure& f) {
-    portFailed_ = true;
-    ui_.Busy(false);
-    ui_.Message(f.text);
+    PortFailedWith(f.text);
     return false;
   } catch (const RuntimeError& e) {
     ui_.Busy(false);
@@ -287,9 +352,7 @@ GuidedDownload::FindResult GuidedDownload::DownloadSummary() {
     Rows = RecordList(Summary, WorkCount, identity.InstMode == "Wave", dateLocale, numberLocale);
     return FindResult::Listed;
   } catch (const PortFailure& f) {
-    portFailed_ = true;
-    ui_.Busy(false);
-    ui_.Message(f.text);
+    PortFailedWith(f.text);
     return FindResult::Failed;
   }
 }
@@ -330,7 +393,7 @@ bool GuidedDownload::CheckEvent(size_t row) {
 
 bool GuidedDownload::DownloadEvent(size_t row, NotSavedReason& why) {
   const std::string& number = Rows.at(row).Number;
-  ui_.Status(Text(kTextAccessingRecord) + " " + number + ".");
+  ui_.Status(downloadingText_.empty() ? Text(kTextAccessingRecord) + " " + number + "." : downloadingText_);
   const bool lengthTest = identity.InstMode == "Wave" && RecordSize > 0 && !IgnoreChecksum;
   // A record whose length is tested ends with its announced length.
   ReadRule recordReply = Yielding(false);
@@ -397,6 +460,7 @@ bool GuidedDownload::SaveRecord(size_t row, const std::string& folder, DownloadR
   });
   if (saved == eventfile::SaveOutcome::Kept) return false;
   report.Written.push_back(path);
+  if (saved == eventfile::SaveOutcome::Unchanged) report.Unchanged.push_back(path);
   return true;
 }
 
@@ -424,8 +488,16 @@ DownloadReport GuidedDownload::DownloadSelected(const std::vector<std::string>& 
 DownloadReport GuidedDownload::Run(const std::vector<size_t>& rows, const std::string& folder) {
   DownloadReport report;
   TextBuffer.clear();
+  if (!LineReady()) {
+    report.Failed = true;
+    TextBuffer = "Failed";
+    ui_.Status(Text(kTextWaiting));
+    return report;
+  }
+  const CallWatch::Armed watched(watch_);
   ui_.Busy(true);
   size_t done = 0;
+  const std::string total = std::to_string(rows.size());
   try {
     Ex().Send("^");
     listening_ = true;
@@ -433,6 +505,9 @@ DownloadReport GuidedDownload::Run(const std::vector<size_t>& rows, const std::s
     for (; done < rows.size(); ++done) {
       const size_t row = rows[done];
       const std::string& number = Rows.at(row).Number;
+      const std::string nth = std::to_string(done + 1);
+      ui_.Status(Filled(Text(kTextCheckingRecord), {number, nth, total}));
+      downloadingText_ = Filled(Text(kTextDownloadingRecord), {number, nth, total});
       RecordBuffer.clear();
       const bool checked = CheckEvent(row);
       if (TextBuffer == "Quit") break;
@@ -449,17 +524,19 @@ DownloadReport GuidedDownload::Run(const std::vector<size_t>& rows, const std::s
       if (!SaveRecord(row, folder, report)) report.NotSavedRecords.push_back({number, NotSavedReason::Kept});
     }
     ResumeRun();
-  } catch (const PortFailure& f) {
-    portFailed_ = true;
+  } catch (const LineLost& lost) {
     report.Failed = true;
-    ui_.Busy(false);
-    ui_.Message(f.text);
+    LineLostWith(lost);
+  } catch (const PortFailure& f) {
+    report.Failed = true;
+    PortFailedWith(f.text);
   } catch (const RuntimeError& e) {
     report.Failed = true;
     ui_.Busy(false);
     ui_.Message(e.what());
     ResumeRun();
   }
+  downloadingText_.clear();
   if (report.Failed) {
     TextBuffer = "Failed";
     for (; done < rows.size(); ++done) report.NotSavedRecords.push_back({Rows.at(rows[done]).Number, NotSavedReason::Failed});
@@ -470,12 +547,25 @@ DownloadReport GuidedDownload::Run(const std::vector<size_t>& rows, const std::s
     for (const NotSaved& n : report.NotSavedRecords) list += (list.empty() ? "" : ", ") + n.Number;
     ui_.Message(Text(kTextNotSaved) + " " + list + ".");
   }
-  ui_.Status(Text(kTextWaiting));
+  // What the run did, until the next command.
+  const std::string saved = std::to_string(report.Written.size());
+  if (report.Failed)
+    ui_.Status(Filled(Text(kTextRunEnded), {saved, total}));
+  else if (!rows.empty() && report.Unchanged.size() == rows.size())
+    ui_.Status(rows.size() == 1 ? Filled(Text(kTextNothingNewOne), {Shown(folder)})
+                                : Filled(Text(kTextNothingNew), {total, Shown(folder)}));
+  else
+    ui_.Status(Filled(Text(kTextRunDone), {saved, total, Shown(folder)}));
   return report;
 }
 
 GuidedDownload::ReviewResult GuidedDownload::Review(size_t row) {
   TextBuffer.clear();
+  if (!LineReady()) {
+    TextBuffer = "Failed";
+    return ReviewResult::Failed;
+  }
+  const CallWatch::Armed watched(watch_);
   ui_.Status(Text(kTextReviewing));
   ui_.Busy(true);
   ReviewResult result = ReviewResult::Failed;
@@ -492,10 +582,12 @@ GuidedDownload::ReviewResult GuidedDownload::Review(size_t row) {
       result = RecordBuffer.find("DATA OVERWRITTEN") != std::string::npos ? ReviewResult::Overwritten
                                                                           : ReviewResult::Fetched;
     ResumeRun();
+  } catch (const LineLost& lost) {
+    LineLostWith(lost);
+    ui_.Status(Text(kTextWaiting));
+    return ReviewResult::Failed;
   } catch (const PortFailure& f) {
-    portFailed_ = true;
-    ui_.Busy(false);
-    ui_.Message(f.text);
+    PortFailedWith(f.text);
     ui_.Status(Text(kTextWaiting));
     return ReviewResult::Failed;
   } catch (const RuntimeError& e) {

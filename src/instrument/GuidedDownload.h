@@ -25,6 +25,7 @@
 #include "common/NumberFormat.h"
 #include "common/StringTable.h"
 #include "instrument/ByteLine.h"
+#include "instrument/CallWatch.h"
 #include "instrument/Exchange.h"
 #include "instrument/Link.h"
 #include "instrument/RecordList.h"
@@ -60,6 +61,7 @@ struct NotSaved {
 // What a download run did.
 struct DownloadReport {
   std::vector<std::string> Written;  // full paths, in list order (a file already holding the record counts)
+  std::vector<std::string> Unchanged;  // of those, the files that already held the record
   std::vector<NotSaved> NotSavedRecords;
   bool Failed = false;               // a run-time error ended the run
   bool NothingSelected = false;      // Download Selected found no mark
@@ -124,6 +126,15 @@ class GuidedDownload {
   // still be listening to commands. Sends nothing after a port failure.
   void Finish();
 
+  // Whether the port failed, or its device went away, since it last opened,
+  // or it is not open.
+  bool PortFailed() const { return portFailed_ || line_.DeviceLost() || !line_.IsOpen(); }
+  // Before a command: a port that failed is opened again (a device plugged
+  // in again, or freed by the program that held it), at the speed the unit
+  // answered at. False, after a message naming the device and the cause,
+  // when it does not open.
+  bool LineReady();
+
   InstrumentIdentity identity;
   SummaryTable Summary;
   int16_t WorkCount = 0;
@@ -150,13 +161,20 @@ class GuidedDownload {
   // Saves RecordBuffer with its trailer; false when an existing file was kept.
   bool SaveRecord(size_t row, const std::string& folder, DownloadReport& report);
   void ResumeRun();
+  // The port failed during an exchange (`systemText` the system's words),
+  // or the line no longer reaches the unit: the message names the device
+  // and the cause; nothing more is sent.
+  void PortFailedWith(const std::string& systemText);
+  void LineLostWith(const detail::LineLost& lost);
 
-  ByteLine& line_;
+  CallWatch watch_;  // the line given, watched during the runs
+  ByteLine& line_;   // the watch
   Clock& clock_;
   GuidedUi& ui_;
   const StringTable& strings_;
   bool listening_ = false;   // the unit may be in command mode
   bool portFailed_ = false;
+  std::string downloadingText_;  // the status line while a run's record comes
 };
 
 }  // namespace quorvane::instrument

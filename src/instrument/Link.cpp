@@ -304,7 +304,7 @@ void Link::StopInRunMode() {
 // A query that found no answer: the user goes on without its value, or the
 // contact stops with the unit back in run mode.
 bool Link::GoOnWithout(int questionText) {
-  if (ui_.Ask(Text(questionText), false, false) != LinkUi::Answer::No) return true;
+  if (Ask(Text(questionText), false, false) != LinkUi::Answer::No) return true;
   StopInRunMode();
   return false;
 }
@@ -447,7 +447,7 @@ void Link::GetOperatingMode() {
     }
     if (quietTooLong || pass >= 4) {
       ui_.Busy(false);
-      switch (ui_.Ask(Text(kTextModeUnknown), true, false)) {
+      switch (Ask(Text(kTextModeUnknown), true, false)) {
         case LinkUi::Answer::Yes:
           state.OperatingMode = "Waveform";
           Append(Text(kTextWaveformMode));
@@ -536,7 +536,7 @@ void Link::ClearMemory() {
   Succeeded = false;
   TextBuffer.clear();
   session.ReplyText.clear();
-  if (ui_.Ask(Text(kTextClearMemoryQuestion), false, false) != LinkUi::Answer::Yes) return;
+  if (Ask(Text(kTextClearMemoryQuestion), false, false) != LinkUi::Answer::Yes) return;
   CommandFrame(
       "XY", true,
       [this] {
@@ -552,7 +552,7 @@ void Link::SetTransducerGain(int code) {
   Succeeded = false;
   TextBuffer.clear();
   session.ReplyText.clear();
-  if (ui_.Ask(Text(kTextGainWarning), false, true) != LinkUi::Answer::Yes) return;
+  if (Ask(Text(kTextGainWarning), false, true) != LinkUi::Answer::Yes) return;
   if (!ContactForCommand()) return;
   try {
     SettoHex();
@@ -655,7 +655,7 @@ void Link::DownloadOnOffLog() {
     LastFileWritten = path;
     Succeeded = true;
     ui_.Busy(false);
-    if (ui_.Ask(Text(kTextLogStoredAs) + " " + path + ".  " + Text(kTextViewItNow), false, false) ==
+    if (Ask(Text(kTextLogStoredAs) + " " + path + ".  " + Text(kTextViewItNow), false, false) ==
         LinkUi::Answer::Yes) {
       std::string error;
       if (!ui_.View(path, error)) {

@@ -307,6 +307,9 @@ class Link {
   std::string Padded(const std::string& heading) const;
   // Asks whether the existing file `path` is replaced; a Cancel ends the run.
   eventfile::ReplaceAnswer AskReplace(const std::string& path);
+  // A question to the user; the time it waits for its answer is kept out
+  // of the download time.
+  LinkUi::Answer Ask(const std::string& text, bool withCancel, bool defaultNo);
   // The terminal says why `record` was not saved; it is listed as not
   // downloaded when the unit said it holds it (`held`).
   void ReportFailed(int record, const std::string& why, bool held = true);
@@ -322,6 +325,10 @@ class Link {
   bool runFault_ = false;  // a record of the current run was not saved
   // The per-record steps found that the unit is out of reach; the run ends.
   std::optional<detail::LineLost> lost_;
+  // The last record asked for (not record 0) was "NO EVENT".
+  bool emptyRecord_ = false;
+  // How long the questions of the current run waited for their answers.
+  std::chrono::steady_clock::duration questionsOpen_{};
 
   CallWatch watch_;
   ByteLine& line_;  // the watch over the line given

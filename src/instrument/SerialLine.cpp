@@ -5,6 +5,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "common/StringTable.h"
+
 namespace quorvane::instrument {
 
 SerialLine::SerialLine(const QString& device) {
@@ -18,6 +20,7 @@ SerialLine::SerialLine(const QString& device) {
   QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
     if (!port_.isOpen() || (e != QSerialPort::ResourceError && e != QSerialPort::ReadError) || lost_) return;
     lost_ = true;
+    lostText_ = port_.errorString().toStdString();
     error_ = "The serial device " + port_.portName().toStdString() + " is gone (" + port_.errorString().toStdString() +
              ").";
   });
@@ -60,9 +63,12 @@ bool SerialLine::Open(int32_t baud) {
   lost_ = false;
   permissionRefused_ = false;
   inUse_ = false;
+  missing_ = false;
   deviceGroup_.clear();
+  baud_ = baud;
   if (!port_.open(QIODevice::ReadWrite)) {
     error_ = port_.errorString().toStdString();
+    missing_ = port_.error() == QSerialPort::DeviceNotFoundError;
     // The port reports as a permission error both the device's own refusal
     // and a device that is taken: the lock file of another program (or of
     // another port of this one), or a device another program opened for
@@ -124,6 +130,7 @@ bool SerialLine::SetSpeed(int32_t baud) {
     error_ = port_.isOpen() ? port_.errorString().toStdString() : "The serial port is not open.";
     return false;
   }
+  baud_ = baud;
   return true;
 }
 
@@ -185,6 +192,47 @@ QString SerialLine::OpenFailureText(const QString& permissionText, const QString
   // A device that cannot be looked at belongs, on most systems, to the
   // serial devices' usual group.
   return permissionText.arg(DevicePath(), deviceGroup_.isEmpty() ? QStringLiteral("dialout") : deviceGroup_);
+}
+
+bool SerialLine::Reopen() {
+  if (port_.isOpen() && !lost_) return true;
+  if (port_.isOpen()) port_.close();
+  return Open(baud_ > 0 ? baud_ : 38400);
+}
+
+namespace {
+
+// `text` with %1 and %2 given.
+std::string Filled(std::string text, const std::string& one, const std::string& two = {}) {
+  for (const auto& [mark, value] : {std::pair<std::string, const std::string&>{"%1", one}, {"%2", two}})
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+      text.replace(at, mark.size(), value);
+  return text;
+}
+
+// The system's words after a sentence, when there are any.
+std::string WithSystemText(std::string sentence, const std::string& systemText) {
+  if (!systemText.empty()) sentence += " (" + systemText + ")";
+  return sentence;
+}
+
+}  // namespace
+
+std::string SerialLine::OpenFailure(const StringTable& strings) const {
+  const std::string device = DevicePath().toStdString();
+  if (inUse_ || permissionRefused_)
+    return OpenFailureText(QString::fromStdString(strings.Text(kTextSerialPermission)),
+                           QString::fromStdString(strings.Text(kTextSerialInUse)))
+        .toStdString();
+  return WithSystemText(Filled(strings.Text(missing_ ? kTextSerialMissing : kTextSerialOpenFailed), device),
+                        port_.isOpen() ? std::string() : error_);
+}
+
+std::string SerialLine::FailureText(const StringTable& strings, const std::string& systemText) const {
+  const std::string device = DevicePath().toStdString();
+  // The system's words, without the line's own sentence around them.
+  const std::string system = lost_ ? lostText_ : systemText;
+  return WithSystemText(Filled(strings.Text(lost_ ? kTextSerialGone : kTextSerialFailed), device), system);
 }
 
 std::optional<ModemLines> SerialLine::ModemStatus() {

@@ -16,6 +16,13 @@ namespace quorvane::instrument {
 // permission (%1 the device, %2 its group), and in use (%1 the device).
 inline constexpr int kTextSerialPermission = 4942;
 inline constexpr int kTextSerialInUse = 4943;
+// A device that is not there (%1 the device, %2 the system's text), one that
+// did not open for another cause, and one that failed during an exchange.
+inline constexpr int kTextSerialMissing = 4590;
+inline constexpr int kTextSerialOpenFailed = 4591;
+inline constexpr int kTextSerialFailed = 4592;
+// A device that went away during an exchange (%1 the device).
+inline constexpr int kTextSerialGone = 4562;
 
 class SerialLine : public ByteLine {
  public:
@@ -41,6 +48,9 @@ class SerialLine : public ByteLine {
   bool PermissionRefused() const { return permissionRefused_; }
   const QString& DeviceGroup() const { return deviceGroup_; }
   bool InUse() const { return inUse_; }
+  // After an Open that failed: the device is not there (unplugged, or a
+  // pseudo-terminal whose other side is gone).
+  bool Missing() const { return missing_; }
   // The last failed Open in words: for a refusal for permission,
   // `permissionText` with %1 the device and %2 its group; for a device
   // another holds, `inUseText` with %1 the device; else the system's own
@@ -52,7 +62,7 @@ class SerialLine : public ByteLine {
   // Waits until every byte given has left the line. A speed change waits
   // for it too, so the unit hears each byte at the speed it was sent for.
   void Drain();
-  bool IsOpen() const { return port_.isOpen(); }
+  bool IsOpen() const override { return port_.isOpen(); }
 
   bool SetSpeed(int32_t baud) override;
   void SetDtr(bool on) override;
@@ -67,6 +77,15 @@ class SerialLine : public ByteLine {
   std::optional<ModemLines> ModemStatus() override;
   bool DeviceLost() const override { return lost_; }
   std::string DeviceName() const override { return DevicePath().toStdString(); }
+  // Opens the device again when it did not open or went away: a device
+  // another program held and has freed, or one plugged in again.
+  bool Reopen() override;
+  // The last failed Open in the language of `strings`: refused for
+  // permission, in use, not there, or another cause with the system's text.
+  std::string OpenFailure(const StringTable& strings) const override;
+  // A failure during an exchange: the device gone, or the device failing,
+  // each with the system's text.
+  std::string FailureText(const StringTable& strings, const std::string& systemText) const override;
 
   // Called from the event loop when bytes have arrived (the port's
   // ready-read), and also from inside a read that finds new bytes: a
@@ -79,10 +98,13 @@ class SerialLine : public ByteLine {
   QSerialPort port_;
   std::string error_;
   bool lost_ = false;  // the device went away while open
+  std::string lostText_;  // the system's words then
   std::shared_ptr<const DeviceAccess> access_ = std::make_shared<DeviceAccess>();
   bool permissionRefused_ = false;
   bool inUse_ = false;
+  bool missing_ = false;
   QString deviceGroup_;
+  int32_t baud_ = 0;  // the speed last set
 };
 
 }  // namespace quorvane::instrument

@@ -72,7 +72,7 @@ std::string SetupLineV2(const UploadFields& f) {
 
 void Link::UploadSetup(const std::function<std::optional<UploadFields>()>& compose) {
   Succeeded = false;
-  if (ui_.Ask(Text(kTextUploadWarning), false, false) != LinkUi::Answer::Yes) return;
+  if (Ask(Text(kTextUploadWarning), false, false) != LinkUi::Answer::Yes) return;
   TextBuffer.clear();
   if (!ContactForCommand()) return;
   std::optional<UploadFields> f = compose ? compose() : std::nullopt;
@@ -127,7 +127,7 @@ void Link::UploadSetup(const std::function<std::optional<UploadFields>()>& compo
       DoCapture();
       if (session.ReplyText.empty()) {
         Append(Text(kTextNoResponse) + " " + unit.typed + ".");
-        if (ui_.Ask(Text(kTextNoResponse) + " " + unit.typed + ". Continue?", false, false) != LinkUi::Answer::Yes) return;
+        if (Ask(Text(kTextNoResponse) + " " + unit.typed + ". Continue?", false, false) != LinkUi::Answer::Yes) return;
         continue;
       }
       if (!HasSignature(session.ReplyText)) {

@@ -432,6 +432,48 @@ TEST_F(CommBinaryTest, SetupShowsTheDeviceInUseAndOpensTheOneChosen) {
   EXPECT_TRUE(w->PortOpen());
 }
 
+// A port another program held when the window opened opens at the next
+// command once it is free; while it is held, the command says so in a box.
+TEST_F(CommBinaryTest, APortHeldWhenTheWindowOpenedOpensAtTheNextCommandOnceFreed) {
+  StartUnit(FiveRecords());
+  const QString device = QString::fromStdString(unit->DevicePath());
+  auto other = std::make_unique<instrument::SerialLine>(device);
+  ASSERT_TRUE(other->Open(38400)) << other->ErrorText();
+  auto w = Open();
+  ASSERT_FALSE(w->PortOpen());
+  QTest::keyClick(Find<QPlainTextEdit>(*w, "Text1"), Qt::Key_F3);
+  EXPECT_EQ(sink->Texts(), QStringList{"The serial port " + device +
+                                       " is in use by another program. Close that program (or the other window "
+                                       "that uses the port), or choose another port, then try again."});
+  EXPECT_FALSE(w->PortOpen());
+  EXPECT_FALSE(Terminal(*w).contains("Contact made with"));
+
+  other.reset();
+  sink->ClearLog();
+  QTest::keyClick(Find<QPlainTextEdit>(*w, "Text1"), Qt::Key_F3);
+  EXPECT_TRUE(w->PortOpen());
+  EXPECT_TRUE(sink->Texts().isEmpty()) << sink->Texts().join('|').toStdString();
+  EXPECT_TRUE(Terminal(*w).contains("Contact made with Tarnet 1234")) << Terminal(*w).toStdString();
+  EXPECT_TRUE(UnitBackInRunMode());
+}
+
+// A device that is not there: the command names it and the cause, the
+// system's words after them, and sends nothing.
+TEST_F(CommBinaryTest, ACommandOnAMissingDeviceNamesItAndTheCause) {
+  auto w = Open();
+  ASSERT_FALSE(w->PortOpen());
+  Menu(*w, "Menu_Options_Contact")->trigger();
+  ASSERT_EQ(sink->Texts().size(), 1);
+  EXPECT_TRUE(sink->Texts()[0].startsWith("The serial device " + dir.filePath("no-such-device") +
+                                          " is not there: check that it is plugged in"))
+      << sink->Texts()[0].toStdString();
+  EXPECT_TRUE(sink->Texts()[0].endsWith(')')) << sink->Texts()[0].toStdString();
+  // Commands that need no unit still run.
+  sink->ClearLog();
+  Menu(*w, "Menu_Special_ViewBuffer")->trigger();
+  for (const auto& e : sink->Log()) EXPECT_FALSE(e.text.contains("no-such-device")) << e.text.toStdString();
+}
+
 // ---- automatic download and closing ---------------------------------------------
 
 TEST_F(CommBinaryTest, ActiveAutomaticDownloadWarnsOnExitAndOnClosing) {

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -108,6 +109,55 @@ TEST_F(SimpleDownloadTest, TheFinderListsTheRecordsAndTheMarkedOnesAreDownloaded
   EXPECT_EQ(ws.identity.InstSerialNumber, 1234);
   EXPECT_EQ(ws.events.Status.ModeFlag, (QDir(data).absolutePath() + "/").toStdString());
   EXPECT_TRUE(UnitBackInRunMode());
+}
+
+// The status line says what the run does and did: each record checked and
+// downloaded with its place in the run, then how many were saved where; a
+// second Download All of records already on disk says there was nothing
+// new.
+TEST_F(SimpleDownloadTest, TheStatusLineFollowsTheRunAndSaysWhenNothingIsNew) {
+  const QString folder = QDir(data).absolutePath();
+  const bool shown = Run([&](Communications_Simple& w) {
+    EXPECT_EQ(w.StatusText(), "Waiting to download records.");
+    QStringList seen;
+    QObject::connect(Find<QLineEdit>(w, "Text1"), &QLineEdit::textChanged, [&](const QString& t) { seen << t; });
+    Find<QPushButton>(w, "Command_DownloadAll")->click();
+    ASSERT_EQ(w.LastReport().Written.size(), 4u);
+    EXPECT_TRUE(seen.contains("Checking record 004 (1 of 4).")) << seen.join('|').toStdString();
+    EXPECT_TRUE(seen.contains("Downloading record 004 (1 of 4).")) << seen.join('|').toStdString();
+    EXPECT_TRUE(seen.contains("Downloading record 001 (4 of 4).")) << seen.join('|').toStdString();
+    EXPECT_EQ(w.StatusText(), "Done: 4 of 4 records saved in " + folder + ".");
+
+    Find<QPushButton>(w, "Command_DownloadAll")->click();
+    EXPECT_EQ(w.StatusText(), "Nothing new to download: the 4 records are already in " + folder + ".");
+    EXPECT_EQ(QDir(data).entryList(QDir::Files).size(), 4);
+    EXPECT_TRUE(sink->Log().empty()) << sink->Texts().join('|').toStdString();
+  });
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(UnitBackInRunMode());
+}
+
+// The unit goes away during Download All: the box names the device and the
+// cause, with the system's words after them, and the status line says how
+// far the run came.
+TEST_F(SimpleDownloadTest, AUnitGoneIsNamedWithTheCause) {
+  const QString device = QString::fromStdString(unit->DevicePath());
+  const bool shown = Run([&](Communications_Simple& w) {
+    QObject::connect(Find<QLineEdit>(w, "Text1"), &QLineEdit::textChanged, [&](const QString& t) {
+      if (unit && t.startsWith("Downloading record 003")) unit.reset();
+    });
+    Find<QPushButton>(w, "Command_DownloadAll")->click();
+    ASSERT_EQ(sink->Log().size(), 2);
+    const QString first = sink->Log().front().text;
+    EXPECT_TRUE(first.startsWith("The connection to the seismograph was lost: the serial device " + device +
+                                 " is gone. ("))
+        << first.toStdString();
+    EXPECT_TRUE(first.endsWith(')')) << first.toStdString();
+    EXPECT_EQ(sink->Log().back().text, "These records were not saved: 003, 002, 001.");
+    EXPECT_EQ(QDir(data).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(w.StatusText(), "The download ended: 1 of 4 records saved.");
+  });
+  EXPECT_TRUE(shown);
 }
 
 // The simple window as a user sees it: every caption whole and clear of the

@@ -597,6 +597,60 @@ TEST_F(DownloadFixture, ElapsedTimeInHoursMinutesSeconds) {
   EXPECT_TRUE(ui.Shown("Download time was 00:01:23"));
 }
 
+// The time a question waits for its answer is not download time.
+TEST_F(DownloadFixture, ElapsedTimeLeavesOutTheTimeAQuestionWaited) {
+  struct SlowAnswer : RecordingUi {
+    FakeClock* clock = nullptr;
+    Answer Ask(const std::string& s, bool withCancel, bool defaultNo) override {
+      clock->now += std::chrono::minutes(10);
+      return RecordingUi::Ask(s, withCancel, defaultNo);
+    }
+  };
+  unit.records[1] = Record(1, 20);
+  settings.ComDelay = 0.001f;
+  auto first = Make();
+  first->window.EventStart = first->window.EventEnd = "1";
+  first->DownLoadRange();
+  ASSERT_EQ(first->FilesWritten.size(), 1u);
+  const std::string path = first->FilesWritten[0];
+  std::ofstream(path, std::ios::binary) << "other bytes";
+
+  SlowAnswer slow;
+  slow.clock = &clock;
+  Link link(line, clock, slow, strings, settings);
+  link.state = first->state;
+  link.CalibrationDate = first->CalibrationDate;
+  link.window.EventStart = link.window.EventEnd = "1";
+  line.respond = [this](const std::string& w) {
+    if (w == "001 YD\r") clock.now += std::chrono::seconds(83);
+    return unit(w);
+  };
+  link.DownLoadRange();
+  ASSERT_EQ(slow.questions.size(), 1u) << "the file of record 1 is there: replace it?";
+  EXPECT_TRUE(slow.Shown("Download time was 00:01:23"));
+}
+
+// A range that meets a record the unit does not hold ends there and says so.
+TEST_F(DownloadFixture, ARangeThatEndsOnAnEmptyRecordSaysSo) {
+  unit.records[1] = Record(1, 20);
+  unit.records[2] = Record(2, 20);
+  auto link = Make();
+  link->window.EventStart = "1";
+  link->window.EventEnd = "5";
+  link->DownLoadRange();
+  EXPECT_EQ(link->FilesWritten.size(), 2u);
+  EXPECT_TRUE(ui.Shown("Record 003 holds no recording (NO EVENT); the range ends there.")) << ::testing::PrintToString(ui.lines);
+  EXPECT_TRUE(Commands(" YD\r") == std::vector<std::string>({"001 YD\r", "002 YD\r", "003 YD\r"}));
+  EXPECT_TRUE(ui.Shown("Process Finished."));
+
+  // A range whose records are all there says nothing of the kind.
+  ui.lines.clear();
+  link->window.EventEnd = "2";
+  link->DownLoadRange();
+  EXPECT_FALSE(std::any_of(ui.lines.begin(), ui.lines.end(),
+                           [](const std::string& l) { return l.find("holds no recording") != std::string::npos; }));
+}
+
 TEST_F(DownloadFixture, RangeRunsRefuseBadInputBeforeTouchingTheUnit) {
   auto link = Make();
   for (const char* code : {"../up", "a/b"}) {

@@ -363,8 +363,10 @@ TEST_F(Guided, DownloadAllSavesEveryRecordWithItsCalibrationDate) {
   EXPECT_EQ(line.writes[2], "002 YD\r");
   EXPECT_EQ(line.writes.back(), "GO\r");
   EXPECT_FALSE(unit.listening);
-  EXPECT_EQ(ui.statuses.back(), "Waiting to download records.");
-  EXPECT_NE(std::find(ui.statuses.begin(), ui.statuses.end(), "Accessing record 001."), ui.statuses.end());
+  // The status line says what the run does, then what it did.
+  EXPECT_EQ(ui.statuses.back(), "Done: 3 of 3 records saved in " + dir.string() + ".");
+  EXPECT_NE(std::find(ui.statuses.begin(), ui.statuses.end(), "Checking record 002 (1 of 3)."), ui.statuses.end());
+  EXPECT_NE(std::find(ui.statuses.begin(), ui.statuses.end(), "Downloading record 001 (2 of 3)."), ui.statuses.end());
   EXPECT_NE(std::find(ui.statuses.begin(), ui.statuses.end(), "Saving record " + Path("sn123420030515001.dtb") + "."),
             ui.statuses.end());
   EXPECT_TRUE(ui.messages.empty());
@@ -554,7 +556,7 @@ TEST_F(Guided, AFolderThatCannotBeWrittenEndsTheRunWithGo) {
   ASSERT_EQ(ui.messages.size(), 2u);
   EXPECT_EQ(ui.messages[1], "These records were not saved: 002, 001, 000.");
   EXPECT_EQ(line.writes.back(), "GO\r");
-  EXPECT_EQ(ui.statuses.back(), "Waiting to download records.");
+  EXPECT_EQ(ui.statuses.back(), "The download ended: 0 of 3 records saved.");
 }
 
 TEST_F(Guided, TheIdleTickDrainsAndSendsCR) {

@@ -1,9 +1,11 @@
 // Downloads against the simulated seismograph at the line's own pace,
 // directly or through the simulated modem. Faults on the line in the middle
 // of a download: a call that drops in a range and in the walk back from the
-// most recent record, a unit that goes away, a Stop, and a stall in the
-// memory image; each case checks the message, the files on disk and what the
-// unit was last told. And the summary, which arrives whole at that pace.
+// most recent record, a unit that goes away (in the advanced window's runs
+// and in the simple download), a Stop, a stall in the memory image, and a
+// port another program holds and then frees; each case checks the message,
+// the files on disk and what the unit was last told. And the summary, which
+// arrives whole at that pace.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "instrument/GuidedDownload.h"
 #include "instrument/LinkTestSupport.h"
 #include "instrument/ModemLine.h"
 #include "instrument/RecordList.h"
@@ -219,8 +222,8 @@ std::string Filled(std::string text, const std::vector<std::string>& values) {
   return text;
 }
 
-enum class Run { Range, Last, Memory };
-enum class Fault { HangUp, UnitGone, Stop, Stall };
+enum class Run { Range, Last, Memory, Simple };
+enum class Fault { HangUp, UnitGone, Stop, Stall, HeldThenFreed };
 
 struct Case {
   const char* name;
@@ -239,9 +242,104 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class LineFaults : public ::testing::TestWithParam<Case> {};
 
+// The simple download's window: its status line and its boxes.
+struct SimpleUi : GuidedUi {
+  explicit SimpleUi(FaultUi& window) : window(window) {}
+  void Status(const std::string& text) override { status = text; }
+  void Message(const std::string& text) override { window.Message(text); }
+  bool Ask(const std::string&) override { return true; }
+  void Yield() override { window.Yield(); }
+  FaultUi& window;
+  std::string status;
+};
+
+// The simple download's Download All on the rig's line: the unit's three
+// records are listed newest first (003, 002, 001) and fetched in that order.
+void SimpleDownloadRow(const Case& c, FaultRig& rig) {
+  SimpleUi ui(rig.ui);
+  GuidedDownload guided(*rig.line, rig.clock, ui, rig.strings, rig.settings);
+  ASSERT_EQ(guided.Find(), GuidedDownload::FindResult::Listed);
+  ASSERT_EQ(guided.Rows.size(), 3u);
+  auto fileOf = [&](int n) { return fs::path(guided.RecordPath(static_cast<size_t>(3 - n), rig.dir.string())).filename().string(); };
+  const std::string device = rig.unitPath;
+  const std::string total = "3";
+  std::vector<std::string> expectedMessages;
+
+  if (c.fault == Fault::HeldThenFreed) {
+    // The port closes and another program takes it: the command says so
+    // and touches nothing.
+    rig.line->Close();
+    SerialLine other(QString::fromStdString(device));
+    ASSERT_TRUE(other.Open(c.baud)) << other.ErrorText();
+    const DownloadReport refused = guided.DownloadAll(rig.dir.string());
+    EXPECT_TRUE(refused.Failed);
+    EXPECT_EQ(rig.ui.messages, std::vector<std::string>{Filled(rig.strings.Text(c.message), {device})});
+    EXPECT_TRUE(rig.Files().empty());
+    ASSERT_TRUE(rig.unit->Settle());
+    EXPECT_TRUE(rig.unit->Received().find(" YC\r") == std::string::npos) << "nothing was asked for";
+    rig.ui.messages.clear();
+    // Freed, the port opens for the next command, which runs as usual.
+    other.Close();
+  }
+
+  bool faulted = false;
+  rig.ui.step = [&] {
+    if (faulted || c.faultAt < 0 || !rig.unit || guided.RecordBuffer.find('#') == std::string::npos) return;
+    const std::string told = rig.unit->Received();
+    const std::string command = FaultRig::ThreeDigitsOf(c.faultAt) + " YD\r";
+    if (told.size() < command.size() || told.compare(told.size() - command.size(), command.size(), command) != 0) return;
+    faulted = true;
+    if (c.fault == Fault::UnitGone) rig.UnitGone();
+  };
+  const DownloadReport report = guided.DownloadAll(rig.dir.string());
+  EXPECT_EQ(faulted, c.faultAt >= 0);
+
+  // The message: the device and the cause, the system's words after them;
+  // then the records not saved.
+  std::vector<int> notSaved;
+  for (const NotSaved& n : report.NotSavedRecords) notSaved.push_back(std::stoi(n.Number));
+  EXPECT_EQ(notSaved, c.notSaved);
+  if (c.fault == Fault::UnitGone) {
+    ASSERT_EQ(rig.ui.messages.size(), 2u);
+    const std::string sentence = Filled(rig.strings.Text(c.message), {device});
+    EXPECT_EQ(rig.ui.messages[0].rfind(sentence + " (", 0), 0u) << rig.ui.messages[0];
+    EXPECT_EQ(rig.ui.messages[0].back(), ')');
+    EXPECT_EQ(rig.ui.messages[1], "These records were not saved: 002, 001.");
+    EXPECT_EQ(ui.status, Filled(rig.strings.Text(4598), {"1", total}));
+  } else {
+    EXPECT_TRUE(rig.ui.messages.empty()) << rig.ui.messages.front();
+    EXPECT_EQ(ui.status, Filled(rig.strings.Text(4595), {total, total, rig.dir.string()}));
+  }
+
+  // The files on disk: whole records only.
+  std::set<std::string> expectedFiles;
+  for (const std::string& n : c.files) expectedFiles.insert(fileOf(std::stoi(n)));
+  EXPECT_EQ(rig.Files(), expectedFiles);
+  for (const std::string& n : c.files)
+    EXPECT_EQ(ReadAll(rig.dir / fileOf(std::stoi(n))),
+              rig.records.at(std::stoi(n)) + "\r\n#CalDate" + guided.identity.InstCalDate + "\r\n");
+
+  if (rig.unit) {
+    ASSERT_TRUE(rig.unit->Settle());
+  }
+  EXPECT_EQ(rig.LastToUnit(), c.lastTold);
+  if (c.fault == Fault::HeldThenFreed) {
+    // A second Download All finds every record already on disk and says so.
+    guided.DownloadAll(rig.dir.string());
+    EXPECT_TRUE(rig.ui.messages.empty());
+    EXPECT_EQ(ui.status, Filled(rig.strings.Text(4596), {total, rig.dir.string()}));
+    EXPECT_EQ(rig.Files(), expectedFiles);
+  }
+}
+
 TEST_P(LineFaults, TheRunEndsAsTheFaultRequiresAndLeavesNoPartialFile) {
   const Case& c = GetParam();
   ts::UnitConfig config = ThreeRecords();
+  if (c.run == Run::Simple) {
+    FaultRig rig(config, false, c.baud);
+    SimpleDownloadRow(c, rig);
+    return;
+  }
   if (c.fault == Fault::Stall) config.pauseMidRecord = 20ms;  // 200 ms on the engine's clock: less than the silence
   FaultRig rig(config, c.throughModem, c.baud);
   if (c.throughModem) {
@@ -335,7 +433,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TheUnitGone", Run::Range, Fault::UnitGone, false, 38400, 2, {"SIM@@001.dtb"}, {2}, 4562, "002 YD\r"},
         Case{"StopMidRecord", Run::Range, Fault::Stop, false, 38400, 2, {"SIM@@001.dtb"}, {}, 0, "GO\r"},
         Case{"AStallInTheMemoryImage", Run::Memory, Fault::Stall, false, 230400, -1,
-             {"SIM@@.dum", "SIM@@001.dtb", "SIM@@002.dtb", "SIM@@003.dtb"}, {}, 0, "GO\r"}),
+             {"SIM@@.dum", "SIM@@001.dtb", "SIM@@002.dtb", "SIM@@003.dtb"}, {}, 0, "GO\r"},
+        // The simple download: its files are named by the unit's serial
+        // number and the record's date; `files` lists their record numbers.
+        Case{"TheUnitGoneInTheSimpleDownload", Run::Simple, Fault::UnitGone, false, 38400, 2, {"3"}, {2, 1}, 4562,
+             "002 YD\r"},
+        Case{"ThePortHeldThenFreed", Run::Simple, Fault::HeldThenFreed, false, 38400, -1, {"1", "2", "3"}, {}, 4943,
+             "GO\r"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The unit's slots without a record (records 0, 3 and 4 here) are no end
