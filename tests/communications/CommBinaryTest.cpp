@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -227,6 +230,29 @@ TEST_F(CommBinaryTest, ResizingStretchesTheTerminalAndTheListsOnly) {
   EXPECT_EQ(geometry("Check1").y(), check.y() + 60);
   EXPECT_EQ(geometry("Frame_DownloadOptions"), frame);
   EXPECT_EQ(geometry("Code"), code);
+}
+
+// A long line of the terminal, with blanks or without (a list of record
+// numbers, a device path), wraps at the terminal's edge: nothing runs past
+// it, whatever the window's width.
+TEST_F(CommBinaryTest, LongTerminalLinesWrapAtTheEdge) {
+  auto w = Open();
+  auto* terminal = Find<QPlainTextEdit>(*w, "Text1");
+  QString words, token;
+  for (int k = 1; k <= 60; ++k) words += QStringLiteral("Record %1 was not saved, ").arg(k, 3, 10, QLatin1Char('0'));
+  for (int k = 1; k <= 60; ++k) token += QStringLiteral("%1,").arg(k, 3, 10, QLatin1Char('0'));
+  terminal->appendPlainText(words);
+  terminal->appendPlainText(QStringLiteral("/dev/serial/by-id/") + token);
+  for (const QSize size : {QSize(700, 500), QSize(1000, 700)}) {
+    SCOPED_TRACE(size.width());
+    w->resize(size);
+    QApplication::processEvents();
+    EXPECT_EQ(terminal->horizontalScrollBar()->maximum(), 0);
+    terminal->moveCursor(QTextCursor::End);
+    terminal->ensureCursorVisible();
+    QApplication::processEvents();
+    EXPECT_GT(terminal->document()->lastBlock().lineCount(), 1);
+  }
 }
 
 TEST_F(CommBinaryTest, F1OpensHelpPage300) {
