@@ -89,8 +89,8 @@ TEST_F(MessageOwnerTest, ABoxWithoutOwnerIsCentredOnTheActiveWindow) {
   EXPECT_EQ(parent, &main);
 }
 
-// Where a file dialog starts: the request's folder, else the working
-// folder, else the home folder, the first that is there; a whole path
+// Where a file dialog starts: the request's folder as named, else the
+// working folder while it is there, else the home folder; a whole path
 // stands as it is.
 TEST_F(MessageOwnerTest, FileDialogsStartInTheFolderTheUserWorksIn) {
   QTemporaryDir work;
@@ -104,7 +104,7 @@ TEST_F(MessageOwnerTest, FileDialogsStartInTheFolderTheUserWorksIn) {
       {"W", {}, {}, folder},
       {"W", {}, "list.txt", folder + "/list.txt"},
       {"W", folder + "/sub", "a.reg", folder + "/sub/a.reg"},
-      {"W", gone, "a.reg", folder + "/a.reg"},
+      {"W", gone, "a.reg", gone + "/a.reg"},
       {"W", {}, "/var/tmp/b.reg", "/var/tmp/b.reg"},
       {"", {}, "abc.reg", QDir::homePath() + "/abc.reg"},
       {"G", {}, "abc.reg", QDir::homePath() + "/abc.reg"},

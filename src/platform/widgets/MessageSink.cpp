@@ -90,14 +90,10 @@ QWidget* BoxOwner(QWidget* given) {
 
 QString MessageSink::StartPath(const FileRequest& request) const {
   if (!request.fileName.isEmpty() && QDir::isAbsolutePath(request.fileName)) return request.fileName;
-  // The first of the request's folder, the working folder and the home
-  // folder that is there.
-  QString folder = QDir::homePath();
-  for (const QString& candidate : {request.folder, workingFolder_})
-    if (!candidate.isEmpty() && QFileInfo(candidate).isDir()) {
-      folder = candidate;
-      break;
-    }
+  // The folder the caller names stands as named; the working folder only
+  // while it is there.
+  QString folder = request.folder;
+  if (folder.isEmpty()) folder = QFileInfo(workingFolder_).isDir() ? workingFolder_ : QDir::homePath();
   if (folder.endsWith(QLatin1Char('/')) && folder.size() > 1) folder.chop(1);
   if (request.fileName.isEmpty()) return folder;
   return folder == QLatin1String("/") ? folder + request.fileName : folder + QLatin1Char('/') + request.fileName;
