@@ -58,15 +58,14 @@ bench: build
 	@for b in $(ROOT)/build/bin/bench_*; do echo "== $$(basename $$b)"; $$b --benchmark_min_time=0.2; done
 
 # One copy per user, under PREFIX (~/.local): the programs and commands in
-# bin/, the help pages, the desktop entries and icons in share/.
+# bin/, the help pages, the desktop entries and icons in share/
+# (scripts/install, which lists the files and the folders it made).
 install: programs
-	cmake --install $(ROOT)/build --prefix "$(PREFIX)"
-	@mkdir -p "$(dir $(MANIFEST))"
-	@{ awk 1 $(ROOT)/build/install_manifest.txt; [ ! -f "$(MANIFEST)" ] || awk 1 "$(MANIFEST)"; \
-	   echo "$(MANIFEST)"; } | sort -u > "$(MANIFEST).new" && mv "$(MANIFEST).new" "$(MANIFEST)"
+	@$(ROOT)/scripts/install "$(ROOT)/build" "$(PREFIX)" "$(MANIFEST)"
 
-# Removes what `make install` put (scripts/uninstall): the settings, the
-# sample events and every file the programs wrote stay.
+# Removes what `make install` put (scripts/uninstall), the folders it made
+# too once empty: the settings, the sample events and every file the
+# programs wrote stay.
 uninstall:
 	@$(ROOT)/scripts/uninstall "$(PREFIX)" "$(MANIFEST)"
 

@@ -45,6 +45,13 @@ void LimitedClock::Sleep(std::chrono::milliseconds ms) {
   }
 }
 
+std::chrono::milliseconds AnsweringTime(std::chrono::milliseconds timeout, std::chrono::milliseconds hangUp) {
+  // A wait or pause checks the limit at least every tenth of a second; a
+  // fifth leaves room for the step in which the limit passes.
+  constexpr std::chrono::milliseconds kCheckStep{200};
+  return std::max(std::chrono::milliseconds::zero(), timeout - hangUp - kCheckStep);
+}
+
 bool AnswerCalls(CallEngine& engine, instrument::ByteLine& line, size_t calls, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (engine.Calls().size() < calls) {

@@ -81,6 +81,12 @@ class LimitedClock : public instrument::Clock {
   RunLimit& limit_;
 };
 
+// The time a headless run of `timeout` answers calls. The rest is kept for
+// the hang-up of a call the limit cuts short (`hangUp`, real time) and for
+// the step between two checks of the limit, so the run ends, hung up,
+// within `timeout`; none when the hang-up alone takes that long.
+std::chrono::milliseconds AnsweringTime(std::chrono::milliseconds timeout, std::chrono::milliseconds hangUp);
+
 // Waits for bytes on `line` and runs the engine's receive event for them,
 // as the window's port does while the line is active, until `calls` calls
 // have ended or `limit` of real time has passed. True when they all ended.

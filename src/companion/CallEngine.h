@@ -89,6 +89,13 @@ struct CallLimits {
   std::chrono::seconds attentionLimit{90};
 };
 
+// How long the end of a call takes on the engine's clock: "GO", the
+// delay, "*H", the delay, the modem's two escapes with two seconds after
+// each, "ATH" and two seconds more. A call cut short ends the same way.
+inline std::chrono::duration<double> HangUpLength(const ReceiveSettings& settings) {
+  return std::chrono::duration<double>(2 * settings.CommDelay + 6);
+}
+
 class CallEngine {
  public:
   CallEngine(instrument::ByteLine& line, instrument::Clock& clock, CallHost& host, const StringTable& strings,
@@ -104,6 +111,7 @@ class CallEngine {
 
   // The calls answered so far.
   const std::vector<CallRecord>& Calls() const { return calls_; }
+
   std::function<void(const CallRecord&)> onCallEnd;
 
   // The call's state.

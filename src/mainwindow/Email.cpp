@@ -1,15 +1,16 @@
 // E-mail of the highlighted file or of the marked files: one message with
-// the subject "Seismograph Data", composed in the desktop's mail program,
-// where the user picks or checks the recipients and sends it. The
-// recipients of the automatic-receive setup are filled in; before they have
-// ever been chosen, that setup opens first on its reporting page.
+// the subject "Seismograph Data" and the files attached, opened in the
+// desktop's mail program, where the user picks or checks the recipients
+// and sends or discards it. Recipients chosen in the automatic-receive
+// setup are filled in. Without a mail program nothing is sent, and a
+// message says so.
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTableView>
 
-#include "communications/AutoSetup.h"
 #include "mainwindow/FileReviewModel.h"
 #include "mainwindow/MainForm.h"
 #include "platform/files/FileSystem.h"
@@ -20,6 +21,12 @@ namespace {
 
 const QString kMailTitle = QStringLiteral("MAPI Login Error");
 const QString kSubject = QStringLiteral("Seismograph Data");
+
+enum EmailText : int {
+  kTextNoMailProgram = 4530,
+  kTextAttachmentGone = 4531,
+  kTextAttachmentUnreadable = 4532,
+};
 
 }  // namespace
 
@@ -69,37 +76,36 @@ platform::MailMessage MainForm::EmailSelectedMessage() {
   return m;
 }
 
-// The recipients chosen in the automatic-receive setup. Before they were
-// ever built the setup opens on its reporting page; leaving it without
-// recipients ("Cancel") sends to nobody, and the user names them in the
-// mail program.
-QStringList MainForm::EmailRecipientsForMail() {
-  if (ws_.EmailRecipients.isEmpty()) {
-    ws_.events.Status.ModeFlag = "Setup";
-    {
-      communications::AutoSetup setup(ws_, store_, this);
-      ShowOver(setup);
-    }
-    const bool cancelled = ws_.events.Status.ModeFlag == "Cancel";
-    ws_.events.Status.ModeFlag.clear();
-    if (cancelled) return {};
-  }
-  return ws_.EmailRecipients.mid(1);
-}
+// The recipients chosen in the automatic-receive setup, when they ever
+// were; the user names or checks them in the mail program.
+QStringList MainForm::EmailRecipientsForMail() const { return ws_.EmailRecipients.mid(1); }
 
 void MainForm::SendMail(platform::MailMessage message) {
-  const auto fail = [this](const QString& cause) {
-    ws_.Messages().Inform(cause, 0, this, platform::MessageIcon::Warning, kMailTitle);
+  const auto fail = [this](int number, const QString& text) {
+    ws_.Messages().Inform(text, number, this, platform::MessageIcon::Warning, kMailTitle);
   };
-  for (const QString& path : message.attachments)
-    if (!QFileInfo(path).isReadable()) return fail(QStringLiteral("The file cannot be read: ") + path);
+  for (const QString& path : message.attachments) {
+    const QFileInfo file(path);
+    if (!file.exists()) return fail(kTextAttachmentGone, ws_.Text(kTextAttachmentGone).arg(path));
+    if (!file.isReadable()) return fail(kTextAttachmentUnreadable, ws_.Text(kTextAttachmentUnreadable).arg(path));
+  }
   message.recipients = EmailRecipientsForMail();
   if (!mail)
-    mail = std::make_shared<platform::XdgEmailSender>([this](const QStringList& args) {
-      return ws_.desktop && ws_.desktop->Mail(args);
-    });
-  if (!mail->Send(message))
-    fail(platform::MailNotStartedText());
+    mail = std::make_shared<platform::XdgEmailSender>(
+        [this](const QStringList& args, QString* error, platform::MailFailed later) {
+          return ws_.desktop->Mail(args, error, std::move(later));
+        });
+  QStringList names;
+  for (const QString& path : message.attachments) names << QFileInfo(path).fileName();
+  const QString what =
+      names.isEmpty() ? QLatin1Char('"') + message.subject + QLatin1Char('"') : names.join(QStringLiteral(", "));
+  // Told at once, or when the desktop answers that no mail program took it.
+  const auto noProgram = [&ws = ws_, who = QPointer<QWidget>(this), what](const QString& why) {
+    ws.Messages().Inform(ws.Text(kTextNoMailProgram).arg(what, why), kTextNoMailProgram, who.data(),
+                         platform::MessageIcon::Warning, kMailTitle);
+  };
+  QString why;
+  if (!mail->Send(message, &why, noProgram)) noProgram(why);
 }
 
 void MainForm::EmailCurrent() {

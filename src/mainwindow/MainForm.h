@@ -235,8 +235,9 @@ class MainForm : public QMainWindow {
   void Menu_Edit_Delete_Directory_Click();
   void Menu_PopUpDirectoryInformation_Click();
   // E-mail (the Edit menu's and the list pop-up's entries): the highlighted
-  // file, or the marked files with their names in the body, one a line.
-  // A failure shows "MAPI Login Error" with its cause.
+  // file, or the marked files with their names in the body, one a line,
+  // opened in the desktop's mail program. A failure (a file that cannot be
+  // read, no mail program) shows "MAPI Login Error" with its cause.
   void EmailCurrent();
   void EmailSelected();
   // The messages the two commands compose, recipients aside.
@@ -372,7 +373,7 @@ class MainForm : public QMainWindow {
   // E-mail (Email.cpp).
   void ConnectEmailCommands();
   int HighlightCurrentFile();
-  QStringList EmailRecipientsForMail();
+  QStringList EmailRecipientsForMail() const;
   void SendMail(platform::MailMessage message);
   QString dir2Path_;
   QString fileOperation_;  // "Copy" or "Move" while Frame_Files is open

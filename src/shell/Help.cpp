@@ -86,7 +86,7 @@ void ShowHelp(QWidget* parent, const QString& brand, int context) {
   const QPointer<QWidget> owner(parent);
   // These windows have fixed English texts.
   const auto tell = [owner](const QString& text) {
-    QMessageBox::warning(owner.data(), kBrowserError, QStringLiteral("Error: ") + text);
+    QMessageBox::warning(platform::BoxOwner(owner.data()), kBrowserError, QStringLiteral("Error: ") + text);
   };
   if (page.isEmpty()) {
     tell(why.isEmpty() ? QStringLiteral("there is no help page for this window.") : why);

@@ -257,7 +257,12 @@ struct Workspace {
   // The text metrics every picture and page of the run uses.
   platform::TextMetrics metrics;
 
-  platform::MessageSink& Messages() const { return *messages; }
+  // The sink, told the folder the user works in (the listed folder), where
+  // file dialogs that name no folder of their own start.
+  platform::MessageSink& Messages() const {
+    messages->SetWorkingFolder(CurrentFolder);
+    return *messages;
+  }
   // An OK box with text `number` of the current language.
   void Inform(int number, QWidget* owner = nullptr) const { messages->Inform(Text(number), number, owner); }
 

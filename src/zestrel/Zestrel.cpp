@@ -103,7 +103,9 @@ Zestrel::Zestrel(shell::SettingsStore& store, ZestrelEnvironment env, QWidget* p
     : QWidget(parent), store_(store), env_(std::move(env)), strings_(CompanionStrings()) {
   if (!env_.mail)
     env_.mail = std::make_shared<platform::XdgEmailSender>(
-        [desktop = env_.desktop](const QStringList& args) { return desktop->Mail(args); });
+        [desktop = env_.desktop](const QStringList& args, QString* error, platform::MailFailed later) {
+          return desktop->Mail(args, error, std::move(later));
+        });
   setObjectName(QStringLiteral("Zestrel"));
   setWindowTitle(Text(kTextCaption));
   // Its settings file that cannot be written is told once.
@@ -979,9 +981,14 @@ void Zestrel::CmdReview_Click() {
   message.subject = Text(kTextMailSubject);
   message.body = QString::fromStdString(row->message);
   for (const std::string& path : row->attachments) message.attachments << QString::fromStdString(path);
-  // The mail program reports its own troubles once it runs; one that cannot
-  // be started is reported here. The row stays either way.
-  if (!env_.mail->Send(message)) Inform(0, platform::MailNotStartedText());
+  // The mail program reports its own troubles once it runs; none that
+  // takes the message is reported here, at once or when the desktop
+  // answers. The row stays either way.
+  const auto noProgram = [this, window = QPointer<Zestrel>(this)](const QString& why) {
+    if (window) Inform(0, platform::MailNotStartedText(why));
+  };
+  QString why;
+  if (!env_.mail->Send(message, &why, noProgram)) noProgram(why);
   MSFlexGrid1->selectRow(emails_.CurrentRow() - 1);
 }
 

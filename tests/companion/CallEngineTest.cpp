@@ -320,6 +320,41 @@ TEST(CallEngine, ARunLimitCutsTheCallInProgressShort) {
   }
 }
 
+// A headless run answers calls for its time less what a hang-up takes, so
+// a call cut short at the end has hung up when the time is over.
+TEST(CallEngine, TheAnsweringTimeLeavesRoomForTheHangUp) {
+  using std::chrono::milliseconds;
+  const struct {
+    long long timeout, hangUp, answering;
+  } cases[] = {{15000, 8000, 6800}, {600000, 8000, 591800}, {8200, 8000, 0}, {1000, 8000, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(AnsweringTime(milliseconds(c.timeout), milliseconds(c.hangUp)), milliseconds(c.answering))
+        << c.timeout << " " << c.hangUp;
+
+  CallRig r(CallerWithEvents(0x00A5, {10}, 10, 9));
+  r.Record(165);
+  EXPECT_DOUBLE_EQ(HangUpLength(r.settings).count(), 2 * r.settings.CommDelay + 6);
+  const auto timeout = std::chrono::seconds(15);
+  RunLimit limit(r.clock,
+                 AnsweringTime(timeout, std::chrono::ceil<milliseconds>(HangUpLength(r.settings))),
+                 "the run's time is up");
+  LimitedLine line(r.line, limit);
+  LimitedClock clock(r.clock, limit);
+  CallEngine engine(line, clock, r.host, r.strings, r.settings);
+  engine.StartListening();
+  CallPlan plan;
+  plan.attention = CallPlan::Attention::None;  // the call would wait 90 s for download mode
+  r.unit.Connect(plan, {});
+  std::string callIn;
+  r.unit.Tick(std::chrono::steady_clock::time_point::max(), callIn);
+  r.line.waiting += "\r\nRING\r\n\r\nCONNECT 9600\r\n" + callIn;
+  const auto start = r.clock.Now();
+  engine.OnComm();
+  EXPECT_TRUE(limit.Cut());
+  EXPECT_NE(r.line.sent.find("GO\r*H+++" "+++ATH\r"), std::string::npos);
+  EXPECT_LE(r.clock.Now() - start, timeout) << "hung up within the run's time";
+}
+
 TEST(CallEngine, AReceiveEventDuringACallDoesNothing) {
   CallRig r(CallerWithEvents(0x00A5, {10, 11}, 11, 9));
   r.Record(165);

@@ -85,52 +85,60 @@ TEST_F(Email, SelectedSendsTheMarkedFilesInListOrder) {
                          Path("ev001.dtb"), "--attach", Path("EV003.DTB"), "a@example.org", "b@example.org"}));
 }
 
-// Before the recipients were ever chosen, the automatic-receive setup
-// opens on its reporting page; leaving it with "Cancel" sends to nobody.
-TEST_F(Email, TheSetupComesFirstWhenRecipientsWereNeverChosen) {
+// The commands go straight to the mail program: no other window comes
+// first, and recipients never chosen in the automatic-receive setup leave
+// the choice to the mail program.
+TEST_F(Email, TheMailProgramComesFirst) {
   ws.EmailRecipients.clear();
   QStringList shown;
   form->showModal = [&](QDialog& d) {
-    shown << d.objectName() + "/" + QString::fromStdString(ws.events.Status.ModeFlag);
-    ws.events.Status.ModeFlag = "Cancel";
+    shown << d.objectName();
     return 0;
   };
   Highlight(1);
   form->EmailCurrent();
-  EXPECT_EQ(shown, QStringList{"AutoSetup/Setup"});
-  ASSERT_EQ(sent->sent.size(), 1u);
-  EXPECT_TRUE(sent->sent[0].recipients.isEmpty());
-  EXPECT_EQ(ws.events.Status.ModeFlag, "");
-
-  // Recipients chosen there are used.
-  form->showModal = [&](QDialog&) {
-    ws.EmailRecipients = {"", "c@example.org"};
-    return 0;
-  };
-  form->EmailCurrent();
+  form->Button("Command_SelectAll")->click();
+  form->EmailSelected();
+  EXPECT_TRUE(shown.isEmpty()) << shown.join(' ').toStdString();
   ASSERT_EQ(sent->sent.size(), 2u);
-  EXPECT_EQ(sent->sent[1].recipients, QStringList{"c@example.org"});
+  EXPECT_TRUE(sent->sent[0].recipients.isEmpty());
+  EXPECT_EQ(sent->sent[1].attachments.size(), 3);
+  EXPECT_TRUE(sink->Log().empty());
+  EXPECT_EQ(ws.events.Status.ModeFlag, "");
 }
 
-// Failures: "MAPI Login Error" with the cause; an attachment that cannot be
-// read stops the message before the mail program.
+// Without a mail program, at once or when the desktop answers, "MAPI Login
+// Error" names the files and the cause; a file that cannot be read stops
+// the message before the mail program.
 TEST_F(Email, FailuresNameTheirCause) {
   sent->fail = true;
   Highlight(0);
   form->EmailCurrent();
   ASSERT_EQ(sink->Log().size(), 1u);
   EXPECT_EQ(sink->Log()[0].title, "MAPI Login Error");
-  EXPECT_TRUE(sink->Log()[0].text.contains("xdg-email")) << sink->Log()[0].text.toStdString();
+  EXPECT_EQ(sink->Log()[0].number, 4530);
+  EXPECT_EQ(sink->Log()[0].text, "No mail program opened the message with ev001.dtb (" + sent->why + ").");
 
   sent->fail = false;
+  sink->ClearLog();
+  form->Button("Command_SelectAll")->click();
+  form->EmailSelected();
+  ASSERT_EQ(sent->sent.size(), 2u);
+  EXPECT_TRUE(sink->Log().empty()) << "the desktop has not answered yet";
+  sent->later.back()("the desktop has no application for x-scheme-handler/mailto");
+  ASSERT_EQ(sink->Log().size(), 1u);
+  EXPECT_EQ(sink->Log()[0].text,
+            "No mail program opened the message with ev001.dtb, EV002.DTB, EV003.DTB (the desktop has no application "
+            "for x-scheme-handler/mailto).");
+
   sink->ClearLog();
   QFile::remove(Path("EV002.DTB"));
   Highlight(1);
   form->EmailCurrent();
   ASSERT_EQ(sink->Log().size(), 1u);
   EXPECT_EQ(sink->Log()[0].title, "MAPI Login Error");
-  EXPECT_TRUE(sink->Log()[0].text.contains(Path("EV002.DTB")));
-  EXPECT_EQ(sent->sent.size(), 1u) << "only the failed first try reached the sender";
+  EXPECT_EQ(sink->Log()[0].text, "The file " + Path("EV002.DTB") + " is not there any more, so no message was composed.");
+  EXPECT_EQ(sent->sent.size(), 2u) << "nothing more reached the mail program";
 }
 
 }  // namespace

@@ -122,5 +122,20 @@ TEST_F(FileCommands, SaveListWritesTheZonesAndOffersTheViewer) {
   EXPECT_FALSE(QFile::exists(home.filePath("other.txt.TXT")));
 }
 
+// Save List's box starts in the listed folder, then at the list saved
+// last.
+TEST_F(FileCommands, SaveListStartsInTheListedFolder) {
+  form->Button("Command_SelectAll")->click();
+  sink->Queue("cancel");
+  form->Button("Command_SaveList")->click();
+  ASSERT_EQ(sink->Log().back().kind, "save");
+  EXPECT_EQ(sink->Log().back().proposed, folder.path());
+  const QString base = home.filePath("list");
+  sink->Queue({"save:" + base, "no", "cancel"});
+  form->Button("Command_SaveList")->click();
+  form->Button("Command_SaveList")->click();
+  EXPECT_EQ(sink->Log().back().proposed, base + ".TXT");
+}
+
 }  // namespace
 }  // namespace quorvane::mainwindow

@@ -190,6 +190,56 @@ TEST_F(DesktopOpenerTest, ALateAnswerAfterTheDesktopWentTellsNobody) {
   EXPECT_TRUE(told.empty());
 }
 
+// A new mail goes to the composer only while the desktop has a mail
+// program (or MAILER names one): otherwise the composer would fall back on
+// a browser nobody sees, and the caller is told instead. Each part of the
+// message is one argument.
+TEST_F(DesktopOpenerTest, AMailNeedsAMailProgram) {
+  programs.mail = bin.filePath("compose");
+  const QStringList arguments{"--utf8", "--subject", "Seismograph Data", "--attach", files.filePath("a b; $(x).dtb")};
+  const struct {
+    const char* application;  // the query's answer
+    const char* mailer;       // MAILER, or nullptr
+    int status;               // the composer's
+    const char* told;
+    bool composed;
+  } cases[] = {
+      {"", nullptr, 0, "the desktop has no application for x-scheme-handler/mailto", false},
+      {"mail-program.desktop", nullptr, 0, nullptr, true},
+      {"mail-program.desktop", nullptr, 4, "the application could not open it", true},
+      {"", "my-mailer", 0, nullptr, true},
+  };
+  const QByteArray mailer = qgetenv("MAILER");
+  const bool hadMailer = qEnvironmentVariableIsSet("MAILER");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.application) + " " + (c.mailer ? c.mailer : "") + " " + std::to_string(c.status));
+    told.clear();
+    for (const char* name : {"compose.args", "query.asked"}) QFile::remove(bin.filePath(name));
+    if (c.mailer)
+      qputenv("MAILER", c.mailer);
+    else
+      qunsetenv("MAILER");
+    Query(QString::fromLatin1(c.application));
+    Script("compose", QStringLiteral("printf '%s\\n' \"$@\" > \"$0.args\"\nexit %1").arg(c.status));
+    {
+      SystemDesktop desktop(programs);
+      QString error;
+      EXPECT_TRUE(desktop.Mail(arguments, &error, [this](const QString& why) { told.push_back(why); }));
+      EXPECT_TRUE(told.empty()) << "the answer comes from the event loop";
+      // The answer, or the composer's arguments where nothing is told.
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] { return c.told ? !told.empty() : QFile::exists(bin.filePath("compose.args")); }, 10000));
+    }
+    EXPECT_EQ(told, c.told ? std::vector<QString>{QString::fromLatin1(c.told)} : std::vector<QString>{});
+    EXPECT_EQ(Read("compose.args"), c.composed ? arguments.join('\n') + "\n" : QString());
+    EXPECT_EQ(QFile::exists(bin.filePath("query.asked")), c.mailer == nullptr);
+  }
+  if (hadMailer)
+    qputenv("MAILER", mailer);
+  else
+    qunsetenv("MAILER");
+}
+
 // The workbook, the help page and the web address each reach the desktop as
 // the kind it knows them by.
 TEST(DesktopTargets, TheKindOfEachTarget) {

@@ -365,6 +365,10 @@ TEST(SystemDesktop, TheMailProgramRunsOnItsOwnAndOneThatCannotStartIsReported) {
   }
   const QByteArray path = qgetenv("PATH");
   qputenv("PATH", QFile::encodeName(bin.path()));
+  // A mail program named in MAILER: no desktop query comes first.
+  const bool hadMailer = qEnvironmentVariableIsSet("MAILER");
+  const QByteArray mailer = qgetenv("MAILER");
+  qputenv("MAILER", "mail-program");
   SystemDesktop desktop;
   const bool started = desktop.Mail({"--utf8", "--subject", "Seismograph Data"});
   QTemporaryDir empty;
@@ -373,6 +377,12 @@ TEST(SystemDesktop, TheMailProgramRunsOnItsOwnAndOneThatCannotStartIsReported) {
   qputenv("PATH", path);
   ASSERT_TRUE(started) << "the call returned while the mail program still waits";
   EXPECT_FALSE(missing);
+  // The program starts from the event loop.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(program + ".args"); }, 10000));
+  if (hadMailer)
+    qputenv("MAILER", mailer);
+  else
+    qunsetenv("MAILER");
   // Opening the pipe meets the waiting program: its arguments are written.
   {
     QFile release(QString::fromLocal8Bit(go));

@@ -215,5 +215,17 @@ TEST_F(WindowsFixture, CreationNamesBuildsAndHandsOnTheChosenFile) {
   EXPECT_EQ(check.readAll(), QByteArray("keep"));
 }
 
+// The save box of a new database starts in the listed folder with the
+// name typed, never at the root.
+TEST_F(WindowsFixture, CreationStartsInTheListedFolder) {
+  ws.CurrentFolder = dir.path() + QStringLiteral("/");
+  Create_Database w(ws);
+  Child<QLineEdit>(w, QStringLiteral("DBName"))->setText(QStringLiteral("Quarry"));
+  sink->Queue(QStringLiteral("cancel"));
+  w.Command_Create_Click();
+  ASSERT_EQ(sink->Log().back().kind, QStringLiteral("save"));
+  EXPECT_EQ(sink->Log().back().proposed, dir.filePath(QStringLiteral("Quarry.reg")));
+}
+
 }  // namespace
 }  // namespace quorvane::regression

@@ -243,7 +243,8 @@ TEST(ZestrelTool, TheSimulatedUnitGivesUpOnACallNobodyAnswers) {
 }
 
 // --timeout bounds a call in progress too: the call is cut short and hung
-// up, and the run says it did not complete.
+// up (the 0.8 s a hang-up takes at this scale within the 3 s), and the run
+// says it did not complete.
 TEST(ZestrelTool, AnswerTimeoutCutsACallInProgress) {
   QTemporaryDir dir;
   ModemConfig config;
@@ -256,7 +257,7 @@ TEST(ZestrelTool, AnswerTimeoutCutsACallInProgress) {
   modem.IncomingCall(plan);
   const ToolRun r = Zestrel({"answer", "--port", QString::fromStdString(modem.DevicePath()), "--config", dir.path(),
                              "--db", dir.filePath("AutoCallSetup.mdb"), "--calls", "1", "--time-scale", "0.1",
-                             "--timeout", "1"});
+                             "--timeout", "3"});
   EXPECT_EQ(r.status, 1) << r.out;
   ASSERT_EQ(r.lines.size(), 1u) << r.out;
   EXPECT_FALSE(r.lines[0]["complete"].toBool());

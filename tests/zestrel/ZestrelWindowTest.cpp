@@ -534,12 +534,20 @@ TEST(ZestrelWindow, PendingEmailsAreReviewedAndRemovedOneRowAtATime) {
   EXPECT_EQ(m.attachments, (QStringList{"/data/My Site/SITE010.dtb", "/data/My Site/SITE011.dtb"}));
   EXPECT_EQ(w.Emails().Count(), 3);  // the row stays
   EXPECT_TRUE(r.sink->Texts().isEmpty());
-  // A mail program that cannot be started is reported; the row stays.
+  // A mail program that cannot be started is reported with its cause, as
+  // is one the desktop answers for later; the row stays.
   r.mail->fail = true;
   QTest::mouseClick(w.CmdReview, Qt::LeftButton);
-  EXPECT_EQ(r.sink->Texts(), QStringList{platform::MailNotStartedText()});
+  EXPECT_EQ(r.sink->Texts(), QStringList{platform::MailNotStartedText(r.mail->why)});
   EXPECT_EQ(w.Emails().Count(), 3);
   r.mail->fail = false;
+  r.sink->ClearLog();
+  QTest::mouseClick(w.CmdReview, Qt::LeftButton);
+  ASSERT_TRUE(r.mail->later.back());
+  r.mail->later.back()("the desktop has no application for x-scheme-handler/mailto");
+  EXPECT_EQ(r.sink->Texts(), QStringList{platform::MailNotStartedText(
+                                 "the desktop has no application for x-scheme-handler/mailto")});
+  r.sink->ClearLog();
 
   // Remove with the first e-mail selected takes only it.
   QTest::mouseClick(w.CmdRemove, Qt::LeftButton);

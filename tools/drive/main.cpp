@@ -62,11 +62,15 @@ std::vector<tools::OptionSpec> OptionsOf(const drive::Registry& registry) {
   return specs;
 }
 
+void PrintUsage(const drive::Registry& registry, std::ostream& out) {
+  out << "usage: quorvane-drive [options] --script FILE|-\n       quorvane-drive --help\noptions:\n"
+      << tools::UsageOf(OptionsOf(registry)).toStdString() << "verbs:\n";
+  for (const auto& [name, verb] : registry.Verbs()) out << "  " << verb.usage.toStdString() << "\n";
+}
+
 int Usage(const drive::Registry& registry, const QString& error) {
   if (!error.isEmpty()) std::cerr << "quorvane-drive: " << error.toStdString() << "\n";
-  std::cerr << "usage: quorvane-drive [options] --script FILE|-\noptions:\n"
-            << tools::UsageOf(OptionsOf(registry)).toStdString() << "verbs:\n";
-  for (const auto& [name, verb] : registry.Verbs()) std::cerr << "  " << verb.usage.toStdString() << "\n";
+  PrintUsage(registry, std::cerr);
   return kExitBadArguments;
 }
 
@@ -87,6 +91,10 @@ int main(int argc, char** argv) {
   drive::RegisterAll(registry);
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  if (tools::AsksForHelp(args)) {
+    PrintUsage(registry, std::cout);
+    return 0;
+  }
   const tools::ParsedArgs parsed = tools::ParseArgs(args, OptionsOf(registry));
   if (!parsed.error.isEmpty()) return Usage(registry, parsed.error);
   if (!parsed.positional.isEmpty()) return Usage(registry, "unexpected " + parsed.positional.front());

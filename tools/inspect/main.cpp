@@ -82,8 +82,9 @@ using namespace quorvane::eventfile;
 
 namespace {
 
-int Usage() {
-  std::cerr << "usage:\n"
+int Usage(std::ostream& out = std::cerr) {
+  out << "usage:\n"
+         "  quorvane-inspect --help\n"
                "  quorvane-inspect event FILE [--info] [--is40ips] [--gain-override X]\n"
                "  quorvane-inspect event2 FILE [--info] [--current FILE] [--is40ips] [--gain-override X]\n"
                "  quorvane-inspect bar FILE [--info]\n"
@@ -467,6 +468,10 @@ int MakeSamplesCommand(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string command = argv[1];
+  if (command == "-h" || std::find(argv + 1, argv + argc, std::string("--help")) != argv + argc) {
+    Usage(std::cout);
+    return 0;
+  }
   const std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "event") return EventCommand(args);
   if (command == "event2") return Event2Command(args);

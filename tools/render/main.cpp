@@ -1,6 +1,7 @@
 // quorvane-render: one report page or printout, headless.
 //
 //   quorvane-render KIND [ARGS] [options] [--ops OUT.jsonl] [--pdf OUT.pdf] [--png OUT.png [--dpi N]]
+//   quorvane-render --help
 //
 // Common options: --device printer|preview, --compare EVENT2 [--offset N],
 // --left N --right N, --set SECTION/KEY=VALUE..., --lang en|fr|es|it,
@@ -20,17 +21,21 @@ using namespace quorvane::render;
 
 namespace {
 
+void PrintUsage(const Registry& registry, std::ostream& out) {
+  out << "usage: quorvane-render KIND [ARGS] [options]\n       quorvane-render --help\nkinds:\n";
+  for (const Kind& k : registry.Kinds()) {
+    out << "  " << k.name.toStdString();
+    for (const QString& p : k.positional) out << " " << p.toStdString();
+    out << "   " << k.summary.toStdString() << "\n";
+    for (const QString& line : tools::UsageOf(k.options).split('\n', Qt::SkipEmptyParts))
+      out << "    " << line.toStdString() << "\n";
+  }
+  out << "options:\n" << tools::UsageOf(CommonOptions()).toStdString();
+}
+
 int Usage(const Registry& registry, const QString& error) {
   if (!error.isEmpty()) std::cerr << "quorvane-render: " << error.toStdString() << "\n";
-  std::cerr << "usage: quorvane-render KIND [ARGS] [options]\nkinds:\n";
-  for (const Kind& k : registry.Kinds()) {
-    std::cerr << "  " << k.name.toStdString();
-    for (const QString& p : k.positional) std::cerr << " " << p.toStdString();
-    std::cerr << "   " << k.summary.toStdString() << "\n";
-    for (const QString& line : tools::UsageOf(k.options).split('\n', Qt::SkipEmptyParts))
-      std::cerr << "    " << line.toStdString() << "\n";
-  }
-  std::cerr << "options:\n" << tools::UsageOf(CommonOptions()).toStdString();
+  PrintUsage(registry, std::cerr);
   return kBadArguments;
 }
 
@@ -43,6 +48,10 @@ int main(int argc, char** argv) {
 
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  if (tools::AsksForHelp(args)) {
+    PrintUsage(registry, std::cout);
+    return 0;
+  }
   if (args.isEmpty()) return Usage(registry, {});
   const Kind* kind = registry.Find(args.takeFirst());
   if (!kind) return Usage(registry, QStringLiteral("unknown kind"));

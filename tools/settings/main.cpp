@@ -3,6 +3,7 @@
 //
 //   quorvane-settings get PROGRAM SECTION KEY
 //   quorvane-settings set PROGRAM SECTION KEY VALUE [--if-missing]
+//   quorvane-settings --help
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -13,11 +14,20 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   QTextStream out(stdout), err(stderr);
+  const char* const usage =
+      "usage: quorvane-settings get PROGRAM SECTION KEY\n"
+      "       quorvane-settings set PROGRAM SECTION KEY VALUE [--if-missing]\n"
+      "       quorvane-settings --help\n"
+      "get prints the value (status 1 when the key is missing); set writes it\n"
+      "(with --if-missing only when the key is missing).\n";
+  if (args.contains(QStringLiteral("--help")) || (!args.isEmpty() && args.front() == QLatin1String("-h"))) {
+    out << usage;
+    return 0;
+  }
   const bool get = args.size() == 4 && args[0] == "get";
   const bool set = (args.size() == 5 || (args.size() == 6 && args[5] == "--if-missing")) && args[0] == "set";
   if (!get && !set) {
-    err << "usage: quorvane-settings get PROGRAM SECTION KEY\n"
-           "       quorvane-settings set PROGRAM SECTION KEY VALUE [--if-missing]\n";
+    err << usage;
     return 2;
   }
   quorvane::shell::SettingsStore store(quorvane::shell::SettingsStore::DefaultPath(args[1]));

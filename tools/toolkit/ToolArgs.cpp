@@ -98,6 +98,10 @@ void QuietPlatformWarnings() {
   });
 }
 
+bool AsksForHelp(const QStringList& args) {
+  return args.contains(QStringLiteral("--help")) || (!args.isEmpty() && args.front() == QLatin1String("-h"));
+}
+
 QString UsageOf(const std::vector<OptionSpec>& specs) {
   QString out;
   for (const OptionSpec& s : specs) out += QStringLiteral("  %1\n").arg(s.usage.isEmpty() ? s.name : s.usage);

@@ -64,6 +64,11 @@ class ToolApplication {
 // program (no runtime folder, no window hints); every other message passes.
 void QuietPlatformWarnings();
 
+// Whether the arguments ask for the usage: "--help" anywhere, or "-h" as
+// the first. A tool then prints its usage on standard output and ends with
+// status 0.
+bool AsksForHelp(const QStringList& args);
+
 // Usage lines of `specs`, one option each.
 QString UsageOf(const std::vector<OptionSpec>& specs);
 

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -30,8 +31,10 @@ std::string Usage() {
          "(created with the default record when missing), then prints the log, the files written,\n"
          "the SMS files, the queued e-mails and the calls as JSON. --time-scale 0.01 runs every\n"
          "wait of the calls a hundred times faster; --timeout (real seconds, default 600) bounds\n"
-         "the whole run: a call still in progress then is cut short and hung up, and the run\n"
-         "ends with \"complete\": false and exit status 1.\n";
+         "the whole run, hang-up included: calls are answered until the time a hang-up takes\n"
+         "(6 s plus twice the communications delay, times the time scale) and a fifth of a second\n"
+         "are left; a call still in progress then is cut short and hung up, and the run ends\n"
+         "with \"complete\": false and exit status 1.\n";
 }
 
 bool PositiveNumber(const std::string& text, double& out) {
@@ -101,9 +104,16 @@ std::string EmailJson(const PendingEmail& row) {
 }  // namespace
 
 int Answer(const std::vector<std::string>& args) {
+  // --timeout counts from here: opening the store, the database and the
+  // port comes out of it too.
+  const auto started = std::chrono::steady_clock::now();
   std::string port, config, db;
   long calls = 0;
   double scale = 1, timeout = 600;
+  if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+    std::cout << Usage();
+    return 0;
+  }
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
@@ -167,9 +177,13 @@ int Answer(const std::vector<std::string>& args) {
   ScaledClock clock(scale);
   ScaledLine line(serial, scale);
   // The engine waits and writes under the run's time limit; past it, the
-  // call in progress ends through the engine's error path.
+  // call in progress ends through the engine's error path and hangs up.
+  // The limit comes early enough for that hang-up to end within --timeout.
   instrument::Clock realTime;
-  const auto allowed = std::chrono::milliseconds(static_cast<long long>(timeout * 1000));
+  const auto hangUp = std::chrono::ceil<std::chrono::milliseconds>(HangUpLength(settings) * scale);
+  const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  const auto allowed =
+      AnsweringTime(std::chrono::milliseconds(static_cast<long long>(timeout * 1000)) - spent, hangUp);
   RunLimit limit(realTime, allowed, "the --timeout of the run passed");
   LimitedLine limitedLine(line, limit);
   LimitedClock limitedClock(clock, limit);

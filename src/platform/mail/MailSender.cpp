@@ -25,13 +25,17 @@ QStringList XdgEmailArguments(const MailMessage& message) {
   return args;
 }
 
-XdgEmailSender::XdgEmailSender(std::function<bool(const QStringList&)> start) : start_(std::move(start)) {
+XdgEmailSender::XdgEmailSender(Start start) : start_(std::move(start)) {
   if (!start_)
-    start_ = [](const QStringList& arguments) {
-      return QProcess::startDetached(QStringLiteral("xdg-email"), arguments);
+    start_ = [](const QStringList& arguments, QString* error, MailFailed) {
+      if (QProcess::startDetached(QStringLiteral("xdg-email"), arguments)) return true;
+      if (error) *error = QStringLiteral("xdg-email could not be started");
+      return false;
     };
 }
 
-bool XdgEmailSender::Send(const MailMessage& message) { return start_(XdgEmailArguments(message)); }
+bool XdgEmailSender::Send(const MailMessage& message, QString* error, MailFailed later) {
+  return start_(XdgEmailArguments(message), error, std::move(later));
+}
 
 }  // namespace quorvane::platform

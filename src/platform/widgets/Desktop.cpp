@@ -16,10 +16,11 @@ namespace quorvane::platform {
 
 namespace {
 
-// Runs the opener ($0) on the target ($1) and, once it ends, writes its
-// status and a line end to the file $2. The target is an argument, never
-// part of the script; the script runs nothing but the shell's own commands.
-const QString kOpenerScript = QStringLiteral("\"$0\" \"$1\"; printf '%s\\n' \"$?\" > \"$2\"");
+// Runs the opener ($0) with its arguments ($2 on) and, once it ends,
+// writes its status and a line end to the file $1. The arguments are
+// arguments, never part of the script; the script runs nothing but the
+// shell's own commands.
+const QString kOpenerScript = QStringLiteral("s=$1; shift; \"$0\" \"$@\"; printf '%s\\n' \"$?\" > \"$s\"");
 
 // The opener's status in words. Its statuses: 1 a target it did not
 // understand, 2 a missing file, 3 a missing tool, 4 no application that
@@ -39,12 +40,12 @@ QString StatusText(int status) {
 // the answer is in, or when its patience runs out.
 class OpenRequest : public QObject {
  public:
-  OpenRequest(const DesktopOpener& programs, QString opener, QString target, QString mimeType,
+  OpenRequest(const DesktopOpener& programs, QString opener, QStringList arguments, QString mimeType,
               Desktop::Failed failed, QObject* owner)
       : QObject(owner),
         programs_(programs),
         opener_(std::move(opener)),
-        target_(std::move(target)),
+        arguments_(std::move(arguments)),
         mimeType_(std::move(mimeType)),
         failed_(std::move(failed)) {}
 
@@ -85,7 +86,7 @@ class OpenRequest : public QObject {
     status_ = folder_->filePath(QStringLiteral("status"));
     QProcess runner;
     runner.setProgram(QStringLiteral("/bin/sh"));
-    runner.setArguments({QStringLiteral("-c"), kOpenerScript, opener_, target_, status_});
+    runner.setArguments(QStringList{QStringLiteral("-c"), kOpenerScript, opener_, status_} + arguments_);
     runner.setStandardInputFile(QProcess::nullDevice());
     runner.setStandardOutputFile(QProcess::nullDevice());
     runner.setStandardErrorFile(QProcess::nullDevice());
@@ -126,7 +127,9 @@ class OpenRequest : public QObject {
   }
 
   DesktopOpener programs_;
-  QString opener_, target_, mimeType_;
+  QString opener_;
+  QStringList arguments_;
+  QString mimeType_;
   Desktop::Failed failed_;
   Stage stage_ = Stage::Query;
   std::unique_ptr<QTemporaryDir> folder_;
@@ -176,9 +179,14 @@ bool StartOpener(const DesktopOpener& programs, const QString& target, const QSt
     if (QDesktopServices::openUrl(url)) return true;
     return Refuse(error, QStringLiteral("no opener (%1) is installed").arg(programs.open));
   }
+  return StartDesktopProgram(programs, opener, {target}, mimeType, owner, std::move(later));
+}
+
+bool StartDesktopProgram(const DesktopOpener& programs, const QString& program, const QStringList& arguments,
+                         const QString& mimeType, QObject* owner, Desktop::Failed later) {
   // Whatever the desktop answers comes from the event loop, after the
   // caller has gone on.
-  auto* request = new OpenRequest(programs, opener, target, mimeType, std::move(later), owner);
+  auto* request = new OpenRequest(programs, program, arguments, mimeType, std::move(later), owner);
   QTimer::singleShot(0, request, [request] { request->Begin(); });
   return true;
 }
@@ -213,8 +221,15 @@ bool SystemDesktop::Help(int, const QUrl& page, QString* error, Failed later) {
   return Open(page, error, std::move(later));
 }
 
-bool SystemDesktop::Mail(const QStringList& arguments) {
-  return QProcess::startDetached(QStringLiteral("xdg-email"), arguments);
+bool SystemDesktop::Mail(const QStringList& arguments, QString* error, Failed later) {
+  const QString composer = QStandardPaths::findExecutable(programs_.mail);
+  if (composer.isEmpty())
+    return Refuse(error, QStringLiteral("%1, which hands a mail to the mail program, is not installed").arg(programs_.mail));
+  // A mail program named in MAILER is the user's own choice; otherwise the
+  // desktop must have one for mail addresses, or the composer would fall
+  // back on a web browser, a text-mode one even, that nobody sees.
+  const QString kind = qEnvironmentVariableIsSet("MAILER") ? QString() : QStringLiteral("x-scheme-handler/mailto");
+  return StartDesktopProgram(programs_, composer, arguments, kind, requests_.get(), std::move(later));
 }
 
 bool SystemDesktop::Start(const QString& program, const QStringList& arguments) {
@@ -240,7 +255,11 @@ bool RecordingDesktop::OpenFile(const QString& path, QString* error, Failed late
   return ok;
 }
 
-bool RecordingDesktop::Mail(const QStringList& arguments) { return Record({QStringLiteral("mail"), arguments, 0, {}}); }
+bool RecordingDesktop::Mail(const QStringList& arguments, QString* error, Failed later) {
+  const bool ok = Record({QStringLiteral("mail"), arguments, 0, std::move(later)});
+  if (!ok && error) *error = QStringLiteral("no mail program could be started");
+  return ok;
+}
 
 bool RecordingDesktop::Start(const QString& program, const QStringList& arguments) {
   return Record({QStringLiteral("start"), QStringList{program} + arguments, 0, {}});

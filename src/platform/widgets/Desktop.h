@@ -29,8 +29,9 @@ class Desktop {
   // A saved file in the desktop's application for its kind (a workbook in
   // the spreadsheet program), the path handed over as one argument.
   virtual bool OpenFile(const QString& path, QString* error = nullptr, Failed later = {}) = 0;
-  // A new mail: the arguments of xdg-email (subject, body, attachments, address).
-  virtual bool Mail(const QStringList& arguments) = 0;
+  // A new mail in the desktop's mail program: the arguments of xdg-email
+  // (subject, body, attachments, addresses).
+  virtual bool Mail(const QStringList& arguments, QString* error = nullptr, Failed later = {}) = 0;
   // Another program, started detached with an argument list (never a shell).
   virtual bool Start(const QString& program, const QStringList& arguments) = 0;
   // Help topic `context`, whose page is `page`.
@@ -50,6 +51,8 @@ bool HelpOrTell(Desktop& desktop, int context, const QUrl& page, const Desktop::
 struct DesktopOpener {
   QString open = QStringLiteral("xdg-open");
   QString query = QStringLiteral("xdg-mime");
+  // The composer that hands a new mail to the desktop's mail program.
+  QString mail = QStringLiteral("xdg-email");
   // A query that has not answered by then is let go, and the opener runs.
   std::chrono::milliseconds queryPatience{5000};
   // An opener still running by then has opened the target: its end is no
@@ -69,6 +72,12 @@ struct DesktopOpener {
 bool StartOpener(const DesktopOpener& programs, const QString& target, const QString& mimeType, QObject* owner,
                  QString* error, Desktop::Failed later);
 
+// Starts `program` (a path) with `arguments` as StartOpener starts the
+// opener, once the desktop has an application for `mimeType` (none asked
+// when empty). Its failures go to `later`.
+bool StartDesktopProgram(const DesktopOpener& programs, const QString& program, const QStringList& arguments,
+                         const QString& mimeType, QObject* owner, Desktop::Failed later);
+
 // The kind the desktop knows a target by: the file type of a local file, or
 // "x-scheme-handler/<scheme>" for an address.
 QString TargetType(const QUrl& url);
@@ -87,7 +96,7 @@ class SystemDesktop final : public Desktop {
   ~SystemDesktop() override;
   bool Open(const QUrl& url, QString* error = nullptr, Failed later = {}) override;
   bool OpenFile(const QString& path, QString* error = nullptr, Failed later = {}) override;
-  bool Mail(const QStringList& arguments) override;
+  bool Mail(const QStringList& arguments, QString* error = nullptr, Failed later = {}) override;
   bool Start(const QString& program, const QStringList& arguments) override;
   bool Help(int, const QUrl& page, QString* error = nullptr, Failed later = {}) override;
 
@@ -114,7 +123,7 @@ class RecordingDesktop final : public Desktop {
 
   bool Open(const QUrl& url, QString* error = nullptr, Failed later = {}) override;
   bool OpenFile(const QString& path, QString* error = nullptr, Failed later = {}) override;
-  bool Mail(const QStringList& arguments) override;
+  bool Mail(const QStringList& arguments, QString* error = nullptr, Failed later = {}) override;
   bool Start(const QString& program, const QStringList& arguments) override;
   bool Help(int context, const QUrl& page, QString* error = nullptr, Failed later = {}) override;
 

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace quorvane::platform {
@@ -47,7 +50,54 @@ QMessageBox::StandardButton StandardOf(MessageReply reply) {
   return QMessageBox::Ok;
 }
 
+bool Shown(const QWidget* window) {
+  const Qt::WindowType type = window->windowType();
+  return window->isVisible() && !window->isMinimized() && (type == Qt::Window || type == Qt::Dialog);
+}
+
+// The program's window that was active last: while another program is
+// active, the user's window in this one.
+QPointer<QWidget>& LastActive() {
+  static QPointer<QWidget> last;
+  return last;
+}
+
+void FollowActiveWindows() {
+  static bool following = false;
+  if (following || !qApp) return;
+  following = true;
+  QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+    if (now) LastActive() = now->window();
+  });
+}
+
 }  // namespace
+
+QWidget* BoxOwner(QWidget* given) {
+  FollowActiveWindows();
+  for (QWidget* w = given; w; w = w->parentWidget()) {
+    QWidget* window = w->window();
+    if (Shown(window)) return window;
+    w = window;
+  }
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  if (QWidget* last = LastActive(); last && Shown(last)) return last;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (Shown(w)) return w;
+  return nullptr;
+}
+
+QString MessageSink::StartPath(const FileRequest& request) const {
+  if (!request.fileName.isEmpty() && QDir::isAbsolutePath(request.fileName)) return request.fileName;
+  // The folder the caller names stands as named; the working folder only
+  // while it is there.
+  QString folder = request.folder;
+  if (folder.isEmpty()) folder = QFileInfo(workingFolder_).isDir() ? workingFolder_ : QDir::homePath();
+  if (folder.endsWith(QLatin1Char('/')) && folder.size() > 1) folder.chop(1);
+  if (request.fileName.isEmpty()) return folder;
+  return folder == QLatin1String("/") ? folder + request.fileName : folder + QLatin1Char('/') + request.fileName;
+}
 
 QString ReplyName(MessageReply reply) {
   switch (reply) {
@@ -98,8 +148,10 @@ QString BoxMessageSink::Title(const QString& own) const {
   return QApplication::applicationDisplayName();
 }
 
+BoxMessageSink::BoxMessageSink(QString title) : title_(std::move(title)) { FollowActiveWindows(); }
+
 MessageReply BoxMessageSink::Show(const Message& message) {
-  QMessageBox box(message.owner);
+  QMessageBox box(BoxOwner(message.owner));
   box.setWindowTitle(Title(message.title));
   box.setText(message.text);
   switch (message.icon) {
@@ -124,33 +176,32 @@ MessageReply BoxMessageSink::Show(const Message& message) {
 }
 
 std::optional<QString> BoxMessageSink::OpenFileName(const FileRequest& request) {
-  const QString start = request.fileName.isEmpty() ? request.folder : request.folder + '/' + request.fileName;
-  const QString path = QFileDialog::getOpenFileName(request.owner, Title(request.title), start, request.filter);
+  const QString path =
+      QFileDialog::getOpenFileName(BoxOwner(request.owner), Title(request.title), StartPath(request), request.filter);
   if (path.isEmpty()) return std::nullopt;
   return path;
 }
 
 std::optional<QString> BoxMessageSink::SaveFileName(const FileRequest& request) {
-  const QString start = request.fileName.isEmpty() ? request.folder : request.folder + '/' + request.fileName;
   const QFileDialog::Options options =
       request.confirmOverwrite ? QFileDialog::Options() : QFileDialog::Options(QFileDialog::DontConfirmOverwrite);
-  const QString path =
-      QFileDialog::getSaveFileName(request.owner, Title(request.title), start, request.filter, nullptr, options);
+  const QString path = QFileDialog::getSaveFileName(BoxOwner(request.owner), Title(request.title), StartPath(request),
+                                                    request.filter, nullptr, options);
   if (path.isEmpty()) return std::nullopt;
   return path;
 }
 
 std::optional<int32_t> BoxMessageSink::ChooseColor(int32_t initialBgr, QWidget* owner) {
   const QColor initial(initialBgr & 0xFF, (initialBgr >> 8) & 0xFF, (initialBgr >> 16) & 0xFF);
-  const QColor chosen = QColorDialog::getColor(initial, owner);
+  const QColor chosen = QColorDialog::getColor(initial, BoxOwner(owner));
   if (!chosen.isValid()) return std::nullopt;
   return chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
 }
 
 std::optional<QString> BoxMessageSink::InputText(const InputRequest& request) {
   bool ok = false;
-  const QString text =
-      QInputDialog::getText(request.owner, Title(request.title), request.prompt, QLineEdit::Normal, request.text, &ok);
+  const QString text = QInputDialog::getText(BoxOwner(request.owner), Title(request.title), request.prompt,
+                                             QLineEdit::Normal, request.text, &ok);
   if (!ok) return std::nullopt;
   return text;
 }
@@ -196,9 +247,7 @@ std::optional<QString> QueuedMessageSink::FileName(const QString& kind, const Fi
   const auto taken = Take([&](const QString& r) { return r.startsWith(prefix) || r == "cancel"; });
   std::optional<QString> path;
   if (taken && *taken != QLatin1String("cancel")) path = taken->mid(prefix.size());
-  const QString proposed =
-      request.folder.isEmpty() ? request.fileName : request.folder + QLatin1Char('/') + request.fileName;
-  Record({kind, 0, 0, request.title, path ? prefix + *path : QStringLiteral("cancel"), {}, {}, proposed});
+  Record({kind, 0, 0, request.title, path ? prefix + *path : QStringLiteral("cancel"), {}, {}, StartPath(request)});
   return path;
 }
 

@@ -28,6 +28,13 @@ enum class MessageReply : int { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore
 // "ok", "cancel", "abort", "retry", "ignore", "yes", "no".
 QString ReplyName(MessageReply reply);
 
+// The window a box or dialog belongs to, over which it is centred: the
+// window of `given` when it is shown (else the nearest shown window it lies
+// in), or else the program's window the user works in: the modal dialog on
+// top, the active window, the one active last, or a shown one. Null when
+// the program shows no window at all.
+QWidget* BoxOwner(QWidget* given);
+
 struct Message {
   int number = 0;  // the string-table text number the text came from; 0 for built texts
   int error = 0;   // the run-time error number when the box reports one
@@ -36,7 +43,7 @@ struct Message {
   MessageButtons buttons = MessageButtons::OK;
   MessageIcon icon = MessageIcon::None;
   int defaultButton = 0;  // 0 the first button, 1 the second, 2 the third
-  QWidget* owner = nullptr;
+  QWidget* owner = nullptr;  // none: the window the user works in (BoxOwner)
 };
 
 // The reply a box gives when nobody chooses: its default button.
@@ -44,10 +51,10 @@ MessageReply DefaultReply(const Message& message);
 
 struct FileRequest {
   QString title;
-  QString folder;
-  QString fileName;  // proposed name
+  QString folder;    // none: the folder the user works in
+  QString fileName;  // proposed name, or a whole path
   QString filter;    // "Dump Files (*.DUM)", several separated by ";;"
-  QWidget* owner = nullptr;
+  QWidget* owner = nullptr;  // none: the window the user works in (BoxOwner)
   // A save box asks before an existing file is chosen; false where the
   // caller checks the name first and asks its own question.
   bool confirmOverwrite = true;
@@ -86,13 +93,25 @@ class MessageSink {
   // A Yes/No question; true for Yes. `defaultNo` makes No the default.
   bool AskYesNo(const QString& text, int number = 0, QWidget* owner = nullptr, bool defaultNo = false,
                 const QString& title = {});
+
+  // The folder the user works in (the listed folder): where a file dialog
+  // whose request names no folder starts.
+  void SetWorkingFolder(const QString& folder) { workingFolder_ = folder; }
+  const QString& WorkingFolder() const { return workingFolder_; }
+  // Where the file dialog of `request` starts: a whole path as it stands;
+  // else the request's folder, or the working folder (the home folder
+  // while there is none, or when it is gone), with the proposed name.
+  QString StartPath(const FileRequest& request) const;
+
+ private:
+  QString workingFolder_;
 };
 
 // The real boxes and dialogs. `title` is the program's title for boxes
 // that have none of their own.
 class BoxMessageSink final : public MessageSink {
  public:
-  explicit BoxMessageSink(QString title = {}) : title_(std::move(title)) {}
+  explicit BoxMessageSink(QString title = {});
   void SetTitle(const QString& title) { title_ = title; }
 
   MessageReply Show(const Message& message) override;
@@ -127,7 +146,7 @@ class QueuedMessageSink final : public MessageSink {
     QString reply;  // "ok", "yes", ..., "open:PATH", "save:PATH", "text:TEXT", "cancel"
     QString title;  // a message box's own title
     MessageButtons buttons = MessageButtons::OK;
-    QString proposed{};  // a file dialog's folder and proposed name ("FOLDER/NAME")
+    QString proposed{};  // where a file dialog starts: its folder and proposed name ("FOLDER/NAME")
   };
 
   void Queue(const QString& reply) { queue_.push_back(reply); }

@@ -20,7 +20,7 @@ TEST(MailSender, ArgumentsCarryEachPartWholeAndLeaveOutOptionLikeAddresses) {
 
 TEST(MailSender, TheSenderStartsTheProgramWithThoseArguments) {
   QStringList seen;
-  XdgEmailSender sender([&](const QStringList& args) {
+  XdgEmailSender sender([&](const QStringList& args, QString*, MailFailed) {
     seen = args;
     return true;
   });
