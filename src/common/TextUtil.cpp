@@ -273,4 +273,14 @@ double LeadingNumber(std::string_view text) {
   return v;
 }
 
+std::string Filled(std::string text, std::initializer_list<std::string> values) {
+  int n = 1;
+  for (const std::string& value : values) {
+    const std::string mark = "%" + std::to_string(n++);
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+      text.replace(at, mark.size(), value);
+  }
+  return text;
+}
+
 }  // namespace quorvane

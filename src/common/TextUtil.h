@@ -1,6 +1,7 @@
 #pragma once
 // Small text helpers shared by the readers and the output code.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,9 @@ std::string Mid(std::string_view s, long long start, long long length);
 
 // Writes a JSON string literal (with quotes) of UTF-8 text.
 std::string JsonString(std::string_view utf8);
+
+// `text` with %1, %2 ... replaced by `values` in turn.
+std::string Filled(std::string text, std::initializer_list<std::string> values);
 
 // The value of a hexadecimal digit of either case, or -1 for any other
 // character.

@@ -115,17 +115,6 @@ size_t HeaderStart(const std::string& record) {
   return pos;
 }
 
-// `text` with %1, %2 ... replaced by `values` in turn.
-std::string Filled(std::string text, std::initializer_list<std::string> values) {
-  int n = 1;
-  for (const std::string& value : values) {
-    const std::string mark = "%" + std::to_string(n++);
-    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
-      text.replace(at, mark.size(), value);
-  }
-  return text;
-}
-
 // Record numbers a line of the terminal's list of records not saved.
 constexpr size_t kNumbersPerLine = 10;
 

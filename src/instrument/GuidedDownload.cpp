@@ -51,17 +51,6 @@ enum GuidedText : int {
   kTextRunEnded = 4598,
 };
 
-// `text` with %1, %2 ... replaced by `values` in turn.
-std::string Filled(std::string text, std::initializer_list<std::string> values) {
-  int n = 1;
-  for (const std::string& value : values) {
-    const std::string mark = "%" + std::to_string(n++);
-    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
-      text.replace(at, mark.size(), value);
-  }
-  return text;
-}
-
 // A folder as the user reads it: without the separator at its end.
 std::string Shown(std::string folder) {
   if (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
