@@ -19,11 +19,14 @@
 //   area
 //   {"kind":"minimum","minimum":[W,H],"frameExtra":[W,H],"area":[W,H]}   a minimum size that, with the frame, the
 //   area cannot hold
+//   {"kind":"outside","control":NAME,"parent":NAME,"by":[W,H]}      a visible control partly outside its visible
+//   parent, where the parent neither scrolls it into sight nor shows it
 //
 // Texts are measured in the font the control draws them in; the room is
 // what the style leaves inside the control for its text.
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -126,10 +129,32 @@ class Check {
       auto* w = qobject_cast<QWidget*>(o);
       if (!w || w->isWindow() || !Seen(w)) continue;
       Text(w);
+      Outside(w);
       siblings.push_back(w);
       Walk(w);
     }
     Overlaps(siblings);
+  }
+
+  // A control that lies partly outside its parent, which cuts it off: a
+  // scroll area's content scrolls into sight, and a parent the window
+  // floats or stacks its pages on keeps its own rules.
+  void Outside(const QWidget* w) {
+    const QWidget* parent = w->parentWidget();
+    if (!parent || !Named(w) || Bar(w)) return;
+    if (auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget()); area && area->viewport() == parent)
+      return;
+    const QRect g = w->geometry();
+    const int across = std::max(0, std::max(-g.left(), g.right() - (parent->width() - 1)));
+    const int down = std::max(0, std::max(-g.top(), g.bottom() - (parent->height() - 1)));
+    // A border line shared with the parent's edge is no cut.
+    if (across <= kSharedBorder && down <= kSharedBorder) return;
+    JsonObject f;
+    f.Text("kind", "outside");
+    f.Text("control", Name(w).toStdString());
+    f.Text("parent", Name(parent).toStdString());
+    f.Raw("by", tools::JsonIntArray(std::vector<int>{across, down}));
+    findings_.push_back(f.Str());
   }
 
   // What of a control can cover another: a one-line label's text as
