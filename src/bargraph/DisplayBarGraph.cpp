@@ -429,7 +429,10 @@ void Display_Bar_Graph::Layout() {
   const double formWidth = shell::DesignTwips(*this, width()), formHeight = shell::DesignTwips(*this, height());
   const double dW = formWidth - loadWidth_;
   const double dH = formHeight - loadHeight_;
-  place(Picture_Headings, kHeadings.left, kHeadings.top, kHeadings.width + dW, kHeadings.height);
+  // The heading strip, drawn a little wider than the design's window, ends
+  // at the window's edge: nothing of it lies outside.
+  place(Picture_Headings, kHeadings.left, kHeadings.top, std::min(kHeadings.width + dW, formWidth - kHeadings.left),
+        kHeadings.height);
   place(Picture_BarGraph, kBarGraph.left, kBarGraph.top, kBarGraph.width + dW, kBarGraph.height + dH);
   place(Picture_DataValues, kDataValues.left, kDataValues.top + dH, kDataValues.width + dW, kDataValues.height);
   place(Picture_Scaling, kScaling.left, kScaling.top, kScaling.width, kScaling.height + dH);
