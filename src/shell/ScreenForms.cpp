@@ -303,7 +303,8 @@ class ScreenKeeper : public QObject {
     QWidget* focus = QApplication::focusWidget();
     auto* canvas = new QWidget;
     canvas->setFixedSize(window_.size());
-    for (QObject* o : window_.children()) {
+    const QObjectList children = window_.children();  // a copy: the moves change the window's list
+    for (QObject* o : children) {
       auto* w = qobject_cast<QWidget*>(o);
       if (!w || w->isWindow() || qobject_cast<QMenuBar*>(w) || w->property("floating").toBool()) continue;
       const bool shown = !w->isHidden();

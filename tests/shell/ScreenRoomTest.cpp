@@ -149,6 +149,11 @@ TEST_F(ScreenRoom, AWindowPlacingItsControlsItselfScrollsThem) {
   auto* last = new QPushButton("Last", &dialog);
   last->setObjectName("Last");
   last->setGeometry(area.width() + 150, area.height() + 150, 100, 24);
+  std::vector<QLineEdit*> row;
+  for (int k = 0; k < 4; ++k) {
+    row.push_back(new QLineEdit(&dialog));
+    row.back()->setGeometry(10 + 110 * k, 60, 100, 24);
+  }
   auto* hidden = new QLabel("progress", &dialog);
   hidden->setGeometry(50, 50, 100, 24);
   hidden->hide();
@@ -160,6 +165,10 @@ TEST_F(ScreenRoom, AWindowPlacingItsControlsItselfScrollsThem) {
   ASSERT_NE(content, nullptr);
   EXPECT_EQ(last->pos() - first->pos(), QPoint(area.width() + 140, area.height() + 140));
   EXPECT_TRUE(first->isVisible());
+  for (QLineEdit* box : row) {
+    EXPECT_TRUE(content->widget()->isAncestorOf(box));
+    EXPECT_EQ(box->y() - first->y(), 50);
+  }
   EXPECT_FALSE(hidden->isVisible());
   QApplication::processEvents();
   last->setFocus();
