@@ -373,9 +373,12 @@ class Check {
   }
 
   // The tree's current row and the rows on the way to it (a folder list's
-  // chosen folder and the folders above it): the current one's name whole,
-  // and each one above it whole where it fits in the tree beside the
-  // current one and the whole ones between them.
+  // chosen folder and the folders above it). A current row that starts in
+  // the left half of the unscrolled tree: the tree unscrolled across, so
+  // no name loses its start (a long name may end at the tree's edge); a row
+  // on the way scrolled out at its start is reported. A deeper one: its
+  // name whole, and each one above it whole where it fits in the tree
+  // beside the current one and the whole ones between them.
   void Tree(QTreeView* v) {
     const QModelIndex current = v->currentIndex();
     if (!current.isValid() || !Named(v)) return;
@@ -383,6 +386,15 @@ class Check {
     if (!currentRow.isValid() || currentRow.bottom() < 0 || currentRow.top() >= v->viewport()->height()) return;
     const int width = v->viewport()->width();
     const int scrolled = v->horizontalScrollBar()->value();
+    if (currentRow.left() + scrolled <= width / 2) {
+      for (QModelIndex index = current; index.isValid(); index = index.parent()) {
+        const QRect row = v->visualRect(index);
+        if (!row.isValid() || row.left() >= 0) continue;
+        const int needs = shell::ItemRoomWidth(*v, index);
+        Clipped(v, index.data(Qt::DisplayRole).toString(), needs, std::max(0, needs + row.left()));
+      }
+      return;
+    }
     // The scroll offsets that would show all of the rows so far.
     int low = 0, high = v->horizontalScrollBar()->maximum();
     for (QModelIndex index = current; index.isValid(); index = index.parent()) {
