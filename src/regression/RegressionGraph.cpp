@@ -385,9 +385,11 @@ GraphOutcome DrawRegressionGraph(shell::Workspace& ws, OutputDevice& d, int form
   GraphOutcome out;
   d.Cls();
   d.SetFontName(kTimes);
-  d.SetFontSize(7 * std::max(1.0, fontScale));
+  const double grow = std::max(1.0, fontScale);
+  d.SetFontSize(7 * grow);
   d.SetDrawStyle(0);
-  d.Scale(-0.08, 1.05, 1.05, -0.05);
+  // The room around the plot for the labels grows with them.
+  d.Scale(-0.08 * grow, 1.05, 1 + 0.05 * grow, -0.05 * grow);
   GraphPainter painter(ws, d, formula, false);
   painter.Axes();
   d.Line(0, 1, 1, 0, std::nullopt, platform::LineShape::Box);

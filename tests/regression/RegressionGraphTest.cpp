@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -283,7 +284,8 @@ TEST_F(PageTest, TheStatisticsStandOnWhiteOverTheGrid) {
 }
 
 // The window's tick labels and point markers grow with the interface font:
-// the font of every text is 7 points times the growth given.
+// the font of every text is 7 points times the growth given, and every text
+// stays on the picture, the room for the labels growing with them.
 TEST_F(GraphTest, TicksAndMarkersGrowWithTheInterfaceFont) {
   ws.regression.GraphKind = QStringLiteral("Seismic");
   Database({{{"Distance", 100}, {"Charge Size", 4}, {"Peak Velocity", 0.5}}});
@@ -294,7 +296,17 @@ TEST_F(GraphTest, TicksAndMarkersGrowWithTheInterfaceFont) {
     EXPECT_EQ(out.markers, 1);
     const auto texts = OpsOf<TextOp>();
     ASSERT_FALSE(texts.empty());
-    for (const TextOp& t : texts) EXPECT_DOUBLE_EQ(t.font.size, 7 * grow) << t.text.toStdString();
+    const double left = d.ScaleLeft(), right = left + d.ScaleWidth();
+    const double top = d.ScaleTop(), bottom = top + d.ScaleHeight();
+    for (const TextOp& t : texts) {
+      EXPECT_DOUBLE_EQ(t.font.size, 7 * grow) << t.text.toStdString();
+      EXPECT_GE(t.x, left - 1e-9) << t.text.toStdString();
+      // A label's trailing blank may pass the edge.
+      EXPECT_LE(t.x + d.TextWidth(QString(t.text).remove(QRegularExpression(QStringLiteral(" +$")))), right + 1e-9)
+          << t.text.toStdString();
+      EXPECT_LE(t.y, top + 1e-9) << t.text.toStdString();
+      EXPECT_GE(t.y - std::fabs(t.h), bottom - 1e-9) << t.text.toStdString();
+    }
   }
 }
 
