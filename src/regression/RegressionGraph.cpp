@@ -333,8 +333,9 @@ void GraphPage(shell::Workspace& ws, GraphOutcome& out) {
   // at their block (the fitted lines and the markers, drawn after it, stay
   // in sight over it).
   const std::array<QString, 5> statistics = StatisticsLines(ws);
-  d.Line(L + 0.7 * W, plot.PlotTop, L + W, plot.PlotTop + statistics.size() * d.TextHeight(u"A"), 0xFFFFFF,
-         platform::LineShape::FilledBox);
+  // A blank of white before the lines, so no grid line ends on a letter.
+  d.Line(L + 0.7 * W - d.TextWidth(u" "), plot.PlotTop, L + W, plot.PlotTop + statistics.size() * d.TextHeight(u"A"),
+         0xFFFFFF, platform::LineShape::FilledBox);
   d.SetCurrentY(plot.PlotTop);
   for (const QString& line : statistics) {
     d.SetCurrentX(L + 0.7 * W);
