@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
 #include <cmath>
@@ -70,8 +71,14 @@ void Standardwave::BuildPictures() {
     return p;
   };
   Picture_Headings = picture("Picture_Headings", {0, 0, 11532, 2652});
-  Picture_Scaling = Named(new QFrame(client_), QStringLiteral("Picture_Scaling"));
+  scalingRoom_ = new QScrollArea(client_);
+  scalingRoom_->setFrameShape(QFrame::NoFrame);
+  scalingRoom_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scalingRoom_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scalingRoom_->setWidgetResizable(false);
+  Picture_Scaling = Named(new QFrame, QStringLiteral("Picture_Scaling"));
   static_cast<QFrame*>(Picture_Scaling)->setFrameShape(QFrame::Panel);
+  scalingRoom_->setWidget(Picture_Scaling);
   SetGeometry(QStringLiteral("Picture_Scaling"), {0, 2700, 2532, 3972});
   Picture_WaveForm = picture(kWavePanel, {2580, 2700, 8052, 3552});
   Picture_WaveForm->setFocusPolicy(Qt::StrongFocus);
@@ -370,10 +377,10 @@ void Standardwave::GrowToFont() {
 // panel or frame.
 QRect Standardwave::ScreenRect(QWidget* w, const TwipsRect& rect) const {
   TwipsRect r = rect;
-  if (w == Picture_Scaling) r.width += panelGrowth_;
+  if (w == Picture_Scaling) r.width += panelGrowth_ + scrollGrowth_;
   if ((w == Picture_WaveForm || w == Picture_DataValues) && r.left >= kScalingDesignWidth) {
-    r.left += panelGrowth_;
-    r.width -= panelGrowth_;
+    r.left += panelGrowth_ + scrollGrowth_;
+    r.width -= panelGrowth_ + scrollGrowth_;
   }
   for (QWidget* up = w; up && up != client_; up = up->parentWidget()) {
     const auto it = growth_.find(up);
@@ -410,9 +417,51 @@ bool Standardwave::IsBottomAnchored(const QString& name) {
 }
 
 void Standardwave::ApplyGeometry() {
+  // A second pass gives the panel's scroll bar its room, or takes it back.
+  for (int pass = 0; pass < 3; ++pass) {
+    PlaceEachControl();
+    if (!FitScalingPanel()) break;
+  }
+  for (QWidget* frame : {static_cast<QWidget*>(FrameMessage), static_cast<QWidget*>(FrameFilter),
+                         static_cast<QWidget*>(FrameResponse), static_cast<QWidget*>(Picture_Motion)})
+    frame->raise();
+}
+
+// The left panel keeps its place and height in the window. Where its
+// controls, grown with the font, reach below it, the panel's content
+// scrolls, with a scroll bar beside it that the pictures to its right make
+// room for. True when that room changed and the controls must be placed
+// again.
+bool Standardwave::FitScalingPanel() {
+  const QRect room = scalingRoom_->geometry();
+  // Every view's controls count, shown or not, so the panel and the
+  // pictures keep one layout whichever view the window shows.
+  int bottom = 0;
+  for (QObject* o : Picture_Scaling->children())
+    if (auto* w = qobject_cast<QWidget*>(o); w && geometry_.count(w->objectName()))
+      bottom = std::max(bottom, w->geometry().bottom() + 1);
+  const int frame = static_cast<QFrame*>(Picture_Scaling)->frameWidth();
+  const bool scrolls = bottom + frame + 2 > room.height();
+  const int bar = scrolls ? scalingRoom_->verticalScrollBar()->sizeHint().width() : 0;
+  const double across = scrolls ? TwipsOfPx(bar) : 0;
+  Picture_Scaling->resize(std::max(1, room.width() - bar), scrolls ? bottom + frame + 2 : room.height());
+  if (std::abs(across - scrollGrowth_) < 1e-9) return false;
+  scrollGrowth_ = across;
+  return true;
+}
+
+void Standardwave::PlaceEachControl() {
   for (const auto& [name, rect] : geometry_) {
     QWidget* w = Control(name);
     if (!w || w == this) continue;
+    if (w == Picture_Scaling) {
+      const QRect r = ScreenRect(w, rect);
+      scalingRoom_->setGeometry(r);
+      // Its controls are placed against its width; its height follows them.
+      w->resize(r.width() - (scrollGrowth_ > 0 ? scalingRoom_->verticalScrollBar()->sizeHint().width() : 0),
+                std::max(w->height(), r.height()));
+      continue;
+    }
     w->setGeometry(ScreenRect(w, rect));
   }
   // A caption wider than its rectangle takes the room to its right.
@@ -433,9 +482,6 @@ void Standardwave::ApplyGeometry() {
     w->resize(std::max(w->width(), std::min(need, room)), w->height());
   }
   KeepBottomGroupClear();
-  for (QWidget* frame : {static_cast<QWidget*>(FrameMessage), static_cast<QWidget*>(FrameFilter),
-                         static_cast<QWidget*>(FrameResponse), static_cast<QWidget*>(Picture_Motion)})
-    frame->raise();
 }
 
 // A window shorter than the design would lift the left panel's bottom group

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QPointF>
 #include <QPointer>
+#include <QScrollArea>
 #include <array>
 #include <functional>
 #include <map>
@@ -353,6 +354,8 @@ class Standardwave : public QDialog {
   void FitToScreen();
   void GrowToFont();
   void KeepBottomGroupClear();
+  void PlaceEachControl();
+  bool FitScalingPanel();
   QRect ScreenRect(QWidget* w, const TwipsRect& rect) const;
   static bool IsBottomAnchored(const QString& name);
   void RepaintAfterResize();
@@ -394,6 +397,10 @@ class Standardwave : public QDialog {
   // How much the left panel and the pop-up frames grow their content.
   std::map<QWidget*, double> growth_;
   double panelGrowth_ = 0;  // twips the left panel widens by
+  // The left panel's room: it scrolls the panel's controls where the
+  // window is too short for them, its scroll bar beside the panel.
+  QScrollArea* scalingRoom_ = nullptr;
+  double scrollGrowth_ = 0;  // twips the scroll bar takes beside the panel
   int32_t rightBound_ = 0;  // the right edge the window may reach (the initial RightSample)
   platform::ReentryGate wavePaint_;
   // The bands of the last wave drawing, which the cursor readout reads.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QUrl>
 #include <QApplication>
 #include <QCheckBox>
@@ -433,7 +434,10 @@ void Display_Bar_Graph::Layout() {
   const double formWidth = shell::DesignTwips(*this, width()), formHeight = shell::DesignTwips(*this, height());
   const double dW = formWidth - loadWidth_;
   const double dH = formHeight - loadHeight_;
-  place(Picture_Headings, kHeadings.left, kHeadings.top, kHeadings.width + dW, kHeadings.height);
+  // The heading strip, drawn a little wider than the design's window, ends
+  // at the window's edge: nothing of it lies outside.
+  place(Picture_Headings, kHeadings.left, kHeadings.top, std::min(kHeadings.width + dW, formWidth - kHeadings.left),
+        kHeadings.height);
   place(Picture_BarGraph, kBarGraph.left, kBarGraph.top, kBarGraph.width + dW, kBarGraph.height + dH);
   place(Picture_DataValues, kDataValues.left, kDataValues.top + dH, kDataValues.width + dW, kDataValues.height);
   place(Picture_Scaling, kScaling.left, kScaling.top, kScaling.width, kScaling.height + dH);
@@ -441,11 +445,18 @@ void Display_Bar_Graph::Layout() {
     place(Text1[static_cast<size_t>(i)], 6420 + dW, 780 + 300 * i, 2892, 285);
   place(Label1, kLabel1.left, kLabel1.top + dH / 2, kLabel1.width, kLabel1.height);
   place(Label3, kLabel3.left, kLabel3.top + dH / 2, kLabel3.width, kLabel3.height);
-  const double frameWidth = kFrame1.width + dW, frameHeight = kFrame1.height + dH;
+  // The list's grid grows with the window until every column shows, the
+  // panel round it with it.
+  const int columns = MSFlexGrid1->horizontalHeader()->length() + 2 * MSFlexGrid1->frameWidth() +
+                      MSFlexGrid1->verticalScrollBar()->sizeHint().width();
+  const double wanted = shell::DesignTwips(*this, columns) - (kGrid.width + dW);
+  const double extra = std::max(0.0, std::min(wanted, formWidth - (kFrame1.width + dW)));
+  const double frameWidth = kFrame1.width + dW + extra, frameHeight = kFrame1.height + dH;
+  const double gridWidth = kGrid.width + dW + extra;
   place(Frame1, (formWidth - frameWidth) / 2, (formHeight - frameHeight) / 2, frameWidth, frameHeight);
-  place(MSFlexGrid1, kGrid.left, kGrid.top, kGrid.width + dW, kGrid.height + dH - 420);
+  place(MSFlexGrid1, kGrid.left, kGrid.top, gridWidth, kGrid.height + dH - 420);
   const double buttonTop = kGrid.top + kGrid.height + dH - 360;
-  const double buttonWidth = (kGrid.width + dW) / 4;
+  const double buttonWidth = gridWidth / 4;
   int k = 0;
   for (QPushButton* b : {Command_PreviewList, Command_PrintList, Command_WordList, Command_ExitList})
     place(b, kGrid.left + buttonWidth * k++, buttonTop, buttonWidth - 60, 330);
@@ -977,6 +988,7 @@ void Display_Bar_Graph::Command_List_Click() {
     MSFlexGrid1->setColumnWidth(0, widest);
     SetLastBarTime(listModel_->First() + rows - 1);
   }
+  Layout();
 }
 
 // The bars of the time window in a new workbook, which the desktop's

@@ -249,7 +249,11 @@ Communications_Simple::Communications_Simple(shell::Workspace& ws, shell::Settin
   layout->addWidget(Frame_StorageOptions, 0, 2, 2, 1);
   layout->addWidget(Text1, 1, 0, 1, 2);
   layout->addWidget(MSFlexGrid1, 2, 0, 1, 3);
-  auto* buttons = new QGridLayout;
+  // The commands stay in sight when the window is taller than the screen
+  // and its content scrolls.
+  auto* commands = new QWidget(this);
+  auto* buttons = new QGridLayout(commands);
+  buttons->setContentsMargins(0, 0, 0, 0);
   buttons->addWidget(Command_DownloadAll, 0, 0);
   buttons->addWidget(Command_DownloadSelected, 0, 1);
   buttons->addWidget(Command_SelectHighlighted, 0, 2);
@@ -257,7 +261,8 @@ Communications_Simple::Communications_Simple(shell::Workspace& ws, shell::Settin
   buttons->addWidget(Command_Review, 1, 1);
   buttons->addWidget(Command_Advanced, 1, 2);
   buttons->addWidget(Check1, 2, 0, 1, 3);
-  layout->addLayout(buttons, 3, 0, 1, 2);
+  shell::StayInSight(*commands);
+  layout->addWidget(commands, 3, 0, 1, 2);
   layout->addWidget(Picture1, 3, 2);
 
   auto guarded = [this](auto body) { return platform::Guarded(ws_.Messages(), this, std::move(body)); };

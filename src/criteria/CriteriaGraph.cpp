@@ -1,5 +1,6 @@
 #include "criteria/CriteriaGraph.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/Checked.h"
@@ -60,14 +61,27 @@ void DrawCriteriaGraph(platform::OutputDevice& d, const QString& title, int16_t 
   const double upper = std::log10(kVMax);   // 1
   d.Line(0, bottom, 1, bottom);
   d.Line(0, upper, 1, upper);
-  Centred(d, Formatted(1, "0"), 0, bottom);
-  Centred(d, Formatted(E, "0"), 1, bottom);
+  // The labels of the frequency axis: its two ends, and each decade
+  // between them whose label keeps a blank from the label before it and
+  // from the end's (a decade close to the end, 100 beside 150, has its tick
+  // alone).
+  const QString startLabel = Formatted(1, "0"), endLabel = Formatted(E, "0");
+  const double blank = d.TextWidth(u" ");
+  Centred(d, startLabel, 0, bottom);
+  Centred(d, endLabel, 1, bottom);
+  double labelledTo = d.TextWidth(startLabel) / 2;
+  const double endFrom = 1 - d.TextWidth(endLabel) / 2;
   for (int i = 1; i <= 3; ++i) {
     const double decade = std::pow(10.0, i);
     if (1 < decade && decade < E) {
       const double u = U(decade);
       d.Line(u, bottom, u, bottom + 0.2);
-      Centred(d, Formatted(decade, "0"), u, bottom);
+      const QString label = Formatted(decade, "0");
+      const double half = d.TextWidth(label) / 2;
+      if (u - half >= labelledTo + blank && u + half + blank <= endFrom) {
+        Centred(d, label, u, bottom);
+        labelledTo = u + half;
+      }
     }
     const double step = std::pow(10.0, i - 1);
     for (int m = 1; m <= 10; ++m) {
@@ -79,19 +93,23 @@ void DrawCriteriaGraph(platform::OutputDevice& d, const QString& title, int16_t 
     }
   }
   d.Line(1, bottom, 1, bottom + 0.2);
-  d.SetCurrentY(bottom - 0.25);
+  // The caption under the labels' line, never on it.
+  d.SetCurrentY(bottom - std::max(0.25, std::abs(d.TextHeight(startLabel))));
   d.SetCurrentX((1 - d.TextWidth(frequencyCaption)) / 2);
   d.Print(frequencyCaption);
   d.Line(0, bottom, 0, upper);
   d.Line(1, bottom, 1, upper);
 
-  // Velocity labels: in/s above each decade's level, mm/s below it.
+  // Velocity labels: in/s above each decade's level, mm/s below it; they
+  // end where the frequency axis's first label begins, so the lowest one
+  // keeps its blank from that label on the same line.
+  const double labelsEnd = std::min(0.0, -d.TextWidth(startLabel) / 2);
   const int firstDecade = static_cast<int>(std::lround(bottom));
   for (int k = firstDecade; k <= static_cast<int>(std::lround(upper + 0.1)); ++k) {
     const double w = std::pow(10.0, k);
     const QString inches = Formatted(w, "0.00 ");
-    RightAligned(d, inches, 0, k + std::abs(d.TextHeight(inches)));
-    RightAligned(d, Formatted(w * 25.4, "(0.00) "), 0, k);
+    RightAligned(d, inches, labelsEnd, k + std::abs(d.TextHeight(inches)));
+    RightAligned(d, Formatted(w * 25.4, "(0.00) "), labelsEnd, k);
   }
   for (int k = firstDecade; k <= static_cast<int>(std::lround(upper - 0.9)); ++k) {
     d.Line(0, k, 1.0 / 40, k);

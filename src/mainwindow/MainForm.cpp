@@ -23,6 +23,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -154,6 +155,11 @@ MainForm::MainForm(shell::Workspace& ws, shell::SettingsStore& store, QWidget* p
   Drive1 = new QComboBox(left);
   Drive1->setObjectName("Drive1");
   shell::FillDriveList(*Drive1);
+  // A long mount point widens the list that drops down, not the folder
+  // side of the window, whose divider stays free to move.
+  Drive1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  Drive1->setMinimumContentsLength(12);
+  Drive1->view()->setMinimumWidth(Drive1->view()->sizeHintForColumn(0) + 8);
   Dir1 = new QTreeView(left);
   Dir1->setObjectName("Dir1");
   dirModel_ = shell::ShowFolders(*Dir1);

@@ -1,6 +1,7 @@
 #include "regression/RegressionGraph.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -328,9 +329,15 @@ void GraphPage(shell::Workspace& ws, GraphOutcome& out) {
   d.SetCurrentY(plot.PlotBottom + d.TextHeight(u"A"));
   d.Print(g.XUnitsLabel);
 
+  // The statistics keep inside the frame, on white: the grid's lines stop
+  // at their block (the fitted lines and the markers, drawn after it, stay
+  // in sight over it).
+  const std::array<QString, 5> statistics = StatisticsLines(ws);
+  // A blank of white before the lines, so no grid line ends on a letter.
+  d.Line(L + 0.7 * W - d.TextWidth(u" "), plot.PlotTop, L + W, plot.PlotTop + statistics.size() * d.TextHeight(u"A"),
+         0xFFFFFF, platform::LineShape::FilledBox);
   d.SetCurrentY(plot.PlotTop);
-  // The statistics keep inside the frame.
-  for (const QString& line : StatisticsLines(ws)) {
+  for (const QString& line : statistics) {
     d.SetCurrentX(L + 0.7 * W);
     platform::PrintFitted(d, line, ws.printing.FontScale, platform::RoomTo(d.CurrentX(), L + W));
   }
@@ -375,13 +382,15 @@ GraphCaptions RegressionCaptions(const shell::Workspace& ws) {
   return c;
 }
 
-GraphOutcome DrawRegressionGraph(shell::Workspace& ws, OutputDevice& d, int formula) {
+GraphOutcome DrawRegressionGraph(shell::Workspace& ws, OutputDevice& d, int formula, double fontScale) {
   GraphOutcome out;
   d.Cls();
   d.SetFontName(kTimes);
-  d.SetFontSize(7);
+  const double grow = std::max(1.0, fontScale);
+  d.SetFontSize(7 * grow);
   d.SetDrawStyle(0);
-  d.Scale(-0.08, 1.05, 1.05, -0.05);
+  // The room around the plot for the labels grows with them.
+  d.Scale(-0.08 * grow, 1.05, 1 + 0.05 * grow, -0.05 * grow);
   GraphPainter painter(ws, d, formula, false);
   painter.Axes();
   d.Line(0, 1, 1, 0, std::nullopt, platform::LineShape::Box);

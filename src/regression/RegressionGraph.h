@@ -50,8 +50,11 @@ struct GraphOutcome {
   double L = 0, C = 0, W = 0, H = 0;
 };
 
-// The window's drawing on `device` with the X-axis formula `formula`.
-GraphOutcome DrawRegressionGraph(shell::Workspace& ws, platform::OutputDevice& device, int formula);
+// The window's drawing on `device` with the X-axis formula `formula`. Its
+// tick labels and point markers are 7 points times `fontScale`, the growth
+// of the window's interface font over the design font.
+GraphOutcome DrawRegressionGraph(shell::Workspace& ws, platform::OutputDevice& device, int formula,
+                                 double fontScale = 1);
 
 // The graph page on the print state's OutputDevice, in its own error trap;
 // false when it ended there. `outcome` (optional) receives what it drew.

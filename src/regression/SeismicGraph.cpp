@@ -285,7 +285,7 @@ void Seismic_Graph::BuildControls() {
   // settling after Accept or a resized window never cuts its right side off.
   connect(Picture1, &platform::PictureBox::Resized, this, [this] {
     if (!Picture1->isEnabled()) return;
-    drawing_ = DrawRegressionGraph(ws_, Picture1->Device(), drawnFormula_);
+    drawing_ = DrawRegressionGraph(ws_, Picture1->Device(), drawnFormula_, shell::DesignScale(*Picture1));
     Picture1->update();
   });
   connect(Picture1, &platform::PictureBox::MouseMove, this,
@@ -538,7 +538,7 @@ void Seismic_Graph::Command_Accept_Click() {
 
   if (!RunRegressionFit(ws_, formula, this)) return;
   drawnFormula_ = formula;
-  drawing_ = DrawRegressionGraph(ws_, Picture1->Device(), formula);
+  drawing_ = DrawRegressionGraph(ws_, Picture1->Device(), formula, shell::DesignScale(*Picture1));
   const GraphCaptions c = RegressionCaptions(ws_);
   XUnits->setText(c.XUnits);
   YUnits->setText(c.YUnits);

@@ -95,7 +95,7 @@ class FolderFollower final : public QObject {
   }
 
   // The column measured; the tree scrolled to its folder: the row in the
-  // middle, the name from its start.
+  // middle, the names from their start.
   void Follow() {
     if (busy_) return;
     const QModelIndex index = path_.isEmpty() ? QModelIndex() : model_.index(path_);
@@ -117,11 +117,20 @@ class FolderFollower final : public QObject {
     tree_.scrollTo(index, QAbstractItemView::PositionAtCenter);
     QScrollBar* across = tree_.horizontalScrollBar();
     across->setValue(0);
-    // Scrolled across so that the folder's name shows whole, and with it the
-    // names of as many of the folders above it as fit beside it, the nearest
-    // first; no further than that, so that what lies left stays in sight. A
-    // name wider than the list shows from its start.
+    // The list scrolls across only for a folder so deep that it starts in
+    // the right half of the list: every other name shows from its start,
+    // and a long name is cut at its end, never a letter off the start of
+    // each name above and beside it ("ome" for "home"). A deeper folder is
+    // scrolled to so that its name shows whole, and with it the names of as
+    // many of the folders above it as fit beside it, the nearest first; no
+    // further than that, so that what lies left stays in sight. A name
+    // wider than the list shows from its start.
     const int view = tree_.viewport()->width();
+    const QRect own = tree_.visualRect(index);
+    if (!own.isValid() || own.left() <= view / 2) {
+      busy_ = false;
+      return;
+    }
     int low = 0, high = across->maximum();
     for (QModelIndex at = index; at.isValid(); at = at.parent()) {
       const QRect row = tree_.visualRect(at);

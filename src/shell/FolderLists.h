@@ -21,7 +21,9 @@ QString FolderError(const QString& folder);
 // Returns the model, owned by the tree.
 QFileSystemModel* ShowFolders(QTreeView& tree);
 // Makes `path` the tree's current folder and scrolls it into view: its row
-// in the middle, its name from its start. The model reads the folders in
+// in the middle, its name from its start. The list scrolls across only when
+// the folder starts in the right half of it, so the names around it are not
+// cut at their start. The model reads the folders in
 // the background, and a fresh model has read none of them: the tree follows
 // the folder again as the folders on the way arrive, are sorted, and as the
 // tree is shown or resized, until the user scrolls or clicks in it.

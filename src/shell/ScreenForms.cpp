@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -121,7 +122,9 @@ class ScrollingContent : public QScrollArea {
   QSize sizeHint() const override {
     const QWidget* content = widget();
     const int frame = 2 * frameWidth();
-    return (content ? content->sizeHint().expandedTo(content->minimumSizeHint()) : QSize()) + QSize(frame, frame);
+    return (content ? content->sizeHint().expandedTo(content->minimumSizeHint()).expandedTo(content->minimumSize())
+                    : QSize()) +
+           QSize(frame, frame);
   }
 };
 
@@ -200,6 +203,12 @@ class ScreenKeeper : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn && content_ && canvas_ && watched->isWidgetType()) {
+      auto* now = static_cast<QWidget*>(watched);
+      if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason && canvas_->isAncestorOf(now))
+        content_->ensureWidgetVisible(now);
+      return false;
+    }
     if (watched != &window_ || fitting_) return false;
     switch (event->type()) {
       case QEvent::Show:
@@ -240,11 +249,15 @@ class ScreenKeeper : public QObject {
   }
 
   // The window's layout, and the controls it places, move into a scroll
-  // area that fills the window. A window placing its controls itself
-  // keeps them, and only its size gives way.
+  // area that fills the window. A window placing its controls itself has
+  // them moved, at their places, onto a canvas of the window's size that
+  // scrolls; the panels it floats stay on the window.
   void Scroll() {
     QLayout* layout = window_.layout();
-    if (!layout) return;
+    if (!layout) {
+      ScrollPlacedControls();
+      return;
+    }
     QWidget* focus = QApplication::focusWidget();
     QWidget* bar = layout->menuBar();
     if (bar) layout->setMenuBar(nullptr);
@@ -278,10 +291,40 @@ class ScreenKeeper : public QObject {
     // Floating panels stay over the content.
     content_->lower();
     content_->show();
-    // The control that has the focus is always in sight.
-    connect(qApp, &QApplication::focusChanged, content_, [content = content_.data(), canvas](QWidget*, QWidget* now) {
-      if (now && canvas->isAncestorOf(now)) content->ensureWidgetVisible(now);
-    });
+    // The control that takes the focus from the keyboard or the program
+    // comes into sight; one the user presses the mouse on is in sight
+    // already, and the content stays where it is under the pointer.
+    canvas_ = canvas;
+    qApp->installEventFilter(this);
+    if (focus && canvas->isAncestorOf(focus)) focus->setFocus();
+  }
+
+  void ScrollPlacedControls() {
+    QWidget* focus = QApplication::focusWidget();
+    auto* canvas = new QWidget;
+    canvas->setFixedSize(window_.size());
+    const QObjectList children = window_.children();  // a copy: the moves change the window's list
+    for (QObject* o : children) {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (!w || w->isWindow() || qobject_cast<QMenuBar*>(w) || w->property("floating").toBool()) continue;
+      const bool shown = !w->isHidden();
+      const QRect at = w->geometry();
+      w->setParent(canvas);
+      w->setGeometry(at);
+      w->setVisible(shown);
+    }
+    content_ = new ScrollingContent(&window_);
+    content_->setFrameShape(QFrame::NoFrame);
+    content_->setWidgetResizable(false);
+    content_->setWidget(canvas);
+    auto* outer = new QVBoxLayout(&window_);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(content_);
+    content_->lower();
+    content_->show();
+    canvas_ = canvas;
+    qApp->installEventFilter(this);
     if (focus && canvas->isAncestorOf(focus)) focus->setFocus();
   }
 
@@ -321,6 +364,7 @@ class ScreenKeeper : public QObject {
   int statusBar_ = 0;
   std::optional<QSize> frame_;  // the frame the last fit allowed for
   QPointer<ScrollingContent> content_;
+  QPointer<QWidget> canvas_;  // the content's widget
   bool fitting_ = false;
 };
 

@@ -23,6 +23,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTime>
@@ -201,6 +203,21 @@ void Zestrel::BuildSetup() {
   TxtProject = box(QStringLiteral("TxtProject"), kTextProjectCaption, 50);
   TxtDataFolder = box(QStringLiteral("TxtDataFolder"), kTextDataFolderCaption, 255);
   TxtDataFolder->setReadOnly(true);
+  // The data folder's path shows whole, at any font: the box widens with
+  // it (the window with it), up to the screen's width.
+  connect(TxtDataFolder, &QLineEdit::textChanged, this, [this](const QString& path) {
+    QStyleOptionFrame option;
+    option.initFrom(TxtDataFolder);
+    option.lineWidth = TxtDataFolder->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, TxtDataFolder);
+    const QRect room = TxtDataFolder->style()->subElementRect(QStyle::SE_LineEditContents, &option, TxtDataFolder) -
+                       TxtDataFolder->textMargins();
+    // The box's own margin inside its room is 2 pixels a side.
+    const int around = TxtDataFolder->width() - room.width() + 4 + 2;
+    const int needs = TxtDataFolder->fontMetrics().horizontalAdvance(path) + around;
+    // The rest of the window keeps its width beside it.
+    const int rest = width() - TxtDataFolder->width() + shell::FrameExtra(*this).width();
+    TxtDataFolder->setMinimumWidth(std::max(0, std::min(needs, shell::AvailableArea(*this).width() - rest)));
+  });
   CmdBrowse[0] = Named(new QPushButton(Text(kTextBrowse), Frame_Setup), QStringLiteral("CmdBrowse_0"));
   grid->addWidget(CmdBrowse[0], row - 1, 3);
   TxtFileName = box(QStringLiteral("TxtFileName"), kTextFileName, 50);

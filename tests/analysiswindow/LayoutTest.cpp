@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QWindow>
 
@@ -158,6 +160,60 @@ TEST_F(Layout, TheWindowFillsTheScreenAboveTheStatusBar) {
   EXPECT_EQ(w.windowHandle()->maximumSize(), w.size());
   // The first pass stretched the design layout by the whole difference.
   EXPECT_DOUBLE_EQ(w.Geometry("Picture_WaveForm").width, 8052 + w.FormWidth() - 11580);
+}
+
+// At 12 points on a laptop's screen the left panel keeps its place and
+// height while its controls grow with the font: its content scrolls, so
+// every control of every view lies inside it and can be scrolled to, and
+// the panel and its scroll bar stay clear of the pictures.
+TEST_F(Layout, AtALargeFontEveryControlOfTheLeftPanelCanBeReached) {
+  const QFont font = QApplication::font();
+  QFont large = font;
+  large.setPointSizeF(12);
+  QApplication::setFont(large);
+  struct View {
+    const char* name;
+    std::function<void(Standardwave&)> show;
+  };
+  const std::vector<View> views = {
+      {"standard", [](Standardwave&) {}},
+      {"spectra",
+       [](Standardwave& w) {
+         HideWaveFormControls(w);
+         ShowBandControls(w);
+         ShowOptionFrames(w);
+       }},
+      {"converted",
+       [](Standardwave& w) {
+         HideWaveFormControls(w);
+         ShowBandControls(w);
+         for (const char* name :
+              {"VScrollConvert", "Text_Convert_0", "Text_Convert_1", "Label_Convert_0", "Label_Convert_1"})
+           w.Control(name)->show();
+       }},
+  };
+  for (const QSize size : {QSize(1366, 640), QSize(1024, 640), QSize(1024, 420)}) {
+    Standardwave& w = Open();
+    w.resize(size);
+    QApplication::processEvents();
+    QWidget* panel = w.Picture_Scaling;
+    auto* room = qobject_cast<QScrollArea*>(panel->parentWidget()->parentWidget());
+    ASSERT_NE(room, nullptr);
+    EXPECT_LE(room->geometry().right(), w.Picture_WaveForm->geometry().left()) << size.width();
+    EXPECT_LE(panel->width(), room->viewport()->width()) << size.width();
+    EXPECT_LE(panel->height(), room->viewport()->height() + room->verticalScrollBar()->maximum()) << size.width();
+    for (const View& view : views) {
+      w.RestoreBasicLayout();
+      view.show(w);
+      for (QObject* o : panel->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (!c || c->isHidden() || c->objectName().isEmpty()) continue;
+        EXPECT_TRUE(panel->rect().contains(c->geometry()))
+            << view.name << " at " << size.width() << "x" << size.height() << ": " << c->objectName().toStdString();
+      }
+    }
+  }
+  QApplication::setFont(font);
 }
 
 // At the default font every visible caption is shown whole and clear of

@@ -1,11 +1,13 @@
 // The bar-graph window: set-up, the plot, the boxes, keys, mouse and panel.
 #include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
@@ -349,6 +351,29 @@ TEST_F(BarWindowTest, ScaleBoxesKeepTheirRangesAndEachOtherInStep) {
     EXPECT_EQ(w.Air_Scale->text(), shown) << typed;
     w.Locator->Leave();  // the unchecked leave after a refusal
   }
+}
+
+// At 12 points the List panel's grid grows with the window until every
+// column shows; a window too narrow for them all gives the grid its whole
+// width.
+TEST_F(BarWindowTest, TheListGridGrowsUntilEveryColumnShows) {
+  const QFont font = QApplication::font();
+  QFont large = font;
+  large.setPointSizeF(12);
+  QApplication::setFont(large);
+  for (const int width : {1024, 700}) {
+    auto& w = Open(100);
+    w.resize(width, 700);
+    QApplication::processEvents();
+    w.Command_List_Click();
+    QApplication::processEvents();
+    QTableView* grid = w.MSFlexGrid1;
+    const int columns = grid->horizontalHeader()->length();
+    EXPECT_TRUE(grid->viewport()->width() >= columns || w.Frame1->width() >= w.width() - 2)
+        << width << ": " << grid->viewport()->width() << " for " << columns;
+    EXPECT_LE(w.Frame1->width(), w.width()) << width;
+  }
+  QApplication::setFont(font);
 }
 
 TEST_F(BarWindowTest, PanelShowsTheRecordWindowAndScales) {

@@ -1,6 +1,6 @@
 // The criteria graph on a recording: its frequency labels and ticks for an
 // end of 250 and of 100 Hz, the curves up to the end frequency, and the
-// errors of an end frequency of 0 and of 1.
+// errors of an end frequency of 0 and of 1; labels that keep apart.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -13,6 +13,7 @@
 #include "criteria/CriteriaGraph.h"
 #include "platform/drawing/OutputDevice.h"
 #include "platform/drawing/Recording.h"
+#include "platform/drawing/TextMetrics.h"
 
 namespace quorvane::criteria {
 namespace {
@@ -44,9 +45,10 @@ struct Drawing {
 class CriteriaGraphTest : public ::testing::Test {
  protected:
   Drawing Draw(int16_t end, std::array<std::vector<graphs::CriterionPoint>, 3> sets = {}, bool* failed = nullptr,
-               int* error = nullptr) {
-    auto recording = std::make_shared<platform::RecordingSurface>(QSizeF(4395, 3015), true);
-    platform::OutputDevice d(recording, platform::TextMetrics::Synthetic());
+               int* error = nullptr, QSizeF size = QSizeF(4395, 3015),
+               platform::TextMetrics metrics = platform::TextMetrics::Synthetic()) {
+    auto recording = std::make_shared<platform::RecordingSurface>(size, true);
+    platform::OutputDevice d(recording, metrics);
     try {
       DrawCriteriaGraph(d, "Title", end, "Frequency (Hz)", [&](int set) { return sets[static_cast<size_t>(set - 1)]; });
     } catch (const RuntimeError& e) {
@@ -123,6 +125,57 @@ TEST_F(CriteriaGraphTest, AnEndOfZeroOrOneRaisesItsErrorAndKeepsWhatWasDrawn) {
   EXPECT_EQ(error, kErrDivisionByZero);
   EXPECT_TRUE(d.Texts().contains("Frequency (Hz)"));
   EXPECT_TRUE(d.Of("pset").empty());
+}
+
+// The printed part of a text in the user scale it was drawn in: from its
+// first to its last visible character, and its line.
+struct Ink {
+  QString text;
+  double left, right, low, high;
+};
+
+std::vector<Ink> Inks(const Drawing& drawing, const platform::TextMetrics& metrics, QSizeF size) {
+  std::vector<Ink> out;
+  for (const QJsonObject& o : drawing.Of("text")) {
+    const QString text = o["text"].toString();
+    const QJsonObject f = o["font"].toObject();
+    const platform::FontSpec font{f["name"].toString(), f["size"].toDouble()};
+    const QJsonArray scale = o["scale"].toArray();
+    const double perTwipX = scale[2].toDouble() / size.width();
+    const double perTwipY = scale[3].toDouble() / size.height();
+    qsizetype first = 0;
+    while (first < text.size() && text[first].isSpace()) ++first;
+    const double left = o["x"].toDouble() + metrics.Width(font, QStringView(text).left(first)) * perTwipX;
+    const double right = left + metrics.Width(font, QStringView(text).mid(first).trimmed()) * perTwipX;
+    const double y = o["y"].toDouble(), y2 = y + metrics.LineHeight(font) * perTwipY;
+    out.push_back({text, left, right, std::min(y, y2), std::max(y, y2)});
+  }
+  return out;
+}
+
+// No two labels of the graph touch: texts on the same line keep at least a
+// blank apart, at the window's design size and as the window grows with a
+// larger interface font, for end frequencies near a decade and far from one.
+TEST_F(CriteriaGraphTest, NoTwoLabelsTouch) {
+  const platform::TextMetrics metrics = platform::TextMetrics::Real();
+  const platform::FontSpec font{QStringLiteral("Small Fonts"), 7};
+  for (const double grow : {1.0, 1.25, 1.5}) {
+    const QSizeF size(4395 * grow, 3015 * grow);
+    for (const int16_t end : {20, 50, 100, 120, 150, 200, 250, 300, 400, 1000}) {
+      SCOPED_TRACE(QStringLiteral("%1 Hz at %2x").arg(end).arg(grow).toStdString());
+      const Drawing drawing = Draw(end, {}, nullptr, nullptr, size, metrics);
+      const std::vector<Ink> inks = Inks(drawing, metrics, size);
+      for (size_t i = 0; i < inks.size(); ++i)
+        for (size_t j = i + 1; j < inks.size(); ++j) {
+          const Ink &a = inks[i], &b = inks[j];
+          const double blank = metrics.Width(font, u" ") * 1.5 / size.width();
+          const double tiny = 1e-9;
+          const bool sameLine = a.low < b.high - tiny && b.low < a.high - tiny;
+          const bool apart = a.right + blank <= b.left + tiny || b.right + blank <= a.left + tiny;
+          EXPECT_TRUE(!sameLine || apart) << a.text.toStdString() << " and " << b.text.toStdString();
+        }
+    }
+  }
 }
 
 }  // namespace

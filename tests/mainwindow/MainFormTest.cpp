@@ -2,6 +2,9 @@
 // checked through the drive tool, tests/tools/DriveToolTest.cpp.)
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QSplitter>
 #include <QTemporaryDir>
 
 #include "mainwindow/MainForm.h"
@@ -45,6 +48,34 @@ TEST_F(MainFormTest, TheMenuBarCanBeReached) {
   MainForm form(ws, *store);
   form.show();
   EXPECT_EQ(testsupport::MenuBarFaults(form).join(" | ").toStdString(), "");
+}
+
+// At 12 points on a 1024-pixel-wide window, with a long mount point in the
+// drive list, the folder side takes no more than its share and its divider
+// can be dragged to make it narrower.
+TEST_F(MainFormTest, TheFolderSideKeepsItsShareAndItsDividerMoves) {
+  const QFont font = QApplication::font();
+  QFont large = font;
+  large.setPointSizeF(12);
+  QApplication::setFont(large);
+  {
+    MainForm form(ws, *store);
+    auto* drives = form.findChild<QComboBox*>("Drive1");
+    ASSERT_NE(drives, nullptr);
+    drives->addItem(QStringLiteral("/media/site-engineer/SEISMOGRAPH-DOWNLOADS-NORTH-QUARRY-2026/"));
+    form.resize(1024, 700);
+    form.show();
+    QApplication::processEvents();
+    auto* splitter = form.findChild<QSplitter*>();
+    ASSERT_NE(splitter, nullptr);
+    QWidget* folders = splitter->widget(0);
+    EXPECT_LE(folders->width(), form.width() / 3);
+    EXPECT_LE(folders->minimumSizeHint().width(), form.width() / 4);
+    splitter->setSizes({folders->width() / 2, splitter->width() - folders->width() / 2});
+    QApplication::processEvents();
+    EXPECT_LT(folders->width(), form.width() / 4);
+  }
+  QApplication::setFont(font);
 }
 
 }  // namespace

@@ -49,9 +49,20 @@ struct FolderPickerTest : ::testing::Test {
     for (const char* name : {"Archive", "Blasts", "Quarry North", "Reports", "Zone"})
       for (const char* inner : {"2024", "2025", "a", "b", "c", "samples", "x", "y", "z"})
         QDir().mkpath(dir.filePath(QStringLiteral("%1/%2").arg(QLatin1String(name), QLatin1String(inner))));
-    folder = QDir(dir.filePath("Quarry North/samples")).absolutePath();
+    QDir().mkpath(dir.filePath(longName()));
+    Use(QDir(dir.filePath("Quarry North/samples")).absolutePath());
+  }
+  // A folder whose name is wider than any of the lists.
+  static QString longName() {
+    return QStringLiteral("Quarry North/Recordings of the north face blasts, second quarter, "
+                          "with the air overpressure readings of the village stations");
+  }
+  // The folder every window opens on.
+  void Use(const QString& chosen) {
+    folder = chosen;
     ws.CurrentFolder = folder + "/";
     ws.ComparePath = ws.CurrentFolder;
+    ws.SummaryFolder.clear();  // the summary window opens on the current folder
     ws.settings.Zestrel.ZestrelFilePath = folder;
     ws.settings.Zestrel.ZestrelSMSPath = folder;
   }
@@ -94,11 +105,25 @@ QString ShownFault(QTreeView& tree, const Readings& readings, const QString& pat
         .arg(row.top())
         .arg(row.bottom())
         .arg(view.height());
-  // The row, its icon and its name as the tree draws them, all in the view;
-  // and the folder above it whole too, where the two fit in the view.
+  // The row, its icon and the start of its name as the tree draws them in
+  // the view. A folder that starts in the left half of the list leaves the
+  // list unscrolled across, so no name around it loses its start; its name
+  // is whole where it fits there.
+  const QScrollBar* across = tree.horizontalScrollBar();
   const int nameStart = row.left();
   const int nameEnd = nameStart + shell::ItemRoomWidth(tree, current);
-  if (nameStart < 0 || nameEnd > view.width())
+  if (nameStart < 0 || nameStart >= view.width())
+    return QStringLiteral("the name does not start in view: it starts at %1 in a view %2 wide")
+        .arg(nameStart)
+        .arg(view.width());
+  if (nameStart + across->value() <= view.width() / 2) {
+    if (across->value() != 0)
+      return QStringLiteral("the list is scrolled across by %1, cutting the names' starts").arg(across->value());
+    return {};
+  }
+  // A deeper folder: its name whole, and the folder above it too, where the
+  // two fit in the view.
+  if (nameEnd > view.width() && nameEnd - nameStart <= view.width())
     return QStringLiteral("the name is cut: it runs from %1 to %2 in a view %3 wide")
         .arg(nameStart)
         .arg(nameEnd)
@@ -121,6 +146,9 @@ struct PickerCase {
   std::function<std::unique_ptr<QWidget>(shell::Workspace&, shell::SettingsStore&)> open;
 };
 
+// Each window's list opens on the chosen folder; on one whose name is wider
+// than the list, the list stays unscrolled across: that name is cut at its
+// end, and the names above and beside it keep their first letters.
 TEST_F(FolderPickerTest, EachWindowOpensItsFolderListOnTheChosenFolderInViewWithItsNameWhole) {
   const PickerCase cases[] = {
       {"Get_Wave2", "Dir1",
@@ -144,15 +172,18 @@ TEST_F(FolderPickerTest, EachWindowOpensItsFolderListOnTheChosenFolderInViewWith
          return setup;
        }},
   };
-  for (const PickerCase& c : cases) {
-    SCOPED_TRACE(std::string(c.window) + " " + c.tree);
-    std::unique_ptr<QWidget> window = c.open(ws, *store);
-    auto* tree = window->findChild<QTreeView*>(QString::fromLatin1(c.tree));
-    ASSERT_NE(tree, nullptr);
-    const Readings readings(*tree);
-    window->show();
-    EXPECT_EQ(ShownFault(*tree, readings, folder).toStdString(), "");
-    window->hide();
+  for (const QString& chosen : {QStringLiteral("Quarry North/samples"), longName()}) {
+    Use(QDir(dir.filePath(chosen)).absolutePath());
+    for (const PickerCase& c : cases) {
+      SCOPED_TRACE(std::string(c.window) + " " + c.tree + " " + chosen.toStdString());
+      std::unique_ptr<QWidget> window = c.open(ws, *store);
+      auto* tree = window->findChild<QTreeView*>(QString::fromLatin1(c.tree));
+      ASSERT_NE(tree, nullptr);
+      const Readings readings(*tree);
+      window->show();
+      EXPECT_EQ(ShownFault(*tree, readings, folder).toStdString(), "");
+      window->hide();
+    }
   }
 }
 

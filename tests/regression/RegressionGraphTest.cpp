@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "common/RuntimeError.h"
 #include "regression/RegressionFit.h"
@@ -239,6 +241,72 @@ TEST_F(PageTest, LogarithmicDecadesRunOverWholeExponents) {
     const TextOp* last = Text(QStringLiteral("10000"));
     ASSERT_NE(last, nullptr) << low;
     EXPECT_NEAR(last->x + device->TextWidth(u"10000") / 2, out.L + out.W, 1e-3) << low;
+  }
+}
+
+// The statistics stand on a white block drawn after the grid: no grid line
+// drawn later runs through them, and the block holds every line of them.
+TEST_F(PageTest, TheStatisticsStandOnWhiteOverTheGrid) {
+  ws.regression.GraphKind = QStringLiteral("Seismic");
+  Database({{{"Distance", 100}, {"Charge Size", 4}, {"Peak Velocity", 0.5}}});
+  for (const int type : {0, 1}) {
+    SCOPED_TRACE(type);
+    if (type == 1) Linear(0, 1000, 100, 50, 0, 10, 1, 0.5);
+    bool ok = false;
+    Page(&ok);
+    ASSERT_TRUE(ok);
+    const std::vector<platform::DrawOp>& ops = Ops();
+    std::optional<size_t> white;
+    for (size_t i = 0; i < ops.size(); ++i)
+      if (const auto* l = std::get_if<LineOp>(&ops[i].body))
+        if (l->shape == platform::LineShape::FilledBox && l->pen.color == 0xFFFFFF) white = i;
+    ASSERT_TRUE(white.has_value());
+    const auto& block = std::get<LineOp>(ops[*white].body);
+    const double left = std::min(block.x1, block.x2), right = std::max(block.x1, block.x2);
+    const double top = std::min(block.y1, block.y2), bottom = std::max(block.y1, block.y2);
+    int statistics = 0;
+    for (size_t i = 0; i < ops.size(); ++i) {
+      if (const auto* t = std::get_if<TextOp>(&ops[i].body)) {
+        if (!t->text.contains(QLatin1String(" = "))) continue;
+        ++statistics;
+        EXPECT_GT(i, *white) << t->text.toStdString();
+        EXPECT_GE(t->x, left - 1e-6) << t->text.toStdString();
+        EXPECT_LE(t->x + t->w, right + 1e-6) << t->text.toStdString();
+        EXPECT_GE(t->y, top - 1e-6) << t->text.toStdString();
+        EXPECT_LE(t->y + t->h, bottom + 1e-6) << t->text.toStdString();
+      }
+      if (const auto* l = std::get_if<LineOp>(&ops[i].body); l && l->pen.color == kGrey) {
+        EXPECT_LT(i, *white);
+      }
+    }
+    EXPECT_EQ(statistics, 5);
+  }
+}
+
+// The window's tick labels and point markers grow with the interface font:
+// the font of every text is 7 points times the growth given, and every text
+// stays on the picture, the room for the labels growing with them.
+TEST_F(GraphTest, TicksAndMarkersGrowWithTheInterfaceFont) {
+  ws.regression.GraphKind = QStringLiteral("Seismic");
+  Database({{{"Distance", 100}, {"Charge Size", 4}, {"Peak Velocity", 0.5}}});
+  for (const double grow : {1.0, 1.5}) {
+    SCOPED_TRACE(grow);
+    platform::OutputDevice& d = Recorder(7200, 4800);
+    const GraphOutcome out = DrawRegressionGraph(ws, d, 0, grow);
+    EXPECT_EQ(out.markers, 1);
+    const auto texts = OpsOf<TextOp>();
+    ASSERT_FALSE(texts.empty());
+    const double left = d.ScaleLeft(), right = left + d.ScaleWidth();
+    const double top = d.ScaleTop(), bottom = top + d.ScaleHeight();
+    for (const TextOp& t : texts) {
+      EXPECT_DOUBLE_EQ(t.font.size, 7 * grow) << t.text.toStdString();
+      EXPECT_GE(t.x, left - 1e-9) << t.text.toStdString();
+      // A label's trailing blank may pass the edge.
+      EXPECT_LE(t.x + d.TextWidth(QString(t.text).remove(QRegularExpression(QStringLiteral(" +$")))), right + 1e-9)
+          << t.text.toStdString();
+      EXPECT_LE(t.y, top + 1e-9) << t.text.toStdString();
+      EXPECT_GE(t.y - std::fabs(t.h), bottom - 1e-9) << t.text.toStdString();
+    }
   }
 }
 

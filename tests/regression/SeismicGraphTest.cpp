@@ -10,6 +10,10 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "shell/ScreenForms.h"
 
 #include "common/RuntimeError.h"
 #include "platform/widgets/PictureBox.h"
@@ -227,6 +231,35 @@ TEST_F(WindowTest, AGraphDrawnIsDrawnAgainAtThePicturesNewSize) {
   EXPECT_EQ(picture->Image().width(), 900);
   EXPECT_TRUE(darkAround(1.0, 0.5));
   EXPECT_EQ(w->LastDrawing().markers, 2);
+}
+
+// At a larger interface font the graph's labels and markers grow with it.
+TEST_F(WindowTest, TheGraphsTextGrowsWithTheWindowsFont) {
+  Database(TwoBlasts());
+  for (const double points : {8.0, 12.0}) {
+    SCOPED_TRACE(points);
+    auto w = Open();
+    QFont font = w->font();
+    font.setPointSizeF(points);
+    w->setFont(font);
+    auto* picture = Child<platform::PictureBox>(*w, QStringLiteral("Picture1"));
+    picture->resize(900, 600);
+    picture->SettleResize();
+    w->Command_Accept_Click();
+    ASSERT_TRUE(sink->Log().empty());
+    const double want = 7 * shell::DesignScale(*picture);
+    if (points == 12) {
+      EXPECT_GT(want, 7 * 1.3);
+    }
+    int texts = 0;
+    for (const std::string& line : picture->Recording()) {
+      const QJsonObject op = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+      if (op["op"].toString() != QLatin1String("text")) continue;
+      ++texts;
+      EXPECT_NEAR(op["font"].toObject()["size"].toDouble(), want, 1e-9) << op["text"].toString().toStdString();
+    }
+    EXPECT_GT(texts, 2);
+  }
 }
 
 TEST_F(WindowTest, TheCustomFormulaCaptionShowsTheAcceptedPowers) {

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableWidget>
+#include <QTest>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -132,6 +134,93 @@ TEST_F(ScreenRoom, AWindowTooLargeOpensAtTheScreensSizeAndScrolls) {
     EXPECT_EQ(content->parentWidget(), dialog.get());
     EXPECT_GE(content->y(), Child(*dialog, "Menu")->height());
   }
+}
+
+// A window that places its controls itself, wider and taller than the
+// screen: its frame fits, and its controls, at their places, scroll into
+// sight; a hidden one stays hidden.
+TEST_F(ScreenRoom, AWindowPlacingItsControlsItselfScrollsThem) {
+  QDialog dialog;
+  const QRect area = Area(dialog);
+  dialog.setFixedSize(area.width() + 300, area.height() + 200);
+  auto* first = new QLineEdit(&dialog);
+  first->setObjectName("First");
+  first->setGeometry(10, 10, 100, 24);
+  auto* last = new QPushButton("Last", &dialog);
+  last->setObjectName("Last");
+  last->setGeometry(area.width() + 150, area.height() + 150, 100, 24);
+  std::vector<QLineEdit*> row;
+  for (int k = 0; k < 4; ++k) {
+    row.push_back(new QLineEdit(&dialog));
+    row.back()->setGeometry(10 + 110 * k, 60, 100, 24);
+  }
+  auto* hidden = new QLabel("progress", &dialog);
+  hidden->setGeometry(50, 50, 100, 24);
+  hidden->hide();
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  EXPECT_TRUE(Area(dialog).contains(dialog.frameGeometry()));
+  auto* content = dialog.findChild<QScrollArea*>();
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(last->pos() - first->pos(), QPoint(area.width() + 140, area.height() + 140));
+  EXPECT_TRUE(first->isVisible());
+  for (QLineEdit* box : row) {
+    EXPECT_TRUE(content->widget()->isAncestorOf(box));
+    EXPECT_EQ(box->y() - first->y(), 50);
+  }
+  EXPECT_FALSE(hidden->isVisible());
+  QApplication::processEvents();
+  last->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(content->viewport()->rect().contains(QRect(last->mapTo(content->viewport(), QPoint(0, 0)), last->size())));
+}
+
+// A real double-click on a grid row of a window whose content is scrolled
+// sideways, with the grid partly out of sight: the first press gives the
+// grid the focus without moving the content under the pointer, so both
+// clicks land on the same cell and the row is picked.
+TEST_F(ScreenRoom, ADoubleClickInAScrolledWindowPicksTheRowUnderThePointer) {
+  QDialog dialog;
+  auto* layout = new QHBoxLayout(&dialog);
+  auto* wide = new QLabel("names", &dialog);
+  wide->setMinimumWidth(1200);
+  layout->addWidget(wide);
+  auto* grid = new QTableWidget(12, 8, &dialog);
+  grid->setObjectName("Grid");
+  for (int c = 0; c < 8; ++c) grid->setColumnWidth(c, 120);
+  grid->setMinimumSize(1000, 300);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  for (int r = 0; r < 12; ++r)
+    for (int c = 0; c < 8; ++c) grid->setItem(r, c, new QTableWidgetItem(QStringLiteral("EV%1").arg(r)));
+  layout->addWidget(grid);
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  auto* content = dialog.findChild<QScrollArea*>();
+  ASSERT_NE(content, nullptr);
+  QScrollBar* sideways = content->horizontalScrollBar();
+  sideways->setValue(sideways->maximum());
+  QApplication::processEvents();
+  // The grid's left part is out of sight.
+  ASSERT_LT(grid->mapTo(content->viewport(), QPoint(0, 0)).x(), 0);
+  const int before = sideways->value();
+  const QModelIndex target = grid->model()->index(5, 3);
+  const QRect cell = grid->visualRect(target);
+  const QPoint at = grid->viewport()->mapTo(&dialog, cell.center());
+  ASSERT_TRUE(content->viewport()->rect().contains(content->viewport()->mapFrom(&dialog, at)));
+  int picked = -1, column = -1;
+  QObject::connect(grid, &QTableWidget::cellDoubleClicked, [&](int r, int c) {
+    picked = r;
+    column = c;
+  });
+  QTest::mouseDClick(dialog.windowHandle(), Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+  EXPECT_EQ(sideways->value(), before);
+  EXPECT_EQ(picked, 5);
+  EXPECT_EQ(column, 3);
+  EXPECT_TRUE(grid->hasFocus());
 }
 
 // A message box, which sizes itself as it is shown, keeps its own layout.

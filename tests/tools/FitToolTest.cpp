@@ -1,7 +1,9 @@
 // Every window and view of the program, opened on sample data and checked
 // with quorvane-drive's `fit`: no text cut short, no controls over each
-// other, nothing over a menu bar, toolbar or status bar; at the desktop's
-// font and at 12 points, on a 1024 x 768 and a 1920 x 1080 screen.
+// other, no control partly outside its container, nothing over a menu bar,
+// toolbar or status bar; at the desktop's font and at 12 points, on a
+// 1024 x 768 and a 1920 x 1080 screen, and at 12 points on a 1366 x 768
+// laptop screen.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -253,8 +255,8 @@ TEST_P(FitTool, TheMainListWithAVeryLongFileName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FitTool,
-                         ::testing::Values(Screen{1024, 768, 0}, Screen{1024, 768, 12}, Screen{1920, 1080, 0},
-                                           Screen{1920, 1080, 12}),
+                         ::testing::Values(Screen{1024, 768, 0}, Screen{1024, 768, 12}, Screen{1366, 768, 12},
+                                           Screen{1920, 1080, 0}, Screen{1920, 1080, 12}),
                          [](const ::testing::TestParamInfo<Screen>& info) { return PrintTo(info.param); });
 
 }  // namespace

@@ -3,6 +3,9 @@
 // e-mails and closing.
 #include <gtest/gtest.h>
 
+#include <QStyle>
+#include <QStyleOptionFrame>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileSystemModel>
@@ -90,6 +93,27 @@ TEST(ZestrelWindow, OnlyTheWholeCommandLineKarvelSelectsTheBranding) {
     EXPECT_EQ(r.window->windowTitle() == "Quorvane Zestrel Module", karvel);
     EXPECT_EQ(r.window->Label1->text().isEmpty(), karvel);
   }
+}
+
+// At 12 points a data folder's path longer than the designed box shows
+// whole: the box, and the window with it, widen to it.
+TEST(ZestrelWindow, TheDataFolderShowsWholeAtTwelvePoints) {
+  const QFont font = QApplication::font();
+  QFont large = font;
+  large.setPointSizeF(12);
+  QApplication::setFont(large);
+  ZestrelRig r;
+  r.Show();
+  QLineEdit* box = r.window->TxtDataFolder;
+  const QString path = QStringLiteral("/home/site-engineer/.local/share/Quorvane/Zestrel");
+  box->setText(path);
+  QApplication::processEvents();
+  QStyleOptionFrame option;
+  option.initFrom(box);
+  option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+  const QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box) - box->textMargins();
+  EXPECT_GE(room.width() - 4, box->fontMetrics().horizontalAdvance(path));
+  QApplication::setFont(font);
 }
 
 TEST(ZestrelWindow, StoredSettingsLoadThroughTheirBoxes) {

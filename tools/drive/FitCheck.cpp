@@ -19,11 +19,14 @@
 //   area
 //   {"kind":"minimum","minimum":[W,H],"frameExtra":[W,H],"area":[W,H]}   a minimum size that, with the frame, the
 //   area cannot hold
+//   {"kind":"outside","control":NAME,"parent":NAME,"by":[W,H]}      a visible control partly outside its visible
+//   parent, where the parent neither scrolls it into sight nor shows it
 //
 // Texts are measured in the font the control draws them in; the room is
 // what the style leaves inside the control for its text.
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -126,10 +129,32 @@ class Check {
       auto* w = qobject_cast<QWidget*>(o);
       if (!w || w->isWindow() || !Seen(w)) continue;
       Text(w);
+      Outside(w);
       siblings.push_back(w);
       Walk(w);
     }
     Overlaps(siblings);
+  }
+
+  // A control that lies partly outside its parent, which cuts it off: a
+  // scroll area's content scrolls into sight, and a parent the window
+  // floats or stacks its pages on keeps its own rules.
+  void Outside(const QWidget* w) {
+    const QWidget* parent = w->parentWidget();
+    if (!parent || !Named(w) || Bar(w)) return;
+    if (auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget()); area && area->viewport() == parent)
+      return;
+    const QRect g = w->geometry();
+    const int across = std::max(0, std::max(-g.left(), g.right() - (parent->width() - 1)));
+    const int down = std::max(0, std::max(-g.top(), g.bottom() - (parent->height() - 1)));
+    // A border line shared with the parent's edge is no cut.
+    if (across <= kSharedBorder && down <= kSharedBorder) return;
+    JsonObject f;
+    f.Text("kind", "outside");
+    f.Text("control", Name(w).toStdString());
+    f.Text("parent", Name(parent).toStdString());
+    f.Raw("by", tools::JsonIntArray(std::vector<int>{across, down}));
+    findings_.push_back(f.Str());
   }
 
   // What of a control can cover another: a one-line label's text as
@@ -348,9 +373,12 @@ class Check {
   }
 
   // The tree's current row and the rows on the way to it (a folder list's
-  // chosen folder and the folders above it): the current one's name whole,
-  // and each one above it whole where it fits in the tree beside the
-  // current one and the whole ones between them.
+  // chosen folder and the folders above it). A current row that starts in
+  // the left half of the unscrolled tree: the tree unscrolled across, so
+  // no name loses its start (a long name may end at the tree's edge); a row
+  // on the way scrolled out at its start is reported. A deeper one: its
+  // name whole, and each one above it whole where it fits in the tree
+  // beside the current one and the whole ones between them.
   void Tree(QTreeView* v) {
     const QModelIndex current = v->currentIndex();
     if (!current.isValid() || !Named(v)) return;
@@ -358,6 +386,15 @@ class Check {
     if (!currentRow.isValid() || currentRow.bottom() < 0 || currentRow.top() >= v->viewport()->height()) return;
     const int width = v->viewport()->width();
     const int scrolled = v->horizontalScrollBar()->value();
+    if (currentRow.left() + scrolled <= width / 2) {
+      for (QModelIndex index = current; index.isValid(); index = index.parent()) {
+        const QRect row = v->visualRect(index);
+        if (!row.isValid() || row.left() >= 0) continue;
+        const int needs = shell::ItemRoomWidth(*v, index);
+        Clipped(v, index.data(Qt::DisplayRole).toString(), needs, std::max(0, needs + row.left()));
+      }
+      return;
+    }
     // The scroll offsets that would show all of the rows so far.
     int low = 0, high = v->horizontalScrollBar()->maximum();
     for (QModelIndex index = current; index.isValid(); index = index.parent()) {
