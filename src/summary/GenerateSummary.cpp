@@ -1,5 +1,6 @@
 #include "summary/GenerateSummary.h"
 
+#include <memory>
 #include <QDir>
 
 #include "analysis/AnalysisStatus.h"
@@ -148,15 +149,15 @@ BuildOutcome GenerateSummary(shell::Workspace& ws, const std::array<std::string,
         }
         row = judged.verdict == eventfile::FileVerdict::NotAnEvent ? BadRow() : WaveRow(read, ws.analysis);
       } else {
-        ev.CurrentFileName = name.toStdString();
-        ev.EventFileName = path;
-        st.TextBuffer.clear();
-        st.ModeFlag = eventfile::kModeInformation;
-        st.LoadError = 0;
-        eventfile::ReadBarEvent(events);
-        row = BarRow(ev, events.Bar);
+        // A bar-graph record is read in a workspace of its own too: the
+        // event the windows show keeps its heading lines and values.
+        auto scratch = std::make_unique<eventfile::EventWorkspace>();
+        scratch->Current.CurrentFileName = name.toStdString();
+        scratch->Current.EventFileName = path;
+        scratch->Status.ModeFlag = eventfile::kModeInformation;
+        eventfile::ReadBarEvent(*scratch);
+        row = BarRow(scratch->Current, scratch->Bar);
       }
-      if (st.LoadError != 0) st.LoadError = 0;
       ws.SummaryTable[static_cast<size_t>(i)] = row;
     }
   } catch (...) {

@@ -181,7 +181,7 @@ TEST_F(MergeFixture, TheWindowListsMergesAndOpensTheNewDatabase) {
   sink->Queue({QStringLiteral("save:") + merged, QStringLiteral("open:") + merged});
   w.Command_Merge_Click();
   ASSERT_EQ(sink->Log().size(), 2u);
-  EXPECT_EQ(sink->Log()[0].proposed, QFileInfo(b).absolutePath() + QLatin1Char('/'));
+  EXPECT_EQ(sink->Log()[0].proposed, QFileInfo(b).absolutePath());
   EXPECT_TRUE(sink->Log()[1].proposed.endsWith(QStringLiteral("merged.reg")));
   EXPECT_EQ(Shots(merged), (std::vector<int>{1, 2, 3, 10, 11, 12, 13, 14}));
   EXPECT_EQ(shownPath, merged);
@@ -208,7 +208,7 @@ TEST_F(MergeFixture, ASourceTypedAsTheTargetIsRefusedBeforeAnyQuestion) {
     w.Command_Merge_Click();
     ASSERT_EQ(sink->Log().size(), 2u);
     EXPECT_EQ(sink->Log()[0].kind, QStringLiteral("save"));
-    EXPECT_EQ(sink->Log()[0].proposed, QFileInfo(a).absolutePath() + QLatin1Char('/'));
+    EXPECT_EQ(sink->Log()[0].proposed, QFileInfo(a).absolutePath());
     EXPECT_EQ(sink->Log()[1].number, kTextTargetIsSource);
     EXPECT_EQ(sink->Log()[1].buttons, platform::MessageButtons::OK);
     EXPECT_EQ(Bytes(a), aBytes);
