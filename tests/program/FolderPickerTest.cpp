@@ -79,6 +79,8 @@ struct Readings {
   }
 };
 
+QString ShownFaultNow(QTreeView& tree, const QString& path);
+
 // Waits until the model has read every folder on the way to `path`, and
 // until the sorts and layouts those readings set off have run; then says
 // what is wrong with the list, or nothing.
@@ -95,7 +97,21 @@ QString ShownFault(QTreeView& tree, const Readings& readings, const QString& pat
   };
   if (!QTest::qWaitFor([&] { return unread().isEmpty(); }, 20000))
     return QStringLiteral("not read: ") + unread().join(", ");
-  for (int k = 0; k < 5; ++k) QTest::qWait(1);  // the delayed sorts and layouts
+  // The delayed sorts and layouts those readings set off run on the
+  // window's timers: on a busy machine they may need a while.
+  QString fault;
+  (void)QTest::qWaitFor(
+      [&] {
+        fault = ShownFaultNow(tree, path);
+        return fault.isEmpty();
+      },
+      5000);
+  return fault;
+}
+
+// What is wrong with the list as it stands, or nothing.
+QString ShownFaultNow(QTreeView& tree, const QString& path) {
+  auto* model = qobject_cast<QFileSystemModel*>(tree.model());
   const QModelIndex current = tree.currentIndex();
   if (model->filePath(current) != path) return QStringLiteral("the current folder is ") + model->filePath(current);
   const QRect row = tree.visualRect(current);
