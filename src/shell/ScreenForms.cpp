@@ -272,15 +272,8 @@ class ScreenKeeper : public QObject {
     auto* canvas = new QWidget;
     canvas->setLayout(layout);  // takes the layout and its controls off the window
     if (layout->sizeConstraint() == QLayout::SetDefaultConstraint) layout->setSizeConstraint(QLayout::SetMinimumSize);
-    content_ = new ScrollingContent(&window_);
-    content_->setFrameShape(QFrame::NoFrame);
-    content_->setWidgetResizable(true);
-    content_->setWidget(canvas);
-    auto* outer = new QVBoxLayout(&window_);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    QVBoxLayout* outer = ScrollIn(canvas, true);
     if (bar) outer->setMenuBar(bar);
-    outer->addWidget(content_);
     if (!commands.empty()) {
       auto* row = new QHBoxLayout;
       row->setContentsMargins(margins.left(), margins.top(), margins.right(), margins.bottom());
@@ -313,19 +306,27 @@ class ScreenKeeper : public QObject {
       w->setGeometry(at);
       w->setVisible(shown);
     }
-    content_ = new ScrollingContent(&window_);
-    content_->setFrameShape(QFrame::NoFrame);
-    content_->setWidgetResizable(false);
-    content_->setWidget(canvas);
-    auto* outer = new QVBoxLayout(&window_);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(content_);
+    ScrollIn(canvas, false);
     content_->lower();
     content_->show();
     canvas_ = canvas;
     qApp->installEventFilter(this);
     if (focus && canvas->isAncestorOf(focus)) focus->setFocus();
+  }
+
+  // Puts `canvas` in a frameless scrolling content that fills the window
+  // (a `resizable` canvas follows the content's width and height) and
+  // returns the window's new outer layout.
+  QVBoxLayout* ScrollIn(QWidget* canvas, bool resizable) {
+    content_ = new ScrollingContent(&window_);
+    content_->setFrameShape(QFrame::NoFrame);
+    content_->setWidgetResizable(resizable);
+    content_->setWidget(canvas);
+    auto* outer = new QVBoxLayout(&window_);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(content_);
+    return outer;
   }
 
   // The window's size with its content scrolling: the whole content where
