@@ -52,14 +52,6 @@ QString DateOf(const std::string& year, const std::string& month, const std::str
   }
 }
 
-// A number in general form: as many decimals as it needs.
-QString General(double value) {
-  QString text = QString::number(value, 'g', 15);
-  const QString point = QString(QLatin1Char(shell::ScreenNumbers().decimalSeparator));
-  if (point != QLatin1String(".")) text.replace(QLatin1Char('.'), point);
-  return text;
-}
-
 QString Inches(double counts, double scale) { return F(SeismicInches(counts, scale), "0.0000") + QStringLiteral("in/s"); }
 QString Millimetres(double counts, double scale) {
   return F(SeismicMillimetres(counts, scale), "0.000") + QStringLiteral("mm/s");

@@ -50,9 +50,16 @@ class PageWriter {
     d_.SetFontSize(points * ws_.printing.FontScale);
     d_.SetFontBold(bold);
   }
+  // A line too wide for the page (a long database path, a longer
+  // language) takes a smaller font, inside the margins and clear of a
+  // frame's lines.
   void Centred(const QString& text) {
-    d_.SetCurrentX(centre_ - d_.TextWidth(text) / 2);
-    d_.Print(text);
+    const platform::PageSetup& page = ws_.settings.Page;
+    const double clearance = platform::FrameClearanceX(d_);
+    platform::PrintCentredFitted(
+        d_, text, centre_, ws_.printing.FontScale,
+        platform::CentredRoom(centre_, page.MarginLeft + clearance, d_.ScaleWidth() - page.MarginRight - clearance),
+        PrintEnd::NewLine);
   }
 
   shell::Workspace& ws_;

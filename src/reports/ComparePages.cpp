@@ -9,6 +9,7 @@
 #include "graphs/CriteriaStore.h"
 #include "graphs/LogLogGraph.h"
 #include "graphs/SpectrumAxis.h"
+#include "platform/drawing/TextFit.h"
 #include "platform/widgets/SlotGuard.h"
 #include "printing/Captions.h"
 #include "reports/EventPages.h"
@@ -59,8 +60,13 @@ int32_t ComparePages::Colour(int channel) const {
 
 void ComparePages::Centred(const QString& text, double x, bool endLine) const {
   platform::OutputDevice& d = Device();
-  d.SetCurrentX(x - d.TextWidth(text) / 2);
-  d.Print(text, endLine ? platform::PrintEnd::NewLine : platform::PrintEnd::Stay);
+  const platform::PageSetup& page = ws_.settings.Page;
+  const double clearance = platform::FrameClearanceX(d);
+  double left = page.MarginLeft + clearance, right = page.MarginLeft + width_ - clearance;
+  if (x < pageCentre_) right = pageCentre_ - clearance;
+  if (x > pageCentre_) left = pageCentre_ + clearance;
+  platform::PrintCentredFitted(d, text, x, ws_.printing.FontScale, platform::CentredRoom(x, left, right),
+                               endLine ? platform::PrintEnd::NewLine : platform::PrintEnd::Stay);
 }
 
 // ---------------------------------------------------------------------------
@@ -158,19 +164,23 @@ void ComparePages::SummaryRow(int channel, const HeadingStyle& style) {
   }
   const QString label = Text(kTextCheckAcoustic + channel) + QStringLiteral(": ");
   const platform::PageSetup& page = ws_.settings.Page;
+  // Each value keeps to its column, clear of the rule and the frame.
+  const double clearance = platform::FrameClearanceX(d);
   d.SetForeColor(Colour(channel));
   d.SetCurrentY(d.CurrentY() + d.TextHeight(u"A") / 2);
   d.SetCurrentX(page.MarginLeft + d.TextWidth(u"A"));
   d.SetFontItalic(true);
   d.Print(label, platform::PrintEnd::Stay);
   d.SetFontItalic(false);
-  d.Print(first, platform::PrintEnd::Stay);
+  platform::PrintFitted(d, first, ws_.printing.FontScale, platform::RoomTo(d.CurrentX(), pageCentre_ - clearance),
+                        platform::PrintEnd::Stay);
   if (style.secondColours) d.SetForeColor(Colour2(channel));
   d.SetCurrentX(pageCentre_ + d.TextWidth(u"A"));
   d.SetFontItalic(true);
   d.Print(label, platform::PrintEnd::Stay);
   d.SetFontItalic(false);
-  d.Print(second);
+  platform::PrintFitted(d, second, ws_.printing.FontScale,
+                        platform::RoomTo(d.CurrentX(), page.MarginLeft + width_ - clearance));
   d.SetForeColor(0);
 }
 
@@ -182,23 +192,29 @@ void ComparePages::AcousticSummaryRow(const HeadingStyle& style) {
   const eventfile::CurrentEvent& e = ws_.events.Current;
   const eventfile::CompareEvent& c = ws_.events.Compare;
   const QString label = Text(kTextCheckAcoustic) + QStringLiteral(": ");
+  // Each value keeps to its column, clear of the rule and the frame.
+  const double clearance = platform::FrameClearanceX(d);
   auto entry = [&](double x, int16_t count, int16_t frequency) {
+    const double right = x < pageCentre_ ? pageCentre_ - clearance : page.MarginLeft + width_ - clearance;
     d.SetCurrentX(x);
     d.SetFontItalic(true);
     d.Print(label, platform::PrintEnd::Stay);
     d.SetFontItalic(false);
     const double valueX = d.CurrentX();
+    const auto value = [&](const QString& text) {
+      platform::PrintFitted(d, text, ws_.printing.FontScale, platform::RoomTo(d.CurrentX(), right));
+    };
     if (count < 1) {
-      d.Print(QStringLiteral("<100 dB"));
+      value(QStringLiteral("<100 dB"));
       return d.CurrentY();
     }
     // The level and pressures as the analysis window shows them.
-    d.Print(PageFormat(AcousticDecibels(count), "0") + QStringLiteral(" dB @ ") + PageFormat(frequency / 10.0, "0.0") +
-            QStringLiteral(" Hz"));
+    value(PageFormat(AcousticDecibels(count), "0") + QStringLiteral(" dB @ ") + PageFormat(frequency / 10.0, "0.0") +
+          QStringLiteral(" Hz"));
     d.SetCurrentX(valueX);
-    d.Print(QLatin1Char('(') + PageFormat(AcousticMillibars(count), "0.00") + QStringLiteral("Mb   ") +
-            PageFormat(AcousticPsi(count), "0.0000") + QStringLiteral("psi   ") +
-            PageFormat(AcousticKilopascals(count), "0.0000") + QStringLiteral("kPa)"));
+    value(QLatin1Char('(') + PageFormat(AcousticMillibars(count), "0.00") + QStringLiteral("Mb   ") +
+          PageFormat(AcousticPsi(count), "0.0000") + QStringLiteral("psi   ") +
+          PageFormat(AcousticKilopascals(count), "0.0000") + QStringLiteral("kPa)"));
     return d.CurrentY();
   };
   d.SetForeColor(Colour(0));
@@ -274,7 +290,7 @@ void ComparePages::WaveBlock(int event, int title) {
   auto timeScale = [&] {
     const double points = 12 * ws_.printing.FontScale;
     block.TimeStep = DrawTimeAxis(d, scale, plot.PlotBottom, e.SampleRate, block.TimeLineRate, {points, points},
-                                  [&d] { return d.TextWidth(u"A") / 2; });
+                                  [&d] { return d.TextWidth(u"A") / 2; }, d.ScaleWidth() - page.MarginRight);
   };
   if (event == 1) {
     DrawLevelTicks(d, scale, bands);

@@ -111,7 +111,9 @@ class ComparePages {
   int32_t Colour(int channel) const;
   // The second event's colour of channel 0..3.
   int32_t Colour2(int channel) const;
-  // `text` printed centred on `x` at the current line.
+  // `text` printed centred on `x` at the current line, inside its part of
+  // the frame (the whole width on the page's centre, else the half `x` lies
+  // in) and clear of the lines: a longer text takes a smaller font.
   void Centred(const QString& text, double x, bool endLine) const;
 
   shell::Workspace& ws_;

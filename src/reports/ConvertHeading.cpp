@@ -218,7 +218,8 @@ void ConvertPages::HeadingTraces(int16_t headingOnly) {
   const BandLayout bands = Bands();
   const TraceMapping ticks = TickMapping();
   values_.TimeStep = DrawTimeAxis(d, ticks, bands.PlotBottom, e.SampleRate, values_.TimeLineRate,
-                                  {8 * fontScale, 10 * fontScale}, [&d] { return d.TextHeight(u"A") / 2; });
+                                  {8 * fontScale, 10 * fontScale}, [&d] { return d.TextHeight(u"A") / 2; },
+                                  d.ScaleWidth() - page.MarginRight);
   DrawLevelTicks(d, ticks, bands);
   const TraceMapping traces = TraceSpanMapping();
   BandOffset = bands.TraceHeight / 2;

@@ -53,7 +53,7 @@ void ConvertPages::WavePage() {
   // time axis.
   const TraceMapping ticks = TickMapping();
   values_.TimeStep = DrawTimeAxis(d, ticks, bands.PlotBottom, e.SampleRate, values_.TimeLineRate, {},
-                                  [&d] { return d.TextWidth(u"A") / 2; });
+                                  [&d] { return d.TextWidth(u"A") / 2; }, d.ScaleWidth() - page.MarginRight);
   DrawLevelTicks(d, ticks, bands);
 
   const TraceMapping traces = TraceSpanMapping();

@@ -385,7 +385,7 @@ void EventPages::TraceArea() {
   if (HasWindow()) {
     values_.TimeStep = DrawTimeAxis(d, map, bands.PlotBottom, e.SampleRate, values_.TimeLineRate,
                                     {8 * ws_.printing.FontScale, 10 * ws_.printing.FontScale},
-                                    [&d] { return d.TextHeight(u"A") / 2; });
+                                    [&d] { return d.TextHeight(u"A") / 2; }, d.ScaleWidth() - ws_.settings.Page.MarginRight);
     DrawLevelTicks(d, map, bands);
   }
   BandOffset = bands.TraceHeight / 2;
@@ -655,7 +655,7 @@ void EventPages::ResponseWavePage() {
   d.SetForeColor(0);
   values_.TimeStep = DrawTimeAxis(d, map, bands.PlotBottom, e.SampleRate, values_.TimeLineRate,
                                   {8 * ws_.printing.FontScale, 10 * ws_.printing.FontScale},
-                                  [&d] { return d.TextWidth(u"A") / 2; });
+                                  [&d] { return d.TextWidth(u"A") / 2; }, d.ScaleWidth() - ws_.settings.Page.MarginRight);
   DrawLevelTicks(d, map, bands);
   if (d.IsPrinter()) d.EndDoc();
 }

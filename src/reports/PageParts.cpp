@@ -159,12 +159,19 @@ ColumnStart ColumnCaptions(shell::Workspace& ws, double centre, const QString& l
   d.SetCurrentY(d.CurrentY() + d.TextHeight(u"A") / 2);
   d.SetFontSize(14 * fontScale);
   d.SetFontBold(true);
+  // Each caption centred in its column, clear of the frame's and the
+  // column rule's lines: a longer one takes a smaller font.
+  const double clearance = platform::FrameClearanceX(d);
+  const double leftCentre = page.MarginLeft + (centre - page.MarginLeft) / 2;
+  const double rightCentre = page.MarginLeft + 3 * (centre - page.MarginLeft) / 2;
   ws.events.Status.TextBuffer = left.toStdString();
-  d.SetCurrentX(page.MarginLeft + (centre - page.MarginLeft) / 2 - d.TextWidth(left) / 2);
-  d.Print(left, platform::PrintEnd::Stay);
+  platform::PrintCentredFitted(d, left, leftCentre, fontScale,
+                               platform::CentredRoom(leftCentre, page.MarginLeft + clearance, centre - clearance));
   ws.events.Status.TextBuffer = right.toStdString();
-  d.SetCurrentX(page.MarginLeft + 3 * (centre - page.MarginLeft) / 2 - d.TextWidth(right) / 2);
-  d.Print(right);
+  platform::PrintCentredFitted(
+      d, right, rightCentre, fontScale,
+      platform::CentredRoom(rightCentre, centre + clearance, d.ScaleWidth() - page.MarginRight - clearance),
+      platform::PrintEnd::NewLine);
   start.ColumnTop = d.CurrentY();
   d.SetFontBold(false);
   return start;

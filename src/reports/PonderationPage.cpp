@@ -53,21 +53,20 @@ void ConvertPages::PonderationPage() {
   DamageNote(ws_);
 
   // The comment lines centred and bold, a filter note above them or not,
-  // then the file and trigger lines.
+  // then the file and trigger lines. Each keeps inside the frame and clear
+  // of its lines (a longer one, in a longer language, takes a smaller font).
   // The first line keeps clear of the frame's top line.
+  const double clearance = platform::FrameClearanceX(d);
+  const double room =
+      platform::CentredRoom(centre, page.MarginLeft + clearance, d.ScaleWidth() - page.MarginRight - clearance);
+  auto centred = [&](const QString& text) {
+    platform::PrintCentredFitted(d, text, centre, ws_.printing.FontScale, room, platform::PrintEnd::NewLine);
+  };
   Size(15);
   d.SetCurrentY(page.MarginTop + platform::FrameClearanceY(d));
-  for (const std::string& line : e.EventComments) {
-    const QString text = shell::FromCodePage(line);
-    d.SetCurrentX(centre - d.TextWidth(text) / 2);
-    d.Print(text);
-  }
+  for (const std::string& line : e.EventComments) centred(shell::FromCodePage(line));
   d.SetFontBold(false);
   Size(12);
-  auto centred = [&](const QString& text) {
-    d.SetCurrentX(centre - d.TextWidth(text) / 2);
-    d.Print(text);
-  };
   printing::GetFileHeading(ws_.events, ws_.strings, DateLocale{shell::ShortDatePattern().toStdString()});
   centred(QString::fromStdString(ws_.events.Status.TextBuffer));
   ws_.events.Status.TextBuffer.clear();
@@ -173,7 +172,7 @@ void ConvertPages::WeightedTraces() {
   const BandLayout bands = Bands();
   const TraceMapping ticks = TickMapping();
   values_.TimeStep = DrawTimeAxis(d, ticks, bands.PlotBottom, e.SampleRate, values_.TimeLineRate, {},
-                                  [&d] { return d.TextWidth(u"A") / 2; });
+                                  [&d] { return d.TextWidth(u"A") / 2; }, d.ScaleWidth() - ws_.settings.Page.MarginRight);
   DrawLevelTicks(d, ticks, bands);
   KeepSection(values_.weighted);
   const TraceMapping traces = TraceSpanMapping();
@@ -258,7 +257,8 @@ void ConvertPages::RecordedSection() {
   BandOffset = bands.TraceHeight / 2;
   Size(10);
   const TraceMapping ticks = TickMapping();
-  DrawTimeAxis(d, ticks, bands.PlotBottom, e.SampleRate, rate, {}, [&d] { return d.TextWidth(u"A") / 2; });
+  DrawTimeAxis(d, ticks, bands.PlotBottom, e.SampleRate, rate, {}, [&d] { return d.TextWidth(u"A") / 2; },
+               d.ScaleWidth() - page.MarginRight);
   DrawLevelTicks(d, ticks, bands);
   const TraceMapping traces = TraceSpanMapping();
   // Counts at the weighted traces' full scale.

@@ -45,21 +45,26 @@ BandLayout LayoutBands(double plotTop, double plotBottom, int16_t traceCount, do
 }
 
 int32_t DrawTimeAxis(platform::OutputDevice& d, const TraceMapping& ticks, double plotBottom, double sampleRate,
-                     double timeLineRate, const AxisLabelFont& font, const std::function<double()>& tickHeight) {
+                     double timeLineRate, const AxisLabelFont& font, const std::function<double()>& tickHeight,
+                     double frameRight) {
   if (font.points > 0) d.SetFontSize(font.points);
   const int32_t step = TimeStepSamples(sampleRate, timeLineRate);
   const double tick = tickHeight();
   const long long lines = (static_cast<long long>(ticks.RightSample) - ticks.LeftSample) / step;
-  // The first label stands on the frame's left line: it keeps clear of it.
-  const double leftmost = ticks.MarginLeft + platform::FrameClearanceX(d);
+  // The first label stands on the frame's left line, and the last may reach
+  // its right one: each keeps clear of them.
+  const double clearance = platform::FrameClearanceX(d);
+  const double leftmost = ticks.MarginLeft + clearance;
+  const double rightmost = frameRight - clearance;
   for (long long n = 0; n <= lines; ++n) {
     const auto k = static_cast<int32_t>(ticks.LeftSample + n * step);
     const double x = ticks.X(k);
     d.Line(x, plotBottom - tick, x, plotBottom);
-    d.SetCurrentX(std::max(x, leftmost));
-    d.SetCurrentY(plotBottom);
     const double seconds = Divide(k, sampleRate);
-    d.Print(Format(seconds, timeLineRate > 1 ? "0.00" : "0") + QLatin1Char('s'));
+    const QString label = Format(seconds, timeLineRate > 1 ? "0.00" : "0") + QLatin1Char('s');
+    d.SetCurrentX(std::max(std::min(x, rightmost - d.TextWidth(label)), leftmost));
+    d.SetCurrentY(plotBottom);
+    d.Print(label);
   }
   if (font.after > 0) d.SetFontSize(font.after);
   return step;

@@ -62,9 +62,12 @@ struct AxisLabelFont {
 // labels' font) up from the bottom at every time step from LeftSample to
 // RightSample, placed by `ticks` (whose width may be shorter than the
 // traces'), and under each the time from the record's start ("0.00s" above
-// one line a second, else "0s"). Returns the step in samples.
+// one line a second, else "0s"). A label starts at its tick, but keeps
+// clear of the frame's lines: of the left one (ticks.MarginLeft) and of the
+// right one at `frameRight`. Returns the step in samples.
 int32_t DrawTimeAxis(platform::OutputDevice& d, const TraceMapping& ticks, double plotBottom, double sampleRate,
-                     double timeLineRate, const AxisLabelFont& font, const std::function<double()>& tickHeight);
+                     double timeLineRate, const AxisLabelFont& font, const std::function<double()>& tickHeight,
+                     double frameRight);
 
 // Eight level ticks per band at the left margin, one on every band edge and
 // zero line, then the time axis's line as wide as `map`; no ticks without a

@@ -1,5 +1,6 @@
 #include "transfer/TransferPage.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -69,7 +70,10 @@ class TransferPage {
 
   void ColumnHeader(double x, const QString& first, const QString& channel, double counts, double scale);
   void WavePanel(double left, double right, int last, int rate, const std::function<double(int)>& velocity);
-  void FrequencyLabels(double left, double width, double bottom);
+  // The frequency labels under a panel, each centred on its line but kept
+  // between `from` and `to`: clear of the frame's lines and of the labels
+  // of the panel beside it.
+  void FrequencyLabels(double left, double width, double bottom, double from, double to);
   void SpectrumPanel(bool ground);
   void TransferPanel();
 
@@ -138,20 +142,23 @@ void TransferPage::WavePanel(double left, double right, int last, int rate,
     for (int s = 1; static_cast<long long>(s) * rate <= last; ++s) {
       const double x = left + static_cast<double>(s) * rate * step;
       d_.Line(x, y2, x, y1, kSecondColor);
-      At(x, y2 - h_, Num(s, "0") + QStringLiteral("s"));
+      // A second on the panel's right end keeps inside it.
+      const QString label = Num(s, "0") + QStringLiteral("s");
+      At(std::min(x, right - d_.TextWidth(label)), y2 - h_, label);
     }
   }
   d_.SetDrawStyle(platform::kSolid);
 }
 
-void TransferPage::FrequencyLabels(double left, double width, double bottom) {
+void TransferPage::FrequencyLabels(double left, double width, double bottom, double from, double to) {
   const double span = high_ - low_;
   const double perHz = Divide(width, span);
   for (int k = 0; k <= 5; ++k) {
     const double f = low_ + k * span / 5;
     const double x = left + (f - low_) * perHz;
     const QString label = Num(f, "0");
-    At(x - d_.TextWidth(label) / 2, bottom, label);
+    const double w = d_.TextWidth(label);
+    At(std::max(from, std::min(x - w / 2, to - w)), bottom, label);
     d_.Line(x, bottom, x, bottom - h_ / 2);
   }
 }
@@ -195,7 +202,11 @@ void TransferPage::SpectrumPanel(bool ground) {
   d_.Line(left, y2, right, y3, std::nullopt, platform::LineShape::Box);
 
   const double width = right - left;
-  FrequencyLabels(left, width, y3);
+  // The two spectra's labels meet half way between the panels.
+  const double frameLeft = ws_.settings.Page.MarginLeft + platform::FrameClearanceX(d_);
+  const double frameRight = d_.ScaleWidth() - ws_.settings.Page.MarginRight - platform::FrameClearanceX(d_);
+  const double between = v_.x_c + a_ / 2, blank = d_.TextWidth(u" ") / 2;
+  FrequencyLabels(left, width, y3, ground ? frameLeft : between + blank, ground ? between - blank : frameRight);
   d_.SetFontBold(true);
   const QString title = T(ground ? kTextSpectrumFrequency : kTextFrequency) + QStringLiteral(" (Hz)");
   Buffer(title);
@@ -243,7 +254,8 @@ void TransferPage::TransferPanel() {
   d_.Line(v_.x_L, y4, v_.x_R, y5, std::nullopt, platform::LineShape::Box);
 
   const double width = v_.x_R - v_.x_L;
-  FrequencyLabels(v_.x_L, width, y5);
+  FrequencyLabels(v_.x_L, width, y5, ws_.settings.Page.MarginLeft + platform::FrameClearanceX(d_),
+                  d_.ScaleWidth() - ws_.settings.Page.MarginRight - platform::FrameClearanceX(d_));
   At(v_.x_L, y4 + h_, Num(r.TransferMax, "0.0"));
   for (int k = 1; k <= 5; ++k) {
     const double y = y5 - 0.2 * k * (y5 - y4);

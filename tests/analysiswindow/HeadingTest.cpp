@@ -225,7 +225,7 @@ TEST_F(HeadingBlock, TheSecondEventKeepsLeftOfTheHeadingBoxes) {
   Standardwave& w = Open();
   for (const int width : {1024, 1366}) {
     w.resize(width, 700);
-    QApplication::processEvents();
+    ASSERT_TRUE(Settled(w));
     ws.ProcessType = 60;
     w.Picture_Headings_Paint();
     const double boxes = -0.01 + 1.01 * w.Text1[0]->x() / w.Picture_Headings->width();

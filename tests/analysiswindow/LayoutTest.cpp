@@ -40,7 +40,7 @@ TEST_F(Layout, AResizeAddsTheChangeOfSizeToThePanels) {
   ws.status->SetHeightTwips(300);
   Standardwave& w = Open();
   w.resize(800, 600);
-  QApplication::processEvents();
+  ASSERT_TRUE(Settled(w));
   const double width = w.FormWidth(), height = w.FormHeight();
   const TwipsRect wave = w.Geometry("Picture_WaveForm");
   const TwipsRect scaling = w.Geometry("Picture_Scaling");
@@ -49,7 +49,7 @@ TEST_F(Layout, AResizeAddsTheChangeOfSizeToThePanels) {
   const TwipsRect convert = w.Geometry("Text_Convert_0");
 
   w.resize(1400, 900);  // 600 and 300 pixels more, in the window's design twips
-  QApplication::processEvents();
+  ASSERT_TRUE(Settled(w));
   const double dW = w.FormWidth() - width, dH = w.FormHeight() - height;
   EXPECT_NEAR(dW, shell::DesignTwips(w, 600), 1e-6);
   EXPECT_NEAR(dH, shell::DesignTwips(w, 300), 1e-6);
@@ -79,8 +79,7 @@ TEST_F(Layout, AResizeAddsTheChangeOfSizeToThePanels) {
   EXPECT_EQ(w.LastFormHeight, w.FormHeight());
   // The pictures hold their new size once settled, and the plot is drawn
   // again for it.
-  w.Picture_WaveForm->SettleResize();
-  QApplication::processEvents();
+  ASSERT_TRUE(Settled(w));
   // A picture's own twips are physical: the design's, scaled to the font.
   EXPECT_NEAR(w.Picture_WaveForm->TwipsWidth(), (wave.width + dW) * shell::DesignScale(w), 15);
 }
@@ -89,20 +88,21 @@ TEST_F(Layout, AResizeAddsTheChangeOfSizeToThePanels) {
 // window says it has drawing to finish, which the check tools wait for.
 TEST_F(Layout, ARepaintQueuedByAResizeIsPendingUntilItHasRun) {
   Standardwave& w = Open();
-  QApplication::processEvents();
+  ASSERT_TRUE(Settled(w));
   EXPECT_FALSE(w.DrawingPending());
   w.resize(1000, 700);
   QApplication::sendPostedEvents();
   w.Picture_WaveForm->SettleResize();
   EXPECT_TRUE(w.DrawingPending());
-  QApplication::processEvents();
-  EXPECT_FALSE(w.DrawingPending());
+  // The repaint runs from the event loop; the other pictures settling on
+  // their own timers may queue it once more.
+  EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.DrawingPending(); }, kDeadlineMs));
 }
 
 TEST_F(Layout, APanelNeverShrinksBelowOnePixel) {
   Standardwave& w = Open();
   w.resize(120, 90);
-  QApplication::processEvents();
+  ASSERT_TRUE(Settled(w));
   EXPECT_LT(w.Geometry("Picture_WaveForm").height, 0);
   for (const char* name : {"Picture_WaveForm", "Picture_Calibration", "Picture_DataValues", "Picture_Scaling"}) {
     EXPECT_GE(Find<QWidget>(name)->height(), 1) << name;
@@ -110,7 +110,7 @@ TEST_F(Layout, APanelNeverShrinksBelowOnePixel) {
   }
   // Growing back restores the design margins.
   w.resize(1000, 700);
-  QApplication::processEvents();
+  ASSERT_TRUE(Settled(w));
   EXPECT_GT(w.Geometry("Picture_WaveForm").height, 0);
   EXPECT_DOUBLE_EQ(w.Geometry("Picture_WaveForm").left, 2580);
 }
@@ -128,7 +128,7 @@ TEST_F(Layout, AResizeInAViewKeepsItsSplitAndTheBasicLayout) {
   w.SplitPictures();
   for (const QSize grow : {QSize(20, -30), QSize(-10, 50)}) {
     w.resize(w.size() + grow);
-    QApplication::processEvents();
+    ASSERT_TRUE(Settled(w));
     const TwipsRect headings = w.Geometry("Picture_Headings");
     const double half = (w.FormHeight() - (headings.top + headings.height)) / 2 - 300;
     EXPECT_DOUBLE_EQ(w.Geometry("Picture_WaveForm").height, half);
@@ -195,7 +195,7 @@ TEST_F(Layout, AtALargeFontEveryControlOfTheLeftPanelCanBeReached) {
   for (const QSize size : {QSize(1366, 640), QSize(1024, 640), QSize(1024, 420)}) {
     Standardwave& w = Open();
     w.resize(size);
-    QApplication::processEvents();
+    ASSERT_TRUE(Settled(w));
     QWidget* panel = w.Picture_Scaling;
     auto* room = qobject_cast<QScrollArea*>(panel->parentWidget()->parentWidget());
     ASSERT_NE(room, nullptr);
@@ -224,7 +224,7 @@ TEST_F(Layout, CaptionsAreWholeAndClearAndTheMenuBarCanBeReached) {
   for (int offset : {0, 5000, 10000, 20000}) {
     ws.strings.SetLanguageOffset(static_cast<int16_t>(offset));
     Standardwave& w = Open();
-    QApplication::processEvents();
+    ASSERT_TRUE(Settled(w));
     EXPECT_EQ(testsupport::MenuBarFaults(w).join(" | ").toStdString(), "") << offset;
     const auto faults = [&w] {
       return (testsupport::CutCaptions(w) + testsupport::OverlappingCaptions(w)).join(" | ").toStdString();

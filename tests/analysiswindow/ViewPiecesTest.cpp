@@ -137,7 +137,8 @@ TEST_F(ViewPieces, LeavingTheUpperBoxRunsItsHandlerButAMessageBoxDoesNot) {
   ShowBandControls(w);
   w.activateWindow();
   w.UpHz->setFocus(Qt::TabFocusReason);
-  QApplication::processEvents();
+  // The box has the focus once the window's activation has come through.
+  ASSERT_TRUE(QTest::qWaitFor([&w] { return w.UpHz->hasFocus(); }, kDeadlineMs));
   QFocusEvent popup(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
   QApplication::sendEvent(w.UpHz, &popup);
   EXPECT_EQ(left, 0);

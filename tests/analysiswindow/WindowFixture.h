@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -62,6 +63,17 @@ class WindowTest : public ::testing::Test {
     window->yield = [] {};
     window->show();
     return *window;
+  }
+
+  // How long a test waits for what the window does from its event loop: a
+  // machine with every core busy may take a while.
+  static constexpr int kDeadlineMs = 20000;
+  // Every picture takes its new size at once, as when a resize has settled,
+  // and the repaint that queues has run: waited for, as the check tools
+  // wait, never counted in passes of the event loop.
+  static bool Settled(Standardwave& w) {
+    for (auto* box : w.findChildren<platform::PictureBox*>()) box->SettleResize();
+    return QTest::qWaitFor([&w] { return !w.DrawingPending(); }, kDeadlineMs);
   }
 
   template <typename T = QWidget>

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -366,11 +367,14 @@ TEST_F(BarWindowTest, TheListGridGrowsUntilEveryColumnShows) {
     w.resize(width, 700);
     QApplication::processEvents();
     w.Command_List_Click();
-    QApplication::processEvents();
     QTableView* grid = w.MSFlexGrid1;
-    const int columns = grid->horizontalHeader()->length();
-    EXPECT_TRUE(grid->viewport()->width() >= columns || w.Frame1->width() >= w.width() - 2)
-        << width << ": " << grid->viewport()->width() << " for " << columns;
+    // The grid's layout runs from the event loop.
+    const auto shown = [&] {
+      const int columns = grid->horizontalHeader()->length();
+      return columns > 0 && (grid->viewport()->width() >= columns || w.Frame1->width() >= w.width() - 2);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(shown, 20000))
+        << width << ": " << grid->viewport()->width() << " for " << grid->horizontalHeader()->length();
     EXPECT_LE(w.Frame1->width(), w.width()) << width;
   }
   QApplication::setFont(font);

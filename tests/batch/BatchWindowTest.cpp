@@ -229,7 +229,8 @@ TEST_F(BatchWindowTest, LayoutsByTheListedFilesAndTheTabs) {
 // resize handle under it.
 TEST_F(BatchWindowTest, TheWindowKeepsTheSizeOfItsContents) {
   auto& w = Open();
-  QApplication::processEvents();
+  // The window fixes its size once its layout has run.
+  EXPECT_TRUE(QTest::qWaitFor([&w] { return w.minimumSize() == w.size() && w.maximumSize() == w.size(); }, 20000));
   const QSize size = w.size();
   EXPECT_EQ(w.minimumSize(), size);
   EXPECT_EQ(w.maximumSize(), size);

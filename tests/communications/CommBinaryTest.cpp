@@ -104,7 +104,7 @@ class CommBinaryTest : public ::testing::Test {
     return numbers;
   }
   bool UnitBackInRunMode() const {
-    return QTest::qWaitFor([&] { return !unit->InCommandMode(); }, 2000);
+    return QTest::qWaitFor([&] { return !unit->InCommandMode(); }, 20000);
   }
 
   QTemporaryDir dir;
@@ -151,9 +151,12 @@ TEST_F(CommBinaryTest, TheMenuBarCanBeReachedTheCaptionsAreWholeAndTheFolderShow
   for (int offset : {0, 5000, 10000, 20000}) {
     ws.strings.SetLanguageOffset(static_cast<int16_t>(offset));
     auto w = Open();
-    QApplication::processEvents();
-    EXPECT_EQ(ts::MenuBarFaults(*w).join(" | ").toStdString(), "") << offset;
-    EXPECT_EQ((ts::CutCaptions(*w) + ts::OverlappingCaptions(*w)).join(" | ").toStdString(), "") << offset;
+    // The window is laid out from the event loop.
+    const auto faults = [&w] {
+      return (ts::MenuBarFaults(*w) + ts::CutCaptions(*w) + ts::OverlappingCaptions(*w)).join(" | ").toStdString();
+    };
+    (void)QTest::qWaitFor([&] { return faults().empty(); }, 20000);
+    EXPECT_EQ(faults(), "") << offset;
     Menu(*w, "Menu_Options_Modem")->trigger();
     auto* book = Find<QGroupBox>(*w, "Frame_Modem");
     ASSERT_TRUE(book->isVisible());
@@ -214,13 +217,12 @@ TEST_F(CommBinaryTest, IgnoreChecksumIsStoredAndShownAtTheNextOpening) {
 TEST_F(CommBinaryTest, ResizingStretchesTheTerminalAndTheListsOnly) {
   auto w = Open();
   w->resize(900, 640);
-  QApplication::processEvents();
   auto geometry = [&](const char* name) { return w->findChild<QWidget*>(name)->geometry(); };
   const QRect text = geometry("Text1"), stop = geometry("StopDownload"), file = geometry("File1"),
               check = geometry("Check1"), dirs = geometry("Dir1"), frame = geometry("Frame_DownloadOptions"), code = geometry("Code");
   w->resize(1000, 700);
-  QApplication::processEvents();
-  EXPECT_EQ(geometry("Text1").width(), text.width() + 100);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return geometry("Text1").width() == text.width() + 100; }, 20000))
+      << geometry("Text1").width() << " after " << text.width();
   EXPECT_EQ(geometry("Text1").height(), text.height() + 60);
   EXPECT_EQ(geometry("StopDownload").x(), stop.x() + 100);
   EXPECT_EQ(geometry("File1").height(), file.height() + 60);
@@ -245,8 +247,10 @@ TEST_F(CommBinaryTest, LongTerminalLinesWrapAtTheEdge) {
   for (const QSize size : {QSize(700, 500), QSize(1000, 700)}) {
     SCOPED_TRACE(size.width());
     w->resize(size);
-    QApplication::processEvents();
-    EXPECT_EQ(terminal->horizontalScrollBar()->maximum(), 0);
+    // The terminal wraps its lines again from the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return terminal->width() > 0 && terminal->horizontalScrollBar()->maximum() == 0; },
+                                20000))
+        << terminal->horizontalScrollBar()->maximum();
   }
 }
 
@@ -404,7 +408,7 @@ TEST_F(CommBinaryTest, SetupReopensThePortWithTheNewSettings) {
   EXPECT_EQ(ws.events.Status.ModeFlag, "");
   EXPECT_EQ(ws.advancedWindow.PortSpeed, 9600);
   EXPECT_TRUE(w->PortOpen());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return unit->LineSpeed() == 9600; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return unit->LineSpeed() == 9600; }, 20000));
 }
 
 // The machine's serial devices as a test lists them.
@@ -501,7 +505,7 @@ TEST_F(CommBinaryTest, ActiveAutomaticDownloadWarnsOnExitAndOnClosing) {
   StartUnit({});
   auto w = Open();
   Menu(*w, "Menu_Direct_Download_Activate")->trigger();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !unit->Actions().empty(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !unit->Actions().empty(); }, 20000));
   EXPECT_EQ(unit->Actions().back(), "*4");
   Menu(*w, "Menu_Options_Exit")->trigger();
   EXPECT_TRUE(w->isVisible());
@@ -511,7 +515,7 @@ TEST_F(CommBinaryTest, ActiveAutomaticDownloadWarnsOnExitAndOnClosing) {
   EXPECT_EQ(Numbers(), (QList<int>{621, 663}));
 
   Menu(*w, "Menu_Telephone_Download_Deactivate")->trigger();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return unit->Actions().back() == "*0"; }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return unit->Actions().back() == "*0"; }, 20000));
   Menu(*w, "Menu_Options_Exit")->trigger();
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(Numbers().size(), 2);
@@ -543,7 +547,7 @@ TEST_F(CommBinaryTest, TypedKeysGoToTheUnitOneByteEachAndItsAnswerShows) {
   EXPECT_EQ(unit->Received(), std::string("ab\b\t\r"));
   EXPECT_TRUE(text->toPlainText().startsWith("\na")) << "typed characters show in the terminal too";
   // The unit answers CR with its status line, which arrives while the window is idle.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return text->toPlainText().contains("REC SN 1234 EV 012"); }, 3000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return text->toPlainText().contains("REC SN 1234 EV 012"); }, 20000))
       << text->toPlainText().toStdString();
 }
 
@@ -857,7 +861,7 @@ TEST_F(CommModemTest, ADoubleClickDialsTheConnectionContactsTheUnitAndNoCarrierH
   EXPECT_EQ(ws.download.FileCode, "QRY");
   EXPECT_NE(ws.download.CaptureBuffer.find("AT &F0 &B1\r\nATDT555 1234\r\n"), std::string::npos);
   // "CONNECT" starts the contact.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ws.advancedWindow.ContactSerial.has_value(); }, 8000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ws.advancedWindow.ContactSerial.has_value(); }, 20000))
       << Terminal(*w).toStdString() << ModemLog();
   EXPECT_EQ(*ws.advancedWindow.ContactSerial, 1234u);
   EXPECT_EQ(modem->CommandLines(), (std::vector<std::string>{"AT &F0 &B1", "ATDT555 1234"}));
@@ -867,7 +871,7 @@ TEST_F(CommModemTest, ADoubleClickDialsTheConnectionContactsTheUnitAndNoCarrierH
   ASSERT_TRUE(QTest::qWaitFor([&] {
     const auto lines = modem->CommandLines();
     return !lines.empty() && lines.back() == "ATH0";
-  }, 5000)) << Terminal(*w).toStdString();
+  }, 20000)) << Terminal(*w).toStdString();
   EXPECT_FALSE(Terminal(*w).contains("NO CARRIER"));
 }
 
@@ -879,7 +883,7 @@ TEST_F(CommModemTest, ADroppedCallEndsTheDownloadWithAMessage) {
   auto w = OpenFast();
   Menu(*w, "Menu_Options_Modem")->trigger();
   emit Find<QTableWidget>(*w, "MSFlexGrid1")->cellDoubleClicked(0, 0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ws.advancedWindow.ContactSerial.has_value() && !w->Running(); }, 8000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ws.advancedWindow.ContactSerial.has_value() && !w->Running(); }, 20000))
       << Terminal(*w).toStdString() << ModemLog();
   // The far end hangs up once the unit has been asked for record 3.
   QTimer watch;

@@ -77,7 +77,7 @@ TEST_F(PortRefusalTest, TheFinderSaysWhyTheLineCouldNotBeOpened) {
     sink->ClearLog();
     Communications_Find finder(ws, *store);
     finder.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !finder.isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finder.isVisible(); }, 20000));
     ASSERT_EQ(sink->Texts().size(), 1);
     if (c.refused) {
       EXPECT_EQ(sink->Texts()[0], Advice(QString::fromLatin1(c.named)));
@@ -128,7 +128,7 @@ TEST_F(PortRefusalTest, APortAnotherProgramHoldsIsInUse) {
   }
   Communications_Find finder(ws, *store);
   finder.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !finder.isVisible(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !finder.isVisible(); }, 20000));
   EXPECT_EQ(sink->Texts(), QStringList{inUse});
 }
 

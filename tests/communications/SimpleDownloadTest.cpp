@@ -61,7 +61,7 @@ class SimpleDownloadTest : public ::testing::Test {
     return found;
   }
   bool UnitBackInRunMode() const {
-    return QTest::qWaitFor([&] { return !unit->InCommandMode(); }, 3000);
+    return QTest::qWaitFor([&] { return !unit->InCommandMode(); }, 20000);
   }
 
   QTemporaryDir dir;

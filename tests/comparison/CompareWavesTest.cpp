@@ -107,11 +107,11 @@ TEST_F(CompareTest, TheSecondEventsCaptionLeavesTheAcousticPeakUncovered) {
 // size, and the captions with them: once each, centred over the new width.
 TEST_F(CompareTest, AResizeKeepsTheCaptions) {
   Standardwave& w = OpenCompare();
-  QApplication::processEvents();
+  ASSERT_TRUE(Settled(w));
   const double widthBefore = w.Geometry("Picture_DataValues").width;
   for (const QSize& grow : {QSize(600, 300), QSize(-200, -100)}) {
     w.resize(w.size() + grow);
-    QApplication::processEvents();
+    ASSERT_TRUE(Settled(w));
     ASSERT_NE(w.Geometry("Picture_DataValues").width, widthBefore);
     // Drawn again: the traces of the lower picture are there once.
     EXPECT_EQ(Traces(w.Picture_DataValues, 0x20).size(), 1u);

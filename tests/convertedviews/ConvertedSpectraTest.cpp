@@ -160,7 +160,7 @@ TEST_F(ConvertedTest, ARefusedComputationKeepsTheViewModeAndPictures) {
   Standardwave& w = Open();
   Menu("Menu_Analyses_Displacement");
   // The pictures' repaint at their new size is done.
-  QApplication::processEvents();
+  ASSERT_TRUE(Settled(w));
   const std::vector<std::string> before = w.Picture_DataValues->Recording();
   const int32_t fftSize = ws.analysis.FFTSize;
   // A window the converted wave does not cover.

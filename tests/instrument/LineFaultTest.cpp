@@ -363,6 +363,8 @@ TEST_P(LineFaults, TheRunEndsAsTheFaultRequiresAndLeavesNoPartialFile) {
         break;
       case Fault::Stall:
         break;
+      case Fault::HeldThenFreed:  // a simple run's case, handled above
+        break;
     }
   };
   rig.link->window.EventStart = "1";
@@ -372,6 +374,7 @@ TEST_P(LineFaults, TheRunEndsAsTheFaultRequiresAndLeavesNoPartialFile) {
     case Run::Range: rig.link->DownLoadRange(); break;
     case Run::Last: rig.link->DownLoadLast(); break;
     case Run::Memory: rig.link->DownloadAll(); break;
+    case Run::Simple: break;  // handled above
   }
   if (c.fault != Fault::Stall) {
     EXPECT_TRUE(faulted) << "the fault came before the run ended";

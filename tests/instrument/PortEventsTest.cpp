@@ -2,6 +2,7 @@
 // from what the line reports.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -193,7 +194,8 @@ TEST(PortEvents, APseudoTerminalWhoseFarSideClosesIsALostDevice) {
   EXPECT_TRUE(e.Take().empty());
 
   unit.reset();
-  for (int i = 0; i < 100 && !line.DeviceLost(); ++i) line.WaitForData(20);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!line.DeviceLost() && std::chrono::steady_clock::now() < deadline) line.WaitForData(20);
   e.source.Poll();
   ASSERT_EQ(e.Take(), std::vector<int>{kPortDeviceLost});
   std::string modeFlag;

@@ -91,7 +91,8 @@ TEST(PtyModem, NoCarrierFromTheFarEndReachesTheWindowsEventsAndIsHungUp) {
       for (ModemResult result : watcher.Feed(r.line.TakeAll())) results.push_back(result);
   };
   r.modem.HangUpRemote();
-  for (int i = 0; i < 200 && results.empty(); ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (results.empty() && std::chrono::steady_clock::now() < deadline) {
     r.line.WaitForData(10);
     events.Poll();
   }

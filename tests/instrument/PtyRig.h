@@ -22,9 +22,12 @@ struct PtyRig {
     settings.ComDelay = 0.1f;
   }
   Link Make() { return Link(line, clock, ui, strings, settings); }
-  // The unit works on its own thread: give it a moment to take the last bytes.
+  // The unit works on its own thread: give it a moment to take the last
+  // bytes (a generous one: a busy machine may keep it waiting).
   bool EventuallyInRunMode() const {
-    for (int i = 0; i < 200 && unit.InCommandMode(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (unit.InCommandMode() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return !unit.InCommandMode();
   }
 

@@ -487,8 +487,9 @@ TEST_F(FileList, ALongFileNameLeavesTheOtherColumnsInReach) {
   ws.settings.Startup.DefaultPath = folder.path();
   auto form = Open();
   form->resize(1024, 768);
-  QApplication::processEvents();
   QTableView* grid = Grid(*form);
+  // The grid's layout runs from the event loop.
+  ASSERT_TRUE(QTest::qWaitFor([grid] { return grid->horizontalScrollBar()->isVisible(); }, 20000));
   ASSERT_EQ(form->ReviewList().Count(), 2);
   const int longRow = form->ReviewList().Rows()[0].Col[Col_FileName] == longName.toUpper() ? 0 : 1;
   // The tool tip holds the whole name, in lines that fit on a screen.
@@ -521,15 +522,15 @@ TEST_F(FileList, ALongFileNameLeavesTheOtherColumnsInReach) {
   send(QEvent::MouseMove, QPoint(bar->width() / 2, y), Qt::LeftButton);
   send(QEvent::MouseMove, QPoint(bar->width() - 1, y), Qt::LeftButton);
   send(QEvent::MouseButtonRelease, QPoint(bar->width() - 1, y), Qt::NoButton);
-  QApplication::processEvents();
-  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() == bar->maximum(); }, 20000))
+      << bar->value() << " of " << bar->maximum();
   for (int c : {Col_PPVMetric, Col_Air, Col_Comments}) {
     EXPECT_GE(grid->columnViewportPosition(c), 0) << c;
     EXPECT_LE(grid->columnViewportPosition(c) + grid->columnWidth(c), viewport) << c;
   }
   bar->setValue(bar->minimum());
-  QApplication::processEvents();
-  EXPECT_EQ(grid->columnViewportPosition(Col_Selected), 0) << "and at its left end the left-hand ones";
+  EXPECT_TRUE(QTest::qWaitFor([grid] { return grid->columnViewportPosition(Col_Selected) == 0; }, 20000))
+      << "and at its left end the left-hand ones";
 }
 
 // Choosing a folder removes its listed files that hold nothing, but never

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QSplitter>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include "mainwindow/MainForm.h"
@@ -65,15 +66,16 @@ TEST_F(MainFormTest, TheFolderSideKeepsItsShareAndItsDividerMoves) {
     drives->addItem(QStringLiteral("/media/site-engineer/SEISMOGRAPH-DOWNLOADS-NORTH-QUARRY-2026/"));
     form.resize(1024, 700);
     form.show();
-    QApplication::processEvents();
     auto* splitter = form.findChild<QSplitter*>();
     ASSERT_NE(splitter, nullptr);
     QWidget* folders = splitter->widget(0);
-    EXPECT_LE(folders->width(), form.width() / 3);
+    // The window's layout runs from the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return folders->width() > 0 && folders->width() <= form.width() / 3; }, 20000))
+        << folders->width() << " of " << form.width();
     EXPECT_LE(folders->minimumSizeHint().width(), form.width() / 4);
     splitter->setSizes({folders->width() / 2, splitter->width() - folders->width() / 2});
-    QApplication::processEvents();
-    EXPECT_LT(folders->width(), form.width() / 4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return folders->width() < form.width() / 4; }, 20000))
+        << folders->width() << " of " << form.width();
   }
   QApplication::setFont(font);
 }

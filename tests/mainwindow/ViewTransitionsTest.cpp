@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTest>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -45,8 +46,9 @@ constexpr int kConfirmFilter = 1267;
 // in the window and whether it is disabled, and the state of every command
 // of the menus.
 QStringList Look(Standardwave& w) {
-  QApplication::processEvents();
+  // Every picture at its new size, and the repaint that queues done.
   for (auto* box : w.findChildren<platform::PictureBox*>()) box->SettleResize();
+  EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.DrawingPending(); }, 20000));
   QStringList look;
   for (QWidget* c : w.findChildren<QWidget*>()) {
     const QString name = c->objectName();

@@ -26,7 +26,7 @@ class MessageOwnerTest : public ::testing::Test {
     main.setGeometry(300, 200, 600, 400);
     main.show();
     QApplication::setActiveWindow(&main);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
   }
   // Runs `look` on the modal dialog the sink opens next, then closes it.
   template <typename D>

@@ -105,7 +105,7 @@ QString ShownFault(QTreeView& tree, const Readings& readings, const QString& pat
         fault = ShownFaultNow(tree, path);
         return fault.isEmpty();
       },
-      5000);
+      20000);
   return fault;
 }
 

@@ -196,9 +196,10 @@ TEST_F(ReplaceFixture, TheWindowFollowsItsMode) {
     w.help = [&](int context) { helped = context; };
     w.show();
     w.activateWindow();
-    QApplication::processEvents();
+    // The window's activation comes through the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &w && activity == c.title; }, 20000))
+        << activity.toStdString();
     EXPECT_EQ(w.windowTitle(), c.title);
-    EXPECT_EQ(activity, c.title);
     auto* check = w.findChild<QCheckBox*>(QStringLiteral("Check1"));
     EXPECT_EQ(check->text(), c.check);
     EXPECT_TRUE(check->isChecked());

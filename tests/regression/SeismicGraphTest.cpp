@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTest>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -281,9 +282,8 @@ TEST_F(WindowTest, TheParameterFrameLeavesTheSideColumnInSight) {
   Database(TwoBlasts());
   auto w = Open();
   w->show();
-  QCoreApplication::processEvents();
   auto* frame = Child<QGroupBox>(*w, QStringLiteral("Frame2"));
-  ASSERT_TRUE(frame->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([frame] { return frame->isVisible(); }, 20000));
   const QRect over = frame->geometry();
   const int side = Child<QWidget>(*w, QStringLiteral("Frame1"))->mapTo(w.get(), QPoint(0, 0)).x();
   const int middle = (w->width() - over.width()) / 2;

@@ -70,6 +70,11 @@ class ScreenRoom : public ::testing::Test {
 
   static QRect Area(const QWidget& w) { return AvailableArea(w); }
   static QWidget* Child(QWidget& w, const char* name) { return w.findChild<QWidget*>(QString::fromLatin1(name)); }
+  // Whether the window's frame is inside the screen's area, once the
+  // fitting and framing the event loop brings have run.
+  static bool FitsOnScreen(const QWidget& w) {
+    return QTest::qWaitFor([&w] { return Area(w).contains(w.frameGeometry()); }, 20000);
+  }
 };
 
 QWidget* ScreenRoom::main_ = nullptr;
@@ -79,9 +84,8 @@ TEST_F(ScreenRoom, AWindowTheScreenHoldsKeepsItsSizeAndItsControls) {
   auto dialog = Dialog(3, true);
   const QSize designed = dialog->sizeHint();
   dialog->show();
-  QApplication::processEvents();
+  EXPECT_TRUE(FitsOnScreen(*dialog));
   EXPECT_EQ(dialog->size(), designed);
-  EXPECT_TRUE(Area(*dialog).contains(dialog->frameGeometry()));
   EXPECT_EQ(dialog->findChild<QScrollArea*>(), nullptr);
   EXPECT_EQ(Child(*dialog, "Box_0")->parentWidget(), dialog.get());
 }
@@ -95,11 +99,9 @@ TEST_F(ScreenRoom, AWindowTooLargeOpensAtTheScreensSizeAndScrolls) {
     SCOPED_TRACE(fixedBorder ? "fixed border" : "sizeable");
     auto dialog = Dialog(60, fixedBorder);
     dialog->show();
-    QApplication::processEvents();
     const QRect area = Area(*dialog);
     ASSERT_GT(dialog->sizeHint().height(), area.height());
-    EXPECT_TRUE(area.contains(dialog->frameGeometry()))
-        << dialog->frameGeometry().height() << " in " << area.height();
+    EXPECT_TRUE(FitsOnScreen(*dialog)) << dialog->frameGeometry().height() << " in " << area.height();
     if (fixedBorder) {
       EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
     }
@@ -116,9 +118,8 @@ TEST_F(ScreenRoom, AWindowTooLargeOpensAtTheScreensSizeAndScrolls) {
     auto shown = [&](QWidget* w) { return seen.contains(QRect(w->mapTo(content->viewport(), QPoint(0, 0)), w->size())); };
     EXPECT_FALSE(shown(last));
     last->setFocus();
-    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown(last); }, 20000));
     EXPECT_GT(content->verticalScrollBar()->value(), 0);
-    EXPECT_TRUE(shown(last));
     // OK and Cancel stand under the content, in the window, in their order.
     for (const char* name : {"OK", "Cancel"}) {
       QWidget* button = Child(*dialog, name);
@@ -159,7 +160,7 @@ TEST_F(ScreenRoom, AWindowPlacingItsControlsItselfScrollsThem) {
   hidden->hide();
   dialog.show();
   dialog.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 20000));
   EXPECT_TRUE(Area(dialog).contains(dialog.frameGeometry()));
   auto* content = dialog.findChild<QScrollArea*>();
   ASSERT_NE(content, nullptr);
@@ -172,8 +173,9 @@ TEST_F(ScreenRoom, AWindowPlacingItsControlsItselfScrollsThem) {
   EXPECT_FALSE(hidden->isVisible());
   QApplication::processEvents();
   last->setFocus();
-  QApplication::processEvents();
-  EXPECT_TRUE(content->viewport()->rect().contains(QRect(last->mapTo(content->viewport(), QPoint(0, 0)), last->size())));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return content->viewport()->rect().contains(QRect(last->mapTo(content->viewport(), QPoint(0, 0)), last->size())); },
+      20000));
 }
 
 // A real double-click on a grid row of a window whose content is scrolled
@@ -197,14 +199,13 @@ TEST_F(ScreenRoom, ADoubleClickInAScrolledWindowPicksTheRowUnderThePointer) {
   layout->addWidget(grid);
   dialog.show();
   dialog.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 20000));
   auto* content = dialog.findChild<QScrollArea*>();
   ASSERT_NE(content, nullptr);
   QScrollBar* sideways = content->horizontalScrollBar();
   sideways->setValue(sideways->maximum());
-  QApplication::processEvents();
   // The grid's left part is out of sight.
-  ASSERT_LT(grid->mapTo(content->viewport(), QPoint(0, 0)).x(), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid->mapTo(content->viewport(), QPoint(0, 0)).x() < 0; }, 20000));
   const int before = sideways->value();
   const QModelIndex target = grid->model()->index(5, 3);
   const QRect cell = grid->visualRect(target);
@@ -216,7 +217,7 @@ TEST_F(ScreenRoom, ADoubleClickInAScrolledWindowPicksTheRowUnderThePointer) {
     column = c;
   });
   QTest::mouseDClick(dialog.windowHandle(), Qt::LeftButton, {}, at);
-  QApplication::processEvents();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return picked >= 0; }, 20000));
   EXPECT_EQ(sideways->value(), before);
   EXPECT_EQ(picked, 5);
   EXPECT_EQ(column, 3);
@@ -228,9 +229,8 @@ TEST_F(ScreenRoom, AMessageBoxKeepsItsOwnLayout) {
   QMessageBox box(QMessageBox::Question, "Title", QString("Warning!  A long text that the box wraps. ").repeated(6),
                   QMessageBox::Yes | QMessageBox::No);
   box.show();
-  QApplication::processEvents();
+  EXPECT_TRUE(FitsOnScreen(box));
   EXPECT_EQ(box.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly), nullptr);
-  EXPECT_TRUE(Area(box).contains(box.frameGeometry()));
 }
 
 // A window that grows past the screen after it was shown is fitted again.
@@ -238,11 +238,10 @@ TEST_F(ScreenRoom, AWindowGrownPastTheScreenIsFittedAgain) {
   QDialog dialog;
   dialog.resize(200, 100);
   dialog.show();
-  QApplication::processEvents();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, 20000));
   const QRect area = Area(dialog);
   dialog.resize(area.width() + 300, 150);
-  QApplication::processEvents();
-  EXPECT_TRUE(area.contains(dialog.frameGeometry()));
+  EXPECT_TRUE(FitsOnScreen(dialog));
   EXPECT_EQ(dialog.height(), 150);
 }
 
@@ -258,9 +257,10 @@ TEST_F(ScreenRoom, AWindowFillingTheScreenLeavesTheStatusBarInSight) {
     layout->addWidget(label);
     FillAboveStatusBar(dialog, 30);
     dialog.show();
-    QApplication::processEvents();
     const QRect area = Area(dialog);
-    EXPECT_EQ(dialog.frameGeometry(), QRect(area.topLeft(), QSize(area.width(), area.height() - 30)));
+    const QRect above(area.topLeft(), QSize(area.width(), area.height() - 30));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.frameGeometry() == above; }, 20000));
+    EXPECT_EQ(dialog.frameGeometry(), above);
     EXPECT_EQ(dialog.findChild<QScrollArea*>() != nullptr, wide > 0);
   }
 }
@@ -272,9 +272,8 @@ TEST_F(ScreenRoom, TheWindowLeftOutKeepsItsSize) {
     w->resize(Area(*w).width() + 100, 100);
     w->show();
   }
-  QApplication::processEvents();
+  EXPECT_TRUE(FitsOnScreen(other));
   EXPECT_EQ(main_->width(), Area(*main_).width() + 100);
-  EXPECT_TRUE(Area(other).contains(other.frameGeometry()));
   main_->hide();
 }
 

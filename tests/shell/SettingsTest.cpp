@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <unistd.h>
 #include <functional>
 #include <vector>
@@ -240,8 +241,8 @@ TEST_F(Settings, AFileThatCannotBeWrittenIsToldOnce) {
     store.onWriteFailed = [&](const SettingsWriteFailure& f) { told.push_back(f); };
     store.SaveSetting("Startup", "Language", "2");
     store.SaveSetting("Startup", "Heading1", "North wall");
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    // The keys are written together from the event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.empty(); }, 20000));
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].path, store.Path());
     EXPECT_EQ(told[0].cause, c.cause);

@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "shell/Startup.h"
 
@@ -82,7 +83,8 @@ TEST_F(Startup, ASettingsFileThatCannotBeWrittenIsToldOnce) {
   QFile::remove(ini);
   ASSERT_TRUE(QDir().mkpath(ini));
   for (int k = 1; k <= 3; ++k) store.SaveSetting("Startup", QStringLiteral("Heading%1").arg(k), "Line");
-  QCoreApplication::processEvents();
+  // The keys are written together from the event loop.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sink->Log().empty(); }, 20000));
   store.SaveSetting("Startup", "Heading4", "Line");
   QCoreApplication::processEvents();
   store.Flush();

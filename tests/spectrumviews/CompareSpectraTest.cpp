@@ -72,7 +72,7 @@ TEST_F(CompareSpectra, ASecondSpectrumThatFailsClearsTheSecondSetAndKeepsTheView
   Click("Command_FFT");
   ASSERT_EQ(ws.ProcessType, ptCompareFFT);
   ASSERT_FALSE(ws.analysis.CompareData.Empty());
-  QApplication::processEvents();  // the repaint after the new layout
+  ASSERT_TRUE(Settled(w));  // the repaint after the new layout
   sink->ClearLog();
   ws.events.Compare.SampleRate2 = 0;
   Click("Command_FFT");

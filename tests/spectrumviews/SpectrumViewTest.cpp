@@ -48,10 +48,9 @@ TEST_F(SpectrumTest, TheFFTCommandSplitsTheWindowAndDrawsOneGraphPerChannel) {
 TEST_F(SpectrumTest, TheWavePlotRepaintedAfterTheSplitKeepsItsBandsAndTheGraphItsCount) {
   ws.settings.Startup.UseVS = true;
   Standardwave& w = OpenSpectrum();
-  QApplication::processEvents();  // the pictures' repaint at their new size
+  ASSERT_TRUE(Settled(w));  // the pictures' repaint at their new size
   w.resize(w.width() - 40, w.height());
-  w.Picture_WaveForm->SettleResize();
-  QApplication::processEvents();
+  ASSERT_TRUE(Settled(w));
   EXPECT_FLOAT_EQ(ws.WaveScaleBottom, -9.7f);
   EXPECT_EQ(ws.TraceCount, -4);
 }

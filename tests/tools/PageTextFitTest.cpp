@@ -1,9 +1,11 @@
 // Every page and printout the render tool draws keeps its text inside the
 // frame and clear of the other texts on its line, in every language, with
 // the values that make texts longest: peaks of four-digit millimetres per
-// second, long headings and stations, large scales and counts. On a page
-// that draws a frame no text touches its lines: at least a point of white
-// stays between the ink and each line, inside the frame and outside it.
+// second, the largest triggers and serial number a unit records, long
+// headings and stations, large scales and counts, a window whose last time
+// line falls on its end, and a database in a deep folder. On a page that
+// draws a frame no text touches its lines: at least a point of white stays
+// between the ink and each line, inside the frame and outside it.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -204,6 +206,9 @@ class PageTextFit : public ::testing::Test {
         RunTool(QUORVANE_INSPECT, {QStringLiteral("regdb"), dir_->filePath(QStringLiteral("fit.reg")),
                                    QStringLiteral("--create"), QStringLiteral("--rows"), csv.fileName()});
     ASSERT_EQ(made.status, 0) << made.out;
+    // The same database under a long path, as a user's folders give it.
+    ASSERT_TRUE(QDir().mkpath(Path("North quarry blast monitoring 2026")));
+    ASSERT_TRUE(QFile::copy(Path("fit.reg"), Path(kDeepDatabase)));
     QFile log(dir_->filePath(QStringLiteral("log.tsv")));
     ASSERT_TRUE(log.open(QIODevice::WriteOnly));
     log.write(
@@ -215,6 +220,8 @@ class PageTextFit : public ::testing::Test {
     dir_ = nullptr;
   }
   static QString Path(const char* name) { return dir_->filePath(QString::fromLatin1(name)); }
+  static constexpr const char* kDeepDatabase =
+      "North quarry blast monitoring 2026/Bench 4 and bench 7, shots 26-101 to 26-140.reg";
   static QTemporaryDir* dir_;
 };
 
@@ -223,17 +230,27 @@ QTemporaryDir* PageTextFit::dir_ = nullptr;
 TEST_F(PageTextFit, EveryTextKeepsInsideTheFrameAndClearOfItsNeighbours) {
   const QString events = Path("events");
   const QString event = events + QStringLiteral("/EV014.DTB"), second = events + QStringLiteral("/EV002.DTB");
-  // Peaks of four-digit millimetres per second on every channel.
+  // Two events of 1.5 s at one rate: the time axis's last line is the
+  // window's end.
+  const QString whole = events + QStringLiteral("/EV001.DTB"), wholeSecond = events + QStringLiteral("/EV007.DTB");
+  // Peaks of four-digit millimetres per second on every channel; the
+  // largest triggers and serial number a unit's header holds.
   const QStringList loud = {QStringLiteral("--event"), QStringLiteral("PeakCounts0=32000"),
                             QStringLiteral("--event"), QStringLiteral("PeakCounts1=32000"),
                             QStringLiteral("--event"), QStringLiteral("PeakCounts2=31000"),
                             QStringLiteral("--event"), QStringLiteral("PeakCounts3=30000"),
-                            QStringLiteral("--event"), QStringLiteral("VectorSumPeak=32767")};
+                            QStringLiteral("--event"), QStringLiteral("VectorSumPeak=32767"),
+                            QStringLiteral("--event"), QStringLiteral("SeismicTrigger=255"),
+                            QStringLiteral("--event"), QStringLiteral("AcousticTrigger=255"),
+                            QStringLiteral("--event"), QStringLiteral("SerialNumber=65535")};
   struct Kind {
     QStringList args;
     bool paperOnly = false;  // the page sets its labels in the margin itself
   };
   auto page = [&](QStringList args) { return Kind{args + loud}; };
+  // The same page measured with the tools' synthetic metrics, whose glyphs
+  // are wider than the fonts': the pages whose texts all fit them.
+  auto synthetic = [&](QStringList args) { return Kind{args + loud + QStringList{"--metrics", "synthetic"}}; };
   const std::vector<Kind> kinds = {
       page({"standard", event}),
       page({"response-wave", event}),
@@ -247,7 +264,11 @@ TEST_F(PageTextFit, EveryTextKeepsInsideTheFrameAndClearOfItsNeighbours) {
       page({"convert-curves", event, "--mode", "32"}),
       page({"convert-curves", event, "--mode", "42"}),
       page({"ponderation", event}),
+      page({"ponderation", whole}),
       page({"compare-waves", event, "--compare", second}),
+      page({"compare-waves", whole, "--compare", wholeSecond}),
+      synthetic({"ponderation", whole}),
+      synthetic({"compare-waves", whole, "--compare", wholeSecond}),
       page({"compare-fft", event, "--compare", second}),
       page({"compare-curves", event, "--compare", second}),
       {{"bar-page", events + "/BG002.BAR"}},
@@ -260,8 +281,12 @@ TEST_F(PageTextFit, EveryTextKeepsInsideTheFrameAndClearOfItsNeighbours) {
       {{"batch", events, "--files", "EV014.DTB,EV002.DTB,BG002.BAR", "--analyses", "255", "--bar-reports", "graph,list",
         "--status-report"}},
       {{"transfer", event, second}},
+      // Labels of three digits under the panels' ends.
+      {{"transfer", event, second, "--low", "100", "--high", "250"}},
+      {{"transfer", event, second, "--low", "100", "--high", "250", "--metrics", "synthetic"}},
       {{"transcription", events, "--files", "EV014.DTB"}},
       {{"regression-cover", Path("fit.reg")}},
+      {{"regression-cover", Path(kDeepDatabase)}},
       {{"regression-data", Path("fit.reg")}},
       // The axis titles and the last decade's label stand in the margin.
       {{"regression-graph", Path("fit.reg"), "--kind", "Seismic"}, true},
@@ -295,8 +320,9 @@ TEST_F(PageTextFit, EveryTextKeepsInsideTheFrameAndClearOfItsNeighbours) {
   for (Run& r : runs) {
     const ToolRun result = r.done.get();
     QString name = r.kind->args.first();
-    if (const qsizetype mode = r.kind->args.indexOf(QStringLiteral("--mode")); mode > 0)
-      name += QStringLiteral(" --mode ") + r.kind->args.value(mode + 1);
+    for (const char* option : {"--mode", "--low", "--high", "--metrics"})
+      if (const qsizetype at = r.kind->args.indexOf(QLatin1String(option)); at > 0)
+        name += QLatin1Char(' ') + QLatin1String(option) + QLatin1Char(' ') + r.kind->args.value(at + 1);
     name += QLatin1Char(' ') + r.language;
     EXPECT_EQ(result.status, 0) << name.toStdString() << "\n" << result.out;
     const Recording recording = Read(r.ops);

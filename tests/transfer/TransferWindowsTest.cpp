@@ -276,8 +276,8 @@ TEST_F(TransferWindows, AFailedStatusClosesTheResultWindowAndNothingDraws) {
   ws.events.Status.TextBuffer = "F";
   Transferfunction w(ws, *store);
   w.show();
-  QApplication::processEvents();
-  EXPECT_FALSE(w.isVisible());
+  // The window closes itself from the event loop.
+  EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.isVisible(); }, 20000));
   // Cleared, and nothing drawn.
   for (platform::PictureBox* p : w.Picture)
     for (const std::string& op : p->Recording()) EXPECT_THAT(op, ::testing::HasSubstr("\"op\":\"cls\""));

@@ -231,8 +231,9 @@ TEST_F(FilterFrameTest, EnteringABoxSelectsItsWholeText) {
   QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
   QCoreApplication::sendEvent(box, &in);
   box->deselect();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(box->selectedText(), "250");
+  // The box selects its text from the event loop.
+  EXPECT_TRUE(QTest::qWaitFor([box] { return box->selectedText() == "250"; }, kDeadlineMs))
+      << box->selectedText().toStdString();
 }
 
 }  // namespace

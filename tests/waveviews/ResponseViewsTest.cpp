@@ -338,7 +338,7 @@ TEST_F(ResponseViews, ARefusedComputationShowsItsMessageAndKeepsTheView) {
   const size_t drawn = Ops().size();
   // A window past the record's samples.
   w.RightTime->setText("1000");
-  QCoreApplication::processEvents();  // the wave plot's own complaint comes first
+  ASSERT_TRUE(Settled(w));  // the wave plot's own complaint comes first
   for (const char* menu : {"Menu_Analyses_Response", "Menu_Analyses_ResponseWave"}) {
     sink->ClearLog();
     Menu(menu);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 #include <vector>
 
@@ -40,7 +41,7 @@ struct ZestrelRig {
   }
   void Show() {
     window->show();
-    QApplication::processEvents();
+    (void)QTest::qWaitForWindowExposed(window.get(), 20000);
   }
   void Set(const char* section, const char* key, const QString& value) {
     store.SaveSetting(QString::fromLatin1(section), QString::fromLatin1(key), value);

@@ -40,12 +40,17 @@ TEST(ZestrelWindow, ASettingsFileThatCannotBeWrittenIsToldOnce) {
   r.Load();
   r.Set("Zestrel", "ComPort", "3");
   r.Set("Zestrel", "Delay", "2");
-  QApplication::processEvents();
+  const auto messages = [&r] {
+    std::vector<QString> told;
+    for (const auto& e : r.sink->Log())
+      if (e.number == 4432) told.push_back(e.text);
+    return told;
+  };
+  // The keys are written together from the event loop.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !messages().empty(); }, 20000));
   r.Set("Zestrel", "ComPort", "4");
   QApplication::processEvents();
-  std::vector<QString> told;
-  for (const auto& e : r.sink->Log())
-    if (e.number == 4432) told.push_back(e.text);
+  const std::vector<QString> told = messages();
   ASSERT_EQ(told.size(), 1u);
   EXPECT_TRUE(told[0].startsWith("The settings file " + QDir::toNativeSeparators(r.store.Path()) + " cannot be written ("))
       << told[0].toStdString();
@@ -107,12 +112,15 @@ TEST(ZestrelWindow, TheDataFolderShowsWholeAtTwelvePoints) {
   QLineEdit* box = r.window->TxtDataFolder;
   const QString path = QStringLiteral("/home/site-engineer/.local/share/Quorvane/Zestrel");
   box->setText(path);
-  QApplication::processEvents();
-  QStyleOptionFrame option;
-  option.initFrom(box);
-  option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
-  const QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box) - box->textMargins();
-  EXPECT_GE(room.width() - 4, box->fontMetrics().horizontalAdvance(path));
+  const auto room = [box] {
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+    return (box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box) - box->textMargins()).width() - 4;
+  };
+  // The window's layout runs from the event loop.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return room() >= box->fontMetrics().horizontalAdvance(path); }, 20000))
+      << room() << " for " << box->fontMetrics().horizontalAdvance(path);
   QApplication::setFont(font);
 }
 
@@ -278,7 +286,7 @@ TEST(ZestrelWindow, TheSetupPageIsBoundOnceSoPendingEditsSurviveAFocusReturn) {
   w.hide();
   w.show();
   w.activateWindow();
-  QApplication::processEvents();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 20000));
   EXPECT_EQ(w.TxtProject->text(), "Quarry");
   QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
   SetupDatabase db(SetupDatabasePath(r.env.programFolder));
@@ -319,8 +327,7 @@ TEST(ZestrelWindow, AClickOnAFolderChoosesItAndBrowsingKeepsTheWindowsSize) {
   QDir(r.dir.path()).mkpath("site/events");
   const QSize size = w.size();
   QTest::mouseClick(w.CmdBrowse[0], Qt::LeftButton);
-  QApplication::processEvents();
-  ASSERT_TRUE(w.DataDirectory->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&w] { return w.DataDirectory->isVisible(); }, 20000));
   EXPECT_EQ(w.size(), size);
   // Over the page's boxes, inside the page.
   EXPECT_TRUE(w.Frame_Setup->rect().contains(w.DataDirectory->geometry()));
@@ -336,7 +343,7 @@ TEST(ZestrelWindow, AClickOnAFolderChoosesItAndBrowsingKeepsTheWindowsSize) {
     w.DataDirectory->scrollTo(index);
     row = w.DataDirectory->visualRect(index);
     return row.isValid() && w.DataDirectory->viewport()->rect().contains(row.center());
-  }));
+  }, 20000));
   QTest::mouseClick(w.DataDirectory->viewport(), Qt::LeftButton, {}, row.center());
   EXPECT_EQ(w.TxtDataFolder->text(), folder);
   EXPECT_FALSE(w.DataDirectory->isVisible());
@@ -360,7 +367,7 @@ TEST(ZestrelWindow, ActivationOpensThePortAndTwoPressesLeaveTwoLogLines) {
   // Received bytes show as Windows-1252, NULs dropped.
   const char bytes[] = "RING\r\n\0\x93OK\x94\r\n";
   ASSERT_EQ(write(pty.Master(), bytes, sizeof bytes - 1), ssize_t(sizeof bytes - 1));
-  for (int i = 0; i < 100 && w.LogText().find("OK") == std::string::npos; ++i) QTest::qWait(10);
+  (void)QTest::qWaitFor([&w] { return w.LogText().find("OK") != std::string::npos; }, 20000);
   EXPECT_NE(w.LogText().find("RING\r\n\u201COK\u201D\r\n"), std::string::npos);
   QTest::mouseClick(w.CmdActivate, Qt::LeftButton);
   EXPECT_FALSE(w.LineActive());
