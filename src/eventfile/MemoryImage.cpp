@@ -151,8 +151,8 @@ std::string MemoryImagePath(const std::string& pathWithoutExtension) {
   const fs::path folder = base.parent_path().empty() ? fs::path(".") : base.parent_path();
   const std::string wanted = ToUpperAscii(base.filename().string() + ".dum");
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec))
-    if (ToUpperAscii(entry.path().filename().string()) == wanted) return entry.path().string();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (ToUpperAscii(it->path().filename().string()) == wanted) return it->path().string();
   return pathWithoutExtension + ".dum";
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
@@ -15,7 +16,38 @@
 namespace quorvane::shell {
 
 SettingsStore::SettingsStore(const QString& iniPath)
-    : settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {}
+    : settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {
+  // A file that is no settings file would be neither read nor ever written
+  // again: the store could save nothing. (The file is read at the first
+  // look at its keys, and its status known from then on.)
+  settings_->allKeys();
+  if (settings_->status() == QSettings::FormatError && QFileInfo(iniPath).isFile()) SetAsideDamagedFile();
+}
+
+void SettingsStore::SetAsideDamagedFile() {
+  SettingsDamage damage;
+  damage.path = settings_->fileName();
+  settings_.reset();
+  QFile file(damage.path);
+  // Never over an earlier damaged file.
+  constexpr int kNames = 100;
+  for (int n = 1; n <= kNames && damage.keptAs.isEmpty(); ++n) {
+    const QString name = damage.path + (n == 1 ? QStringLiteral(".damaged") : QStringLiteral(".damaged-%1").arg(n));
+    const QFileInfo taken(name);
+    if (taken.exists() || taken.isSymLink()) continue;
+    if (!file.rename(name)) {
+      damage.detail = file.errorString();
+      break;
+    }
+    damage.keptAs = name;
+  }
+  if (damage.keptAs.isEmpty() && damage.detail.isEmpty())
+    damage.detail = QStringLiteral("%1.damaged to %1.damaged-%2 are taken").arg(damage.path).arg(kNames);
+  settings_ = std::make_unique<QSettings>(damage.path, QSettings::IniFormat);
+  // Still there: whatever could be picked out of it is not used.
+  if (damage.keptAs.isEmpty()) settings_->clear();
+  damage_ = std::move(damage);
+}
 
 SettingsStore::~SettingsStore() = default;
 
@@ -105,6 +137,13 @@ SettingsWriteMessage SettingsWriteFailureMessage(const SettingsWriteFailure& fai
       break;
   }
   return {kTextSettingsNotWritten, text(kTextSettingsNotWritten).arg(file, failure.detail)};
+}
+
+SettingsWriteMessage SettingsDamageMessage(const SettingsDamage& damage, const std::function<QString(int)>& text) {
+  const QString file = QDir::toNativeSeparators(damage.path);
+  if (damage.keptAs.isEmpty())
+    return {kTextSettingsDamagedNotMoved, text(kTextSettingsDamagedNotMoved).arg(file, damage.detail)};
+  return {kTextSettingsDamaged, text(kTextSettingsDamaged).arg(file, QDir::toNativeSeparators(damage.keptAs))};
 }
 
 QString SettingsStore::Path() const { return settings_->fileName(); }

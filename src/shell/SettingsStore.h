@@ -22,9 +22,21 @@ struct SettingsWriteFailure {
   QString detail;  // the system's reason (Other)
 };
 
+// A settings file that could not be read (not a settings file: random
+// bytes, another file's text), set aside when the store opened it.
+struct SettingsDamage {
+  QString path;    // the settings file
+  QString keptAs;  // the name it is kept under now; empty when it could not be moved
+  QString detail;  // why it could not be moved
+};
+
 class SettingsStore {
  public:
   // The store kept in `iniPath`. Nothing is written until a key is saved.
+  // A file there that cannot be read as settings is kept under the name
+  // `iniPath` + ".damaged" (".damaged-2", ... when that is taken), and the
+  // store starts with no keys, saved to a new file from then on; see
+  // Damage(). An empty file simply holds no keys.
   explicit SettingsStore(const QString& iniPath);
   ~SettingsStore();
 
@@ -43,6 +55,9 @@ class SettingsStore {
   // FlushFailure.
   bool Flush();
   const WriteFailure& FlushFailure() const { return failure_; }
+  // The damaged file the store set aside when it opened, if any; the
+  // program says so at start (SettingsDamageMessage).
+  const std::optional<SettingsDamage>& Damage() const { return damage_; }
   // Whether a failure to write has already been told (see onWriteFailed).
   bool FailureTold() const { return failureTold_; }
   QString Path() const;
@@ -59,8 +74,10 @@ class SettingsStore {
  private:
   void WriteSoon();
   void CheckWritten();
+  void SetAsideDamagedFile();
 
   std::unique_ptr<QSettings> settings_;
+  std::optional<SettingsDamage> damage_;
   bool writePending_ = false;
   bool failureTold_ = false;
   WriteFailure failure_;
@@ -76,10 +93,16 @@ struct SettingsWriteMessage {
 SettingsWriteMessage SettingsWriteFailureMessage(const SettingsWriteFailure& failure,
                                                  const std::function<QString(int)>& text);
 
+// The message of a damaged settings file set aside at start: 4720 kept
+// under another name, 4721 not moved with the system's reason.
+SettingsWriteMessage SettingsDamageMessage(const SettingsDamage& damage, const std::function<QString(int)>& text);
+
 enum SettingsStoreText : int {
   kTextSettingsReadOnly = 4430,        // %1 the file
   kTextSettingsFolderLocked = 4431,    // %1 the file, %2 its folder
   kTextSettingsNotWritten = 4432,      // %1 the file, %2 the system's reason
+  kTextSettingsDamaged = 4720,         // %1 the file, %2 the name it is kept under
+  kTextSettingsDamagedNotMoved = 4721, // %1 the file, %2 the system's reason
 };
 
 // How values become text in the store: numbers with '.' as the decimal

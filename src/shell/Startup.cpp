@@ -91,6 +91,11 @@ StartupSequence::Outcome StartupSequence::Form_Load() {
   LoadProgramSettings(store_, ws_.settings, comments, env_.programFolder, 1, 4);
   ws_.strings.SetLanguageOffset(LanguageOffsetOf(LanguageFromCode(ws_.settings.Startup.Language)));
   ReportSettingsWriteFailure(ws_, store_);
+  if (store_.Damage()) {
+    const SettingsWriteMessage m =
+        SettingsDamageMessage(*store_.Damage(), [this](int number) { return ws_.Text(number); });
+    ws_.Messages().Inform(m.text, m.number, nullptr, platform::MessageIcon::Warning);
+  }
 
   lock_ = std::make_unique<QLockFile>(env_.lockPath);
   lock_->setStaleLockTime(0);

@@ -473,6 +473,12 @@ void Zestrel::Form_Load() {
 
   // Each box shows its stored value; its change rule stores it back.
   const StoredSettings stored = ReadStoredSettings(store_);
+  // A damaged settings file was set aside when the store opened it.
+  if (store_.Damage()) {
+    const shell::SettingsWriteMessage m =
+        shell::SettingsDamageMessage(*store_.Damage(), [this](int n) { return Text(n); });
+    env_.messages->Inform(m.text, m.number, this, platform::MessageIcon::Warning);
+  }
   portDevice_ = stored.portDevice;
   // An option selected here that was not selected runs its click rule, as
   // the load relies on; one already selected changes nothing.

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "shell/ProgramSettings.h"
 #include "common/StringTable.h"
 #include "shell/SettingsStore.h"
+#include "support/TroubledFolder.h"
 
 namespace quorvane::shell {
 namespace {
@@ -266,6 +268,105 @@ TEST_F(Settings, AFileThatCannotBeWrittenIsToldOnce) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(fine.Flush());
   EXPECT_FALSE(toldFine);
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A settings file that is no settings file is kept under a name that says
+// so; the store starts with no keys, says so, and saves to a new file from
+// then on. An empty file is no damage: it holds no keys, and is written
+// over at the next save without a word.
+TEST_F(Settings, AFileThatCannotBeReadIsSetAsideAndTheNextSaveIsKept) {
+  StringTable strings = StringTable::BuiltIn();
+  const auto text = [&](int n) { return QString::fromStdString(strings.Text(n)); };
+  QByteArray binary;
+  for (unsigned k = 0; k < 4096; ++k) binary += static_cast<char>((k * 2654435761u) >> 13);
+  binary.insert(0, "[Startup]\nLanguage=1\n");  // keys that would be read out of it are not used
+  const struct {
+    const char* what;
+    QByteArray bytes;
+    bool damaged;
+  } cases[] = {
+      {"garbage", "Blast report, 11/03/26\nPPV 12.7 mm/s at 30 m\n[Startup\nLanguage=1\n", true},
+      {"binary", binary, true},
+      {"empty", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = dir.filePath(QStringLiteral("%1/Quorvane2003.ini").arg(c.what));
+    const QString kept = path + ".damaged";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    WriteBytes(path, c.bytes);
+    {
+      SettingsStore store(path);
+      std::vector<SettingsWriteFailure> told;
+      store.onWriteFailed = [&](const SettingsWriteFailure& f) { told.push_back(f); };
+      EXPECT_EQ(store.GetSetting("Startup", "Language", "default"), "default");
+      ASSERT_EQ(store.Damage().has_value(), c.damaged);
+      if (c.damaged) {
+        EXPECT_EQ(store.Damage()->path, path);
+        EXPECT_EQ(store.Damage()->keptAs, kept);
+        EXPECT_EQ(FileBytes(kept), c.bytes) << "kept whole";
+        const SettingsWriteMessage m = SettingsDamageMessage(*store.Damage(), text);
+        EXPECT_EQ(m.number, 4720);
+        EXPECT_EQ(m.text, "The settings file " + path + " is damaged and cannot be read. It is kept as " + kept +
+                              ", and the program starts with its default settings; changes to the settings are "
+                              "saved again from now on.");
+      } else {
+        EXPECT_FALSE(QFile::exists(kept));
+      }
+      // The next save.
+      store.SaveSetting("Startup", "Language", "2");
+      EXPECT_TRUE(store.Flush());
+      EXPECT_TRUE(told.empty());
+    }
+    SettingsStore again(path);
+    EXPECT_FALSE(again.Damage().has_value());
+    EXPECT_EQ(again.GetSetting("Startup", "Language", {}), "2");
+  }
+
+  // A second damaged file does not replace the first one kept.
+  const QString path = dir.filePath("garbage/Quorvane2003.ini");
+  WriteBytes(path, "not settings either\n");
+  SettingsStore store(path);
+  ASSERT_TRUE(store.Damage().has_value());
+  EXPECT_EQ(store.Damage()->keptAs, path + ".damaged-2");
+  EXPECT_EQ(FileBytes(path + ".damaged-2"), "not settings either\n");
+  EXPECT_EQ(FileBytes(path + ".damaged"), cases[0].bytes);
+}
+
+// A damaged file that cannot be moved (a folder the user may not write
+// in) is said with the reason, and none of it is used.
+TEST_F(Settings, ADamagedFileThatCannotBeMovedIsSaidAndNotUsed) {
+  std::string whyNot;
+  const auto folder = testsupport::TroubledFolder::Make(testsupport::Trouble::ReadOnlyFolder, dir.path().toStdString(),
+                                                        "Quorvane2003.ini", "[Startup]\nLanguage=1\n[Startup\n", &whyNot);
+  if (!folder) GTEST_SKIP() << whyNot;
+  const QString path = QString::fromStdString(folder->File("Quorvane2003.ini"));
+  folder->Run([&] {
+    SettingsStore store(path);
+    ASSERT_TRUE(store.Damage().has_value());
+    EXPECT_TRUE(store.Damage()->keptAs.isEmpty());
+    EXPECT_FALSE(store.Damage()->detail.isEmpty());
+    EXPECT_EQ(store.GetSetting("Startup", "Language", "default"), "default");
+    StringTable strings = StringTable::BuiltIn();
+    const SettingsWriteMessage m = SettingsDamageMessage(
+        *store.Damage(), [&](int n) { return QString::fromStdString(strings.Text(n)); });
+    EXPECT_EQ(m.number, 4721);
+    EXPECT_TRUE(m.text.startsWith("The settings file " + path + " is damaged and cannot be read, and it could not be "
+                                  "kept under another name (" + store.Damage()->detail + ")."))
+        << m.text.toStdString();
+  });
+  EXPECT_EQ(folder->Earlier(), "[Startup]\nLanguage=1\n[Startup\n");
 }
 
 TEST(SettingsText, TheMessageNamesTheFileAndTheCause) {

@@ -95,6 +95,33 @@ TEST_F(Startup, ASettingsFileThatCannotBeWrittenIsToldOnce) {
   EXPECT_EQ(store.GetSetting("Startup", "Heading4", {}), "Line");
 }
 
+// A settings file that cannot be read: one warning at start naming the file
+// and the name it is kept under; the defaults hold, and the settings are
+// saved again.
+TEST_F(Startup, ADamagedSettingsFileIsSaidAndSetAside) {
+  const QString ini = dir.filePath("Quorvane2003.ini");
+  {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    static const char kDamaged[] = "\x7f\x45\x4c\x46\x02\x01\x01\x00[Startup\nLanguage=1\n";
+    f.write(kDamaged, sizeof kDamaged - 1);
+  }
+  SettingsStore store(ini);
+  StartupSequence seq(ws, store, env);
+  ASSERT_EQ(seq.Form_Load(), StartupSequence::Outcome::Ready);
+  ASSERT_EQ(sink->Log().size(), 1u);
+  EXPECT_EQ(sink->Log()[0].number, 4720);
+  EXPECT_EQ(sink->Log()[0].text, "The settings file " + ini + " is damaged and cannot be read. It is kept as " + ini +
+                                     ".damaged, and the program starts with its default settings; changes to the "
+                                     "settings are saved again from now on.");
+  EXPECT_EQ(ws.strings.LanguageOffset(), 0) << "the default language";
+  EXPECT_TRUE(QFile::exists(ini + ".damaged"));
+  store.SaveSetting("Startup", "Language", "2");
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(sink->Log().size(), 1u);
+  EXPECT_EQ(SettingsStore(ini).GetSetting("Startup", "Language", {}), "2");
+}
+
 TEST_F(Startup, ASecondCopyIsRefusedInTheStoredLanguageWithoutWriting) {
   const QString ini = dir.filePath("Quorvane2003.ini");
   {

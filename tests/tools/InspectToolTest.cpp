@@ -14,6 +14,7 @@
 #include <vector>
 #include <sys/wait.h>
 
+#include "support/BadEntries.h"
 #include "support/EventWriter.h"
 #include "support/SampleEvents.h"
 #include "support/XlsxReader.h"
@@ -484,6 +485,53 @@ TEST_F(InspectTool, TransferPrintsTheResultAndFailsOnAnUnreadableEvent) {
     const Result r = RunInspect("transfer " + c.args);
     EXPECT_EQ(r.status, c.status);
     for (const std::string& f : c.fields) EXPECT_NE(r.out.find(f), std::string::npos) << f << "\n" << r.out.substr(0, 400);
+  }
+}
+
+// A folder walk finishes whatever the folder holds: an entry that cannot be
+// looked at is passed over and named on standard error, an event that
+// cannot be read is listed as the program's list lists it, and a folder
+// that cannot be listed is said, with status 1.
+TEST_F(InspectTool, ListFinishesOverEntriesItCannotLookAtOrRead) {
+  namespace testsupport = quorvane::testsupport;
+  using testsupport::BadEntry;
+  for (const BadEntry kind : testsupport::kBadEntries) {
+    SCOPED_TRACE(testsupport::BadEntryName(kind));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    testsupport::SynthOptions o;
+    o.eventNo = 1;
+    const std::string event = testsupport::WriteBinaryEvent(testsupport::MakeBlastEvent(o));
+    testsupport::WriteFile((dir_ / "EV001.DTB").string(), event);
+    const testsupport::BadEntryFolder folder(dir_.string(), kind, event);
+    ASSERT_TRUE(folder.Made());
+    const std::string inspect = folder.ToolPrefix() + QUORVANE_INSPECT;
+    if (folder.AsOtherUser() && std::system((inspect + " --help >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << "run as root, and the unprivileged user cannot run " << QUORVANE_INSPECT;
+    const auto run = [&](const std::string& args) {
+      Result r{0, {}};
+      FILE* p = popen((inspect + " " + args + " 2>&1").c_str(), "r");
+      std::array<char, 4096> buf;
+      for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) r.out.append(buf.data(), n);
+      const int status = pclose(p);
+      r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return r;
+    };
+    const Result list = run("list " + dir_.string());
+    EXPECT_EQ(list.status, 0) << list.out;
+    EXPECT_NE(list.out.find("EV001.DTB     #001  "), std::string::npos) << list.out;
+    if (kind == BadEntry::UnreadableFile) {
+      EXPECT_NE(list.out.find("EV002.DTB     not an event file"), std::string::npos) << list.out;
+    } else {
+      EXPECT_NE(list.out.find("passed over " + (dir_ / "EV002.DTB").string() + ": "), std::string::npos) << list.out;
+      EXPECT_EQ(list.out.find("EV002.DTB     "), std::string::npos) << list.out;
+    }
+    if (kind == BadEntry::UnreadableFolder) {
+      // The folder itself cannot be listed.
+      const Result locked = run("list " + (dir_ / "EV004.DTB").string());
+      EXPECT_EQ(locked.status, 1) << locked.out;
+      EXPECT_NE(locked.out.find("cannot list " + (dir_ / "EV004.DTB").string() + ": "), std::string::npos) << locked.out;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // quorvane-unitsim as a person starts it: a folder of event files served as
 // the unit's records over its pseudo-terminal.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <string>
 
+#include "support/BadEntries.h"
 #include "support/SampleEvents.h"
 
 namespace quorvane {
@@ -25,7 +27,9 @@ using Clock = std::chrono::steady_clock;
 // pseudo-terminal's path.
 class UnitSim {
  public:
-  explicit UnitSim(const QString& dir) {
+  // `asUser`: the user it runs as, when not this one (root starts it as
+  // another user).
+  explicit UnitSim(const QString& dir, uid_t asUser = 0) {
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
@@ -34,6 +38,7 @@ class UnitSim {
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, STDERR_FILENO);
       close(out[0]);
+      if (asUser != 0 && (setgroups(0, nullptr) != 0 || setgid(asUser) != 0 || setuid(asUser) != 0)) _exit(126);
       const std::string folder = dir.toStdString();
       execl(QUORVANE_UNITSIM, QUORVANE_UNITSIM, "--events", folder.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -57,6 +62,8 @@ class UnitSim {
     ended_ = true;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // Whether it printed its pseudo-terminal's path.
+  bool Started() const { return !path_.empty(); }
   bool Open() {
     if (path_.empty()) return false;
     fd_ = open(path_.c_str(), O_RDWR | O_NOCTTY);
@@ -136,6 +143,37 @@ TEST(UnitSimTool, MoreFilesThanAUnitHoldsAreRefused) {
   WriteEvents(QDir(dir.path()), 342);
   UnitSim unit(dir.path());
   EXPECT_EQ(unit.Status(), 2);
+}
+
+// A folder walk finishes whatever the folder holds: the files it cannot
+// look at or read are passed over, and the unit holds the others; a folder
+// it cannot list is said, and the simulator does not start.
+TEST(UnitSimTool, EntriesItCannotLookAtOrReadArePassedOver) {
+  using testsupport::BadEntry;
+  for (const BadEntry kind : testsupport::kBadEntries) {
+    SCOPED_TRACE(testsupport::BadEntryName(kind));
+    QTemporaryDir dir;
+    WriteEvents(QDir(dir.path()), 1);
+    const testsupport::BadEntryFolder folder(dir.path().toStdString(), kind);
+    ASSERT_TRUE(folder.Made());
+    const uid_t user = folder.AsOtherUser() ? testsupport::kNobody : 0;
+    {
+      UnitSim unit(dir.path(), user);
+      if (user != 0 && !unit.Started() && unit.Status() == 127)
+        GTEST_SKIP() << "run as root, and the unprivileged user cannot run " << QUORVANE_UNITSIM;
+      ASSERT_TRUE(unit.Open());
+      unit.Exchange("^", "");
+      const std::string summary = unit.Exchange("SD\r", std::string(50, '\0'));
+      const size_t at = summary.find("SD #");
+      ASSERT_NE(at, std::string::npos);
+      // Entries up to the highest record, 1: EV001.DTB alone.
+      EXPECT_EQ(summary.substr(at + 3, 5), "#0002");
+    }
+    if (kind == BadEntry::UnreadableFolder) {
+      UnitSim locked(dir.path() + QStringLiteral("/EV004.DTB"), user);
+      EXPECT_EQ(locked.Status(), 2);
+    }
+  }
 }
 
 }  // namespace

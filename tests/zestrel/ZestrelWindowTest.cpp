@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
@@ -55,6 +56,44 @@ TEST(ZestrelWindow, ASettingsFileThatCannotBeWrittenIsToldOnce) {
   EXPECT_TRUE(told[0].startsWith("The settings file " + QDir::toNativeSeparators(r.store.Path()) + " cannot be written ("))
       << told[0].toStdString();
   EXPECT_EQ(r.store.GetSetting("Zestrel", "ComPort", {}), "4");
+}
+
+// Its settings file cannot be read: said once at start, naming the file
+// and the name it is kept under; the window shows the defaults, and they
+// are saved again.
+TEST(ZestrelWindow, ADamagedSettingsFileIsSaidAndSetAside) {
+  QTemporaryDir dir;
+  const QString ini = dir.filePath(QStringLiteral("Zestrel.ini"));
+  static const char kDamaged[] = "[Zestrel]\nCommPort=3\n\0\0\x01\xff[Auto";
+  const QByteArray damaged(kDamaged, sizeof kDamaged - 1);
+  {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(damaged);
+  }
+  shell::SettingsStore store(ini);
+  ZestrelEnvironment env;
+  env.programFolder = dir.filePath(QStringLiteral("data"));
+  QDir().mkpath(env.programFolder);
+  const auto sink = std::make_shared<platform::QueuedMessageSink>();
+  env.messages = sink;
+  env.desktop = std::make_shared<platform::RecordingDesktop>();
+  env.mail = std::make_shared<platform::RecordingMailSender>();
+  Zestrel window(store, env);
+  window.Form_Load();
+  std::vector<QString> told;
+  for (const auto& e : sink->Log())
+    if (e.number == 4720) told.push_back(e.text);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "The settings file " + ini + " is damaged and cannot be read. It is kept as " + ini +
+                         ".damaged, and the program starts with its default settings; changes to the settings are "
+                         "saved again from now on.");
+  EXPECT_EQ(window.TxtComPort->text(), "0");
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(shell::SettingsStore(ini).GetSetting("Zestrel", "CommPort", {}), "0");
+  QFile kept(ini + ".damaged");
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), damaged);
 }
 
 TEST(ZestrelWindow, AFirstStartShowsTheDefaultsAndWritesThreeKeysBack) {

@@ -73,7 +73,8 @@ bool ParseBarOptions(const std::vector<std::string>& args, BarOptions& o, bool n
 
 // Reads the record; false (said) when it cannot be read.
 bool ReadBars(const BarOptions& o, eventfile::EventWorkspace& ws) {
-  if (!std::filesystem::is_regular_file(o.file)) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(o.file, ec)) {
     std::cerr << "cannot read " << o.file << "\n";
     return false;
   }

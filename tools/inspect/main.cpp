@@ -230,8 +230,19 @@ int ListCommand(const std::vector<std::string>& args) {
   if (args.size() != 1) return Usage();
   std::error_code ec;
   std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(args[0], ec))
-    if (entry.is_regular_file() && IsEventFileName(entry.path().filename().string())) files.push_back(entry.path());
+  // An entry that cannot be looked at (a link that leads nowhere or round
+  // in a loop, a file behind a folder without permission) is passed over,
+  // as the program's file list passes it over; one with an event file's
+  // name is said on standard error.
+  for (fs::directory_iterator it(args[0], ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!IsEventFileName(name)) continue;
+    std::error_code typeError;
+    if (it->is_regular_file(typeError))
+      files.push_back(it->path());
+    else if (typeError)
+      std::cerr << "passed over " << it->path().string() << ": " << typeError.message() << "\n";
+  }
   if (ec) {
     std::cerr << "cannot list " << args[0] << ": " << ec.message() << "\n";
     return 1;

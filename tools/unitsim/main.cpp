@@ -16,7 +16,9 @@
 // records 1, 2, ... 340 and a 341st file as record 0 (a unit holds records 0
 // to 340 and wraps round from 340 to 0; more files are refused); the
 // "#Comments" and "#CalDate" trailers that a download adds are taken off, so
-// a file downloaded again comes back the same. The memory image holds the
+// a file downloaded again comes back the same; a file that cannot be read
+// (no permission, a link that leads nowhere) is passed over and said on
+// standard error. The memory image holds the
 // wave-form records among them whose wave data our decoder reads: their
 // header and samples are stored again by our image writer, so a record cut
 // from the image has the image's bytes 1-4 in its header and may differ in
@@ -47,8 +49,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -111,12 +115,6 @@ std::string Visible(const std::string& text) {
     }
   }
   return out;
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Takes off the "#Comments" and "#CalDate" trailers that a download writes
@@ -257,25 +255,48 @@ constexpr size_t kUnitRecords = 341;
 
 // The records of DIR in name order as records 1 to 340, and a 341st file as
 // record 0 in `config`; the wave-form records that decode also go into its
-// `events` for the memory image. False when DIR holds more than a unit does.
+// `events` for the memory image. False (said) when DIR cannot be listed or
+// holds more than a unit does. A file that cannot be looked at or read (a
+// link that leads nowhere or round in a loop, no permission) is passed over
+// and said; the records are the files read.
 bool LoadEvents(const fs::path& dir, bool& allBars, UnitConfig& config) {
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (!entry.is_regular_file()) continue;
-    std::string ext = Lower(entry.path().extension().string());
-    if (ext == ".dtb" || ext == ".bar") files.push_back(entry.path());
+  std::vector<fs::path> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string ext = Lower(it->path().extension().string());
+    if (ext != ".dtb" && ext != ".bar") continue;
+    std::error_code typeError;
+    if (it->is_regular_file(typeError))
+      names.push_back(it->path());
+    else if (typeError)
+      std::cerr << "passed over " << it->path().string() << ": " << typeError.message() << "\n";
   }
-  if (files.size() > kUnitRecords) {
-    std::cerr << dir.string() << " holds " << files.size() << " .dtb and .bar files; a unit holds " << kUnitRecords
-              << " records\n";
+  if (ec) {
+    std::cerr << "cannot list " << dir.string() << ": " << ec.message() << "\n";
     return false;
   }
-  std::sort(files.begin(), files.end());
+  std::sort(names.begin(), names.end());
+  std::vector<std::pair<fs::path, std::string>> files;
+  for (const fs::path& name : names) {
+    errno = 0;
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+      std::cerr << "passed over " << name.string() << ": " << (errno ? std::strerror(errno) : "cannot be read") << "\n";
+      continue;
+    }
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (files.size() == kUnitRecords) {
+      std::cerr << dir.string() << " holds more than " << kUnitRecords << " .dtb and .bar files; a unit holds "
+                << kUnitRecords << " records\n";
+      return false;
+    }
+    files.emplace_back(name, std::move(bytes));
+  }
   allBars = !files.empty();
   for (size_t k = 0; k < files.size(); ++k) {
-    const fs::path& file = files[k];
+    const fs::path& file = files[k].first;
     const bool bar = Lower(file.extension().string()) == ".bar";
-    std::string record = bar ? BarRecordOf(ReadBytes(file)) : WaveRecordOf(ReadBytes(file));
+    std::string record = bar ? BarRecordOf(files[k].second) : WaveRecordOf(files[k].second);
     const int number = k + 1 < kUnitRecords ? static_cast<int>(k + 1) : 0;
     if (!bar) {
       allBars = false;
