@@ -117,8 +117,12 @@ TEST_F(InspectTool, ListTellsEventsDamagedEventsAndFilesThatAreNone) {
   std::mt19937 random(5);
   std::string noise(4000, '\0');
   for (char& c : noise) c = static_cast<char>(random() % 256);
+  // EV020 with the calibration-date trailer a download writes behind it.
+  std::ifstream in20(dir_ / "EV020.DTB", std::ios::binary);
+  const std::string ev20 =
+      std::string((std::istreambuf_iterator<char>(in20)), std::istreambuf_iterator<char>()) + "\r\n#CalDate12/31/2005\r\n";
   for (const auto& [file, bytes] : {std::pair<const char*, const std::string*>{"MONTH13.DTB", &month13},
-                                    {"RANDOM.DTE", &noise}}) {
+                                    {"RANDOM.DTE", &noise}, {"EV020T.DTB", &ev20}}) {
     std::ofstream out(dir_ / file, std::ios::binary);
     out << *bytes;
   }
