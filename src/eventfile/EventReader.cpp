@@ -107,6 +107,30 @@ size_t TextFieldBytes(long long fields) {
   return static_cast<size_t>(std::max(fields, 0LL)) * kFieldBytes + kTrailerRoom;
 }
 
+size_t RecordEnd(std::string_view bytes) {
+  size_t end = std::min(bytes.find("#CalDate"), bytes.find("#Comments"));
+  if (end == std::string_view::npos) return bytes.size();
+  if (end > 0 && bytes[end - 1] == '\n') --end;
+  if (end > 0 && bytes[end - 1] == '\r') --end;
+  return end;
+}
+
+void EndBeforeTrailers(CharStream& in) { in.EndAfter(RecordEnd(in.Rest())); }
+
+bool TakeHeadingBlock(HeadingLines& lines, std::string_view record) {
+  constexpr size_t kBlock = 240;
+  size_t end = record.size();
+  while (end > 0 && (record[end - 1] == '\r' || record[end - 1] == '\n')) --end;
+  if (end < kBlock) return false;
+  const std::string_view block = record.substr(end - kBlock, kBlock);
+  for (char ch : block) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 32 || c > 121) return false;
+  }
+  for (size_t k = 0; k < lines.size(); ++k) lines[k] = TrimRight(block.substr(40 * k, 40));
+  return true;
+}
+
 std::string CalDateTrailer(const std::string& date) { return "\r\n#CalDate" + date + "\r\n"; }
 
 std::string CalibrationDateOf(const std::string& tail) {
@@ -231,18 +255,12 @@ BinaryOutcome ReadBinaryLayout(EventWorkspace& ws, const ReaderEnvironment& env,
   parts.calibrationDate = true;
   const bool trailer = TakeCommentsTrailer(ev.EventComments, tail);
   if (trailer || ev.HasComments == 1) parts.comments.fill(true);
+  // What the wave data and the heading block are read from: the record,
+  // without the trailers behind it.
+  tail.resize(RecordEnd(tail));
   if (!trailer && ev.HasComments == 1) {
     for (auto& line : ev.EventComments) line.clear();
-    size_t run = 0;
-    for (size_t i = 0; i < tail.size(); ++i) {
-      unsigned char c = static_cast<unsigned char>(tail[i]);
-      run = (c >= 32 && c <= 121) ? run + 1 : 0;
-      if (run == 240) {
-        size_t start = i + 1 - 240;
-        for (size_t k = 0; k < 6; ++k) ev.EventComments[k] = TrimRight(std::string_view(tail).substr(start + 40 * k, 40));
-        break;
-      }
-    }
+    TakeHeadingBlock(ev.EventComments, tail);
   }
   st.TextBuffer.clear();
   return BinaryOutcome::Decode;
@@ -314,6 +332,8 @@ void ReadCLayout(EventWorkspace& ws, CharStream& in, FileParts& parts) {
     ev.EventData.Reset(4, ev.SampleBound);
     ev.VectorSumPeak = 0;
     if (info) return;
+    // The samples and heading lines, without the trailers.
+    EndBeforeTrailers(in);
     parts.inWaveData = true;
     for (int i = 1; i <= ev.SampleBound; ++i) {
       for (int c = 0; c < 4; ++c) ev.EventData(c, i) = f.Int32();
@@ -348,6 +368,7 @@ void ReadCLayout(EventWorkspace& ws, CharStream& in, FileParts& parts) {
       ev.VectorSumPeak = 0;
       return;
     }
+    EndBeforeTrailers(in);
     parts.inWaveData = true;
     f.Skip(2);
     int32_t bounds[8];
@@ -467,6 +488,8 @@ void ReadSLayout(EventWorkspace& ws, CharStream& in, FileParts& parts) {
   in.EndAfter(TextFieldBytes(3LL * n + 4 * 51));
   TakeHeader(ev, 'S', parts, {});
   if (ws.Status.ModeFlag == kModeInformation) return;
+  // The samples, without the trailers.
+  EndBeforeTrailers(in);
   parts.inWaveData = true;
   ev.EventData.Reset(4, ev.SampleBound);
   for (int i = 1; i <= n; ++i) {
@@ -582,6 +605,8 @@ bool ReadInto(EventWorkspace& ws, const ReaderEnvironment& env, FileParts& parts
         CharStream hexStream(hex);
         outcome = DecompressWave(ev, st, hexStream, ctx);
       } else {
+        // The wave digits and the heading block, without the trailers.
+        EndBeforeTrailers(in);
         outcome = DecompressWave(ev, st, in, ctx);
       }
       // The decoder replaced the samples, whatever it found.

@@ -8,9 +8,11 @@
 #include <fstream>
 #include <random>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/RuntimeError.h"
+#include "common/StringTable.h"
 #include "common/TextUtil.h"
 #include "common/WriteFailure.h"
 #include "eventfile/CharStream.h"
@@ -21,51 +23,135 @@ namespace fs = std::filesystem;
 namespace quorvane::eventfile {
 namespace {
 
-
-// Bytes of an image by position 1..length.
-class Image {
- public:
-  explicit Image(std::string bytes) : bytes_(std::move(bytes)) {}
-  long long Length() const { return static_cast<long long>(bytes_.size()); }
-  bool Inside(long long pos) const { return pos >= 1 && pos <= Length(); }
-  unsigned At(long long pos) const { return static_cast<unsigned char>(bytes_[static_cast<size_t>(pos - 1)]); }
-  std::string Range(long long pos, long long count) const {
-    return bytes_.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(count));
-  }
-  const std::string& Bytes() const { return bytes_; }
-
- private:
-  std::string bytes_;
+// Texts of the splitter's messages.
+enum SplitText : int {
+  kTextImageEndsInDirectory = 4660,  // %1 the image
+  kTextImagePageNumber = 4661,       // %1 the image
+  kTextEntryOutside = 4662,          // %1 the entry
+  kTextEntryPastEnd = 4663,          // %1 the entry
+  kTextEntryKept = 4664,             // %1 the entry, %2 the event file
+  kTextImageTooLarge = 4665,         // %1 the image, %2 its size, %3 the bytes read, %4 the bytes ignored
+  kTextImageUnreadable = 4666,       // %1 the image
 };
 
-// The image as the records are read from it: the first block, then the
-// data of every whole page, in one run, so that data page k starts at 16400
-// + 16380 k. A fresh image (byte 16 not 255) has 4 header bytes in front of
-// each page, which go. The circular data area ends with the last whole page:
-// what follows it (the reply that carried the unit's end mark, or what is
-// left of it in an image compacted on disk) is not data.
-std::string DataArea(const std::string& bytes) {
-  const long long n = static_cast<long long>(bytes.size());
-  std::string area = bytes.substr(0, static_cast<size_t>(kImageFirstBlock));
-  if (static_cast<unsigned char>(bytes[15]) == 255) {
-    const long long pages = (n - kImageFirstBlock) / kImagePageSize;
-    area.append(bytes, static_cast<size_t>(kImageFirstBlock), static_cast<size_t>(pages * kImagePageSize));
-    return area;
+// Text `number` in the program's language with %1, %2, ... filled in.
+std::string Told(int number, const std::vector<std::string>& values) {
+  const std::string text = FailureTexts().Text(number);
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const size_t k = i + 1 < text.size() ? static_cast<size_t>(text[i + 1] - '1') : values.size();
+    if (text[i] == '%' && k < values.size()) {
+      out += values[k];
+      ++i;
+    } else {
+      out += text[i];
+    }
   }
-  constexpr long long kGroup = 4 + kImagePageSize;
-  for (long long pos = kImageFirstBlock; pos + kGroup <= n; pos += kGroup)
-    area.append(bytes, static_cast<size_t>(pos + 4), static_cast<size_t>(kImagePageSize));
-  return area;
+  return out;
 }
+
+// The image file cannot be read: its name and the system's words.
+[[noreturn]] void Unreadable(const std::string& path, int systemError) {
+  std::string text = Told(kTextImageUnreadable, {path});
+  if (systemError != 0) text += " " + WithArgument(FailureTexts().Text(kTextSystemReports), std::strerror(systemError));
+  throw RuntimeError(kErrFileNotFound, text);
+}
+
+// The bytes of an image by position 1..Length() as the records are read
+// from it: the first block, then the data of every whole page in one run,
+// so that data page k starts at 16400 + 16380 k. A fresh image (byte 16
+// not 255) has 4 header bytes in front of each page, which are passed
+// over. The circular data area ends with the last whole page: what follows
+// it (the reply that carried the unit's end mark, or what is left of it in
+// an image compacted on disk) is not data. Nothing past the largest image
+// a unit's memory gives is read; the first block is held, and every other
+// byte is read from the file when a record asks for it, so that an image
+// costs a record at a time, whatever the size of its file.
+class ImageFile {
+ public:
+  explicit ImageFile(std::string path) : path_(std::move(path)) {
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) Unreadable(path_, errno);
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) Unreadable(path_, errno);
+    if (!S_ISREG(info.st_mode)) Unreadable(path_, EISDIR);
+    fileSize_ = static_cast<long long>(info.st_size);
+    used_ = std::min(fileSize_, kImageLargestBytes);
+    if (used_ < kImageFirstBlock)
+      throw RuntimeError(kErrBadFileFormat, Told(kTextImageEndsInDirectory, {path_}));
+    first_.resize(static_cast<size_t>(kImageFirstBlock));
+    ReadAt(0, first_.data(), first_.size());
+    compacted_ = static_cast<unsigned char>(first_[15]) == 255;
+    const long long group = compacted_ ? kImagePageSize : 4 + kImagePageSize;
+    pages_ = std::min((used_ - kImageFirstBlock) / group, kImageLargestPages);
+  }
+  ~ImageFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ImageFile(const ImageFile&) = delete;
+  ImageFile& operator=(const ImageFile&) = delete;
+
+  // The bytes of the file that lie past the largest image and are not read.
+  long long Ignored() const { return fileSize_ - used_; }
+  long long FileSize() const { return fileSize_; }
+  long long BytesUsed() const { return used_; }
+
+  long long Length() const { return kImageFirstBlock + pages_ * kImagePageSize; }
+  bool Inside(long long pos) const { return pos >= 1 && pos <= Length(); }
+  unsigned At(long long pos) const { return static_cast<unsigned char>(Range(pos, 1)[0]); }
+  // `count` bytes from `pos`; all of them must lie inside.
+  std::string Range(long long pos, long long count) const {
+    std::string out(static_cast<size_t>(count), '\0');
+    long long done = 0;
+    while (done < count) {
+      const long long p = pos + done;
+      long long piece = 0;
+      if (p <= kImageFirstBlock) {
+        piece = std::min(count - done, kImageFirstBlock - p + 1);
+        std::memcpy(out.data() + done, first_.data() + (p - 1), static_cast<size_t>(piece));
+      } else {
+        const long long page = (p - kImageFirstBlock - 1) / kImagePageSize;
+        const long long within = (p - kImageFirstBlock - 1) % kImagePageSize;
+        piece = std::min(count - done, kImagePageSize - within);
+        const long long offset =
+            kImageFirstBlock + page * (compacted_ ? kImagePageSize : 4 + kImagePageSize) + (compacted_ ? 0 : 4) + within;
+        ReadAt(offset, out.data() + done, static_cast<size_t>(piece));
+      }
+      done += piece;
+    }
+    return out;
+  }
+
+ private:
+  void ReadAt(long long offset, char* into, size_t count) const {
+    size_t got = 0;
+    while (got < count) {
+      const ssize_t n = ::pread(fd_, into + got, count - got, static_cast<off_t>(offset + static_cast<long long>(got)));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) Unreadable(path_, errno);
+      // The file grew shorter while it was read.
+      if (n == 0) Unreadable(path_, EIO);
+      got += static_cast<size_t>(n);
+    }
+  }
+
+  std::string path_;
+  int fd_ = -1;
+  long long fileSize_ = 0;
+  long long used_ = 0;
+  std::string first_;
+  bool compacted_ = false;
+  long long pages_ = 0;
+};
 
 // The record data of one directory entry, or a reason why there is none.
 struct Record {
   bool found = false;
   std::string data;
-  std::string problem;
+  int problem = 0;  // the text that says why, or 0
 };
 
-Record TakeRecord(const Image& img, const std::string& entry, long long pageX) {
+Record TakeRecord(const ImageFile& img, const std::string& entry, long long pageX) {
   const unsigned b1 = static_cast<unsigned char>(entry[0]);
   const unsigned b2 = static_cast<unsigned char>(entry[1]);
   const unsigned b4 = static_cast<unsigned char>(entry[3]);
@@ -81,7 +167,7 @@ Record TakeRecord(const Image& img, const std::string& entry, long long pageX) {
   for (int k = 0; k < 4; ++k) {
     if (k > 0) pos = next(pos);
     if (!img.Inside(pos)) {
-      r.problem = "its record lies outside the image";
+      r.problem = kTextEntryOutside;
       return r;
     }
     head[k] = img.At(pos);
@@ -93,7 +179,7 @@ Record TakeRecord(const Image& img, const std::string& entry, long long pageX) {
   const long long start = p + 5;
   if (start + length <= len) {
     if (!img.Inside(start)) {
-      r.problem = "its record lies outside the image";
+      r.problem = kTextEntryOutside;
       return r;
     }
     r.data = img.Range(start, count);
@@ -102,7 +188,7 @@ Record TakeRecord(const Image& img, const std::string& entry, long long pageX) {
     const long long first = len - start;
     const long long rest = count - first;
     if (first < 0 || (first > 0 && !img.Inside(start)) || kImageFirstBlock + rest - 1 > len) {
-      r.problem = "its record runs past the end of the image";
+      r.problem = kTextEntryPastEnd;
       return r;
     }
     r.data = (first > 0 ? img.Range(start, first) : std::string()) + img.Range(kImageFirstBlock, rest);
@@ -167,20 +253,24 @@ SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::st
   try {
     const std::string imagePath = MemoryImagePath(pathWithoutExtension);
     // The image file stays as the unit sent it.
-    const std::string bytes = ReadWholeFile(imagePath);
-    if (static_cast<long long>(bytes.size()) < kImageFirstBlock)
-      throw RuntimeError(kErrBadFileFormat, "The memory image " + imagePath + " is damaged: it ends inside its directory.");
-    const Image img(DataArea(bytes));
+    const ImageFile img(imagePath);
+    if (img.Ignored() > 0)
+      result.warnings.push_back(Told(kTextImageTooLarge, {imagePath, std::to_string(img.FileSize()),
+                                                          std::to_string(img.BytesUsed()),
+                                                          std::to_string(img.Ignored())}));
 
     long long pageX = 0;
     for (long long pos = 6; pos <= 9; ++pos) {
       const int v = HexDigitValue(static_cast<char>(img.At(pos)));
-      if (v < 0) throw RuntimeError(kErrBadFileFormat, "The memory image " + imagePath + " is damaged: its page number is not readable.");
+      if (v < 0) throw RuntimeError(kErrBadFileFormat, Told(kTextImagePageNumber, {imagePath}));
       pageX = pageX * 16 + v;
     }
 
     for (int i = 0; i < kImageDirectoryEntries; ++i) {
-      if (progress) progress->SetValue(i);
+      if (progress) {
+        progress->SetValue(i);
+        progress->Yield();
+      }
       const std::string entry = img.Range(48LL * i + 24, 48);
       if (entry.compare(0, 5, std::string(5, '\0')) == 0) continue;
       const std::string name = pathWithoutExtension + ThreeDigits(i) + ".dtb";
@@ -188,15 +278,14 @@ SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::st
       if (entry[0] != '\0') {
         Record rec = TakeRecord(img, entry, pageX);
         if (rec.found) file += rec.data;
-        if (!rec.problem.empty()) result.warnings.push_back("Entry " + ThreeDigits(i) + ": " + rec.problem + ".");
+        if (rec.problem != 0) result.warnings.push_back(Told(rec.problem, {ThreeDigits(i)}));
         file += CalDateTrailer(calibrationDate);
       }
       const SaveOutcome saved = SaveEventFile(name, file, true, [&] {
         return !mayReplace || mayReplace(name) ? ReplaceAnswer::Replace : ReplaceAnswer::Keep;
       });
       if (saved == SaveOutcome::Kept) {
-        result.warnings.push_back("Entry " + ThreeDigits(i) + ": " + name +
-                                  " already holds a different event and was kept.");
+        result.warnings.push_back(Told(kTextEntryKept, {ThreeDigits(i), name}));
         continue;
       }
       result.files.push_back(name);
@@ -213,7 +302,10 @@ SaveOutcome SaveEventFile(const std::string& path, const std::string& content, b
                           const std::function<ReplaceAnswer()>& ask) {
   std::error_code ec;
   if (fs::exists(path, ec)) {
-    if (sameIsSaved) {
+    // A file of another size holds other bytes: it is not read to find out.
+    std::error_code sizeError;
+    const auto size = fs::file_size(path, sizeError);
+    if (sameIsSaved && !sizeError && size == content.size()) {
       std::string old;
       try {
         old = ReadWholeFile(path);

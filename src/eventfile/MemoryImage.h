@@ -13,6 +13,11 @@ namespace quorvane::eventfile {
 inline constexpr int kImageDirectoryEntries = 341;  // entries 0..340
 inline constexpr long long kImageFirstBlock = 16399;  // bytes before the first data page
 inline constexpr long long kImagePageSize = 16380;    // data bytes of a page
+// A record names its page in one byte: a unit's memory has 256 pages at most.
+inline constexpr long long kImageLargestPages = 256;
+// The largest image a unit sends: the first block, each page with the 4
+// bytes in front of it, and the reply that carries the end mark.
+inline constexpr long long kImageLargestBytes = kImageFirstBlock + (kImageLargestPages + 1) * (4 + kImagePageSize);
 
 struct SplitResult {
   bool ok = false;
@@ -29,8 +34,12 @@ std::string MemoryImagePath(const std::string& pathWithoutExtension);
 // "#CalDate" trailer holding `calibrationDate`. The image file is read as it
 // is, fresh (a 4-byte header in front of each 16380-byte data page) or
 // compacted (byte 16 = 255), and is never changed. Its circular data area
-// ends with its last whole page: the unit's end mark after it is not data. Progress runs over the
-// directory entries 0..340. Event files written before a failure stay.
+// ends with its last whole page: the unit's end mark after it is not data.
+// Only the directory and the records it names are read, one at a time, and
+// nothing past kImageLargestBytes: the bytes of a larger file after that
+// are left unread, and a warning says how many. Progress runs over the
+// directory entries 0..340, with a yield at each. Event files written
+// before a failure stay. Messages are in the language of FailureTexts().
 // An existing event file that holds other bytes is replaced when there is
 // no `mayReplace`, or when it agrees; when it refuses, the file is kept and a
 // warning says so. One that holds the same bytes is left as it is.

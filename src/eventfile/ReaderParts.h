@@ -125,6 +125,27 @@ size_t HexRecordChars(std::string_view headerDigits);
 // for `fields` more fields.
 size_t TextFieldBytes(long long fields);
 
+// Where the record behind a header ends and the trailers that writers put
+// behind it ("#CalDate", "#Comments") begin, in `bytes` (what follows the
+// header): at the first trailer marker, less the line end in front of it;
+// the size of `bytes` when there is no trailer. A reader decodes the record
+// alone, so that a record cut short reads the same with its trailers as
+// without them.
+size_t RecordEnd(std::string_view bytes);
+
+// Ends `in` where the trailers behind the record begin (RecordEnd of what
+// is left of it).
+void EndBeforeTrailers(CharStream& in);
+
+// The heading block of a binary record without a "#Comments" trailer: the
+// 240 characters that end the record (line ends after them left aside),
+// when each is a character of a heading line (codes 32 to 121). The record
+// is the tail up to RecordEnd: the writers put the block right behind the
+// wave data and in front of the trailers, so it is taken from its place
+// and never searched for inside the wave data. False when the record does
+// not end with such a block.
+bool TakeHeadingBlock(HeadingLines& lines, std::string_view record);
+
 // The "#CalDate" trailer of a binary file's tail: the 10 characters behind
 // the first marker up to a line end among them, or the empty text when
 // fewer than 10 follow the marker.

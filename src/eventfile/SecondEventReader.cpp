@@ -40,7 +40,11 @@ std::string ReadBinaryPart(CompareEvent& second, const StatusWords& st, CharStre
 
   second.CalibrationDate2 = CalibrationDateOf(tail);
   parts.calibrationDate = true;
-  if (TakeCommentsTrailer(second.EventComments2, tail)) {
+  const bool trailer = TakeCommentsTrailer(second.EventComments2, tail);
+  // The wave data and the heading block are read from the record, without
+  // the trailers behind it.
+  tail.resize(RecordEnd(tail));
+  if (trailer) {
     parts.comments.fill(true);
   } else {
     second.HasComments2 = static_cast<unsigned char>(header[7]) >= 16 ? 1 : 0;
@@ -125,6 +129,8 @@ bool ReadInto(EventWorkspace& ws, const ReaderEnvironment& env, FileParts& parts
       CharStream hexStream(hex);
       outcome = DecompressWave2(second, st, hexStream, ctx);
     } else {
+      // The wave digits, without the trailers.
+      EndBeforeTrailers(in);
       outcome = DecompressWave2(second, st, in, ctx);
     }
     // The decoder replaced the samples, whatever it found.

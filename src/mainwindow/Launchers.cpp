@@ -332,12 +332,25 @@ void MainForm::Menu_File_Generate_Files_Click() {
   const std::optional<QString> chosen = ws_.Messages().OpenFileName(request);
   if (!chosen || chosen->isEmpty()) return;
   const QString base = chosen->left(chosen->size() - 4);
+  // The split yields to the window as it goes: it cannot be started again
+  // meanwhile.
+  const QString command = QStringLiteral("Menu_File_Generate_Files");
+  struct Reenable {
+    MainForm& form;
+    QString name;
+    bool on;
+    ~Reenable() { form.SetEnabled({name}, on); }
+  } reenable{*this, command, CommandOn(command)};
+  SetEnabled({command}, false);
   platform::SetBusyPointer(true);
   CentreFrames();
   frameCaption_->setText(ws_.Text(kTextGeneratingFiles));
   Command_CancelLoad->hide();
   Frame_Analysis->show();
   Frame_Analysis->raise();
+  // The window shows the frame, and no longer the file box, before the split
+  // begins.
+  QApplication::processEvents();
   platform::BarProgress progress(ProgressBar1);
   const eventfile::SplitResult result = eventfile::GenerateFiles(
       base.toStdString(), ws_.identity.InstCalDate == "-1" ? std::string() : ws_.identity.InstCalDate, &progress, [this](const std::string& path) {
@@ -348,10 +361,12 @@ void MainForm::Menu_File_Generate_Files_Click() {
   Frame_Analysis->hide();
   Command_CancelLoad->show();
   platform::SetBusyPointer(false);
-  if (!result.ok) {
-    ws_.Messages().Inform(QString::fromStdString(result.error), 0, this, platform::MessageIcon::Warning);
-    return;
-  }
+  // What could not be cut, or was left unread, is told before anything else.
+  QStringList told;
+  if (!result.ok) told << QString::fromStdString(result.error);
+  for (const std::string& warning : result.warnings) told << QString::fromStdString(warning);
+  if (!told.isEmpty()) ws_.Messages().Inform(told.join(QStringLiteral("\n")), 0, this, platform::MessageIcon::Warning);
+  if (!result.ok) return;
   if (ws_.Messages().AskYesNo(ws_.Text(kTextDeleteDump), kTextDeleteDump, this))
     QFile::remove(QString::fromStdString(eventfile::MemoryImagePath(base.toStdString())));
 }

@@ -8,6 +8,7 @@
 #include "eventfile/EventVerdict.h"
 #include "eventfile/ReaderFixture.h"
 #include "support/EventWriter.h"
+#include "support/SampleEvents.h"
 #include "support/SineEvents.h"
 
 namespace quorvane::eventfile {
@@ -165,6 +166,125 @@ TEST_F(Verdicts, TheJudgementOfEachFileLeavesTheCurrentEventAlone) {
   EXPECT_EQ(JudgeEventFile((dir_ / "GONE.DTB").string(), "GONE.DTB", env).LoadError, 53);
   EXPECT_EQ(ws.Current.EventNumber, "999");
   EXPECT_TRUE(sink.lines.empty()) << "a judgement prints nothing in a batch window";
+}
+
+// The trailers a download, a memory-image cut or the heading editor put
+// behind a record are no part of it: in every layout, a record whole or cut
+// inside its wave data reads the same with them as alone (the same verdict,
+// samples, end and heading lines), and nothing is decoded from them.
+TEST_F(Verdicts, TrailersBehindARecordChangeNothingOfIt) {
+  namespace ts = testsupport;
+  ts::EventFileSpec blast = ts::MakeBlastEvent({});
+  blast.commentsAsTrailer = false;  // the heading block behind the wave data
+  ts::TextEventSpec text;
+  text.recordLength = 200;
+  text.sampleBound = 250;
+  text.n = 200;
+  text.peaks = {10, 120, 80, 60};
+  text.freqs = {100, 120, 80, 60};
+  text.headings3 = std::array<std::string, 3>{"North wall", "Shot 12", "Face B"};
+  text.headings6 = {"North wall", "Shot 12", "Face B", "", "", "Bench 4"};
+  for (auto& channel : text.samples)
+    for (int i = 0; i <= 251; ++i) channel.push_back(i % 7 - 3);
+
+  // Each layout, and where its record's samples start.
+  const auto lineAfter = [](const std::string& file, const std::string& mark) {
+    return file.find("\r\n", file.find(mark)) + 2;
+  };
+  struct Layout {
+    const char* name;
+    std::string whole;
+    size_t samplesFrom;
+  };
+  const std::string binary = ts::WriteBinaryEvent(blast);
+  const std::string hexA = ts::WriteHexEvent(blast, true);
+  const std::string hexE = ts::WriteHexEvent(blast, false);
+  const std::string uc = ts::WriteUcEvent(text);
+  const std::string uncompressed = ts::WriteUncompressedEvent(text);
+  const std::string sLayout = ts::WriteSEvent(text);
+  const Layout layouts[] = {
+      {"EV.DTB", binary, HeaderByte(binary, 48) + 3},
+      {"EV.DTA", hexA, lineAfter(hexA, "#")},
+      {"EV.DTE", hexE, lineAfter(hexE, "#")},
+      {"EV.DTC", uc, uc.size() / 8},
+      {"EV2.DTC", uncompressed, uncompressed.size() / 8},
+      {"EV.DTS", sLayout, sLayout.size() / 8},
+  };
+  std::string typed;
+  for (int k = 0; k < 6; ++k) typed += ("Typed " + std::to_string(k) + std::string(40, ' ')).substr(0, 40);
+  const std::string calDate = CalDateTrailer("12/31/2005");
+  const std::string comments = "\r\n#Comments" + typed;
+  struct Trailer {
+    const char* what;
+    std::string bytes;
+  };
+  const Trailer trailers[] = {
+      {"the calibration date of a download or a cut", calDate},
+      {"an empty calibration date", CalDateTrailer("")},
+      {"a download with heading lines", comments + calDate},
+      {"heading lines added by the editor", calDate + comments},
+      {"a trailer without a line end in front", "#CalDate12/31/2005\r\n"},
+  };
+
+  for (const Layout& layout : layouts) {
+    for (const bool cut : {false, true}) {
+      SCOPED_TRACE(std::string(layout.name) + (cut ? " cut" : " whole"));
+      // Cut about two fifths into what follows the header.
+      const std::string record =
+          cut ? layout.whole.substr(0, layout.samplesFrom + (layout.whole.size() - layout.samplesFrom) * 2 / 5)
+              : layout.whole;
+      Read(Write(layout.name, record));
+      const CurrentEvent alone = ws.Current;
+      const StatusWords aloneStatus = ws.Status;
+      ASSERT_EQ(aloneStatus.Verdict, cut ? FileVerdict::Damaged : FileVerdict::Event);
+      // The same file as the second event of a comparison (the compressed
+      // layouts).
+      const char letter = std::string(layout.name).back();
+      const bool compared = letter == 'B' || letter == 'A' || letter == 'E';
+      const auto readSecond = [&] {
+        ws.Current = alone;
+        ws.Current.EventFileName = (dir_ / layout.name).string();
+        ws.Current.CurrentFileName = layout.name;
+        ws.Status.TextBuffer.clear();
+        ws.Status.ModeFlag.clear();
+        ReadEvent2(ws, env);
+      };
+      if (compared) readSecond();
+      const CompareEvent secondAlone = ws.Compare;
+      const std::string secondStatus = ws.Status.TextBuffer;
+
+      for (const Trailer& trailer : trailers) {
+        SCOPED_TRACE(trailer.what);
+        Read(Write(layout.name, record + trailer.bytes));
+        const CurrentEvent& ev = ws.Current;
+        EXPECT_EQ(ws.Status.Verdict, aloneStatus.Verdict);
+        EXPECT_EQ(ws.Status.TextBuffer, aloneStatus.TextBuffer);
+        EXPECT_EQ(ws.Status.LoadError, aloneStatus.LoadError);
+        EXPECT_EQ(ev.WaveDataEnd, alone.WaveDataEnd);
+        EXPECT_EQ(ev.SampleBound, alone.SampleBound);
+        ASSERT_EQ(ev.EventData.Channels(), alone.EventData.Channels());
+        ASSERT_EQ(ev.EventData.Bound(), alone.EventData.Bound());
+        for (int c = 0; c < ev.EventData.Channels(); ++c)
+          for (int i = 0; i <= ev.EventData.Bound(); ++i)
+            ASSERT_EQ(ev.EventData(c, i), alone.EventData(c, i)) << "channel " << c << ", sample " << i;
+        // A binary file's "#Comments" trailer gives its lines; otherwise
+        // they are the record's own.
+        const bool linesFromTrailer = layout.name == std::string("EV.DTB") && trailer.bytes.find("#Comments") != std::string::npos;
+        for (size_t k = 0; k < 6; ++k)
+          EXPECT_EQ(ev.EventComments[k], linesFromTrailer ? "Typed " + std::to_string(k) : alone.EventComments[k]) << k;
+        if (!compared) continue;
+        readSecond();
+        const CompareEvent& second = ws.Compare;
+        EXPECT_EQ(ws.Status.TextBuffer, secondStatus);
+        ASSERT_EQ(second.EventData2.Bound(), secondAlone.EventData2.Bound());
+        for (int c = 0; c < second.EventData2.Channels(); ++c)
+          for (int i = 0; i <= second.EventData2.Bound(); ++i)
+            ASSERT_EQ(second.EventData2(c, i), secondAlone.EventData2(c, i)) << "second event, channel " << c << ", sample " << i;
+        for (size_t k = 0; k < 6; ++k)
+          EXPECT_EQ(second.EventComments2[k], linesFromTrailer ? "Typed " + std::to_string(k) : secondAlone.EventComments2[k]) << k;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,9 +1,18 @@
 // Cutting a memory image into event files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+#include "common/Progress.h"
 #include "eventfile/CharStream.h"
 #include "eventfile/MemoryImage.h"
 #include "eventfile/ReaderFixture.h"
+#include "support/SampleEvents.h"
 
 namespace quorvane::eventfile {
 namespace {
@@ -80,9 +89,22 @@ TEST_F(MemoryImage, FreshImageIsSplitAndStaysAsSent) {
   Write("DUMP.dum", fresh);
   const std::string base = (dir_ / "DUMP").string();
 
-  SplitResult r = GenerateFiles(base, "01/02/2003");
+  // The window that shows the progress gets a value and a yield for every
+  // directory entry, so that it is never left frozen.
+  struct Recorded : Progress {
+    void SetRange(int lo, int hi) override { range = {lo, hi}; }
+    void SetValue(int v) override { values.push_back(v); }
+    void Yield() override { yieldsAt.push_back(values.empty() ? -1 : values.back()); }
+    std::pair<int, int> range;
+    std::vector<int> values, yieldsAt;
+  } progress;
+  SplitResult r = GenerateFiles(base, "01/02/2003", &progress);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_TRUE(r.warnings.empty());
+  EXPECT_EQ(progress.range, std::make_pair(0, 340));
+  for (int i = 0; i <= 340; ++i)
+    EXPECT_NE(std::find(progress.yieldsAt.begin(), progress.yieldsAt.end(), i), progress.yieldsAt.end()) << i;
+  EXPECT_EQ(progress.values.back(), 0);
   ASSERT_EQ(r.files.size(), 3u);
   EXPECT_EQ(r.files[0], base + "000.dtb");
   EXPECT_EQ(r.files[1], base + "003.dtb");
@@ -230,6 +252,148 @@ TEST_F(MemoryImage, AShortLastPageIsLeftOut) {
   Read("T000.dtb");
   EXPECT_EQ(ws.Status.TextBuffer, "");
   EXPECT_EQ(ReadWholeFile((dir_ / "T.dum").string()), fresh);
+}
+
+// A record cut from an image has its own heading lines, taken from where the
+// cut put them (behind the wave data, in front of the trailer), whatever the
+// last bytes of its wave data are.
+TEST_F(MemoryImage, CutRecordsHaveTheirOwnHeadingLines) {
+  const std::array<std::string, 6> site = {"North pit, bench 4", " Shot 26-105", "Face B", "", "Drill 12", "Checked"};
+  const std::array<std::string, 6> blank{};
+  const auto block = [](const std::array<std::string, 6>& lines) {
+    std::string b;
+    for (const std::string& line : lines) b += (line + std::string(40, ' ')).substr(0, 40);
+    return b;
+  };
+  // The wave data decodes whole whatever its last bytes: they only step the
+  // samples.
+  const auto waveEnding = [](const std::string& last) {
+    std::string wave = Wave();
+    wave.replace(wave.size() - last.size(), last.size(), last);
+    return wave;
+  };
+  struct Case {
+    const char* what;
+    std::string wave;
+    std::array<std::string, 6> lines;
+  };
+  const Case cases[] = {
+      {"wave data ending in one printable byte", waveEnding("p"), site},
+      {"wave data ending in a run of printable bytes", waveEnding(std::string(300, 'g')), site},
+      {"wave data ending in bytes that are not printable", waveEnding(std::string(8, '\x01')), site},
+      {"a blank block behind printable wave data", waveEnding("gP"), blank},
+      {"a blank block behind a run of printable wave data", waveEnding(std::string(250, '`')), blank},
+  };
+  ImageBuilder img(2);
+  long long p = 17000;  // w = p - 12 - 16380 on page X + 2: its first byte is not 0
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    const std::string data = cases[n].wave + block(cases[n].lines);
+    img.Entry(static_cast<int>(n), EntryBytes(static_cast<unsigned>(p - 12 - kPage), 7, 100, 0x11));
+    img.Record(p, data, true);
+    p += 15 + static_cast<long long>(data.size());
+  }
+  ASSERT_LT(p, kBlock + 2 * kPage);
+  Write("CUT.dum", img.Fresh());
+  const SplitResult r = GenerateFiles((dir_ / "CUT").string(), "12/31/2005");
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.files.size(), std::size(cases));
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    SCOPED_TRACE(cases[n].what);
+    Read("CUT00" + std::to_string(n) + ".dtb");
+    EXPECT_EQ(ws.Status.Verdict, FileVerdict::Event);
+    EXPECT_EQ(ws.Current.CalibrationDate, "12/31/2005");
+    for (size_t k = 0; k < 6; ++k) {
+      std::string own = cases[n].lines[k];
+      while (!own.empty() && own.back() == ' ') own.pop_back();
+      EXPECT_EQ(ws.Current.EventComments[k], own) << k;
+    }
+  }
+}
+
+// A memory image costs what a unit's memory can hold, whatever the size of
+// its file: the split runs in a child whose address space leaves room for
+// little more than the program already mapped. A valid image is cut; one
+// followed by a long tail is cut the same and the message names the bytes
+// left unread; random bytes are refused with a plain message.
+TEST_F(MemoryImage, AnImageCostsWhatAUnitsMemoryCanHold) {
+  const testsupport::MemoryImage valid = testsupport::SampleMemoryImage();  // three pages, about 64 kB
+  constexpr long long kLarge = 200LL << 20;
+  std::mt19937 random(7);
+  std::string noise(64 * 1024, '\0');
+  for (char& c : noise) c = static_cast<char>(random() % 256);
+  ASSERT_TRUE(HexDigitValue(noise[5]) < 0 || HexDigitValue(noise[6]) < 0 || HexDigitValue(noise[7]) < 0 ||
+              HexDigitValue(noise[8]) < 0)
+      << "the noise must not hold a readable page number";
+
+  struct Case {
+    const char* name;
+    std::string start;  // the bytes written; the rest up to `size` is a hole of zeros
+    long long size;
+    bool ok;
+    const char* says;  // in the error, or in the warning
+  };
+  const Case cases[] = {
+      {"VALID", valid.bytes, static_cast<long long>(valid.bytes.size()), true, ""},
+      {"TAIL", valid.bytes, static_cast<long long>(valid.bytes.size()) + kLarge, true, "were ignored"},
+      {"RANDOM", noise, kLarge, false, "page number is not readable"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path image = dir_ / (std::string(c.name) + ".DUM");
+    Write(image.filename().string(), c.start);
+    std::filesystem::resize_file(image, static_cast<std::uintmax_t>(c.size));
+
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(pipeEnds[0]);
+      // What the child has mapped already, and 64 MB more.
+      long long mappedKb = 0;
+      std::ifstream status("/proc/self/status");
+      for (std::string key; status >> key;)
+        if (key == "VmSize:") status >> mappedKb;
+      const rlim_t limit = static_cast<rlim_t>(mappedKb + 64 * 1024) * 1024;
+      const rlimit space{limit, limit};
+      if (mappedKb == 0 || ::setrlimit(RLIMIT_AS, &space) != 0) ::_exit(3);
+      const SplitResult r = GenerateFiles((dir_ / c.name).string(), "12/31/2005");
+      std::string report = (r.ok ? "ok\n" : "failed\n") + r.error + "\n";
+      for (const std::string& w : r.warnings) report += w + "\n";
+      for (size_t done = 0; done < report.size();) {
+        const ssize_t n = ::write(pipeEnds[1], report.data() + done, report.size() - done);
+        if (n <= 0) ::_exit(4);
+        done += static_cast<size_t>(n);
+      }
+      ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<size_t>(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the split ran out of memory or crashed: signal " << WTERMSIG(status);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    EXPECT_EQ(report.rfind(c.ok ? "ok\n" : "failed\n", 0), 0u) << report;
+    EXPECT_NE(report.find(c.says), std::string::npos) << report;
+    if (*c.says != '\0') {
+      EXPECT_NE(report.find(image.string()), std::string::npos) << "the message names the image";
+    }
+    if (c.ok) {
+      // The records cut from the image, the same with a tail as without.
+      for (int entry : valid.nonEmpty) {
+        const std::string file = (dir_ / c.name).string() + (entry < 10 ? "00" : "0") + std::to_string(entry) + ".dtb";
+        EXPECT_EQ(ReadWholeFile(file), testsupport::ExpectedSplitFile(valid, entry, "12/31/2005")) << file;
+      }
+    }
+    if (std::string(c.name) == "TAIL") {
+      const long long ignored = c.size - kImageLargestBytes;
+      EXPECT_NE(report.find(" " + std::to_string(ignored) + " bytes after them were ignored"), std::string::npos) << report;
+    }
+  }
 }
 
 }  // namespace

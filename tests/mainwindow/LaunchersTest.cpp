@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "eventfile/MemoryImage.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/Properties.h"
 #include "support/EventWriter.h"
@@ -353,6 +354,23 @@ TEST_F(Launchers, GenerateFilesFromAMemoryImage) {
   EXPECT_TRUE(QDir(other.path()).entryList({"UNIT000.*"}, QDir::Files).size() == 1)
       << QDir(other.path()).entryList(QDir::Files).join(",").toStdString();
   EXPECT_EQ(sink->Log().back().number, 4314);
+
+  // An image with a long tail behind it (a hole, which takes no disk) is cut
+  // as far as a unit's memory reaches; a message says what was left unread
+  // before the question, and No keeps the image.
+  const QString large = other.filePath("LARGE.DUM");
+  testsupport::WriteFile(large.toStdString(), image.bytes);
+  ASSERT_TRUE(QFile::resize(large, eventfile::kImageLargestBytes + 1000));
+  sink->ClearLog();
+  sink->Queue({"open:" + large, "no"});
+  form->Action("Menu_File_Generate_Files")->trigger();
+  ASSERT_EQ(sink->Log().size(), 3u);
+  EXPECT_TRUE(sink->Log()[1].text.contains(large)) << sink->Log()[1].text.toStdString();
+  EXPECT_TRUE(sink->Log()[1].text.contains(" 1000 bytes after them were ignored")) << sink->Log()[1].text.toStdString();
+  EXPECT_EQ(sink->Log()[2].number, 4314);
+  EXPECT_TRUE(QFile::exists(large));
+  EXPECT_EQ(QDir(other.path()).entryList({"LARGE000.*"}, QDir::Files).size(), 1);
+  EXPECT_TRUE(form->Action("Menu_File_Generate_Files")->isEnabled()) << "the command is on again after the split";
 }
 
 // Help > Contents and F1 open the contents page; Technical Support shows

@@ -118,8 +118,12 @@ TEST_F(InspectTool, ListTellsEventsDamagedEventsAndFilesThatAreNone) {
   std::mt19937 random(5);
   std::string noise(4000, '\0');
   for (char& c : noise) c = static_cast<char>(random() % 256);
+  // EV020 with the calibration-date trailer a download writes behind it.
+  std::ifstream in20(dir_ / "EV020.DTB", std::ios::binary);
+  const std::string ev20 =
+      std::string((std::istreambuf_iterator<char>(in20)), std::istreambuf_iterator<char>()) + "\r\n#CalDate12/31/2005\r\n";
   for (const auto& [file, bytes] : {std::pair<const char*, const std::string*>{"MONTH13.DTB", &month13},
-                                    {"RANDOM.DTE", &noise}}) {
+                                    {"RANDOM.DTE", &noise}, {"EV020T.DTB", &ev20}}) {
     std::ofstream out(dir_ / file, std::ios::binary);
     out << *bytes;
   }
@@ -134,6 +138,65 @@ TEST_F(InspectTool, ListTellsEventsDamagedEventsAndFilesThatAreNone) {
   EXPECT_NE(lines["EV020.DTB"].find(" sps  damaged event, wave data ends at "), std::string::npos)
       << lines["EV020.DTB"];
   EXPECT_NE(lines["EV001.DTB"].find("  event  PPV R/V/T "), std::string::npos) << lines["EV001.DTB"];
+  // The trailer is no part of the record: the same end, the same peaks.
+  EXPECT_EQ(lines["EV020T.DTB"].substr(14), lines["EV020.DTB"].substr(14));
+}
+
+// The split reads no more of an image than a unit's memory can hold: under
+// an address-space limit far below the file's size, a valid image with a
+// long tail (a hole, which takes no disk) is cut into the same files as the
+// image alone and the bytes left unread are named; random bytes are refused
+// with a plain message.
+TEST_F(InspectTool, SplitReadsNoMoreOfAnImageThanAUnitCanHold) {
+  const quorvane::testsupport::MemoryImage image = quorvane::testsupport::SampleMemoryImage();
+  std::filesystem::create_directories(dir_);
+  std::mt19937 random(9);
+  std::string noise(5000, '\0');
+  for (char& c : noise) c = static_cast<char>(random() % 256);
+  noise[6] = 'x';  // not a hex digit: the page number is not readable
+  constexpr std::uintmax_t kTail = 300u << 20;
+  const std::pair<const char*, const std::string*> files[] = {{"ALONE.DUM", &image.bytes}, {"TAIL.DUM", &image.bytes},
+                                                              {"RANDOM.DUM", &noise}};
+  for (const auto& [name, bytes] : files) {
+    std::ofstream(dir_ / name, std::ios::binary) << *bytes;
+    if (std::string(name) != "ALONE.DUM") std::filesystem::resize_file(dir_ / name, bytes->size() + kTail);
+  }
+  const auto split = [&](const std::string& name) {
+    const std::string cmd = "ulimit -v 160000; " + std::string(QUORVANE_INSPECT) + " split " + (dir_ / name).string() +
+                            " --cal-date 01/02/2026 2>&1";
+    Result r{0, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    std::array<char, 4096> buf;
+    for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) r.out.append(buf.data(), n);
+    const int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+  };
+  const auto bytesOf = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+
+  const Result alone = split("ALONE.DUM");
+  ASSERT_EQ(alone.status, 0) << alone.out;
+  const Result tail = split("TAIL.DUM");
+  ASSERT_EQ(tail.status, 0) << tail.out;
+  EXPECT_NE(tail.out.find((dir_ / "TAIL.DUM").string()), std::string::npos) << tail.out;
+  EXPECT_NE(tail.out.find("bytes after them were ignored"), std::string::npos) << tail.out;
+  int cut = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("ALONE", 0) != 0 || name == "ALONE.DUM") continue;
+    EXPECT_EQ(bytesOf(dir_ / ("TAIL" + name.substr(5))), bytesOf(entry.path())) << name;
+    ++cut;
+  }
+  EXPECT_GE(cut, 5);
+
+  const Result noisy = split("RANDOM.DUM");
+  EXPECT_EQ(noisy.status, 1) << noisy.out;
+  EXPECT_NE(noisy.out.find((dir_ / "RANDOM.DUM").string() + " is damaged: its page number is not readable."),
+            std::string::npos)
+      << noisy.out;
 }
 
 TEST_F(InspectTool, SecondEvent) {
