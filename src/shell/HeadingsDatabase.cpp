@@ -293,11 +293,13 @@ void HeadingsDatabase::Command_Accept_Click() {
   ws_.HeadingsExclusive = exclusive_->isChecked() ? 1 : 0;
   const QString caller = ws_.HeadingsCaller;
   // A set picked for these windows becomes the user's own heading lines;
-  // the analysis window shows it on the open event as well.
+  // the analysis window shows it on the open event as well, and makes it
+  // the user's own only on an event that showed the user's own lines (one
+  // with heading lines of its own keeps the set to itself).
   auto& own = ws_.UserHeadings;
   bool takeCode = true;
   if (caller == QLatin1String("Standard")) {
-    own = lines;
+    if (ws_.EventShowsUserHeadings) own = lines;
     ws_.events.Current.EventComments = lines;
   } else if (caller == QLatin1String("Communications")) {
     own = lines;
