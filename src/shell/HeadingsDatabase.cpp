@@ -80,7 +80,16 @@ class HeadingSets : public QSqlTableModel {
     if (value.toString().isEmpty()) return false;
     if (isDirty() && !submitAll()) return false;
     const int row = Stored();
-    return insertRow(row) && QSqlTableModel::setData(this->index(row, index.column()), value, role);
+    if (!insertRow(row)) return false;
+    // The row typed into becomes the new set, and the empty row for the
+    // next set opens after it: the cursor, the selection and an open cell
+    // editor stay on the row the user is typing into, which the insertion
+    // moved one down.
+    const QModelIndexList moved = persistentIndexList();
+    QModelIndexList back;
+    for (const QModelIndex& at : moved) back << (at.row() == row + 1 ? this->index(row, at.column()) : at);
+    changePersistentIndexList(moved, back);
+    return QSqlTableModel::setData(this->index(row, index.column()), value, role);
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
@@ -275,6 +284,9 @@ void HeadingsDatabase::keyPressEvent(QKeyEvent* event) {
 }
 
 void HeadingsDatabase::Command_Accept_Click() {
+  // An entry still open in a cell is stored first, and the boxes follow
+  // its row: the lines accepted are the ones typed.
+  if (!Entries().Store()) return;
   HeadingLines lines;
   for (size_t k = 0; k < 6; ++k) {
     if (boxes_[k]->text().contains(QLatin1Char('"'))) {
