@@ -244,11 +244,19 @@ bool VF_Data::eventFilter(QObject* watched, QEvent* event) {
 bool VF_Data::SaveEdit() {
   const int row = model_->EditRow();
   if (row < 0) return true;
-  return shell::RunWriting(ws_, this, db_ ? db_->Path() : QString(), [this, row] {
-    if (!db_) throw RuntimeError(kErrNoObject);
-    db_->SetAmplitude(set_, model_->Rows()[static_cast<size_t>(row)].rowid, model_->Amplitude(row));
-    model_->Saved(row);
-  });
+  bool unwritable = false;
+  const bool saved = WriteGridChange(
+      ws_, this, db_ ? db_->Path() : QString(),
+      [this, row] {
+        if (!db_) throw RuntimeError(kErrNoObject);
+        db_->SetAmplitude(set_, model_->Rows()[static_cast<size_t>(row)].rowid, model_->Amplitude(row));
+        model_->Saved(row);
+      },
+      unwritable);
+  // A change the file could not take is gone after its one message: the
+  // row shows the stored amplitude.
+  if (unwritable) model_->DropEdit();
+  return saved;
 }
 
 void VF_Data::TDBGrid1_Pick(int row) {

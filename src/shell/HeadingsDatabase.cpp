@@ -221,8 +221,17 @@ void HeadingsDatabase::LeaveRow(const QModelIndex& current, const QModelIndex& p
 bool HeadingsDatabase::StoreRow() {
   if (!model_ || !model_->isDirty() || model_->submitAll()) return true;
   const QSqlError error = model_->lastError();
-  if ((error.nativeErrorCode().toInt() & 0xff) == 8) {  // read-only
+  const QSqlDatabase db = model_->database();
+  // A change the file could not take (read-only, a full disk, no
+  // permission) is gone after its one message, and the grid shows what is
+  // stored. A row the database refuses stays in view for the user to mend.
+  const bool readOnly = (error.nativeErrorCode().toInt() & 0xff) == 8;
+  const std::optional<WriteFailure> failure = readOnly ? std::nullopt : DatabaseWriteFailure(db, error);
+  if (readOnly || failure) model_->revertAll();
+  if (readOnly) {
     RefuseReadOnly(ws_, path_, this);
+  } else if (failure) {
+    ws_.Messages().Inform(DescribeSaveFailure(db, error), kTextDatabaseNotSaved, this, platform::MessageIcon::Warning);
   } else {
     ws_.Messages().Inform(ws_.Text(kTextDatabaseNotWritten).arg(QDir::toNativeSeparators(path_)) + QLatin1Char(' ') + Describe(error),
                           kTextDatabaseNotWritten, this, platform::MessageIcon::Warning);
