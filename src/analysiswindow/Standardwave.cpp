@@ -401,14 +401,16 @@ void Standardwave::Form_Unload() {
     std::string line;
     if (!shell::ToCodePage(Text1[k]->text(), line)) continue;
     comments[k] = line;
-    // Only a line the user typed or picked becomes the user's own: a line
-    // read from the file stays the file's.
-    if (headingsChanged_[k]) {
-      ws_.UserHeadings[k] = line;
-      changed = true;
-    }
+    changed = changed || headingsChanged_[k];
   }
-  if (changed) shell::SaveUserHeadings(store_, ws_.UserHeadings);
+  // Lines typed or picked on an event with heading lines of its own stay
+  // with that event. On an event that showed the user's own lines, the six
+  // lines shown become the user's own together, never one line mixed into
+  // lines typed elsewhere.
+  if (changed && ws_.EventShowsUserHeadings) {
+    ws_.UserHeadings = comments;
+    shell::SaveUserHeadings(store_, ws_.UserHeadings);
+  }
   ws_.ProcessType = 0;
 }
 

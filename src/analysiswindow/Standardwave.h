@@ -407,8 +407,9 @@ class Standardwave : public QDialog {
   std::vector<ChannelBand> lastBands_;
   bool lastVectorSum_ = false;
   // The heading boxes the user typed in or the headings picker filled: on
-  // closing, only their lines become the user's own heading lines. While
-  // the block refills the boxes from the event, nothing is marked.
+  // closing, after such a change, the six lines become the user's own when
+  // the event showed the user's own lines. While the block refills the
+  // boxes from the event, nothing is marked.
   std::array<bool, 6> headingsChanged_{};
   bool refillingHeadings_ = false;
   // The peak displacement and acceleration of the event are in the analysis

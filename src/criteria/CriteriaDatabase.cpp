@@ -35,7 +35,7 @@ using shell::Quoted;
     number = kErrMissingTable;
   if (!connection.isEmpty() && number == kErrStatementFailed)
     if (const auto failure = shell::DatabaseWriteFailure(QSqlDatabase::database(connection, false), error))
-      text = platform::FailureText(*failure, kTextDatabaseNotSaved);
+      throw FileNotWritten(number, platform::FailureText(*failure, kTextDatabaseNotSaved).toStdString());
   throw RuntimeError(number, text.toStdString());
 }
 

@@ -23,6 +23,8 @@
 #include <optional>
 #include <vector>
 
+#include "common/RuntimeError.h"
+
 namespace quorvane::criteria {
 
 enum DatabaseError : int {
@@ -31,6 +33,15 @@ enum DatabaseError : int {
   kErrMissingTable = 3078,
   kErrStatementFailed = 3146,
   kErrLocked = 3260,
+};
+
+// A change the database's file could not take (a full disk, no permission
+// to write it): the statement's error, its description the plain message
+// that names the file and the cause. A read-only database fails with
+// kErrReadOnly instead, a busy one with kErrLocked.
+class FileNotWritten : public RuntimeError {
+ public:
+  using RuntimeError::RuntimeError;
 };
 
 // The four fields of "Titles" after "Index", and "Index" itself, as the

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/widgets/GridEntries.h"
+#include "shell/ReadOnlyFiles.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::criteria {
@@ -19,6 +20,22 @@ QString SingleText(float value) {
 QString MillimetresText(float inches) { return shell::ScreenFormat(static_cast<double>(inches) * 25.4, "0.0"); }
 
 float InchesFromMillimetres(double millimetres) { return static_cast<float>(millimetres / 25.4); }
+
+bool WriteGridChange(shell::Workspace& ws, QWidget* owner, const QString& path, const std::function<void()>& write,
+                     bool& unwritable) {
+  unwritable = false;
+  return shell::RunWriting(ws, owner, path, [&] {
+    try {
+      write();
+    } catch (const FileNotWritten&) {
+      unwritable = true;
+      throw;
+    } catch (const RuntimeError& e) {
+      unwritable = e.Number() == kErrReadOnly;
+      throw;
+    }
+  });
+}
 
 bool EditorOpen(QAbstractItemView& view) { return platform::CellEditorOpen(view); }
 

@@ -17,6 +17,10 @@
 
 #include "criteria/CriteriaDatabase.h"
 
+namespace quorvane::shell {
+struct Workspace;
+}
+
 namespace quorvane::criteria {
 
 // "Titles": one row per stored criterion in stored order, then the empty
@@ -112,6 +116,14 @@ class PointsModel : public QAbstractTableModel {
 bool CommitOpenEditor(QAbstractItemView& view);
 bool EditorOpen(QAbstractItemView& view);
 void SaveWhenRowLeft(QAbstractItemView& view, std::function<int()> editRow, std::function<bool()> save);
+
+// Runs `write`, a change of the database `path`, as shell::RunWriting does:
+// false after its message when it failed. `unwritable` tells whether the
+// file could not take the change (read-only, a full disk, no permission):
+// that change is gone and the grid goes back to what is stored, while one
+// the window or a busy database refused may be tried again.
+bool WriteGridChange(shell::Workspace& ws, QWidget* owner, const QString& path, const std::function<void()>& write,
+                     bool& unwritable);
 
 // A stored single-precision value as the grids show it: seven significant
 // digits at most, the locale's decimal separator.

@@ -218,7 +218,12 @@ bool VF_Curves::SaveEdit() {
   const int row = model_->EditRow();
   if (row < 0) return true;
   bool saved = false;
-  shell::RunWriting(ws_, this, db_->Path(), [&] { saved = SaveRow(row); });
+  // A row the window refuses, or a busy database, keeps what was typed. A
+  // change the file could not take (a full disk, a file that became
+  // read-only) is gone after its one message: the row shows what is stored.
+  bool unwritable = false;
+  WriteGridChange(ws_, this, db_->Path(), [&] { saved = SaveRow(row); }, unwritable);
+  if (unwritable) model_->DropEdit();
   return saved;
 }
 

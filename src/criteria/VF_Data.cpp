@@ -4,15 +4,20 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
+#include <functional>
+#include <optional>
 
 #include "common/RuntimeError.h"
 #include "criteria/CriteriaDatabase.h"
@@ -29,6 +34,24 @@ namespace {
 
 constexpr int kBoundLength = 4;
 enum Column { kFrequencyColumn = 0, kInchesColumn = 1, kMillimetresColumn = 2 };
+
+// A cell's editor that tells what is being typed into it, as it is typed.
+class TypingDelegate : public QStyledItemDelegate {
+ public:
+  TypingDelegate(std::function<void(const QModelIndex&, const QString&)> typing, QObject* parent)
+      : QStyledItemDelegate(parent), typing_(std::move(typing)) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* box = qobject_cast<QLineEdit*>(editor)) {
+      const QPersistentModelIndex cell(index);
+      connect(box, &QLineEdit::textEdited, box, [this, cell](const QString& text) { typing_(cell, text); });
+    }
+    return editor;
+  }
+
+ private:
+  std::function<void(const QModelIndex&, const QString&)> typing_;
+};
 
 }  // namespace
 
@@ -81,6 +104,21 @@ void VF_Data::Form_Load(int busyMilliseconds, CriteriaDatabase* shared) {
   connect(TDBGrid1, &QTableView::clicked, this, [this](const QModelIndex& index) {
     platform::RunGuarded(ws_.Messages(), this, [this, index] { TDBGrid1_Pick(index.row()); });
   });
+  // While the copy panel is open, its label names what Apply copies: the
+  // amplitude of the current row as it now stands, typed or stored.
+  connect(model_, &QAbstractItemModel::dataChanged, this, [this] { FollowCurrentRow(); });
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { FollowCurrentRow(); });
+  connect(TDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { FollowCurrentRow(); });
+  // An amplitude being typed into the current row is the one Apply takes.
+  TDBGrid1->setItemDelegate(new TypingDelegate(
+      [this](const QModelIndex& cell, const QString& text) {
+        if (!Frame1 || Frame1->isHidden() || cell.row() != TDBGrid1->currentIndex().row()) return;
+        const std::optional<double> number = shell::ScreenNumber(text.trimmed());
+        if (!number || !std::isfinite(static_cast<float>(*number))) return;
+        const float inches = cell.column() == kInchesColumn ? static_cast<float>(*number) : InchesFromMillimetres(*number);
+        Label2->setText(ws_.Text(kTextAmplitudeToCopy) + QStringLiteral(" = ") + MillimetresText(inches));
+      },
+      TDBGrid1));
 
   // The copy panel; its captions that the string tables give are in the
   // window's language, the others the same in every language.
@@ -206,11 +244,19 @@ bool VF_Data::eventFilter(QObject* watched, QEvent* event) {
 bool VF_Data::SaveEdit() {
   const int row = model_->EditRow();
   if (row < 0) return true;
-  return shell::RunWriting(ws_, this, db_ ? db_->Path() : QString(), [this, row] {
-    if (!db_) throw RuntimeError(kErrNoObject);
-    db_->SetAmplitude(set_, model_->Rows()[static_cast<size_t>(row)].rowid, model_->Amplitude(row));
-    model_->Saved(row);
-  });
+  bool unwritable = false;
+  const bool saved = WriteGridChange(
+      ws_, this, db_ ? db_->Path() : QString(),
+      [this, row] {
+        if (!db_) throw RuntimeError(kErrNoObject);
+        db_->SetAmplitude(set_, model_->Rows()[static_cast<size_t>(row)].rowid, model_->Amplitude(row));
+        model_->Saved(row);
+      },
+      unwritable);
+  // A change the file could not take is gone after its one message: the
+  // row shows the stored amplitude.
+  if (unwritable) model_->DropEdit();
+  return saved;
 }
 
 void VF_Data::TDBGrid1_Pick(int row) {
@@ -218,8 +264,18 @@ void VF_Data::TDBGrid1_Pick(int row) {
   Frame1->show();
   // The cell clicked stays current, so what is typed next goes into it, in
   // its own unit; the panel shows the row's amplitude in mm/s.
+  ShowAmplitudeToCopy(row);
+}
+
+void VF_Data::ShowAmplitudeToCopy(int row) {
   const QModelIndex cell = model_->index(row, kMillimetresColumn);
   Label2->setText(ws_.Text(kTextAmplitudeToCopy) + QStringLiteral(" = ") + cell.data().toString());
+}
+
+void VF_Data::FollowCurrentRow() {
+  const QModelIndex current = TDBGrid1->currentIndex();
+  if (!Frame1 || Frame1->isHidden() || !current.isValid()) return;
+  ShowAmplitudeToCopy(current.row());
 }
 
 void VF_Data::Command1_Click() {

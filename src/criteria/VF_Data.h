@@ -75,6 +75,11 @@ class VF_Data : public platform::EntryDialog {
  private:
   void Form_Load(int busyMilliseconds, CriteriaDatabase* shared);
   void Refresh();
+  // The copy panel's label: "Amplitude to Copy = " and row `row`'s
+  // amplitude in mm/s; FollowCurrentRow keeps it on the current row while
+  // the panel is open.
+  void ShowAmplitudeToCopy(int row);
+  void FollowCurrentRow();
 
   shell::Workspace& ws_;
   int set_;

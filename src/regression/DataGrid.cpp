@@ -3,8 +3,10 @@
 #include <QDateTime>
 
 #include "common/RuntimeError.h"
+#include "common/WriteFailure.h"
 #include "regression/RegressionFile.h"
 #include "shell/DateInput.h"
+#include "shell/ReadOnlyFiles.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::regression {
@@ -253,6 +255,10 @@ bool DataGridModel::StoreRow(int row) {
       pendingRow_ = -1;
     }
   } catch (const RuntimeError& e) {
+    // A change the file could not take (read-only, a full disk, no
+    // permission) is gone after its one message: the row shows what is
+    // stored. A busy database keeps it for another try.
+    if (dynamic_cast<const SaveError*>(&e) || e.Number() == shell::kErrReadOnlyDatabase) CancelPending();
     Fail(e.Number(), QString::fromStdString(e.what()));
     return false;
   }

@@ -57,7 +57,8 @@ bool HasOwnHeadings(const eventfile::CurrentEvent& ev) {
 
 void TakeUserHeadingsWhenNone(Workspace& ws) {
   eventfile::CurrentEvent& ev = ws.events.Current;
-  if (!HasOwnHeadings(ev)) ev.EventComments = ws.UserHeadings;
+  ws.EventShowsUserHeadings = !HasOwnHeadings(ev);
+  if (ws.EventShowsUserHeadings) ev.EventComments = ws.UserHeadings;
 }
 
 analysis::AnalysisEnvironment AnalysisEnvironmentOf(const Workspace& ws) {

@@ -37,8 +37,9 @@ analysis::AnalysisStatus ComputeOtherPeaksOfOpenEvent(Workspace& ws, const analy
 bool HasOwnHeadings(const eventfile::CurrentEvent& ev);
 
 // The heading lines of an event read to be shown: the file's own; for a
-// file without any, the user's own lines (UserHeadings). Called right
-// after the read, before a window or page shows the event.
+// file without any, the user's own lines (UserHeadings); which of the two
+// goes to EventShowsUserHeadings. Called right after the read, before a
+// window or page shows the event.
 void TakeUserHeadingsWhenNone(Workspace& ws);
 
 }  // namespace quorvane::shell

@@ -80,7 +80,16 @@ class HeadingSets : public QSqlTableModel {
     if (value.toString().isEmpty()) return false;
     if (isDirty() && !submitAll()) return false;
     const int row = Stored();
-    return insertRow(row) && QSqlTableModel::setData(this->index(row, index.column()), value, role);
+    if (!insertRow(row)) return false;
+    // The row typed into becomes the new set, and the empty row for the
+    // next set opens after it: the cursor, the selection and an open cell
+    // editor stay on the row the user is typing into, which the insertion
+    // moved one down.
+    const QModelIndexList moved = persistentIndexList();
+    QModelIndexList back;
+    for (const QModelIndex& at : moved) back << (at.row() == row + 1 ? this->index(row, at.column()) : at);
+    changePersistentIndexList(moved, back);
+    return QSqlTableModel::setData(this->index(row, index.column()), value, role);
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
@@ -212,8 +221,17 @@ void HeadingsDatabase::LeaveRow(const QModelIndex& current, const QModelIndex& p
 bool HeadingsDatabase::StoreRow() {
   if (!model_ || !model_->isDirty() || model_->submitAll()) return true;
   const QSqlError error = model_->lastError();
-  if ((error.nativeErrorCode().toInt() & 0xff) == 8) {  // read-only
+  const QSqlDatabase db = model_->database();
+  // A change the file could not take (read-only, a full disk, no
+  // permission) is gone after its one message, and the grid shows what is
+  // stored. A row the database refuses stays in view for the user to mend.
+  const bool readOnly = (error.nativeErrorCode().toInt() & 0xff) == 8;
+  const std::optional<WriteFailure> failure = readOnly ? std::nullopt : DatabaseWriteFailure(db, error);
+  if (readOnly || failure) model_->revertAll();
+  if (readOnly) {
     RefuseReadOnly(ws_, path_, this);
+  } else if (failure) {
+    ws_.Messages().Inform(DescribeSaveFailure(db, error), kTextDatabaseNotSaved, this, platform::MessageIcon::Warning);
   } else {
     ws_.Messages().Inform(ws_.Text(kTextDatabaseNotWritten).arg(QDir::toNativeSeparators(path_)) + QLatin1Char(' ') + Describe(error),
                           kTextDatabaseNotWritten, this, platform::MessageIcon::Warning);
@@ -275,6 +293,9 @@ void HeadingsDatabase::keyPressEvent(QKeyEvent* event) {
 }
 
 void HeadingsDatabase::Command_Accept_Click() {
+  // An entry still open in a cell is stored first, and the boxes follow
+  // its row: the lines accepted are the ones typed.
+  if (!Entries().Store()) return;
   HeadingLines lines;
   for (size_t k = 0; k < 6; ++k) {
     if (boxes_[k]->text().contains(QLatin1Char('"'))) {
@@ -293,11 +314,13 @@ void HeadingsDatabase::Command_Accept_Click() {
   ws_.HeadingsExclusive = exclusive_->isChecked() ? 1 : 0;
   const QString caller = ws_.HeadingsCaller;
   // A set picked for these windows becomes the user's own heading lines;
-  // the analysis window shows it on the open event as well.
+  // the analysis window shows it on the open event as well, and makes it
+  // the user's own only on an event that showed the user's own lines (one
+  // with heading lines of its own keeps the set to itself).
   auto& own = ws_.UserHeadings;
   bool takeCode = true;
   if (caller == QLatin1String("Standard")) {
-    own = lines;
+    if (ws_.EventShowsUserHeadings) own = lines;
     ws_.events.Current.EventComments = lines;
   } else if (caller == QLatin1String("Communications")) {
     own = lines;

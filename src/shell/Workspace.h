@@ -176,6 +176,12 @@ struct Workspace {
   // ("Startup"/"Heading1".."Heading6"). An event whose file has no heading
   // lines shows these; lines read from a file never become them.
   std::array<std::string, 6> UserHeadings;
+  // Whether the event read for the analysis window shows the user's own
+  // lines because its file has none (set by TakeUserHeadingsWhenNone; true
+  // before any event is read). Lines typed or picked there become the
+  // user's own only then, all six together; an event with heading lines of
+  // its own keeps what is typed on it to itself.
+  bool EventShowsUserHeadings = true;
 
   // The headings picker: the word of the window that opened it, and the
   // heading lists of the windows whose reports carry headings.

@@ -289,17 +289,36 @@ TEST_F(HeadingBlock, TheHeadingsPickerFillsTheBoxesForTheStandardCaller) {
     static_cast<shell::HeadingsDatabase&>(d).Command_Accept_Click();
     return 1;
   };
-  w.Command_Headings_Click();
-  EXPECT_EQ(modals, QStringList{"HeadingsDatabase"});
-  EXPECT_EQ(w.Text1[0]->text(), "Quarry");
-  EXPECT_EQ(w.Text1[1]->text(), "South");
-  EXPECT_EQ(w.Text1[5]->text(), "");
-  EXPECT_EQ(ws.events.Current.EventComments[1], "South");
-  // The picked set is the user's own: the closing keeps all six lines.
-  saved.clear();
-  w.close();
-  EXPECT_TRUE(saved.contains("Startup/Heading1=Quarry"));
-  EXPECT_TRUE(saved.contains("Startup/Heading6="));
+  // On an event that shows the user's own lines the picked set becomes the
+  // user's own: the closing keeps all six lines. On an event with heading
+  // lines of its own, the set stays with that event.
+  for (const bool ownLines : {false, true}) {
+    SCOPED_TRACE(ownLines ? "the file's own lines" : "the user's own lines");
+    ws.UserHeadings = {"User one", "", "", "", "", "User six"};
+    FillEvent(ws.events.Current);
+    ws.EventShowsUserHeadings = !ownLines;
+    if (!ownLines) ws.events.Current.EventComments = ws.UserHeadings;
+    Standardwave& v = Open();
+    modals.clear();
+    v.Command_Headings_Click();
+    EXPECT_EQ(modals, QStringList{"HeadingsDatabase"});
+    EXPECT_EQ(v.Text1[0]->text(), "Quarry");
+    EXPECT_EQ(v.Text1[1]->text(), "South");
+    EXPECT_EQ(v.Text1[5]->text(), "");
+    EXPECT_EQ(ws.events.Current.EventComments[1], "South");
+    saved.clear();
+    v.close();
+    if (ownLines) {
+      EXPECT_EQ(ws.UserHeadings[0], "User one");
+      EXPECT_FALSE(saved.contains("Startup/Heading1=Quarry"));
+    } else {
+      EXPECT_EQ(ws.UserHeadings[0], "Quarry");
+      EXPECT_EQ(ws.UserHeadings[1], "South");
+      EXPECT_TRUE(saved.contains("Startup/Heading1=Quarry"));
+      EXPECT_TRUE(saved.contains("Startup/Heading6="));
+      EXPECT_FALSE(saved.contains("Startup/Heading6=User six"));
+    }
+  }
 }
 
 // The window shows and prints the quantities of a peak as the pages do.

@@ -131,24 +131,40 @@ TEST_F(Lifecycle, F1OpensTheTopicOfTheAnalysisShown) {
 }
 
 TEST_F(Lifecycle, ExitLeavesAViewFirstAndThenClosesWithTheWindowOfTheBoxes) {
-  Standardwave& w = Open();
-  ws.ProcessType = 1;
-  w.Menu_Options_Exit_Click();
-  EXPECT_EQ(ws.ProcessType, 0);
-  EXPECT_TRUE(w.isVisible());
-  w.LeftTime->setText("0.5000");
-  w.RightTime->setText("1.5000");
-  w.Text1[2]->setText("Typed line");
-  w.Menu_Options_Exit_Click();
-  EXPECT_FALSE(w.isVisible());
-  EXPECT_EQ(ws.events.Current.LeftSample, 512);
-  EXPECT_EQ(ws.events.Current.RightSample, 1536);
-  EXPECT_EQ(ws.events.Current.EventComments[2], "Typed line");
-  EXPECT_TRUE(saved.contains("Startup/Heading3=Typed line"));
-  // The typed line becomes the user's own; the file's lines do not.
-  EXPECT_EQ(ws.UserHeadings[2], "Typed line");
-  EXPECT_TRUE(saved.contains("Startup/Heading1="));
-  EXPECT_FALSE(saved.contains("Startup/Heading1=Quarry North"));
+  // An event with heading lines of its own, and one that shows the user's
+  // own lines because its file has none.
+  for (const bool ownLines : {true, false}) {
+    SCOPED_TRACE(ownLines ? "the file's own lines" : "the user's own lines");
+    saved.clear();
+    ws.UserHeadings = {"User one", "User two", "", "", "", ""};
+    FillEvent(ws.events.Current);
+    ws.EventShowsUserHeadings = !ownLines;
+    if (!ownLines) ws.events.Current.EventComments = ws.UserHeadings;
+    Standardwave& w = Open();
+    ws.ProcessType = 1;
+    w.Menu_Options_Exit_Click();
+    EXPECT_EQ(ws.ProcessType, 0);
+    EXPECT_TRUE(w.isVisible());
+    w.LeftTime->setText("0.5000");
+    w.RightTime->setText("1.5000");
+    w.Text1[2]->setText("Typed line");
+    w.Menu_Options_Exit_Click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(ws.events.Current.LeftSample, 512);
+    EXPECT_EQ(ws.events.Current.RightSample, 1536);
+    EXPECT_EQ(ws.events.Current.EventComments[2], "Typed line");
+    if (ownLines) {
+      // The typed line stays with its event; the user's lines stay theirs.
+      EXPECT_EQ(ws.UserHeadings, (std::array<std::string, 6>{"User one", "User two", "", "", "", ""}));
+      EXPECT_EQ(saved.filter("Startup/Heading").size(), 0);
+    } else {
+      // The six lines shown become the user's own, together.
+      EXPECT_EQ(ws.UserHeadings, (std::array<std::string, 6>{"User one", "User two", "Typed line", "", "", ""}));
+      EXPECT_EQ(saved.filter("Startup/Heading"),
+                (QStringList{"Startup/Heading1=User one", "Startup/Heading2=User two", "Startup/Heading3=Typed line",
+                             "Startup/Heading4=", "Startup/Heading5=", "Startup/Heading6="}));
+    }
+  }
 }
 
 TEST_F(Lifecycle, ClosingKeepsTheWindowOfTheLastRedraw) {

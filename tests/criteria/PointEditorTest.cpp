@@ -267,6 +267,60 @@ TEST_F(PointEditorTest, ApplyCopiesTheCurrentAmplitudeToEveryPointOrARangeAndCan
   EXPECT_TRUE(sink->Log().empty());
 }
 
+// The copy panel's label names the amplitude Apply copies: the current
+// row's as it stands, after a value typed into the cell picked (in either
+// unit) or after the cursor moved to another row.
+TEST_F(PointEditorTest, TheCopyPanelNamesTheAmplitudeApplyCopies) {
+  struct Case {
+    const char* what;
+    int column;  // the cell picked, at 1 Hz
+    std::function<void(VF_Data&)> then;
+    QString named;  // the amplitude the label names, in mm/s
+  };
+  const auto type = [](const QString& text, bool leave) {
+    return [text, leave](VF_Data& w) {
+      QTest::keyClick(w.TDBGrid1, text[0].toLatin1());  // opens the cell's editor
+      QWidget* editor = w.TDBGrid1->indexWidget(w.TDBGrid1->currentIndex());
+      ASSERT_NE(editor, nullptr);
+      QTest::keyClicks(editor, text.mid(1));
+      if (!leave) return;
+      // To the row's other amplitude cell.
+      const bool inches = w.TDBGrid1->currentIndex().column() == 1;
+      QTest::keyClick(editor, inches ? Qt::Key_Tab : Qt::Key_Backtab);
+      EXPECT_EQ(w.TDBGrid1->currentIndex().row(), 0);
+    };
+  };
+  const Case cases[] = {
+      {"nothing changed", 2, [](VF_Data&) {}, "4.8"},
+      {"0.1 typed into the mm/s cell", 2, type("0.1", true), "0.1"},
+      {"0.1 typed into the in/s cell", 1, type("0.1", true), "2.5"},
+      {"0.1 typed into the mm/s cell, its editor still open", 2, type("0.1", false), "0.1"},
+      {"0.1 typed into the in/s cell, its editor still open", 1, type("0.1", false), "2.5"},
+      {"the Down key", 2, [](VF_Data& w) { QTest::keyClick(w.TDBGrid1, Qt::Key_Down); }, "1.3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sql->Exec("DELETE FROM \"Set 1 Curves\" WHERE \"Index\" = 2");
+    sql->Exec("INSERT INTO \"Set 1 Curves\" VALUES (2, 1, ?), (2, 2, ?), (2, 3, 0), (2, 4, 0)",
+              {InchesFromMillimetres(4.8), InchesFromMillimetres(1.3)});
+    auto w = Open(1, 2, 1, 4, "Beta");
+    const QModelIndex cell = Model(*w).index(0, c.column);
+    QTest::mouseClick(w->TDBGrid1->viewport(), Qt::LeftButton, {}, w->TDBGrid1->visualRect(cell).center());
+    w->TDBGrid1->setFocus();
+    EXPECT_EQ(w->Label2->text(), "Amplitude to Copy = 4.8");
+    c.then(*w);
+    EXPECT_EQ(w->Label2->text(), "Amplitude to Copy = " + c.named);
+    ASSERT_FALSE(w->Frame1->isHidden());
+    w->Option2->setChecked(true);
+    w->Text1->setText("3");
+    w->Text2->setText("4");
+    w->Command1->click();
+    EXPECT_EQ(Cell(*w, 2, 2), c.named);
+    EXPECT_EQ(Cell(*w, 3, 2), c.named);
+    EXPECT_TRUE(sink->Log().empty()) << sink->Texts().join("|").toStdString();
+  }
+}
+
 TEST_F(PointEditorTest, AFailedCreationOrApplyLeavesTheStoredPointsAsTheyWere) {
   // The database refuses the point at 100 Hz, and any change of Alpha's
   // 20 Hz point.

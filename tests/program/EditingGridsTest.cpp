@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
@@ -26,6 +27,7 @@
 #include "shell/HeadingsDatabase.h"
 #include "shell/Recordsets.h"
 #include "shell/SettingsStore.h"
+#include "support/TroubledFolder.h"
 
 namespace quorvane {
 namespace {
@@ -217,6 +219,88 @@ TEST(EditingGrids, EveryWayOfLeavingAnEntryShowsAndStoresWhatWasTyped) {
       EXPECT_FALSE(window->isVisible());
       EXPECT_EQ(files.Stored(grid.file, grid.storedSql), stored[g]) << "stored once closed";
       EXPECT_TRUE(files.sink->Log().empty()) << files.sink->Texts().join("|").toStdString();
+    }
+  }
+}
+
+// A change the database cannot save (its disk is full) in every editing
+// grid, left by the Down key or by closing the window: one message names
+// the database, and the cell goes back to the stored value, as with a
+// read-only database; the window then closes without another word.
+TEST(EditingGrids, AFailedSaveShowsOneMessageAndTheStoredValue) {
+  struct Database {
+    const char* window;
+    const char* file;
+    std::function<std::unique_ptr<QDialog>(Files&, const QString& folder)> open;
+    int row, column;
+    QString typed, stored;  // what is typed, and the value stored before
+  };
+  const auto points = [](Files& f, const QString& folder) {
+    f.ws.ProgramFolder = folder;
+    return std::unique_ptr<QDialog>(std::make_unique<criteria::VF_Data>(f.ws, 1, nullptr, 50));
+  };
+  const Database databases[] = {
+      {"criteria, name", "VFCurves.mdb",
+       [](Files& f, const QString& folder) {
+         f.ws.ProgramFolder = folder;
+         return std::unique_ptr<QDialog>(std::make_unique<criteria::VF_Curves>(f.ws, nullptr, 50));
+       },
+       0, 1, "RenamedCurve", "Alpha"},
+      {"curve points, in/s", "VFCurves.mdb", points, 0, 1, "0.6", "0.5"},
+      {"headings, Heading 1", "Headings.mdb",
+       [](Files& f, const QString& folder) {
+         f.ws.HeadingsCaller = "Edit";
+         return std::unique_ptr<QDialog>(
+             std::make_unique<shell::HeadingsDatabase>(f.ws, *f.store, QDir(folder).filePath("Headings.mdb")));
+       },
+       2, 1, "Pit", "Quarry"},
+      {"regression database, Distance", "site.reg",
+       [](Files& f, const QString& folder) {
+         f.ws.regression.RegressionDatabasePath = QDir(folder).filePath("site.reg");
+         auto w = std::make_unique<regression::Regression_Data>(f.ws, *f.store);
+         w->showModal = [](QDialog&) {};
+         return std::unique_ptr<QDialog>(std::move(w));
+       },
+       0, 6, "333", "100"},
+  };
+  for (const Way way : {Way::Arrow, Way::Close}) {
+    for (const Database& d : databases) {
+      SCOPED_TRACE(std::string(d.window) + ", " + Name(way));
+      Files files;
+      QFile original(Originals().filePath(d.file));
+      ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+      const std::string bytes = original.readAll().toStdString();
+      std::string whyNot;
+      const auto full = testsupport::TroubledFolder::Make(testsupport::Trouble::DiskFull, files.dir.path().toStdString(),
+                                                          d.file, bytes, &whyNot);
+      ASSERT_TRUE(full) << whyNot;
+      const QString folder = QString::fromStdString(full->Path());
+      const QString path = QDir(folder).filePath(d.file);
+      full->Run([&] {
+        std::unique_ptr<QDialog> window = d.open(files, folder);
+        window->show();
+        EXPECT_FALSE(window->windowTitle().contains("read-only"));
+        QTableView* view = GridOf(*window);
+        ASSERT_NE(view, nullptr);
+        const QModelIndex cell = view->model()->index(d.row, d.column);
+        view->setCurrentIndex(cell);
+        QTest::keyClick(view, d.typed[0].toLatin1());
+        ASSERT_NE(view->indexWidget(cell), nullptr);
+        QTest::keyClicks(view->indexWidget(cell), d.typed.mid(1));
+
+        Leave(*window, *view, cell, way);
+
+        ASSERT_EQ(files.sink->Log().size(), 1u) << files.sink->Texts().join("|").toStdString();
+        const QString message = files.sink->Log()[0].text;
+        EXPECT_TRUE(message.contains(path)) << message.toStdString();
+        EXPECT_TRUE(message.contains("could not be saved")) << message.toStdString();
+        EXPECT_EQ(view->model()->index(d.row, d.column).data().toString(), d.stored) << "shown";
+        // Nothing waits: the window closes without another word.
+        window->close();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(files.sink->Log().size(), 1u) << files.sink->Texts().join("|").toStdString();
+      });
+      EXPECT_EQ(full->Earlier(), bytes) << "the database stays as it was";
     }
   }
 }

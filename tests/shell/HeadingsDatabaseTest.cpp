@@ -1,6 +1,7 @@
 // The headings picker on a real headings database, driven by control names.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -15,6 +16,9 @@
 #include "shell/HeadingsDatabase.h"
 #include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
+
+// Texts in test output as text.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace quorvane::shell {
 namespace {
@@ -212,6 +216,110 @@ TEST_F(HeadingsPickerTest, TheGridAddsChangesAndDeletesSets) {
     picker.reject();
   }
   EXPECT_EQ(StoredCodes(fresh), QStringList{"SITE:Changed"});
+}
+
+// A set typed into the grid's new row is one record, whichever way the user
+// goes from cell to cell (Tab, Enter and the Right key, a click on the next
+// cell) and however the row is left at the end (Enter, the Down key, a click
+// on another row, closing the picker, Accept).
+TEST_F(HeadingsPickerTest, ASetTypedIntoTheNewRowIsOneRecordWhicheverWayItsCellsAreLeft) {
+  enum class Next { Tab, EnterAndRight, Click };
+  enum class End { Enter, Down, ClickOtherRow, Close, Accept };
+  const std::pair<Next, const char*> nexts[] = {
+      {Next::Tab, "Tab"}, {Next::EnterAndRight, "Enter, Right"}, {Next::Click, "click on the next cell"}};
+  const std::pair<End, const char*> ends[] = {{End::Enter, "Enter"},
+                                              {End::Down, "Down"},
+                                              {End::ClickOtherRow, "click on another row"},
+                                              {End::Close, "close"},
+                                              {End::Accept, "Accept"}};
+  const QStringList before = StoredCodes(path);
+  ws.HeadingsCaller = "Standard";
+  ws.messages = sink;
+  for (const auto& [next, nextName] : nexts) {
+    for (const auto& [end, endName] : ends) {
+      SCOPED_TRACE(std::string(nextName) + ", then " + endName);
+      HeadingsDatabase picker(ws, *store, path);
+      picker.show();
+      auto* grid = picker.findChild<QTableView*>("TDBGrid1");
+      QAbstractItemModel* m = grid->model();
+      const int row = m->rowCount() - 1;
+      ASSERT_EQ(m->headerData(row, Qt::Vertical).toString(), "*");
+      grid->setCurrentIndex(m->index(row, 0));
+      grid->setFocus();
+      const QStringList typed = {"K7", "First", "Second"};
+      for (int column = 0; column < 3; ++column) {
+        // Into the cell's editor (Tab opens the next one); else the first
+        // key opens it, and the rest go into it.
+        ASSERT_EQ(grid->currentIndex(), m->index(row, column)) << "typing into " << column;
+        QWidget* editor = grid->indexWidget(grid->currentIndex());
+        if (editor) {
+          QTest::keyClicks(editor, typed[column]);
+        } else {
+          QTest::keyClick(grid, typed[column][0].toLatin1());
+          editor = grid->indexWidget(grid->currentIndex());
+          ASSERT_NE(editor, nullptr);
+          QTest::keyClicks(editor, typed[column].mid(1));
+        }
+        if (column == 2) break;
+        switch (next) {
+          case Next::Tab: QTest::keyClick(editor, Qt::Key_Tab); break;
+          case Next::EnterAndRight:
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::sendPostedEvents();
+            QTest::keyClick(grid, Qt::Key_Right);
+            break;
+          case Next::Click: {
+            const QRect cell = grid->visualRect(m->index(row, column + 1));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            break;
+          }
+        }
+      }
+      QWidget* editor = grid->indexWidget(grid->currentIndex());
+      ASSERT_NE(editor, nullptr);
+      switch (end) {
+        case End::Enter:
+          QTest::keyClick(editor, Qt::Key_Return);
+          QCoreApplication::sendPostedEvents();
+          break;
+        case End::Down: QTest::keyClick(editor, Qt::Key_Down); break;
+        case End::ClickOtherRow:
+          QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(m->index(0, 1)).center());
+          break;
+        case End::Close: picker.reject(); break;
+        case End::Accept: picker.Command_Accept_Click(); break;
+      }
+      // The grid holds the set, once, with the row for a new set after it.
+      QStringList rows;
+      for (int r = 0; r < m->rowCount() - 1; ++r)
+        if (m->index(r, 0).data().toString() == "K7")
+          rows << m->index(r, 1).data().toString() + "," + m->index(r, 2).data().toString();
+      EXPECT_EQ(rows, QStringList{"First,Second"});
+      EXPECT_EQ(m->rowCount(), before.size() + 2);
+      picker.reject();
+      EXPECT_FALSE(picker.isVisible());
+      EXPECT_TRUE(sink->Log().empty()) << sink->Texts().join("|").toStdString();
+      QStringList stored = before;
+      stored << "K7:First";
+      stored.sort();
+      EXPECT_EQ(StoredCodes(path), stored);
+      // The set gives its lines when picked.
+      if (end == End::Accept) {
+        EXPECT_EQ(ws.events.Current.EventComments[1], "Second");
+      }
+      {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "undo");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT Heading2 FROM [Auto Headings] WHERE Code = 'K7'"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), "Second");
+        ASSERT_TRUE(q.exec("DELETE FROM [Auto Headings] WHERE Code = 'K7'"));
+      }
+      QSqlDatabase::removeDatabase("undo");
+    }
+  }
 }
 
 // The picker opens at its design size with the whole grid in view, and

@@ -79,9 +79,10 @@ TEST_F(CriteriaTools, TheEditorAddsDeletesAndGraphsCriteriaAndThePointEditorOpen
   const QJsonArray pointRows = points["controls"].toObject()["TDBGrid1"].toObject()["rows"].toArray();
   ASSERT_EQ(pointRows.size(), 250);
   EXPECT_EQ(pointRows[0].toArray(), (QJsonArray{"1", "0.5", "12.7"}));
-  // The click opened the copy panel on the row.
+  // The click opened the copy panel on the row, and its label names the
+  // amplitude Apply copies: the one typed into the row, not the one before.
   EXPECT_TRUE(points["controls"].toObject()["Frame1"].toObject()["visible"].toBool());
-  EXPECT_EQ(points["controls"].toObject()["Label2"].toObject()["text"].toString(), "Amplitude to Copy = 0.0");
+  EXPECT_EQ(points["controls"].toObject()["Label2"].toObject()["text"].toString(), "Amplitude to Copy = 12.7");
 
   // The graph of the second criterion.
   const QJsonArray graph = dumps[2]["pictures"].toObject()["Picture1"].toArray();
