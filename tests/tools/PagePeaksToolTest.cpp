@@ -4,10 +4,12 @@
 // that span, or no lines at all. The summary gives a file the same answer.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <cmath>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "support/SampleEvents.h"
@@ -63,6 +65,8 @@ struct PeaksCase {
   std::string steps;  // what the user does in the analysis window before Preview
   bool printed;       // the page carries the lines
 };
+
+void PrintTo(const PeaksCase& c, std::ostream* os) { *os << c.name; }
 
 class PagePeaks : public ::testing::TestWithParam<PeaksCase> {
  protected:
@@ -127,20 +131,22 @@ TEST_P(PagePeaks, AreThoseOfTheSpanPrintedOrAbsent) {
   // The event's peaks the window keeps are the whole record's, as far as it
   // was read, whatever its views computed since.
   const int last = state["SampleBound"].toInt() - 50;
-  EXPECT_EQ(Six(state["PeakDisplacement"].toDouble()), Six(*InspectPeak(file, "filter", "PeakDisplacement", 0, last)));
-  EXPECT_EQ(Six(state["PeakAcceleration"].toDouble()),
-            Six(*InspectPeak(file, "acceleration", "PeakAcceleration", 0, last)));
+  const std::optional<double> wholeDisplacement = InspectPeak(file, "filter", "PeakDisplacement", 0, last);
+  const std::optional<double> wholeAcceleration = InspectPeak(file, "acceleration", "PeakAcceleration", 0, last);
+  ASSERT_TRUE(wholeDisplacement && wholeAcceleration);
+  EXPECT_EQ(Six(state["PeakDisplacement"].toDouble()), Six(*wholeDisplacement));
+  EXPECT_EQ(Six(state["PeakAcceleration"].toDouble()), Six(*wholeAcceleration));
 
-  if (!c.damaged) return;
-  // One file, one answer: the summary row of the damaged file holds the
-  // same peaks, in millionths.
-  const ToolRun summary = RunTool(QUORVANE_INSPECT, {"summary", samples->path(), "--files", "EV020.DTB", "--set",
-                                                     "Startup/IncludeOtherPeaks=True"});
+  // One file, one answer: its summary row holds the record's peaks, in
+  // millionths.
+  const ToolRun summary =
+      RunTool(QUORVANE_INSPECT, {"summary", samples->path(), "--files", QFileInfo(file).fileName(), "--set",
+                                 "Startup/IncludeOtherPeaks=True"});
   ASSERT_EQ(summary.status, 0) << summary.out;
   ASSERT_FALSE(summary.lines.empty());
   const QJsonArray cols = summary.lines[0]["rows"].toArray()[0].toObject()["cols"].toArray();
-  EXPECT_EQ(cols[0].toInt(), std::lround(*displacement * 1e6));
-  EXPECT_EQ(cols[15].toInt(), std::lround(*acceleration * 1e6));
+  EXPECT_EQ(cols[0].toInt(), std::lround(*wholeDisplacement * 1e6));
+  EXPECT_EQ(cols[15].toInt(), std::lround(*wholeAcceleration * 1e6));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,6 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "type LeftTime 0.9\ntype RightTime 1.2\nclick Command_Redraw\n", true},
                       PeaksCase{"ConvertedViewsOfAZoomedWindow", true, 1, false, kZoomAndConvert, true},
                       PeaksCase{"AfterReset", true, 1, false, kZoomAndConvert + "click Command_Reset\n", true},
+                      // Nothing of the window was read: nothing to print.
+                      PeaksCase{"DamagedFileZoomedPastWhatWasRead", true, 20, true,
+                                "type LeftTime 1.5\ntype RightTime 2.0\nclick Command_Redraw\n", false},
                       PeaksCase{"SettingOff", false, 1, false, "", false}),
     [](const ::testing::TestParamInfo<PeaksCase>& info) { return std::string(info.param.name); });
 
