@@ -24,6 +24,10 @@ struct AnalysisResult {
   float ChannelMaxT = 0;
   float VectorSumMax = 0;
   float DisplayScale = 0;
+  // The event's other peaks as its opening (or the setting ticked later)
+  // computed them. The conversions write them too; the analysis window's
+  // views put the event's back, and a page works out its own for the span
+  // it states (EventPeaksOver).
   float PeakAcceleration = 0;  // g
   float PeakDisplacement = 0;  // inches
   float ResponseMax = 0;

@@ -149,4 +149,21 @@ AnalysisStatus ComputeOtherPeaks(const eventfile::CurrentEvent& ev, AnalysisResu
   return FilterZeroLineShift(ev, res, env, status);
 }
 
+int32_t LastSampleRead(const eventfile::CurrentEvent& ev, int32_t right) {
+  return ev.WaveDataEnd >= 0 ? std::min(right, ev.WaveDataEnd) : right;
+}
+
+std::optional<EventPeaks> EventPeaksOver(const eventfile::CurrentEvent& ev, int32_t left, int32_t right,
+                                         const AnalysisEnvironment& env) {
+  right = LastSampleRead(ev, right);
+  if (ev.SampleBound <= 50 || right <= left) return std::nullopt;
+  eventfile::CurrentEvent span = ev;
+  span.LeftSample = left;
+  span.RightSample = right;
+  AnalysisResult scratch;
+  eventfile::StatusWords status;
+  if (!ComputeOtherPeaks(span, scratch, env, status).ok) return std::nullopt;
+  return EventPeaks{left, right, scratch.PeakDisplacement, scratch.PeakAcceleration};
+}
+
 }  // namespace quorvane::analysis

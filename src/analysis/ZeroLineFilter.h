@@ -2,6 +2,9 @@
 // The zero-line-shift filter of the displacement wave, and the sequence that
 // gives an event its peak acceleration and peak displacement.
 
+#include <cstdint>
+#include <optional>
+
 #include "analysis/AnalysisEnvironment.h"
 #include "analysis/AnalysisResult.h"
 #include "analysis/AnalysisStatus.h"
@@ -49,5 +52,28 @@ AnalysisStatus FilterZeroLineShift(const eventfile::CurrentEvent& ev, AnalysisRe
 // that must test a stop request between the steps calls them itself.
 AnalysisStatus ComputeOtherPeaks(const eventfile::CurrentEvent& ev, AnalysisResult& res, const AnalysisEnvironment& env,
                                  eventfile::StatusWords& status);
+
+// The last sample of left..right that the file gave: a damaged record's
+// wave data ends at WaveDataEnd, and the samples after it, never read, hold
+// 0. `right` itself for a record read whole.
+int32_t LastSampleRead(const eventfile::CurrentEvent& ev, int32_t right);
+
+// An event's own peak displacement (inches) and acceleration (g), and the
+// samples they are of.
+struct EventPeaks {
+  int32_t left = 0;
+  int32_t right = 0;
+  float displacement = 0;
+  float acceleration = 0;
+};
+
+// The event's peaks over its samples left..right, the span ending at the
+// last sample read: the sequence of ComputeOtherPeaks run aside, so the
+// shared result, the event's window and the status words keep what the
+// views left there. None for an event of 50 samples or fewer, a span of
+// fewer than two samples read, or a step that refuses or fails: a page then
+// prints no peaks rather than values that are not the event's.
+std::optional<EventPeaks> EventPeaksOver(const eventfile::CurrentEvent& ev, int32_t left, int32_t right,
+                                         const AnalysisEnvironment& env);
 
 }  // namespace quorvane::analysis

@@ -167,6 +167,17 @@ void MainForm::DisplayEvent() {
   Command_CancelLoad->show();
   platform::SetBusyPointer(false);
 
+  // The other peaks of the event opened, asked for in the settings; a
+  // computation that fails says why.
+  const auto computeOtherPeaks = [this, &st] {
+    platform::SetBusyPointer(true);
+    const analysis::AnalysisStatus status = shell::ComputeOpenedEvent(ws_);
+    platform::SetBusyPointer(false);
+    if (status.ok || status.cancelled) return;
+    const QString text = status.textNumber == analysis::kTextFilteringError ? QString::fromStdString(st.ModeFlag)
+                                                                            : QString::fromStdString(status.description);
+    ws_.Messages().Inform(text, status.textNumber, this);
+  };
   const auto showWindow = [this] {
     analysiswindow::Standardwave window(ws_, store_, views_, this);
     window.showModal = showModal;
@@ -196,6 +207,9 @@ void MainForm::DisplayEvent() {
     ws_.MsgAnswer = yes ? 6 : 7;
     if (yes) {
       st.TextBuffer.clear();
+      // A damaged event is shown as far as it was read, with the peaks of
+      // the samples read.
+      if (number == kTextViewDamaged) computeOtherPeaks();
       showWindow();
     }
     ev.CurrentFileName.clear();
@@ -203,19 +217,7 @@ void MainForm::DisplayEvent() {
     return;
   }
   st.TextBuffer.clear();
-  {
-    platform::SetBusyPointer(true);
-    const analysis::AnalysisStatus status = shell::ComputeOpenedEvent(ws_);
-    platform::SetBusyPointer(false);
-    if (!status.ok) {
-      if (!status.cancelled) {
-        const QString text = status.textNumber == analysis::kTextFilteringError
-                                 ? QString::fromStdString(st.ModeFlag)
-                                 : QString::fromStdString(status.description);
-        ws_.Messages().Inform(text, status.textNumber, this);
-      }
-    }
-  }
+  computeOtherPeaks();
   if (ev.SampleBound > 50) CheckValidity();
   showWindow();
   st.TextBuffer.clear();

@@ -17,6 +17,7 @@
 #include "printing/GeneralPreview.h"
 #include "reports/PageParts.h"
 #include "reports/ReportLogo.h"
+#include "shell/Environments.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::reports {
@@ -126,7 +127,6 @@ void EventPages::PeakTable() {
   platform::OutputDevice& d = Device();
   const platform::PageSetup& page = ws_.settings.Page;
   const eventfile::CurrentEvent& e = ws_.events.Current;
-  const analysis::AnalysisResult& result = ws_.analysis;
   double rowTop = values_.TableTop;
   d.SetFontBold(false);
   Size(ws_.CompareMode != 0 ? kCompareTablePoints : 11);
@@ -150,13 +150,16 @@ void EventPages::PeakTable() {
     d.Print(Text(number), platform::PrintEnd::Stay);
     d.SetFontItalic(false);
   };
-  if (ws_.settings.Startup.IncludeOtherPeaks && e.SampleBound > 50) {
+  // The event's own peaks, of the samples read in the window the page
+  // states; never what a converted view left in the analysis result. Peaks
+  // that cannot be computed leave their lines out.
+  if (const std::optional<analysis::EventPeaks> peaks = shell::PagePeaks(ws_)) {
     label(kTextDisplacement);
-    d.Print(Format(result.PeakDisplacement, "0.000000") + QStringLiteral("in  ") +
-            Format(result.PeakDisplacement * 25.4, "0.000000") + QStringLiteral("mm"));
+    d.Print(Format(peaks->displacement, "0.000000") + QStringLiteral("in  ") +
+            Format(peaks->displacement * 25.4, "0.000000") + QStringLiteral("mm"));
     gap();
     label(kTextAcceleration);
-    d.Print(Format(result.PeakAcceleration, "0.000000") + QStringLiteral("g's"));
+    d.Print(Format(peaks->acceleration, "0.000000") + QStringLiteral("g's"));
     gap();
   }
   if (ws_.settings.Startup.UseCalDate) {

@@ -19,9 +19,54 @@ eventfile::ReaderEnvironment ReaderEnvironmentOf(const Workspace& ws) {
   return env;
 }
 
+namespace {
+
+// The computations' environment for a page: the settings and texts only. A
+// page drawn never yields to the event loop in the middle of a block, and
+// shows no progress of its own.
+analysis::AnalysisEnvironment PageEnvironmentOf(const Workspace& ws) {
+  analysis::AnalysisEnvironment env = AnalysisEnvironmentOf(ws);
+  env.yieldToEventLoop = nullptr;
+  env.progressFor = nullptr;
+  env.analysisWindowInFront = false;
+  env.showFrameMessage = nullptr;
+  env.hideFrameMessage = nullptr;
+  return env;
+}
+
+// The other peaks of the samples read in `first`..`last` of the current
+// event, computed aside into PeakDisplacement and PeakAcceleration only. A
+// span with fewer than two samples read leaves both 0.
+analysis::AnalysisStatus OtherPeaksOfSpan(Workspace& ws, int32_t first, int32_t last,
+                                          const analysis::AnalysisEnvironment& env) {
+  const eventfile::CurrentEvent& ev = ws.events.Current;
+  ws.analysis.PeakAcceleration = 0;
+  ws.analysis.PeakDisplacement = 0;
+  eventfile::CurrentEvent span = ev;
+  span.LeftSample = first;
+  span.RightSample = analysis::LastSampleRead(ev, last);
+  if (span.RightSample <= span.LeftSample) return analysis::AnalysisStatus::Ok();
+  analysis::AnalysisResult scratch;
+  const analysis::AnalysisStatus status = analysis::ComputeOtherPeaks(span, scratch, env, ws.events.Status);
+  if (status.ok) {
+    ws.analysis.PeakAcceleration = scratch.PeakAcceleration;
+    ws.analysis.PeakDisplacement = scratch.PeakDisplacement;
+  }
+  return status;
+}
+
+}  // namespace
+
 analysis::AnalysisStatus ComputeOpenedEvent(Workspace& ws) {
   eventfile::CurrentEvent& ev = ws.events.Current;
   if (!ws.settings.Startup.IncludeOtherPeaks || ev.SampleBound <= 50) return analysis::AnalysisStatus::Ok();
+  // A damaged record's peaks are those of the samples read: of its window,
+  // or of the record's when the read left it none.
+  if (ev.WaveDataEnd >= 0) {
+    const bool window = ev.RightSample > ev.LeftSample;
+    return OtherPeaksOfSpan(ws, window ? ev.LeftSample : 0, window ? ev.RightSample : ev.SampleBound - 50,
+                            AnalysisEnvironmentOf(ws));
+  }
   const analysis::AnalysisStatus status =
       analysis::ComputeOtherPeaks(ev, ws.analysis, AnalysisEnvironmentOf(ws), ws.events.Status);
   if (!status.ok) {
@@ -33,20 +78,19 @@ analysis::AnalysisStatus ComputeOpenedEvent(Workspace& ws) {
 
 analysis::AnalysisStatus ComputeOtherPeaksOfOpenEvent(Workspace& ws, const analysis::AnalysisEnvironment& env) {
   const eventfile::CurrentEvent& ev = ws.events.Current;
-  ws.analysis.PeakAcceleration = 0;
-  ws.analysis.PeakDisplacement = 0;
-  if (ev.SampleBound <= 50) return analysis::AnalysisStatus::Ok();
-  // The record's window as the read set it, whatever the view has zoomed to.
-  eventfile::CurrentEvent whole = ev;
-  whole.LeftSample = 0;
-  whole.RightSample = ev.SampleBound - 50;
-  analysis::AnalysisResult scratch;
-  const analysis::AnalysisStatus status = analysis::ComputeOtherPeaks(whole, scratch, env, ws.events.Status);
-  if (status.ok) {
-    ws.analysis.PeakAcceleration = scratch.PeakAcceleration;
-    ws.analysis.PeakDisplacement = scratch.PeakDisplacement;
+  if (ev.SampleBound <= 50) {
+    ws.analysis.PeakAcceleration = 0;
+    ws.analysis.PeakDisplacement = 0;
+    return analysis::AnalysisStatus::Ok();
   }
-  return status;
+  // The record's window as the read set it, whatever the view has zoomed to.
+  return OtherPeaksOfSpan(ws, 0, ev.SampleBound - 50, env);
+}
+
+std::optional<analysis::EventPeaks> PagePeaks(const Workspace& ws) {
+  const eventfile::CurrentEvent& ev = ws.events.Current;
+  if (!ws.settings.Startup.IncludeOtherPeaks) return std::nullopt;
+  return analysis::EventPeaksOver(ev, ev.LeftSample, ev.RightSample, PageEnvironmentOf(ws));
 }
 
 bool HasOwnHeadings(const eventfile::CurrentEvent& ev) {

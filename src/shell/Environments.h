@@ -2,8 +2,11 @@
 // What the event readers and the computations need of the program, taken
 // from the workspace: settings, texts and where to yield.
 
+#include <optional>
+
 #include "analysis/AnalysisEnvironment.h"
 #include "analysis/AnalysisStatus.h"
+#include "analysis/ZeroLineFilter.h"
 #include "eventfile/EventReader.h"
 
 namespace quorvane::shell {
@@ -21,17 +24,26 @@ analysis::AnalysisEnvironment AnalysisEnvironmentOf(const Workspace& ws);
 
 // What opening an event computes before a window shows it: with
 // IncludeOtherPeaks set and more than 50 samples, the peak displacement and
-// acceleration of the loaded event. A failed computation leaves both 0 (the
-// peaks of the event before are never shown for it) and gives its status,
-// for the caller to report; the filter's message is then in ModeFlag.
+// acceleration of the loaded event over its window (a damaged record's over
+// the samples read; over the record's when the read left no window). A
+// failed computation leaves both 0 (the peaks of the event before are never
+// shown for it) and gives its status, for the caller to report; the
+// filter's message is then in ModeFlag.
 analysis::AnalysisStatus ComputeOpenedEvent(Workspace& ws);
 
 // The same peaks for an event already open, when IncludeOtherPeaks was set
 // after it opened: computed over the window the read gave (the whole
-// record), into PeakDisplacement and PeakAcceleration only, so the view
-// shown keeps its own results. `env` is the caller's window's. A failure
-// leaves both 0 and gives its status.
+// record, as far as it was read), into PeakDisplacement and
+// PeakAcceleration only, so the view shown keeps its own results. `env` is
+// the caller's window's. A failure leaves both 0 and gives its status.
 analysis::AnalysisStatus ComputeOtherPeaksOfOpenEvent(Workspace& ws, const analysis::AnalysisEnvironment& env);
+
+// The displacement and acceleration a page of the current event prints:
+// with IncludeOtherPeaks set, the peaks of the samples read in the window
+// the page states (LeftSample..RightSample), computed for the page from the
+// samples and never taken from what a view left in the analysis result.
+// None when they cannot be computed: the page leaves its lines out.
+std::optional<analysis::EventPeaks> PagePeaks(const Workspace& ws);
 
 // Whether the file of the event read gave any heading line of its own.
 bool HasOwnHeadings(const eventfile::CurrentEvent& ev);

@@ -129,13 +129,21 @@ BuildOutcome GenerateSummary(shell::Workspace& ws, const std::array<std::string,
       if (!IsBarName(name)) {
         // Judged as every list judges it: no event file gives the bad row; an
         // event, damaged or not, its header's row. The peaks computed from
-        // the samples need a whole record.
+        // the samples are those of the samples read, as the analysis window
+        // and its pages show a damaged event: over the record's window up to
+        // where its wave data ends.
         eventfile::FileJudgement judged = eventfile::JudgeEventFile(path, name.toStdString(), readers);
         eventfile::CurrentEvent& read = judged.event;
         ws.analysis.PeakDisplacement = 0;
         ws.analysis.PeakAcceleration = 0;
-        const bool whole = judged.verdict == eventfile::FileVerdict::Event && !judged.overwritten;
-        if (whole && otherPeaks && read.SampleBound > 50) {
+        const bool damaged = judged.verdict == eventfile::FileVerdict::Damaged;
+        if (damaged && read.SampleBound > 50) {
+          read.LeftSample = 0;
+          read.RightSample = analysis::LastSampleRead(read, read.SampleBound - 50);
+        }
+        const bool samples = !judged.overwritten && (judged.verdict == eventfile::FileVerdict::Event ||
+                                                     (damaged && read.RightSample > read.LeftSample));
+        if (samples && otherPeaks && read.SampleBound > 50) {
           const analysis::AnalysisStatus status =
               analysis::ComputeOtherPeaks(read, ws.analysis, shell::AnalysisEnvironmentOf(ws), st);
           if (!status.ok && status.textNumber == analysis::kTextFilteringError) {

@@ -105,6 +105,11 @@ bool ComputeView(Standardwave& w, const QString& caption,
       ev.LeftSample = keptLeft;
       ev.RightSample = keptRight;
       ws.events.Status.ModeFlag = keptModeFlag;
+    } else {
+      // What a view computes over its window is the view's own: the event's
+      // peak displacement and acceleration stay the event's.
+      ws.analysis.PeakDisplacement = kept.PeakDisplacement;
+      ws.analysis.PeakAcceleration = kept.PeakAcceleration;
     }
     return status;
   });

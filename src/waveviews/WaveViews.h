@@ -52,8 +52,10 @@ void InstallStackedViews(analysiswindow::Standardwave& window, analysiswindow::V
 // window of the time boxes, after the full scales are taken from the scale
 // boxes. The window changes only once the frame has painted; a refusal puts
 // the window, the analysis result and ModeFlag back before its message
-// shows; false then. A time box without a number raises error 13 before
-// anything changes.
+// shows; false then. The event's peak displacement and acceleration
+// (PeakDisplacement, PeakAcceleration) are never the view's: a conversion
+// leaves them as they were. A time box without a number raises error 13
+// before anything changes.
 bool ComputeView(analysiswindow::Standardwave& w, const QString& caption,
                  const std::function<analysis::AnalysisStatus(analysis::AnalysisEnvironment&)>& compute);
 

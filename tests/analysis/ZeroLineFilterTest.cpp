@@ -6,6 +6,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -449,6 +450,55 @@ TEST(OtherPeaks, StopsAtTheFirstRefusal) {
   EXPECT_TRUE(res.AnalysisData.Empty());
   EXPECT_EQ(res.PeakAcceleration, 1.0f);
   EXPECT_EQ(res.PeakDisplacement, 2.0f);
+}
+
+// The event's own peaks over a span: those of the three-step sequence over
+// the samples read in it, worked aside, or none.
+TEST(EventPeaks, AreTheSequencesOverTheSamplesReadOrNone) {
+  struct Case {
+    const char* name;
+    int bound, left, right;
+    int32_t waveDataEnd;  // -1: read whole
+    bool known;
+    int expectedRight;  // the span's last sample when known
+  };
+  const Case cases[] = {
+      {"whole record", 1100, 0, 1050, -1, true, 1050},
+      {"zoomed window", 1100, 300, 600, -1, true, 600},
+      {"damaged: ends at the last sample read", 1100, 0, 1050, 700, true, 700},
+      {"damaged past the window", 1100, 200, 500, 900, true, 500},
+      {"damaged before the window", 1100, 800, 1050, 700, false, 0},
+      {"damaged, nothing read", 1100, 0, 1050, 0, false, 0},
+      {"no more than 50 samples", 50, 0, 1, -1, false, 0},
+      {"a window the sequence refuses", 1100, 0, 1090, -1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CurrentEvent ev = MovingEvent(c.bound, c.left, c.right);
+    ev.WaveDataEnd = c.waveDataEnd;
+    // The samples after the last one read hold 0, as a reader leaves them.
+    if (c.waveDataEnd >= 0)
+      for (int ch = 0; ch <= 3; ++ch)
+        for (int i = c.waveDataEnd + 1; i <= c.bound; ++i) ev.EventData(ch, i) = 0;
+    Harness h(false);
+    const std::optional<EventPeaks> peaks = EventPeaksOver(ev, c.left, c.right, h.env);
+    // The event keeps its window, the status words their texts.
+    EXPECT_EQ(ev.LeftSample, c.left);
+    EXPECT_EQ(ev.RightSample, c.right);
+    EXPECT_EQ(h.status.ModeFlag, "");
+    ASSERT_EQ(peaks.has_value(), c.known);
+    if (!c.known) continue;
+    EXPECT_EQ(peaks->left, c.left);
+    EXPECT_EQ(peaks->right, c.expectedRight);
+    CurrentEvent span = ev;
+    span.RightSample = c.expectedRight;
+    Harness solo(false);
+    AnalysisResult res;
+    ASSERT_TRUE(ComputeOtherPeaks(span, res, solo.env, solo.status).ok);
+    EXPECT_GT(peaks->displacement, 0.0f);
+    EXPECT_EQ(peaks->displacement, res.PeakDisplacement);
+    EXPECT_EQ(peaks->acceleration, res.PeakAcceleration);
+  }
 }
 
 }  // namespace

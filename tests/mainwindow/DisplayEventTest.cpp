@@ -14,6 +14,9 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <optional>
+
+#include "analysis/ZeroLineFilter.h"
 #include "analysiswindow/Standardwave.h"
 #include "mainwindow/MainForm.h"
 #include "support/BarWriter.h"
@@ -218,6 +221,31 @@ TEST_F(DisplayEventTest, TheOtherPeaksAreTheEventsOwnOrNone) {
   EXPECT_EQ(ws.analysis.PeakDisplacement, 0);
   EXPECT_EQ(Errors(), std::vector<int>{9});
   EXPECT_EQ(Numbers(), std::vector<int>{0});
+}
+
+// A damaged event shown as far as it was read has the peaks of the samples
+// read, not the zeros of the samples never read nor the event's before.
+TEST_F(DisplayEventTest, ADamagedEventShownHasThePeaksOfTheSamplesRead) {
+  ws.settings.Startup.IncludeOtherPeaks = true;
+  Highlight("B_OTHER.DTB");
+  form->Command_DisplayWaveForm_Click();
+  const float before = ws.analysis.PeakDisplacement;
+  Highlight("C_CUT.DTB");
+  sink->Queue("yes");
+  std::optional<analysis::EventPeaks> read;
+  onWindow = [&](analysiswindow::Standardwave&) {
+    const eventfile::CurrentEvent& ev = ws.events.Current;
+    ASSERT_GT(ev.WaveDataEnd, 1);
+    read = analysis::EventPeaksOver(ev, 0, ev.SampleBound - 50, analysis::AnalysisEnvironment{});
+  };
+  form->Command_DisplayWaveForm_Click();
+  EXPECT_EQ(Numbers(), std::vector<int>{4375});
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->right, ws.events.Current.WaveDataEnd);
+  EXPECT_GT(read->displacement, 0);
+  EXPECT_NE(read->displacement, before);
+  EXPECT_EQ(ws.analysis.PeakDisplacement, read->displacement);
+  EXPECT_EQ(ws.analysis.PeakAcceleration, read->acceleration);
 }
 
 TEST_F(DisplayEventTest, TheReportedPeaksAreCheckedBeforeTheWindowOpens) {

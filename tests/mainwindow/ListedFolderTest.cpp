@@ -403,7 +403,8 @@ TEST_F(ListedFolder, TheListTheSummaryTheBatchAndTheTranscriptionGiveEachFileOne
     f.write(bytes);
   }
   Start(1);
-  // The peaks computed from the samples need a whole record.
+  // The peaks computed from the samples: a damaged event's are those of
+  // the samples read, as its window and pages give them.
   ws.settings.Startup.IncludeOtherPeaks = true;
   // Every row marked, the grey ones too (the toggle marks them).
   form->findChild<QToolButton*>("Command_ClearAll")->click();
@@ -450,7 +451,7 @@ TEST_F(ListedFolder, TheListTheSummaryTheBatchAndTheTranscriptionGiveEachFileOne
   };
   const Expected expected[] = {{"EV001.DTB", "event", "event"},
                                {"EV007.DTB", "event", "event"},
-                               {"EV020.DTB", "damaged", "header"},
+                               {"EV020.DTB", "damaged", "event"},
                                {"MONTH13.DTB", "none", "none"},
                                {"RANDOM.DTE", "none", "none"}};
   for (const Expected& e : expected) {

@@ -2,7 +2,10 @@
 // trap, on the recording with synthetic metrics: every position can be
 // worked out by hand (a 10-point glyph is 100 twips wide, its line 240
 // twips high; letter paper, margins 720 / 720 / 1800 / 720).
+#include <cmath>
+
 #include "ReportTestSupport.h"
+#include "analysis/ZeroLineFilter.h"
 #include "common/NumberFormat.h"
 #include "eventfile/EventReader.h"
 #include "reports/PageParts.h"
@@ -332,6 +335,21 @@ TEST_F(StandardPageTest, TheFirstColumnOfAComparisonKeepsOutOfTheSecond) {
 
 TEST_F(StandardPageTest, OtherPeaksAndTheCalibrationDate) {
   ws.settings.Startup.IncludeOtherPeaks = true;
+  eventfile::CurrentEvent& e = ws.events.Current;
+  for (int i = 0; i <= e.SampleBound; ++i) {
+    e.EventData(1, i) = static_cast<int32_t>(std::lround(400 * std::sin(i * 0.07)));
+    e.EventData(2, i) = static_cast<int32_t>(std::lround(-250 * std::sin(i * 0.2 + 0.3)));
+    e.EventData(3, i) = static_cast<int32_t>(std::lround(150 * std::cos(i * 0.031)));
+  }
+  analysis::AnalysisEnvironment env;
+  const std::optional<analysis::EventPeaks> own = analysis::EventPeaksOver(e, e.LeftSample, e.RightSample, env);
+  ASSERT_TRUE(own);
+  const auto line = [](const analysis::EventPeaks& p) {
+    return std::pair{QStringLiteral("Displacement:") + PageFormat(p.displacement, "0.000000") + "in  " +
+                         PageFormat(p.displacement * 25.4, "0.000000") + "mm",
+                     QStringLiteral("Acceleration:") + PageFormat(p.acceleration, "0.000000") + "g's"};
+  };
+  // What a converted view left in the analysis result is not the event's.
   ws.analysis.PeakDisplacement = 0.001234f;
   ws.analysis.PeakAcceleration = 0.25f;
   const std::pair<const char*, const char*> dates[] = {{"03/12/2003", "3/12/2003"}, {"3/12/2003", "3/12/2003"},
@@ -339,18 +357,65 @@ TEST_F(StandardPageTest, OtherPeaksAndTheCalibrationDate) {
                                                        {"Unavailable", nullptr},    {"13/45/2003", nullptr}};
   for (const auto& [stored, shown] : dates) {
     page->Clear();
-    ws.events.Current.CalibrationDate = stored;
+    e.CalibrationDate = stored;
     Standard();
-    EXPECT_TRUE(HasLine("Displacement:0.001234in  0.031344mm"));
-    EXPECT_TRUE(HasLine("Acceleration:0.250000g's"));
+    EXPECT_TRUE(HasLine(line(*own).first)) << line(*own).first.toStdString();
+    EXPECT_TRUE(HasLine(line(*own).second)) << line(*own).second.toStdString();
+    EXPECT_FALSE(HasLine("Displacement:0.001234in  0.031344mm"));
     if (shown)
       EXPECT_TRUE(HasLine(QStringLiteral("Calibration Date:") + shown)) << stored;
     else
       EXPECT_FALSE(Find("Calibration Date")) << stored;
   }
+
+  // The peaks of the span the page states: a zoomed window's, a damaged
+  // record's up to its last sample read; none where they cannot be computed.
+  struct Span {
+    const char* name;
+    int32_t left, right, waveDataEnd;
+    int16_t bound;
+    bool otherPeaks;
+    int32_t computedRight;  // -1: no lines
+  };
+  const int32_t last = e.SampleBound - 50;
+  const Span spans[] = {
+      {"zoomed", 900, 1300, -1, e.SampleBound, true, 1300},
+      {"damaged", 0, last, 1200, e.SampleBound, true, 1200},
+      {"damaged, nothing of the window read", 1300, last, 1200, e.SampleBound, true, -1},
+      {"the setting off", 0, last, -1, e.SampleBound, false, -1},
+      {"a window the peaks cannot be computed for", 0, last + 40, -1, e.SampleBound, true, -1},
+      {"50 samples", 0, 40, -1, 50, true, -1},
+  };
+  const eventfile::CurrentEvent kept = e;
+  for (const Span& span : spans) {
+    SCOPED_TRACE(span.name);
+    e = kept;
+    e.LeftSample = span.left;
+    e.RightSample = span.right;
+    e.WaveDataEnd = span.waveDataEnd;
+    e.SampleBound = span.bound;
+    ws.settings.Startup.IncludeOtherPeaks = span.otherPeaks;
+    page->Clear();
+    Standard();
+    if (span.computedRight < 0) {
+      EXPECT_FALSE(Find("Displacement"));
+      EXPECT_FALSE(Find("Acceleration"));
+      continue;
+    }
+    eventfile::CurrentEvent read = e;
+    read.RightSample = span.computedRight;
+    analysis::AnalysisResult res;
+    eventfile::StatusWords status;
+    ASSERT_TRUE(analysis::ComputeOtherPeaks(read, res, env, status).ok);
+    const analysis::EventPeaks expected{span.left, span.computedRight, res.PeakDisplacement, res.PeakAcceleration};
+    EXPECT_TRUE(HasLine(line(expected).first)) << line(expected).first.toStdString();
+    EXPECT_TRUE(HasLine(line(expected).second)) << line(expected).second.toStdString();
+  }
+  e = kept;
+  ws.settings.Startup.IncludeOtherPeaks = true;
   page->Clear();
   ws.settings.Startup.UseCalDate = false;
-  ws.events.Current.SampleBound = 50;
+  e.SampleBound = 50;
   Standard();
   EXPECT_FALSE(Find("Calibration Date"));
   EXPECT_FALSE(Find("Displacement"));

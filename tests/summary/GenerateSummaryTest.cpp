@@ -4,8 +4,13 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <optional>
+
+#include "analysis/ZeroLineFilter.h"
 #include "common/Progress.h"
 #include "eventfile/EventReader.h"
+#include "eventfile/EventVerdict.h"
 #include "shell/Environments.h"
 #include "shell/Workspace.h"
 #include "summary/GenerateSummary.h"
@@ -200,6 +205,36 @@ TEST_F(BuildTest, OtherPeaksReadWholeFiles) {
   ASSERT_EQ(Build(), BuildOutcome::Built);
   EXPECT_EQ(Col(1, 0), 0);
   EXPECT_EQ(Col(1, 15), 0);
+}
+
+// A damaged event's row holds the peaks of the samples read, as its window
+// and pages give them; one whose wave data gave nothing has none.
+TEST_F(BuildTest, ADamagedEventHasThePeaksOfTheSamplesRead) {
+  ws.settings.Startup.IncludeOtherPeaks = true;
+  const std::string whole = Blast(1, 5000, 2048);
+  Write("CUT.DTB", whole.substr(0, whole.size() / 2));
+  Write("BARE.DTB", whole.substr(0, 56));
+  Mark({"CUT.DTB", "BARE.DTB"});
+  ASSERT_EQ(Build(), BuildOutcome::Built);
+  const eventfile::FileJudgement cut = eventfile::JudgeEventFile(dir.filePath("CUT.DTB").toStdString(), "CUT.DTB",
+                                                                  shell::ReaderEnvironmentOf(ws));
+  ASSERT_EQ(cut.verdict, eventfile::FileVerdict::Damaged);
+  ASSERT_GT(cut.event.WaveDataEnd, 50);
+  const std::optional<analysis::EventPeaks> read =
+      analysis::EventPeaksOver(cut.event, 0, cut.event.SampleBound - 50, analysis::AnalysisEnvironment{});
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->right, cut.event.WaveDataEnd);
+  EXPECT_EQ(Col(1, 0), std::lround(read->displacement * 1e6));
+  EXPECT_EQ(Col(1, 15), std::lround(read->acceleration * 1e6));
+  EXPECT_GT(Col(1, 0), 0);
+  EXPECT_EQ(Col(1, 2), 1) << "the header's row";
+  EXPECT_EQ(eventfile::JudgeEventFile(dir.filePath("BARE.DTB").toStdString(), "BARE.DTB", shell::ReaderEnvironmentOf(ws))
+                .verdict,
+            eventfile::FileVerdict::Damaged);
+  EXPECT_EQ(Col(2, 2), 1);
+  EXPECT_EQ(Col(2, 0), 0);
+  EXPECT_EQ(Col(2, 15), 0);
+  EXPECT_TRUE(sink->Log().empty());
 }
 
 }  // namespace

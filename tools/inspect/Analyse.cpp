@@ -162,10 +162,12 @@ int AnalyseCommand(const std::vector<std::string>& args) {
 
   StringTable strings = StringTable::BuiltIn();
   eventfile::EventWorkspace ws;
-  if (!ReadEventFile(file, strings, ws)) return 1;
+  if (!ReadEventFileAsRead(file, strings, ws)) return 1;
   eventfile::CurrentEvent& ev = ws.Current;
   if (numbers.count("--left")) ev.LeftSample = static_cast<int32_t>(numbers["--left"]);
   if (numbers.count("--right")) ev.RightSample = static_cast<int32_t>(numbers["--right"]);
+  // A damaged event's window ends where its wave data does.
+  ev.RightSample = analysis::LastSampleRead(ev, ev.RightSample);
 
   analysis::AnalysisEnvironment env;
   env.strings = &strings;

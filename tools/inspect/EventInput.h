@@ -20,6 +20,11 @@ bool TakeFileArgument(const std::string& arg, std::string& file);
 // on standard error, when it cannot be read.
 bool ReadEventFile(const std::string& file, const StringTable& strings, eventfile::EventWorkspace& ws);
 
+// The same, where a damaged event is analysed as far as it was read, as the
+// program shows it: the damage is said on standard error and the event's
+// window is the record's up to the last sample read.
+bool ReadEventFileAsRead(const std::string& file, const StringTable& strings, eventfile::EventWorkspace& ws);
+
 // The computations the analysis window's view of `mode` runs before its
 // outputs (Output.cpp); the status of the step that refused, or ok. A band
 // the graph cannot search is said on standard error (its text from
