@@ -13,6 +13,7 @@
 #include "batch/BatchRun.h"
 #include "common/RuntimeError.h"
 #include "eventfile/EventReader.h"
+#include "eventfile/EventVerdict.h"
 #include "platform/files/FileSystem.h"
 #include "platform/printer/PrintCommand.h"
 #include "platform/widgets/SlotGuard.h"
@@ -205,8 +206,18 @@ void AutomaticProcessing::MSFlexGrid1_DblClick(printing::General_Preview& previe
     env.SelectedFiles = &selected;
     eventfile::ReadEvent(events, env);
     preview.ClsPage();
-    // An unreadable file or a calibration record draws nothing.
-    if (events.Status.TextBuffer == "F" || e.SampleBound < kCalibrationBound || box < 0) return;
+    // A damaged event's page shows what was read, with its mark, as the
+    // analysis window's Preview does; any other file that cannot be read
+    // says why. A calibration record draws nothing.
+    if (events.Status.TextBuffer == "F") {
+      if (events.Status.Verdict != eventfile::FileVerdict::Damaged) {
+        const UnreadFile unread = UnreadFileMessage(ws_, events.Status, file.toUpper());
+        ws_.Messages().Inform(unread.text, unread.number, &preview);
+        return;
+      }
+      events.Status.TextBuffer.clear();
+    }
+    if (e.SampleBound < kCalibrationBound || box < 0) return;
     SetEventWindow(e, choices_.StartTime, choices_.EndTime);
     const bool noComments = e.EventComments[0].empty() && e.EventComments[1].empty() && e.EventComments[2].empty();
     if (ws_.HeadingsExclusive != 0 || noComments) e.EventComments = choices_.BatchHeadings;

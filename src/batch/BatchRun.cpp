@@ -22,6 +22,7 @@
 #include "analysis/Spectrum.h"
 #include "analysis/ZeroLineFilter.h"
 #include "batch/AutomaticProcessing.h"
+#include "batch/BatchTexts.h"
 #include "batch/StatusReport.h"
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
@@ -134,6 +135,14 @@ void FindResponsePeaks(analysis::AnalysisResult& r, int low, int high) {
   }
   r.ResponseMax = r.AnalysisPeaks[0] > r.AnalysisPeaks[1] ? r.AnalysisPeaks[0] : r.AnalysisPeaks[1];
   if (r.AnalysisPeaks[2] > r.ResponseMax) r.ResponseMax = r.AnalysisPeaks[2];
+}
+
+UnreadFile UnreadFileMessage(const shell::Workspace& ws, const eventfile::StatusWords& status, const QString& name) {
+  if (status.Verdict == eventfile::FileVerdict::NotAnEvent && status.LoadError == kErrFileNotFound)
+    return {kErrFileNotFound, QString::fromStdString(ErrorDescription(kErrFileNotFound)) + QLatin1Char('\n') + name};
+  if (status.Verdict == eventfile::FileVerdict::NotAnEvent)
+    return {kTextNoEventFile, ws.Text(kTextNoEventFile).arg(name)};
+  return {eventfile::kTextCouldNotBeAnalyzed, ws.Text(eventfile::kTextCouldNotBeAnalyzed) + QLatin1Char('\n') + name};
 }
 
 // ---- The window's part ----

@@ -12,6 +12,7 @@ struct AnalysisResult;
 }
 namespace quorvane::eventfile {
 struct CurrentEvent;
+struct StatusWords;
 }
 
 namespace quorvane::shell {
@@ -49,6 +50,17 @@ void SetEventWindow(eventfile::CurrentEvent& e, const QString& startTime, const 
 // channel 0..2 the first frequency of the largest value above 0 (peak 0 at
 // 0 Hz when none), and ResponseMax the largest of the three.
 void FindResponsePeaks(analysis::AnalysisResult& r, int low, int high);
+
+// What a command on the marked files says of one whose read failed
+// (Status.TextBuffer "F") and that is no damaged event: that it is no
+// event file (text 4640), that it is gone from the folder (the error's own
+// description), or that it could not be analyzed (text 4323). `name` is the
+// file's upper-cased name.
+struct UnreadFile {
+  int number = 0;
+  QString text;
+};
+UnreadFile UnreadFileMessage(const shell::Workspace& ws, const eventfile::StatusWords& status, const QString& name);
 
 // The records that get no pages: calibration records.
 inline constexpr int kCalibrationBound = 100;

@@ -78,6 +78,8 @@ enum BatchText : int {
   kTextContinue = 3214,
   kTextCannotClose = 3215,
   kTextDeleteFiles = 3216,
+  kTextDamagedNotWritten = 4379,  // "%1: %2  Nothing was written: ..."
+  kTextNoEventFile = 4640,        // "%1 is not an event file: its header could not be read."
 };
 
 enum BatchHelp : int {

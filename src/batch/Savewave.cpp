@@ -15,8 +15,10 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "batch/BatchRun.h"
 #include "batch/BatchTexts.h"
 #include "batch/TextConversion.h"
+#include "eventfile/EventVerdict.h"
 #include "platform/files/FileSystem.h"
 #include "platform/widgets/MessageSink.h"
 #include "platform/widgets/SlotGuard.h"
@@ -341,6 +343,28 @@ void Savewave::ConvertEventFiles() {
         ws_.MsgAnswer = static_cast<int16_t>(reply);
         if (reply != platform::MessageReply::Yes) convertStopWord_ = kQuit;
       }
+    } else {
+      // A file that is not converted says so, and the user may stop: a
+      // damaged event with the program's message for a damaged file, as
+      // Save does; any other with what is wrong with it.
+      const eventfile::EventWorkspace& events = ws_.events;
+      platform::Message ask;
+      if (events.Status.Verdict == eventfile::FileVerdict::Damaged) {
+        ask.number = kTextDamagedNotWritten;
+        ask.text = ws_.Text(kTextDamagedNotWritten)
+                       .arg(name, QString::fromStdString(eventfile::DamageText(events.Current, &ws_.strings,
+                                                                                 shell::ScreenNumbers(), false)));
+      } else {
+        const UnreadFile unread = UnreadFileMessage(ws_, events.Status, name);
+        ask.number = unread.number;
+        ask.text = unread.text;
+      }
+      ask.text += QStringLiteral("\n\n") + ws_.Text(kTextContinue);
+      ask.buttons = platform::MessageButtons::YesNo;
+      ask.owner = this;
+      const platform::MessageReply reply = messages.Show(ask);
+      ws_.MsgAnswer = static_cast<int16_t>(reply);
+      if (reply != platform::MessageReply::Yes) convertStopWord_ = kQuit;
     }
     RefreshFiles();
   }

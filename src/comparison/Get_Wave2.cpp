@@ -42,6 +42,9 @@ enum PickerText : int {
   kTextFirstTitle = 2104,  // 2104..2110: the grid's titles
   kTextNoCalibrations = 2111,
   kTextDecompressing = 2112,
+  kTextOverwritten = 1178,
+  kTextNoEventFile = 4640,  // "%1 is not an event file: its header could not be read."
+  kTextDamagedNotCompared = 4641,  // "%1: %2  Only a whole record can be compared."
 };
 
 constexpr int kColumns = 7;
@@ -55,30 +58,30 @@ int Whole(const std::string& text) {
   return CInt(*v);
 }
 
-QString DateCell(const eventfile::CompareEvent& h) {
+QString DateCell(const eventfile::CurrentEvent& h) {
   // A year written without its century takes the readers' pivot.
-  const CivilDate date = DateSerial(Whole(eventfile::YearWithCentury(h.EventYear2)), Whole(h.EventMonth2), Whole(h.EventDay2));
+  const CivilDate date = DateSerial(Whole(eventfile::YearWithCentury(h.EventYear)), Whole(h.EventMonth), Whole(h.EventDay));
   return QString::fromStdString(FormatDate(date, shell::ShortDatePattern().toStdString()));
 }
 
-QString TimeCell(const eventfile::CompareEvent& h) {
-  const int hour = Whole(h.EventHour2), minute = Whole(h.EventMinute2);
+QString TimeCell(const eventfile::CurrentEvent& h) {
+  const int hour = Whole(h.EventHour), minute = Whole(h.EventMinute);
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59) throw RuntimeError(kErrTypeMismatch);
   return QString::fromStdString(ShortTime(hour, minute));
 }
 
 }  // namespace
 
-QStringList PickerRow(const QString& diskName, const eventfile::CompareEvent& h) {
+QStringList PickerRow(const QString& diskName, const eventfile::CurrentEvent& h) {
   const int m = MaxSeismicPeak(h);
-  const double scale = h.SeismicScale2;
-  return {h.RecordLength2 < 70 ? QStringLiteral("Cal") : diskName.toUpper(),
-          QString::fromLatin1(h.EventNumber2.c_str()),
+  const double scale = h.SeismicScale;
+  return {h.RecordLength < 70 ? QStringLiteral("Cal") : diskName.toUpper(),
+          QString::fromLatin1(h.EventNumber.c_str()),
           DateCell(h),
           TimeCell(h),
           shell::ScreenFormat(m / 100.0 * scale, "0.0000"),
           shell::ScreenFormat(m * 25.4 / 100.0 * scale, "0.000"),
-          h.PeakCounts2[0] > 0 ? shell::ScreenFormat(20 * Log10(h.PeakCounts2[0] / 100.0 / 2e-7), "0")
+          h.PeakCounts[0] > 0 ? shell::ScreenFormat(20 * Log10(h.PeakCounts[0] / 100.0 / 2e-7), "0")
                                : QStringLiteral("<100")};
 }
 
@@ -237,6 +240,7 @@ void Get_Wave2::InitEventGrid() {
     dir.setSorting(QDir::Name | QDir::IgnoreCase);
     File1->addItems(dir.entryList());
   }
+  MSFlexGrid1->clearSpans();
   MSFlexGrid1->setColumnCount(kColumns);
   // One empty body row when the folder has no event file.
   MSFlexGrid1->setRowCount(std::max(1, File1->count()));
@@ -258,20 +262,45 @@ void Get_Wave2::Widen(int column, const QString& text) {
   if (wanted > MSFlexGrid1->columnWidth(column)) MSFlexGrid1->setColumnWidth(column, wanted);
 }
 
-void Get_Wave2::WriteRow(int row, const QString& diskName, const eventfile::CompareEvent* header) {
+void Get_Wave2::WriteRow(int row, const QString& diskName, const eventfile::FileJudgement& judged) {
+  const bool event = judged.verdict != eventfile::FileVerdict::NotAnEvent;
   QStringList cells(kColumns);
   cells[0] = diskName.toUpper();
-  if (header) cells = PickerRow(diskName, *header);
+  if (event) cells = PickerRow(diskName, judged.event);
+  // The verdict the main list gives, in its colours: a file that is no
+  // event file shows its name and the words alone, across the value
+  // columns; a damaged or overwritten event its header's values, and in its
+  // tool tip what is wrong.
+  QString verdict;
+  QColor color;
+  if (!event) {
+    verdict = Text(eventfile::kTextNotAnEventFile);
+    cells[1] = verdict;
+    color = QColor(192, 192, 192);
+  } else if (judged.verdict == eventfile::FileVerdict::Damaged) {
+    verdict = QString::fromStdString(eventfile::DamageText(judged.event, &ws_.strings, shell::ScreenNumbers(), false));
+    color = shell::ColorOf(ws_.settings.Colors.ColorBad);
+  } else if (judged.overwritten) {
+    verdict = Text(kTextOverwritten);
+    color = shell::ColorOf(ws_.settings.Colors.ColorBad);
+  }
+  if (!event)
+    MSFlexGrid1->setSpan(row, 1, 1, kColumns - 1);
+  else if (MSFlexGrid1->columnSpan(row, 1) > 1)
+    MSFlexGrid1->setSpan(row, 1, 1, 1);  // a row written again as an event
   for (int c = 0; c < kColumns; ++c) {
     auto* item = new QTableWidgetItem(cells[c]);
-    item->setTextAlignment((c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    const bool note = !event && c == 1;
+    item->setTextAlignment((c == 0 || note ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
     if (c == 0) {
       // The name on disk, which a pick reads; the grid shows it upper-cased.
       item->setData(kDiskName, diskName);
       item->setBackground(palette().button());
     }
+    if (color.isValid()) item->setForeground(color);
+    if (!verdict.isEmpty()) item->setToolTip(verdict);
     MSFlexGrid1->setItem(row, c, item);
-    Widen(c, cells[c]);
+    if (!note) Widen(c, cells[c]);
   }
 }
 
@@ -281,9 +310,8 @@ void Get_Wave2::FillEventGrid() {
   try {
     for (int i = 0; i < File1->count(); ++i) {
       const QString name = File1->item(i)->text();
-      const std::optional<eventfile::CompareEvent> header = ReadSecondHeader(ws_, folder_, name);
-      // A header that cannot be read keeps its name in the grid, nothing else.
-      WriteRow(i, name, header ? &*header : nullptr);
+      // Each file judged as the main list judges it, in a read of its own.
+      WriteRow(i, name, JudgeListedFile(ws_, folder_, name));
     }
   } catch (...) {
     // A listing that cannot go on stops where it is.
@@ -322,6 +350,23 @@ void Get_Wave2::MSFlexGrid1_DblClick(int row) {
     return;
   }
   const QString diskName = cell->data(kDiskName).toString();
+  // The file as it is now: one that is no event file, or a damaged one, is
+  // refused and the window stays for another pick. A file gone since the
+  // listing is left to the read, which says so.
+  const eventfile::FileJudgement judged = JudgeListedFile(ws_, folder_, diskName);
+  const bool gone = judged.verdict == eventfile::FileVerdict::NotAnEvent && judged.LoadError == kErrFileNotFound;
+  if (!gone && judged.verdict != eventfile::FileVerdict::Event) {
+    WriteRow(row, diskName, judged);
+    const QString name = diskName.toUpper();
+    if (judged.verdict == eventfile::FileVerdict::NotAnEvent) {
+      ws_.Messages().Inform(Text(kTextNoEventFile).arg(name), kTextNoEventFile, this);
+    } else {
+      const QString damage =
+          QString::fromStdString(eventfile::DamageText(judged.event, &ws_.strings, shell::ScreenNumbers(), false));
+      ws_.Messages().Inform(Text(kTextDamagedNotCompared).arg(name, damage), kTextDamagedNotCompared, this);
+    }
+    return;
+  }
   QPointer<Get_Wave2> self(this);
   reading_ = true;
   SetControlsEnabled(false);

@@ -7,15 +7,21 @@
 // in/s and mm/s and the air-blast level. A double-click on a row reads that
 // file whole as the second event and closes the window.
 //
-// Listing reads headers only, into a record of its own: neither the loaded
-// event nor the second event of a running comparison changes. A pick
-// replaces the second event only when it was read whole.
+// Each file is judged as the main list judges it, in a read of its own:
+// neither the loaded event nor the second event of a running comparison
+// changes. A file that is no event file shows its name and "Not an event
+// file" and no value; a damaged or overwritten event shows its header in
+// the colour of bad records and says what is wrong in its tool tip. A pick
+// of a file that is no event file, or of a damaged one, is refused with a
+// message and the window stays. A pick replaces the second event only when
+// it was read whole.
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
+#include "eventfile/EventVerdict.h"
 #include "shell/Workspace.h"
 
 class QComboBox;
@@ -33,12 +39,12 @@ class FolderPicker;
 
 namespace quorvane::comparison {
 
-// The seven cells of a listed file's row: the upper-cased name ("Cal" for a
+// The seven cells of a listed event's row: the upper-cased name ("Cal" for a
 // calibration record), the event number, the short date and time, the peak
 // particle velocity in in/s ("0.0000") and mm/s ("0.000") and the air-blast
 // level in dB ("0", or "<100" without an acoustic peak). Error 13 for a
 // date or time that is not one.
-QStringList PickerRow(const QString& diskName, const eventfile::CompareEvent& header);
+QStringList PickerRow(const QString& diskName, const eventfile::CurrentEvent& header);
 
 class Get_Wave2 : public QDialog {
   Q_OBJECT
@@ -83,7 +89,7 @@ class Get_Wave2 : public QDialog {
  private:
   void FillEventGrid();
   void InitEventGrid();
-  void WriteRow(int row, const QString& diskName, const eventfile::CompareEvent* header);
+  void WriteRow(int row, const QString& diskName, const eventfile::FileJudgement& judged);
   void Widen(int column, const QString& text);
   void PlaceFrame();
   void FitGrid();

@@ -42,12 +42,9 @@ eventfile::ReaderEnvironment Environment(shell::Workspace& ws, Progress* progres
 
 }  // namespace
 
-std::optional<eventfile::CompareEvent> ReadSecondHeader(shell::Workspace& ws, const QString& folder,
-                                                        const QString& name) {
-  const auto scratch = Scratch(ws, folder, name, eventfile::kModeInformation);
-  eventfile::ReadEvent2(*scratch, Environment(ws, nullptr));
-  if (scratch->Status.TextBuffer == "F") return std::nullopt;
-  return std::move(scratch->Compare);
+eventfile::FileJudgement JudgeListedFile(const shell::Workspace& ws, const QString& folder, const QString& name) {
+  const std::string path = platform::FileSystem::ListedFilePath(folder, name).toStdString();
+  return eventfile::JudgeEventFile(path, name.toUpper().toStdString(), shell::ReaderEnvironmentOf(ws));
 }
 
 PickOutcome ReadSecondEvent(shell::Workspace& ws, const QString& folder, const QString& name, Progress* progress) {
@@ -74,8 +71,8 @@ PickOutcome ReadSecondEvent(shell::Workspace& ws, const QString& folder, const Q
   return PickOutcome::Picked;
 }
 
-int MaxSeismicPeak(const eventfile::CompareEvent& header) {
-  return std::max({header.PeakCounts2[1], header.PeakCounts2[2], header.PeakCounts2[3]});
+int MaxSeismicPeak(const eventfile::CurrentEvent& header) {
+  return std::max({header.PeakCounts[1], header.PeakCounts[2], header.PeakCounts[3]});
 }
 
 }  // namespace quorvane::comparison

@@ -2,26 +2,27 @@
 // Reading the second event of a comparison without disturbing anything a
 // running comparison shows.
 //
-// A header read (the picker's listing) reads into a scratch record: neither
-// the loaded event nor the second event being compared changes. A full
+// The picker's listing judges each file in a read of its own: neither the
+// loaded event nor the second event being compared changes. A full
 // read (a pick) reads into a fresh record that replaces the second event
 // only when it is whole; the loaded event then keeps everything but the
 // analysis window the reader resets. CompareFileName names the second event
 // only after a whole read.
 
 #include <QString>
-#include <optional>
 
 #include "common/Progress.h"
 #include "eventfile/EventRecords.h"
+#include "eventfile/EventVerdict.h"
 #include "shell/Workspace.h"
 
 namespace quorvane::comparison {
 
-// The header of one listed file, as a header-only read leaves it; none when
-// the read failed (the reader has shown why).
-std::optional<eventfile::CompareEvent> ReadSecondHeader(shell::Workspace& ws, const QString& folder,
-                                                        const QString& name);
+// The verdict on one listed file, as the main list gives it: the file read
+// whole in a workspace of its own (eventfile::JudgeEventFile), so that
+// neither the loaded event nor the second event changes and nothing is
+// said. Its event holds the header values of an event or a damaged event.
+eventfile::FileJudgement JudgeListedFile(const shell::Workspace& ws, const QString& folder, const QString& name);
 
 enum class PickOutcome {
   Picked,        // the second event is loaded and CompareFileName names it
@@ -36,7 +37,7 @@ enum class PickOutcome {
 PickOutcome ReadSecondEvent(shell::Workspace& ws, const QString& folder, const QString& name,
                             Progress* progress = nullptr);
 
-// The largest of the three seismic header peaks of a second event.
-int MaxSeismicPeak(const eventfile::CompareEvent& header);
+// The largest of the three seismic header peaks of an event.
+int MaxSeismicPeak(const eventfile::CurrentEvent& header);
 
 }  // namespace quorvane::comparison

@@ -4,6 +4,7 @@
 #include "common/TextUtil.h"
 #include "eventfile/CharStream.h"
 #include "eventfile/EventReader.h"
+#include "eventfile/EventVerdict.h"
 #include "eventfile/FreeField.h"
 #include "eventfile/ReaderParts.h"
 #include "eventfile/WaveDecoder.h"
@@ -18,6 +19,25 @@ void Show(const ReaderEnvironment& env, const std::string& text) {
 BatchLogColumns ColumnsOf(const CompareEvent& e) {
   // A year without a century (hexadecimal headers) takes the headers' pivot.
   return {e.EventNumber2, YearWithCentury(e.EventYear2), e.EventMonth2, e.EventDay2, e.EventHour2, e.EventMinute2};
+}
+
+// A header with values no unit writes makes the file no event file, as it
+// does for the loaded event, and nothing of it is kept: the second event is
+// judged on its header decoded on an empty record before any of it is taken.
+void JudgeHeader(const std::string& number, const std::string& header, bool binary, char layout,
+                 const GainSettings& gains, FileParts& parts) {
+  CurrentEvent own;
+  own.EventNumber = number;
+  StatusWords scratch;
+  bool possible = false;
+  try {
+    (binary ? DecodeHeader : DecodeHexHeader)(own, scratch, header, gains);
+    possible = PossibleHeader(own, layout);
+  } catch (const RuntimeError&) {
+  }
+  if (possible) return;
+  parts = FileParts{};
+  throw RuntimeError(kErrBadFileFormat);
 }
 
 // The binary layout of a second event. Returns the tail behind the header
@@ -85,6 +105,7 @@ bool ReadInto(EventWorkspace& ws, const ReaderEnvironment& env, FileParts& parts
     if (variant == 'B') {
       std::string header;
       tail = ReadBinaryPart(second, st, in, header, parts);
+      JudgeHeader(second.EventNumber2, header, true, variant, env.gains, parts);
       st.TextBuffer.clear();
       DecodeHeader2(second, st, header, env.gains);
       parts.form = FileParts::Header::Binary;
@@ -100,6 +121,7 @@ bool ReadInto(EventWorkspace& ws, const ReaderEnvironment& env, FileParts& parts
         }
       second.EventNumber2 = pre.eventNumber;
       parts.number = true;
+      JudgeHeader(second.EventNumber2, pre.header, false, variant, env.gains, parts);
       in.EndAfter(HexRecordChars(pre.header));
       st.TextBuffer.clear();
       DecodeHexHeader2(second, st, pre.header, env.gains);

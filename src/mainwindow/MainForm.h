@@ -132,10 +132,13 @@ class MainForm : public QMainWindow {
 
   // One thumbnail of the page, as it was last drawn.
   struct ThumbnailCell {
-    enum class Kind { Hidden, Blank, Event, Bar, NoWaveForm, NoBarGraph };
+    // A damaged event shows the samples read and its note; a file that is
+    // no event file says so.
+    enum class Kind { Hidden, Blank, Event, Bar, NoWaveForm, NoBarGraph, Damaged, NotAnEvent };
     Kind kind = Kind::Hidden;
     QString file;   // the listed (upper-cased) name
     QString title;  // the title line above it
+    QString note;   // a damaged event's note
     std::shared_ptr<const eventfile::CurrentEvent> event;  // the record it was drawn from
     std::shared_ptr<const eventfile::BarEvent> bar;
   };
@@ -480,6 +483,7 @@ class MainForm : public QMainWindow {
     enum class Kind { None, Event, Bar } kind = Kind::None;
     QString file;
     bool readFailed = false;
+    QString damage;  // a damaged file's note, or the words for a file that is no event file
     std::shared_ptr<const eventfile::CurrentEvent> event;
     std::shared_ptr<const eventfile::BarEvent> bar;
   } preview_;

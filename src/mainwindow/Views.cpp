@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "eventfile/EventVerdict.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/FileReviewModel.h"
 #include "platform/widgets/BarProgress.h"
@@ -38,6 +39,12 @@ constexpr double kPageLeft = -0.05, kPageTop = -0.2, kPageRight = 5, kPageBottom
 constexpr double kThumbWidth = 0.9, kThumbHeight = 0.8;
 
 QRectF CellRect(int k) { return {static_cast<double>(k % 5), static_cast<double>(k / 5), kThumbWidth, kThumbHeight}; }
+
+// What a damaged event says of itself, in the list's words (`brief`: the
+// shorter form a thumbnail has room for).
+QString DamageNote(const shell::Workspace& ws, const eventfile::CurrentEvent& ev, bool brief) {
+  return QString::fromStdString(eventfile::DamageText(ev, &ws.strings, shell::ScreenNumbers(), brief));
+}
 
 }  // namespace
 
@@ -274,7 +281,14 @@ void MainForm::ShowEventNow() {
     }
     preview_.kind = PreviewShown::Kind::Event;
     preview_.file = name;
-    preview_.readFailed = st.TextBuffer == "F";
+    // A damaged file shows what was read, and says so.
+    const bool damaged = st.TextBuffer == "F" && st.Verdict == eventfile::FileVerdict::Damaged;
+    preview_.readFailed = st.TextBuffer == "F" && !damaged;
+    // A file that is no event file shows its name and the list's words.
+    const bool notAnEvent = preview_.readFailed && st.Verdict == eventfile::FileVerdict::NotAnEvent;
+    preview_.damage = damaged      ? DamageNote(ws_, ev, false)
+                      : notAnEvent ? ws_.Text(eventfile::kTextNotAnEventFile)
+                                   : QString();
     DrawWaveForm();
     st.TextBuffer.clear();
     platform::SetBusyPointer(false);
@@ -299,7 +313,8 @@ void MainForm::ShowEventNow() {
 void MainForm::DrawWaveForm() {
   auto event = std::make_shared<eventfile::CurrentEvent>(ws_.events.Current);
   preview_.event = event;
-  previews::DrawWaveForm(Picture2->Device(), *event, preview_.file, preview_.readFailed, PreviewStyle());
+  previews::DrawWaveForm(Picture2->Device(), *event, preview_.file, preview_.readFailed, PreviewStyle(),
+                         preview_.damage);
   platform::SetBusyPointer(false);
   FocusList();
 }
@@ -328,7 +343,8 @@ void MainForm::Picture2_Resized() {
     return;
   }
   if (preview_.kind == PreviewShown::Kind::Event && preview_.event)
-    previews::DrawWaveForm(Picture2->Device(), *preview_.event, preview_.file, preview_.readFailed, PreviewStyle());
+    previews::DrawWaveForm(Picture2->Device(), *preview_.event, preview_.file, preview_.readFailed, PreviewStyle(),
+                           preview_.damage);
   else if (preview_.kind == PreviewShown::Kind::Bar && preview_.bar && preview_.event)
     previews::DrawBarGraph(Picture2->Device(), *preview_.bar, *preview_.event, preview_.file, PreviewStyle());
 }
@@ -445,6 +461,7 @@ void MainForm::DrawThumbnailsNow() {
     if (p > n - 1) break;
     ThumbnailCell& cell = cells_[static_cast<size_t>(k)];
     cell.kind = ThumbnailCell::Kind::Blank;
+    cell.note.clear();
     platform::PictureBox* t = Thumbnail[static_cast<size_t>(k)];
     t->show();
     PlaceThumbnails();
@@ -470,7 +487,9 @@ void MainForm::DrawThumbnailsNow() {
     st.ModeFlag.clear();
     st.CallerTag.clear();
     cell.title = previews::ThumbnailTitle(cell.file, ev, style);
-    // A bar-graph file that fails to read leaves no bars.
+    // A bar-graph file that fails to read leaves no bars. An event file gets
+    // the verdict the list gives it: a damaged event shows what was read,
+    // and a file that is no event file says so.
     const bool failed = bar ? ws_.events.Bar.BarCount == 0 : st.TextBuffer == "F";
     if (!failed) {
       if (bar) {
@@ -480,6 +499,14 @@ void MainForm::DrawThumbnailsNow() {
         cell.kind = ThumbnailCell::Kind::Event;
         cell.event = std::make_shared<eventfile::CurrentEvent>(ev);
       }
+    } else if (!bar && st.Verdict == eventfile::FileVerdict::Damaged) {
+      cell.kind = ThumbnailCell::Kind::Damaged;
+      cell.event = std::make_shared<eventfile::CurrentEvent>(ev);
+      cell.note = DamageNote(ws_, ev, true);
+    } else if (!bar && st.Verdict == eventfile::FileVerdict::NotAnEvent) {
+      // Its name alone: no date or time of bytes that are no header.
+      cell.kind = ThumbnailCell::Kind::NotAnEvent;
+      cell.title = previews::ThumbnailTitle(cell.file, eventfile::CurrentEvent{}, style);
     } else {
       cell.kind = bar ? ThumbnailCell::Kind::NoBarGraph : ThumbnailCell::Kind::NoWaveForm;
     }
@@ -530,6 +557,13 @@ void MainForm::DrawCell(int k) {
   switch (cell.kind) {
     case ThumbnailCell::Kind::Event:
       previews::DrawEventThumbnail(d, *cell.event, style);
+      break;
+    case ThumbnailCell::Kind::Damaged:
+      previews::DrawEventThumbnail(d, *cell.event, style, cell.note);
+      break;
+    case ThumbnailCell::Kind::NotAnEvent:
+      d.Cls();
+      previews::DrawThumbnailText(d, ws_.Text(eventfile::kTextNotAnEventFile));
       break;
     case ThumbnailCell::Kind::Bar:
       previews::DrawBarThumbnail(d, *cell.bar, style);

@@ -170,7 +170,7 @@ QString ShortTimeOf(const std::string& hour, const std::string& minute) {
 }
 
 void DrawWaveForm(OutputDevice& d, const eventfile::CurrentEvent& ev, const QString& fileName, bool readFailed,
-                  const PreviewStyle& s) {
+                  const PreviewStyle& s, const QString& damage) {
   d.Cls();
   Step([&] {
     d.SetFontName(QStringLiteral("MS Sans Serif"));
@@ -186,6 +186,11 @@ void DrawWaveForm(OutputDevice& d, const eventfile::CurrentEvent& ev, const QStr
     d.SetForeColor(0);
   });
   Step([&] { d.Print(fileName + QStringLiteral("   "), PrintEnd::Stay); });
+  // A file that is no event file: its name and the words alone, no value.
+  if (readFailed && !damage.isEmpty()) {
+    Step([&] { d.Print(damage); });
+    return;
+  }
   const QString date = ShortDateOf(ev.EventYear, ev.EventMonth, ev.EventDay, s.dates);
   if (!date.isEmpty()) Step([&] { d.Print(date + QStringLiteral("   "), PrintEnd::Stay); });
   const QString time = ShortTimeOf(ev.EventHour, ev.EventMinute);
@@ -197,13 +202,21 @@ void DrawWaveForm(OutputDevice& d, const eventfile::CurrentEvent& ev, const QStr
             PrintEnd::Stay);
   });
   Step([&] {
+    const PrintEnd end = damage.isEmpty() ? PrintEnd::NewLine : PrintEnd::Stay;
     if (ev.PeakCounts[0] < 1) {
-      d.Print(s.AirText + QStringLiteral(": 0 dB"));
+      d.Print(s.AirText + QStringLiteral(": 0 dB"), end);
     } else {
       const double level = AcousticDecibels(ev.PeakCounts[0]);
-      d.Print(s.AirText + QStringLiteral(": ") + Number(level, "0", s) + QStringLiteral(" dB"));
+      d.Print(s.AirText + QStringLiteral(": ") + Number(level, "0", s) + QStringLiteral(" dB"), end);
     }
   });
+  // A damaged file says so at the end of its heading, in red.
+  if (!damage.isEmpty())
+    Step([&] {
+      d.SetForeColor(kDamageColor);
+      d.Print(QStringLiteral("   ") + damage);
+      d.SetForeColor(0);
+    });
 
   if (readFailed) {
     Step([&] {
@@ -280,7 +293,8 @@ void DrawThumbnailText(OutputDevice& d, const QString& text) {
   Step([&] { d.Print(text); });
 }
 
-void DrawEventThumbnail(OutputDevice& d, const eventfile::CurrentEvent& ev, const PreviewStyle& s) {
+void DrawEventThumbnail(OutputDevice& d, const eventfile::CurrentEvent& ev, const PreviewStyle& s,
+                        const QString& damage) {
   d.Cls();
   if (ev.SampleBound == 0) return DrawThumbnailText(d, s.NoWaveForm);
   const int b = ev.SampleBound < 100 ? ev.SampleBound + 40 : ev.SampleBound;
@@ -291,6 +305,16 @@ void DrawEventThumbnail(OutputDevice& d, const eventfile::CurrentEvent& ev, cons
   // Too short for a time scale: the channel letters only.
   Step([&] { d.Scale(0, 2, last > 0 ? last : 1, -7.5); });
   Strips(d, ev, last, s);
+  // A damaged file's note over the top left corner, in red.
+  if (!damage.isEmpty())
+    Step([&] {
+      const platform::ScaleRect scale = d.UserScale();
+      d.SetCurrentX(scale.left);
+      d.SetCurrentY(scale.top);
+      d.SetForeColor(kDamageColor);
+      d.Print(damage);
+      d.SetForeColor(0);
+    });
 }
 
 void DrawBarThumbnail(OutputDevice& d, const eventfile::BarEvent& bar, const PreviewStyle& s) {

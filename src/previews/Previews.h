@@ -50,10 +50,16 @@ struct PreviewStyle {
 // The style of the program's settings and current language.
 PreviewStyle PreviewStyleOf(const shell::Workspace& ws);
 
+// The colour of a damaged file's note (0x00BBGGRR: red).
+inline constexpr int32_t kDamageColor = 0x0000FF;
+
 // The event preview of `ev` (its header fields and samples). `readFailed`:
 // the read of the samples failed, and the picture says so under the heading.
+// `damage`: the note of a damaged file, whose samples are those read; the
+// heading ends with it. With `readFailed`, `damage` holds the words for a
+// file that is no event file, which follow its name in place of any value.
 void DrawWaveForm(platform::OutputDevice& d, const eventfile::CurrentEvent& ev, const QString& fileName,
-                  bool readFailed, const PreviewStyle& style);
+                  bool readFailed, const PreviewStyle& style, const QString& damage = {});
 
 // The full scales the bar preview used (the bar-graph window keeps the same
 // two values).
@@ -71,8 +77,10 @@ BarScales DrawBarGraph(platform::OutputDevice& d, const eventfile::BarEvent& bar
 
 // An event thumbnail. An event without samples, or whose samples were not
 // all loaded, shows the "No Wave Form" text; an event too short for a time
-// scale shows the channel letters only.
-void DrawEventThumbnail(platform::OutputDevice& d, const eventfile::CurrentEvent& ev, const PreviewStyle& style);
+// scale shows the channel letters only. A damaged file (`damage`, its note)
+// shows the samples read with its note over them.
+void DrawEventThumbnail(platform::OutputDevice& d, const eventfile::CurrentEvent& ev, const PreviewStyle& style,
+                        const QString& damage = {});
 // A bar-graph thumbnail; a record without bars shows the "No Bar Graph" text.
 void DrawBarThumbnail(platform::OutputDevice& d, const eventfile::BarEvent& bar, const PreviewStyle& style);
 // The text of a thumbnail whose file could not be read, at the current point.

@@ -201,6 +201,10 @@ struct Workspace {
   // Each writer dimensions both afresh; they outlive the windows.
   std::vector<SummaryRow> SummaryTable = std::vector<SummaryRow>(1);
   QStringList SummaryFileNames = QStringList(QString());
+  // By row, what a damaged event of a built summary says of itself (the
+  // batch log's brief words); empty for any other row. A summary file
+  // loaded keeps none.
+  QStringList SummaryNotes;
   // The folder of the summary file window's lists, ending in a separator;
   // empty until it first moves.
   QString SummaryFolder;

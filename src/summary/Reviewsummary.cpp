@@ -60,7 +60,8 @@ constexpr int kOptionTops[5] = {540, 840, 1140, 1440, 240};
 // stays in view.
 class Reviewsummary::GridModel : public QAbstractTableModel {
  public:
-  GridModel(const SummaryGrid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {}
+  GridModel(const SummaryGrid& grid, const shell::Workspace& ws, QObject* parent)
+      : QAbstractTableModel(parent), grid_(grid), ws_(ws) {}
   int rowCount(const QModelIndex& parent) const override {
     return parent.isValid() ? 0 : std::max(0, grid_.Rows() - grid_.FixedRows());
   }
@@ -68,6 +69,14 @@ class Reviewsummary::GridModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid()) return {};
     if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignHCenter | Qt::AlignBottom);
+    // A damaged event's entry in the colour of bad records, its note in
+    // the tool tip of each of its cells.
+    if (role == Qt::ForegroundRole || role == Qt::ToolTipRole) {
+      const QString note = grid_.Note(grid_.EntryOfRow(index.row() + grid_.FixedRows()));
+      if (note.isEmpty()) return {};
+      if (role == Qt::ToolTipRole) return note;
+      return shell::ColorOf(ws_.settings.Colors.ColorBad);
+    }
     if (role != Qt::DisplayRole) return {};
     return grid_.Text(index.row() + grid_.FixedRows(), index.column());
   }
@@ -87,6 +96,7 @@ class Reviewsummary::GridModel : public QAbstractTableModel {
 
  private:
   const SummaryGrid& grid_;
+  const shell::Workspace& ws_;
 };
 
 Reviewsummary::Reviewsummary(shell::Workspace& ws, shell::SettingsStore& store, QWidget* parent)
@@ -147,7 +157,7 @@ void Reviewsummary::BuildControls() {
   }
   MSFlexGrid1 = new QTableView(this);
   MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-  model_ = new GridModel(grid_, MSFlexGrid1);
+  model_ = new GridModel(grid_, ws_, MSFlexGrid1);
   MSFlexGrid1->setModel(model_);
   MSFlexGrid1->verticalHeader()->hide();
   MSFlexGrid1->setWordWrap(false);
@@ -250,6 +260,12 @@ GridInputs Reviewsummary::Inputs() const {
 
 void Reviewsummary::ShowGrid() {
   model_->Reset();
+  // A damaged event's note reads across the number, date and time columns
+  // of its entry's second row, which hold nothing else.
+  MSFlexGrid1->clearSpans();
+  if (!grid_.BarLayout() && grid_.Cols() > 3)
+    for (int entry = 1; entry <= grid_.EntryCount(); ++entry)
+      if (!grid_.Note(entry).isEmpty()) MSFlexGrid1->setSpan(3 * entry - grid_.FixedRows(), 1, 1, 3);
   for (int c = 0; c < grid_.Cols(); ++c) {
     // The heading shows the second caption row too: a column grows to it.
     const int px = std::max(

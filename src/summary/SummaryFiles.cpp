@@ -379,6 +379,7 @@ SummaryFileOutcome LoadSummaryFile(shell::Workspace& ws, const QString& path) {
   }
   ws.SummaryTable = std::move(t.rows);
   ws.SummaryFileNames = std::move(t.names);
+  ws.SummaryNotes.clear();
   ws.SummaryHeadings = t.headings;
   out.loaded = true;
   return out;

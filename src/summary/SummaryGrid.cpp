@@ -38,6 +38,7 @@ GridInputs GridInputsOf(const shell::Workspace& ws) {
   GridInputs in;
   in.table = &ws.SummaryTable;
   in.names = &ws.SummaryFileNames;
+  in.notes = &ws.SummaryNotes;
   in.rowCount = SummaryExtent(ws);
   in.barLayout = ws.settings.Startup.DataType == QLatin1String("Bar Graph");
   in.includeOtherPeaks = ws.settings.Startup.IncludeOtherPeaks;
@@ -74,6 +75,16 @@ bool SummaryGrid::Failed(int entry) const {
   return entry >= 1 && entry <= static_cast<int>(failed_.size()) && failed_[static_cast<size_t>(entry - 1)];
 }
 
+QString SummaryGrid::Note(int entry) const {
+  return entry >= 1 && entry <= static_cast<int>(notes_.size()) ? notes_[static_cast<size_t>(entry - 1)] : QString();
+}
+
+int SummaryGrid::EntryOfRow(int row) const {
+  if (row < fixedRows_ || row >= rows_) return 0;
+  if (bar_) return row % 2 == 1 ? (row + 1) / 2 : 0;
+  return row % 3 == 1 ? 0 : (row + 1) / 3;
+}
+
 void SummaryGrid::Resize(int rows, int cols) {
   rows_ = rows;
   cols_ = cols;
@@ -106,6 +117,7 @@ void SummaryGrid::SetSummaryColumns(const GridInputs& in) {
   const int n = std::max(0, in.rowCount);
   order_.clear();
   failed_.clear();
+  notes_.clear();
   QStringList row0, row1;
   if (bar_) {
     fixedRows_ = 1;
@@ -210,6 +222,8 @@ struct SummaryGrid::Writer {
     const int second = 3 * position;
     g.failed_.push_back(c[1] == -1);
     g.order_.push_back(r);
+    const QString note = c[1] == -1 || !in.notes ? QString() : in.notes->value(r);
+    g.notes_.push_back(note);
     Put(first, 0, Name(name));
     if (c[1] == -1) {
       Put(first, 1, refill ? QStringLiteral("Bad") : T(kTextBad), false);
@@ -225,6 +239,7 @@ struct SummaryGrid::Writer {
       WaveRecordInBarLayout(c, first);
     else
       WaveRecord(c, first, second);
+    if (!note.isEmpty() && !g.bar_ && !barRow) g.SetCell(second, 1, note);
   }
 
   QString Number(const shell::SummaryRow& c) const {

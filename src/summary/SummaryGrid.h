@@ -40,6 +40,8 @@ enum SortOrder : int {
 struct GridInputs {
   const std::vector<shell::SummaryRow>* table = nullptr;
   const QStringList* names = nullptr;
+  // By table row, a damaged event's note (none: no notes).
+  const QStringList* notes = nullptr;
   int rowCount = 0;  // SummaryRowCount: the rows shown, from row 1
   bool barLayout = false;
   bool includeOtherPeaks = false;
@@ -77,6 +79,14 @@ class SummaryGrid {
   // failed, and the table row each shows.
   int EntryCount() const;
   bool Failed(int entry) const;
+  // The note of entry `entry` (from 1, in the order shown): what a damaged
+  // event says of itself; empty for any other. The wave layout writes it
+  // into the entry's second row from column 1, across the columns that row
+  // leaves empty (number, date and time), without widening them.
+  QString Note(int entry) const;
+  // The entry (from 1) that grid row `row` belongs to; 0 for a caption or
+  // separator row.
+  int EntryOfRow(int row) const;
   const std::vector<int>& Order() const { return order_; }
 
   // The shape for `in`: rows, fixed rows, columns, captions and the
@@ -107,6 +117,7 @@ class SummaryGrid {
   std::vector<int32_t> widths_;
   std::vector<int> order_;
   std::vector<bool> failed_;
+  std::vector<QString> notes_;
 };
 
 }  // namespace quorvane::summary

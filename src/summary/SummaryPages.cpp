@@ -224,6 +224,14 @@ class Pages {
       ValueColumns(second);
       d_.Print();
     }
+    // A damaged event says so on the line that ends its entry, in red.
+    const QString note = grid_.Note(i);
+    if (!note.isEmpty()) {
+      const int32_t color = d_.ForeColor();
+      d_.SetForeColor(0x0000FF);
+      At(nameIndent_, note);
+      d_.SetForeColor(color);
+    }
     d_.Print();
   }
 

@@ -16,6 +16,7 @@ void DimensionSummary(shell::Workspace& ws, int upper) {
   ws.SummaryFileNames = QStringList();
   ws.SummaryFileNames.reserve(static_cast<qsizetype>(rows));
   for (size_t r = 0; r < rows; ++r) ws.SummaryFileNames << QString();
+  ws.SummaryNotes.clear();
 }
 
 int SummaryExtent(const shell::Workspace& ws) {

@@ -19,8 +19,10 @@
 #include <cmath>
 
 #include "common/DateForms.h"
+#include "common/RuntimeError.h"
 #include "common/TextUtil.h"
 #include "eventfile/EventReader.h"
+#include "eventfile/EventVerdict.h"
 #include "platform/widgets/BarProgress.h"
 #include "shell/Environments.h"
 #include "shell/FolderLists.h"
@@ -318,6 +320,29 @@ void Get_Transfer::ReadHeader() {
   // The folder the list shows.
   st.TransferFolders[s] = listFolder_.toStdString();
 
+  // The file judged whole, as the main list judges it: one that is no event
+  // file, or a damaged one, cannot give a transfer function and is refused
+  // here, with what is wrong. A file gone from the folder is left to the
+  // header read, which fails.
+  eventfile::FileJudgement judged;
+  {
+    const platform::BusyPointer busy;
+    judged = eventfile::JudgeEventFile(st.TransferFolders[s] + st.TransferFileNames[s], ev.CurrentFileName,
+                                       shell::ReaderEnvironmentOf(ws_));
+  }
+  const bool gone = judged.verdict == eventfile::FileVerdict::NotAnEvent && judged.LoadError == kErrFileNotFound;
+  if (!gone && judged.verdict != eventfile::FileVerdict::Event) {
+    st.TransferFileNames[s].clear();
+    const QString upper = QString::fromStdString(ToUpperAscii(name.toStdString()));
+    if (judged.verdict == eventfile::FileVerdict::NotAnEvent) {
+      ws_.Messages().Inform(ws_.Text(kTextNoEventFile).arg(upper), kTextNoEventFile, this);
+    } else {
+      const QString damage =
+          QString::fromStdString(eventfile::DamageText(judged.event, &ws_.strings, shell::ScreenNumbers(), false));
+      ws_.Messages().Inform(ws_.Text(kTextDamagedNoTransfer).arg(upper, damage), kTextDamagedNoTransfer, this);
+    }
+    return;
+  }
   {
     const platform::BusyPointer busy;
     events.Status.ModeFlag = "Information";

@@ -132,16 +132,23 @@ TEST_F(SavewaveTest, NothingMarkedSaysSoAndAnEmptySelectionConvertsNothing) {
   EXPECT_TRUE(Listed().isEmpty());
 }
 
-TEST_F(SavewaveTest, ConvertsEveryMarkedFileAndPassesOverTheUnreadable) {
+// A file that cannot be converted says why, and the user may go on or stop.
+TEST_F(SavewaveTest, ConvertsEveryMarkedFileAndSaysWhichItCouldNot) {
   Event("EV001.DTB", 1);
   Event("cal02.dtb", 2, 64);  // a calibration record, named in lower case on disk
   testsupport::WriteFile((data + "JUNK.DTB").toStdString(), "no event");
-  Mark({"EV001.DTB", "cal02.dtb", "JUNK.DTB"});
+  Event("EV009.DTB", 9);
+  Mark({"EV001.DTB", "cal02.dtb", "JUNK.DTB", "GONE.DTB", "EV009.DTB"});
   auto& w = Open();
   ws.events.ErrorMode = 0;
+  sink->Answer({true, true});
   w.Command_Begin->click();
-  EXPECT_TRUE(sink->Log().empty());
-  EXPECT_EQ(Listed(), (QStringList{"CAL02.txt", "EV001.txt"}));
+  ASSERT_EQ(sink->Log().size(), 2u);
+  EXPECT_EQ(sink->Log()[0].number, 4640);
+  EXPECT_EQ(sink->Log()[0].text, "JUNK.DTB is not an event file: its header could not be read.\n\nContinue?");
+  EXPECT_EQ(sink->Log()[1].number, 53);
+  EXPECT_EQ(sink->Log()[1].text, "File not found\nGONE.DTB\n\nContinue?");
+  EXPECT_EQ(Listed(), (QStringList{"CAL02.txt", "EV001.txt", "EV009.txt"}));
   const QString text = ReadText(out + "EV001.txt");
   EXPECT_TRUE(text.startsWith("File          " + out + "EV001.txt\r\nEvent         001\r\n")) << text.left(80).toStdString();
   EXPECT_TRUE(text.contains("Calibration Data"));
@@ -152,6 +159,13 @@ TEST_F(SavewaveTest, ConvertsEveryMarkedFileAndPassesOverTheUnreadable) {
   EXPECT_TRUE(w.Command_Begin->isEnabled());
   EXPECT_FALSE(w.Running());
   EXPECT_TRUE(ws.events.Current.CurrentFileName.empty());
+  // No stops the conversion there.
+  for (const QString& name : Listed()) QFile::remove(out + name);
+  sink->ClearLog();
+  sink->Answer({false});
+  w.Command_Begin->click();
+  EXPECT_EQ(sink->Log().size(), 1u);
+  EXPECT_EQ(Listed(), (QStringList{"CAL02.txt", "EV001.txt"}));
 }
 
 TEST_F(SavewaveTest, AnExistingTextFileIsReplacedOnlyAsTheUserSays) {

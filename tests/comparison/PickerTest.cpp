@@ -1,6 +1,8 @@
 // The second-event picker and the Compare command.
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
+#include <random>
 #include <QTableWidget>
 
 #include "CompareFixture.h"
@@ -15,16 +17,16 @@ namespace {
 using namespace analysiswindow;
 
 TEST(PickerRowTest, TheCellsOfAListedHeader) {
-  eventfile::CompareEvent h;
-  h.EventNumber2 = "012";
-  h.EventYear2 = "3";  // a text header's year, without its century
-  h.EventMonth2 = " 5";
-  h.EventDay2 = "28";
-  h.EventHour2 = "9";
-  h.EventMinute2 = "07";
-  h.RecordLength2 = 1024;
-  h.PeakCounts2 = {1, 1234, 50, 7};
-  h.SeismicScale2 = 1;
+  eventfile::CurrentEvent h;
+  h.EventNumber = "012";
+  h.EventYear = "3";  // a text header's year, without its century
+  h.EventMonth = " 5";
+  h.EventDay = "28";
+  h.EventHour = "9";
+  h.EventMinute = "07";
+  h.RecordLength = 1024;
+  h.PeakCounts = {1, 1234, 50, 7};
+  h.SeismicScale = 1;
   const QString date = shell::ShortDateText(2003, 5, 28);
   EXPECT_EQ(PickerRow("ev012.dtb", h),
             QStringList({"EV012.DTB", "012", date, "09:07", "12.3400", "313.436", "94"}));
@@ -39,14 +41,14 @@ TEST(PickerRowTest, TheCellsOfAListedHeader) {
       {1, -3, 69, {"Cal", "12.3400", "313.436", "<100"}},
   };
   for (const auto& c : cases) {
-    h.SeismicScale2 = c.scale;
-    h.PeakCounts2[0] = c.acoustic;
-    h.RecordLength2 = c.recordLength;
+    h.SeismicScale = c.scale;
+    h.PeakCounts[0] = c.acoustic;
+    h.RecordLength = c.recordLength;
     const QStringList row = PickerRow("ev012.dtb", h);
     EXPECT_EQ(QStringList({row[0], row[4], row[5], row[6]}), c.cells) << c.acoustic;
   }
   // A date that is no number stops the listing.
-  h.EventDay2 = "xx";
+  h.EventDay = "xx";
   EXPECT_THROW(PickerRow("ev012.dtb", h), RuntimeError);
 }
 
@@ -114,7 +116,43 @@ TEST_F(Picker, TheListingShowsEveryEventFileAndChangesNothingLoaded) {
   EXPECT_EQ(ev.CalibrationDate, before.CalibrationDate);
   EXPECT_EQ(ws.events.Compare.EventNumber2, "002");
   EXPECT_EQ(ws.events.Compare.SampleBound2, before.SampleBound);
-  // The damaged file's header is whole: it is listed; nothing was said.
+  // The damaged file is listed with its header, and says in its tool tip
+  // where its wave data ends; nothing was said in a box.
+  const int damaged = Row(picker, "EV005.DTB");
+  EXPECT_EQ(picker.MSFlexGrid1->item(damaged, 1)->text(), "005");
+  EXPECT_TRUE(picker.MSFlexGrid1->item(damaged, 0)->toolTip().startsWith("Damaged file: the wave data ends at "));
+  EXPECT_EQ(picker.MSFlexGrid1->item(damaged, 0)->foreground().color(), shell::ColorOf(ws.settings.Colors.ColorBad));
+  EXPECT_TRUE(picker.MSFlexGrid1->item(0, 0)->toolTip().isEmpty()) << "a whole event says nothing";
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
+}
+
+// Files that are no event file (random bytes, an empty file, a header cut
+// short, a header no unit writes) show their name and "Not an event file",
+// no date and no value, whatever their bytes hold; none stops the listing.
+TEST_F(Picker, AFileThatIsNoEventFileShowsNoValue) {
+  std::mt19937 random(3);
+  std::string noise(5000, '\0');
+  for (char& c : noise) c = static_cast<char>(random() % 256);
+  const std::string whole = testsupport::WriteBinaryEvent(testsupport::MakeBlastEvent(Options(6)));
+  std::string month13 = whole;
+  month13[whole.find('#') + 6 + 37] = 13;
+  const std::pair<const char*, std::string> files[] = {
+      {"RANDOM.DTE", noise}, {"RAND3.DTA", noise.substr(0, 3000)}, {"EMPTY.DTB", ""},
+      {"SHORT.DTB", whole.substr(0, whole.find('#') + 20)}, {"MONTH13.DTB", month13}};
+  for (const auto& [name, bytes] : files) testsupport::WriteFile(QDir(folder).filePath(name).toStdString(), bytes);
+  Get_Wave2 picker(ws);
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    const int row = Row(picker, name);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(picker.MSFlexGrid1->item(row, 1)->text(), "Not an event file");
+    EXPECT_EQ(picker.MSFlexGrid1->columnSpan(row, 1), 6);
+    for (int c = 2; c < 7; ++c) EXPECT_EQ(picker.MSFlexGrid1->item(row, c)->text(), "") << c;
+  }
+  const int event = Row(picker, "EV001.DTB");
+  ASSERT_GE(event, 0);
+  EXPECT_EQ(picker.MSFlexGrid1->item(event, 1)->text(), "001") << "the events are listed as before";
+  EXPECT_EQ(picker.MSFlexGrid1->columnSpan(event, 1), 1);
   EXPECT_TRUE(Messages().isEmpty()) << Messages().join("|").toStdString();
 }
 
@@ -148,9 +186,42 @@ TEST_F(Picker, APickReadsTheWholeFileAsTheSecondEvent) {
   EXPECT_TRUE(Messages().isEmpty());
 }
 
+// A damaged file, and one that is no event file, are refused with what is
+// wrong with them; the window stays for another pick and the second event
+// stays as it was.
+TEST_F(Picker, ADamagedFileOrOneThatIsNoEventFileIsRefusedAndTheWindowStays) {
+  testsupport::WriteFile(QDir(folder).filePath("RANDOM.DTE").toStdString(), std::string(3000, '\x93'));
+  Get_Wave2 picker(ws);
+  const struct {
+    const char* row;
+    int message;
+    const char* starts;
+  } cases[] = {
+      {"EV005.DTB", 4641, "EV005.DTB: Damaged file: the wave data ends at "},
+      {"RANDOM.DTE", 4640, "RANDOM.DTE is not an event file: its header could not be read."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    sink->ClearLog();
+    picker.MSFlexGrid1_DblClick(Row(picker, c.row));
+    EXPECT_EQ(MessageNumbers(), std::vector<int>{c.message});
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].startsWith(c.starts)) << Messages()[0].toStdString();
+    // Nothing else changes, as for a calibration record.
+    EXPECT_EQ(ws.CompareFileName, "EV002.DTB");
+    EXPECT_EQ(ws.events.Compare.EventNumber2, "002");
+    EXPECT_EQ(ws.events.Compare.SampleBound2, ws.events.Current.SampleBound);
+    EXPECT_EQ(picker.result(), 0);
+    EXPECT_TRUE(picker.MSFlexGrid1->isEnabled());
+  }
+}
+
+// A file gone since the listing: the read says so, and the pick fails with
+// the earlier second event kept.
 TEST_F(Picker, AFailedReadIsAFailedPickAndKeepsTheEarlierSecondEvent) {
   Get_Wave2 picker(ws);
-  picker.MSFlexGrid1_DblClick(Row(picker, "EV005.DTB"));
+  ASSERT_TRUE(QFile::remove(QDir(folder).filePath("EV001.DTB")));
+  picker.MSFlexGrid1_DblClick(Row(picker, "EV001.DTB"));
   EXPECT_EQ(Messages().size(), 1);
   EXPECT_EQ(ws.CompareFileName, "");
   EXPECT_EQ(ws.events.Compare.EventNumber2, "002");

@@ -1,6 +1,8 @@
 // The second event of a comparison.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "eventfile/ReaderFixture.h"
 
 namespace quorvane::eventfile {
@@ -281,6 +283,46 @@ TEST_F(SecondEvent, OverflowsFail) {
   Read2(Write("SUM.DTE", "#5\r\n" + std::string(kExampleHex) + "\r\n" + stream + Block("E")));
   EXPECT_EQ(ws.Status.TextBuffer, "F");
   EXPECT_EQ(TrimRight(ws.BatchLog[0].BatchLogComment), "Error decompressing data.");
+}
+
+// A header with values no unit writes, and random bytes, make no second
+// event: the file is refused as no event file, in a listing and in a whole
+// read, nothing of it is kept, and no run-time error of its values shows.
+TEST_F(SecondEvent, AHeaderNoUnitWritesIsNoSecondEvent) {
+  std::mt19937 random(5);
+  std::string noise(5000, '\0');
+  for (char& c : noise) c = static_cast<char>(random() % 256);
+  noise[20] = '#';  // a marker in reach does not make a header
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"MONTH13.DTB", Binary(WithByte(kExampleHex, 38, 13), ZeroWave(1586))},
+      {"RATE.DTB", Binary(WithByte(kExampleHex, 7, 3), ZeroWave(1586))},
+      {"MONTH13.DTE", "#5\r\n" + WithByte(kExampleHex, 38, 13) + "\r\n" + std::string(15851, '0')},
+      {"RANDOM.DTB", noise},
+      {"RANDOM.DTE", noise},
+      {"RAND3.DTA", noise.substr(0, 3000)},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& mode : {std::string(kModeInformation), std::string()}) {
+      SCOPED_TRACE(std::string(c.name) + " " + mode);
+      messages.clear();
+      ws.Status.LoadError = 0;
+      Read2(Write(c.name, c.bytes), mode);
+      EXPECT_EQ(ws.Status.TextBuffer, "F");
+      EXPECT_EQ(ws.Compare.EventNumber2, "");
+      EXPECT_EQ(ws.Compare.EventMonth2, "");
+      EXPECT_EQ(ws.Compare.RecordLength2, 0);
+      EXPECT_TRUE(ws.Compare.EventData2.Empty());
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0], ErrorDescription(kErrOverflow));
+      EXPECT_NE(messages[0], ErrorDescription(kErrTypeMismatch));
+      if (mode.empty()) {
+        EXPECT_NE(ws.Status.LoadError, 0);
+      }
+    }
+  }
 }
 
 TEST_F(SecondEvent, FailuresAndOtherLayouts) {

@@ -225,14 +225,25 @@ TEST_F(Views, GreyAndOverwrittenRowsClearThePreviewAndKeepTheCommands) {
 
 TEST_F(Views, FailedReadsAndStaleFailures) {
   auto form = Open("ListGraph");
-  // EV020 is cut inside its wave data: its heading, then the note.
+  // EV020 is cut inside its wave data: its heading ends with the list's
+  // words for it, and what was read is drawn.
   Highlight(*form, "EV020.DTB");
   const QStringList texts = Texts(form->PreviewPicture());
   ASSERT_FALSE(texts.isEmpty());
   EXPECT_EQ(texts.first(), "EV020.DTB   ");
-  EXPECT_EQ(texts.last(), "No Wave Form Available");
+  const QString note = form->ReviewList().Rows()[static_cast<size_t>(RowOf(*form, "EV020.DTB"))].Col[Col_Comments];
+  EXPECT_TRUE(note.startsWith("Damaged file: the wave data ends at ")) << note.toStdString();
+  // The words end the heading line, before the channels are drawn.
+  const qsizetype words = texts.indexOf("   " + note);
+  ASSERT_GT(words, 0) << texts.join("|").toStdString();
+  EXPECT_TRUE(texts[words - 1].contains(" dB")) << texts[words - 1].toStdString();
+  EXPECT_FALSE(texts.contains("No Wave Form Available"));
+  EXPECT_EQ(Ops(form->PreviewPicture(), "polyline").size(), 4u);
   EXPECT_EQ(ws.events.Status.TextBuffer, "");
   EXPECT_TRUE(sink->Log().empty()) << "a preview shows no box";
+  // Drawn again at a new size, it keeps its words.
+  form->resize(900, 650);
+  QTRY_VERIFY_WITH_TIMEOUT(Texts(form->PreviewPicture()).contains("   " + note), 10000);
   // A failure left by another read does not hide a good bar-graph file.
   form->Action("Menu_File_BarGraph")->trigger();
   Highlight(*form, "BG002.BAR");
@@ -413,8 +424,12 @@ TEST_F(Views, ThumbnailTitlesAndFilesThatCannotBeRead) {
   EXPECT_EQ(cells[1].kind, Kind::Bar);
   EXPECT_EQ(cells[2].kind, Kind::NoBarGraph);
   EXPECT_EQ(Texts(Thumb(*form, 2)), QStringList{"No Bar Graph"});
-  EXPECT_EQ(cells[3].kind, Kind::NoWaveForm);
-  EXPECT_EQ(Texts(Thumb(*form, 3)), QStringList{"No Wave Form"});
+  // The damaged EV020: what was read, and the list's words for it.
+  EXPECT_EQ(cells[3].kind, Kind::Damaged);
+  EXPECT_TRUE(cells[3].title.startsWith("EV020   ")) << cells[3].title.toStdString();
+  EXPECT_TRUE(cells[3].note.startsWith("Damaged: wave data ends at ")) << cells[3].note.toStdString();
+  EXPECT_EQ(Texts(Thumb(*form, 3)).last(), cells[3].note);
+  EXPECT_EQ(Ops(Thumb(*form, 3), "polyline").size(), 4u);
   EXPECT_TRUE(sink->Log().empty()) << "no error box for a file that cannot be drawn";
 }
 

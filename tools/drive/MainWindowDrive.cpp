@@ -185,6 +185,8 @@ const char* KindName(mainwindow::MainForm::ThumbnailCell::Kind kind) {
     case Kind::Bar: return "bar";
     case Kind::NoWaveForm: return "no-wave-form";
     case Kind::NoBarGraph: return "no-bar-graph";
+    case Kind::Damaged: return "damaged";
+    case Kind::NotAnEvent: return "not-an-event";
     default: return "hidden";
   }
 }

@@ -35,6 +35,7 @@ int Summary(Context& c) {
   if (!source.Load(c.Positional(0), args, error)) return c.Error(error);
   ws.SummaryTable = source.Ws().SummaryTable;
   ws.SummaryFileNames = source.Ws().SummaryFileNames;
+  ws.SummaryNotes = source.Ws().SummaryNotes;
   ws.SummaryHeadings = source.Ws().SummaryHeadings;
 
   int sort = summary::kSortOriginal, start = 1;
