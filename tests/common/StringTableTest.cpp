@@ -74,6 +74,23 @@ TEST(StringTable, EveryTextTheCodeUsesExistsInEveryLanguage) {
   }
 }
 
+// A number given twice in one table would leave one of its texts unseen,
+// the later silently winning.
+TEST(StringTable, EveryTableGivesEachNumberOnce) {
+  for (const char* language : {"en", "fr", "es", "it"}) {
+    std::ifstream table(std::string(QUORVANE_SOURCE_DIR) + "/resources/strings/" + language + ".tsv");
+    ASSERT_TRUE(table) << language;
+    std::set<int> seen;
+    std::string line;
+    while (std::getline(table, line)) {
+      const size_t tab = line.find('\t');
+      if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
+      EXPECT_TRUE(seen.insert(std::stoi(line.substr(0, tab))).second)
+          << language << ".tsv gives " << line.substr(0, tab) << " twice";
+    }
+  }
+}
+
 TEST(StringTable, EveryLanguageHasTheSameTexts) {
   StringTable t = StringTable::BuiltIn();
   auto english = t.Numbers(Language::English);

@@ -282,12 +282,13 @@ TEST_F(Verdicts, EveryListAndPickGivesEachFileTheVerdictOfTheMainList) {
   }
 
   // Every surface names the end the main list names; the cut record's is
-  // where its wave data ends.
+  // where its wave data ends, with or without the download's trailers.
   const auto endOf = [](const QString& note) {
     static const QRegularExpression seconds(QStringLiteral("\\d+\\.\\d\\d s"));
     return seconds.match(note).captured(0);
   };
   EXPECT_EQ(endOf(seen["main list"]["EV020.DTB"].note), end);
+  EXPECT_EQ(endOf(seen["main list"]["EV021.DTB"].note), end);
   for (const auto& [surface, shown] : seen) {
     for (const FileCase& f : files) {
       SCOPED_TRACE(surface.toStdString() + ": " + f.what);
