@@ -424,9 +424,12 @@ TEST_P(LineFaults, TheRunEndsAsTheFaultRequiresAndLeavesNoPartialFile) {
       case Fault::Stop:
         rig.link->RequestStop();
         break;
-      case Fault::Stall:
       case Fault::UnitStops:    // the unit's own count of the bytes it sends
       case Fault::RefusedSave:  // a row of its own
+        break;
+      case Fault::Stall:
+        break;
+      case Fault::HeldThenFreed:  // a simple run's case, handled above
         break;
     }
   };
@@ -437,6 +440,7 @@ TEST_P(LineFaults, TheRunEndsAsTheFaultRequiresAndLeavesNoPartialFile) {
     case Run::Range: rig.link->DownLoadRange(); break;
     case Run::Last: rig.link->DownLoadLast(); break;
     case Run::Memory: rig.link->DownloadAll(); break;
+    case Run::Simple: break;  // handled above
   }
   if (c.fault != Fault::Stall) {
     EXPECT_TRUE(faulted) << "the fault came before the run ended";
