@@ -1039,6 +1039,24 @@ void Comm_Binary::TrimTerminal(int limit, int keep) {
   Text1->moveCursor(QTextCursor::End);
 }
 
+// Enter that no control of the window took (a box, a list, a check box)
+// never reaches the window's default button, a download: in a box of a
+// small frame (a new folder, the modem receive string, the headings) it is
+// the frame's OK, elsewhere it does nothing. A button with the focus takes
+// Enter itself.
+void Comm_Binary::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    QWidget* from = focusWidget();
+    const std::pair<QGroupBox*, QPushButton*> frames[] = {
+        {Frame_Directory, OKButton}, {FrameReceiveString, CommandAcceptString}, {Frame_Headings, Command_Okay}};
+    for (auto [frame, ok] : frames)
+      if (from && frame->isVisible() && frame->isAncestorOf(from) && ok->isEnabled()) ok->click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
 bool Comm_Binary::event(QEvent* event) {
   if (event->type() == kFlushTerminal) {
     flushPosted_ = false;

@@ -126,6 +126,7 @@ class Comm_Binary : public QDialog {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
   void reject() override;
   bool eventFilter(QObject* watched, QEvent* event) override;

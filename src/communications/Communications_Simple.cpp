@@ -504,6 +504,17 @@ void Communications_Simple::keyPressEvent(QKeyEvent* event) {
     shell::ShowHelp(ws_, this, kHelpContext);
     return;
   }
+  // Enter that no control took (the new folder's box, the record list, the
+  // folder list) never reaches the window's default button, Download All:
+  // in the new folder's box it is that frame's OK, elsewhere nothing. A
+  // button with the focus takes Enter itself.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    QWidget* from = focusWidget();
+    if (from && Frame_Directory->isVisible() && Frame_Directory->isAncestorOf(from) && OKButton->isEnabled())
+      OKButton->click();
+    return;
+  }
   QDialog::keyPressEvent(event);
 }
 

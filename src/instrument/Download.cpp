@@ -74,6 +74,7 @@ enum DownloadText : int {
   kTextWhyNotPrinted = 4571,
   kTextThePort = 4572,
   kTextRangeEndsEmpty = 4599,
+  kTextRunEndedAt = 4700,
 };
 
 constexpr int kHighestRecord = 340;
@@ -225,8 +226,10 @@ void Link::DrainAfterStop() {
 void Link::EndLost(const LineLost& lost) {
   runFault_ = true;
   Succeeded = false;
-  // Nothing reaches the unit any more: no "GO" either.
-  inCommandMode_ = false;
+  // A lost call or a device gone: nothing reaches the unit any more, no
+  // "GO" either. A unit that stopped answering is still on the line.
+  const bool onTheLine = lost.loss == LineLoss::Silent || lost.loss == LineLoss::None;
+  if (!onTheLine) inCommandMode_ = false;
   ui_.Busy(false);
   std::string device = line_.DeviceName();
   if (device.empty()) device = Text(kTextThePort);
@@ -241,11 +244,31 @@ void Link::EndLost(const LineLost& lost) {
   const std::string text = Filled(Text(number), {device, ThreeDigits(std::max(lost.record, 0))});
   Append("");
   Append(text);
+  // Should the unit come back, it goes back to recording.
+  ResumeRun();
   ListNotSaved();
   ui_.ShowStop(false);
   ui_.RefreshFiles();
   TextBuffer = "Failed";
   ui_.Inform(text, number);
+}
+
+bool Link::EndIfFailed() {
+  if (!runFailure_) return false;
+  const std::string message = *runFailure_;
+  runFault_ = true;
+  Succeeded = false;
+  ui_.Busy(false);
+  Append("");
+  Append(message);
+  Append(Filled(Text(kTextRunEndedAt), {ThreeDigits(session.RecordNumber)}));
+  ResumeRun();
+  ListNotSaved();
+  ui_.ShowStop(false);
+  ui_.RefreshFiles();
+  TextBuffer = "Failed";
+  ui_.Message(message);
+  return true;
 }
 
 bool Link::SetFileCode() {
@@ -314,7 +337,9 @@ void Link::Check_Event() {
   } catch (const LineLost& lost) {
     lost_ = lost;
     TextBuffer = "Quit";
-  } catch (const PortFailure&) {
+  } catch (const PortFailure& f) {
+    // Nothing more can be said to the unit: the run ends here.
+    runFailure_ = line_.FailureText(strings_, f.text);
     TextBuffer = "Failed";
   } catch (const RuntimeError&) {
     TextBuffer = "Failed";
@@ -512,12 +537,17 @@ void Link::Download_Event() {
     lost_ = lost;
     TextBuffer = "Quit";
   } catch (const PortFailure& f) {
+    // The port failed, or the record cannot be saved (a full disk, a folder
+    // that takes no files): every record after it would fare the same, so
+    // the run ends here with the one message.
     runFault_ = true;
-    ui_.Message(f.text);
+    if (held) RecordsFailed.push_back(record);
+    runFailure_ = line_.FailureText(strings_, f.text);
     TextBuffer = "Failed";
   } catch (const RuntimeError& e) {
     runFault_ = true;
-    ui_.Message(e.what());
+    if (held) RecordsFailed.push_back(record);
+    runFailure_ = e.what();
     TextBuffer = "Failed";
   }
 }
@@ -528,6 +558,7 @@ bool Link::StartRun() {
   Succeeded = false;
   runFault_ = false;
   lost_.reset();
+  runFailure_.reset();
   TextBuffer.clear();
   stopRequested_ = false;
   FilesWritten.clear();
@@ -587,6 +618,7 @@ void Link::DownLoadRange() {
         ++session.RecordCount;
         if (state.OperatingMode == "Waveform") Check_Event();
         if (lost_) throw *lost_;
+        if (EndIfFailed()) return;
         if (stopRequested_) break;
         if (TextBuffer == "Failed") {
           Append(Text(kTextCannotVerify));
@@ -594,6 +626,7 @@ void Link::DownLoadRange() {
         }
         Download_Event();
         if (lost_) throw *lost_;
+        if (EndIfFailed()) return;
         if (TextBuffer == "Quit") {
           // The unit holds nothing at this number: the range ends before
           // its end number, and the terminal says so.
@@ -655,10 +688,12 @@ void Link::DownLoadLast() {
         ++session.RecordCount;
         if (state.OperatingMode == "Waveform") Check_Event();
         if (lost_) throw *lost_;
+        if (EndIfFailed()) return;
         if (stopRequested_) break;
         if (TextBuffer != "Failed") {
           Download_Event();
           if (lost_) throw *lost_;
+          if (EndIfFailed()) return;
           if (TextBuffer == "Quit") break;
         } else {
           // Whether the unit holds the record is not known: it is not listed.
@@ -700,11 +735,13 @@ void Link::DownloadAll() {
     EndLost(lost);
     return;
   }
-  Succeeded = TextBuffer != "Failed" && !stopRequested_;
+  const bool failed = TextBuffer == "Failed";
+  Succeeded = !failed && !stopRequested_;
   // Whatever became of the image, the unit goes back to recording.
   ResumeRun();
   Append("");
-  Append(Text(kTextProcessFinished));
+  // An image that failed says why above, not that all went well.
+  if (!failed || stopRequested_) Append(Text(kTextProcessFinished));
   Append(Text(kTextDownloadTime) + " " + ElapsedText());
   ui_.ShowStop(false);
   ui_.RefreshFiles();
@@ -812,6 +849,7 @@ void Link::DumpYMemory() {
     TextBuffer = "Failed";
     return;
   } catch (const RuntimeError& e) {
+    Append(e.what());
     if (out.is_open()) {
       out.close();
       Append("The " + std::to_string(received) + " bytes that arrived are kept in " + path + ".");
@@ -831,6 +869,7 @@ void Link::DumpYMemory() {
   for (const std::string& w : split.warnings) Append(w);
   FilesWritten = split.files;
   if (!split.ok) {
+    Append(split.error);
     ui_.Message(split.error);
     TextBuffer = "Failed";
     return;
@@ -871,6 +910,8 @@ void Link::Download_Halvane_Event() {
   ui_.Busy(true);
   Append(Text(kTextDownloadingEvent));
   ModeFlag.clear();
+  unanswered_ = false;
+  bool heard = false;  // anything at all came back to the blanks
   for (int attempts = 0;;) {
     ui_.Yield();
     line_.DiscardInput();
@@ -886,6 +927,7 @@ void Link::Download_Halvane_Event() {
     }
     if (TextBuffer == "Quit") return;
     std::string& r = session.ReplyText;
+    heard = heard || !r.empty();
     const size_t hash = r.find('#');
     if (hash != std::string::npos) {
       r = r.substr(hash);
@@ -898,6 +940,7 @@ void Link::Download_Halvane_Event() {
   }
   Append(Text(kTextDownloadFailed));
   ModeFlag = "Failed";
+  unanswered_ = !heard;
 }
 
 void Link::JudgeHalvaneHeader() {
@@ -985,7 +1028,7 @@ void Link::DownloadHalvaneStream() {
   ui_.ShowStop(true);
   try {
     SelectKeystrokeRecord();
-    for (;;) {
+    for (int records = 1;; ++records) {
       ui_.TrimTerminal(5000, 200);
       if (TextBuffer == "Quit" || stopRequested_) break;
       ModeFlag.clear();
@@ -1033,6 +1076,25 @@ void Link::DownloadHalvaneStream() {
       // record steps back to the start box.
       const bool up = KeystrokeRange == 1;
       if (Format3(session.FileNumber) == Format3(up ? window.EventEnd : window.EventStart)) {
+        Append(Text(kTextProcessFinished));
+        Append(Text(kTextDownloadTime) + " " + ElapsedText());
+        finished = true;
+        break;
+      }
+      if (ModeFlag == "Failed") {
+        // A unit that prints nothing at all any more has stopped answering:
+        // the run ends here instead of stepping through every record.
+        if (unanswered_) throw LineLost{LineLoss::Silent, static_cast<int>(LeadingNumber(session.FileNumber))};
+        // The key below steps to the next record whether this one came or
+        // not; its number steps with it, so a range reaches its end.
+        if (!Trim(session.FileNumber).empty()) {
+          const long n = LeadingNumber(Trim(session.FileNumber)) + (up ? 1 : -1);
+          session.FileNumber = std::to_string(n > kHighestRecord ? 0 : n < 0 ? kHighestRecord : n);
+        }
+      }
+      // The unit holds 341 records: a run ends after as many, whatever its end box says.
+      if (records == kRecordsInMemory) {
+        Append(Text(up ? kTextRangeLimit : kTextWalkLimit));
         Append(Text(kTextProcessFinished));
         Append(Text(kTextDownloadTime) + " " + ElapsedText());
         finished = true;

@@ -114,12 +114,23 @@ void GuidedDownload::PortFailedWith(const std::string& systemText) {
   ui_.Message(line_.FailureText(strings_, systemText));
 }
 
+void GuidedDownload::StoppedAnswering(size_t row) {
+  throw LineLost{LineLoss::Silent, std::stoi(Rows.at(row).Number)};
+}
+
 void GuidedDownload::LineLostWith(const LineLost& lost) {
-  // Nothing reaches the unit any more: no "GO" either.
-  listening_ = false;
   ui_.Busy(false);
   std::string device = line_.DeviceName();
   if (device.empty()) device = Text(kTextThePort);
+  if (lost.loss == LineLoss::Silent || lost.loss == LineLoss::None) {
+    // The line itself is there: a unit that comes back goes back to
+    // recording instead of waiting in command mode.
+    ResumeRun();
+    ui_.Message(Filled(Text(kTextUnitSilent), {device, ThreeDigits(std::max(lost.record, 0))}));
+    return;
+  }
+  // Nothing reaches the unit any more: no "GO" either.
+  listening_ = false;
   switch (lost.loss) {
     case LineLoss::NoCarrier: ui_.Message(Filled(Text(kTextLostNoCarrier), {device})); break;
     case LineLoss::CarrierDropped: ui_.Message(Filled(Text(kTextLostCarrier), {device})); break;
@@ -128,7 +139,7 @@ void GuidedDownload::LineLostWith(const LineLost& lost) {
       ui_.Message(line_.FailureText(strings_, line_.ErrorText()));
       break;
     case LineLoss::Silent:
-    case LineLoss::None: ui_.Message(Filled(Text(kTextUnitSilent), {device, std::to_string(lost.record)})); break;
+    case LineLoss::None: break;
   }
 }
 
@@ -356,18 +367,26 @@ bool GuidedDownload::CheckEvent(size_t row) {
   RecordSize = 0;
   ui_.Yield();
   line_.DiscardInput();
+  unanswered_ = false;
   try {
     ReadRule reply = Yielding(true);
     reply.complete = RecordCheckComplete;
+    bool heard = false;  // anything at all came back
     for (int tries = 0;;) {
       RecordBuffer.clear();
       Ex().SendLine(command);
       Ex().Read(RecordBuffer, reply);
       if (Contains(RecordBuffer, "YC")) break;
-      if (++tries == 3) return false;
+      heard = heard || !RecordBuffer.empty();
+      if (++tries == 3) {
+        unanswered_ = !heard;
+        return false;
+      }
       ReadRule again = Yielding(true);
       again.replace = true;
-      Ex().Read(RecordBuffer, again);
+      std::string drained;
+      Ex().Read(drained, again);
+      heard = heard || !drained.empty();
     }
   } catch (const Stopped&) {
     return false;
@@ -391,15 +410,26 @@ bool GuidedDownload::DownloadEvent(size_t row, NotSavedReason& why) {
   replace.replace = true;
   int tries = 0;
   int withoutRecord = 0;
+  // Whether anything at all came back to the requests that went unanswered.
+  bool heardUnanswered = false;
+  unanswered_ = false;
   for (;;) {
     // The first reply joins the record check's reply in RecordBuffer.
+    const size_t before = RecordBuffer.size();
     Ex().SendLine(number + " YD");
     Ex().Read(RecordBuffer, recordReply);
     if (!Contains(RecordBuffer, "YD")) {
       ++tries;
-      Ex().Read(RecordBuffer, replace);
+      heardUnanswered = heardUnanswered || RecordBuffer.size() > before;
+      std::string drained;
+      Ex().Read(drained, replace);
+      if (!drained.empty()) {
+        RecordBuffer = std::move(drained);
+        heardUnanswered = true;
+      }
       if (tries >= 3) {
         why = NotSavedReason::NoEcho;
+        unanswered_ = !heardUnanswered;
         return false;
       }
       continue;
@@ -503,11 +533,19 @@ DownloadReport GuidedDownload::Run(const std::vector<size_t>& rows, const std::s
       // Without the announced length a wave-form record cannot be judged.
       if (!checked && identity.InstMode == "Wave" && !IgnoreChecksum) {
         report.NotSavedRecords.push_back({number, NotSavedReason::NoCheck});
+        if (unanswered_) {
+          ++done;
+          StoppedAnswering(row);
+        }
         continue;
       }
       NotSavedReason why = NotSavedReason::Failed;
       if (!DownloadEvent(row, why)) {
         report.NotSavedRecords.push_back({number, why});
+        if (unanswered_) {
+          ++done;
+          StoppedAnswering(row);
+        }
         continue;
       }
       if (!SaveRecord(row, folder, report)) report.NotSavedRecords.push_back({number, NotSavedReason::Kept});
@@ -566,10 +604,14 @@ GuidedDownload::ReviewResult GuidedDownload::Review(size_t row) {
     // The record's own check first: its length, not the one of a record
     // checked before.
     const bool checked = CheckEvent(row);
+    const bool judged = checked || identity.InstMode != "Wave" || IgnoreChecksum;
+    if (!judged && unanswered_) StoppedAnswering(row);
     NotSavedReason why = NotSavedReason::Failed;
-    if ((checked || identity.InstMode != "Wave" || IgnoreChecksum) && DownloadEvent(row, why))
+    if (judged && DownloadEvent(row, why))
       result = RecordBuffer.find("DATA OVERWRITTEN") != std::string::npos ? ReviewResult::Overwritten
                                                                           : ReviewResult::Fetched;
+    else if (judged && unanswered_)
+      StoppedAnswering(row);
     ResumeRun();
   } catch (const LineLost& lost) {
     LineLostWith(lost);

@@ -14,7 +14,10 @@
 // only when it passed its checks (the echo of the command, the record's
 // "#", its announced length), with at most three re-sends; a record the
 // unit reports as overwritten is saved as it came. An existing file that
-// holds other bytes is replaced only when the user agrees.
+// holds other bytes is replaced only when the user agrees. A unit that
+// answers nothing at all to a record's three checks or three download
+// commands has stopped answering: the run ends at that record, with a
+// message that names the device and the record, and "GO" is still sent.
 
 #include <array>
 #include <cstdint>
@@ -165,7 +168,13 @@ class GuidedDownload {
   // or the line no longer reaches the unit: the message names the device
   // and the cause; nothing more is sent.
   void PortFailedWith(const std::string& systemText);
+  // A unit that stopped answering: the message names the device and the
+  // record, and "GO" is still sent, for a unit that comes back. A lost
+  // call or a device gone: nothing more is sent.
   void LineLostWith(const detail::LineLost& lost);
+  // Ends the run at list row `row`: the unit answered nothing at all to
+  // its record's commands (throws detail::LineLost).
+  [[noreturn]] void StoppedAnswering(size_t row);
 
   CallWatch watch_;  // the line given, watched during the runs
   ByteLine& line_;   // the watch
@@ -173,6 +182,9 @@ class GuidedDownload {
   GuidedUi& ui_;
   const StringTable& strings_;
   bool listening_ = false;   // the unit may be in command mode
+  // The last CheckEvent or DownloadEvent that failed heard nothing at all
+  // from the unit: no echo, no answer, not a byte.
+  bool unanswered_ = false;
   bool portFailed_ = false;
   std::string downloadingText_;  // the status line while a run's record comes
 };

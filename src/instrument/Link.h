@@ -228,11 +228,13 @@ class Link {
   bool ReadTelephoneParameters(TelephoneParameters& out);
   void WriteTelephoneParameters(const TelephoneParameters& values, int inUse);
 
-  // Downloads of stored records. Each run ends with the unit in run mode,
-  // except when the connection to the unit is lost (the modem's "NO
-  // CARRIER", its carrier detect line falling, the device gone, or a unit
-  // that no longer answers at all): the run then ends at once, sends
-  // nothing more, and says so in the terminal and in a message.
+  // Downloads of stored records. Each run ends with the unit in run mode
+  // ("GO" is the last thing sent), except when the connection to the unit
+  // is lost (the modem's "NO CARRIER", its carrier detect line falling, the
+  // device gone): the run then ends at once, sends nothing more, and says
+  // so in the terminal and in a message. A unit that no longer answers at
+  // all, a record that cannot be saved and a port that fails end the run
+  // at that record with a message; "GO" is still sent.
   void Check_Event();
   void Get_Event_Number();
   void Download_Event();
@@ -294,8 +296,13 @@ class Link {
   void ResumeRun();
   void AbandonRun(const std::string& message);
   // A run that lost the unit: the message, the records not saved, and
-  // nothing more is sent.
+  // nothing more is sent, except "GO" to a unit that stopped answering.
   void EndLost(const detail::LineLost& lost);
+  // A run whose record step failed in a way no later record escapes (a
+  // file that cannot be saved, a port that failed): the message in the
+  // terminal and in a box, the record the run ended at, "GO" and the
+  // records not saved. False, doing nothing, when no such failure came.
+  bool EndIfFailed();
   // The terminal's list of the records not saved, a few numbers a line.
   void ListNotSaved();
   // After a Stop in the middle of a reply: the rest of it is read and
@@ -325,8 +332,12 @@ class Link {
   bool runFault_ = false;  // a record of the current run was not saved
   // The per-record steps found that the unit is out of reach; the run ends.
   std::optional<detail::LineLost> lost_;
+  // The per-record steps met a failure that ends the run: its message.
+  std::optional<std::string> runFailure_;
   // The last record asked for (not record 0) was "NO EVENT".
   bool emptyRecord_ = false;
+  // The older model printed not a byte of the last record that failed.
+  bool unanswered_ = false;
   // How long the questions of the current run waited for their answers.
   std::chrono::steady_clock::duration questionsOpen_{};
 

@@ -595,6 +595,62 @@ TEST_F(CommBinaryTest, ANewFolderTakesOnePlainNameAndTheListMovesIntoIt) {
   EXPECT_FALSE(frame->isVisible());
 }
 
+// Enter that no control of the window takes never reaches its default
+// button, a download: in the box of a small frame it is the frame's OK (the
+// new folder is made, the headings frame closes); in the range, serial
+// number, file code and phone book boxes, the lists and the check boxes it
+// does nothing.
+TEST_F(CommBinaryTest, EnterInABoxIsItsFramesOkAndNeverStartsADownload) {
+  StartUnit(FiveRecords());
+  auto w = Open();
+  ASSERT_TRUE(unit->Settle());
+  const std::string heard = unit->Received();
+  Type(*w, "Event_Start", "1");
+  Type(*w, "Event_End", "3");
+  Menu(*w, "Menu_Options_Modem")->trigger();
+  for (const char* name : {"Event_Start", "Event_End", "SerialNumber", "Code", "PhoneName", "PhoneNumber",
+                           "PhoneCode", "Text3", "Dir1", "File1", "Check1", "MSFlexGrid1"}) {
+    auto* control = Find<QWidget>(*w, name);
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_Return);
+    QTest::keyClick(control, Qt::Key_Enter);
+    EXPECT_FALSE(w->Running()) << name;
+  }
+  EXPECT_TRUE(Find<QGroupBox>(*w, "Frame_Modem")->isVisible()) << "Enter is not the phone book's Close";
+  ASSERT_TRUE(unit->Settle());
+  EXPECT_EQ(unit->Received(), heard) << "nothing was sent to the unit";
+  EXPECT_TRUE(Files(*w).isEmpty());
+  EXPECT_FALSE(Terminal(*w).contains(QStringLiteral("Process Finished.")));
+
+  // The new folder's box: Enter makes the folder.
+  auto* folderFrame = Find<QGroupBox>(*w, "Frame_Directory");
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    const QString name = key == Qt::Key_Return ? QStringLiteral("Site 4") : QStringLiteral("Site 5");
+    w->Dir1_Change(data);
+    QTest::mouseClick(Find<QTreeView>(*w, "Dir1")->viewport(), Qt::RightButton);
+    ASSERT_TRUE(folderFrame->isVisible());
+    auto* box = Find<QLineEdit>(*w, "NewDirectory");
+    QTest::keyClicks(box, name);
+    QTest::keyClick(box, key);
+    EXPECT_FALSE(folderFrame->isVisible()) << name.toStdString();
+    EXPECT_TRUE(QDir(data + "/" + name).exists()) << name.toStdString();
+    EXPECT_EQ(w->Dir1Path(), data + "/" + name);
+  }
+
+  // A heading box: Enter closes the frame with what was typed, as Okay does.
+  Menu(*w, "Menu_Options_Headings")->trigger();
+  auto* headings = Find<QGroupBox>(*w, "Frame_Headings");
+  ASSERT_TRUE(headings->isVisible());
+  auto* heading = Find<QLineEdit>(*w, "Text2_0");
+  heading->setFocus();
+  QTest::keyClicks(heading, "North pit");
+  QTest::keyClick(heading, Qt::Key_Return);
+  EXPECT_FALSE(headings->isVisible());
+  EXPECT_EQ(heading->text(), "North pit");
+  ASSERT_TRUE(unit->Settle());
+  EXPECT_EQ(unit->Received(), heard);
+}
+
 TEST_F(CommBinaryTest, DeletingAFolderAsksAndTakesItsFilesOrExplainsASubfolder) {
   const QString site = data + "/site";
   QDir().mkpath(site);
@@ -944,6 +1000,20 @@ TEST_F(CommBinaryTest, TheModemReceiveStringIsWrittenAfterAContact) {
   ASSERT_GE(writes.size(), 56u);
   EXPECT_EQ(writes[writes.size() - 56], "19 B700 EEC!");
   EXPECT_EQ(writes[writes.size() - 55], "41 B701 EEC!");
+  EXPECT_EQ(writes.back(), "FF B737 EEC!");
+
+  // Enter in the box is its OK.
+  Menu(*w, "Menu_Special_ModemString")->trigger();
+  ASSERT_TRUE(frame->isVisible());
+  box->setFocus();
+  box->clear();
+  QTest::keyClicks(box, "ATS0=2");
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_FALSE(frame->isVisible());
+  ASSERT_TRUE(UnitBackInRunMode());
+  writes = unit->EepromWrites();
+  ASSERT_GE(writes.size(), 112u);
+  EXPECT_EQ(writes[writes.size() - 50], "32 B706 EEC!");  // '2', the string's sixth character
   EXPECT_EQ(writes.back(), "FF B737 EEC!");
 }
 

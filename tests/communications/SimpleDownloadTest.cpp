@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -156,6 +157,42 @@ TEST_F(SimpleDownloadTest, AUnitGoneIsNamedWithTheCause) {
     EXPECT_EQ(sink->Log().back().text, "These records were not saved: 003, 002, 001.");
     EXPECT_EQ(QDir(data).entryList(QDir::Files).size(), 1);
     EXPECT_EQ(w.StatusText(), "The download ended: 1 of 4 records saved.");
+  });
+  EXPECT_TRUE(shown);
+}
+
+// Enter that no control takes never reaches the window's default button,
+// Download All: in the new folder's box it makes the folder, as OK does;
+// in the record list, the folder list and the status line it does nothing.
+TEST_F(SimpleDownloadTest, EnterInTheNewFolderBoxMakesTheFolderAndStartsNoDownload) {
+  const bool shown = Run([&](Communications_Simple& w) {
+    ASSERT_TRUE(unit->Settle());
+    const std::string heard = unit->Received();
+    auto* tree = Find<QTreeView>(w, "Dir1");
+    auto* frame = Find<QGroupBox>(w, "Frame_Directory");
+    auto* box = Find<QLineEdit>(w, "NewDirectory");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      const QString name = key == Qt::Key_Return ? QStringLiteral("Site 4") : QStringLiteral("Site 5");
+      QTest::mouseClick(tree->viewport(), Qt::RightButton);
+      ASSERT_TRUE(frame->isVisible());
+      QTest::keyClicks(box, name);
+      QTest::keyClick(box, key);
+      EXPECT_FALSE(frame->isVisible()) << name.toStdString();
+      EXPECT_TRUE(QDir(data + "/" + name).exists()) << name.toStdString();
+      EXPECT_EQ(w.Folder(), QDir(data + "/" + name).absolutePath());
+      w.Dir1_Change(QDir(data).absolutePath());
+    }
+    for (const char* name : {"MSFlexGrid1", "Dir1", "Text1"}) {
+      auto* control = Find<QWidget>(w, name);
+      control->setFocus();
+      QTest::keyClick(control, Qt::Key_Return);
+      QTest::keyClick(control, Qt::Key_Enter);
+    }
+    EXPECT_TRUE(w.LastReport().Written.empty());
+    EXPECT_EQ(w.StatusText(), "Waiting to download records.");
+    ASSERT_TRUE(unit->Settle());
+    EXPECT_EQ(unit->Received().find(" YC", heard.size()), std::string::npos) << "no record was asked for";
+    EXPECT_TRUE(sink->Log().empty()) << sink->Texts().join('|').toStdString();
   });
   EXPECT_TRUE(shown);
 }

@@ -731,6 +731,56 @@ TEST_F(DownloadFixture, StopEndsTheRunAtItsNextStep) {
 
 std::string Block(char fill) { return std::string(16384, fill); }
 
+// A file that cannot be saved (here: its folder is gone) ends the run
+// there, whichever run it is: one message naming the file and the cause, in
+// a box and in the terminal, the record listed, no record after it asked
+// for, "GO" last, and never "Process Finished.".
+TEST_F(DownloadFixture, AFileThatCannotBeSavedEndsTheRunThere) {
+  for (int n = 1; n <= 5; ++n) unit.records[n] = Record(n, 20);
+  unit.mostRecent = 5;
+  unit.xdReply = "XD\r\nXD 0001 0001 ABCDE";
+  unit.blocks = {Block('a'), std::string(50, '\0')};
+  struct Case {
+    const char* name;
+    std::function<void(Link&)> run;
+    std::string file;       // the file that could not be saved
+    std::vector<int> notSaved;
+    std::string notAsked;   // a command the run never came to
+  };
+  const Case cases[] = {
+      {"range", [](Link& l) { l.DownLoadRange(); }, "CUT@@002.dtb", {2}, "003 YC\r"},
+      {"walk back", [](Link& l) { l.DownLoadLast(); }, "CUT@@005.dtb", {5}, "004 YC\r"},
+      {"memory image", [](Link& l) { l.DownloadAll(); }, "CUT@@.dum", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui = RecordingUi{};
+    line.writes.clear();
+    unit.nextBlock = 0;
+    unit.dumping = false;
+    auto link = Make();
+    link->window.Code = "CUT";
+    link->window.EventStart = "2";
+    link->window.EventEnd = "4";
+    const fs::path missing = dir / "missing";
+    link->state.DownloadDirectory = missing.string() + "/";
+    c.run(*link);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const std::string& text = ui.messages[0];
+    EXPECT_NE(text.find("The file " + (missing / c.file).string() + " could not be saved."), std::string::npos) << text;
+    EXPECT_NE(text.find("does not exist"), std::string::npos) << text;
+    EXPECT_TRUE(ui.Shown(text));
+    EXPECT_FALSE(ui.Shown("Process Finished."));
+    EXPECT_EQ(link->RecordsFailed, c.notSaved);
+    if (!c.notAsked.empty()) {
+      EXPECT_EQ(std::count(line.writes.begin(), line.writes.end(), c.notAsked), 0);
+    }
+    EXPECT_FALSE(link->Succeeded);
+    EXPECT_EQ(line.writes.back(), "GO\r");
+    EXPECT_FALSE(unit.commandMode);
+  }
+}
+
 TEST_F(DownloadFixture, MemoryImageBlocksAndFailures) {
   // A header that announces 12 blocks, then 12 blocks and the end mark.
   const std::string header = "0012 0001 ABCDE";
@@ -950,6 +1000,40 @@ TEST_F(DownloadFixture, KeystrokeRangeDownload) {
   EXPECT_TRUE(ui.Shown("Decompression of event passed."));
   EXPECT_FALSE(ui.Shown("Decompression of event failed."));
   EXPECT_EQ(link->EventComments[0], "Quarry");
+}
+
+// A keystroke unit that prints nothing at all any more ends a range at
+// once; records that never come whole are stepped over to the range's end,
+// never asked for round and round.
+TEST_F(DownloadFixture, AKeystrokeRangeEndsOnASilentUnitAndStepsOverRecordsThatNeverCome) {
+  KeystrokeUnit k;
+  k.silent = true;
+  line.respond = [&](const std::string& w) { return k(w); };
+  settings.InstType = 0;
+  auto link = Make();
+  link->window.EventStart = "7";
+  link->window.EventEnd = "9";
+  link->DownLoadRange();
+  const std::string silent = "The seismograph on the serial port stopped answering during record 007; the download ended.";
+  EXPECT_EQ(ui.messages, std::vector<std::string>{silent});
+  EXPECT_TRUE(ui.Shown(silent));
+  EXPECT_FALSE(ui.Shown("Process Finished."));
+  EXPECT_EQ(link->RecordsFailed, std::vector<int>{7});
+  EXPECT_EQ(std::count(line.writes.begin(), line.writes.end(), "W"), 0);
+  EXPECT_FALSE(link->Succeeded);
+
+  // A unit that answers each blank with noise: every record fails, the run
+  // steps to the end box and stops there.
+  ui.messages.clear();
+  ui.lines.clear();
+  line.writes.clear();
+  line.respond = [&](const std::string& w) { return w == " " ? std::string("\x13 noise\r\n") : k(w); };
+  link->DownLoadRange();
+  EXPECT_EQ(link->RecordsFailed, (std::vector<int>{7, 8, 9}));
+  EXPECT_EQ(std::count(line.writes.begin(), line.writes.end(), "W"), 2);
+  EXPECT_TRUE(ui.Shown("Process Finished."));
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_FALSE(link->Succeeded);
 }
 
 TEST_F(DownloadFixture, KeystrokeWalkFromTheMostRecentRecord) {

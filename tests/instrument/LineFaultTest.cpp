@@ -1,11 +1,12 @@
 // Downloads against the simulated seismograph at the line's own pace,
 // directly or through the simulated modem. Faults on the line in the middle
 // of a download: a call that drops in a range and in the walk back from the
-// most recent record, a unit that goes away (in the advanced window's runs
-// and in the simple download), a Stop, a stall in the memory image, and a
-// port another program holds and then frees; each case checks the message,
-// the files on disk and what the unit was last told. And the summary, which
-// arrives whole at that pace.
+// most recent record, a unit that goes away and a unit that stops answering
+// (in the advanced window's runs and in the simple download), a Stop, a
+// stall in the memory image, a port another program holds and then frees,
+// and a save the disk refuses; each case checks the message, the files on
+// disk, the records listed as not saved and what the unit was last told.
+// And the summary, which arrives whole at that pace.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "instrument/SerialLine.h"
 #include "support/ModemSimulator.h"
 #include "support/SampleEvents.h"
+#include "support/TroubledFolder.h"
 #include "support/UnitSimulator.h"
 
 namespace quorvane::instrument {
@@ -193,7 +195,7 @@ struct FaultRig {
            unit->Received().compare(unit->Received().size() - 7, 7, ThreeDigitsOf(number) + " YD\r") == 0;
   }
   static std::string ThreeDigitsOf(int n) {
-    char b[8];
+    char b[16];
     std::snprintf(b, sizeof b, "%03d", n);
     return b;
   }
@@ -223,7 +225,10 @@ std::string Filled(std::string text, const std::vector<std::string>& values) {
 }
 
 enum class Run { Range, Last, Memory, Simple };
-enum class Fault { HangUp, UnitGone, Stop, Stall, HeldThenFreed };
+// UnitStops: the unit falls silent for good half-way through the record
+// (it still hears what it is told). RefusedSave: the download folder is on
+// a full disk.
+enum class Fault { HangUp, UnitGone, Stop, Stall, HeldThenFreed, UnitStops, RefusedSave };
 
 struct Case {
   const char* name;
@@ -234,7 +239,7 @@ struct Case {
   int faultAt;                           // the record in whose middle the fault comes
   std::set<std::string> files;           // what is on disk afterwards
   std::vector<int> notSaved;             // the records listed as not downloaded
-  int message;                           // the text shown in a box, 0 for none
+  int message;                           // the text shown in a box, 0 for none (a refused save: the lead, 4480)
   std::string lastTold;                  // the unit's last command
 };
 
@@ -299,11 +304,15 @@ void SimpleDownloadRow(const Case& c, FaultRig& rig) {
   std::vector<int> notSaved;
   for (const NotSaved& n : report.NotSavedRecords) notSaved.push_back(std::stoi(n.Number));
   EXPECT_EQ(notSaved, c.notSaved);
-  if (c.fault == Fault::UnitGone) {
+  if (c.fault == Fault::UnitGone || c.fault == Fault::UnitStops) {
     ASSERT_EQ(rig.ui.messages.size(), 2u);
-    const std::string sentence = Filled(rig.strings.Text(c.message), {device});
-    EXPECT_EQ(rig.ui.messages[0].rfind(sentence + " (", 0), 0u) << rig.ui.messages[0];
-    EXPECT_EQ(rig.ui.messages[0].back(), ')');
+    const std::string sentence = Filled(rig.strings.Text(c.message), {device, FaultRig::ThreeDigitsOf(c.faultAt)});
+    if (c.fault == Fault::UnitGone) {
+      EXPECT_EQ(rig.ui.messages[0].rfind(sentence + " (", 0), 0u) << rig.ui.messages[0];
+      EXPECT_EQ(rig.ui.messages[0].back(), ')');
+    } else {
+      EXPECT_EQ(rig.ui.messages[0], sentence);
+    }
     EXPECT_EQ(rig.ui.messages[1], "These records were not saved: 002, 001.");
     EXPECT_EQ(ui.status, Filled(rig.strings.Text(4598), {"1", total}));
   } else {
@@ -321,6 +330,7 @@ void SimpleDownloadRow(const Case& c, FaultRig& rig) {
 
   if (rig.unit) {
     ASSERT_TRUE(rig.unit->Settle());
+    EXPECT_EQ(rig.unit->InCommandMode(), c.lastTold != "GO\r");
   }
   EXPECT_EQ(rig.LastToUnit(), c.lastTold);
   if (c.fault == Fault::HeldThenFreed) {
@@ -332,12 +342,65 @@ void SimpleDownloadRow(const Case& c, FaultRig& rig) {
   }
 }
 
+// A range into a folder on a full disk: the first record that cannot be
+// saved ends the run, with one message that names its file and the cause;
+// no record after it is asked for.
+void RefusedSaveRow(const Case& c, FaultRig& rig) {
+  std::string whyNot;
+  const auto full = ts::TroubledFolder::Make(ts::Trouble::DiskFull, rig.dir.string(), "", "", &whyNot);
+  ASSERT_TRUE(full) << whyNot;
+  const std::string before = full->Listing();
+  rig.link->state.DownloadDirectory = full->Path() + "/";
+  rig.link->window.EventStart = "1";
+  rig.link->window.EventEnd = "3";
+  full->Run([&] { rig.link->DownLoadRange(); });
+
+  // The message, once, in a box and in the terminal, and where the run ended.
+  WriteFailure failure;
+  failure.path = full->File("SIM@@" + FaultRig::ThreeDigitsOf(c.faultAt) + ".dtb");
+  failure.cause = full->ExpectedCause();
+  const std::string text = WriteFailureText(rig.strings, failure, c.message);
+  EXPECT_EQ(rig.ui.messages, std::vector<std::string>{text});
+  EXPECT_TRUE(rig.ui.Shown(text)) << "the terminal says it too";
+  EXPECT_TRUE(rig.ui.Shown(Filled(rig.strings.Text(4700), {FaultRig::ThreeDigitsOf(c.faultAt)})));
+  EXPECT_FALSE(rig.ui.Shown("Process Finished."));
+  EXPECT_FALSE(rig.link->Succeeded);
+
+  // Nothing saved and nothing left behind; the record listed as not saved.
+  EXPECT_EQ(full->Listing(), before);
+  EXPECT_EQ(rig.link->RecordsFailed, c.notSaved);
+  for (int n : c.notSaved) {
+    const std::string line = FaultRig::ThreeDigitsOf(n) + ".";
+    EXPECT_TRUE(rig.ui.Shown(line)) << line;
+  }
+
+  // The run went no further, and the unit was told to go on recording.
+  ASSERT_TRUE(rig.unit->Settle());
+  EXPECT_EQ(rig.unit->Received().find(FaultRig::ThreeDigitsOf(c.faultAt + 1) + " Y"), std::string::npos);
+  EXPECT_EQ(rig.LastToUnit(), c.lastTold);
+  EXPECT_TRUE(rig.ui.Shown("The seismograph was told to go on recording (GO)."));
+  EXPECT_FALSE(rig.unit->InCommandMode());
+}
+
 TEST_P(LineFaults, TheRunEndsAsTheFaultRequiresAndLeavesNoPartialFile) {
   const Case& c = GetParam();
   ts::UnitConfig config = ThreeRecords();
+  if (c.fault == Fault::UnitStops) {
+    // The records fetched before the fault's come whole, then half of it.
+    const std::map<int, std::string> held = ts::UnitRecords(config);
+    size_t bytes = held.at(c.faultAt).size() / 2;
+    for (const auto& [n, record] : held)
+      if (c.run == Run::Simple ? n > c.faultAt : n < c.faultAt) bytes += record.size();
+    config.stopAfterBytes = bytes;
+  }
   if (c.run == Run::Simple) {
     FaultRig rig(config, false, c.baud);
     SimpleDownloadRow(c, rig);
+    return;
+  }
+  if (c.fault == Fault::RefusedSave) {
+    FaultRig rig(config, false, c.baud);
+    RefusedSaveRow(c, rig);
     return;
   }
   if (c.fault == Fault::Stall) config.pauseMidRecord = 20ms;  // 200 ms on the engine's clock: less than the silence
@@ -360,6 +423,9 @@ TEST_P(LineFaults, TheRunEndsAsTheFaultRequiresAndLeavesNoPartialFile) {
         break;
       case Fault::Stop:
         rig.link->RequestStop();
+        break;
+      case Fault::UnitStops:    // the unit's own count of the bytes it sends
+      case Fault::RefusedSave:  // a row of its own
         break;
       case Fault::Stall:
         break;
@@ -384,7 +450,7 @@ TEST_P(LineFaults, TheRunEndsAsTheFaultRequiresAndLeavesNoPartialFile) {
   const std::string device = c.throughModem ? rig.modem->DevicePath() : rig.unitPath;
   if (c.message != 0) {
     ASSERT_EQ(rig.ui.numbers, std::vector<int>{c.message});
-    const std::string text = Filled(rig.strings.Text(c.message), {device});
+    const std::string text = Filled(rig.strings.Text(c.message), {device, FaultRig::ThreeDigitsOf(c.faultAt)});
     EXPECT_EQ(rig.ui.messages, std::vector<std::string>{text});
     EXPECT_TRUE(rig.ui.Shown(text)) << "the terminal says it too";
     EXPECT_FALSE(rig.ui.Shown("Process Finished."));
@@ -419,11 +485,11 @@ TEST_P(LineFaults, TheRunEndsAsTheFaultRequiresAndLeavesNoPartialFile) {
   if (toldToRecord) {
     EXPECT_FALSE(rig.unit->InCommandMode());
     // The line is quiet: all that comes after the run is the unit's answer
-    // to "GO", no rest of a record.
+    // to "GO" (none from a unit that stopped answering), no rest of a record.
     Exchange ex(*rig.line, rig.clock, rig.settings.ComDelay, rig.settings.MaxRead);
     std::string after;
     ex.Read(after);
-    EXPECT_EQ(after, "GO\r\n");
+    EXPECT_EQ(after, c.fault == Fault::UnitStops ? "" : "GO\r\n");
   }
 }
 
@@ -435,12 +501,19 @@ INSTANTIATE_TEST_SUITE_P(
              "002 YD\r"},
         Case{"TheUnitGone", Run::Range, Fault::UnitGone, false, 38400, 2, {"SIM@@001.dtb"}, {2}, 4562, "002 YD\r"},
         Case{"StopMidRecord", Run::Range, Fault::Stop, false, 38400, 2, {"SIM@@001.dtb"}, {}, 0, "GO\r"},
+        // A unit that stops answering is still on the line: it is told to
+        // go on recording, should it come back.
+        Case{"TheUnitStopsAnsweringInARange", Run::Range, Fault::UnitStops, false, 38400, 2, {"SIM@@001.dtb"}, {2},
+             4563, "GO\r"},
+        Case{"ASaveTheDiskRefusesInARange", Run::Range, Fault::RefusedSave, false, 38400, 1, {}, {1}, 4480, "GO\r"},
         Case{"AStallInTheMemoryImage", Run::Memory, Fault::Stall, false, 230400, -1,
              {"SIM@@.dum", "SIM@@001.dtb", "SIM@@002.dtb", "SIM@@003.dtb"}, {}, 0, "GO\r"},
         // The simple download: its files are named by the unit's serial
         // number and the record's date; `files` lists their record numbers.
         Case{"TheUnitGoneInTheSimpleDownload", Run::Simple, Fault::UnitGone, false, 38400, 2, {"3"}, {2, 1}, 4562,
              "002 YD\r"},
+        Case{"TheUnitStopsAnsweringInTheSimpleDownload", Run::Simple, Fault::UnitStops, false, 38400, 2, {"3"},
+             {2, 1}, 4563, "GO\r"},
         Case{"ThePortHeldThenFreed", Run::Simple, Fault::HeldThenFreed, false, 38400, -1, {"1", "2", "3"}, {}, 4943,
              "GO\r"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -259,11 +259,17 @@ TEST_F(LinkTool, AUnitThatStopsAnsweringLeavesNoPartialFile) {
   ts::UnitConfig config = WithRecords(3);
   config.stopAfterBytes = 200;
   StartUnit(config);
-  const Result r = Run({"download-range", "1", "3"});
+  const Result r = Run({"download-range", "0", "2"});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.out.empty());
   EXPECT_TRUE(Files().empty());
   EXPECT_NE(terminal.find("Record 001 was not saved"), std::string::npos) << terminal;
+  // The unit, still on the line, was told to go on recording last.
+  ASSERT_TRUE(unit->Settle());
+  const std::string told = unit->Received();
+  EXPECT_EQ(told.substr(told.size() - 3), "GO\r");
+  EXPECT_EQ(told.find("002 Y"), std::string::npos);
+  EXPECT_FALSE(unit->InCommandMode());
 }
 
 TEST_F(LinkTool, UploadSettingsFromAnIniFile) {
