@@ -234,16 +234,20 @@ TEST_F(ComparePageTest, BothTimeScalesCountFromTheFirstSampleAtTheLoadedEventsRa
   }
   // Ticks every 51 samples up to 408, on the axis 5 % of the left margin
   // short of the traces; the first label keeps clear of the frame's left
-  // line (half its 45 twips and a point).
+  // line and the last of its right line (half its 45 twips and a point).
   const double axis = 0.95 * (12240 - 720) - 720;
+  device->SetFontSize(12);
   for (int n = 0; n <= 8; ++n) {
     const QString label = QString::number(n * 51 / 1024.0, 'f', 2) + "s";
     EXPECT_EQ(Count(label), 2) << label.toStdString();
     const std::optional<DrawnText> t = Find(label);
     ASSERT_TRUE(t);
-    EXPECT_NEAR(t->x, std::max(720 + axis * n * 51 / 409, 720 + 42.5), 1e-6);
+    const double rightmost = 12240 - 720 - 42.5 - device->TextWidth(label);
+    EXPECT_NEAR(t->x, std::max(std::min(720 + axis * n * 51 / 409, rightmost), 720 + 42.5), 1e-6) << n;
     EXPECT_EQ(t->size, 12);
   }
+  // The last one stands left of its tick, so as to end clear of the line.
+  EXPECT_LT(Find("0.40s")->x, 720 + axis * 408 / 409);
   EXPECT_FALSE(Find("0.45s"));
 }
 

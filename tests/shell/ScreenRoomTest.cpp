@@ -99,6 +99,9 @@ TEST_F(ScreenRoom, AWindowTooLargeOpensAtTheScreensSizeAndScrolls) {
     SCOPED_TRACE(fixedBorder ? "fixed border" : "sizeable");
     auto dialog = Dialog(60, fixedBorder);
     dialog->show();
+    // A box takes the focus, and comes into sight, in an active window.
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get(), 20000));
     const QRect area = Area(*dialog);
     ASSERT_GT(dialog->sizeHint().height(), area.height());
     EXPECT_TRUE(FitsOnScreen(*dialog)) << dialog->frameGeometry().height() << " in " << area.height();
