@@ -35,6 +35,7 @@
 #include "printing/GeneralPreview.h"
 #include "printing/ReportKinds.h"
 #include "shell/Environments.h"
+#include "shell/FileVerdicts.h"
 #include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
@@ -141,7 +142,7 @@ UnreadFile UnreadFileMessage(const shell::Workspace& ws, const eventfile::Status
   if (status.Verdict == eventfile::FileVerdict::NotAnEvent && status.LoadError == kErrFileNotFound)
     return {kErrFileNotFound, QString::fromStdString(ErrorDescription(kErrFileNotFound)) + QLatin1Char('\n') + name};
   if (status.Verdict == eventfile::FileVerdict::NotAnEvent)
-    return {kTextNoEventFile, ws.Text(kTextNoEventFile).arg(name)};
+    return {shell::kTextNoEventFile, ws.Text(shell::kTextNoEventFile).arg(name)};
   return {eventfile::kTextCouldNotBeAnalyzed, ws.Text(eventfile::kTextCouldNotBeAnalyzed) + QLatin1Char('\n') + name};
 }
 

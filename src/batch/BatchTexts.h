@@ -79,7 +79,6 @@ enum BatchText : int {
   kTextCannotClose = 3215,
   kTextDeleteFiles = 3216,
   kTextDamagedNotWritten = 4379,  // "%1: %2  Nothing was written: ..."
-  kTextNoEventFile = 4640,        // "%1 is not an event file: its header could not be read."
 };
 
 enum BatchHelp : int {

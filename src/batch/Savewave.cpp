@@ -23,6 +23,7 @@
 #include "platform/widgets/MessageSink.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/Environments.h"
+#include "shell/FileVerdicts.h"
 #include "shell/FolderLists.h"
 #include "shell/Help.h"
 #include "shell/ScreenForms.h"
@@ -352,8 +353,7 @@ void Savewave::ConvertEventFiles() {
       if (events.Status.Verdict == eventfile::FileVerdict::Damaged) {
         ask.number = kTextDamagedNotWritten;
         ask.text = ws_.Text(kTextDamagedNotWritten)
-                       .arg(name, QString::fromStdString(eventfile::DamageText(events.Current, &ws_.strings,
-                                                                                 shell::ScreenNumbers(), false)));
+                       .arg(name, shell::DamageNote(ws_, events.Current, false));
       } else {
         const UnreadFile unread = UnreadFileMessage(ws_, events.Status, name);
         ask.number = unread.number;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <vector>
 
 #include "common/RuntimeError.h"
 
@@ -274,13 +275,20 @@ double LeadingNumber(std::string_view text) {
 }
 
 std::string Filled(std::string text, std::initializer_list<std::string> values) {
-  int n = 1;
-  for (const std::string& value : values) {
-    const std::string mark = "%" + std::to_string(n++);
-    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
-      text.replace(at, mark.size(), value);
+  // One pass over the text: a value that holds "%2" itself (a file name)
+  // stays as it is.
+  const std::vector<std::string> given(values);
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const size_t k = i + 1 < text.size() ? static_cast<size_t>(text[i + 1] - '1') : given.size();
+    if (text[i] == '%' && k < given.size()) {
+      out += given[k];
+      ++i;
+    } else {
+      out += text[i];
+    }
   }
-  return text;
+  return out;
 }
 
 }  // namespace quorvane

@@ -28,6 +28,7 @@
 #include "platform/widgets/SlotGuard.h"
 #include "shell/FolderLists.h"
 #include "shell/Help.h"
+#include "shell/FileVerdicts.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::comparison {
@@ -43,7 +44,6 @@ enum PickerText : int {
   kTextNoCalibrations = 2111,
   kTextDecompressing = 2112,
   kTextOverwritten = 1178,
-  kTextNoEventFile = 4640,  // "%1 is not an event file: its header could not be read."
   kTextDamagedNotCompared = 4641,  // "%1: %2  Only a whole record can be compared."
 };
 
@@ -278,7 +278,7 @@ void Get_Wave2::WriteRow(int row, const QString& diskName, const eventfile::File
     cells[1] = verdict;
     color = QColor(192, 192, 192);
   } else if (judged.verdict == eventfile::FileVerdict::Damaged) {
-    verdict = QString::fromStdString(eventfile::DamageText(judged.event, &ws_.strings, shell::ScreenNumbers(), false));
+    verdict = shell::DamageNote(ws_, judged.event, false);
     color = shell::ColorOf(ws_.settings.Colors.ColorBad);
   } else if (judged.overwritten) {
     verdict = Text(kTextOverwritten);
@@ -354,17 +354,9 @@ void Get_Wave2::MSFlexGrid1_DblClick(int row) {
   // refused and the window stays for another pick. A file gone since the
   // listing is left to the read, which says so.
   const eventfile::FileJudgement judged = JudgeListedFile(ws_, folder_, diskName);
-  const bool gone = judged.verdict == eventfile::FileVerdict::NotAnEvent && judged.LoadError == kErrFileNotFound;
-  if (!gone && judged.verdict != eventfile::FileVerdict::Event) {
+  if (const auto refused = shell::PickRefusal(ws_, judged, diskName.toUpper(), kTextDamagedNotCompared)) {
     WriteRow(row, diskName, judged);
-    const QString name = diskName.toUpper();
-    if (judged.verdict == eventfile::FileVerdict::NotAnEvent) {
-      ws_.Messages().Inform(Text(kTextNoEventFile).arg(name), kTextNoEventFile, this);
-    } else {
-      const QString damage =
-          QString::fromStdString(eventfile::DamageText(judged.event, &ws_.strings, shell::ScreenNumbers(), false));
-      ws_.Messages().Inform(Text(kTextDamagedNotCompared).arg(name, damage), kTextDamagedNotCompared, this);
-    }
+    ws_.Messages().Inform(refused->text, refused->number, this);
     return;
   }
   QPointer<Get_Wave2> self(this);

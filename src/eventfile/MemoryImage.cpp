@@ -35,19 +35,8 @@ enum SplitText : int {
 };
 
 // Text `number` in the program's language with %1, %2, ... filled in.
-std::string Told(int number, const std::vector<std::string>& values) {
-  const std::string text = FailureTexts().Text(number);
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const size_t k = i + 1 < text.size() ? static_cast<size_t>(text[i + 1] - '1') : values.size();
-    if (text[i] == '%' && k < values.size()) {
-      out += values[k];
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
+std::string Told(int number, std::initializer_list<std::string> values) {
+  return Filled(FailureTexts().Text(number), values);
 }
 
 // The image file cannot be read: its name and the system's words.

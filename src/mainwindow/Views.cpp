@@ -21,6 +21,7 @@
 #include "platform/widgets/BarProgress.h"
 #include "platform/widgets/PictureBox.h"
 #include "platform/widgets/VbScrollBar.h"
+#include "shell/FileVerdicts.h"
 #include "shell/Preferences.h"
 
 namespace quorvane::mainwindow {
@@ -39,12 +40,6 @@ constexpr double kPageLeft = -0.05, kPageTop = -0.2, kPageRight = 5, kPageBottom
 constexpr double kThumbWidth = 0.9, kThumbHeight = 0.8;
 
 QRectF CellRect(int k) { return {static_cast<double>(k % 5), static_cast<double>(k / 5), kThumbWidth, kThumbHeight}; }
-
-// What a damaged event says of itself, in the list's words (`brief`: the
-// shorter form a thumbnail has room for).
-QString DamageNote(const shell::Workspace& ws, const eventfile::CurrentEvent& ev, bool brief) {
-  return QString::fromStdString(eventfile::DamageText(ev, &ws.strings, shell::ScreenNumbers(), brief));
-}
 
 }  // namespace
 
@@ -286,7 +281,7 @@ void MainForm::ShowEventNow() {
     preview_.readFailed = st.TextBuffer == "F" && !damaged;
     // A file that is no event file shows its name and the list's words.
     const bool notAnEvent = preview_.readFailed && st.Verdict == eventfile::FileVerdict::NotAnEvent;
-    preview_.damage = damaged      ? DamageNote(ws_, ev, false)
+    preview_.damage = damaged      ? shell::DamageNote(ws_, ev, false)
                       : notAnEvent ? ws_.Text(eventfile::kTextNotAnEventFile)
                                    : QString();
     DrawWaveForm();
@@ -502,7 +497,7 @@ void MainForm::DrawThumbnailsNow() {
     } else if (!bar && st.Verdict == eventfile::FileVerdict::Damaged) {
       cell.kind = ThumbnailCell::Kind::Damaged;
       cell.event = std::make_shared<eventfile::CurrentEvent>(ev);
-      cell.note = DamageNote(ws_, ev, true);
+      cell.note = shell::DamageNote(ws_, ev, true);
     } else if (!bar && st.Verdict == eventfile::FileVerdict::NotAnEvent) {
       // Its name alone: no date or time of bytes that are no header.
       cell.kind = ThumbnailCell::Kind::NotAnEvent;

@@ -13,6 +13,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/Environments.h"
+#include "shell/FileVerdicts.h"
 #include "shell/ScreenForms.h"
 #include "shell/Workspace.h"
 #include "summary/SummaryTable.h"
@@ -160,7 +161,7 @@ BuildOutcome GenerateSummary(shell::Workspace& ws, const std::array<std::string,
         // A damaged event's row says so wherever the summary shows it.
         if (judged.verdict == eventfile::FileVerdict::Damaged) {
           while (ws.SummaryNotes.size() <= i) ws.SummaryNotes << QString();
-          ws.SummaryNotes[i] = QString::fromStdString(eventfile::DamageText(read, &ws.strings, shell::ScreenNumbers(), true));
+          ws.SummaryNotes[i] = shell::DamageNote(ws, read, true);
         }
       } else {
         // A bar-graph record is read in a workspace of its own too: the

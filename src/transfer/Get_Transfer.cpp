@@ -19,13 +19,13 @@
 #include <cmath>
 
 #include "common/DateForms.h"
-#include "common/RuntimeError.h"
 #include "common/TextUtil.h"
 #include "eventfile/EventReader.h"
 #include "eventfile/EventVerdict.h"
 #include "platform/widgets/BarProgress.h"
 #include "shell/Environments.h"
 #include "shell/FolderLists.h"
+#include "shell/FileVerdicts.h"
 #include "shell/Help.h"
 #include "shell/ScreenForms.h"
 #include "shell/TextRoom.h"
@@ -330,17 +330,10 @@ void Get_Transfer::ReadHeader() {
     judged = eventfile::JudgeEventFile(st.TransferFolders[s] + st.TransferFileNames[s], ev.CurrentFileName,
                                        shell::ReaderEnvironmentOf(ws_));
   }
-  const bool gone = judged.verdict == eventfile::FileVerdict::NotAnEvent && judged.LoadError == kErrFileNotFound;
-  if (!gone && judged.verdict != eventfile::FileVerdict::Event) {
+  const QString upper = QString::fromStdString(ToUpperAscii(name.toStdString()));
+  if (const auto refused = shell::PickRefusal(ws_, judged, upper, kTextDamagedNoTransfer)) {
     st.TransferFileNames[s].clear();
-    const QString upper = QString::fromStdString(ToUpperAscii(name.toStdString()));
-    if (judged.verdict == eventfile::FileVerdict::NotAnEvent) {
-      ws_.Messages().Inform(ws_.Text(kTextNoEventFile).arg(upper), kTextNoEventFile, this);
-    } else {
-      const QString damage =
-          QString::fromStdString(eventfile::DamageText(judged.event, &ws_.strings, shell::ScreenNumbers(), false));
-      ws_.Messages().Inform(ws_.Text(kTextDamagedNoTransfer).arg(upper, damage), kTextDamagedNoTransfer, this);
-    }
+    ws_.Messages().Inform(refused->text, refused->number, this);
     return;
   }
   {

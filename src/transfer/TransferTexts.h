@@ -19,7 +19,6 @@ enum TransferWindowText : int {
   kTextRadial = 2014,  // .. 2016: Radial, Vertical, Transverse
   kTextBothNeeded = 2022,
   kTextFileAccessFailed = 2023,
-  kTextNoEventFile = 4640,     // "%1 is not an event file: its header could not be read."
   kTextDamagedNoTransfer = 4642,  // "%1: %2  A transfer function is computed only from whole records."
   kTextTransferFunction = 3600,
   kTextRedraw = 3601,

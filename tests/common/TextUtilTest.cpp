@@ -70,6 +70,14 @@ TEST(TextUtil, MidTrimAndJson) {
   EXPECT_EQ(JsonString("a\"b\\\x01"), "\"a\\\"b\\\\\\u0001\"");
 }
 
+// Each mark takes its value once: a value that holds a mark itself (a file
+// named "100%2.dum") is put in as it is.
+TEST(TextUtil, FilledPutsEachValueInAsItIs) {
+  EXPECT_EQ(Filled("%1 holds %2 bytes; %1", {"100%2.dum", "7"}), "100%2.dum holds 7 bytes; 100%2.dum");
+  EXPECT_EQ(Filled("%1 and %3", {"a"}), "a and %3");
+  EXPECT_EQ(Filled("100%", {"a"}), "100%");
+}
+
 TEST(TextUtil, HexDigitValue) {
   EXPECT_EQ(HexDigitValue('0'), 0);
   EXPECT_EQ(HexDigitValue('9'), 9);
