@@ -3,9 +3,9 @@
 #include <cfenv>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
+#include "common/NumberText.h"
 #include "common/RuntimeError.h"
 
 namespace quorvane {
@@ -99,9 +99,8 @@ std::string FormatScientific(double value, const NumberLocale& loc) {
     exp += 1;
     m = FormatPlain(value / std::pow(10.0, exp), 1, 2, 2, loc);
   }
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "E%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
-  return m + buf;
+  const int magnitude = exp < 0 ? -exp : exp;
+  return m + "E" + (exp < 0 ? '-' : '+') + (magnitude < 10 ? "0" : "") + std::to_string(magnitude);
 }
 
 }  // namespace
@@ -196,9 +195,9 @@ namespace {
 
 // Str with `digits` significant digits.
 std::string StrWithDigits(double value, int digits) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*G", digits, value);
-  std::string s(buf);
+  std::string s = GeneralNumber(value, digits);
+  for (char& c : s)
+    if (c == 'e') c = 'E';
   if (s.find('E') == std::string::npos && s.find('.') != std::string::npos) {
     while (s.back() == '0') s.pop_back();
     if (s.back() == '.') s.pop_back();

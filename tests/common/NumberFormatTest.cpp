@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/Checked.h"
+#include "common/NumberText.h"
 #include "common/RuntimeError.h"
+#include "support/DesktopLocale.h"
 
 namespace quorvane {
 namespace {
@@ -83,6 +86,48 @@ TEST(NumberFormat, RoundingToWholeNumbersIsBankers) {
   EXPECT_THROW(RoundL(3e9), RuntimeError);
   EXPECT_THROW(ToInt16(32768), RuntimeError);
   EXPECT_EQ(ToInt16(-32768), -32768);
+}
+
+// Numbers are written and read with '.' on every desktop: the C library's
+// locale, which a French or German desktop sets to a decimal comma, changes
+// nothing.
+TEST(NumberFormat, NumbersAreWrittenAndReadTheSameOnEveryDesktop) {
+  struct Read {
+    const char* text;
+    std::optional<double> plain, typed;
+  };
+  const Read reads[] = {
+      {"2.5", 2.5, 2.5},        {" +2.5\t", 2.5, 2.5}, {"-1e3", -1000, -1000},     {"2.", 2, 2},
+      {".5", 0.5, 0.5},         {"0.95", 0.95, 0.95},   {"2,5", {}, 2.5},           {"45,25", {}, 45.25},
+      {"1,234.5", {}, {}},      {"1,2,3", {}, {}},      {"", {}, {}},               {"1.2.3", {}, {}},
+      {"inf", {}, {}},          {"nan", {}, {}},        {"0x10", {}, {}},           {"+-1", {}, {}},
+      {"2.5 Hz", {}, {}},       {"1e999", {}, {}},
+  };
+  for (const char* name : testsupport::kDesktopLocales) {
+    SCOPED_TRACE(name);
+    testsupport::DesktopLocale desktop(name);
+    EXPECT_EQ(Str(2.5), " 2.5");
+    EXPECT_EQ(Str(-0.125f), "-.125");
+    EXPECT_EQ(Str(1e20), " 1E+20");
+    EXPECT_EQ(Str(1e-5), " 1E-05");
+    EXPECT_EQ(GeneralNumber(2.5, 15), "2.5");
+    EXPECT_EQ(GeneralNumber(1.0 / 3, 7), "0.3333333");
+    EXPECT_EQ(GeneralNumber(1e-5, 7), "1e-05");
+    EXPECT_EQ(ShortestNumber(0.1), "0.1");
+    EXPECT_EQ(FormatNumber(0.95, "0.000"), "0.950");
+    EXPECT_EQ(FormatNumber(1234567.891, "#,##0.00"), "1,234,567.89");
+    EXPECT_EQ(FormatNumber(1234.5, "Scientific"), "1.23E+03");
+    for (const Read& r : reads) {
+      EXPECT_EQ(NumberFromText(r.text), r.plain) << r.text;
+      EXPECT_EQ(TypedNumber(r.text), r.typed) << r.text;
+    }
+    size_t used = 0;
+    EXPECT_EQ(NumberFromText("2.5 OK", &used), 2.5);
+    EXPECT_EQ(used, 3u);
+    EXPECT_EQ(NumberFromText("Hz", &used), std::nullopt);
+    EXPECT_EQ(TextToNumber(" 0.5 "), 0.5);
+    EXPECT_THROW(TextToNumber("0,5"), RuntimeError);
+  }
 }
 
 }  // namespace
