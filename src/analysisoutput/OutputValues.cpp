@@ -8,6 +8,7 @@
 
 #include "common/DateForms.h"
 #include "common/NumberFormat.h"
+#include "common/NumberText.h"
 #include "common/Quantities.h"
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
@@ -23,9 +24,9 @@ bool ParseNumber(const std::string& text, double& value) {
           ch == 'E'))
       return false;
   }
-  char* end = nullptr;
-  value = std::strtod(t.c_str(), &end);
-  return end == t.c_str() + t.size() && std::isfinite(value);
+  const std::optional<double> v = NumberFromText(t);
+  if (v) value = *v;
+  return v.has_value();
 }
 
 double BoxNumber(const std::string& text) {
@@ -77,8 +78,8 @@ std::vector<int> SortedCurvePoints(const analysis::Grid<float>& frequencies, con
     const float f = frequencies(channel, i);
     if (!(f > low && f < high)) continue;
     const double value = values(channel, i) / divisor;
-    points.push_back({std::strtod(FormatNumber(f, "0.0", plain).c_str(), nullptr),
-                      std::strtod(FormatNumber(value, valuePattern, plain).c_str(), nullptr), i});
+    points.push_back({NumberFromText(FormatNumber(f, "0.0", plain)).value_or(0.0),
+                      NumberFromText(FormatNumber(value, valuePattern, plain)).value_or(0.0), i});
   }
   std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) {
     return std::tie(a.shownHz, a.shownValue, a.index) < std::tie(b.shownHz, b.shownValue, b.index);

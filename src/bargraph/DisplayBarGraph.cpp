@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
@@ -81,17 +80,8 @@ constexpr Rect kLabel3{1080, 5040, 435, 195};
 constexpr Rect kFrame1{3000, 600, 5160, 5652};
 constexpr Rect kGrid{120, 780, 4935, 4755};
 
-// The number a box holds: blanks around it are allowed, '.' or the
-// locale's separator; an empty text is no number.
-std::optional<double> BoxNumber(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return std::nullopt;
-  bool ok = false;
-  double v = t.toDouble(&ok);
-  if (!ok) v = QLocale().toDouble(t, &ok);
-  if (!ok || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
+// The number a box holds (shell::ScreenNumber); an empty text is no number.
+std::optional<double> BoxNumber(const QString& text) { return shell::ScreenNumber(text); }
 
 // Nearest whole number, halves to the even neighbour.
 double RoundEven(double v) { return std::nearbyint(v); }

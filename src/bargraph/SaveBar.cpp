@@ -16,12 +16,9 @@
 namespace quorvane::bargraph {
 
 int32_t BoxWholeNumber(const QString& text) {
-  bool ok = false;
-  const QString t = text.trimmed();
-  double value = t.toDouble(&ok);
-  if (!ok) value = QLocale().toDouble(t, &ok);
-  if (!ok || !std::isfinite(value)) throw RuntimeError(kErrTypeMismatch);
-  return RoundL(value);
+  const std::optional<double> value = shell::ScreenNumber(text);
+  if (!value) throw RuntimeError(kErrTypeMismatch);
+  return RoundL(*value);
 }
 
 QString SaveBar(shell::Workspace& ws, const QString& fileName, const QString& leftText, const QString& rightText,

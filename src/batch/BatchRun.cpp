@@ -81,7 +81,7 @@ SpectrumTypeScope::~SpectrumTypeScope() { type_ = kept_; }
 
 namespace {
 
-double TimeOf(const QString& text) { return shell::ScreenNumber(text).value_or(LeadingNumber(text.toStdString())); }
+double TimeOf(const QString& text) { return shell::ScreenLeadingNumber(text); }
 
 }  // namespace
 

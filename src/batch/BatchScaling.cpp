@@ -11,7 +11,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
@@ -36,13 +35,8 @@ const QString kSection = QStringLiteral("AutoProcess");
 
 QString Fmt(double value, const char* pattern) { return shell::ScreenFormat(value, pattern); }
 
-// A value in its shortest decimal form, with the user's decimal separator.
-QString Plain(double value) {
-  QString text = shell::NumberText(value);
-  const QString point = QLocale().decimalPoint();
-  if (point != QLatin1String(".")) text.replace(QLatin1Char('.'), point);
-  return text;
-}
+// A value in its shortest decimal form.
+QString Plain(double value) { return shell::NumberText(value); }
 
 std::optional<double> Number(const QLineEdit& box) { return shell::ScreenNumber(box.text()); }
 
@@ -56,7 +50,7 @@ bool Within(double v, double low, double high) {
 // A number box's value for the time window check: its number, else the
 // number its text begins with.
 double TimeValue(const QLineEdit& box) {
-  return shell::ScreenNumber(box.text()).value_or(LeadingNumber(box.text().toStdString()));
+  return shell::ScreenLeadingNumber(box.text());
 }
 
 double Decibels(double pascals) { return 20 * std::log10(pascals / kReferencePascals); }

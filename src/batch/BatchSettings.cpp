@@ -13,6 +13,7 @@
 #include "batch/AutomaticProcessing.h"
 #include "common/TextUtil.h"
 #include "platform/widgets/VbScrollBar.h"
+#include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
 
@@ -46,9 +47,9 @@ void SetCheck(QCheckBox& box, const QString& text) {
 
 QString CheckText(const QCheckBox& box) { return box.isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }
 
-// The number a box's text begins with, as stored: "12", "2.5", and "0" for
-// a box without a number.
-QString NumberValue(const QLineEdit& box) { return shell::NumberText(LeadingNumber(box.text().toStdString())); }
+// The number a box's text gives, as stored: "12", "2.5" (typed "2.5" or
+// "2,5"), and "0" for a box without a number.
+QString NumberValue(const QLineEdit& box) { return shell::NumberText(shell::ScreenLeadingNumber(box.text())); }
 
 }  // namespace
 

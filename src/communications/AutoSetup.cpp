@@ -188,11 +188,8 @@ AutoSetup::AutoSetup(shell::Workspace& ws, shell::SettingsStore& store, QWidget*
   connect(Text_ReceiveString, &QLineEdit::textChanged, this, [&z](const QString& t) { z.ZestrelReceiveString = t; });
   connect(Text_FileName, &QLineEdit::textChanged, this, [&z](const QString& t) { z.ZestrelFileName = t; });
   connect(Text_CommDelay, &QLineEdit::textChanged, this, [this, &z](const QString& t) {
-    bool ok = false;
-    float v = QLocale().toFloat(t, &ok);
-    if (!ok) v = t.toFloat(&ok);
-    if (ok)
-      z.ZestrelCommDelay = v;
+    if (const std::optional<double> v = shell::ScreenNumber(t))
+      z.ZestrelCommDelay = static_cast<float>(*v);
     else if (!t.isEmpty())
       Text_CommDelay->clear();
   });

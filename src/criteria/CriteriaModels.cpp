@@ -10,12 +10,7 @@
 
 namespace quorvane::criteria {
 
-QString SingleText(float value) {
-  QString text = QString::number(static_cast<double>(value), 'g', 7);
-  const char separator = shell::ScreenNumbers().decimalSeparator;
-  if (separator != '.') text.replace(QLatin1Char('.'), QLatin1Char(separator));
-  return text;
-}
+QString SingleText(float value) { return QString::number(static_cast<double>(value), 'g', 7); }
 
 QString MillimetresText(float inches) { return shell::ScreenFormat(static_cast<double>(inches) * 25.4, "0.0"); }
 

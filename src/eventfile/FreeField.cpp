@@ -1,13 +1,13 @@
 #include "eventfile/FreeField.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "common/NumberFormat.h"
+#include "common/NumberText.h"
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
 
@@ -60,15 +60,13 @@ std::string FreeFieldReader::Text() {
 double FreeFieldReader::Number() {
   std::string t = Trim(Text());
   if (t.empty()) return 0.0;
-  errno = 0;
-  char* end = nullptr;
-  double v = std::strtod(t.c_str(), &end);
-  if (end != t.c_str() + t.size() || errno == ERANGE) throw RuntimeError(kErrTypeMismatch);
   // Hexadecimal, infinities and NaN are not numbers of a data file.
   for (char c : t)
     if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
       throw RuntimeError(kErrTypeMismatch);
-  return v;
+  const std::optional<double> v = NumberFromText(t);
+  if (!v) throw RuntimeError(kErrTypeMismatch);
+  return *v;
 }
 
 int16_t FreeFieldReader::Int16() { return RoundI(Number()); }

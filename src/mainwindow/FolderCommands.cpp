@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QStorageInfo>
@@ -19,10 +18,12 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "common/NumberFormat.h"
 #include "mainwindow/FileReviewModel.h"
 #include "mainwindow/MainForm.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/FolderLists.h"
+#include "shell/ScreenForms.h"
 
 namespace quorvane::mainwindow {
 namespace {
@@ -357,7 +358,10 @@ void MainForm::Menu_Edit_Delete_Directory_Click() {
 
 QString MainForm::DriveReport(const QString& folder) {
   const platform::DriveInfo drive = Files().Drive(folder);
-  const auto kbytes = [](int64_t bytes) { return QLocale().toString(static_cast<qlonglong>(bytes / 1024)) + " Kbytes"; };
+  const auto kbytes = [](int64_t bytes) {
+    return QString::fromStdString(FormatNumber(static_cast<double>(bytes / 1024), "#,##0", shell::ScreenNumbers())) +
+           " Kbytes";
+  };
   QString type;
   switch (drive.type) {
     case platform::DriveInfo::Removable: type = ws_.Text(kTextRemovable); break;

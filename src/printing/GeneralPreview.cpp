@@ -1127,15 +1127,11 @@ void General_Preview::Orientation_Click(int index) { ws_.settings.Page.PageOrien
 bool General_Preview::CheckMargin(int index, platform::ValidatedBox& box) {
   platform::PageSetup& page = ws_.settings.Page;
   const int refusal = kTextLeftMarginRange + index;
-  QString text = box.text().trimmed();
-  const char separator = shell::ScreenNumbers().decimalSeparator;
-  if (separator != '.') {
-    if (text.contains(QLatin1Char('.'))) text = QStringLiteral("x");  // not this locale's number
-    text.replace(QLatin1Char(separator), QLatin1Char('.'));
-  }
   double inches = 0;
   try {
-    inches = TextToNumber(text.toStdString());
+    const std::optional<double> typed = shell::ScreenNumber(box.text());
+    if (!typed) throw RuntimeError(kErrTypeMismatch);
+    inches = *typed;
     // Hundredths of an inch, as the box shows them.
     inches = TextToNumber(FormatNumber(inches, "0.00"));
   } catch (const RuntimeError&) {

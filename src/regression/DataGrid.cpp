@@ -47,10 +47,7 @@ QString GridText(int column, const QVariant& value) {
   if (column == kShotTime) return value.toDateTime().time().toString(QStringLiteral("HH:mm:ss"));
   if (column == kShotNumber) return QString::number(value.toLongLong());
   if (column == kStation || column == kComments) return value.toString();
-  QString text = QString::number(value.toDouble(), 'g', 7);
-  const char decimal = shell::ScreenNumbers().decimalSeparator;
-  if (decimal != '.') text.replace(QLatin1Char('.'), QLatin1Char(decimal));
-  return text;
+  return QString::number(value.toDouble(), 'g', 7);
 }
 
 DataGridModel::DataGridModel(std::shared_ptr<shell::Database> db, QObject* parent)

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "common/Checked.h"
+#include "common/NumberText.h"
 #include "common/RuntimeError.h"
 #include "regression/RegressionFit.h"
 
@@ -96,10 +97,10 @@ void PredictionsTable::SetText(int32_t row, int col, std::string text) {
   cells_[static_cast<size_t>(row)][static_cast<size_t>(col)] = std::move(text);
 }
 
-double BoxNumber(const QString& text, const NumberLocale& numbers) {
-  QString t = text;
-  if (numbers.decimalSeparator != '.') t.replace(QLatin1Char(numbers.decimalSeparator), QLatin1Char('.'));
-  return TextToNumber(t.toStdString());
+double BoxNumber(const QString& text, const NumberLocale&) {
+  const std::optional<double> value = TypedNumber(text.toStdString());
+  if (!value) throw RuntimeError(kErrTypeMismatch);
+  return *value;
 }
 
 bool IsAirblastKind(const QString& graphKind) { return graphKind == QLatin1String("Acoustic"); }

@@ -6,6 +6,7 @@
 
 #include "common/Checked.h"
 #include "common/NumberFormat.h"
+#include "common/NumberText.h"
 #include "common/RuntimeError.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/Workspace.h"
@@ -207,7 +208,9 @@ QStringList KindFields(const QString& graphKind) {
   return {};
 }
 
-double Rounded(double value, const char* pattern) { return std::strtod(FormatNumber(value, pattern).c_str(), nullptr); }
+double Rounded(double value, const char* pattern) {
+  return NumberFromText(FormatNumber(value, pattern)).value_or(0.0);
+}
 
 double RoundedPeak(double y, int decimals) { return Rounded(y, decimals == 3 ? "0.000" : "0.0000"); }
 

@@ -31,21 +31,16 @@
 
 namespace quorvane::shell {
 
-NumberLocale ScreenNumbers() {
-  const QLocale locale;
-  const QString point = locale.decimalPoint();
-  return NumberLocale{point.isEmpty() ? '.' : point.at(0).toLatin1(), locale.groupSeparator().toStdString()};
-}
+NumberLocale ScreenNumbers() { return NumberLocale{}; }
 
 QString ScreenFormat(double value, const char* pattern) {
   return QString::fromStdString(FormatNumber(value, pattern, ScreenNumbers()));
 }
 
-std::optional<double> ScreenNumber(const QString& text) {
-  QString t = text.trimmed();
-  const QString point = QLocale().decimalPoint();
-  if (point != QLatin1String(".")) t.replace(point, QStringLiteral("."));
-  return ParseNumber(t);
+std::optional<double> ScreenNumber(const QString& text) { return ParseNumber(text); }
+
+double ScreenLeadingNumber(const QString& text) {
+  return ScreenNumber(text).value_or(LeadingNumber(text.toStdString()));
 }
 
 QString ShortDatePattern() {

@@ -21,13 +21,19 @@ class QWidget;
 
 namespace quorvane::shell {
 
-// The locale's decimal separator, for the number forms.
+// The separators of the numbers windows, pages and files show: '.' and ','
+// whatever the desktop's locale, so that a value reads the same everywhere
+// and a file written on one desktop reads the same on another.
 NumberLocale ScreenNumbers();
-// A value in a number pattern with the locale's separator.
+// A value in a number pattern.
 QString ScreenFormat(double value, const char* pattern);
-// A box's text as a number (the locale's separator or '.'), or nothing
-// when it holds none (an empty box too).
+// A box's text as a number, typed with '.' or, on a desktop that writes
+// decimals with a comma, with one ',' (TypedNumber); nothing when it holds
+// none (an empty box too).
 std::optional<double> ScreenNumber(const QString& text);
+// A box read the lenient way: its number as ScreenNumber reads it, else the
+// number its text begins with (LeadingNumber), 0 when none.
+double ScreenLeadingNumber(const QString& text);
 
 // "Short date": the locale's numeric date with a four-digit year (M/d/yyyy
 // in the United States), made of d, dd, M, MM and yyyy only. The C/POSIX

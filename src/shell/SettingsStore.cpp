@@ -9,8 +9,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <cmath>
-#include <cstdio>
 
+#include "common/NumberText.h"
 #include "platform/files/WholeFile.h"
 
 namespace quorvane::shell {
@@ -151,25 +151,19 @@ QString SettingsStore::Path() const { return settings_->fileName(); }
 QString NumberText(double value) {
   if (value == std::floor(value) && std::fabs(value) < 1e15) return QString::number(static_cast<long long>(value));
   // The shortest text that reads back as the same single or double value.
-  char buf[64];
+  std::string text;
   for (int digits = 7; digits <= 17; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, value);
-    if (std::strtod(buf, nullptr) == value || static_cast<float>(std::strtod(buf, nullptr)) == static_cast<float>(value))
-      break;
+    text = GeneralNumber(value, digits);
+    const double back = NumberFromText(text).value_or(0.0);
+    if (back == value || static_cast<float>(back) == static_cast<float>(value)) break;
   }
-  return QString::fromLatin1(buf);
+  return QString::fromStdString(text);
 }
 
 QString BoolText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
 std::optional<double> ParseNumber(const QString& text) {
-  QString t = text.trimmed();
-  if (t.isEmpty()) return std::nullopt;
-  if (t.count(',') == 1 && !t.contains('.')) t.replace(',', '.');
-  bool ok = false;
-  const double v = t.toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return std::nullopt;
-  return v;
+  return TypedNumber(text.trimmed().toStdString());
 }
 
 std::optional<bool> ParseBool(const QString& text) {

@@ -11,6 +11,7 @@
 
 #include "common/DateForms.h"
 #include "common/NumberFormat.h"
+#include "common/NumberText.h"
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
 #include "shell/ScreenForms.h"
@@ -86,14 +87,12 @@ class FieldReader {
 double Number(const std::string& field, const char* what) {
   const std::string t = Trim(field);
   if (t.empty()) return 0;
-  char* end = nullptr;
-  const double v = std::strtod(t.c_str(), &end);
+  const std::optional<double> v = NumberFromText(t);
   const bool digitsOnly = std::all_of(t.begin(), t.end(), [](char c) {
     return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
   });
-  if (!digitsOnly || end != t.c_str() + t.size() || !std::isfinite(v))
-    throw Malformed{std::string(what) + " is not a number: \"" + Cp1252ToUtf8(t) + "\""};
-  return v;
+  if (!digitsOnly || !v) throw Malformed{std::string(what) + " is not a number: \"" + Cp1252ToUtf8(t) + "\""};
+  return *v;
 }
 
 int32_t Whole(const std::string& field, const char* what) { return RoundL(Number(field, what)); }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/NumberFormat.h"
+#include "common/NumberText.h"
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
 
@@ -40,7 +41,7 @@ int32_t WholeNumber(const std::string& text) {
   if (i < t.size() && t[i] == '.')
     for (++i; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i) digits = true;
   if (!digits || i != t.size()) throw RuntimeError(kErrTypeMismatch);
-  return RoundL(std::strtod(t.c_str(), nullptr));
+  return RoundL(NumberFromText(t).value_or(0.0));
 }
 
 }  // namespace quorvane::summary

@@ -17,6 +17,7 @@
 #include "common/TextUtil.h"
 #include "platform/widgets/SlotGuard.h"
 #include "printing/Captions.h"
+#include "shell/ScreenForms.h"
 
 namespace quorvane::waveviews {
 
@@ -200,7 +201,7 @@ class FilterFrame : public QObject {
   analysis::FilterBands Bands() const {
     const auto value = [this](const char* name) {
       auto* box = qobject_cast<QLineEdit*>(w_.Control(QString::fromLatin1(name)));
-      return box ? LeadingNumber(box->text().toStdString()) : 0.0;
+      return box ? shell::ScreenLeadingNumber(box->text()) : 0.0;
     };
     return {{value("From_Hertz"), value("To_Hertz")}, {value("Air_From_Hertz"), value("Air_To_Hertz")}};
   }

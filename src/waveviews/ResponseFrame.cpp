@@ -38,12 +38,7 @@ int Clamped(long long value, int low, int high) {
 
 }  // namespace
 
-QString NaturalFrequencyText(double hertz) {
-  QString text = Shortest(hertz);
-  const char separator = shell::ScreenNumbers().decimalSeparator;
-  if (separator != '.') text.replace(QLatin1Char('.'), QLatin1Char(separator));
-  return text;
-}
+QString NaturalFrequencyText(double hertz) { return Shortest(hertz); }
 
 QString NaturalFrequencySetting(double hertz) { return Shortest(hertz); }
 

@@ -101,7 +101,7 @@ TEST_F(ResponseFrameTest, AcceptStoresTheFrequencyFirstAndTheSpectraKeepTheUsers
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   Menu("Menu_Analyses_ResponseWave");
   window->HScroll2->SetValue(33);
-  EXPECT_EQ(LabelText("LabelNaturalFrequencyValue"), "3,3");
+  EXPECT_EQ(LabelText("LabelNaturalFrequencyValue"), "3.3");
   Click("Command_AcceptDamping");
   QLocale::setDefault(QLocale::c());
   EXPECT_EQ(ResponseSaves(), (QStringList{"Response/NaturalFrequency=3.3", "Response/Damping=10"}));
