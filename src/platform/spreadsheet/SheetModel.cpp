@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <locale.h>
 #include <unistd.h>
 
 #include "common/RuntimeError.h"
@@ -256,7 +257,34 @@ std::size_t SheetModel::FormatCount() const {
   return styles.size();
 }
 
+namespace {
+
+// The library writes the numbers of the sheet (values, column widths, row
+// heights) with the C library's printf, which follows the desktop's
+// LC_NUMERIC: on a desktop that writes "0,95" the file would hold commas no
+// reader takes. While it writes, this thread uses the C locale.
+class ClassicNumbers {
+ public:
+  ClassicNumbers() : classic_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr))) {
+    if (classic_) previous_ = uselocale(classic_);
+  }
+  ~ClassicNumbers() {
+    if (!classic_) return;
+    uselocale(previous_);
+    freelocale(classic_);
+  }
+  ClassicNumbers(const ClassicNumbers&) = delete;
+  ClassicNumbers& operator=(const ClassicNumbers&) = delete;
+
+ private:
+  locale_t classic_;
+  locale_t previous_ = LC_GLOBAL_LOCALE;
+};
+
+}  // namespace
+
 bool SheetModel::Write(const QString& path, QString* error, WriteFailure* failure) const {
+  const ClassicNumbers classicNumbers;
   const QString partial = path + QStringLiteral(".part");
   const QByteArray file = QFile::encodeName(partial);
   auto fail = [&](int systemError, const QString& detail = {}) {
