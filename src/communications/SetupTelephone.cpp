@@ -141,9 +141,8 @@ void SetupTelephone::Option1_Click(int index) {
 }
 
 bool SetupTelephone::CheckDelay(QLineEdit* field, int lowest) {
-  bool ok = false;
-  const double v = field->text().trimmed().toDouble(&ok);
-  if (ok && std::isfinite(v) && v >= lowest && v <= 250) return true;
+  const std::optional<double> v = shell::ScreenNumber(field->text());
+  if (v && *v >= lowest && *v <= 250) return true;
   Inform(QStringLiteral("Invalid."));
   QTimer::singleShot(0, field, [field] { field->setFocus(); });
   return false;
@@ -153,6 +152,9 @@ bool SetupTelephone::DialDelay_LostFocus() { return CheckDelay(dialDelay_, 0); }
 bool SetupTelephone::ReDialDelay_LostFocus() { return CheckDelay(reDialDelay_, 2); }
 
 void SetupTelephone::Command1_Click() {
+  // A delay the unit cannot take is not sent: the box says so and keeps the
+  // focus, as when it is left.
+  if (!DialDelay_LostFocus() || !ReDialDelay_LostFocus()) return;
   link_.WriteTelephoneParameters(Values(), InUse());
   accept();
 }

@@ -931,7 +931,7 @@ void Link::Download_Halvane_Event() {
     const size_t hash = r.find('#');
     if (hash != std::string::npos) {
       r = r.substr(hash);
-      session.FileNumber = std::to_string(LeadingNumber(r.substr(1, 3)));
+      session.FileNumber = std::to_string(static_cast<long>(LeadingNumber(r.substr(1, 3))));
       return;
     }
     r.clear();

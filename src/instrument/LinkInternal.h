@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/NumberText.h"
 #include "instrument/Exchange.h"
 #include "instrument/Link.h"
 
@@ -25,9 +26,8 @@ inline bool HasSignature(const std::string& reply) {
 inline double NumberOf(const std::string& text) {
   std::string t = text;
   std::replace(t.begin(), t.end(), ',', '.');
-  char* end = nullptr;
-  const double v = std::strtod(t.c_str(), &end);
-  return end == t.c_str() || !std::isfinite(v) ? 0.0 : v;
+  size_t used = 0;
+  return NumberFromText(t, &used).value_or(0.0);
 }
 
 // The nearest whole number, halves to the even neighbour.
@@ -49,11 +49,7 @@ inline std::string Hex(uint32_t value) {
 }
 
 // A number in its shortest form ("2.5", "7").
-inline std::string Plain(double value) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15g", value);
-  return buf;
-}
+inline std::string Plain(double value) { return GeneralNumber(value, 15); }
 
 inline std::string ThreeDigits(long value) {
   char buf[24];

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 
+#include "common/NumberText.h"
+#include "common/TextUtil.h"
 #include "instrument/Link.h"
 #include "instrument/LinkInternal.h"
 
@@ -14,6 +17,13 @@ namespace {
 
 constexpr int kTextNotSupported = 658;
 const char* const kQueries[] = {"T1", "T2", "T3", "PC", "RC", "SC", "FR", "DR"};
+
+// A delay as the unit reads it: a number typed with a decimal comma ("2,5")
+// goes as the number it is ("2.5"); any other text as it was typed.
+std::string DelayText(const std::string& typed) {
+  const std::optional<double> v = TypedNumber(Trim(typed));
+  return v ? Plain(*v) : typed;
+}
 
 }  // namespace
 
@@ -45,7 +55,7 @@ std::string TelephoneValue(const std::string& command, const std::string& reply)
       }
     }
     if (number.find_first_of("0123456789") == std::string::npos) return "0";
-    return Plain(std::strtod(number.c_str(), nullptr));
+    return Plain(NumberFromText(number).value_or(0.0));
   }
   return rest.substr(0, rest.find(' '));
 }
@@ -125,10 +135,10 @@ void Link::WriteTelephoneParameters(const TelephoneParameters& values, int inUse
     }
     if (line_.BytesWaiting() > 0) ModeFlag += line_.TakeAll();
     if (!Contains(ModeFlag, "?")) {
-      SendLine(values.DialDelay);
+      SendLine(DelayText(values.DialDelay));
       WaitFor(twice);
       SendLine("DN");
-      SendLine(values.ReDialDelay);
+      SendLine(DelayText(values.ReDialDelay));
     }
     WaitFor(twice);
     SendLine("GO");
