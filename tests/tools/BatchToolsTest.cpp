@@ -164,13 +164,17 @@ TEST(BatchTools, ConvertTextWritesTheTextFileAndCountsIt) {
   EXPECT_EQ(o["calibrationRows"].toInt(), 51);
   EXPECT_FALSE(o["cancelled"].toBool());
 
-  // In French with the decimal comma.
-  run = RunTool(QUORVANE_INSPECT, {"convert-text", event, "--folder", out + "/", "--lang", "fr", "--decimal-comma"});
+  // In French, and in French on a desktop that writes decimals with a
+  // comma: the same file, its numbers with a point.
+  run = RunTool(QUORVANE_INSPECT, {"convert-text", event, "--folder", out + "/", "--lang", "fr"});
   ASSERT_EQ(run.status, 0);
   const QString french = QString::fromUtf8(ReadAll(out + "/EV001.txt"));
   EXPECT_TRUE(french.startsWith("Fichier       " + out + "/EV001.txt\r\n"));
   EXPECT_TRUE(french.contains(QString::fromUtf8("Données d'étalonnage")));
-  EXPECT_TRUE(french.contains("0,0000"));
+  EXPECT_TRUE(french.contains("0.0000"));
+  run = RunTool(QUORVANE_INSPECT, {"convert-text", event, "--folder", out + "/", "--lang", "fr", "--decimal-comma"});
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(QString::fromUtf8(ReadAll(out + "/EV001.txt")), french);
 
   // Cancel before row 5: nothing is written, the earlier file stays.
   const QByteArray before = ReadAll(out + "/EV001.txt");

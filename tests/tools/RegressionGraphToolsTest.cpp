@@ -138,14 +138,15 @@ TEST(PredictionsTools, InspectCalculatesTheTable) {
   EXPECT_EQ(out["buttons"].toString(), "enabled");
   EXPECT_TRUE(out["message"].isNull());
 
-  // Airblast with a decimal comma: three decimals and commas.
+  // Airblast on a desktop that writes decimals with a comma, the step typed
+  // with one: three decimals, with a point.
   run = RunTool(QUORVANE_INSPECT, {"predictions", "--kind", "Acoustic", "--fit", fit, "--start", "10", "--end", "20",
                                    "--step", "2,5", "--decimal-comma"});
   ASSERT_EQ(run.status, 0) << run.out;
   rows = run.lines.at(0)["rows"].toArray();
   ASSERT_EQ(rows.size(), 5);
-  EXPECT_EQ(rows[1].toArray()[0].toString(), "12,5");
-  EXPECT_EQ(rows[0].toArray()[1].toString(), "3,101");
+  EXPECT_EQ(rows[1].toArray()[0].toString(), "12.5");
+  EXPECT_EQ(rows[0].toArray()[1].toString(), "3.101");
 
   // An empty step box: error 13 before the grid changes; an empty start: text 2408.
   run = RunTool(QUORVANE_INSPECT, {"predictions", "--kind", "VS", "--fit", fit, "--start", "10", "--end", "100", "--step", ""});

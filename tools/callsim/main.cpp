@@ -22,6 +22,7 @@
 // simulator ends: exit status 0 when every call was answered, 1 when not.
 // Each call's progress and each SMS taken go to standard error.
 
+#include <clocale>
 #include <signal.h>
 #include <time.h>
 
@@ -36,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "common/NumberText.h"
 #include "support/ModemSimulator.h"
 
 using namespace quorvane::testsupport;
@@ -87,10 +89,9 @@ long Whole(const std::string& text, long low, long high, const std::string& opti
 }
 
 double Seconds(const std::string& text, const std::string& option) {
-  char* end = nullptr;
-  const double s = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !(s >= 0 && s <= 3600)) Bad(option + " takes a number of seconds from 0 to 3600");
-  return s;
+  const std::optional<double> s = quorvane::NumberFromText(text);
+  if (!s || !(*s >= 0 && *s <= 3600)) Bad(option + " takes a number of seconds from 0 to 3600");
+  return *s;
 }
 
 // Waits up to `seconds` for a signal; false when one that ends the program came.
@@ -102,6 +103,9 @@ bool Pause(const sigset_t& signals, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The desktop's locale, as the programs' application object takes it from
+  // LANG: what a tool writes and reads is checked under the same conditions.
+  std::setlocale(LC_ALL, "");
   long serial = 0x00A5, first = 10, last = 12, calls = 1, speed = 9600, rings = 1;
   std::optional<long> reported, acknowledged;
   long between = 1;

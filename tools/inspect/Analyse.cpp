@@ -14,6 +14,7 @@
 #include "analysis/Response.h"
 #include "analysis/Spectrum.h"
 #include "analysis/ZeroLineFilter.h"
+#include "common/NumberText.h"
 #include "common/StringTable.h"
 #include "comparison/CrossCorrelation.h"
 #include "eventfile/EventReader.h"
@@ -80,9 +81,9 @@ int Usage() {
 }
 
 bool Number(const std::string& text, double& out) {
-  char* end = nullptr;
-  out = std::strtod(text.c_str(), &end);
-  return !text.empty() && *end == '\0';
+  const std::optional<double> v = NumberFromText(text);
+  out = v.value_or(0.0);
+  return v.has_value();
 }
 
 // The cross-correlation of the event with a second event, as the comparison

@@ -16,6 +16,7 @@
 
 #include "analysis/BandPassFilter.h"
 #include "common/NumberFormat.h"
+#include "common/NumberText.h"
 #include "common/StringTable.h"
 #include "common/TextUtil.h"
 #include "inspect/EventInput.h"
@@ -35,11 +36,7 @@ int Usage() {
 }
 
 std::optional<double> Number(const std::string& text) {
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || errno == ERANGE) return std::nullopt;
-  return v;
+  return NumberFromText(text);
 }
 
 std::optional<int32_t> SampleIndex(const std::string& text) {

@@ -24,6 +24,7 @@
 #include "eventfile/EventReader.h"
 #include "inspect/EventInput.h"
 #include "inspect/Json.h"
+#include "toolkit/ToolArgs.h"
 
 namespace quorvane::tools {
 namespace {
@@ -38,7 +39,6 @@ int Usage() {
 
 int ConvertTextCommand(const std::vector<std::string>& args) {
   std::string file, folder, lang = "en";
-  bool decimalComma = false;
   long cancelAt = -1;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -52,7 +52,10 @@ int ConvertTextCommand(const std::vector<std::string>& args) {
     } else if (a == "--lang") {
       if (!value(lang) || (lang != "en" && lang != "fr" && lang != "es" && lang != "it")) return Usage();
     } else if (a == "--decimal-comma") {
-      decimalComma = true;
+      if (!UseDecimalCommaDesktop()) {
+        std::cerr << kNoDecimalCommaLocale << "\n";
+        return Usage();
+      }
     } else if (a == "--cancel-at-row") {
       std::string k;
       char* end = nullptr;
@@ -84,9 +87,7 @@ int ConvertTextCommand(const std::vector<std::string>& args) {
   const QString dir = QString::fromStdString(folder);
   const QString textPath =
       (dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/')) + batch::TextFileNameOf(name);
-  NumberLocale numbers;
-  if (decimalComma) numbers.decimalSeparator = ',';
-  const batch::ConversionForms forms{strings, numbers, DateLocale{}};
+  const batch::ConversionForms forms{strings, NumberLocale{}, DateLocale{}};
   const batch::ConversionResult result = batch::WriteTextFile(
       events.Current, forms, textPath, [cancelAt](int sample) { return sample != cancelAt; });
   if (result.status == batch::ConversionResult::Status::Failed) {

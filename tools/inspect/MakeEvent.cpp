@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/NumberText.h"
 #include "support/SineEvents.h"
 
 namespace quorvane::tools {
@@ -21,15 +22,7 @@ int Usage() {
 }
 
 std::optional<double> Number(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  size_t used = 0;
-  try {
-    const double v = std::stod(text, &used);
-    if (used != text.size()) return std::nullopt;
-    return v;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  return NumberFromText(text);
 }
 
 std::optional<int> Whole(const std::string& text) {

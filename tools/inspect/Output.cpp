@@ -21,12 +21,14 @@
 #include "analysisoutput/SpreadsheetSheets.h"
 #include "analysisoutput/TextDataFiles.h"
 #include "common/NumberFormat.h"
+#include "common/NumberText.h"
 #include "common/RuntimeError.h"
 #include "common/StringTable.h"
 #include "common/TextUtil.h"
 #include "inspect/EventInput.h"
 #include "inspect/Json.h"
 #include "platform/spreadsheet/SheetModel.h"
+#include "toolkit/ToolArgs.h"
 
 namespace quorvane::tools {
 namespace {
@@ -45,9 +47,9 @@ int Usage() {
 }
 
 bool Number(const std::string& text, double& out) {
-  char* end = nullptr;
-  out = std::strtod(text.c_str(), &end);
-  return !text.empty() && *end == '\0';
+  const std::optional<double> v = NumberFromText(text);
+  out = v.value_or(0.0);
+  return v.has_value();
 }
 
 std::string DispatchJson(const DispatchRow& row, int compareMode, const StringTable& strings) {
@@ -164,7 +166,7 @@ bool ComputeAnalysis(int mode, eventfile::EventWorkspace& ws, analysis::Analysis
 int OutputCommand(const std::vector<std::string>& args) {
   std::string file, savePath, xlsxPath, lang = "en";
   OutputInputs in;
-  bool modeGiven = false, dispatch = false, power = false, hanning = false, decimalComma = false;
+  bool modeGiven = false, dispatch = false, power = false, hanning = false;
   bool lowGiven = false, highGiven = false;
   int mode = 0, compareMode = 0;
   std::optional<double> left, right, leftTime, rightTime, damping, frequency, curvesLow, curvesHigh, cancelAt;
@@ -218,7 +220,10 @@ int OutputCommand(const std::vector<std::string>& args) {
     } else if (a == "--hanning") {
       hanning = true;
     } else if (a == "--decimal-comma") {
-      decimalComma = true;
+      if (!UseDecimalCommaDesktop()) {
+        std::cerr << kNoDecimalCommaLocale << "\n";
+        return Usage();
+      }
     } else if (a == "--lang") {
       if (!value(lang) || (lang != "en" && lang != "fr" && lang != "es" && lang != "it")) return Usage();
     } else if (a == "--heading") {
@@ -295,7 +300,6 @@ int OutputCommand(const std::vector<std::string>& args) {
   in.CompareMode = static_cast<int16_t>(compareMode);
   in.FileName = sheet ? std::string() : savePath;
   in.PowerSpectrum = power;
-  if (decimalComma) in.numbers.decimalSeparator = ',';
   for (int k = 0; k < 6; ++k) in.Text1[k] = Cp1252ToUtf8(ev.EventComments[k]);
   for (const auto& [k, text] : headings) in.Text1[k] = text;
 

@@ -24,6 +24,7 @@
 #include "inspect/Json.h"
 #include "regression/PredictionsTable.h"
 #include "toolkit/RegressionJson.h"
+#include "toolkit/ToolArgs.h"
 
 namespace quorvane::tools {
 namespace {
@@ -65,7 +66,7 @@ int PredictionsCommand(const std::vector<std::string>& args) {
     } else if (a == "--step") {
       if (!text(in.step)) return PredictionsUsage("--step needs TEXT");
     } else if (a == "--decimal-comma") {
-      in.numbers.decimalSeparator = ',';
+      if (!UseDecimalCommaDesktop()) return PredictionsUsage(kNoDecimalCommaLocale);
     } else if (a == "--lang") {
       if (!hasValue) return PredictionsUsage("--lang takes en, fr, es or it");
       lang = args[++i];

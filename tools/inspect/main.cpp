@@ -33,6 +33,7 @@
 // Exit status: 0 success, 1 the file could not be read ("F") or the filter was
 // refused, 2 bad arguments.
 
+#include <clocale>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -42,6 +43,7 @@
 #include <vector>
 
 #include "common/NumberFormat.h"
+#include "common/NumberText.h"
 #include "common/RuntimeError.h"
 #include "common/StringTable.h"
 #include "common/TextUtil.h"
@@ -315,10 +317,9 @@ bool ParseReadOptions(const std::vector<std::string>& args, Reader* r, ReadOptio
       r->env.gains.Is40IPS = 1;
     } else if (a == "--gain-override" && allowGains) {
       if (++i >= args.size()) return false;
-      char* end = nullptr;
-      double v = std::strtod(args[i].c_str(), &end);
-      if (*end != '\0' || v < 0) return false;
-      r->env.gains.GainOverride = static_cast<float>(v);
+      const std::optional<double> v = NumberFromText(args[i]);
+      if (!v || *v < 0) return false;
+      r->env.gains.GainOverride = static_cast<float>(*v);
     } else if (a == "--current" && allowCurrent) {
       if (++i >= args.size()) return false;
       o.current = args[i];
@@ -477,6 +478,9 @@ int MakeSamplesCommand(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The desktop's locale, as the programs' application object takes it from
+  // LANG: what a tool writes and reads is checked under the same conditions.
+  std::setlocale(LC_ALL, "");
   if (argc < 2) return Usage();
   const std::string command = argv[1];
   if (command == "-h" || std::find(argv + 1, argv + argc, std::string("--help")) != argv + argc) {

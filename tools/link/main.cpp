@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "common/NumberText.h"
 #include "common/TextUtil.h"
 #include "instrument/GuidedDownload.h"
 #include "instrument/Link.h"
@@ -199,9 +200,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
       o.baud = static_cast<int32_t>(*n);
     } else if (a == "--com-delay") {
       if (!value(v)) return false;
-      char* end = nullptr;
-      const double d = std::strtod(v.c_str(), &end);
-      if (end == v.c_str() || *end != '\0' || !(d >= 0.01 && d <= 60)) {
+      const double d = NumberFromText(v).value_or(-1.0);
+      if (!(d >= 0.01 && d <= 60)) {
         error = "--com-delay must be a number of seconds from 0.01 to 60";
         return false;
       }
@@ -233,9 +233,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
       if (!value(o.modemString)) return false;
     } else if (a == "--modem-waits") {
       if (!value(v)) return false;
-      char* end = nullptr;
-      const double f = std::strtod(v.c_str(), &end);
-      if (end == v.c_str() || *end != '\0' || !(f > 0 && f <= 1)) {
+      const double f = NumberFromText(v).value_or(-1.0);
+      if (!(f > 0 && f <= 1)) {
         error = "--modem-waits must be a number above 0 and at most 1";
         return false;
       }

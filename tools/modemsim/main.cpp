@@ -12,6 +12,7 @@
 // hang up ("NO CARRIER"). When interrupted, it lists the numbers dialled on
 // standard error.
 
+#include <clocale>
 #include <signal.h>
 
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <iostream>
 #include <string>
 
+#include "common/NumberText.h"
 #include "support/ModemSimulator.h"
 
 using namespace quorvane::testsupport;
@@ -41,10 +43,9 @@ void Usage(std::ostream& out) {
 }
 
 bool Seconds(const std::string& text, std::chrono::milliseconds& out) {
-  char* end = nullptr;
-  const double s = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !(s >= 0 && s <= 600)) return false;
-  out = std::chrono::milliseconds(static_cast<long long>(s * 1000 + 0.5));
+  const std::optional<double> s = quorvane::NumberFromText(text);
+  if (!s || !(*s >= 0 && *s <= 600)) return false;
+  out = std::chrono::milliseconds(static_cast<long long>(*s * 1000 + 0.5));
   return true;
 }
 
@@ -58,6 +59,9 @@ std::string WithoutBlanks(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The desktop's locale, as the programs' application object takes it from
+  // LANG: what a tool writes and reads is checked under the same conditions.
+  std::setlocale(LC_ALL, "");
   ModemConfig config;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

@@ -1,6 +1,7 @@
 #include "toolkit/ToolArgs.h"
 
 #include <QLocale>
+#include <clocale>
 #include <cstdio>
 
 namespace quorvane::tools {
@@ -84,6 +85,12 @@ ToolApplication::ToolApplication(int& argc, char** argv) {
 }
 
 ToolApplication::~ToolApplication() = default;
+
+bool UseDecimalCommaDesktop() {
+  for (const char* name : {"fr_FR.UTF-8", "de_DE.UTF-8"})
+    if (std::setlocale(LC_NUMERIC, name)) return true;
+  return false;
+}
 
 void QuietPlatformWarnings() {
   static const QtMessageHandler previous = qInstallMessageHandler(nullptr);

@@ -60,6 +60,15 @@ class ToolApplication {
   std::unique_ptr<QApplication> app_;
 };
 
+// "--decimal-comma": the rest of the run is made as on a desktop whose
+// locale writes decimals with a comma (the C library's numbers of
+// fr_FR.UTF-8, else de_DE.UTF-8); what the program writes and shows stays
+// the same. False when neither locale is installed.
+bool UseDecimalCommaDesktop();
+// The usage note of a tool whose --decimal-comma finds no such locale.
+inline constexpr const char* kNoDecimalCommaLocale =
+    "--decimal-comma needs the locale fr_FR.UTF-8 or de_DE.UTF-8 (scripts/install-deps generates them)";
+
 // Leaves out the headless platform's notes that say nothing about the
 // program (no runtime folder, no window hints); every other message passes.
 void QuietPlatformWarnings();

@@ -44,6 +44,7 @@
 // When interrupted, it lists on standard error the settings lines and
 // telephone writes it took.
 
+#include <clocale>
 #include <signal.h>
 
 #include <algorithm>
@@ -353,6 +354,9 @@ std::map<int, EventFileSpec> SampleRecords(uint16_t serial, uint8_t gainCode) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The desktop's locale, as the programs' application object takes it from
+  // LANG: what a tool writes and reads is checked under the same conditions.
+  std::setlocale(LC_ALL, "");
   UnitConfig config;
   std::string eventsDir;
   std::string modeWord;

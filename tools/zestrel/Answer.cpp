@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "common/NumberText.h"
 #include "companion/Answering.h"
 #include "companion/CompanionText.h"
 #include "companion/StoredSettings.h"
@@ -38,9 +39,9 @@ std::string Usage() {
 }
 
 bool PositiveNumber(const std::string& text, double& out) {
-  char* end = nullptr;
-  out = std::strtod(text.c_str(), &end);
-  return !text.empty() && *end == '\0' && out > 0 && out <= 1e6;
+  const std::optional<double> v = NumberFromText(text);
+  out = v.value_or(0.0);
+  return v && out > 0 && out <= 1e6;
 }
 
 // {path, size, sha256} of a file as it stands now.
