@@ -518,40 +518,44 @@ bool AutomaticProcessing::RunEventSteps(BatchOutputContext& c) {
 // What the run computes before the output of analysis box `box`, with the
 // busy pointer: the spectrum, the half-cycle points of a criterion, the
 // converted wave or the response spectra with their band peaks; and the
-// criterion or ProcessType the page is drawn for.
+// criterion or ProcessType the page is drawn for. A damaged event's page
+// is drawn over its window, from what the samples read in it give.
 void AutomaticProcessing::ComputeAnalysis(int box) {
   eventfile::EventWorkspace& events = ws_.events;
   eventfile::CurrentEvent& e = events.Current;
   analysis::AnalysisResult& r = ws_.analysis;
   const analysis::AnalysisEnvironment env = shell::AnalysisEnvironmentOf(ws_);
   platform::SetBusyPointer(true);
-  switch (box) {
-    case kAnalysisFFT:
-      Check(analysis::ComputeFFT(e, r, env));
-      break;
-    case kAnalysisDisplacement:
-      Check(analysis::ComputeDisplacement(e, r, env));
-      Check(analysis::FilterZeroLineShift(e, r, env, events.Status));
-      ws_.ProcessType = 3;
-      break;
-    case kAnalysisAcceleration:
-      Check(analysis::ComputeAcceleration(e, r, env));
-      ws_.ProcessType = 4;
-      break;
-    case kAnalysisResponse:
-      Check(analysis::ComputeResponseSpectra(e, r, env));
-      FindResponsePeaks(r, ws_.ResponseLowFreq, ws_.ResponseHighFreq);
-      ws_.ProcessType = 5;
-      break;
-    default:
-      if (box >= kAnalysisFirstCriterion && box < kAnalysisFirstCriterion + 3) {
-        const auto k = static_cast<size_t>(box - kAnalysisFirstCriterion);
-        ws_.CriterionIndex = ws_.settings.Startup.VFIndex[k];
-        ws_.CriterionName = choices_.criterionNames[k];
-        Check(analysis::LoadCurvePoints(e, r, env));
-      }
-      break;
-  }
+  Check(shell::OverSamplesRead(ws_, [&] {
+    switch (box) {
+      case kAnalysisFFT:
+        Check(analysis::ComputeFFT(e, r, env));
+        break;
+      case kAnalysisDisplacement:
+        Check(analysis::ComputeDisplacement(e, r, env));
+        Check(analysis::FilterZeroLineShift(e, r, env, events.Status));
+        ws_.ProcessType = 3;
+        break;
+      case kAnalysisAcceleration:
+        Check(analysis::ComputeAcceleration(e, r, env));
+        ws_.ProcessType = 4;
+        break;
+      case kAnalysisResponse:
+        Check(analysis::ComputeResponseSpectra(e, r, env));
+        FindResponsePeaks(r, ws_.ResponseLowFreq, ws_.ResponseHighFreq);
+        ws_.ProcessType = 5;
+        break;
+      default:
+        if (box >= kAnalysisFirstCriterion && box < kAnalysisFirstCriterion + 3) {
+          const auto k = static_cast<size_t>(box - kAnalysisFirstCriterion);
+          ws_.CriterionIndex = ws_.settings.Startup.VFIndex[k];
+          ws_.CriterionName = choices_.criterionNames[k];
+          Check(analysis::LoadCurvePoints(e, r, env));
+        }
+        break;
+    }
+    return analysis::AnalysisStatus::Ok();
+  }));
 }
 
 }  // namespace quorvane::batch

@@ -16,6 +16,7 @@
 #include "comparison/CompareMemory.h"
 #include "graphs/SpectrumAxis.h"
 #include "platform/widgets/SlotGuard.h"
+#include "shell/Environments.h"
 #include "shell/ScreenForms.h"
 #include "spectrumviews/CriteriaView.h"
 #include "spectrumviews/LogGraph.h"
@@ -125,13 +126,15 @@ void Do_Compare_Curves(aw::Standardwave& w) {
   analysis::AnalysisResult points;
   if (!aw::RunBusy(w, ws.Text(kTextCurvesTitle), [&] {
         // Both events' points cover the same samples: a window that reaches
-        // past the second event's is refused.
+        // past the second event's is refused. The loaded event's are those
+        // of its samples read.
         const eventfile::CurrentEvent& ev = ws.events.Current;
         const eventfile::CompareEvent& second = ws.events.Compare;
         if (ev.LeftSample <= ev.RightSample &&
             ev.RightSample > std::min<int32_t>(second.SampleBound2, second.EventData2.Bound()))
           return analysis::AnalysisStatus::Failed(RuntimeError(kErrSubscript));
-        const analysis::AnalysisStatus first = analysis::LoadCurvePoints(ev, points, env);
+        const analysis::AnalysisStatus first =
+            shell::OverSamplesRead(ws, [&] { return analysis::LoadCurvePoints(ev, points, env); });
         if (!first.ok) return first;
         return analysis::LoadCurvePoints2(ev, second, points, env);
       }))

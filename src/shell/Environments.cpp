@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "analysis/ZeroLineFilter.h"
+#include "common/RuntimeError.h"
+#include "shell/FileVerdicts.h"
 #include "shell/Workspace.h"
 
 namespace quorvane::shell {
@@ -91,6 +93,22 @@ std::optional<analysis::EventPeaks> PagePeaks(const Workspace& ws) {
   const eventfile::CurrentEvent& ev = ws.events.Current;
   if (!ws.settings.Startup.IncludeOtherPeaks) return std::nullopt;
   return analysis::EventPeaksOver(ev, ev.LeftSample, ev.RightSample, PageEnvironmentOf(ws));
+}
+
+analysis::AnalysisStatus OverSamplesRead(Workspace& ws, const std::function<analysis::AnalysisStatus()>& compute) {
+  eventfile::CurrentEvent& ev = ws.events.Current;
+  const int32_t right = ev.RightSample;
+  const int32_t read = analysis::LastSampleRead(ev, right);
+  if (read < right && read <= ev.LeftSample)
+    return analysis::AnalysisStatus::Failed(RuntimeError(kErrInvalidArgument, DamageNote(ws, ev, false).toStdString()),
+                                            eventfile::kTextDamagedFile);
+  struct Restore {
+    eventfile::CurrentEvent& ev;
+    int32_t right;
+    ~Restore() { ev.RightSample = right; }
+  } restore{ev, right};
+  ev.RightSample = read;
+  return compute();
 }
 
 bool HasOwnHeadings(const eventfile::CurrentEvent& ev) {

@@ -2,6 +2,7 @@
 // What the event readers and the computations need of the program, taken
 // from the workspace: settings, texts and where to yield.
 
+#include <functional>
 #include <optional>
 
 #include "analysis/AnalysisEnvironment.h"
@@ -44,6 +45,16 @@ analysis::AnalysisStatus ComputeOtherPeaksOfOpenEvent(Workspace& ws, const analy
 // samples and never taken from what a view left in the analysis result.
 // None when they cannot be computed: the page leaves its lines out.
 std::optional<analysis::EventPeaks> PagePeaks(const Workspace& ws);
+
+// Runs `compute`, an analysis of the current event, over the samples its
+// file gave: for as long as it runs, the window (LeftSample..RightSample)
+// ends at the last sample read, so that no baseline, transform or filter
+// of a damaged record takes the samples after it, which were never read;
+// the window comes back as it was when `compute` returns or throws. A
+// damaged record's window holding fewer than two samples read is refused
+// with the record's damage note as the message, and `compute` does not
+// run. A record read whole runs `compute` on its window as it is.
+analysis::AnalysisStatus OverSamplesRead(Workspace& ws, const std::function<analysis::AnalysisStatus()>& compute);
 
 // Whether the file of the event read gave any heading line of its own.
 bool HasOwnHeadings(const eventfile::CurrentEvent& ev);

@@ -15,6 +15,7 @@
 #include "common/Checked.h"
 #include "common/NumberFormat.h"
 #include "platform/widgets/SlotGuard.h"
+#include "shell/Environments.h"
 #include "shell/ScreenForms.h"
 #include "shell/Workspace.h"
 #include "spectrumviews/CriteriaReading.h"
@@ -163,8 +164,10 @@ bool LoadPoints(Standardwave& w) {
   shell::Workspace& ws = w.Ws();
   w.SetFullScales();
   WindowFromBoxes(w);
-  return aw::RunBusy(w, ws.Text(kTextCurvesTitle),
-                     [&] { return analysis::LoadCurvePoints(ws.events.Current, ws.analysis, w.Environment()); });
+  return aw::RunBusy(w, ws.Text(kTextCurvesTitle), [&] {
+    return shell::OverSamplesRead(
+        ws, [&] { return analysis::LoadCurvePoints(ws.events.Current, ws.analysis, w.Environment()); });
+  });
 }
 
 // The view the Curves commands run for the current mode: the comparison's

@@ -12,6 +12,7 @@
 #include "analysiswindow/Standardwave.h"
 #include "analysiswindow/ViewProcedures.h"
 #include "analysiswindow/ViewSetup.h"
+#include "shell/Environments.h"
 #include "shell/ScreenForms.h"
 #include "spectrumviews/SpectrumGraph.h"
 
@@ -163,7 +164,8 @@ bool SpectrumViews::Compute(bool comparison) {
   const analysis::AnalysisEnvironment env = w_.Environment();
   bool secondFailed = false;
   const bool ok = aw::RunBusy(w_, QStringLiteral("FFT"), [&] {
-    analysis::AnalysisStatus s = analysis::ComputeFFT(ws_.events.Current, r, env);
+    analysis::AnalysisStatus s =
+        shell::OverSamplesRead(ws_, [&] { return analysis::ComputeFFT(ws_.events.Current, r, env); });
     if (!s.ok) {
       // The view stays as it was, on the spectra it shows.
       r.FFTSize = fftSize;

@@ -13,6 +13,7 @@
 #include "analysiswindow/ViewSetup.h"
 #include "common/NumberFormat.h"
 #include "platform/widgets/SlotGuard.h"
+#include "shell/Environments.h"
 #include "shell/ScreenForms.h"
 #include "waveviews/WaveViews.h"
 
@@ -95,11 +96,12 @@ bool ComputeView(Standardwave& w, const QString& caption,
   analysis::AnalysisEnvironment env = w.Environment();
   // The window changes once the busy frame has painted, and a refusal puts
   // it back before its message shows: a repaint meanwhile still draws the
-  // view as it is.
+  // view as it is. The view is drawn over the window; what it shows is
+  // computed from the samples read in it.
   return RunBusy(w, caption, [&] {
     ev.LeftSample = left;
     ev.RightSample = right;
-    const analysis::AnalysisStatus status = compute(env);
+    const analysis::AnalysisStatus status = shell::OverSamplesRead(ws, [&] { return compute(env); });
     if (!status.ok) {
       ws.analysis = kept;
       ev.LeftSample = keptLeft;

@@ -49,8 +49,9 @@ struct WaveViewState {
 void InstallStackedViews(analysiswindow::Standardwave& window, analysiswindow::ViewProcedures& procedures);
 
 // Runs a view's computation under the busy frame (`caption`) over the
-// window of the time boxes, after the full scales are taken from the scale
-// boxes. The window changes only once the frame has painted; a refusal puts
+// window of the time boxes, as far as its samples were read (a damaged
+// record's window past them is refused with its damage note), after the
+// full scales are taken from the scale boxes. The window changes only once the frame has painted; a refusal puts
 // the window, the analysis result and ModeFlag back before its message
 // shows; false then. The event's peak displacement and acceleration
 // (PeakDisplacement, PeakAcceleration) are never the view's: a conversion

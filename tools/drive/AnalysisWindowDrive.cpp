@@ -1,5 +1,6 @@
 // The analysis window in the drive tool: its state, and the heading
-// picture that a plain dump records.
+// picture that a plain dump records. Its dump and the preview's add
+// "analysis", the peaks of the analysis result they show.
 
 #include <QAction>
 #include <QFileInfo>
@@ -33,6 +34,35 @@ std::string RowJson(const analysis::Row<float>& row) {
     out += tools::JsonNumber(row[i]);
   }
   return out + "]";
+}
+
+// A grid of the analysis result as a JSON array of its rows.
+std::string GridJson(const analysis::Grid<float>& grid) {
+  std::string out = "[";
+  for (int r = grid.RowFirst(); r <= grid.RowLast(); ++r) {
+    if (r > grid.RowFirst()) out += ",";
+    out += "[";
+    for (int c = grid.ColFirst(); c <= grid.ColLast(); ++c) {
+      if (c > grid.ColFirst()) out += ",";
+      out += tools::JsonNumber(grid(r, c));
+    }
+    out += "]";
+  }
+  return out + "]";
+}
+
+// The peaks of the analysis result the window shows or the page was drawn
+// from, named as quorvane-inspect analyse names them.
+void AnalysisResultState(Session& s, QWidget&, tools::JsonObject& state) {
+  const analysis::AnalysisResult& r = s.Ws().analysis;
+  tools::JsonObject o;
+  o.Number("ChannelMaxR", r.ChannelMaxR).Number("ChannelMaxV", r.ChannelMaxV).Number("ChannelMaxT", r.ChannelMaxT);
+  o.Number("PonderationFreqR", r.PonderationFreqR)
+      .Number("PonderationFreqV", r.PonderationFreqV)
+      .Number("PonderationFreqT", r.PonderationFreqT);
+  o.Raw("AnalysisPeaks", RowJson(r.AnalysisPeaks)).Raw("AnalysisPeakFreqs", RowJson(r.AnalysisPeakFreqs));
+  o.Raw("CurvePeaks", GridJson(r.CurvePeaks)).Raw("ConvertCurvePeaks", GridJson(r.ConvertCurvePeaks));
+  state.Raw("analysis", o.Str());
 }
 
 // compare EVENT2: reads the second event as the picker's pick does and
@@ -126,6 +156,8 @@ void AnalysisState(Session& s, QWidget& window, tools::JsonObject& state) {
 
 void RegisterAnalysisWindow(Registry& r) {
   r.AddState(QStringLiteral("Standardwave"), AnalysisState);
+  r.AddState(QStringLiteral("Standardwave"), AnalysisResultState);
+  r.AddState(QStringLiteral("General_Preview"), AnalysisResultState);
   r.AddVerb({"compare", "compare EVENT2", Compare, false, 1});
   r.AddDefaultPictures(QStringLiteral("Standardwave"), {QStringLiteral("Picture_Headings")});
   r.AddBusy(QStringLiteral("Standardwave"), [](QWidget& window) {
