@@ -17,6 +17,7 @@
 #include "common/TextUtil.h"
 #include "platform/widgets/SlotGuard.h"
 #include "printing/Captions.h"
+#include "shell/Environments.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::waveviews {
@@ -108,7 +109,10 @@ class FilterFrame : public QObject {
     {
       RunGuard guard(*this);
       platform::SetBusyPointer(true);
-      status = analysis::FilterWaveForm(ws.events, ws.analysis, bands, env);
+      // A damaged record is filtered, and its peaks found, over the samples
+      // read: what lies past them was never in the file.
+      status = shell::OverSamplesRead(
+          ws, [&] { return analysis::FilterWaveForm(ws.events, ws.analysis, bands, env); });
     }
     platform::SetBusyPointer(false);
     if (!status.ok) {

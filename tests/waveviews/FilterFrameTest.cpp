@@ -8,6 +8,8 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <array>
+#include <cstdlib>
 
 #include "analysiswindow/WindowFixture.h"
 #include "platform/widgets/SlotGuard.h"
@@ -189,6 +191,39 @@ TEST_F(FilterFrameTest, YesFiltersTheWindowRetitlesResetsAndRedraws) {
   const QString heading = TextStrings(window->Picture_Headings).join('|');
   for (int16_t tenths : {ev.PeakFreqR, ev.PeakFreqV, ev.PeakFreqT})
     EXPECT_TRUE(heading.contains("@ " + shell::ScreenFormat(tenths / 10.0, "0.0") + " Hz")) << heading.toStdString();
+}
+
+// A damaged record: its file ended inside the wave data, and what lies past
+// the last sample read is no data of the file. The filter works over the
+// samples read, leaves the rest as it was, and takes the peaks there.
+TEST_F(FilterFrameTest, ADamagedRecordIsFilteredOverTheSamplesRead) {
+  OpenFrame();
+  auto& ev = ws.events.Current;
+  const int32_t end = ev.LeftSample + (ev.RightSample - ev.LeftSample) / 2;
+  ev.WaveDataEnd = end;
+  for (int c = 0; c < 4; ++c)
+    for (int32_t i = end + 1; i <= ev.SampleBound; ++i) ev.EventData(c, i) = 0;
+  const auto before = ev.EventData;
+  const int32_t left = ev.LeftSample;
+  Bands("2", "50", "", "20");
+  sink->Answer({true});
+  Click("Command_AcceptFilter");
+  ASSERT_EQ(MessageNumbers(), std::vector<int>{1267});
+  ASSERT_EQ(ws.events.WaveFiltered, -1);
+
+  bool changed = false;
+  std::array<int32_t, 4> largest{};
+  for (int c = 0; c < 4; ++c)
+    for (int32_t i = 0; i <= ev.SampleBound; ++i) {
+      if (i > left && i <= end) {
+        changed = changed || ev.EventData(c, i) != before(c, i);
+        largest[static_cast<size_t>(c)] = std::max(largest[static_cast<size_t>(c)], std::abs(ev.EventData(c, i)));
+        continue;
+      }
+      ASSERT_EQ(ev.EventData(c, i), before(c, i)) << c << " " << i << " (the samples read end at " << end << ")";
+    }
+  EXPECT_TRUE(changed);
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(ev.PeakCounts[static_cast<size_t>(c)], largest[static_cast<size_t>(c)]) << c;
 }
 
 TEST_F(FilterFrameTest, AFailureShowsItsErrorAndLeavesTheEventAsItWas) {
