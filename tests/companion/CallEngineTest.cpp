@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "companion/Answering.h"
 #include "common/TextUtil.h"
+#include "companion/Answering.h"
 #include "companion/CallRig.h"
 #include "eventfile/EventReader.h"
 #include "support/UnitSimulator.h"
