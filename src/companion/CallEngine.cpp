@@ -12,6 +12,7 @@
 #include "companion/CompanionText.h"
 #include "companion/LineLog.h"
 #include "companion/NoticeTexts.h"
+#include "eventfile/HeaderDecoder.h"
 #include "platform/files/WholeFile.h"
 
 namespace quorvane::companion {
@@ -45,6 +46,63 @@ std::string ModemText(const std::string& utf8) {
   std::string bytes;
   Utf8ToCp1252(utf8, bytes);
   return bytes;
+}
+
+// Whether a printed record ends with a heading block as text, as its
+// header announces: the record is "#", the event number, a line break, the
+// header's digits up to a CR and a line break, then the wave data's digits,
+// and the block is 240 characters after them, before the record's last line
+// end, that are not all hexadecimal digits.
+bool PrintedHeadingBlock(std::string_view record) {
+  constexpr size_t kBlock = 240;
+  auto lineBreak = [&record](size_t at) {
+    while (at < record.size() && static_cast<unsigned char>(record[at]) <= 47) ++at;
+    return at;
+  };
+  size_t at = 1;
+  while (at < record.size() && static_cast<unsigned char>(record[at]) > 47) ++at;
+  const size_t header = lineBreak(at);
+  const size_t headerEnd = record.find('\r', header);
+  if (headerEnd == std::string_view::npos) return false;
+  const size_t wave = lineBreak(headerEnd);
+  size_t end = record.size();
+  while (end > wave && (record[end - 1] == '\r' || record[end - 1] == '\n')) --end;
+  if (end - wave < kBlock || AllOf(record.substr(end - kBlock, kBlock), ::isxdigit)) return false;
+  eventfile::CurrentEvent decoded;
+  eventfile::StatusWords status;
+  try {
+    eventfile::DecodeHexHeader(decoded, status, record.substr(header, headerEnd - header), {});
+  } catch (const std::exception&) {
+    return false;
+  }
+  return decoded.HasComments == 1;
+}
+
+// How much a record holds against what its check announced.
+struct RecordBytes {
+  size_t held = 0, whole = 0;
+};
+
+// A record as it is kept (from its first "#", the reply's last byte left
+// off) measured against the `length` its check announced: the binary form
+// is whole with `length` + 3 bytes. The printed form ("YA") writes the
+// header and the rest of the record as two hexadecimal digits a byte; the
+// "#", the event number and the two line breaks (8 bytes) stay as they are,
+// and so does a heading block printed as text, in front of which the binary
+// form may carry a line break the printed form has not. None when the
+// record is not measured: no length was announced, or it is a bar-graph
+// record.
+std::optional<RecordBytes> MeasureRecord(const std::string& record, std::optional<int32_t> length, bool binary) {
+  if (!length || *length < 1) return std::nullopt;
+  const size_t bytes = static_cast<size_t>(*length) + 3;
+  if (binary) {
+    if (instrument::BarGraphReply(record)) return std::nullopt;
+    return RecordBytes{record.size(), bytes};
+  }
+  const bool block = PrintedHeadingBlock(record);
+  const size_t plain = 8 + (block ? 242 : 0);
+  const size_t printed = bytes > plain ? 2 * (bytes - plain) + plain - (block ? 2 : 0) : bytes;
+  return RecordBytes{record.size(), printed};
 }
 
 std::string FileBytes(const QString& path, bool& ok) {
@@ -379,18 +437,21 @@ bool CallEngine::AutoDownload_Event() {
   record_ = host_.SetupRecord(CallSerial);
   // The binary record ends with the length its check just announced; the
   // printed form has no such end and ends with the silence.
-  instrument::EndTest recordEnd;
-  if (record_.Binary && announced_) recordEnd = instrument::BinaryRecordEnd(*announced_);
+  const std::optional<int32_t> announced = announced_;
   announced_.reset();
+  instrument::EndTest recordEnd;
+  if (record_.Binary && announced) recordEnd = instrument::BinaryRecordEnd(*announced);
   bool heard = false;
   std::string data;
   bool save = false;
+  std::string reason;  // why the event is not saved
   for (int retry = 0;;) {
     Send(record_.Binary ? ThreeDigits(EventCursor) + " YD" + std::string(kCr) : "YA" + std::string(kCr));
     heard = ReadUntilSilence(false, recordEnd) || heard;
     if (ReceiveBuffer.size() <= 10) {
       // Too short to be a record.
-      LogLine(Text(kTextDownloadFailed));
+      reason = Text(kTextDownloadFailed);
+      LogLine(reason);
       TextBuffer = "F";
       break;
     }
@@ -403,11 +464,23 @@ bool CallEngine::AutoDownload_Event() {
     }
     if (const size_t hash = ReceiveBuffer.find('#'); hash != std::string::npos) {
       data = ReceiveBuffer.substr(hash, ReceiveBuffer.size() - hash - 1);
+      // A record cut short by a silent or lost line is no record: the unit
+      // keeps it and offers it again.
+      const std::optional<RecordBytes> size = MeasureRecord(data, announced, record_.Binary);
+      if (size && size->held < size->whole) {
+        const bool lost = line_.DeviceLost() || line_.Loss() != instrument::LineLoss::None;
+        reason = Filled(Text(lost ? kTextRecordLineLost : kTextRecordCut),
+                        {ThreeDigits(EventCursor), std::to_string(size->held), std::to_string(size->whole)});
+        LogLine(reason);
+        TextBuffer = "F";
+        break;
+      }
       save = true;
       break;
     }
     if (retry > 3) {
-      LogLine(Text(kTextDownloadFailed));
+      reason = Text(kTextDownloadFailed);
+      LogLine(reason);
       TextBuffer = "F";
       break;
     }
@@ -416,7 +489,7 @@ bool CallEngine::AutoDownload_Event() {
     ReceiveBuffer.clear();
   }
 
-  CallEvent event{EventCursor, save ? (TextBuffer == "Overwritten" ? "overwritten" : "saved") : "failed", ""};
+  CallEvent event{EventCursor, save ? (TextBuffer == "Overwritten" ? "overwritten" : "saved") : "failed", "", reason};
   if (save) {
     const std::string outcome = TextBuffer;
     SaveEvent(data);

@@ -69,6 +69,7 @@ struct CallEvent {
   int number = 0;
   std::string outcome;  // "saved", "overwritten", "failed"
   std::string path;     // the file written, or ""
+  std::string reason;   // why a failed event was not saved, as the log says it
 };
 struct CallRecord {
   std::optional<uint32_t> serial;  // none for an invalid call-in
@@ -181,7 +182,8 @@ class CallEngine {
   bool haveRecord_ = false;
   bool advanceAllowed_ = true;  // every event of the call so far was saved
   // The length the check of the event just checked announced: its binary
-  // download knows where the reply ends.
+  // download knows where the reply ends, and either form of its record is
+  // whole only when it holds that length.
   std::optional<int32_t> announced_;
   std::vector<CallRecord> calls_;
   CallRecord call_;

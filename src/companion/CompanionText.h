@@ -110,6 +110,8 @@ enum CompanionText : int {
   kTextPortPermission = 194,  // %1 the device, %2 its group
   kTextPortInUse = 195,       // %1 the device
   kTextNoBrowser = 196,       // %1 the help page, %2 why
+  kTextRecordCut = 197,       // %1 the event, %2 the bytes that arrived, %3 the record's bytes
+  kTextRecordLineLost = 198,  // the same
 };
 
 }  // namespace quorvane::companion

@@ -96,9 +96,11 @@ bool BinaryRecordComplete(const std::string& reply, int32_t length) {
   const size_t hash = reply.find('#');
   if (hash == std::string::npos || reply.find("YD") == std::string::npos) return false;
   // A bar-graph record is not judged by the length, so its end is not either.
-  if (std::string_view(reply).substr(0, 101).find("BIN") < 99) return false;
+  if (BarGraphReply(reply)) return false;
   return reply.size() - hash >= static_cast<size_t>(length) + 4;
 }
+
+bool BarGraphReply(std::string_view reply) { return reply.substr(0, 101).find("BIN") < 99; }
 
 EndTest BinaryRecordEnd(int32_t length) {
   return [length](const std::string& reply) { return BinaryRecordComplete(reply, length); };

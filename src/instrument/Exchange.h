@@ -76,6 +76,9 @@ std::optional<int32_t> AnnouncedLength(const std::string& reply);
 bool BinaryRecordComplete(const std::string& reply, int32_t length);
 // The end test of a binary record of `length` bytes as announced.
 EndTest BinaryRecordEnd(int32_t length);
+// A bar-graph record ("BIN" among the reply's first 99 characters): its
+// length is not judged by the record check's.
+bool BarGraphReply(std::string_view reply);
 
 class Exchange {
  public:

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include "common/TextUtil.h"
 #include "companion/Answering.h"
 #include "companion/CallRig.h"
 #include "eventfile/EventReader.h"
+#include "support/UnitSimulator.h"
 
 namespace quorvane::companion {
 namespace {
@@ -204,6 +206,131 @@ TEST(CallEngine, AnOverwrittenRecordIsSavedAsReceived) {
   EXPECT_EQ(r.File("SITE010.dta"), "\"Compressed\",\"y\"\r\n\"\",\"\",\"\"\r\nYA DATA OVERWRITTEN\r\r\n");
   EXPECT_EQ(r.engine.Calls()[0].events[0].outcome, "overwritten");
   EXPECT_EQ(r.unit.Acknowledged(), 10);
+}
+
+// Event 11 of a call for 10 to 12 as the unit answers its download: the
+// file it leaves, its outcome, whether "*2" follows it, and where the next
+// call starts. A record that holds less than its check announced is no
+// record: no file, no "*2", and the next call fetches it whole. An
+// overwritten record is kept as it came, and so is a whole printed record
+// that ends with its heading block as text.
+TEST(CallEngine, OnlyAWholeRecordIsKeptAndLetsTheUnitMoveOn) {
+  enum class Reply { Whole, CutThenSilence, CutThenPortLost, HexadecimalCut, Overwritten, HexadecimalWithBlock };
+  enum class File { Whole, None, AsReceived };
+  const struct Case {
+    const char* name;
+    Reply reply;
+    File file;
+    const char* outcome;
+    bool advanced;  // "*2" after event 11
+    int next;       // the first event the next call offers
+    const char* status;
+  } cases[] = {
+      {"whole record", Reply::Whole, File::Whole, "saved", true, 13, ""},
+      {"reply cut then silence", Reply::CutThenSilence, File::None, "failed", false, 11, ""},
+      {"reply cut then the port lost", Reply::CutThenPortLost, File::None, "failed", false, 11, "Error"},
+      {"hexadecimal reply cut", Reply::HexadecimalCut, File::None, "failed", false, 11, ""},
+      {"OVERWRITTEN", Reply::Overwritten, File::AsReceived, "overwritten", true, 13, ""},
+      {"hexadecimal record with its heading block", Reply::HexadecimalWithBlock, File::Whole, "saved", true, 13, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto config = CallerWithEvents(0x00A5, {10, 11, 12}, 12, 9);
+    if (c.reply == Reply::Overwritten) config.overwritten = {11};
+    if (c.reply == Reply::HexadecimalWithBlock) {
+      // The heading block ends the record, where the printed form keeps it as text.
+      config.events.at(11).commentsAsTrailer = false;
+      config.events.at(11).calDate.reset();
+    }
+    CallRig r(config);
+    const bool binary = c.reply != Reply::HexadecimalCut && c.reply != Reply::HexadecimalWithBlock;
+    UnitRecord& record = r.Record(165);
+    record.Binary = binary;
+    record.SaveEmail = true;
+    record.Email[0] = "ops@quarry.example";
+    const std::string extension = binary ? ".dtb" : ".dta";
+    const std::string preamble = binary ? "" : "\"Compressed\",\"y\"\r\n\"\",\"\",\"\"\r\n";
+    const std::string whole = binary ? r.unit.Record(11) : r.unit.Printed(11);
+    if (c.reply == Reply::HexadecimalWithBlock) {
+      ASSERT_EQ(whole.substr(whole.size() - 240), testsupport::HeadingBlock(*config.events.at(11).comments));
+    }
+    const bool cut = c.reply == Reply::CutThenSilence || c.reply == Reply::CutThenPortLost ||
+                     c.reply == Reply::HexadecimalCut;
+    // Event 11's record stops halfway; the rest comes after three seconds
+    // of silence, or the port is gone.
+    const auto unitReply = r.line.respond;
+    std::string checked;
+    size_t held = 0;  // of the record, from its "#" without the reply's last byte
+    r.line.respond = [&](const std::string& w) {
+      std::string out = unitReply(w);
+      if (w.size() == 7 && w.compare(3, 4, " YC\r") == 0) checked = w.substr(0, 3);
+      if (cut && checked == "011" && (w == "011 YD\r" || w == "YA\r")) {
+        const size_t half = out.size() / 2;
+        if (c.reply == Reply::CutThenPortLost) {
+          r.line.lost = true;
+          r.line.failWrites = true;
+        } else {
+          r.line.Later(std::chrono::seconds(3), out.substr(half));
+        }
+        out.resize(half);
+        held = half - out.find('#') - 1;
+      }
+      return out;
+    };
+    r.Call();
+    ASSERT_EQ(r.engine.Calls().size(), 1u);
+    const CallRecord& call = r.engine.Calls()[0];
+    EXPECT_EQ(call.status, c.status);
+    ASSERT_GE(call.events.size(), 2u);
+    const CallEvent& event = call.events[1];
+    EXPECT_EQ(event.number, 11);
+    EXPECT_EQ(event.outcome, c.outcome);
+    const std::string name = "SITE011" + extension;
+    switch (c.file) {
+      case File::Whole:
+        EXPECT_EQ(r.File(name), preamble + whole + "\r\n");
+        break;
+      case File::AsReceived:
+        EXPECT_EQ(r.File(name), "011 YD " + testsupport::kOverwrittenRecord + "\r\r\n");
+        break;
+      case File::None:
+        EXPECT_FALSE(r.Files().contains(QString::fromStdString(name))) << r.Files().join(' ').toStdString();
+        EXPECT_EQ(event.path, "");
+        break;
+    }
+    if (cut) {
+      // Which event, and why, in the log and the outcome alike.
+      const int text = c.reply == Reply::CutThenPortLost ? kTextRecordLineLost : kTextRecordCut;
+      EXPECT_EQ(event.reason,
+                Filled(r.strings.Text(text), {"011", std::to_string(held), std::to_string(whole.size())}));
+      EXPECT_TRUE(r.host.Logged(event.reason)) << r.host.log;
+      // No e-mail carries it.
+      for (const PendingEmail& mail : r.host.emails)
+        for (const std::string& attachment : mail.attachments) EXPECT_EQ(attachment.find("SITE011"), std::string::npos);
+    } else {
+      EXPECT_EQ(event.reason, "");
+    }
+    // The other events: 10 is saved either way, 12 unless the port is gone.
+    EXPECT_TRUE(r.Files().contains(QString::fromStdString("SITE010" + extension)));
+    EXPECT_EQ(r.Files().contains(QString::fromStdString("SITE012" + extension)),
+              c.reply != Reply::CutThenPortLost);
+    EXPECT_EQ(Count(r.line.sent, "*2\r"), c.advanced ? 3 : 1);
+    EXPECT_EQ(r.unit.Acknowledged(), c.advanced ? 12 : 10);
+
+    // The next call, after the unit recorded event 13, on a sound line.
+    r.line.respond = unitReply;
+    r.line.lost = false;
+    r.line.failWrites = false;
+    r.unit.RecordEvents(1);
+    r.Call();
+    ASSERT_EQ(r.engine.Calls().size(), 2u);
+    EXPECT_EQ(r.engine.Calls()[1].first, c.next);
+    EXPECT_EQ(r.engine.Calls()[1].status, "");
+    if (c.file != File::AsReceived) {
+      EXPECT_EQ(r.File(name), preamble + whole + "\r\n");
+    }
+    EXPECT_EQ(r.unit.Acknowledged(), 13);
+  }
 }
 
 TEST(CallEngine, ADeadLineEndsTheRange) {

@@ -69,6 +69,7 @@ class ScriptedLine : public ByteLine {
     return !waiting.empty();
   }
   std::string ErrorText() const override { return "The line failed."; }
+  bool DeviceLost() const override { return lost; }
 
   std::function<std::string(const std::string&)> respond;
   std::string sent, waiting;
@@ -77,6 +78,7 @@ class ScriptedLine : public ByteLine {
   std::vector<int32_t> speeds;
   std::vector<bool> dtr;
   bool failWrites = false;
+  bool lost = false;  // the device went away
 
  private:
   void Arrive() {

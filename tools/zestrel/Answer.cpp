@@ -74,6 +74,7 @@ std::string CallJson(const CallRecord& call) {
       o.Raw("path", "null");
     else
       o.Text("path", e.path);
+    if (!e.reason.empty()) o.Text("reason", e.reason);
     events.push_back(o.Str());
   }
   JsonObject o;
