@@ -142,9 +142,11 @@ void TransferPage::WavePanel(double left, double right, int last, int rate,
     for (int s = 1; static_cast<long long>(s) * rate <= last; ++s) {
       const double x = left + static_cast<double>(s) * rate * step;
       d_.Line(x, y2, x, y1, kSecondColor);
-      // A second on the panel's right end keeps inside it.
+      // A second near the panel's right end ends clear of the panel's
+      // line there, as the frequency labels end clear of the frame's.
       const QString label = Num(s, "0") + QStringLiteral("s");
-      At(std::min(x, right - d_.TextWidth(label)), y2 - h_, label);
+      const double end = right - platform::FrameClearanceX(d_);
+      At(std::min(x, end - d_.TextWidth(label)), y2 - h_, label);
     }
   }
   d_.SetDrawStyle(platform::kSolid);

@@ -141,6 +141,21 @@ TEST_F(Page, SixEmptyHeadingsTakeTheirLinesAndTheLabelsStepByAFifthOfTheSpan) {
   EXPECT_TRUE(Marks().empty());  // no job on a page picture
 }
 
+// 200 samples at 100 per second: each wave's "2s" mark falls on its
+// panel's right line (the ground's at the centre, the response's at x_R).
+// The label ends clear of that line by half the widest frame line and a
+// point (42.5 twips), as the frequency labels end clear of the frame's.
+TEST_F(Page, ASecondOnAPanelsRightLineEndsClearOfIt) {
+  TransferPageValues v;
+  ASSERT_TRUE(PrintTransferFunction(ws, choice, &v));
+  std::vector<double> ends;
+  for (const TextOp& t : Texts())
+    if (std::abs(t.y - (v.y_2 - 240)) < 1e-6 && t.text == QLatin1String("2s")) ends.push_back(t.x + t.w);
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_DOUBLE_EQ(ends[0], v.x_c - 42.5);
+  EXPECT_DOUBLE_EQ(ends[1], v.x_R - 42.5);
+}
+
 TEST_F(Page, SpectrumPeaksAreFoundAgainWithinTheLimitsAndKept) {
   struct Case {
     const char *low, *high;
