@@ -158,7 +158,7 @@ void TransferPage::FrequencyLabels(double left, double width, double bottom, dou
   for (int k = 0; k <= 5; ++k) {
     const double f = low_ + k * span / 5;
     const double x = left + (f - low_) * perHz;
-    const QString label = Num(f, "0");
+    const QString label = Num(f, kFrequencyTickForm);
     const double w = d_.TextWidth(label);
     At(std::max(from, std::min(x - w / 2, to - w)), bottom, label);
     d_.Line(x, bottom, x, bottom - h_ / 2);
