@@ -143,7 +143,7 @@ void Headings(Writer& w) {
   w.Heading(15, kTextVectorSum, w.VelocityText(ev.VectorSumPeak) + " mm/s");
   w.Heading(16, kTextSampleRate, w.F(ev.SampleRate, "0"));
   w.Checkpoint();
-  w.Heading(17, kTextDuration, w.F(ev.RecordLength / w.SampleRate(), ev.RecordLength == 50 ? "0.00" : "0") + "s");
+  w.Heading(17, kTextDuration, w.F(ev.RecordLength / w.SampleRate(), kRecordTimeForm) + "s");
   w.Heading(18, kTextAcousticTrigger, w.F(ev.AcousticTrigger, "0") + " dB");
   w.Heading(19, kTextSeismicTrigger, w.VelocityText(ev.SeismicTrigger) + " mm/s");
   w.Heading(20, kTextVoltage, w.F(ev.BatteryLevel / 10.0, "0.0") + " Volts");
@@ -184,7 +184,7 @@ void ConvertHeadings(Writer& w) {
   }
   w.Heading(17, kTextSampleRate, w.F(ev.SampleRate, "0"));
   w.Checkpoint();
-  w.Heading(18, kTextDuration, w.F(ev.RecordLength / w.SampleRate(), "0") + "s");
+  w.Heading(18, kTextDuration, w.F(ev.RecordLength / w.SampleRate(), kRecordTimeForm) + "s");
   w.Heading(19, kTextVoltage, w.F(ev.BatteryLevel / 10.0, "0.0") + " Volts");
   w.Heading(20, kTextSerialNumber, SerialNumberText(ev, w.opt().numbers));
 }

@@ -205,8 +205,7 @@ bool WaveFormBody(Composer& c, const EventTextOptions& options) {
   }
   out.Line({c.T(kTextVectorSum), c.VelocityText(ev.VectorSumPeak)});
   out.Line({c.T(kTextSampleRate), c.F(ev.SampleRate, "0")});
-  out.Line({c.T(kTextDuration),
-            c.F(ev.RecordLength / c.SampleRate(), ev.RecordLength == 50 ? "0.00" : "0") + options.durationUnit});
+  out.Line({c.T(kTextDuration), c.F(ev.RecordLength / c.SampleRate(), kRecordTimeForm) + options.durationUnit});
   out.Line({c.T(kTextAcousticTrigger), c.F(ev.AcousticTrigger, "0") + " dB"});
   out.Line({c.T(kTextSeismicTrigger), c.VelocityText(ev.SeismicTrigger)});
   out.Line({c.T(kTextVoltage), c.F(ev.BatteryLevel / 10.0, "0.0") + " Volts"});

@@ -313,10 +313,10 @@ void DrawEventHeading(platform::OutputDevice& d, const shell::Workspace& ws, boo
            T(kTextSeismicTrigger) + QStringLiteral(": ") + F(trigger, "0.0000") + QStringLiteral(" in/s  ") +
                F(ev.SeismicTrigger * 25.4 * static_cast<double>(ev.SeismicScale) / 100, "0.000") + QStringLiteral(" mm/s")});
   // An event without a sample rate has no duration to show. The duration
-  // has as many decimals as it needs, two at most, as elsewhere (a whole
-  // record of 2048 samples at 1024/s is 2, a calibration record of 50 is
-  // 0.05).
-  const QString duration = ev.SampleRate ? F(static_cast<double>(ev.RecordLength) / ev.SampleRate, "0.##") : QString();
+  // is in the record time's one form (a whole record of 2048 samples at
+  // 1024/s is 2, a calibration record of 50 is 0.05).
+  const QString duration =
+      ev.SampleRate ? F(static_cast<double>(ev.RecordLength) / ev.SampleRate, kRecordTimeForm) : QString();
   const QString pretrigger = ev.SampleRate ? F(512.0 / ev.SampleRate, "0.0") : QString();
   d.Print({T(kTextSampleRate) + QStringLiteral(": ") + QString::number(ev.SampleRate) + QStringLiteral("/s"),
            PrintItem::Tab(45),

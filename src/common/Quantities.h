@@ -25,4 +25,11 @@ double SeismicInches(double counts, double scale);
 // The velocity in millimetres per second: counts x 25.4 x scale / 100.
 double SeismicMillimetres(double counts, double scale);
 
+// The number form of a record's time, its length in samples over its
+// sample rate, in seconds: as many decimals as it needs and two at most,
+// never rounded to whole seconds (2048 samples at 2048/s "1", 1024 "0.5",
+// 5120 at 2048/s "2.5", a calibration record of 50 samples at 1024/s
+// "0.05").
+inline constexpr const char* kRecordTimeForm = "0.##";
+
 }  // namespace quorvane

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/Quantities.h"
 #include "common/TextUtil.h"
 #include "companion/CompanionText.h"
 #include "eventfile/HeaderDecoder.h"
@@ -192,7 +193,7 @@ std::string EmailText(const CurrentEvent& h, const std::string& savedFileName, c
   t += line(kTextVectorSum, VectorSumValue(h, c));
   t += line(kTextSampleRate, F(h.SampleRate, "0", c));
   const double duration = static_cast<double>(h.RecordLength) / h.SampleRate;
-  t += line(kTextDuration, F(duration, h.RecordLength == 50 ? "0.00" : "0", c) + "s");
+  t += line(kTextDuration, F(duration, kRecordTimeForm, c) + "s");
   if (h.RecordLength != 50) t += line(kTextPreTrigger, F(512.0 / h.SampleRate, "0.00", c) + "s");
   t += line(kTextAcousticTrigger, F(h.AcousticTrigger, "0", c) + " dB");
   t += line(kTextSeismicTrigger, F(Scaled(h.SeismicTrigger, h, c.metric), VelocityPattern(c.metric), c) +

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "common/Quantities.h"
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
 #include "eventfile/CharStream.h"
@@ -541,7 +542,8 @@ void PrintInformationLines(const CurrentEvent& ev, int selectedCount, int fileIn
   sink.PrintLine(Txt(env, kTextSampleRate) + ": " + fmt(ev.SampleRate, "#"));
   sink.PrintLine("S/N: " + Cp1252ToUtf8(ev.SerialNumber));
   if (ev.SampleRate == 0) throw RuntimeError(kErrDivisionByZero);
-  sink.PrintLine(Txt(env, kTextDuration) + ": " + fmt(static_cast<double>(ev.RecordLength) / ev.SampleRate, "0.0") + "s");
+  sink.PrintLine(Txt(env, kTextDuration) + ": " +
+                 fmt(static_cast<double>(ev.RecordLength) / ev.SampleRate, kRecordTimeForm) + "s");
 }
 
 namespace {

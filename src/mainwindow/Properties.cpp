@@ -92,12 +92,8 @@ QString EventProperties(const QString& name, const eventfile::CurrentEvent& ev, 
   // A rate of 0 (a damaged header) gives no duration rather than a division by 0.
   if (ev.SampleRate > 0) {
     const double seconds = static_cast<double>(ev.RecordLength) / ev.SampleRate;
-    if (ev.RecordLength == 50) {
-      b.Line(kTextDuration, b.N(seconds, "0.00") + u's');
-    } else {
-      b.Line(kTextDuration, b.N(seconds, "0") + u's');
-      b.Line(kTextPreTrigger, b.N(512.0 / ev.SampleRate, "0.00") + u's');
-    }
+    b.Line(kTextDuration, b.N(seconds, kRecordTimeForm) + u's');
+    if (ev.RecordLength != 50) b.Line(kTextPreTrigger, b.N(512.0 / ev.SampleRate, "0.00") + u's');
   }
   b.Line(kTextAcousticTrigger, b.N(ev.AcousticTrigger, "0") + QStringLiteral(" dB"));
   b.Line(kTextSeismicTrigger, b.Velocity(ev.SeismicTrigger, ev.SeismicScale));

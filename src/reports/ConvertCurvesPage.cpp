@@ -98,8 +98,8 @@ void ConvertPages::CurvesGraph(int channel, const graphs::LogLogGraph& g, const 
   const QString frequencyTitle = Text(kTextFrequency) + QStringLiteral(" (Hz)");
   Buffer(frequencyTitle);
   // The title's height is measured on the English words in every language.
-  DrawLogFrequencyFrame(d, g, page.MarginLeft, d.ScaleWidth() - page.MarginRight, d.ScaleHeight() - page.MarginBottom,
-                        frequencyTitle, QStringLiteral("Frequency (Hz)"));
+  DrawLogFrequencyFrame(d, g, page.MarginLeft, d.ScaleWidth() - page.MarginRight,
+                        {d.ScaleHeight() - page.MarginBottom, true}, frequencyTitle, QStringLiteral("Frequency (Hz)"));
 
   // The decade labels, each ending one blank before the frame: the upper
   // one on the decade line, the lower one under it.

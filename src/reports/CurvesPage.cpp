@@ -44,8 +44,11 @@ void EventPages::LogLogAxes(const graphs::LogLogGraph& g, const QString& frequen
   platform::OutputDevice& d = Device();
   const platform::PageSetup& page = ws_.settings.Page;
   Buffer(frequencyTitle);
-  DrawLogFrequencyFrame(d, g, page.MarginLeft, d.ScaleWidth() - page.MarginRight,
-                        captionBottom.value_or(d.ScaleHeight() - page.MarginBottom), frequencyTitle, frequencyTitle);
+  // A row's bottom (the comparison's rows) has no line of the frame.
+  const AxisTitlePlace place =
+      captionBottom ? AxisTitlePlace{*captionBottom, false} : AxisTitlePlace{d.ScaleHeight() - page.MarginBottom, true};
+  DrawLogFrequencyFrame(d, g, page.MarginLeft, d.ScaleWidth() - page.MarginRight, place, frequencyTitle,
+                        frequencyTitle);
   // The velocity labels, right-aligned on the frame: in/s above each decade
   // line, mm/s below it; none reaches the page frame's line.
   const double tick = d.TextWidth(u"A");

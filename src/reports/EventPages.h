@@ -154,7 +154,8 @@ class EventPages {
   const GraphPageValues& GraphValues() const { return graphValues_; }
 
   // One velocity/frequency graph: the log-log axes (the frequency title's
-  // bottom on `captionBottom`, else on the bottom margin), the criterion's
+  // bottom on `captionBottom`, a row's bottom where the frame draws no
+  // line, else on the bottom margin), the criterion's
   // three limit curves and the half-cycle marks of `events` (1 the loaded
   // event, 2 the compared one) in the current font, kept in GraphValues()
   // after what a page or ClearGraphValues() left there.

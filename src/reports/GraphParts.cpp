@@ -81,7 +81,7 @@ void DrawSpectrumCurve(platform::OutputDevice& d, const SpectrumFrame& f, const 
 }
 
 void DrawLogFrequencyFrame(platform::OutputDevice& d, const graphs::LogLogGraph& g, double frameLeft, double frameRight,
-                           double pageBottom, const QString& title, const QString& measured) {
+                           const AxisTitlePlace& place, const QString& title, const QString& measured) {
   const double right = g.GraphLeft + g.GraphWidth;
   d.Line(g.GraphLeft, g.GraphBottom, right, g.GraphTop, {}, platform::LineShape::Box);
   // The band's ends, then each decade's tick and label and its
@@ -104,7 +104,11 @@ void DrawLogFrequencyFrame(platform::OutputDevice& d, const graphs::LogLogGraph&
     d.Line(x, g.GraphBottom, x, g.GraphBottom - (t.major ? tick : tick / 2));
     if (t.major) Centred(d, PageFormat(t.f, "##0"), x, g.GraphBottom);
   }
-  Centred(d, title, g.GraphLeft + g.GraphWidth / 2, TitleTop(d, pageBottom, measured));
+  // The labels' foot: their top is the graph's bottom line.
+  const double labelsFoot = g.GraphBottom + d.TextHeight(u"0");
+  const double top = place.onFrameLine ? TitleTop(d, place.bottom, measured)
+                                       : std::max(place.bottom - 1.1 * d.TextHeight(measured), labelsFoot);
+  Centred(d, title, g.GraphLeft + g.GraphWidth / 2, top);
 }
 
 }  // namespace quorvane::reports

@@ -42,14 +42,21 @@ void DrawSpectrumCurve(platform::OutputDevice& d, const SpectrumFrame& f, const 
                        int32_t color, double binsPerHz, double divisor, bool power,
                        const std::function<double(int32_t)>& value);
 
+// Where the title of a log-log graph's frequency axis stands: 1.1 times
+// its height above `bottom`. On a page's bottom margin (`onFrameLine`) it
+// also keeps clear of the frame's line there; above a row's bottom, where
+// no line is drawn, it stands under the labels' line, never on it.
+struct AxisTitlePlace {
+  double bottom = 0;
+  bool onFrameLine = true;
+};
+
 // The frame of a log-log graph, the band's end labels ("##0") under its
 // corners, the frequency ticks strictly inside the band (a decade's an "A"
 // wide with its label, the others half that) and `title` centred under
-// the graph, 1.1 times the height of `measured` above `pageBottom` (and
-// clear of the frame's line there). The labels keep clear of the page
-// frame's lines at `frameLeft` and `frameRight`.
+// the graph at `place`, its height measured on `measured`. The labels keep
+// clear of the page frame's lines at `frameLeft` and `frameRight`.
 void DrawLogFrequencyFrame(platform::OutputDevice& d, const graphs::LogLogGraph& g, double frameLeft, double frameRight,
-                           double pageBottom,
-                           const QString& title, const QString& measured);
+                           const AxisTitlePlace& place, const QString& title, const QString& measured);
 
 }  // namespace quorvane::reports

@@ -3,6 +3,7 @@
 #include "common/Checked.h"
 #include "common/DateForms.h"
 #include "common/NumberFormat.h"
+#include "common/Quantities.h"
 #include "common/RuntimeError.h"
 #include "eventfile/EventVerdict.h"
 #include "platform/drawing/TextFit.h"
@@ -137,7 +138,7 @@ void RecordingRows(shell::Workspace& ws, double x, BatteryForm battery) {
   row(kTextSampleRate, {platform::PrintItem::Number(e.SampleRate)});
   // "Seconds" in the page's language.
   const QString seconds = QLatin1Char(' ') + ws.Text(kTextSeconds);
-  row(kTextRecordDuration, {PageFormat(Divide(e.RecordLength, e.SampleRate), "0.0") + seconds});
+  row(kTextRecordDuration, {PageFormat(Divide(e.RecordLength, e.SampleRate), kRecordTimeForm) + seconds});
   row(kTextPreTrigger, {PageFormat(Divide(512, e.SampleRate), "0.00") + seconds});
   row(kTextSensorGain, {PageFormat(Divide(1, scale), "0x")});
   const double volts = e.BatteryLevel / 10.0;

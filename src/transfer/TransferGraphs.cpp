@@ -80,7 +80,7 @@ void DrawFrame(OutputDevice& d, const Frame& f, int low, int high, const QString
   for (int k = 0; k <= 4; ++k) {
     const double hz = low + k * span / 4;
     const double x = (hz - low) / span;
-    PrintCentred(d, x, 0, Format(hz, "0"));
+    PrintCentred(d, x, 0, Format(hz, kFrequencyTickForm));
     d.Line(x, 0, x, f.tick);
   }
   d.Line(1, 0, 1, 0.05);

@@ -142,9 +142,11 @@ void TransferPage::WavePanel(double left, double right, int last, int rate,
     for (int s = 1; static_cast<long long>(s) * rate <= last; ++s) {
       const double x = left + static_cast<double>(s) * rate * step;
       d_.Line(x, y2, x, y1, kSecondColor);
-      // A second on the panel's right end keeps inside it.
+      // A second near the panel's right end ends clear of the panel's
+      // line there, as the frequency labels end clear of the frame's.
       const QString label = Num(s, "0") + QStringLiteral("s");
-      At(std::min(x, right - d_.TextWidth(label)), y2 - h_, label);
+      const double end = right - platform::FrameClearanceX(d_);
+      At(std::min(x, end - d_.TextWidth(label)), y2 - h_, label);
     }
   }
   d_.SetDrawStyle(platform::kSolid);
@@ -156,7 +158,7 @@ void TransferPage::FrequencyLabels(double left, double width, double bottom, dou
   for (int k = 0; k <= 5; ++k) {
     const double f = low_ + k * span / 5;
     const double x = left + (f - low_) * perHz;
-    const QString label = Num(f, "0");
+    const QString label = Num(f, kFrequencyTickForm);
     const double w = d_.TextWidth(label);
     At(std::max(from, std::min(x - w / 2, to - w)), bottom, label);
     d_.Line(x, bottom, x, bottom - h_ / 2);

@@ -1,5 +1,6 @@
 #pragma once
-// Texts, help pages and colours of the transfer function's windows.
+// Texts, help pages, colours and number forms of the transfer function's
+// windows and page.
 
 #include <cstdint>
 
@@ -37,6 +38,11 @@ enum TransferWindowText : int {
 
 inline constexpr int kHelpTransferFiles = 9000;
 inline constexpr int kHelpTransferFunction = 9001;
+
+// The label of a frequency tick, on the window's graphs and on the page:
+// the tick's own value, with the decimals it needs (between limits 10 and
+// 20 the window's ticks read 10, 12.5, 15, 17.5 and 20).
+inline constexpr const char* kFrequencyTickForm = "0.##";
 
 // Curve colours (0x00BBGGRR).
 inline constexpr int32_t kGroundCurveColor = 0x800080;    // RGB 128, 0, 128

@@ -130,7 +130,7 @@ TEST_F(Conversion, DurationAcousticPeakAndShortRecords) {
       {50, 1024, 0, 53, "0.05 Seconds", "<100 dB", 3, 3},
       {2048, 1024, 1, 2098, "2 Seconds", "94 dB @ 14.2 Hz", 2048, 2048},
       {1024, 1024, 1, 50, "1 Seconds", "94 dB @ 14.2 Hz", 0, 0},
-      {40, 1024, 0, 20, "0 Seconds", "<100 dB", 0, 0},
+      {40, 1024, 0, 20, "0.04 Seconds", "<100 dB", 0, 0},
   };
   for (const Case& c : cases) {
     ev.RecordLength = static_cast<int16_t>(c.recordLength);

@@ -81,7 +81,7 @@ TEST_F(BinaryReader, InformationLinesOfABatchRead) {
       "Acoustic Trigger: 126 dB",
       "Sample Rate: 1024",
       "S/N: 5000",
-      "Duration: 1.0s",
+      "Duration: 1s",
   };
   EXPECT_EQ(sink.lines, expected);
   EXPECT_EQ(ws.BatchLog[3].BatchLogComment, FixedText("Processing okay.", 40));
@@ -94,7 +94,7 @@ TEST_F(BinaryReader, InformationLinesOfABatchRead) {
   Read("ev007.dtb", kModeAuto);
   EXPECT_EQ(sink.lines[0], "Fichiers à traiter : 12");
   EXPECT_EQ(sink.lines[3], "Date: 28/05/2003");
-  EXPECT_EQ(sink.lines[14], "Durée: 1,0s");
+  EXPECT_EQ(sink.lines[14], "Durée: 1s");
   EXPECT_EQ(ws.BatchLog[3].BatchLogComment, FixedText("Traitement réussi.", 40));
 }
 

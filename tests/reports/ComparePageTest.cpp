@@ -460,13 +460,13 @@ TEST_F(CompareCurvesTest, ARowPerEventWithAPanePerIncludedSeismicChannel) {
   }
   EXPECT_EQ(v.panes[2].GraphBottom, 15840 - 720 - 144 - 480);
   EXPECT_EQ(Count("Particle Velocity Test"), 2);
-  // Each row's frequency titles stand over its own bottom, the last one
-  // clear of the frame's bottom line.
+  // Each row's frequency titles stand under its own tick labels (a line
+  // of 240 twips hanging from the graph's bottom), on their foot and not
+  // on them: no frame line runs at a row's bottom.
   std::set<double> titles;
   for (const DrawnText& t : Texts())
     if (t.text == "Frequency (Hz)") titles.insert(t.y);
-  ASSERT_EQ(titles.size(), 2u);
-  EXPECT_EQ(*titles.rbegin(), 15840 - 720 - 144 - 42.5 - 240);
+  EXPECT_EQ(titles, (std::set<double>{v.panes[0].GraphBottom + 240, v.panes[2].GraphBottom + 240}));
   EXPECT_LT(*titles.begin(), v.panes[2].GraphTop);
   // The captions and the summary's second entries in each event's colours;
   // no vector-sum row.

@@ -215,7 +215,7 @@ TEST_F(ConvertPageTest, RecordingRowsAndTheGraphInformation) {
   const std::vector<QString> expected = {"File Name: 0312A001.DTB", "Number: 007", "Date: 7/4/2003", "Time: 9:05",
                                          "Serial Number: 1234", "Seismic Trigger: 0.0500 in/s 1.2700 mm/s",
                                          "Acoustic Trigger: 120 dB", "Sample Rate:  1024 ",
-                                         "Record Duration: 2.0 Seconds", "Pre-Trigger: 0.50 Seconds",
+                                         "Record Duration: 2 Seconds", "Pre-Trigger: 0.50 Seconds",
                                          "Sensor Gain: 8x", "Battery:  6.5 "};
   for (const QString& row : expected) EXPECT_NE(std::find(right.begin(), right.end(), row), right.end()) << row.toStdString();
   // The calibration date as the file holds it.

@@ -32,7 +32,7 @@ TEST_F(StandardPageTest, TheInformationRowsBesideTheHeadingLines) {
                           "Seismic Trigger: 0.0125 in/s 0.3175 mm/s",
                           "Acoustic Trigger: 120 dB",
                           "Sample Rate:  1024 ",
-                          "Record Duration: 2.0 Seconds",
+                          "Record Duration: 2 Seconds",
                           "Pre-Trigger: 0.50 Seconds",
                           "Sensor Gain: 4x",
                           "Battery: 6.5"};
@@ -469,7 +469,7 @@ TEST_F(StandardPageTest, SecondsAndToAreInThePagesLanguage) {
     Standard();
     QStringList texts;
     for (const DrawnText& t : Texts()) texts << t.text;
-    EXPECT_TRUE(texts.contains("2.0 " + c.seconds)) << c.seconds.toStdString();
+    EXPECT_TRUE(texts.contains("2 " + c.seconds)) << c.seconds.toStdString();
     EXPECT_TRUE(texts.contains("0.50 " + c.seconds)) << c.seconds.toStdString();
     const QString window = "s " + c.to + ": ";
     EXPECT_EQ(texts.filter(window).size(), 1) << window.toStdString();

@@ -5,7 +5,10 @@
 // headings and stations, large scales and counts, a window whose last time
 // line falls on its end, and a database in a deep folder. On a page that
 // draws a frame no text touches its lines: at least a point of white stays
-// between the ink and each line, inside the frame and outside it.
+// between the ink and each line, inside the frame and outside it. A text
+// in a box of the page ends as clear of the box's right line, and a
+// frequency axis's title stands under the axis's labels, never on them,
+// unless the frame's line under it leaves no room there.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -29,7 +32,7 @@ struct Text {
   int job = 0;  // a recording of many jobs counts its pages from 1 in each
   int page = 0;
   QJsonArray scale;
-  double x = 0, y = 0, w = 0, size = 0;
+  double x = 0, y = 0, w = 0, h = 0, size = 0;
   QString text, font;
   // The width without trailing blanks (a blank is about a quarter em; a
   // scale of its own spans about a Letter paper's width).
@@ -78,6 +81,7 @@ constexpr double kMargin = 720;
 struct Recording {
   std::vector<Text> texts;
   std::vector<Frame> frames;
+  std::vector<Frame> boxes;  // the other boxes of the pages: graphs and panels
 };
 
 Recording Read(const QString& path) {
@@ -95,9 +99,9 @@ Recording Read(const QString& path) {
       const double x1 = o[QStringLiteral("x1")].toDouble(), x2 = o[QStringLiteral("x2")].toDouble();
       const double y1 = o[QStringLiteral("y1")].toDouble(), y2 = o[QStringLiteral("y2")].toDouble();
       const double left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2), bottom = std::max(y1, y2);
-      if (std::abs(left - kMargin) < 1 && std::abs(right - (width - kMargin)) < 1)
-        out.frames.push_back({job, o[QStringLiteral("page")].toInt(), left, top, right, bottom,
-                              o[QStringLiteral("width")].toDouble() * 15});
+      const double line = o[QStringLiteral("width")].toDouble() * 15;
+      const Frame box{job, o[QStringLiteral("page")].toInt(), left, top, right, bottom, line};
+      (std::abs(left - kMargin) < 1 && std::abs(right - (width - kMargin)) < 1 ? out.frames : out.boxes).push_back(box);
     }
     if (op != QLatin1String("text")) continue;
     Text t;
@@ -107,6 +111,7 @@ Recording Read(const QString& path) {
     t.x = o[QStringLiteral("x")].toDouble();
     t.y = o[QStringLiteral("y")].toDouble();
     t.w = o[QStringLiteral("w")].toDouble();
+    t.h = o[QStringLiteral("h")].toDouble();
     t.size = o[QStringLiteral("font")].toObject()[QStringLiteral("size")].toDouble();
     t.font = o[QStringLiteral("font")].toObject()[QStringLiteral("name")].toString();
     t.text = o[QStringLiteral("text")].toString();
@@ -146,10 +151,69 @@ QStringList FrameFaults(const Recording& r) {
   return faults;
 }
 
+// The texts that run onto the right line of a box they stand in: less
+// than a point of white between the ink's end and the line. Plot marks of
+// a single letter stand where their points fall.
+QStringList BoxFaults(const Recording& r) {
+  constexpr double kWhite = 20;
+  QStringList faults;
+  for (const Text& t : r.texts) {
+    if (!PageScale(t.scale) || t.text.trimmed().size() < 2) continue;
+    const Text::Ink ink = t.InkBox();
+    for (const Frame& b : r.boxes) {
+      if (b.job != t.job || b.page != t.page) continue;
+      const double keep = b.line / 2 + kWhite;
+      const bool inside = ink.bottom > b.top && ink.top < b.bottom && ink.left > b.left && ink.left < b.right - keep;
+      if (inside && ink.right > b.right - keep)
+        faults << QStringLiteral("runs onto the right line of a box at %1: \"%2\", ink %3..%4 across, %5..%6 down")
+                      .arg(b.right, 0, 'f', 0)
+                      .arg(t.text)
+                      .arg(ink.left, 0, 'f', 0)
+                      .arg(ink.right, 0, 'f', 0)
+                      .arg(ink.top, 0, 'f', 0)
+                      .arg(ink.bottom, 0, 'f', 0);
+    }
+  }
+  return faults;
+}
+
+// The frequency axes' titles ("… (Hz)") that stand on a text above them
+// that they run under: the title's line begins before the other's ends.
+// Where the frame's bottom line leaves no room for the title's ink under
+// those texts, keeping clear of the line comes first.
+QStringList TitleFaults(const Recording& r) {
+  constexpr double kWhite = 20;
+  QStringList faults;
+  for (const Text& title : r.texts) {
+    if (!PageScale(title.scale) || !title.text.endsWith(QLatin1String("(Hz)"))) continue;
+    for (const Text& t : r.texts) {
+      if (&t == &title || t.job != title.job || t.page != title.page || t.scale != title.scale) continue;
+      const bool across = t.x < title.x + title.Visible() && title.x < t.x + t.Visible();
+      if (!across || t.y >= title.y || t.y + t.h <= title.y) continue;
+      // The room under that text down to the frame's bottom line.
+      const Text::Ink ink = title.InkBox();
+      bool room = true;
+      for (const Frame& f : r.frames)
+        if (f.job == title.job && f.page == title.page && f.bottom > title.y &&
+            t.y + t.h + (ink.bottom - title.y) > f.bottom - f.line / 2 - kWhite)
+          room = false;
+      if (room)
+        faults << QStringLiteral("stands on \"%1\" (%2 to %3 down): \"%4\" from %5")
+                      .arg(t.text)
+                      .arg(t.y)
+                      .arg(t.y + t.h)
+                      .arg(title.text)
+                      .arg(title.y);
+    }
+  }
+  return faults;
+}
+
 // What breaks the rule on one recording, one line per text.
-QStringList Faults(const Recording& r, bool paperOnly) {
+QStringList Faults(const Recording& r, bool paperOnly, bool boxLines) {
   const std::vector<Text>& texts = r.texts;
-  QStringList faults = FrameFaults(r);
+  QStringList faults = FrameFaults(r) + TitleFaults(r);
+  if (boxLines) faults += BoxFaults(r);
   for (const Text& t : texts) {
     const double width = t.scale[2].toDouble(), left = t.scale[0].toDouble();
     double lo = std::min(left, left + width), hi = std::max(left, left + width);
@@ -209,6 +273,13 @@ class PageTextFit : public ::testing::Test {
     // The same database under a long path, as a user's folders give it.
     ASSERT_TRUE(QDir().mkpath(Path("North quarry blast monitoring 2026")));
     ASSERT_TRUE(QFile::copy(Path("fit.reg"), Path(kDeepDatabase)));
+    // Records of 1536 samples at 1024 per second: the last second of each
+    // wave falls on its panel's right line.
+    for (const char* name : {"response.dtb", "ground.dtb"}) {
+      const ToolRun event = RunTool(QUORVANE_INSPECT, {"make-event", Path(name), "--rate", "1024", "--length", "1536",
+                                                       "--channel", "R=sine:12:800"});
+      ASSERT_EQ(event.status, 0) << event.out;
+    }
     QFile log(dir_->filePath(QStringLiteral("log.tsv")));
     ASSERT_TRUE(log.open(QIODevice::WriteOnly));
     log.write(
@@ -246,6 +317,7 @@ TEST_F(PageTextFit, EveryTextKeepsInsideTheFrameAndClearOfItsNeighbours) {
   struct Kind {
     QStringList args;
     bool paperOnly = false;  // the page sets its labels in the margin itself
+    bool boxLines = true;    // its boxes' right lines are checked
   };
   auto page = [&](QStringList args) { return Kind{args + loud}; };
   // The same page measured with the tools' synthetic metrics, whose glyphs
@@ -284,13 +356,17 @@ TEST_F(PageTextFit, EveryTextKeepsInsideTheFrameAndClearOfItsNeighbours) {
       // Labels of three digits under the panels' ends.
       {{"transfer", event, second, "--low", "100", "--high", "250"}},
       {{"transfer", event, second, "--low", "100", "--high", "250", "--metrics", "synthetic"}},
+      {{"transfer", Path("response.dtb"), Path("ground.dtb")}},
+      {{"transfer", Path("response.dtb"), Path("ground.dtb"), "--low", "10", "--high", "21"}},
       {{"transcription", events, "--files", "EV014.DTB"}},
       {{"regression-cover", Path("fit.reg")}},
       {{"regression-cover", Path(kDeepDatabase)}},
       {{"regression-data", Path("fit.reg")}},
-      // The axis titles and the last decade's label stand in the margin.
-      {{"regression-graph", Path("fit.reg"), "--kind", "Seismic"}, true},
-      {{"regression-graph", Path("fit.reg"), "--kind", "Acoustic"}, true},
+      // The axis titles and the last decade's label stand in the margin;
+      // the statistics block is fitted to the plot's right line by the
+      // graph's own rule, which this test does not check.
+      {{"regression-graph", Path("fit.reg"), "--kind", "Seismic"}, true, false},
+      {{"regression-graph", Path("fit.reg"), "--kind", "Acoustic"}, true, false},
       {{"predictions", "--kind", "Seismic", "--fit", "1.2,-1.6,0.9,0.3,100,200,50,400", "--start", "10", "--end",
         "10000", "--step", "1000"}},
   };
@@ -327,7 +403,7 @@ TEST_F(PageTextFit, EveryTextKeepsInsideTheFrameAndClearOfItsNeighbours) {
     EXPECT_EQ(result.status, 0) << name.toStdString() << "\n" << result.out;
     const Recording recording = Read(r.ops);
     EXPECT_FALSE(recording.texts.empty()) << name.toStdString();
-    for (const QString& fault : Faults(recording, r.kind->paperOnly))
+    for (const QString& fault : Faults(recording, r.kind->paperOnly, r.kind->boxLines))
       ADD_FAILURE() << name.toStdString() << ": " << fault.toStdString();
   }
 }

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "platform/drawing/OutputDevice.h"
 #include "platform/drawing/Recording.h"
@@ -107,17 +110,19 @@ struct Graphs : ::testing::Test {
   }
 };
 
-TEST_F(Graphs, FrequencyLabelsStepByAQuarterOfTheSpanAndTheLimitsAreStored) {
+TEST_F(Graphs, FrequencyLabelsStepByAQuarterOfTheSpanStateTheirTicksAndTheLimitsAreStored) {
   struct Case {
     const char *low, *high;
     QStringList labels;
   } cases[] = {
       {"0", "40", {"0", "10", "20", "30", "40"}},
+      {"10", "20", {"10", "12.5", "15", "17.5", "20"}},
+      {"5", "30", {"5", "11.25", "17.5", "23.75", "30"}},
       {"10", "30", {"10", "15", "20", "25", "30"}},
-      {"2.5", "40", {"2", "12", "21", "31", "40"}},  // 2.5 takes the even neighbour
+      {"2.5", "40", {"2", "11.5", "21", "30.5", "40"}},  // 2.5 takes the even neighbour
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.low);
+    SCOPED_TRACE(c.low + std::string(" to ") + c.high);
     Limits(c.low, c.high);
     for (int graph = 0; graph < 2; ++graph) {
       Picture p;
@@ -126,6 +131,20 @@ TEST_F(Graphs, FrequencyLabelsStepByAQuarterOfTheSpanAndTheLimitsAreStored) {
       else
         DrawGroundSpectrum(p.device, ws, choice);
       EXPECT_EQ(p.Labels(), c.labels);
+      // Each label is centred on a tick rising from the base line, and
+      // states the frequency of the tick's place between the limits.
+      const double low = ws.transfer.TransferLowFreq, span = ws.transfer.TransferHighFreq - low;
+      std::vector<double> ticks;
+      for (const LineOp& l : p.Ops<LineOp>())
+        if (l.x1 == l.x2 && l.y1 == 0 && l.y2 > 0 && l.y2 < 1) ticks.push_back(l.x1);
+      for (const TextOp& t : p.Ops<TextOp>()) {
+        if (t.y != 0) continue;
+        const double centre = t.x + t.w / 2;
+        const auto tick =
+            std::find_if(ticks.begin(), ticks.end(), [&](double x) { return std::abs(x - centre) < 1e-9; });
+        ASSERT_NE(tick, ticks.end()) << t.text.toStdString();
+        EXPECT_NEAR(t.text.toDouble(), low + *tick * span, 1e-9) << t.text.toStdString();
+      }
     }
     EXPECT_EQ(QString::number(ws.transfer.TransferLowFreq), c.labels.front());
     EXPECT_EQ(QString::number(ws.transfer.TransferHighFreq), c.labels.back());

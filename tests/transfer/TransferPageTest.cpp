@@ -141,6 +141,44 @@ TEST_F(Page, SixEmptyHeadingsTakeTheirLinesAndTheLabelsStepByAFifthOfTheSpan) {
   EXPECT_TRUE(Marks().empty());  // no job on a page picture
 }
 
+// A label states its tick's frequency, with a decimal where the fifth of
+// the span needs one.
+TEST_F(Page, EachFrequencyLabelStatesItsTicksFrequency) {
+  struct Case {
+    const char *low, *high;
+    QStringList labels;
+  } cases[] = {
+      {"0", "40", {"0", "8", "16", "24", "32", "40"}},
+      {"10", "20", {"10", "12", "14", "16", "18", "20"}},
+      {"10", "21", {"10", "12.2", "14.4", "16.6", "18.8", "21"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.high);
+    choice.lowText = QString::fromLatin1(c.low);
+    choice.highText = QString::fromLatin1(c.high);
+    Device(false);
+    TransferPageValues v;
+    ASSERT_TRUE(PrintTransferFunction(ws, choice, &v));
+    EXPECT_EQ(TextsAt(v.y_3), c.labels + c.labels);
+    EXPECT_EQ(TextsAt(v.y_5), c.labels);
+  }
+}
+
+// 200 samples at 100 per second: each wave's "2s" mark falls on its
+// panel's right line (the ground's at the centre, the response's at x_R).
+// The label ends clear of that line by half the widest frame line and a
+// point (42.5 twips), as the frequency labels end clear of the frame's.
+TEST_F(Page, ASecondOnAPanelsRightLineEndsClearOfIt) {
+  TransferPageValues v;
+  ASSERT_TRUE(PrintTransferFunction(ws, choice, &v));
+  std::vector<double> ends;
+  for (const TextOp& t : Texts())
+    if (std::abs(t.y - (v.y_2 - 240)) < 1e-6 && t.text == QLatin1String("2s")) ends.push_back(t.x + t.w);
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_DOUBLE_EQ(ends[0], v.x_c - 42.5);
+  EXPECT_DOUBLE_EQ(ends[1], v.x_R - 42.5);
+}
+
 TEST_F(Page, SpectrumPeaksAreFoundAgainWithinTheLimitsAndKept) {
   struct Case {
     const char *low, *high;
