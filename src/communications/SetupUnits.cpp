@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -333,9 +334,7 @@ void SetupUnits::ShowSeismicTrigger() {
 void SetupUnits::Form_Load() {
   loading_ = true;
   shell::SetBrandIcon(*this, brand_);
-  const QDate today = QDate::currentDate();
-  date_->setText(shell::ShortDateText(today.year(), today.month(), today.day()));
-  time_->setText(QTime::currentTime().toString(QStringLiteral("hh:mm")));
+  ShowClock(true);
   // A stored index outside its group selects the group's first option.
   auto index = [this](const QString& key, int fallback, int count) {
     const long long v = WholeOr(Load(key, QString::number(fallback)), fallback);
@@ -387,6 +386,24 @@ void SetupUnits::Form_Load() {
   OldGain = static_cast<int16_t>(Selected(QStringLiteral("GainOption")));
   OldAirRange = static_cast<int16_t>(Selected(QStringLiteral("AirRangeOption")));
   loading_ = false;
+}
+
+void SetupUnits::ShowClock(bool always) {
+  const QDateTime moment = now();
+  const QDate date = moment.date();
+  const QString dateText = shell::ShortDateText(date.year(), date.month(), date.day());
+  const QString timeText = moment.time().toString(QStringLiteral("hh:mm"));
+  if (always || date_->text() == shownDate_) date_->setText(dateText);
+  if (always || time_->text() == shownTime_) time_->setText(timeText);
+  shownDate_ = dateText;
+  shownTime_ = timeText;
+}
+
+void SetupUnits::showEvent(QShowEvent* event) {
+  // A dialog kept from an earlier upload, or left loaded a while, would
+  // otherwise set the units to a moment long past.
+  if (!event->spontaneous()) ShowClock(true);
+  QDialog::showEvent(event);
 }
 
 void SetupUnits::OptionClicked(const QString& group, int index) {
@@ -494,6 +511,8 @@ void SetupUnits::keyPressEvent(QKeyEvent* event) {
 }
 
 void SetupUnits::Command1_Click() {
+  // The units are set to the moment of Process, not to that of showing.
+  ShowClock(false);
   if (!ReadsAsDate(date_->text())) return Inform(QStringLiteral("This is not a valid date."));
   if (!ReadsAsTime(time_->text())) return Inform(QStringLiteral("This is not a valid time."));
   if (Selected(QStringLiteral("TimerOption")) == 1) {

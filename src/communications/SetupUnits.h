@@ -2,8 +2,11 @@
 // "Upload Setup Parameters": the dialog where the user composes the
 // recording settings that the settings upload programs into the units. It
 // never talks to a unit; it loads its defaults from, and saves them to, the
-// "Upload" section of the settings store.
+// "Upload" section of the settings store. Each time it is shown its date
+// and time boxes show the clock's; unless the user typed another date or
+// time, Process sends those of its own moment.
 
+#include <QDateTime>
 #include <QDialog>
 #include <array>
 #include <functional>
@@ -55,12 +58,16 @@ class SetupUnits : public QDialog {
   // give their own); the dialog's own boxes when none is given.
   platform::MessageSink* messages = nullptr;
   std::function<void(int context)> help;  // F1
+  // The date and time of day the boxes are filled with; tests set a clock
+  // of their own.
+  std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
   // Accept ("Process", F2) and Cancel ("Cancel", Esc).
   void Command1_Click();
   void Command2_Click();
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +76,10 @@ class SetupUnits : public QDialog {
   void Inform(const QString& text) { InformThrough(messages, this, text); }
   bool Confirm(const QString& text) { return ConfirmThrough(messages, this, text); }
   void Form_Load();
+  // The date and time boxes show the clock's moment; a box still showing
+  // what the dialog put in it takes the new moment, one the user typed
+  // another value into keeps it unless `always`.
+  void ShowClock(bool always);
   void Unload();
   void OptionClicked(const QString& group, int index);
   void StepKey(QLineEdit* field, QChar key);
@@ -88,6 +99,7 @@ class SetupUnits : public QDialog {
 
   QLineEdit* date_ = nullptr;
   QLineEdit* time_ = nullptr;
+  QString shownDate_, shownTime_;  // what the dialog last put in the boxes
   std::array<QLineEdit*, 6> comments_{};
   QLineEdit* seismic_ = nullptr;
   QLineEdit* acoustic_ = nullptr;
@@ -106,7 +118,8 @@ class SetupUnits : public QDialog {
 
 // Options > Upload Setup Parameters: the warning, the contacts, the dialog
 // and the upload. The dialog stays loaded after Accept, so the next upload
-// shows the values of the last one; after Cancel it is loaded afresh.
+// shows the values of the last one (the date and time: the clock's); after
+// Cancel it is loaded afresh.
 class UploadSetupCommand {
  public:
   UploadSetupCommand(Link& link, shell::SettingsStore& store, QString brand, QString programFolder,

@@ -301,7 +301,11 @@ void VF_Data::Command1_Click() {
     if (!low || !high) return;
     range = FrequencyRange{*low, *high};
   }
-  db_->CopyAmplitude(set_, ws_.CriterionIndex, amplitude, range);
+  // A copy the database refuses is said as any other refused change of the
+  // grid; the grid shows what is stored either way.
+  bool unwritable = false;
+  WriteGridChange(
+      ws_, this, db_->Path(), [&] { db_->CopyAmplitude(set_, ws_.CriterionIndex, amplitude, range); }, unwritable);
   Refresh();
 }
 

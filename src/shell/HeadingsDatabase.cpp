@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlTableModel>
@@ -18,6 +19,7 @@
 #include <QUuid>
 #include <QSpacerItem>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "shell/DatabaseFiles.h"
 #include "shell/Help.h"
@@ -53,12 +55,23 @@ class FieldDelegate : public QStyledItemDelegate {
 
 // The sets of the table in code order, and after them one empty row: what
 // is typed into it becomes a new set. A change is stored when the user
-// leaves the row.
+// leaves the row or ends the entry with Enter, and a set is deleted at
+// once; each goes through `store`, which says a refusal.
 class HeadingSets : public QSqlTableModel {
  public:
   using QSqlTableModel::QSqlTableModel;
   // A read-only database refuses every entry at once through this.
   std::function<void()> readOnlyRefused;
+  // Stores the waiting change; false after its message when refused.
+  std::function<bool()> store;
+  bool submit() override { return store ? store() : QSqlTableModel::submit(); }
+  // A change taken back (Escape) is no row to store, though a new row
+  // taken back moves the cursor while it goes.
+  bool Reverting() const { return reverting_; }
+  void revertRow(int row) override {
+    const QScopedValueRollback<bool> reverting(reverting_, true);
+    QSqlTableModel::revertRow(row);
+  }
   int Stored() const { return QSqlTableModel::rowCount(); }
   bool IsNewRow(int row) const { return row == Stored(); }
   int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : Stored() + 1; }
@@ -78,7 +91,7 @@ class HeadingSets : public QSqlTableModel {
     if (role == Qt::EditRole && value.toString().size() > kFieldSize) return false;
     if (!IsNewRow(index.row())) return QSqlTableModel::setData(index, value, role);
     if (value.toString().isEmpty()) return false;
-    if (isDirty() && !submitAll()) return false;
+    if (isDirty() && !submit()) return false;
     const int row = Stored();
     if (!insertRow(row)) return false;
     // The row typed into becomes the new set, and the empty row for the
@@ -96,6 +109,9 @@ class HeadingSets : public QSqlTableModel {
       return IsNewRow(section) ? QStringLiteral("*") : QString();
     return QSqlTableModel::headerData(section, orientation, role);
   }
+
+ private:
+  bool reverting_ = false;
 };
 
 HeadingsDatabase::HeadingsDatabase(Workspace& ws, SettingsStore& store, const QString& databasePath, QWidget* parent)
@@ -161,6 +177,7 @@ HeadingsDatabase::HeadingsDatabase(Workspace& ws, SettingsStore& store, const QS
         setWindowTitle(ReadOnlyTitle(ws_, windowTitle()));
         model_->readOnlyRefused = [this] { RefuseReadOnly(ws_, path_, this); };
       }
+      model_->store = [this] { return StoreRow(); };
       model_->setTable(QStringLiteral("Auto Headings"));
       model_->setEditStrategy(QSqlTableModel::OnRowChange);
       model_->setSort(model_->fieldIndex(QStringLiteral("Code")), Qt::AscendingOrder);
@@ -205,7 +222,7 @@ void HeadingsDatabase::RefreshBoxes() {
 // A row the user leaves is stored at once; the rows then stand in code
 // order again. A row the database refuses keeps the cursor.
 void HeadingsDatabase::LeaveRow(const QModelIndex& current, const QModelIndex& previous) {
-  if (storing_ || !model_->isDirty()) {
+  if (storing_ || writing_ || model_->Reverting() || !model_->isDirty()) {
     RefreshBoxes();
     return;
   }
@@ -219,7 +236,11 @@ void HeadingsDatabase::LeaveRow(const QModelIndex& current, const QModelIndex& p
 }
 
 bool HeadingsDatabase::StoreRow() {
-  if (!model_ || !model_->isDirty() || model_->submitAll()) return true;
+  // The grid, the view and the model all hand the row over; the first
+  // stores it.
+  if (!model_ || writing_ || model_->Reverting() || !model_->isDirty()) return true;
+  const QScopedValueRollback<bool> writing(writing_, true);
+  if (model_->submitAll()) return true;
   const QSqlError error = model_->lastError();
   const QSqlDatabase db = model_->database();
   // A change the file could not take (read-only, a full disk, no
@@ -227,7 +248,7 @@ bool HeadingsDatabase::StoreRow() {
   // stored. A row the database refuses stays in view for the user to mend.
   const bool readOnly = (error.nativeErrorCode().toInt() & 0xff) == 8;
   const std::optional<WriteFailure> failure = readOnly ? std::nullopt : DatabaseWriteFailure(db, error);
-  if (readOnly || failure) model_->revertAll();
+  if (readOnly || failure) ShowStored();
   if (readOnly) {
     RefuseReadOnly(ws_, path_, this);
   } else if (failure) {
@@ -237,6 +258,15 @@ bool HeadingsDatabase::StoreRow() {
                           kTextDatabaseNotWritten, this, platform::MessageIcon::Warning);
   }
   return false;
+}
+
+void HeadingsDatabase::ShowStored() {
+  // Read afresh, not taken back row by row: a new row taken back moves the
+  // cursor while it goes, and the grid would hand the row over again from
+  // inside the model's undoing of it.
+  const QModelIndex at = grid_->currentIndex();
+  model_->select();
+  grid_->setCurrentIndex(model_->index(std::clamp(at.row(), 0, model_->Stored()), std::max(0, at.column())));
 }
 
 bool HeadingsDatabase::eventFilter(QObject* watched, QEvent* event) {
@@ -257,11 +287,10 @@ void HeadingsDatabase::DeleteCurrentSet() {
     return;
   }
   if (!ws_.Messages().AskYesNo(ws_.Text(kTextDeleteSet), kTextDeleteSet, this, true)) return;
-  const int column = std::max(0, grid_->currentIndex().column());
+  // The set is deleted at once; a database that refuses says so, and the
+  // grid shows the stored sets either way.
   model_->removeRow(row);
-  model_->submitAll();
-  model_->select();
-  grid_->setCurrentIndex(model_->index(std::min(row, model_->Stored()), column));
+  ShowStored();
 }
 
 void HeadingsDatabase::FindCode() {

@@ -2,10 +2,13 @@
 // "Headings": the picker of stored sets of six heading lines. The user
 // browses and edits the sets of the headings database in a grid, adjusts the
 // six lines and accepts; the lines go to the window that opened the picker.
-// A row typed into the grid is stored when the user leaves it and before
-// the picker closes; one the database refuses keeps the picker open on it,
-// after a message naming the file. A database that cannot be written opens
-// read-only: "(read-only)" in the title, and an edit is refused at once.
+// A row typed into the grid is stored when the user leaves it, ends it with
+// Enter, and before the picker closes; one the database refuses keeps the
+// picker open on it, after a message naming the file. A change the file
+// can no longer take (made read-only, a full disk) is gone after that
+// message, and the grid shows the stored sets. Escape takes back the set
+// being typed. A database that cannot be written opens read-only:
+// "(read-only)" in the title, and an edit is refused at once.
 
 #include <QSqlDatabase>
 #include <array>
@@ -60,6 +63,9 @@ class HeadingsDatabase : public platform::EntryDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The grid shows the stored sets, the cursor where it was.
+  void ShowStored();
+
   Workspace& ws_;
   SettingsStore& store_;
   QString connection_;
@@ -72,7 +78,8 @@ class HeadingsDatabase : public platform::EntryDialog {
   QRadioButton* exclusive_ = nullptr;
   QRadioButton* onlyWithout_ = nullptr;
   std::optional<HeadingLines> accepted_;
-  bool storing_ = false;
+  bool storing_ = false;   // the row left is being stored
+  bool writing_ = false;   // a change is being written
 };
 
 // What an opener does: opens the picker on the program folder's headings

@@ -354,13 +354,16 @@ class SentAsShown : public SetupUnitsTest {
       };
       link = std::make_unique<Link>(line, clock, ui, strings, settings);
     }
-    // The fields of the last V1 line sent, "V1" left off.
-    QStringList V1() const {
+    // The fields of the last V1 (or V2) line sent, its tag left off.
+    QStringList V1(const std::string& tag = " V1\r") const {
       for (auto w = line.writes.rbegin(); w != line.writes.rend(); ++w)
-        if (w->size() > 4 && w->substr(w->size() - 4) == " V1\r")
-          return QString::fromStdString(w->substr(0, w->size() - 4)).split(' ');
+        if (w->size() > tag.size() && w->substr(w->size() - tag.size()) == tag)
+          return QString::fromStdString(w->substr(0, w->size() - tag.size())).split(' ');
       return {};
     }
+    // The unit's new clock as the last V2 line set it: month, day, year,
+    // hour, minute.
+    QStringList V2Clock() const { return V1(" V2\r").mid(3); }
   };
 
   // Runs the command: `act` works in the dialog as a user would, then
@@ -509,6 +512,59 @@ TEST_F(SentAsShown, ARecordTimeSavedAt2048OpensAsTheTimeSentAt1024) {
   EXPECT_EQ(shown.rate, 1);
   EXPECT_EQ(shown.recordTime, "2");
   EXPECT_EQ(unit.V1().mid(10), (QStringList{"2", "1"}));
+}
+
+// The units are set to the moment of Process. The dialog, kept from one
+// upload to the next, shows the clock's date and time each time it is
+// shown; Process without typing sends the clock's moment then, however long
+// the dialog stood open; a date or a time the user typed is sent as typed.
+TEST_F(SentAsShown, TheUnitIsSetToTheMomentOfProcess) {
+  struct Case {
+    const char* what;
+    QDateTime shownAt;
+    int openSeconds;           // how long the dialog stands open before Process
+    QString typedDate, typedTime;
+    QStringList sent;          // month, day, year, hour, minute
+  };
+  const QDate day(2026, 3, 14);
+  const Case cases[] = {
+      {"shown, then Process a minute later", {day, QTime(0, 26, 40)}, 60, {}, {}, {"3", "14", "2026", "0", "27"}},
+      {"shown again after the clock moved", {day, QTime(0, 41, 10)}, 5, {}, {}, {"3", "14", "2026", "0", "41"}},
+      {"Process past midnight", {day, QTime(23, 59, 30)}, 45, {}, {}, {"3", "15", "2026", "0", "0"}},
+      {"a time typed", {day.addDays(2), QTime(9, 0)}, 120, {}, "07:15", {"3", "16", "2026", "7", "15"}},
+      {"a date typed", {day.addDays(2), QTime(10, 0)}, 60, shell::ShortDateText(2026, 5, 2), {},
+       {"5", "2", "2026", "10", "1"}},
+  };
+  Line unit;
+  UploadSetupCommand command(*unit.link, *store, "Karvel", dir.path());
+  const SetupUnits* kept = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDateTime clock = c.shownAt;
+    QString shown;
+    command.Run([&](SetupUnits& d) {
+      if (kept) EXPECT_EQ(&d, kept) << "the dialog of the last upload";
+      kept = &d;
+      d.messages = &sink;
+      d.now = [&clock] { return clock; };
+      d.findChild<QLineEdit*>("SNText_0")->setText("1234");
+      QTimer::singleShot(0, &d, [&] {
+        shown = d.FieldText("DateText") + " " + d.FieldText("TimeText");
+        for (const auto& [name, typed] : {std::pair{"DateText", c.typedDate}, std::pair{"TimeText", c.typedTime}}) {
+          if (typed.isEmpty()) continue;
+          Field(d, name)->selectAll();
+          QTest::keyClicks(Field(d, name), typed);
+        }
+        clock = clock.addSecs(c.openSeconds);
+        d.Command1_Click();
+      });
+    });
+    const QDate shownDay = c.shownAt.date();
+    EXPECT_EQ(shown.toStdString(), (shell::ShortDateText(shownDay.year(), shownDay.month(), shownDay.day()) + " " +
+                                     c.shownAt.toString("hh:mm")).toStdString());
+    EXPECT_EQ(unit.V2Clock().join(' ').toStdString(), c.sent.join(' ').toStdString());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+  }
 }
 
 }  // namespace

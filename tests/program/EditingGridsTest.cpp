@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
+#include <QPushButton>
+#include <QSqlRecord>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -302,6 +304,146 @@ TEST(EditingGrids, AFailedSaveShowsOneMessageAndTheStoredValue) {
       });
       EXPECT_EQ(full->Earlier(), bytes) << "the database stays as it was";
     }
+  }
+}
+
+// What a grid shows, row by row: its cells and its row header.
+QStringList Shown(const QAbstractItemModel& m) {
+  QStringList rows;
+  for (int r = 0; r < m.rowCount(); ++r) {
+    QStringList cells{m.headerData(r, Qt::Vertical).toString()};
+    for (int c = 0; c < m.columnCount(); ++c) cells << m.index(r, c).data().toString();
+    rows << cells.join('|');
+  }
+  return rows;
+}
+
+// Every row of a table of the database `path`, read through a connection of
+// its own.
+QStringList StoredRows(const QString& path, const QString& table) {
+  QStringList rows;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "editing-grids-rows");
+    db.setDatabaseName(path);
+    db.open();
+    QSqlQuery q(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table), db);
+    while (q.next()) {
+      QStringList cells;
+      for (int c = 0; c < q.record().count(); ++c) cells << q.value(c).toString();
+      rows << cells.join('|');
+    }
+  }
+  QSqlDatabase::removeDatabase("editing-grids-rows");
+  return rows;
+}
+
+// The database's folder made read-only while the headings picker or the
+// point editor stands open on it (a chmod by the user), then every way
+// these windows write: one message naming the file and the cause, the
+// window still open and showing the stored rows, the database as it was,
+// and no crash. The window then closes without another word.
+TEST(EditingGrids, AWriteRefusedAfterTheWindowOpenedIsSaidOnceOverTheStoredRows) {
+  enum class Window { Headings, Points };
+  enum class Edit { NewSet, EditedSet, EditedPoint, None };
+  enum class Act { Enter, Down, Accept, CloseBox, Delete, Apply };
+  struct Case {
+    const char* what;
+    Window window;
+    Edit edit;
+    Act act;
+  };
+  const Case cases[] = {
+      {"headings, new set, Enter", Window::Headings, Edit::NewSet, Act::Enter},
+      {"headings, new set, Down", Window::Headings, Edit::NewSet, Act::Down},
+      {"headings, new set, Accept", Window::Headings, Edit::NewSet, Act::Accept},
+      {"headings, new set, close box", Window::Headings, Edit::NewSet, Act::CloseBox},
+      {"headings, edited set, Enter", Window::Headings, Edit::EditedSet, Act::Enter},
+      {"headings, edited set, Down", Window::Headings, Edit::EditedSet, Act::Down},
+      {"headings, edited set, Accept", Window::Headings, Edit::EditedSet, Act::Accept},
+      {"headings, edited set, close box", Window::Headings, Edit::EditedSet, Act::CloseBox},
+      {"headings, stored set, Delete", Window::Headings, Edit::None, Act::Delete},
+      {"points, edited point, Down", Window::Points, Edit::EditedPoint, Act::Down},
+      {"points, edited point, close box", Window::Points, Edit::EditedPoint, Act::CloseBox},
+      {"points, edited point, Apply", Window::Points, Edit::EditedPoint, Act::Apply},
+      {"points, copy to all, Apply", Window::Points, Edit::None, Act::Apply},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool headings = c.window == Window::Headings;
+    const QString file = headings ? "Headings.mdb" : "VFCurves.mdb";
+    const QString table = headings ? "Auto Headings" : "Set 1 Curves";
+    Files files;
+    QFile original(Originals().filePath(file));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    std::string whyNot;
+    const auto folder = testsupport::TroubledFolder::Make(testsupport::Trouble::ReadOnlyFolder,
+                                                          files.dir.path().toStdString(), file.toStdString(),
+                                                          original.readAll().toStdString(), &whyNot);
+    ASSERT_TRUE(folder) << whyNot;
+    const QString path = QDir(QString::fromStdString(folder->Path())).filePath(file);
+    const QStringList stored = StoredRows(path, table);
+    ASSERT_FALSE(stored.isEmpty());
+    folder->Run([&] {
+      folder->TakeChanges(true);
+      files.ws.ProgramFolder = QString::fromStdString(folder->Path());
+      std::unique_ptr<QDialog> window;
+      if (headings) {
+        files.ws.HeadingsCaller = "Edit";
+        window = std::make_unique<shell::HeadingsDatabase>(files.ws, *files.store, path);
+      } else {
+        window = std::make_unique<criteria::VF_Data>(files.ws, 1, nullptr, 50);
+      }
+      window->show();
+      EXPECT_FALSE(window->windowTitle().contains("read-only"));
+      QTableView* view = GridOf(*window);
+      ASSERT_NE(view, nullptr);
+      QAbstractItemModel* m = view->model();
+      const QStringList shownAtOpen = Shown(*m);
+      folder->TakeChanges(false);
+
+      // The first key opens the cell's editor with it; the rest go into it.
+      const auto type = [&](int row, int column, const QString& text) {
+        view->setCurrentIndex(m->index(row, column));
+        QTest::keyClick(view, text[0].toLatin1());
+        ASSERT_NE(view->indexWidget(view->currentIndex()), nullptr);
+        QTest::keyClicks(view->indexWidget(view->currentIndex()), text.mid(1));
+      };
+      // In the point editor a click on a cell opens the copy panel.
+      if (!headings) QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(m->index(0, 1)).center());
+      switch (c.edit) {
+        case Edit::NewSet:
+          type(m->rowCount() - 1, 0, "H1");
+          QTest::keyClick(view->indexWidget(view->currentIndex()), Qt::Key_Tab);
+          QTest::keyClicks(view->indexWidget(view->currentIndex()), "Ha");
+          break;
+        case Edit::EditedSet: type(2, 1, "Pit"); break;
+        case Edit::EditedPoint: type(0, 1, "0.6"); break;
+        case Edit::None: view->setCurrentIndex(m->index(0, headings ? 0 : 1)); break;
+      }
+      ASSERT_TRUE(files.sink->Log().empty()) << files.sink->Texts().join("|").toStdString();
+
+      switch (c.act) {
+        case Act::Enter: Leave(*window, *view, view->currentIndex(), Way::Enter); break;
+        case Act::Down: Leave(*window, *view, view->currentIndex(), Way::Arrow); break;
+        case Act::CloseBox: Leave(*window, *view, view->currentIndex(), Way::Close); break;
+        case Act::Accept: QTest::mouseClick(window->findChild<QPushButton*>("Command_Accept"), Qt::LeftButton); break;
+        case Act::Delete:
+          files.sink->Answer({true});
+          QTest::keyClick(view, Qt::Key_Delete);
+          break;
+        case Act::Apply: QTest::mouseClick(window->findChild<QPushButton*>("Command1"), Qt::LeftButton); break;
+      }
+
+      const QStringList said = files.sink->Texts(platform::MessageButtons::OK);
+      EXPECT_EQ(said, QStringList{QStringLiteral("The database %1 is read-only; the change was not saved.").arg(path)});
+      EXPECT_TRUE(window->isVisible());
+      EXPECT_EQ(Shown(*m), shownAtOpen) << "the stored rows";
+      // Nothing waits: the window closes without another word.
+      window->close();
+      EXPECT_FALSE(window->isVisible());
+      EXPECT_EQ(files.sink->Texts(platform::MessageButtons::OK), said);
+    });
+    EXPECT_EQ(StoredRows(path, table), stored);
   }
 }
 

@@ -432,5 +432,33 @@ TEST_F(HeadingsPickerTest, AReadOnlyDatabaseRefusesEditsAtOnce) {
   EXPECT_EQ(StoredCodes(path), (QStringList{"AB'C:Apostrophe", "BLD:Building", "QRY:Quarry"}));
 }
 
+// Escape in a cell of the new row takes the set being typed back: nothing
+// is stored and nothing said, the grid shows the stored sets, and closing
+// stores nothing either.
+TEST_F(HeadingsPickerTest, EscapeTakesANewSetBackUnstored) {
+  ws.HeadingsCaller = "Edit";
+  ws.messages = sink;
+  const QStringList before = StoredCodes(path);
+  HeadingsDatabase picker(ws, *store, path);
+  picker.show();
+  auto* grid = picker.findChild<QTableView*>("TDBGrid1");
+  QAbstractItemModel* m = grid->model();
+  const int row = m->rowCount() - 1;
+  grid->setCurrentIndex(m->index(row, 0));
+  QTest::keyClick(grid, 'K');
+  QTest::keyClicks(grid->indexWidget(grid->currentIndex()), "7");
+  QTest::keyClick(grid->indexWidget(grid->currentIndex()), Qt::Key_Tab);
+  QTest::keyClicks(grid->indexWidget(grid->currentIndex()), "First");
+  QTest::keyClick(grid->indexWidget(grid->currentIndex()), Qt::Key_Escape);
+  EXPECT_EQ(m->rowCount(), row + 1);
+  EXPECT_EQ(m->headerData(row, Qt::Vertical).toString(), "*");
+  EXPECT_EQ(m->index(row, 0).data().toString(), "");
+  EXPECT_EQ(StoredCodes(path).join(",").toStdString(), before.join(",").toStdString());
+  picker.reject();
+  EXPECT_FALSE(picker.isVisible());
+  EXPECT_TRUE(sink->Log().empty()) << sink->Texts().join("|").toStdString();
+  EXPECT_EQ(StoredCodes(path).join(",").toStdString(), before.join(",").toStdString());
+}
+
 }  // namespace
 }  // namespace quorvane::shell

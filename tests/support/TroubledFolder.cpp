@@ -144,6 +144,10 @@ TroubledFolder::~TroubledFolder() {
   ::chmod(path_.c_str(), 0755);
 }
 
+void TroubledFolder::TakeChanges(bool yes) const {
+  if (trouble_ == Trouble::ReadOnlyFolder) ::chmod(path_.c_str(), yes ? 0755 : 0555);
+}
+
 std::string TroubledFolder::File(const std::string& name) const {
   return path_ == "/" ? "/" + name : path_ + "/" + name;
 }

@@ -45,6 +45,11 @@ class TroubledFolder {
   // force that make it.
   void Run(const std::function<void()>& save) const;
 
+  // A read-only folder takes changes again, or no longer, as the user's
+  // chmod makes it: a window opens on it writable and meets the trouble
+  // later. Nothing for the other troubles.
+  void TakeChanges(bool yes) const;
+
   // What the message must name: the cause and the folder it names.
   WriteCause ExpectedCause() const { return cause_; }
   // The earlier file's content now, or nothing when it is gone.
