@@ -192,7 +192,13 @@ void VF_Data::Form_Load(int busyMilliseconds, CriteriaDatabase* shared) {
     if (rows.empty() && db_->ReadOnly() && ws_.CriterionStartFreq <= ws_.CriterionEndFreq) {
       shell::RefuseReadOnly(ws_, db_->Path(), parentWidget());
     } else if (rows.empty()) {
-      db_->CreatePoints(set_, ws_.CriterionIndex, ws_.CriterionStartFreq, ws_.CriterionEndFreq);
+      // Points the file refuses are said as any refused change of the
+      // grid, naming the file; the editor then shows what is stored.
+      bool unwritable = false;
+      WriteGridChange(
+          ws_, parentWidget(), db_->Path(),
+          [this] { db_->CreatePoints(set_, ws_.CriterionIndex, ws_.CriterionStartFreq, ws_.CriterionEndFreq); },
+          unwritable);
       rows = db_->Points(set_, ws_.CriterionIndex);
     }
     model_->Load(std::move(rows));

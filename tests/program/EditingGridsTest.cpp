@@ -447,5 +447,41 @@ TEST(EditingGrids, AWriteRefusedAfterTheWindowOpenedIsSaidOnceOverTheStoredRows)
   }
 }
 
+// A criterion without points gets one per hertz of its band when the point
+// editor opens on it. When the database it shares with the criteria editor
+// became unwritable in between, that is said once, naming the file, and
+// the editor opens on what is stored: no points.
+TEST(EditingGrids, PointsTheFileRefusesAtOpenAreSaidOnce) {
+  Files files;
+  QFile original(Originals().filePath("VFCurves.mdb"));
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  std::string whyNot;
+  const auto folder = testsupport::TroubledFolder::Make(testsupport::Trouble::ReadOnlyFolder,
+                                                        files.dir.path().toStdString(), "VFCurves.mdb",
+                                                        original.readAll().toStdString(), &whyNot);
+  ASSERT_TRUE(folder) << whyNot;
+  const QString path = QDir(QString::fromStdString(folder->Path())).filePath("VFCurves.mdb");
+  const QStringList stored = StoredRows(path, "Set 1 Curves");
+  folder->Run([&] {
+    folder->TakeChanges(true);
+    files.ws.ProgramFolder = QString::fromStdString(folder->Path());
+    criteria::CriteriaDatabase shared(path, 50);
+    ASSERT_FALSE(shared.ReadOnly());
+    folder->TakeChanges(false);
+    files.ws.CriterionIndex = 1;
+    files.ws.CriterionStartFreq = 5;
+    files.ws.CriterionEndFreq = 8;
+    criteria::VF_Data window(files.ws, 1, nullptr, 50, &shared);
+    window.show();
+    EXPECT_EQ(files.sink->Texts(platform::MessageButtons::OK),
+              QStringList{QStringLiteral("The database %1 is read-only; the change was not saved.").arg(path)});
+    QTableView* view = GridOf(window);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->model()->rowCount(), 0);
+    EXPECT_TRUE(window.isVisible());
+  });
+  EXPECT_EQ(StoredRows(path, "Set 1 Curves"), stored);
+}
+
 }  // namespace
 }  // namespace quorvane
