@@ -331,15 +331,17 @@ void GraphPage(shell::Workspace& ws, GraphOutcome& out) {
 
   // The statistics keep inside the frame, on white: the grid's lines stop
   // at their block (the fitted lines and the markers, drawn after it, stay
-  // in sight over it).
+  // in sight over it). Each line ends clear of the plot's right line, as
+  // the texts in a page's frame end clear of its lines.
   const std::array<QString, 5> statistics = StatisticsLines(ws);
+  const double statisticsEnd = L + W - platform::FrameClearanceX(d);
   // A blank of white before the lines, so no grid line ends on a letter.
   d.Line(L + 0.7 * W - d.TextWidth(u" "), plot.PlotTop, L + W, plot.PlotTop + statistics.size() * d.TextHeight(u"A"),
          0xFFFFFF, platform::LineShape::FilledBox);
   d.SetCurrentY(plot.PlotTop);
   for (const QString& line : statistics) {
     d.SetCurrentX(L + 0.7 * W);
-    platform::PrintFitted(d, line, ws.printing.FontScale, platform::RoomTo(d.CurrentX(), L + W));
+    platform::PrintFitted(d, line, ws.printing.FontScale, platform::RoomTo(d.CurrentX(), statisticsEnd));
   }
   painter.FittedLines(out);
   out.markers = painter.Points();

@@ -476,7 +476,9 @@ void ComparePages::DrawSpectrumPane(int event, int channel, double paneLeft, dou
   }
   const QString caption = Text(kTextFrequency);
   ws_.events.Status.TextBuffer = caption.toStdString();
-  d.SetCurrentY(plotBottom - 1.1 * d.TextHeight(caption));
+  // 1.1 of its height above the row's bottom, where no frame line runs,
+  // and never above the labels' foot.
+  d.SetCurrentY(std::max(plotBottom - 1.1 * d.TextHeight(caption), graphBottom + d.TextHeight(u"0")));
   d.SetCurrentX(graphLeft + graphWidth / 2 - d.TextWidth(caption) / 2);
   d.Print(caption);
 

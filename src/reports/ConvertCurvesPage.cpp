@@ -62,7 +62,10 @@ void ConvertPages::CurvesPage() {
       graph.GraphLeft = slot.GraphLeft;
       graph.GraphWidth = slot.GraphWidth;
       graph.GraphTop = graphTop;
-      graph.GraphBottom = d.ScaleHeight() - page.MarginBottom - 2 * d.TextHeight(u"A");
+      // The frequency labels, a line under the graph, stand over the
+      // axis's title on the bottom margin.
+      graph.GraphBottom = GraphBottomOverTitle(d, d.ScaleHeight() - page.MarginBottom, QStringLiteral("Frequency (Hz)"),
+                                               d.TextHeight(u"A"));
       graph.lowFreq = settings.CurvesLowFreq;
       graph.highFreq = settings.CurvesHighFreq;
       graph.range = graphs::VelocityRange{axis.Bottom, axis.Top, axis.metric};

@@ -92,7 +92,9 @@ void ConvertPages::SpectrumGraph(int row, double paneLeft, double paneWidth, dou
   frame.GraphLeft = paneLeft + numberWidth;
   frame.GraphWidth = paneWidth - 1.5 * numberWidth;
   frame.GraphTop = graphTop;
-  frame.GraphBottom = d.ScaleHeight() - page.MarginBottom - 2 * d.TextHeight(u"A");
+  // The frequency labels stand over the axis's title on the bottom margin.
+  const QString caption = Text(kTextFrequency) + QStringLiteral(" (Hz)");
+  frame.GraphBottom = GraphBottomOverTitle(d, d.ScaleHeight() - page.MarginBottom, caption, d.TextHeight(u"A"));
   graphValues_.slotRecords.push_back(
       {row + 1, paneLeft, frame.GraphLeft, frame.GraphWidth, frame.GraphTop, frame.GraphBottom});
   // A logarithmic axis measures from the band's own low end: one from 0 Hz
@@ -101,7 +103,6 @@ void ConvertPages::SpectrumGraph(int row, double paneLeft, double paneWidth, dou
                                   settings.FFTHighFreq, true);
   const bool scaled = settings.FFTAmplitudeAxis == QLatin1String("Scaled");
   const bool power = settings.FFTType != QLatin1String("Amplitude");
-  const QString caption = Text(kTextFrequency) + QStringLiteral(" (Hz)");
   Buffer(caption);
   DrawSpectrumAxes(d, frame, axis, d.ScaleHeight() - page.MarginBottom, caption, scaled,
                    PageFormat(graphs::SpectrumValue(graphValues_.CommonPeak, power), "Scientific"));

@@ -25,7 +25,10 @@ graphs::LogLogGraph EventPages::LogLogPlace(double slotLeft, double slotWidth, d
   graph.GraphLeft = slot.GraphLeft;
   graph.GraphWidth = slot.GraphWidth;
   graph.GraphTop = graphTop;
-  graph.GraphBottom = d.ScaleHeight() - ws_.settings.Page.MarginBottom - 2 * d.TextHeight(u"A");
+  // The frequency labels, a line under the graph, stand over the axis's
+  // title on the bottom margin.
+  graph.GraphBottom = GraphBottomOverTitle(d, d.ScaleHeight() - ws_.settings.Page.MarginBottom, Text(kTextFrequency),
+                                           d.TextHeight(u"A"));
   graph.lowFreq = lowFreq;
   graph.highFreq = highFreq;
   graph.range = range;

@@ -26,6 +26,11 @@ double TitleTop(const platform::OutputDevice& d, double pageBottom, const QStrin
 
 }  // namespace
 
+double GraphBottomOverTitle(const platform::OutputDevice& d, double pageBottom, const QString& measured,
+                            double labels) {
+  return TitleTop(d, pageBottom, measured) - labels;
+}
+
 void DrawSpectrumAxes(platform::OutputDevice& d, const SpectrumFrame& f, const graphs::SpectrumAxis& axis,
                       double pageBottom, const QString& caption, bool scaled, const QString& topLabel) {
   auto X = [&](double freq) { return f.GraphLeft + f.GraphWidth * axis.Share(freq); };

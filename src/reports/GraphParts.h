@@ -24,6 +24,14 @@ struct SpectrumFrame {
   double labelDrop = 0;
 };
 
+// The bottom line of a graph whose frequency labels hang `labels` under
+// it, above the axis's title on the page's bottom margin at `pageBottom`:
+// the labels' foot meets the title's top, so the title stands under them
+// and still keeps clear of the frame's line. The title's height is
+// measured on `measured` in the current font.
+double GraphBottomOverTitle(const platform::OutputDevice& d, double pageBottom, const QString& measured,
+                            double labels);
+
 // The frequency axis along the foot: on the linear axis five ticks half an
 // "A" high with their frequencies ("0"); on the logarithmic one the start
 // label at the left end and a tick and label at each decade up to the high

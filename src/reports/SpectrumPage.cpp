@@ -119,12 +119,16 @@ void EventPages::DrawSpectrumGraph(int GraphChannel, double SlotLeft, double Slo
   const double numberWidth = d.TextWidth(u"0.000");
   const double GraphLeft = SlotLeft + numberWidth;
   const double GraphWidth = SlotWidth - 1.5 * numberWidth;
-  const double GraphBottom = d.ScaleHeight() - page.MarginBottom - 2 * d.TextHeight(u"A");
+  const QString caption = Text(kTextFrequency) + QStringLiteral(" (Hz)");
+  // The frequency labels (a logarithmic axis's hang a tenth of a line
+  // lower) stand over the axis's title on the bottom margin.
+  const double labelDrop = d.TextHeight(u" ") / 10;
+  const double GraphBottom =
+      GraphBottomOverTitle(d, d.ScaleHeight() - page.MarginBottom, caption, d.TextHeight(u"A") + labelDrop);
   KeepSlot(GraphChannel, SlotLeft, GraphLeft, GraphWidth, GraphTop, GraphBottom);
   const bool logarithmic = settings.FFTFrequencyAxis != QLatin1String("Linear");
   const graphs::SpectrumAxis axis(logarithmic, settings.FFTLowFreq, settings.FFTHighFreq);
-  const SpectrumFrame frame{GraphLeft, GraphWidth, GraphTop, GraphBottom, d.TextHeight(u" ") / 10};
-  const QString caption = Text(kTextFrequency) + QStringLiteral(" (Hz)");
+  const SpectrumFrame frame{GraphLeft, GraphWidth, GraphTop, GraphBottom, labelDrop};
   Buffer(caption);
   const bool relative = settings.FFTAmplitudeAxis != QLatin1String("Scaled");
   const bool power = settings.FFTType != QLatin1String("Amplitude");

@@ -343,6 +343,12 @@ TEST_F(CompareSpectrumTest, PanesFollowTheTickedChannelsAndCaptionsCentreOnTheir
   EXPECT_FALSE(Find("Vector Sum"));
   EXPECT_EQ(Count("Fourier Analysis (Amplitude Spectrum) - First Wave Form"), 1);
   EXPECT_EQ(ws.events.Status.TextBuffer, "Frequency");
+  // Each row's frequency titles stand on the foot of its own tick labels
+  // (a line of 240 twips from the graph's bottom), not on them.
+  std::set<double> titles;
+  for (const DrawnText& t : Texts())
+    if (t.text == "Frequency") titles.insert(t.y);
+  EXPECT_EQ(titles, (std::set<double>{v.panes[0].GraphBottom + 240, v.panes[2].GraphBottom + 240}));
 }
 
 TEST_F(CompareSpectrumTest, EachCurveRunsAtItsOwnLinesPerHertzOverTheBand) {

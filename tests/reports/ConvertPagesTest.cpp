@@ -626,7 +626,9 @@ TEST_F(ConvertSpectraTest, TitlesColumnsAndGraphsInTheChannelOrder) {
   EXPECT_NEAR(Slot(1).SlotLeft, 720 + pane, 1e-6);
   EXPECT_NEAR(Slot(1).GraphLeft, 720 + pane + 500, 1e-6);
   EXPECT_NEAR(Slot(1).GraphWidth, pane - 750, 1e-6);
-  EXPECT_NEAR(Slot(1).GraphBottom, 15840 - 720 - 2 * 240, 1e-6);
+  // The labels stand over the frequency title, which keeps half a frame
+  // line and a point (42.5) over the bottom margin's line.
+  EXPECT_NEAR(Slot(1).GraphBottom, 15840 - 720 - 42.5 - 2 * 240, 1e-6);
   // The names and peak frequencies centred on their columns, in colour.
   const std::optional<DrawnText> name = Exactly("Transverse");
   ASSERT_TRUE(name);

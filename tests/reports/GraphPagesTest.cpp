@@ -142,7 +142,10 @@ TEST_F(SpectrumPageTest, TitleByTypeAndWindowAndSlotsInTheChannelOrder) {
     // "0.000" is 5 glyphs of 0.5 em at 9 points.
     EXPECT_DOUBLE_EQ(Slot(k).GraphLeft, Slot(k).SlotLeft + 450);
     EXPECT_DOUBLE_EQ(Slot(k).GraphWidth, width - 675);
-    EXPECT_DOUBLE_EQ(Slot(k).GraphBottom, 15840 - 720 - 2 * 216);
+    // The labels (a tenth of a line lower on the logarithmic axis) stand
+    // over the frequency title, which keeps half a frame line and a point
+    // (42.5) over the bottom margin's line.
+    EXPECT_DOUBLE_EQ(Slot(k).GraphBottom, 15840 - 720 - 42.5 - 216 - 216 - 21.6);
   }
   EXPECT_EQ(ws.TraceCount, -4);
   // The label row: the name, and the peak frequency on the next line; the
@@ -376,6 +379,11 @@ TEST_F(CurvesPageTest, TitleSlotsCaptionsAndAxes) {
   EXPECT_EQ(Count(QStringLiteral("100")), 3u);
   EXPECT_EQ(Count(QStringLiteral("10")), 3u);
   EXPECT_EQ(Count(QStringLiteral("Frequency (Hz)")), 3u);
+  // The frequency title stands on the labels' foot, clear of the bottom
+  // margin's line by half its width and a point.
+  const auto frequency = Exactly(QStringLiteral("Frequency (Hz)"));
+  EXPECT_DOUBLE_EQ(frequency->y, Slot(0).GraphBottom + 240);
+  EXPECT_DOUBLE_EQ(frequency->y, 15840 - 720 - 42.5 - 240);
   // The velocity labels of 0.01..10 in/s.
   for (const char* label : {"0.01 ", "(0.25) ", "0.10 ", "(2.54) ", "1.00 ", "(25.40) ", "10.00 ", "(254.00) "})
     EXPECT_EQ(Count(QString::fromLatin1(label)), 3u) << label;

@@ -7,8 +7,7 @@
 // draws a frame no text touches its lines: at least a point of white stays
 // between the ink and each line, inside the frame and outside it. A text
 // in a box of the page ends as clear of the box's right line, and a
-// frequency axis's title stands under the axis's labels, never on them,
-// unless the frame's line under it leaves no room there.
+// frequency axis's title stands under the axis's labels, never on them.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -177,43 +176,38 @@ QStringList BoxFaults(const Recording& r) {
   return faults;
 }
 
-// The frequency axes' titles ("… (Hz)") that stand on a text above them
-// that they run under: the title's line begins before the other's ends.
-// Where the frame's bottom line leaves no room for the title's ink under
-// those texts, keeping clear of the line comes first.
+// The frequency axes' titles ("… (Hz)", or the word alone in every
+// language) that stand on a text above them that they run under: the
+// title's line begins before the other's ends. A page makes room for the
+// title between its axis's labels and the frame's bottom line, which
+// FrameFaults holds it clear of.
 QStringList TitleFaults(const Recording& r) {
-  constexpr double kWhite = 20;
+  static const QStringList words = {QStringLiteral("Frequency"), QStringLiteral("Fr\u00e9quence"),
+                                    QStringLiteral("Frecuencia"), QStringLiteral("Frequenza")};
+  constexpr double kTolerance = 0.01;  // a rounding of the recorded places, in twips
   QStringList faults;
   for (const Text& title : r.texts) {
-    if (!PageScale(title.scale) || !title.text.endsWith(QLatin1String("(Hz)"))) continue;
+    if (!PageScale(title.scale) || !(title.text.endsWith(QLatin1String("(Hz)")) || words.contains(title.text)))
+      continue;
     for (const Text& t : r.texts) {
       if (&t == &title || t.job != title.job || t.page != title.page || t.scale != title.scale) continue;
       const bool across = t.x < title.x + title.Visible() && title.x < t.x + t.Visible();
-      if (!across || t.y >= title.y || t.y + t.h <= title.y) continue;
-      // The room under that text down to the frame's bottom line.
-      const Text::Ink ink = title.InkBox();
-      bool room = true;
-      for (const Frame& f : r.frames)
-        if (f.job == title.job && f.page == title.page && f.bottom > title.y &&
-            t.y + t.h + (ink.bottom - title.y) > f.bottom - f.line / 2 - kWhite)
-          room = false;
-      if (room)
-        faults << QStringLiteral("stands on \"%1\" (%2 to %3 down): \"%4\" from %5")
-                      .arg(t.text)
-                      .arg(t.y)
-                      .arg(t.y + t.h)
-                      .arg(title.text)
-                      .arg(title.y);
+      if (!across || t.y >= title.y || t.y + t.h <= title.y + kTolerance) continue;
+      faults << QStringLiteral("stands on \"%1\" (%2 to %3 down): \"%4\" from %5")
+                    .arg(t.text)
+                    .arg(t.y)
+                    .arg(t.y + t.h)
+                    .arg(title.text)
+                    .arg(title.y);
     }
   }
   return faults;
 }
 
 // What breaks the rule on one recording, one line per text.
-QStringList Faults(const Recording& r, bool paperOnly, bool boxLines) {
+QStringList Faults(const Recording& r, bool paperOnly) {
   const std::vector<Text>& texts = r.texts;
-  QStringList faults = FrameFaults(r) + TitleFaults(r);
-  if (boxLines) faults += BoxFaults(r);
+  QStringList faults = FrameFaults(r) + TitleFaults(r) + BoxFaults(r);
   for (const Text& t : texts) {
     const double width = t.scale[2].toDouble(), left = t.scale[0].toDouble();
     double lo = std::min(left, left + width), hi = std::max(left, left + width);
@@ -317,7 +311,6 @@ TEST_F(PageTextFit, EveryTextKeepsInsideTheFrameAndClearOfItsNeighbours) {
   struct Kind {
     QStringList args;
     bool paperOnly = false;  // the page sets its labels in the margin itself
-    bool boxLines = true;    // its boxes' right lines are checked
   };
   auto page = [&](QStringList args) { return Kind{args + loud}; };
   // The same page measured with the tools' synthetic metrics, whose glyphs
@@ -362,11 +355,9 @@ TEST_F(PageTextFit, EveryTextKeepsInsideTheFrameAndClearOfItsNeighbours) {
       {{"regression-cover", Path("fit.reg")}},
       {{"regression-cover", Path(kDeepDatabase)}},
       {{"regression-data", Path("fit.reg")}},
-      // The axis titles and the last decade's label stand in the margin;
-      // the statistics block is fitted to the plot's right line by the
-      // graph's own rule, which this test does not check.
-      {{"regression-graph", Path("fit.reg"), "--kind", "Seismic"}, true, false},
-      {{"regression-graph", Path("fit.reg"), "--kind", "Acoustic"}, true, false},
+      // The axis titles and the last decade's label stand in the margin.
+      {{"regression-graph", Path("fit.reg"), "--kind", "Seismic"}, true},
+      {{"regression-graph", Path("fit.reg"), "--kind", "Acoustic"}, true},
       {{"predictions", "--kind", "Seismic", "--fit", "1.2,-1.6,0.9,0.3,100,200,50,400", "--start", "10", "--end",
         "10000", "--step", "1000"}},
   };
@@ -403,7 +394,7 @@ TEST_F(PageTextFit, EveryTextKeepsInsideTheFrameAndClearOfItsNeighbours) {
     EXPECT_EQ(result.status, 0) << name.toStdString() << "\n" << result.out;
     const Recording recording = Read(r.ops);
     EXPECT_FALSE(recording.texts.empty()) << name.toStdString();
-    for (const QString& fault : Faults(recording, r.kind->paperOnly, r.kind->boxLines))
+    for (const QString& fault : Faults(recording, r.kind->paperOnly))
       ADD_FAILURE() << name.toStdString() << ": " << fault.toStdString();
   }
 }
