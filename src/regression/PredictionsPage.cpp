@@ -92,7 +92,7 @@ class Page {
   // A box's text in "0.0"; a text that is no number stays as it is.
   QString Range(const QString& text) const {
     try {
-      return F(BoxNumber(text, numbers_), "0.0");
+      return F(BoxNumber(text), "0.0");
     } catch (const RuntimeError&) {
       return text;
     }

@@ -23,9 +23,9 @@ float Single(double v) {
 
 // Refused: the box is empty or its value as a Single is zero or less.
 enum class Check { Fine, Refused };
-Check Validate(const QString& text, const NumberLocale& numbers) {
+Check Validate(const QString& text) {
   if (text.isEmpty()) return Check::Refused;
-  return Single(BoxNumber(text, numbers)) <= 0 ? Check::Refused : Check::Fine;
+  return Single(BoxNumber(text)) <= 0 ? Check::Refused : Check::Fine;
 }
 
 class Calculation {
@@ -34,9 +34,9 @@ class Calculation {
 
   void Run() {
     // Start, end and step as the pattern "0.0" leaves them.
-    const float start = Single(Rounded(BoxNumber(in_.start, in_.numbers), "0.0"));
-    const float end = Single(Rounded(BoxNumber(in_.end, in_.numbers), "0.0"));
-    float step = Single(Rounded(BoxNumber(in_.step, in_.numbers), "0.0"));
+    const float start = Single(Rounded(BoxNumber(in_.start), "0.0"));
+    const float end = Single(Rounded(BoxNumber(in_.end), "0.0"));
+    float step = Single(Rounded(BoxNumber(in_.step), "0.0"));
     if (step <= 0) step = (end - start) / 50.0f;
 
     table_.Clear();
@@ -97,7 +97,7 @@ void PredictionsTable::SetText(int32_t row, int col, std::string text) {
   cells_[static_cast<size_t>(row)][static_cast<size_t>(col)] = std::move(text);
 }
 
-double BoxNumber(const QString& text, const NumberLocale&) {
+double BoxNumber(const QString& text) {
   const std::optional<double> value = TypedNumber(text.toStdString());
   if (!value) throw RuntimeError(kErrTypeMismatch);
   return *value;
@@ -108,12 +108,12 @@ bool IsAirblastKind(const QString& graphKind) { return graphKind == QLatin1Strin
 CalculateOutcome CalculatePredictions(PredictionsTable& table, const PredictionInputs& in) {
   CalculateOutcome out;
   try {
-    if (Validate(in.start, in.numbers) == Check::Refused) {
+    if (Validate(in.start) == Check::Refused) {
       out.status = CalculateOutcome::Status::Refused;
       out.message = kTextStartNeeded;
       return out;
     }
-    if (Validate(in.end, in.numbers) == Check::Refused) {
+    if (Validate(in.end) == Check::Refused) {
       out.status = CalculateOutcome::Status::Refused;
       out.message = kTextEndNeeded;
       return out;

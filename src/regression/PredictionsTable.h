@@ -86,9 +86,9 @@ struct CalculateOutcome {
 
 CalculateOutcome CalculatePredictions(PredictionsTable& table, const PredictionInputs& in);
 
-// A box's text as a number with the locale's separator ('.' is read too);
-// error 13 when it holds none.
-double BoxNumber(const QString& text, const NumberLocale& numbers);
+// A box's text as a number, typed with '.' or one ',' (TypedNumber); error
+// 13 when it holds none.
+double BoxNumber(const QString& text);
 
 // The fit a graph kind uses: AirblastFit for "Acoustic", else SeismicFit.
 bool IsAirblastKind(const QString& graphKind);

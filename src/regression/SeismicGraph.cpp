@@ -40,13 +40,10 @@ W* Named(W* widget, const QString& name) {
   return widget;
 }
 
-// A number box's text as the check reads it, or nullopt.
-std::optional<double> LocaleNumber(const QString& text) { return shell::ScreenNumber(text); }
-
 }  // namespace
 
 double StrictNumber(const QString& text) {
-  const std::optional<double> v = LocaleNumber(text);
+  const std::optional<double> v = shell::ScreenNumber(text);
   if (!v) throw RuntimeError(kErrTypeMismatch);
   return *v;
 }
@@ -457,7 +454,7 @@ bool Seismic_Graph::Checks() {
   }
   if (g.GraphType != 0) {
     for (QLineEdit* tic : {XMajor, XMinor, YMajor, YMinor}) {
-      if (LocaleNumber(tic->text()).value_or(0) <= 0) {
+      if (shell::ScreenNumber(tic->text()).value_or(0) <= 0) {
         ws_.Inform(kTextTicsPositive, this);
         return false;
       }
@@ -468,7 +465,7 @@ bool Seismic_Graph::Checks() {
       if (p->text().isEmpty()) p->setText(QStringLiteral("1"));
     QLineEdit* powers[] = {DScale, TScale, WScale};
     for (int i = 0; i < 3; ++i) {
-      if (!LocaleNumber(powers[i]->text())) {
+      if (!shell::ScreenNumber(powers[i]->text())) {
         ws_.Inform(3336 + i, this);
         return false;
       }
@@ -503,7 +500,7 @@ void Seismic_Graph::Command_Accept_Click() {
 
   shell::RegressionGraphSettings& g = ws_.regression.Graph;
   auto store = [&](const char* key, float& variable, QLineEdit* box) {
-    variable = static_cast<float>(LocaleNumber(box->text()).value_or(0));
+    variable = static_cast<float>(shell::ScreenNumber(box->text()).value_or(0));
     store_.SaveSetting(kSection, QString::fromLatin1(key), GeneralText(variable));
   };
   store("XAxisLow", g.XAxisLow, XLowerLimit);

@@ -13,6 +13,7 @@
 #include "platform/widgets/SlotGuard.h"
 #include "printing/Captions.h"
 #include "reports/EventPages.h"
+#include "reports/GraphParts.h"
 #include "reports/PageParts.h"
 #include "reports/ReportLogo.h"
 #include "shell/ScreenForms.h"
@@ -476,9 +477,7 @@ void ComparePages::DrawSpectrumPane(int event, int channel, double paneLeft, dou
   }
   const QString caption = Text(kTextFrequency);
   ws_.events.Status.TextBuffer = caption.toStdString();
-  // 1.1 of its height above the row's bottom, where no frame line runs,
-  // and never above the labels' foot.
-  d.SetCurrentY(std::max(plotBottom - 1.1 * d.TextHeight(caption), graphBottom + d.TextHeight(u"0")));
+  d.SetCurrentY(RowTitleTop(d, plotBottom, caption, graphBottom));
   d.SetCurrentX(graphLeft + graphWidth / 2 - d.TextWidth(caption) / 2);
   d.Print(caption);
 

@@ -31,6 +31,10 @@ double GraphBottomOverTitle(const platform::OutputDevice& d, double pageBottom, 
   return TitleTop(d, pageBottom, measured) - labels;
 }
 
+double RowTitleTop(const platform::OutputDevice& d, double rowBottom, const QString& measured, double graphBottom) {
+  return std::max(rowBottom - 1.1 * d.TextHeight(measured), graphBottom + d.TextHeight(u"0"));
+}
+
 void DrawSpectrumAxes(platform::OutputDevice& d, const SpectrumFrame& f, const graphs::SpectrumAxis& axis,
                       double pageBottom, const QString& caption, bool scaled, const QString& topLabel) {
   auto X = [&](double freq) { return f.GraphLeft + f.GraphWidth * axis.Share(freq); };
@@ -109,10 +113,8 @@ void DrawLogFrequencyFrame(platform::OutputDevice& d, const graphs::LogLogGraph&
     d.Line(x, g.GraphBottom, x, g.GraphBottom - (t.major ? tick : tick / 2));
     if (t.major) Centred(d, PageFormat(t.f, "##0"), x, g.GraphBottom);
   }
-  // The labels' foot: their top is the graph's bottom line.
-  const double labelsFoot = g.GraphBottom + d.TextHeight(u"0");
   const double top = place.onFrameLine ? TitleTop(d, place.bottom, measured)
-                                       : std::max(place.bottom - 1.1 * d.TextHeight(measured), labelsFoot);
+                                       : RowTitleTop(d, place.bottom, measured, g.GraphBottom);
   Centred(d, title, g.GraphLeft + g.GraphWidth / 2, top);
 }
 

@@ -32,6 +32,12 @@ struct SpectrumFrame {
 double GraphBottomOverTitle(const platform::OutputDevice& d, double pageBottom, const QString& measured,
                             double labels);
 
+// The top of a frequency axis's title above a row's bottom at `rowBottom`,
+// where the frame draws no line: 1.1 of its height (measured on `measured`)
+// above it, and never above the foot of the labels that hang under the
+// graph's bottom line at `graphBottom`.
+double RowTitleTop(const platform::OutputDevice& d, double rowBottom, const QString& measured, double graphBottom);
+
 // The frequency axis along the foot: on the linear axis five ticks half an
 // "A" high with their frequencies ("0"); on the logarithmic one the start
 // label at the left end and a tick and label at each decade up to the high
