@@ -142,9 +142,8 @@ void MainForm::DisplayEvent() {
   ws_.events.WaveFiltered = 0;
   eventfile::ClearFilterState(ws_.events);
   platform::SetBusyPointer(true);
-  CentreFrames();
-  frameCaption_->setText(ws_.Text(kTextWaveDecompression) + QStringLiteral(" [") + file.Col[Col_FileName] +
-                         QStringLiteral("]"));
+  SetFrameCaption(ws_.Text(kTextWaveDecompression) + QStringLiteral(" [") + file.Col[Col_FileName] +
+                  QStringLiteral("]"));
   Command_CancelLoad->hide();
   Frame_Analysis->show();
   Frame_Analysis->raise();

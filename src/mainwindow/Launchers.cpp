@@ -343,8 +343,7 @@ void MainForm::Menu_File_Generate_Files_Click() {
   } reenable{*this, command, CommandOn(command)};
   SetEnabled({command}, false);
   platform::SetBusyPointer(true);
-  CentreFrames();
-  frameCaption_->setText(ws_.Text(kTextGeneratingFiles));
+  SetFrameCaption(ws_.Text(kTextGeneratingFiles));
   Command_CancelLoad->hide();
   Frame_Analysis->show();
   Frame_Analysis->raise();

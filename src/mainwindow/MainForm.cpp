@@ -571,6 +571,11 @@ void MainForm::CentreFrames() {
   }
 }
 
+void MainForm::SetFrameCaption(const QString& caption) {
+  frameCaption_->setText(caption);
+  CentreFrames();
+}
+
 void MainForm::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   CentreFrames();
@@ -688,8 +693,7 @@ void MainForm::GetRecords() {
   StatusPanels[3]->setText(ws_.Text(kTextNoFilesSelected));
 
   stopRequested_ = false;
-  CentreFrames();
-  frameCaption_->setText(ws_.Text(kTextCheckingFiles));
+  SetFrameCaption(ws_.Text(kTextCheckingFiles));
   Command_CancelLoad->show();
   Frame_Analysis->show();
   Frame_Analysis->raise();
@@ -702,7 +706,7 @@ void MainForm::GetRecords() {
     return stopRequested_;
   });
   loading_ = false;
-  frameCaption_->setText(ws_.Text(kTextSortingByFileName));
+  SetFrameCaption(ws_.Text(kTextSortingByFileName));
   SortList();
   QApplication::restoreOverrideCursor();
   Frame_Analysis->hide();

@@ -358,6 +358,9 @@ class MainForm : public QMainWindow {
   QAction* AddAction(QMenu* menu, const char* name, int textId, const char* fixed = nullptr);
   void UpdateGrid();
   void CentreFrames();
+  // The progress frame's caption: the frame takes the caption's width and
+  // stands centred again.
+  void SetFrameCaption(const QString& caption);
   void RestoreView();
   // The launchers (Launchers.cpp).
   void RegisterBuiltWindows();

@@ -248,8 +248,7 @@ void MainForm::ShowEventNow() {
   ws_.events.FileIndex = 0;
   if (!name.endsWith(QLatin1String("BAR"))) {
     platform::SetBusyPointer(true);
-    CentreFrames();
-    frameCaption_->setText(ws_.Text(kTextWaveDecompression) + QStringLiteral(" [") + name + QStringLiteral("]"));
+    SetFrameCaption(ws_.Text(kTextWaveDecompression) + QStringLiteral(" [") + name + QStringLiteral("]"));
     Command_CancelLoad->hide();
     Frame_Analysis->show();
     Frame_Analysis->raise();
@@ -426,8 +425,7 @@ void MainForm::DrawThumbnailsNow() {
 
   platform::SetBusyPointer(true);
   stopRequested_ = false;
-  CentreFrames();
-  frameCaption_->setText(ws_.Text(kTextCheckingFiles));
+  SetFrameCaption(ws_.Text(kTextCheckingFiles));
   Command_CancelLoad->show();
   Frame_Analysis->show();
   Frame_Analysis->raise();

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -276,6 +277,12 @@ TEST_F(DisplayEventTest, WhileAFileOpensNothingElseOpensOneOrChangesTheFolder) {
   QTimer::singleShot(0, form.get(), [&] {
     checked = true;
     EXPECT_TRUE(form->findChild<QFrame*>("Frame_Analysis")->isVisible());
+    // The frame shows its caption whole, however wide the last one was.
+    const QLabel* caption = form->findChild<QFrame*>("Frame_Analysis")->findChild<QLabel*>();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->text().contains("A_GOOD.DTB")) << caption->text().toStdString();
+    EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()))
+        << caption->text().toStdString();
     EXPECT_FALSE(form->findChild<QPushButton*>("Command_CancelLoad")->isVisible());
     EXPECT_FALSE(form->findChild<QToolButton*>("Command_DisplayWaveForm")->isEnabled());
     EXPECT_FALSE(form->Action("Menu_Analysis_FFT")->isEnabled());
