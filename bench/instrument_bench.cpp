@@ -197,7 +197,7 @@ void BM_SummaryAndRecordList341(benchmark::State& state) {
   for (auto _ : state) {
     SummaryTable table;
     const int16_t count = ReadSummary(reply, true, table);
-    const std::vector<RecordRow> list = RecordList(table, count, true);
+    const std::vector<RecordRow> list = RecordList(table, count);
     rows = list.size();
     benchmark::DoNotOptimize(list.data());
   }

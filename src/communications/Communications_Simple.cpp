@@ -453,7 +453,7 @@ void Communications_Simple::Command_Review_Click() {
     context.between = [] { QCoreApplication::processEvents(); };
     context.message = [this](const std::string& text) { ws_.Messages().Inform(QString::fromStdString(text), 0, this); };
     const QString why =
-        DrawRecordPreview(guided_.RecordBuffer, guided_.identity.InstMode == "Wave", Picture1->Device(), context);
+        DrawRecordPreview(guided_.RecordBuffer, !guided_.BarGraphRecord, Picture1->Device(), context);
     if (!why.isEmpty()) return ws_.Messages().Inform(why, 0, this);
     Picture1->update();
     MSFlexGrid1->setFocus();

@@ -73,6 +73,8 @@ enum DownloadText : int {
   kTextWhyWrongLength = 4570,
   kTextWhyNotPrinted = 4571,
   kTextThePort = 4572,
+  kTextWhyOtherRecord = 4580,
+  kTextWhySeveralReplies = 4581,
   kTextRangeEndsEmpty = 4599,
   kTextRunEndedAt = 4700,
 };
@@ -393,6 +395,13 @@ void Link::Download_Event() {
   // or the unit began to answer the download with something other than
   // "NO EVENT".
   bool held = announced_ && announced_->first == record && announced_->second >= 1;
+  // The length this record's own check announced: a wave-form record is
+  // measured by it and by no other record's.
+  const std::optional<int32_t> ownLength =
+      announced_ && announced_->first == record ? std::optional<int32_t>(announced_->second) : std::nullopt;
+  // The record's kind, by its own form: "BIN" near its start makes it a
+  // bar-graph record. A note that its data was overwritten is none.
+  bool barGraph = false;
   try {
     ui_.Yield();
     if (stopRequested_) throw Stopped{};
@@ -448,18 +457,28 @@ void Link::Download_Event() {
           }
           continue;
         }
-        const size_t bin = r.find("BIN");
-        state.OperatingMode = bin != std::string::npos && bin < 99 ? "Bargraph" : "Waveform";
+        barGraph = BarGraphReply(r);
+        state.OperatingMode = barGraph ? "Bargraph" : "Waveform";
         r = r.substr(r.find('#'));
         r.pop_back();
-        if (state.RecordSize >= 1 && !window.IgnoreChecksum && state.OperatingMode == "Waveform" &&
-            static_cast<long long>(r.size()) - 3 != state.RecordSize) {
+        // The record is judged by itself alone: the number it names, a
+        // wave-form record by the length its own check announced, a
+        // bar-graph record by the length its header gives it.
+        const RecordVerdict verdict = JudgeRecord(r, record, barGraph, !window.IgnoreChecksum, ownLength);
+        if (verdict.fault != RecordFault::None) {
           if (attempts < 3) {
             ++attempts;
             r.clear();
             continue;
           }
-          why = Filled(Text(kTextWhyWrongLength), {std::to_string(attempts + 1)});
+          switch (verdict.fault) {
+            case RecordFault::OtherRecord:
+              why = Filled(Text(kTextWhyOtherRecord), {ThreeDigits(verdict.number)});
+              break;
+            case RecordFault::SeveralReplies: why = Text(kTextWhySeveralReplies); break;
+            case RecordFault::WrongLength:
+            case RecordFault::None: why = Filled(Text(kTextWhyWrongLength), {std::to_string(attempts + 1)}); break;
+          }
         }
         break;
       }
@@ -482,7 +501,8 @@ void Link::Download_Event() {
           continue;
         }
         held = true;
-        state.OperatingMode = Contains(r, "BIN") ? "Bargraph" : "Waveform";
+        barGraph = Contains(r, "BIN");
+        state.OperatingMode = barGraph ? "Bargraph" : "Waveform";
         r = r.substr(r.find('#'));
         r.pop_back();
         break;
@@ -509,7 +529,7 @@ void Link::Download_Event() {
       return;
     }
     TextBuffer.clear();
-    const bool waveform = state.OperatingMode == "Waveform";
+    const bool waveform = !barGraph;
     const std::string extension = waveform ? (settings.UseHexDump ? ".dta" : ".dtb") : ".bar";
     const std::string path = RecordPath(extension);
     std::string& r = session.ReplyText;
@@ -616,7 +636,10 @@ void Link::DownLoadRange() {
       session.RecordCount = 0;
       for (;;) {
         ++session.RecordCount;
-        if (state.OperatingMode == "Waveform") Check_Event();
+        // Every record is checked, whatever the unit's mode: its kind is
+        // known only once it has come, and a wave-form record is measured
+        // only by the length its own check announced.
+        Check_Event();
         if (lost_) throw *lost_;
         if (EndIfFailed()) return;
         if (stopRequested_) break;
@@ -686,7 +709,7 @@ void Link::DownLoadLast() {
         if (TextBuffer == "Quit" || stopRequested_) break;
         TextBuffer.clear();
         ++session.RecordCount;
-        if (state.OperatingMode == "Waveform") Check_Event();
+        Check_Event();
         if (lost_) throw *lost_;
         if (EndIfFailed()) return;
         if (stopRequested_) break;

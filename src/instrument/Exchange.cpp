@@ -102,6 +102,70 @@ bool BinaryRecordComplete(const std::string& reply, int32_t length) {
 
 bool BarGraphReply(std::string_view reply) { return reply.substr(0, 101).find("BIN") < 99; }
 
+namespace {
+
+constexpr size_t kBarBlockBytes = 50;  // the record block before bar 1
+constexpr size_t kBarBytes = 5;        // one bar
+constexpr size_t kBarCountAt = 46;     // the bar count's word in the block
+
+bool ThreeDigits(std::string_view text) {
+  return text.size() == 3 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+}  // namespace
+
+std::optional<size_t> BarRecordLength(std::string_view record) {
+  const size_t lineEnd = record.find(kLineEnd);
+  if (lineEnd == std::string_view::npos) return std::nullopt;
+  const size_t block = lineEnd + kLineEnd.size();
+  if (record.size() < block + kBarCountAt + 2) return std::nullopt;
+  const size_t bars = static_cast<size_t>(static_cast<unsigned char>(record[block + kBarCountAt])) * 256 +
+                      static_cast<unsigned char>(record[block + kBarCountAt + 1]);
+  return block + kBarBlockBytes + kBarBytes * bars;
+}
+
+std::optional<int> RecordNumberOf(std::string_view record, bool barGraph) {
+  std::string_view digits;
+  if (barGraph) {
+    const size_t lineEnd = record.find(kLineEnd);
+    if (lineEnd == std::string_view::npos || lineEnd < 3) return std::nullopt;
+    digits = record.substr(lineEnd - 3, 3);
+  } else {
+    digits = record.substr(std::min<size_t>(1, record.size()), 3);
+  }
+  if (!ThreeDigits(digits)) return std::nullopt;
+  return (digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0');
+}
+
+RecordVerdict JudgeRecord(std::string_view record, int asked, bool barGraph, bool testLength,
+                          std::optional<int32_t> announced) {
+  RecordVerdict verdict;
+  if (const std::optional<int> number = RecordNumberOf(record, barGraph)) {
+    verdict.number = *number;
+    if (*number != asked) {
+      verdict.fault = RecordFault::OtherRecord;
+      return verdict;
+    }
+  }
+  // The echo of a download command and the "#" of a record behind the
+  // record's start: the unit's reply came twice, or another came with it.
+  for (size_t at = record.find(" YD #", 1); at != std::string_view::npos; at = record.find(" YD #", at + 1)) {
+    if (at >= 3 && ThreeDigits(record.substr(at - 3, 3))) {
+      verdict.fault = RecordFault::SeveralReplies;
+      return verdict;
+    }
+  }
+  if (!testLength) return verdict;
+  if (barGraph) {
+    const std::optional<size_t> length = BarRecordLength(record);
+    if (!length || record.size() != *length) verdict.fault = RecordFault::WrongLength;
+  } else if (announced && *announced >= 1 && static_cast<long long>(record.size()) - 3 != *announced) {
+    verdict.fault = RecordFault::WrongLength;
+  }
+  return verdict;
+}
+
 EndTest BinaryRecordEnd(int32_t length) {
   return [length](const std::string& reply) { return BinaryRecordComplete(reply, length); };
 }

@@ -80,6 +80,39 @@ EndTest BinaryRecordEnd(int32_t length);
 // length is not judged by the record check's.
 bool BarGraphReply(std::string_view reply);
 
+// A record as it arrived, judged by itself alone. `record` is the record
+// text: from its first "#" on, the reply's last byte dropped.
+//
+// The length a bar-graph record gives itself: its header line, CR LF, the
+// 50 bytes of its record block and 5 bytes for each bar the block counts
+// (bytes 46-47 of the block, high byte first). None when the record ends
+// before its count.
+std::optional<size_t> BarRecordLength(std::string_view record);
+// The record number a record names: a wave-form record the three digits
+// after its "#", a bar-graph record the last three characters of its header
+// line. None when they are not three digits.
+std::optional<int> RecordNumberOf(std::string_view record, bool barGraph);
+
+enum class RecordFault {
+  None,
+  WrongLength,     // shorter or longer than the record's own length
+  OtherRecord,     // it names another record number
+  SeveralReplies,  // it holds another reply to a download command after its own
+};
+struct RecordVerdict {
+  RecordFault fault = RecordFault::None;
+  int number = -1;  // the record number it names, when it names one
+};
+// The verdict on a record fetched as record `asked`: it must name that
+// number (a record that names none is not judged by it) and hold no second
+// reply of the unit ("NNN YD #" after its start); with `testLength`, a
+// bar-graph record must be as long as it says it is, and a wave-form record
+// whose own record check announced a length of 1 or more must be that
+// length and three bytes. A wave-form record without an announced length is
+// not measured.
+RecordVerdict JudgeRecord(std::string_view record, int asked, bool barGraph, bool testLength,
+                          std::optional<int32_t> announced);
+
 class Exchange {
  public:
   // `comDelay` (seconds of silence that end a reply) and `maxRead` (the

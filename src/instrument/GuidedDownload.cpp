@@ -74,6 +74,8 @@ std::string ReasonText(NotSavedReason why) {
     case NotSavedReason::NoEcho: return "the seismograph did not answer the download command.";
     case NotSavedReason::NoRecord: return "the seismograph answered without sending the record.";
     case NotSavedReason::WrongLength: return "it kept arriving with the wrong length.";
+    case NotSavedReason::OtherRecord: return "the seismograph kept sending another record.";
+    case NotSavedReason::SeveralReplies: return "the seismograph's reply held more than one record.";
     case NotSavedReason::Kept: return "a file of that name holds other bytes and was kept.";
     case NotSavedReason::Failed: return "the download ended with an error first.";
   }
@@ -349,7 +351,7 @@ GuidedDownload::FindResult GuidedDownload::DownloadSummary() {
       ui_.Message(Text(kTextNoData));
       return Abandon(FindResult::NoRecords);
     }
-    Rows = RecordList(Summary, WorkCount, identity.InstMode == "Wave", dateLocale, numberLocale);
+    Rows = RecordList(Summary, WorkCount, dateLocale, numberLocale);
     return FindResult::Listed;
   } catch (const PortFailure& f) {
     PortFailedWith(f.text);
@@ -365,6 +367,7 @@ bool GuidedDownload::CheckEvent(size_t row) {
   // A length that cannot be learned is no length: a stale one would judge
   // this record by another's.
   RecordSize = 0;
+  checkedRow_.reset();
   ui_.Yield();
   line_.DiscardInput();
   unanswered_ = false;
@@ -392,20 +395,28 @@ bool GuidedDownload::CheckEvent(size_t row) {
     return false;
   }
   const size_t p = RecordBuffer.find("YC");
-  if (RecordBuffer.compare(std::min(p + 3, RecordBuffer.size()), 9, "0000 0000") == 0) return true;
+  if (RecordBuffer.compare(std::min(p + 3, RecordBuffer.size()), 9, "0000 0000") == 0) {
+    checkedRow_ = row;
+    return true;
+  }
   const std::optional<int32_t> length = AnnouncedLength(RecordBuffer);
   if (!length) return false;
   RecordSize = *length;
+  checkedRow_ = row;
   return true;
 }
 
 bool GuidedDownload::DownloadEvent(size_t row, NotSavedReason& why) {
   const std::string& number = Rows.at(row).Number;
   ui_.Status(downloadingText_.empty() ? Text(kTextAccessingRecord) + " " + number + "." : downloadingText_);
-  const bool lengthTest = identity.InstMode == "Wave" && RecordSize > 0 && !IgnoreChecksum;
-  // A record whose length is tested ends with its announced length.
+  const bool lengthTest = !IgnoreChecksum;
+  // The length this row's own check announced, if it answered.
+  const bool checked = checkedRow_ == row;
+  const std::optional<int32_t> announced = checked ? std::optional<int32_t>(RecordSize) : std::nullopt;
+  // A wave-form record whose length is tested ends with its announced length.
   ReadRule recordReply = Yielding(false);
-  if (lengthTest) recordReply.complete = BinaryRecordEnd(RecordSize);
+  if (lengthTest && checked && RecordSize > 0) recordReply.complete = BinaryRecordEnd(RecordSize);
+  BarGraphRecord = false;
   ReadRule replace;
   replace.replace = true;
   int tries = 0;
@@ -443,11 +454,24 @@ bool GuidedDownload::DownloadEvent(size_t row, NotSavedReason& why) {
       }
       continue;
     }
+    // The record's kind by its own form, not by the unit's mode.
+    BarGraphRecord = BarGraphReply(RecordBuffer);
     RecordBuffer.erase(0, RecordBuffer.find('#'));
     RecordBuffer.pop_back();
-    if (!lengthTest || static_cast<long long>(RecordBuffer.size()) - 3 == RecordSize) return true;
+    // A wave-form record whose own check did not answer cannot be judged.
+    if (!BarGraphRecord && lengthTest && !checked) {
+      why = NotSavedReason::NoCheck;
+      return false;
+    }
+    const RecordVerdict verdict = JudgeRecord(RecordBuffer, std::stoi(number), BarGraphRecord, lengthTest, announced);
+    if (verdict.fault == RecordFault::None) return true;
     if (tries >= 3) {
-      why = NotSavedReason::WrongLength;
+      switch (verdict.fault) {
+        case RecordFault::OtherRecord: why = NotSavedReason::OtherRecord; break;
+        case RecordFault::SeveralReplies: why = NotSavedReason::SeveralReplies; break;
+        case RecordFault::WrongLength:
+        case RecordFault::None: why = NotSavedReason::WrongLength; break;
+      }
       return false;
     }
     ui_.Status(Text(kTextChecksumFailed));
@@ -457,17 +481,16 @@ bool GuidedDownload::DownloadEvent(size_t row, NotSavedReason& why) {
   }
 }
 
-std::string GuidedDownload::RecordPath(size_t row, const std::string& folder) const {
+std::string GuidedDownload::RecordPath(size_t row, const std::string& folder, bool barGraph) const {
   const RecordRow& r = Rows.at(row);
   std::string path = folder;
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
   return path + "sn" + std::to_string(identity.InstSerialNumber) +
-         FormatDate(RowDate(Summary, r.SummaryRow), "yyyyMMdd") + r.Number +
-         (identity.InstMode == "Wave" ? ".dtb" : ".bar");
+         FormatDate(RowDate(Summary, r.SummaryRow), "yyyyMMdd") + r.Number + (barGraph ? ".bar" : ".dtb");
 }
 
 bool GuidedDownload::SaveRecord(size_t row, const std::string& folder, DownloadReport& report) {
-  const std::string path = RecordPath(row, folder);
+  const std::string path = RecordPath(row, folder, BarGraphRecord);
   ui_.Status(Text(kTextSavingRecord) + " " + path + ".");
   ui_.Yield();
   const std::string content = RecordBuffer + eventfile::CalDateTrailer(identity.InstCalDate);
@@ -530,8 +553,9 @@ DownloadReport GuidedDownload::Run(const std::vector<size_t>& rows, const std::s
       RecordBuffer.clear();
       const bool checked = CheckEvent(row);
       if (TextBuffer == "Quit") break;
-      // Without the announced length a wave-form record cannot be judged.
-      if (!checked && identity.InstMode == "Wave" && !IgnoreChecksum) {
+      // Without the announced length a wave-form record cannot be judged:
+      // a record the list shows as one is not fetched.
+      if (!checked && !Rows.at(row).BarGraph && !IgnoreChecksum) {
         report.NotSavedRecords.push_back({number, NotSavedReason::NoCheck});
         if (unanswered_) {
           ++done;
@@ -604,7 +628,7 @@ GuidedDownload::ReviewResult GuidedDownload::Review(size_t row) {
     // The record's own check first: its length, not the one of a record
     // checked before.
     const bool checked = CheckEvent(row);
-    const bool judged = checked || identity.InstMode != "Wave" || IgnoreChecksum;
+    const bool judged = checked || Rows.at(row).BarGraph || IgnoreChecksum;
     if (!judged && unanswered_) StoppedAnswering(row);
     NotSavedReason why = NotSavedReason::Failed;
     if (judged && DownloadEvent(row, why))

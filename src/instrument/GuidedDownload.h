@@ -12,8 +12,12 @@
 // No, an empty summary, a download run (also after an error) and Finish()
 // when the window closes or goes to the advanced window. A record is saved
 // only when it passed its checks (the echo of the command, the record's
-// "#", its announced length), with at most three re-sends; a record the
-// unit reports as overwritten is saved as it came. An existing file that
+// "#", the record number it names, its own length), with at most three
+// re-sends; a record the unit reports as overwritten is saved as it came.
+// Each record is taken for what it is, whatever the unit's mode: a
+// bar-graph record ("BIN" near its start) is measured by the length its
+// header gives it and saved as ".bar", a wave-form record by the length its
+// own record check announced and saved as ".dtb". An existing file that
 // holds other bytes is replaced only when the user agrees. A unit that
 // answers nothing at all to a record's three checks or three download
 // commands has stopped answering: the run ends at that record, with a
@@ -21,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,7 +56,9 @@ enum class NotSavedReason {
   NoCheck,      // the record check got no answer three times
   NoEcho,       // the download command was not echoed three times
   NoRecord,     // the echo came three times without the record
-  WrongLength,  // the record kept a length other than the one announced
+  WrongLength,  // the record kept a length other than its own
+  OtherRecord,  // the unit kept sending another record
+  SeveralReplies,  // the reply held more than one record
   Kept,         // an existing file with other bytes was kept
   Failed,       // a run-time error ended the run before it was saved
 };
@@ -106,14 +113,17 @@ class GuidedDownload {
 
   // The two exchanges of one list row (index into Rows). CheckEvent sets
   // RecordSize and returns false when the unit never answered; DownloadEvent
-  // leaves the record in RecordBuffer and returns whether it may be saved
-  // (passed its checks, or overwritten), setting `why` otherwise.
+  // leaves the record in RecordBuffer and its kind in BarGraphRecord, and
+  // returns whether it may be saved (passed its checks, or overwritten),
+  // setting `why` otherwise. A wave-form record is measured only by the
+  // length the check of its own row announced: without that answer it is
+  // not saved (NoCheck), unless Ignore Checksum is ticked.
   bool CheckEvent(size_t row);
   bool DownloadEvent(size_t row, NotSavedReason& why);
   // The path of the event file for a list row in `folder`: "sn", the serial
   // number, the record's date from the summary table as "yyyymmdd", the
-  // number as the list shows it, ".dtb" in wave mode, else ".bar".
-  std::string RecordPath(size_t row, const std::string& folder) const;
+  // number as the list shows it, ".bar" for a bar-graph record, else ".dtb".
+  std::string RecordPath(size_t row, const std::string& folder, bool barGraph) const;
 
   // The review of one list row: its record check, then the record, which is
   // left in RecordBuffer and not saved; "GO" at the end. A record that
@@ -144,6 +154,7 @@ class GuidedDownload {
   std::vector<RecordRow> Rows;     // the record list, newest first
   int32_t RecordSize = 0;          // length announced by the last record check; 0: no length test
   std::string RecordBuffer;        // the reply of the current exchange
+  bool BarGraphRecord = false;     // the record in RecordBuffer is a bar-graph record, by its own form
   std::string TextBuffer;          // "Failed" after a run-time error; "Quit" stops a record check
   bool IgnoreChecksum = false;     // "Ignore Checksum": no length test
   int32_t CurrentBaud = 0;         // the speed the unit answered at
@@ -182,6 +193,8 @@ class GuidedDownload {
   GuidedUi& ui_;
   const StringTable& strings_;
   bool listening_ = false;   // the unit may be in command mode
+  // The list row whose record check was answered last (RecordSize is its).
+  std::optional<size_t> checkedRow_;
   // The last CheckEvent or DownloadEvent that failed heard nothing at all
   // from the unit: no echo, no answer, not a byte.
   bool unanswered_ = false;

@@ -51,6 +51,15 @@ CivilDate RowDate(const SummaryTable& table, int row, int monthColumn, int dayCo
   return DateSerial(UnitYear(table(row, yearColumn)), table(row, monthColumn), table(row, dayColumn));
 }
 
+bool SummaryLayoutIsBar(const unsigned char* b, bool unitInBarMode) {
+  auto within = [](unsigned value, unsigned low, unsigned high) { return value >= low && value <= high; };
+  auto date = [&](unsigned month, unsigned day) { return within(month, 1, 12) && within(day, 1, 31); };
+  const bool wave = date(b[37], b[38]) && (b[40] & 0x7F) < 24 && b[41] < 60;
+  const bool bar = date(b[4], b[5]) && b[7] < 24 && b[8] < 60 && b[9] < 24 && b[10] < 60 &&
+                   ((b[41] == 0 && b[42] == 0) || date(b[41], b[42]));
+  return wave == bar ? unitInBarMode : bar;
+}
+
 int16_t ReadSummary(const std::string& reply, bool wave, SummaryTable& table) {
   table = SummaryTable{};
   const size_t sd = reply.find("SD ");
@@ -60,8 +69,10 @@ int16_t ReadSummary(const std::string& reply, bool wave, SummaryTable& table) {
 
   int16_t workCount = 0;
   int position = 0;
-  int multiplier = 0;
-  std::array<unsigned, kSummaryRecordSize> b{};
+  // The gain multiplier last known, for each kind.
+  int waveMultiplier = 0;
+  int barMultiplier = 0;
+  std::array<unsigned char, kSummaryRecordSize> b{};
   for (size_t start = hash + 5; start < summary.size(); start += kSummaryRecordSize) {
     if (workCount + 1 > kSummaryRecordLimit) break;
     ++workCount;
@@ -76,8 +87,10 @@ int16_t ReadSummary(const std::string& reply, bool wave, SummaryTable& table) {
     row = SummaryTable::Row{};
     row[1] = word(44);
     row[2] = position - 1;
+    const bool barGraph = SummaryLayoutIsBar(b.data(), !wave);
+    table.barGraph[static_cast<size_t>(workCount)] = barGraph;
     unsigned gainCode;
-    if (wave) {
+    if (!barGraph) {
       row[3] = static_cast<int32_t>(b[37]);
       row[4] = static_cast<int32_t>(b[38]);
       row[5] = static_cast<int32_t>(b[39]);
@@ -94,7 +107,9 @@ int16_t ReadSummary(const std::string& reply, bool wave, SummaryTable& table) {
       row[3] = static_cast<int32_t>(b[4]);
       row[4] = static_cast<int32_t>(b[5]);
       row[5] = static_cast<int32_t>(b[6]);
-      row[11] = static_cast<int32_t>(b[9] * 2);
+      // The acoustic peak word: twice it is the peak in hundredths of a
+      // millibar, as the bar-graph reader takes it.
+      row[11] = 2 * word(17);
       row[12] = word(23) * factor;
       row[15] = static_cast<int32_t>(b[41]);
       row[16] = static_cast<int32_t>(b[42]);
@@ -105,18 +120,21 @@ int16_t ReadSummary(const std::string& reply, bool wave, SummaryTable& table) {
       row[21] = static_cast<int32_t>(b[8]);
       gainCode = b[36];
     }
-    // A gain code of no known value keeps the multiplier of the record before.
+    // A gain code of no known value keeps the multiplier of the record of
+    // the same kind before it.
+    int& multiplier = barGraph ? barMultiplier : waveMultiplier;
     if (const int m = GainMultiplier(gainCode); m != 0) multiplier = m;
     row[22] = multiplier;
     if (row[1] == 0 && row[6] == 0) {
       row = SummaryTable::Row{};
+      table.barGraph[static_cast<size_t>(workCount)] = false;
       --workCount;
     }
   }
   return workCount;
 }
 
-std::vector<RecordRow> RecordList(const SummaryTable& table, int workCount, bool wave, const DateLocale& dates,
+std::vector<RecordRow> RecordList(const SummaryTable& table, int workCount, const DateLocale& dates,
                                   const NumberLocale& numbers) {
   struct Keyed {
     std::string key;
@@ -135,8 +153,10 @@ std::vector<RecordRow> RecordList(const SummaryTable& table, int workCount, bool
   list.reserve(order.size());
   for (const Keyed& k : order) {
     const int r = k.row;
+    const bool wave = !table.BarGraph(r);
     RecordRow row;
     row.SummaryRow = r;
+    row.BarGraph = !wave;
     row.Number = Digits(table(r, 2), 3);
     row.Date = ShortDate(RowDate(table, r), dates);
     row.Time = Digits(table(r, 20), 2) + ":" + Digits(table(r, 21), 2);

@@ -34,14 +34,17 @@ struct InstrumentIdentity {
 // hundredths of a millibar, 12 radial peak (bar: seismic peak), 13/14
 // vertical and transverse peaks (wave), 15/16/17 end month, day, year (bar),
 // 18/19 end hour and minute (bar), 20/21 hour and minute (bar: start), 22
-// the gain multiplier that divides the peak counts.
+// the gain multiplier that divides the peak counts. Each row is read by its
+// own record's kind (barGraph).
 struct SummaryTable {
   static constexpr int kRows = 342;
   static constexpr int kColumns = 24;
   using Row = std::array<int32_t, kColumns>;
   std::vector<Row> rows = std::vector<Row>(kRows, Row{});
+  std::vector<bool> barGraph = std::vector<bool>(kRows, false);  // the row is a bar-graph record's
   int32_t& operator()(int row, int column) { return rows.at(static_cast<size_t>(row)).at(static_cast<size_t>(column)); }
   int32_t operator()(int row, int column) const { return rows.at(static_cast<size_t>(row)).at(static_cast<size_t>(column)); }
+  bool BarGraph(int row) const { return barGraph.at(static_cast<size_t>(row)); }
 };
 
 // Size of one record of the unit's summary.
@@ -53,10 +56,24 @@ inline constexpr int kSummaryRecordLimit = SummaryTable::kRows - 1;
 // of records kept (WorkCount). The summary starts after the first "SD "
 // (else after the reply's first two characters); its first record lies five
 // characters after its first "#"; records are 48 bytes each up to the end
-// of the reply. `wave` chooses the wave-form or the bar-graph layout. A
-// record whose serial number and battery are both 0 is empty and dropped,
-// but still counts for the event numbers of the records after it.
+// of the reply. A unit's memory may hold records of both kinds, whatever
+// its mode: each record is read in the layout of its own kind, a wave-form
+// record's (its event header) or a bar-graph record's (its record block),
+// told apart by the date and times each layout places (SummaryLayoutIsBar).
+// `wave`, the unit's mode, decides only for a record that reads as both or
+// as neither. A record whose serial number and battery are both 0 is empty
+// and dropped, but still counts for the event numbers of the records after
+// it. A gain code of no known value keeps the multiplier of the record of
+// the same kind before it.
 int16_t ReadSummary(const std::string& reply, bool wave, SummaryTable& table);
+
+// Whether a 48-byte summary record reads as a bar-graph record's block:
+// a wave-form record's event header holds a date (month 1-12, day 1-31) and
+// a time at bytes 37-41, where a bar-graph block holds none; a bar-graph
+// block holds its start date and time and its end time at bytes 4-10, and
+// at bytes 41-42 an end month and day or 0 and 0. A record that reads as
+// both or as neither takes `unitInBarMode`.
+bool SummaryLayoutIsBar(const unsigned char* bytes, bool unitInBarMode);
 
 // The year of a two-digit year field as the unit stores it: 0..29 are
 // 2000..2029, 30..99 are 1930..1999, larger values are the year itself.
@@ -76,12 +93,14 @@ struct RecordRow {
   std::string PpvMillimetres;  // likewise
   std::string Acoustic;        // whole decibels, or "<100" without an acoustic peak
   int SummaryRow = 0;
+  bool BarGraph = false;       // the row is a bar-graph record's
 };
 
 // The record list of rows 1..workCount of `table`, newest first (by date,
-// time and event number).
-std::vector<RecordRow> RecordList(const SummaryTable& table, int workCount, bool wave,
-                                  const DateLocale& dates = {}, const NumberLocale& numbers = {});
+// time and event number); each row shows its own record's values, in the
+// form of its kind.
+std::vector<RecordRow> RecordList(const SummaryTable& table, int workCount, const DateLocale& dates = {},
+                                  const NumberLocale& numbers = {});
 
 // The headings of the record list's seven columns.
 std::array<std::string, 7> RecordListHeadings(const StringTable& strings);

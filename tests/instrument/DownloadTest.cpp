@@ -9,7 +9,9 @@
 #include <map>
 #include <optional>
 
+#include "eventfile/EventReader.h"
 #include "instrument/LinkTestSupport.h"
+#include "support/BarWriter.h"
 #include "support/EventWriter.h"
 #include "support/SampleEvents.h"
 
@@ -123,6 +125,19 @@ std::string Record(int n, size_t bodyBytes = 300) {
   return r;
 }
 
+// A bar-graph record as the unit keeps it: the header line "#BIN" and its
+// number, the record block and `bars` bars.
+std::string BarRecord(int n, int bars = 20) {
+  ts::BarSynthOptions o;
+  o.eventNo = n;
+  o.seed = static_cast<unsigned>(n);
+  o.bars = bars;
+  o.serial = 1234;
+  ts::BarRecordSpec spec = ts::MakeBarRecord(o);
+  spec.headerLine = "#BIN" + Three(n);
+  return ts::WriteBarFile(spec);
+}
+
 TEST_F(DownloadFixture, RecordCheckReplies) {
   auto link = Make();
   link->session.RecordNumber = 7;
@@ -203,7 +218,7 @@ TEST_F(DownloadFixture, EventFilesByteForByte) {
   // printed hexadecimal dump.
   link->window.SaveWithHeadings = false;
   link->CalibrationDate.clear();
-  unit.records[8] = "#008 BIN" + std::string(200, 'b');  // "BIN" near the start: bar graph
+  unit.records[8] = BarRecord(8);  // "BIN" near the start: bar graph
   unit.records[9] = "#009" + std::string(130, 'w') + "BIN";  // far in: still a waveform record
   link->state.RecordSize = 0;
   for (int n : {8, 9}) {
@@ -245,7 +260,7 @@ TEST_F(DownloadFixture, ShortRecordsAreFetchedAgainAndNeverSavedWrong) {
   unit.records[7] = Record(7);
   auto link = Make();
   link->session.RecordNumber = 7;
-  link->state.RecordSize = static_cast<int32_t>(unit.records[7].size() - 3);
+  link->Check_Event();
   // The first reply is cut short; the second is whole.
   unit.ydOverride[0] = "007 YD " + unit.records[7].substr(0, 100) + "\r";
   link->Download_Event();
@@ -253,12 +268,14 @@ TEST_F(DownloadFixture, ShortRecordsAreFetchedAgainAndNeverSavedWrong) {
   EXPECT_EQ(ReadAll(dir / "SN1234007.dtb"), unit.records[7] + "\r\n#CalDate12/31/2005\r\n");
   EXPECT_FALSE(ui.Shown("Download failed."));
 
-  // A record that never has the announced length: four requests, no file,
-  // and the record is reported as not downloaded.
+  // A record that never has the length its own check announced: four
+  // requests, no file, and the record is reported as not downloaded.
   line.writes.clear();
-  unit.records[8] = Record(8);
+  unit.records[8] = Record(8, 2);  // the check announces 5
   link->session.RecordNumber = 8;
-  link->state.RecordSize = 5;
+  link->Check_Event();
+  EXPECT_EQ(link->state.RecordSize, 5);
+  unit.records[8] = Record(8);
   link->Download_Event();
   EXPECT_EQ(Commands("008 YD\r").size(), 4u);
   EXPECT_TRUE(ui.Shown("Download failed."));
@@ -277,6 +294,109 @@ TEST_F(DownloadFixture, ShortRecordsAreFetchedAgainAndNeverSavedWrong) {
   EXPECT_FALSE(fs::exists(dir / "SN1234009.dtb"));
   EXPECT_TRUE(ui.Shown("Download failed."));
   EXPECT_EQ(link->RecordsFailed.back(), 9);
+}
+
+// Each record is judged by itself alone: the number it names, and its own
+// length: a bar-graph record the length its header gives it, a wave-form
+// record the length its own check announced.
+TEST(RecordVerdicts, EachRecordIsJudgedByItselfAlone) {
+  const std::string wave = Record(7, 300);
+  const std::string bar = BarRecord(7, 40);  // "#BIN007" CR LF, 50 block bytes, 40 bars
+  const size_t barLength = 9 + 50 + 5 * 40;
+  ASSERT_EQ(bar.size(), barLength);
+  EXPECT_EQ(BarRecordLength(bar), barLength);
+  EXPECT_EQ(RecordNumberOf(bar, true), 7);
+  EXPECT_EQ(RecordNumberOf(wave, false), 7);
+  const int32_t announced = static_cast<int32_t>(wave.size() - 3);
+  const std::string twice = wave + "\r007 YD " + wave;
+  struct Case {
+    const char* what;
+    std::string record;
+    bool barGraph;
+    bool testLength;
+    std::optional<int32_t> announced;
+    RecordFault fault;
+  };
+  const Case cases[] = {
+      {"a whole wave-form record", wave, false, true, announced, RecordFault::None},
+      {"a wave-form record cut short", wave.substr(0, 200), false, true, announced, RecordFault::WrongLength},
+      {"a wave-form record one byte long", wave + "x", false, true, announced, RecordFault::WrongLength},
+      {"no length announced for it", wave.substr(0, 200), false, true, std::nullopt, RecordFault::None},
+      {"Ignore Checksum", wave.substr(0, 200), false, false, announced, RecordFault::None},
+      {"another record", Record(6, 300), false, true, announced, RecordFault::OtherRecord},
+      {"the reply twice", twice, false, false, std::nullopt, RecordFault::SeveralReplies},
+      {"a whole bar graph", bar, true, true, std::nullopt, RecordFault::None},
+      {"whatever the check announced", bar, true, true, announced, RecordFault::None},
+      {"a bar graph cut in its header line", bar.substr(0, 5), true, true, std::nullopt, RecordFault::WrongLength},
+      {"cut just after it", bar.substr(0, 9), true, true, std::nullopt, RecordFault::WrongLength},
+      {"cut inside bar 1", bar.substr(0, 9 + 52), true, true, std::nullopt, RecordFault::WrongLength},
+      {"cut in the middle", bar.substr(0, bar.size() / 2), true, true, std::nullopt, RecordFault::WrongLength},
+      {"one byte short", bar.substr(0, bar.size() - 1), true, true, std::nullopt, RecordFault::WrongLength},
+      {"with a trailer behind it", bar + "\r\n#CalDate12/31/2005", true, true, std::nullopt, RecordFault::WrongLength},
+      {"a cut bar graph with Ignore Checksum", bar.substr(0, 100), true, false, std::nullopt, RecordFault::None},
+      {"another bar graph", BarRecord(6, 40), true, true, std::nullopt, RecordFault::OtherRecord},
+      {"a bar graph twice", bar + "\r007 YD " + bar, true, true, std::nullopt, RecordFault::SeveralReplies},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(JudgeRecord(c.record, 7, c.barGraph, c.testLength, c.announced).fault, c.fault) << c.what;
+  EXPECT_EQ(JudgeRecord(Record(6, 300), 7, false, true, announced).number, 6);
+}
+
+// A reply that brings another record, or more than one, is fetched again and
+// is never saved: after three more tries the record is said not saved, and
+// why.
+TEST_F(DownloadFixture, AReplyOfAnotherRecordOrOfSeveralIsNeverSaved) {
+  unit.commandMode = true;
+  unit.records[6] = Record(6);
+  unit.records[7] = Record(7);
+  unit.records[9] = BarRecord(9);
+  const std::string whole7 = "007 YD " + unit.records[7] + "\r";
+  const std::string other7 = "007 YD " + unit.records[6] + "\r";
+  const std::string twice7 = whole7 + whole7;
+  const std::string other9 = "009 YD " + BarRecord(8) + "\r";
+  struct Case {
+    const char* what;
+    int record;
+    std::vector<std::string> replies;  // then the unit's own answer
+    bool ignoreChecksum;
+    size_t requests;
+    std::string notSaved;  // why, when the record is not saved
+  };
+  const std::string anotherRecord = "the seismograph sent record 006 instead.";
+  const Case cases[] = {
+      {"another record once", 7, {other7}, false, 2, ""},
+      {"two records once", 7, {twice7}, false, 2, ""},
+      {"another record every time", 7, {other7, other7, other7, other7}, false, 4, anotherRecord},
+      {"two records every time, no length test", 7, {twice7, twice7, twice7, twice7}, true, 4,
+       "the seismograph's reply held more than one record."},
+      {"another bar graph every time", 9, {other9, other9, other9, other9}, false, 4,
+       "the seismograph sent record 008 instead."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui = RecordingUi{};
+    line.writes.clear();
+    const std::string file = (dir / ("SN1234" + Three(c.record) + (c.record == 9 ? ".bar" : ".dtb"))).string();
+    fs::remove(file);
+    auto link = Make();
+    link->window.IgnoreChecksum = c.ignoreChecksum;
+    link->session.RecordNumber = static_cast<int16_t>(c.record);
+    unit.ydCount = 0;
+    unit.ydOverride.clear();
+    for (size_t i = 0; i < c.replies.size(); ++i) unit.ydOverride[static_cast<int>(i)] = c.replies[i];
+    link->Check_Event();
+    link->Download_Event();
+    EXPECT_EQ(Commands(Three(c.record) + " YD\r").size(), c.requests);
+    if (c.notSaved.empty()) {
+      EXPECT_EQ(ReadAll(file), unit.records[c.record] + "\r\n#CalDate12/31/2005\r\n");
+      EXPECT_TRUE(link->RecordsFailed.empty());
+    } else {
+      EXPECT_FALSE(fs::exists(file));
+      EXPECT_TRUE(ui.Shown("Record " + Three(c.record) + " was not saved: " + c.notSaved))
+          << ::testing::PrintToString(ui.lines);
+      EXPECT_EQ(link->RecordsFailed, std::vector<int>{c.record});
+    }
+  }
 }
 
 // ---- replies that end when they are complete -----------------------------------
@@ -372,7 +492,7 @@ TEST_F(DownloadFixture, ARecordWhoseLengthWasAnnouncedEndsWithIt) {
   unit.commandMode = true;
   unit.records[7] = Record(7, 2000);
   unit.records[6] = Record(6, 1000);
-  unit.records[8] = "#008 BIN" + std::string(500, 'b');
+  unit.records[8] = BarRecord(8, 100);
   auto link = Make();
   link->session.RecordNumber = 7;
   auto start = clock.now;
@@ -693,15 +813,22 @@ TEST_F(DownloadFixture, LatestFirstWalksBackUntilAnEmptyRecord) {
   EXPECT_TRUE(Commands(" YC\r").empty());
   EXPECT_EQ(line.writes.back(), "GO\r");
 
-  // In bar-graph mode no record is checked.
+  // In bar-graph mode every record is checked as well: a record's kind is
+  // known only once it has come. Each is saved whole, as a bar graph.
   line.writes.clear();
   unit.seReply.reset();
   unit.mode = "INTERVAL";
-  for (auto& [n, r] : unit.records) r = "#" + Three(n) + " BIN" + std::string(30, 'b');
+  for (auto& [n, r] : unit.records) r = BarRecord(n, 10 + n % 7);
   link->state.OperatingMode = "Bargraph";
   link->DownLoadLast();
-  EXPECT_TRUE(Commands(" YC\r").empty());
-  EXPECT_FALSE(Commands(" YD\r").empty());
+  EXPECT_EQ(Commands(" YC\r").size(), Commands(" YD\r").size());
+  EXPECT_EQ(Commands(" YD\r"), expected);
+  for (int n : {5, 4, 3, 2, 1, 340, 339})
+    EXPECT_EQ(ReadAll(dir / (link->state.FileCode + Three(n) + ".bar")),
+              unit.records[n] + eventfile::CalDateTrailer(link->CalibrationDate))
+        << n;
+  EXPECT_EQ(link->FilesWritten.size(), 7u);
+  EXPECT_TRUE(link->Succeeded);
 }
 
 TEST_F(DownloadFixture, StopEndsTheRunAtItsNextStep) {

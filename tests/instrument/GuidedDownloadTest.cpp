@@ -16,6 +16,7 @@
 #include "instrument/GuidedDownload.h"
 #include "instrument/GuidedTestSupport.h"
 #include "instrument/LinkTestSupport.h"
+#include "support/BarWriter.h"
 #include "support/EventWriter.h"
 #include "support/SampleEvents.h"
 
@@ -403,7 +404,8 @@ TEST_F(Guided, ARecordOfTheWrongLengthIsFetchedAgainAndNotSavedAfterThreeMore) {
   GuidedDownload& g = Found();
   const std::string cut = "001 YD " + Record(1).substr(0, 90) + "\r";
   unit.ydReplies[1] = {cut, cut};  // then whole
-  unit.ydReplies[0] = {"000 YD " + Record(0) + "xx\r", "000 YD " + Record(0) + "x\r", cut, cut};
+  const std::string cut0 = "000 YD " + Record(0).substr(0, 90) + "\r";
+  unit.ydReplies[0] = {"000 YD " + Record(0) + "xx\r", "000 YD " + Record(0) + "x\r", cut0, cut0};
   const DownloadReport report = g.DownloadSelected({"", "X", "X"}, dir.string());
   EXPECT_EQ(Count("001 YD\r"), 3u);
   EXPECT_EQ(ts::ReadFile(Path("sn123420030515001.dtb")), Record(1) + "\r\n#CalDate12/31/2005\r\n");
@@ -481,26 +483,69 @@ TEST_F(Guided, AnOverwrittenRecordIsSavedAsItCame) {
   EXPECT_EQ(Count("001 YD\r"), 1u);
 }
 
-TEST_F(Guided, NoLengthTestForBarRecordsOrWithIgnoreChecksum) {
-  const std::string cut = "001 YD " + Record(1).substr(0, 90) + "\r";
+// A bar-graph record is measured by the length its own header gives it,
+// whether its check answered or not: cut short once, it is fetched again
+// and saved whole. With Ignore Checksum nothing is measured.
+TEST_F(Guided, ABarGraphRecordIsMeasuredByItsOwnLengthAndIgnoreChecksumMeasuresNothing) {
+  ts::BarSynthOptions o;
+  o.bars = 30;
+  ts::BarRecordSpec spec = ts::MakeBarRecord(o);
+  spec.headerLine = "#BIN001";
+  const std::string bar = ts::WriteBarFile(spec);
   const std::string waveSummary = *unit.summary;
   for (int pass = 0; pass < 2; ++pass) {
-    const bool bar = pass == 0;
-    unit.status = bar ? "INTERVAL SN 1\r\n" : "WRAP SN 1\r\n";
-    unit.summary = bar ? SummaryReply({BarEntry{}.Bytes(), BarEntry{.hour = 9}.Bytes()}) : waveSummary;
+    const bool barUnit = pass == 0;
+    SCOPED_TRACE(barUnit ? "a bar-graph record" : "Ignore Checksum");
+    unit.status = barUnit ? "INTERVAL SN 1\r\n" : "WRAP SN 1\r\n";
+    unit.summary = barUnit ? SummaryReply({BarEntry{}.Bytes(), BarEntry{.hour = 9}.Bytes()}) : waveSummary;
+    const std::string record = barUnit ? bar : Record(1);
+    unit.records[1] = record;
     GuidedDownload& g = Found();
-    g.IgnoreChecksum = !bar;
-    unit.ydReplies[1] = {cut};
+    g.IgnoreChecksum = !barUnit;
+    const std::string cut = record.substr(0, barUnit ? record.size() / 2 : 90);
+    unit.ydReplies[1] = {"001 YD " + cut + "\r"};
     unit.silentChecks = {1};
     // Bar-graph records newest first: 001 leads the list; wave records: 002.
-    const DownloadReport report = g.DownloadSelected(bar ? std::vector<std::string>{"X"} : std::vector<std::string>{"", "X"}, dir.string());
-    EXPECT_EQ(Count("001 YD\r"), 1u) << pass;
-    ASSERT_EQ(report.Written.size(), 1u) << pass;
-    EXPECT_EQ(report.Written[0], bar ? Path("sn123420261103001.bar") : Path("sn123420030515001.dtb"));
-    EXPECT_EQ(ts::ReadFile(report.Written[0]), Record(1).substr(0, 90) + "\r\n#CalDate12/31/2005\r\n");
+    const DownloadReport report = g.DownloadSelected(barUnit ? std::vector<std::string>{"X"} : std::vector<std::string>{"", "X"}, dir.string());
+    EXPECT_EQ(Count("001 YD\r"), barUnit ? 2u : 1u);
+    ASSERT_EQ(report.Written.size(), 1u);
+    EXPECT_TRUE(report.NotSavedRecords.empty());
+    EXPECT_EQ(report.Written[0], barUnit ? Path("sn123420261103001.bar") : Path("sn123420030515001.dtb"));
+    EXPECT_EQ(ts::ReadFile(report.Written[0]), (barUnit ? bar : cut) + "\r\n#CalDate12/31/2005\r\n");
     unit.ydReplies.clear();
     unit.silentChecks.clear();
   }
+}
+
+// A reply that brings another record is fetched again; one that keeps
+// bringing it is not saved, and a wave-form record in a memory listed as
+// bar graphs is not saved without its own check.
+TEST_F(Guided, ARecordIsSavedOnlyAsTheRecordItIs) {
+  GuidedDownload& g = Found();
+  const std::string other = "001 YD " + Record(0) + "\r";
+  unit.ydReplies[1] = {other};  // then whole
+  unit.ydReplies[2] = {other, other, other, other};
+  const DownloadReport report = g.DownloadSelected({"X", "X", ""}, dir.string());
+  EXPECT_EQ(Count("001 YD\r"), 2u);
+  EXPECT_EQ(ts::ReadFile(Path("sn123420030515001.dtb")), Record(1) + "\r\n#CalDate12/31/2005\r\n");
+  EXPECT_EQ(Count("002 YD\r"), 4u);
+  EXPECT_FALSE(fs::exists(Path("sn123420030516002.dtb")));
+  ASSERT_EQ(report.NotSavedRecords.size(), 1u);
+  EXPECT_EQ(report.NotSavedRecords[0].Number, "002");
+  EXPECT_EQ(report.NotSavedRecords[0].Why, NotSavedReason::OtherRecord);
+  EXPECT_EQ(ui.statuses.back(), "Done: 1 of 2 records saved in " + dir.string() + ".");
+
+  // A unit in bar-graph mode that holds a wave-form record, whose check
+  // does not answer: the record is not judged, so not saved.
+  unit.status = "INTERVAL SN 1\r\n";
+  unit.summary = SummaryReply({BarEntry{}.Bytes(), BarEntry{.hour = 9}.Bytes()});
+  unit.ydReplies.clear();
+  unit.silentChecks = {1};
+  GuidedDownload& bar = Found();
+  const DownloadReport second = bar.DownloadSelected({"X"}, dir.string());
+  ASSERT_EQ(second.NotSavedRecords.size(), 1u);
+  EXPECT_EQ(second.NotSavedRecords[0].Why, NotSavedReason::NoCheck);
+  EXPECT_TRUE(second.Written.empty());
 }
 
 TEST_F(Guided, AnExistingFileWithOtherBytesIsReplacedOnlyWhenTheUserAgrees) {

@@ -50,6 +50,7 @@ struct BarEntry {
   uint8_t endMonth = 11, endDay = 3, endYear = 26;
   uint16_t seismic = 0;
   uint8_t rangeByte = 0, gainByte = 0x00;
+  uint16_t acoustic = 0;  // the acoustic peak word: twice it in hundredths of a millibar
 
   std::string Bytes() const {
     std::string b(48, '\0');
@@ -61,6 +62,8 @@ struct BarEntry {
     put(8, minute);
     put(9, endHour);
     put(10, endMinute);
+    put(17, acoustic >> 8);
+    put(18, acoustic);
     put(23, seismic >> 8);
     put(24, seismic);
     put(35, rangeByte);

@@ -77,7 +77,7 @@ TEST(SummaryTable, TheTableHoldsAtMost341Records) {
 TEST(SummaryTable, BarRecordsFillTheirColumns) {
   const BarEntry e{.serial = 5000, .month = 11, .day = 3, .year = 26, .hour = 8, .minute = 15, .endHour = 17,
                    .endMinute = 45, .endMonth = 11, .endDay = 4, .endYear = 26, .seismic = 150, .rangeByte = 2,
-                   .gainByte = 0x20};
+                   .gainByte = 0x20, .acoustic = 300};
   SummaryTable t;
   ASSERT_EQ(ReadSummary(SummaryReply({e.Bytes()}), false, t), 1);
   EXPECT_EQ(t(1, 1), 5000);
@@ -85,7 +85,7 @@ TEST(SummaryTable, BarRecordsFillTheirColumns) {
   EXPECT_EQ(t(1, 4), 3);
   EXPECT_EQ(t(1, 5), 26);
   EXPECT_EQ(t(1, 6), 0);
-  EXPECT_EQ(t(1, 11), 17 * 2) << "byte 9, the end hour, read as the acoustic peak";
+  EXPECT_EQ(t(1, 11), 600) << "the acoustic peak word doubled, not the end hour";
   EXPECT_EQ(t(1, 12), 600) << "range byte bit 1: factor 4";
   EXPECT_EQ(t(1, 15), 11);
   EXPECT_EQ(t(1, 16), 4);
@@ -104,7 +104,7 @@ TEST(RecordList, CellsOfWaveRows) {
   quiet.acoustic = 0;
   SummaryTable t;
   const int n = ReadSummary(SummaryReply({e.Bytes(), quiet.Bytes()}), true, t);
-  const auto rows = RecordList(t, n, true);
+  const auto rows = RecordList(t, n);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].Number, "001");
   EXPECT_EQ(rows[0].Acoustic, "<100");
@@ -116,7 +116,7 @@ TEST(RecordList, CellsOfWaveRows) {
   EXPECT_EQ(rows[1].Acoustic, "140");
   EXPECT_EQ(rows[1].SummaryRow, 1);
 
-  const auto comma = RecordList(t, n, true, DateLocale{"dd.MM.yyyy"}, NumberLocale{','});
+  const auto comma = RecordList(t, n, DateLocale{"dd.MM.yyyy"}, NumberLocale{','});
   EXPECT_EQ(comma[1].Date, "15.12.2003");
   EXPECT_EQ(comma[1].PpvInches, "1,25");
 }
@@ -128,7 +128,7 @@ TEST(RecordList, NewestFirstByDateTimeAndNumber) {
   SummaryTable t;
   const int n = ReadSummary(SummaryReply({may14.Bytes(), may15.Bytes(), y1999.Bytes(), may15.Bytes()}), true, t);
   std::vector<std::string> order;
-  for (const RecordRow& r : RecordList(t, n, true)) order.push_back(r.Number);
+  for (const RecordRow& r : RecordList(t, n)) order.push_back(r.Number);
   EXPECT_EQ(order, (std::vector<std::string>{"003", "001", "000", "002"}));
 }
 
@@ -136,7 +136,7 @@ TEST(RecordList, BarRowsShowStartAndEndTimes) {
   const BarEntry e{.hour = 8, .minute = 5, .endHour = 17, .endMinute = 30, .seismic = 250, .gainByte = 0x00};
   SummaryTable t;
   const int n = ReadSummary(SummaryReply({e.Bytes()}), false, t);
-  const auto rows = RecordList(t, n, false);
+  const auto rows = RecordList(t, n);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].Time, "08:05 - 17:30");
   EXPECT_EQ(rows[0].Date, "11/3/2026");
@@ -154,12 +154,75 @@ TEST(RecordList, AGainCodeOfNoKnownValue) {
   const int n = ReadSummary(SummaryReply({unknownFirst.Bytes(), x2.Bytes(), unknownLater.Bytes()}), true, t);
   EXPECT_EQ(t(1, 22), 0);
   EXPECT_EQ(t(3, 22), 2);
-  const auto rows = RecordList(t, n, true);
+  const auto rows = RecordList(t, n);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[2].Number, "000");
   EXPECT_EQ(rows[2].PpvInches, "");
   EXPECT_EQ(rows[2].PpvMillimetres, "");
   EXPECT_EQ(rows[0].PpvInches, "0.50");
+}
+
+// A unit's memory may hold both kinds of record, whatever its mode: each
+// summary record is read in its own kind's layout, and listed with its own
+// values.
+TEST(SummaryTable, EachRecordIsReadAsItsOwnKindWhateverTheUnitsMode) {
+  const WaveEntry wave{.month = 3, .day = 11, .year = 26, .hour = 13, .minute = 20, .gainCode = 0x20,
+                       .acoustic = 100, .radial = 190};
+  // 06:23 to 15:43, an acoustic peak of 131 dB, a gain byte of no known value.
+  const BarEntry bar{.month = 5, .day = 11, .year = 26, .hour = 6, .minute = 23, .endHour = 15, .endMinute = 43,
+                     .endMonth = 0, .endDay = 0, .endYear = 0, .seismic = 86, .gainByte = 0x10, .acoustic = 35};
+  const BarEntry known{.month = 5, .day = 12, .year = 26, .seismic = 86, .gainByte = 0x00};
+  for (const bool waveMode : {true, false}) {
+    SCOPED_TRACE(waveMode ? "wave mode" : "bar-graph mode");
+    SummaryTable t;
+    const int n = ReadSummary(SummaryReply({wave.Bytes(), bar.Bytes(), known.Bytes()}), waveMode, t);
+    ASSERT_EQ(n, 3);
+    EXPECT_FALSE(t.BarGraph(1));
+    EXPECT_TRUE(t.BarGraph(2));
+    EXPECT_TRUE(t.BarGraph(3));
+    const auto rows = RecordList(t, n);
+    ASSERT_EQ(rows.size(), 3u);
+    // Newest first: 12 May, 11 May, 11 March.
+    EXPECT_EQ(rows[2].Number, "000");
+    EXPECT_FALSE(rows[2].BarGraph);
+    EXPECT_EQ(rows[2].Date, "3/11/2026");
+    EXPECT_EQ(rows[2].Time, "13:20");
+    EXPECT_EQ(rows[2].PpvInches, "0.95");
+    EXPECT_EQ(rows[2].Acoustic, "140");
+    EXPECT_EQ(rows[1].Number, "001");
+    EXPECT_TRUE(rows[1].BarGraph);
+    EXPECT_EQ(rows[1].Date, "5/11/2026");
+    EXPECT_EQ(rows[1].Time, "06:23 - 15:43");
+    EXPECT_EQ(rows[1].Acoustic, "131");
+    EXPECT_EQ(rows[1].PpvInches, "") << "its gain is not known: not the wave-form record's before it";
+    EXPECT_EQ(rows[0].PpvInches, "0.86");
+    EXPECT_EQ(rows[0].Acoustic, "<100");
+  }
+}
+
+TEST(SummaryTable, TheLayoutOfASummaryRecord) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool bar;  // in either mode; none: the unit's mode decides
+    bool byMode;
+  };
+  std::string both = BarEntry{.endMonth = 0, .endDay = 0, .endYear = 0}.Bytes();
+  both[37] = 4;  // a wave-form date and time where the bar-graph block has its interval and nothing
+  both[38] = 2;
+  const Case cases[] = {
+      {"a wave-form header", WaveEntry{}.Bytes(), false, false},
+      {"a wave-form header at 14:00 of 5 December", WaveEntry{.month = 12, .day = 5, .hour = 14}.Bytes(), false, false},
+      {"a bar-graph block", BarEntry{}.Bytes(), true, false},
+      {"a bar-graph block ending the day it began", BarEntry{.endMonth = 0, .endDay = 0, .endYear = 0}.Bytes(), true, false},
+      {"an erased record", std::string(48, '\0'), false, true},
+      {"both layouts read", both, false, true},
+  };
+  for (const Case& c : cases) {
+    const auto* b = reinterpret_cast<const unsigned char*>(c.bytes.data());
+    EXPECT_EQ(SummaryLayoutIsBar(b, false), c.byMode ? false : c.bar) << c.what;
+    EXPECT_EQ(SummaryLayoutIsBar(b, true), c.byMode ? true : c.bar) << c.what;
+  }
 }
 
 TEST(RecordList, IdentityLinesAndHeadings) {

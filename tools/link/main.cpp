@@ -663,7 +663,7 @@ int RunGuided(const Options& o, ByteLine& line, Clock& clock, const StringTable&
     context.colors = {0x0000FF, 0x008000, 0xFF0000, 0x808080, 0x800080};
     context.strings = &strings;
     context.message = [](const std::string& text) { std::cerr << text << "\n"; };
-    const QString why = communications::DrawRecordPreview(g.RecordBuffer, g.identity.InstMode == "Wave", out, context);
+    const QString why = communications::DrawRecordPreview(g.RecordBuffer, !g.BarGraphRecord, out, context);
     if (!why.isEmpty()) {
       std::cerr << "quorvane-link: " << why.toStdString() << "\n";
       return kExitUnitFailed;
