@@ -16,6 +16,8 @@
 #include <string>
 
 #include "support/BadEntries.h"
+#include "support/BarWriter.h"
+#include "support/EventWriter.h"
 #include "support/SampleEvents.h"
 
 namespace quorvane {
@@ -135,6 +137,35 @@ TEST(UnitSimTool, AFolderOf341FilesFillsRecords0To340) {
     EXPECT_EQ(reply.find(" 0000 "), std::string::npos) << reply;
   }
   EXPECT_EQ(unit.Exchange("SE\r", "\r"), std::string("SE #\x00\x00\r", 7));
+}
+
+// Each record names its own record number, as a unit's records do: a
+// bar-graph file served as record 1 comes with the header line "#BIN001", a
+// wave-form file served as record 2 as "#002", whatever their files said.
+TEST(UnitSimTool, EachRecordNamesItsOwnRecordNumber) {
+  QTemporaryDir dir;
+  testsupport::BarSynthOptions bar;
+  bar.eventNo = 7;
+  bar.bars = 12;
+  const std::string barFile = testsupport::WriteBarFile(testsupport::MakeBarRecord(bar));
+  testsupport::WriteFile(QDir(dir.path()).filePath(QStringLiteral("BG007.BAR")).toStdString(), barFile);
+  testsupport::SynthOptions wave;
+  wave.eventNo = 5;
+  wave.seed = 5;
+  wave.recordLength = 64;
+  wave.headingBlock = false;
+  testsupport::EventFileSpec spec = testsupport::MakeBlastEvent(wave);
+  spec.calDate.reset();
+  spec.comments.reset();
+  const std::string waveFile = testsupport::WriteBinaryEvent(spec);
+  testsupport::WriteFile(QDir(dir.path()).filePath(QStringLiteral("EV005.DTB")).toStdString(), waveFile);
+  UnitSim unit(dir.path());
+  ASSERT_TRUE(unit.Open());
+  unit.Exchange("^", "");
+  const std::string barRecord = "#BIN001" + barFile.substr(barFile.find("\r\n"));
+  EXPECT_EQ(unit.Exchange("001 YD\r", barRecord.substr(barRecord.size() - 8) + "\r"), "001 YD " + barRecord + "\r");
+  const std::string waveRecord = "#002" + waveFile.substr(4);
+  EXPECT_EQ(unit.Exchange("002 YD\r", waveRecord.substr(waveRecord.size() - 8) + "\r"), "002 YD " + waveRecord + "\r");
 }
 
 // A unit holds no more than 341 records.

@@ -15,8 +15,10 @@
 // --events it holds the ".dtb" and ".bar" files of DIR, in name order, as
 // records 1, 2, ... 340 and a 341st file as record 0 (a unit holds records 0
 // to 340 and wraps round from 340 to 0; more files are refused); the
-// "#Comments" and "#CalDate" trailers that a download adds are taken off, so
-// a file downloaded again comes back the same; a file that cannot be read
+// "#Comments" and "#CalDate" trailers that a download adds are taken off, and
+// each record names its own record number, as a unit's records do ("#003",
+// "#BIN003"), so a file downloaded again from the same number comes back the
+// same; a file that cannot be read
 // (no permission, a link that leads nowhere) is passed over and said on
 // standard error. The memory image holds the
 // wave-form records among them whose wave data our decoder reads: their
@@ -131,25 +133,31 @@ std::string WithoutTrailers(std::string bytes) {
   return bytes;
 }
 
-// A wave-form record as the unit keeps it: from its "#" on (a file may have
-// up to 100 bytes before it).
-std::string WaveRecordOf(std::string bytes) {
+std::string ThreeDigits(int number) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%03d", number);
+  return buf;
+}
+
+// A wave-form record as the unit keeps it as record `number`: from its "#"
+// on (a file may have up to 100 bytes before it), the three digits after
+// the "#" being the record number.
+std::string WaveRecordOf(std::string bytes, int number) {
   size_t hash = bytes.find('#');
   if (hash != std::string::npos && hash <= 100) bytes.erase(0, hash);
+  if (bytes.size() >= 4 && bytes[0] == '#' &&
+      std::all_of(bytes.begin() + 1, bytes.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }))
+    bytes.replace(1, 3, ThreeDigits(number));
   return WithoutTrailers(std::move(bytes));
 }
 
-// A bar-graph record as the unit keeps it: the unit's header line is "#BIN"
-// and the record number. A file downloaded from a unit already has it; the
-// header line of any other bar-graph file is replaced by one, keeping the
-// number that ends it.
-std::string BarRecordOf(std::string bytes) {
+// A bar-graph record as the unit keeps it as record `number`: the unit's
+// header line is "#BIN" and the record number; the header line of the file
+// is replaced by it.
+std::string BarRecordOf(std::string bytes, int number) {
   size_t end = bytes.find("\r\n");
   if (end == std::string::npos) return bytes;
-  if (bytes.compare(0, 1, "#") != 0) {
-    std::string number = end >= 3 ? bytes.substr(end - 3, 3) : std::string("001");
-    bytes.replace(0, end, "#BIN" + number);
-  }
+  bytes.replace(0, end, "#BIN" + ThreeDigits(number));
   return WithoutTrailers(std::move(bytes));
 }
 
@@ -297,8 +305,8 @@ bool LoadEvents(const fs::path& dir, bool& allBars, UnitConfig& config) {
   for (size_t k = 0; k < files.size(); ++k) {
     const fs::path& file = files[k].first;
     const bool bar = Lower(file.extension().string()) == ".bar";
-    std::string record = bar ? BarRecordOf(files[k].second) : WaveRecordOf(files[k].second);
     const int number = k + 1 < kUnitRecords ? static_cast<int>(k + 1) : 0;
+    std::string record = bar ? BarRecordOf(files[k].second, number) : WaveRecordOf(files[k].second, number);
     if (!bar) {
       allBars = false;
       if (auto event = EventOf(record))
