@@ -1,12 +1,15 @@
 // The guided simple download's windows against the simulated seismograph.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +17,7 @@
 
 #include "communications/Communications_Simple.h"
 #include "platform/widgets/PictureBox.h"
+#include "support/BarWriter.h"
 #include "support/UnitSimulator.h"
 #include "support/WindowLook.h"
 
@@ -133,6 +137,53 @@ TEST_F(SimpleDownloadTest, TheStatusLineFollowsTheRunAndSaysWhenNothingIsNew) {
     EXPECT_EQ(w.StatusText(), "Nothing new to download: the 4 records are already in " + folder + ".");
     EXPECT_EQ(QDir(data).entryList(QDir::Files).size(), 4);
     EXPECT_TRUE(sink->Log().empty()) << sink->Texts().join('|').toStdString();
+  });
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(UnitBackInRunMode());
+}
+
+// A unit recording wave forms that still holds a bar-graph record: the list
+// shows the bar graph with its own start and end times and acoustic peak,
+// Review draws it as bars, and Download All saves each record as what it is.
+TEST_F(SimpleDownloadTest, AMemoryOfBothKindsIsListedAndSavedAsEachRecordIs) {
+  ts::UnitConfig config = ts::UnitHolding(2);
+  ts::BarSynthOptions options;
+  options.eventNo = 3;
+  options.serial = 1234;
+  options.bars = 30;
+  ts::BarRecordSpec bar = ts::MakeBarRecord(options);
+  bar.headerLine = "#BIN003";
+  config.records.resize(3);
+  config.records[2] = ts::WriteBarFile(bar);
+  config.lastRecord = 3;
+  unit = std::make_unique<ts::UnitSimulator>(config);
+  unit->Start();
+  store->SaveSetting(QStringLiteral("Communications"), QStringLiteral("PortDevice"),
+                     QString::fromStdString(unit->DevicePath()));
+  const bool shown = Run([&](Communications_Simple& w) {
+    auto* grid = Find<QTableWidget>(w, "MSFlexGrid1");
+    ASSERT_EQ(grid->rowCount(), 3);
+    int barRow = -1;
+    for (int r = 0; r < grid->rowCount(); ++r)
+      if (grid->item(r, 1)->text() == "003") barRow = r;
+    ASSERT_GE(barRow, 0);
+    const QString time = QString::asprintf("%02d:%02d - %02d:%02d", bar.startHour, bar.startMinute, bar.endHour,
+                                           bar.endMinute);
+    EXPECT_EQ(grid->item(barRow, 3)->text(), time);
+    const int decibels =
+        static_cast<int>(std::lround(20.0 * std::log10(2.0 * bar.acousticWord / 100.0 / 2e-7)));
+    EXPECT_EQ(grid->item(barRow, 6)->text(), QString::number(decibels));
+
+    grid->setCurrentCell(barRow, 1);
+    Find<QPushButton>(w, "Command_Review")->click();
+    EXPECT_TRUE(sink->Log().empty()) << sink->Texts().join('|').toStdString();
+
+    Find<QPushButton>(w, "Command_DownloadAll")->click();
+    ASSERT_EQ(w.LastReport().Written.size(), 3u);
+    EXPECT_TRUE(w.LastReport().NotSavedRecords.empty());
+    QStringList files = QDir(data).entryList(QDir::Files);
+    EXPECT_EQ(files.filter(QRegularExpression("003\\.bar$")).size(), 1) << files.join(',').toStdString();
+    EXPECT_EQ(files.filter(QRegularExpression("00[12]\\.dtb$")).size(), 2) << files.join(',').toStdString();
   });
   EXPECT_TRUE(shown);
   EXPECT_TRUE(UnitBackInRunMode());

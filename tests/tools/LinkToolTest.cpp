@@ -426,6 +426,47 @@ TEST_F(LinkTool, ABarGraphUnitGivesBarFiles) {
   EXPECT_EQ(ReadAll(dir / r.lines[0]), unit->Record(1) + "\r\n#CalDate12/31/2005\r\n");
 }
 
+// A bar-graph record cut in transit is fetched again and saved whole, by the
+// advanced download and by the guided one; one the unit never finishes is
+// not saved: the tool says which record and exits with 1.
+TEST_F(LinkTool, ABarGraphRecordCutInTransitIsFetchedAgainOrNotSaved) {
+  ts::BarSynthOptions options;
+  options.serial = 1234;
+  options.bars = 60;
+  ts::BarRecordSpec record = ts::MakeBarRecord(options);
+  record.headerLine = "#BIN001";  // as the unit sends it
+  const std::string bytes = ts::WriteBarFile(record);
+  for (const bool stops : {false, true}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"download", "1"}, std::vector<std::string>{"simple-download", "1"}}) {
+      SCOPED_TRACE(args[0] + (stops ? ", the unit stops" : ", cut once"));
+      for (const std::string& name : Files()) fs::remove(dir / name);
+      ts::UnitConfig config;
+      config.mode = "Bargraph";
+      config.lastRecord = 1;
+      config.records = {bytes};
+      if (stops)
+        config.stopAfterBytes = bytes.size() / 2;
+      else
+        config.cutRecordOnce = true;
+      StartUnit(config);
+      const Result r = Run(args);
+      if (stops) {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_TRUE(Files().empty());
+        EXPECT_NE(terminal.find("Record 001 was not saved"), std::string::npos) << terminal;
+        EXPECT_EQ(terminal.find("Process Finished."), std::string::npos) << terminal;
+      } else {
+        ASSERT_EQ(r.status, 0) << terminal;
+        ASSERT_EQ(r.lines.size(), 1u);
+        EXPECT_EQ(r.lines[0].substr(r.lines[0].size() - 7), "001.bar");
+        EXPECT_EQ(ReadAll(dir / r.lines[0]), bytes + "\r\n#CalDate12/31/2005\r\n");
+      }
+    }
+  }
+}
+
 TEST_F(LinkTool, BadArgumentsExitWithTwo) {
   StartUnit(ts::UnitConfig{});
   const std::vector<std::vector<std::string>> cases = {
