@@ -1338,8 +1338,16 @@ void Display_Bar_Graph::Picture_Headings_Paint() {
   // Bar information.
   d.SetCurrentX(0);
   d.SetFontBold(true);
-  d.Print(T(kTextBarInformationPanel));
+  // A damaged record says where its data ends, in red beside the title: no
+  // bar is shown past it.
+  const QString damage = shell::BarDamageNote(ws_, bar, false);
+  d.Print(T(kTextBarInformationPanel), damage.isEmpty() ? PrintEnd::NewLine : PrintEnd::Stay);
   d.SetFontBold(false);
+  if (!damage.isEmpty()) {
+    d.SetForeColor(kDamageRed);
+    d.Print(QStringLiteral("     ") + damage);
+    d.SetForeColor(kBlack);
+  }
   d.SetFontItalic(true);
   d.Print(T(kTextBarSampleInterval) + QStringLiteral(": "), PrintEnd::Stay);
   d.SetFontItalic(false);
@@ -1357,11 +1365,6 @@ void Display_Bar_Graph::Picture_Headings_Paint() {
     d.Print({PrintItem::Number(*right - *left)});
   else
     d.Print();
-  // A damaged record says where its data ends: no bar is shown past it.
-  if (const QString damage = shell::BarDamageNote(ws_, bar, false); !damage.isEmpty()) {
-    d.SetForeColor(kDamageRed);
-    d.Print(damage);
-  }
   d.SetForeColor(kBlack);
   // The heading boxes show BarHeadings in the heading colour.
   for (size_t i = 0; i < 6; ++i) {

@@ -261,10 +261,10 @@ BarScales DrawBarGraph(OutputDevice& d, const eventfile::BarEvent& bar, const ev
   const QString endTime = ShortTimeOf(bar.BarEndHour, bar.BarEndMinute);
   const PrintEnd end = damage.isEmpty() ? PrintEnd::NewLine : PrintEnd::Stay;
   Step([&] {
-    if (startTime.isEmpty() || endTime.isEmpty())
-      d.Print(QString(), end);
-    else
+    if (!startTime.isEmpty() && !endTime.isEmpty())
       d.Print(startTime + QStringLiteral(" - ") + endTime, end);
+    else if (end == PrintEnd::NewLine)
+      d.Print();
   });
   // A damaged record says so at the end of its heading, in red.
   if (!damage.isEmpty())
