@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "bargraph/BarArithmetic.h"
 #include "bargraph/BarSheet.h"
 #include "bargraph/BarTextFile.h"
 #include "bargraph/DisplayBarGraph.h"
