@@ -226,16 +226,16 @@ TEST_F(BarReader, DamagedFilesEndSilently) {
 // A record cut short holds the whole bars before the cut and nothing else:
 // no bar, peak or end past them, and never a trailer read as a bar.
 TEST_F(BarReader, ACutRecordIsDamagedAtItsLastWholeBar) {
-  testsupport::BarRecordSpec spec;
-  spec.startHour = 23, spec.startMinute = 58;  // one-minute bars, over midnight
-  spec.endHour = 0, spec.endMinute = 8, spec.endMonth = 11, spec.endDay = 4, spec.endYear = 26;
-  spec.rangeByte = 1;  // factor 2
+  testsupport::BarRecordSpec written;
+  written.startHour = 23, written.startMinute = 58;  // one-minute bars, over midnight
+  written.endHour = 0, written.endMinute = 8, written.endMonth = 11, written.endDay = 4, written.endYear = 26;
+  written.rangeByte = 1;  // factor 2
   for (int j = 1; j <= 10; ++j)
-    spec.bars.push_back({static_cast<uint8_t>(20 + j), static_cast<uint16_t>(100 + j), static_cast<uint16_t>(200 + j)});
-  spec.bars[7] = {250, 9000, 9500};  // the loudest and strongest bar is the eighth
-  spec.acousticWord = 250, spec.seismicWord = 9000, spec.vectorSumWord = 9500;
-  const std::string whole = testsupport::WriteBarFile(spec);
-  const size_t header = spec.headerLine.size() + 2, bar1 = header + 50;
+    written.bars.push_back({static_cast<uint8_t>(20 + j), static_cast<uint16_t>(100 + j), static_cast<uint16_t>(200 + j)});
+  written.bars[7] = {250, 9000, 9500};  // the loudest and strongest bar is the eighth
+  written.acousticWord = 250, written.seismicWord = 9000, written.vectorSumWord = 9500;
+  const std::string whole = testsupport::WriteBarFile(written);
+  const size_t header = written.headerLine.size() + 2, bar1 = header + 50;
   const std::string trailer = CalDateTrailer("12/31/2005");
   const std::string headings = "\r\n#Comments" + std::string(240, 'h') + trailer;
 
@@ -271,7 +271,7 @@ TEST_F(BarReader, ACutRecordIsDamagedAtItsLastWholeBar) {
       EXPECT_EQ(b.BarData.Bound(), c.bars) << "no bar past the last read";
       if (mode.empty())
         for (int j = 1; j <= c.bars; ++j) {
-          const auto& in = spec.bars[static_cast<size_t>(j - 1)];
+          const auto& in = written.bars[static_cast<size_t>(j - 1)];
           EXPECT_EQ(b.BarData(0, j), in.acoustic);
           EXPECT_EQ(b.BarData(1, j), 2 * in.seismic);
           EXPECT_EQ(b.BarData(2, j), 2 * in.vectorSum);
@@ -286,7 +286,7 @@ TEST_F(BarReader, ACutRecordIsDamagedAtItsLastWholeBar) {
       // The peaks of the bars read; the end is the last bar read's time.
       int acoustic = 0, seismic = 0, vectorSum = 0;
       for (int j = 0; j < c.bars; ++j) {
-        const auto& in = spec.bars[static_cast<size_t>(j)];
+        const auto& in = written.bars[static_cast<size_t>(j)];
         acoustic = std::max<int>(acoustic, in.acoustic);
         seismic = std::max<int>(seismic, 2 * in.seismic);
         vectorSum = std::max<int>(vectorSum, 2 * in.vectorSum);

@@ -76,11 +76,11 @@ class DamagedBarGraphs : public ::testing::Test {
     ws.CurrentFolder = folder + "/";
     testsupport::BarSynthOptions o;
     o.bars = 40;
-    spec = testsupport::MakeBarRecord(o);
+    written = testsupport::MakeBarRecord(o);
     // The record's strongest bar lies late in it; its header states it.
-    spec.bars[30] = {200, 5000, 6000};
-    spec.acousticWord = 200, spec.seismicWord = 5000, spec.vectorSumWord = 6000;
-    whole = testsupport::WriteBarFile(spec);
+    written.bars[30] = {200, 5000, 6000};
+    written.acousticWord = 200, written.seismicWord = 5000, written.vectorSumWord = 6000;
+    whole = testsupport::WriteBarFile(written);
   }
   void Write(const QString& name, const std::string& bytes) {
     testsupport::WriteFile(QDir(folder).filePath(name).toStdString(), bytes);
@@ -96,7 +96,7 @@ class DamagedBarGraphs : public ::testing::Test {
   std::array<int, 3> PeaksOf(int n) const {
     std::array<int, 3> p{};
     for (int j = 0; j < n; ++j) {
-      const auto& b = spec.bars[static_cast<size_t>(j)];
+      const auto& b = written.bars[static_cast<size_t>(j)];
       p = {std::max<int>(p[0], b.seismic), std::max<int>(p[1], b.vectorSum), std::max<int>(p[2], b.acoustic)};
     }
     return p;
@@ -104,7 +104,7 @@ class DamagedBarGraphs : public ::testing::Test {
 
   QTemporaryDir dir;
   QString folder;
-  testsupport::BarRecordSpec spec;
+  testsupport::BarRecordSpec written;
   std::string whole;
   shell::Workspace ws;
   std::shared_ptr<platform::QueuedMessageSink> sink = std::make_shared<platform::QueuedMessageSink>();
@@ -112,7 +112,7 @@ class DamagedBarGraphs : public ::testing::Test {
 };
 
 TEST_F(DamagedBarGraphs, EveryOutputShowsTheBarsReadAndWhereTheDataEnds) {
-  const size_t header = spec.headerLine.size() + 2, bar1 = header + 50;
+  const size_t header = written.headerLine.size() + 2, bar1 = header + 50;
   const struct {
     const char* what;
     std::string bytes;
