@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "analysis/Spectrum.h"
 #include "analysiswindow/Standardwave.h"
 #include "common/Checked.h"
 #include "analysiswindow/ViewProcedures.h"
@@ -294,6 +295,7 @@ CorrelationSums CompareViews::Correlate() const {
   in.left = ws.events.Current.LeftSample;
   in.right = ws.events.Current.RightSample;
   in.offset = ws.CompareOffset;
+  in.seismicRatio = analysis::SecondToCurrentCounts(ws.events.Current, ws.events.Compare);
   in.ticked = Ticked();
   return CrossCorrelationSums(in);
 }
