@@ -596,9 +596,9 @@ void Comm_Binary::Form_Activate() {
   ApplyEnabling();
   {
     const QSignalBlocker block(Check1);
-    Check1->setChecked(
-        store_.GetSetting(QStringLiteral("Communications"), QStringLiteral("IgnoreChecksum"), QStringLiteral("0"))
-            .toInt() != 0);
+    Check1->setChecked(shell::ParseNumber(store_.GetSetting(QStringLiteral("Communications"),
+                                                           QStringLiteral("IgnoreChecksum"), QStringLiteral("0")))
+                           .value_or(0) != 0);
   }
 }
 

@@ -306,9 +306,9 @@ void Communications_Simple::Form_Load() {
   for (const std::string& line : instrument::IdentityLines(guided_.identity, ws_.strings, guided_.dateLocale))
     List2->addItem(QString::fromStdString(line));
   Text1->setText(Text(kTextWaiting));
-  const bool ignore =
-      store_.GetSetting(QStringLiteral("Communications"), QStringLiteral("IgnoreChecksum"), QStringLiteral("0"))
-          .toInt() != 0;
+  const bool ignore = shell::ParseNumber(store_.GetSetting(QStringLiteral("Communications"),
+                                                          QStringLiteral("IgnoreChecksum"), QStringLiteral("0")))
+                          .value_or(0) != 0;
   Check1->setChecked(ignore);
   guided_.IgnoreChecksum = ignore;
   // The main window's folder.

@@ -78,6 +78,54 @@ bool PrintedHeadingBlock(std::string_view record) {
   return decoded.HasComments == 1;
 }
 
+// The number a record names in its first line: the line after its "#" ends
+// with the event number's three digits ("#010", a bar-graph record's
+// "#BIN004"). None when the line is not so.
+std::optional<int> RecordNumber(std::string_view record) {
+  constexpr size_t kFirstLine = 100;
+  const size_t end = record.find_first_of("\r\n", 1);
+  if (record.empty() || record[0] != '#' || end == std::string_view::npos || end < 4 || end > kFirstLine)
+    return std::nullopt;
+  const std::string_view digits = record.substr(end - 3, 3);
+  if (!AllOf(digits, ::isdigit)) return std::nullopt;
+  return (digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0');
+}
+
+// The first line of a record as text for the log: printable characters only.
+std::string FirstLineText(std::string_view record) {
+  std::string out;
+  for (size_t i = 1; i < record.size() && i <= 20 && record[i] != '\r' && record[i] != '\n'; ++i)
+    out += std::isprint(static_cast<unsigned char>(record[i])) ? record[i] : '?';
+  return out;
+}
+
+// Whether a second record starts after the first one's "#": a "#" with a
+// record's first line, three digits ("#BIN" and three digits for a
+// bar-graph record) and a line end. The record's own trailers
+// ("#Comments…", "#CalDate…") are no records. The search starts at `from`:
+// a binary record's own bytes, as far as its announced length, are data
+// that may hold anything.
+bool HoldsAnotherRecord(std::string_view record, size_t from) {
+  for (size_t at = record.find('#', std::max<size_t>(from, 1)); at != std::string_view::npos;
+       at = record.find('#', at + 1)) {
+    std::string_view line = record.substr(at + 1);
+    if (line.substr(0, 3) == "BIN") line.remove_prefix(3);
+    if (line.size() >= 4 && AllOf(line.substr(0, 3), ::isdigit) && (line[3] == '\r' || line[3] == '\n')) return true;
+  }
+  return false;
+}
+
+// The event another download echo in a reply names ("010 YD" in a reply to
+// "011 YD"), if any.
+std::optional<int> OtherEcho(std::string_view reply, int event) {
+  for (size_t at = reply.find(" YD"); at != std::string_view::npos; at = reply.find(" YD", at + 1)) {
+    if (at < 3) continue;
+    const std::optional<int> named = EventNumberField(reply.substr(at - 3, 3));
+    if (named && *named != event) return named;
+  }
+  return std::nullopt;
+}
+
 // How much a record holds against what its check announced.
 struct RecordBytes {
   size_t held = 0, whole = 0;
@@ -325,10 +373,11 @@ void CallEngine::AutoDownLoadRange() {
       break;
     }
     if (EventCursor == LastEvent) {
-      if (const std::optional<int> last = LastEventAnswer()) {
-        if (*last == EventCursor) break;
-        LastEvent = *last;
-      }
+      // Without an answer the call ends with the last event it reported:
+      // events past it are for the next call to report.
+      const std::optional<int> last = LastEventAnswer();
+      if (!last || *last == EventCursor) break;
+      LastEvent = *last;
     }
     if (fetched >= limits.maxEvents) break;
     EventCursor = (EventCursor + 1) % kEventCount;
@@ -456,6 +505,14 @@ bool CallEngine::AutoDownload_Event() {
       break;
     }
     if (Contains(ReceiveBuffer, "OVERWRITTEN")) {
+      // An answer for another event (a late one, or two in one reply) is
+      // not this event's.
+      reason = ForeignReply(ReceiveBuffer);
+      if (!reason.empty()) {
+        LogLine(reason);
+        TextBuffer = "F";
+        break;
+      }
       LogLine(Text(kTextDataOverwritten));
       TextBuffer = "Overwritten";
       data = ReceiveBuffer;
@@ -464,9 +521,18 @@ bool CallEngine::AutoDownload_Event() {
     }
     if (const size_t hash = ReceiveBuffer.find('#'); hash != std::string::npos) {
       data = ReceiveBuffer.substr(hash, ReceiveBuffer.size() - hash - 1);
+      // Only the event's own record, alone, is the event: a reply late by a
+      // command, or one that holds two records, is not kept under this
+      // event's number.
+      const std::optional<RecordBytes> size = MeasureRecord(data, announced, record_.Binary);
+      reason = ForeignReply(data, size && record_.Binary ? size->whole : 0);
+      if (!reason.empty()) {
+        LogLine(reason);
+        TextBuffer = "F";
+        break;
+      }
       // A record cut short by a silent or lost line is no record: the unit
       // keeps it and offers it again.
-      const std::optional<RecordBytes> size = MeasureRecord(data, announced, record_.Binary);
       if (size && size->held < size->whole) {
         const bool lost = line_.DeviceLost() || line_.Loss() != instrument::LineLoss::None;
         reason = Filled(Text(lost ? kTextRecordLineLost : kTextRecordCut),
@@ -509,6 +575,21 @@ bool CallEngine::AutoDownload_Event() {
     ReadUntilSilence(true);
   }
   return heard;
+}
+
+std::string CallEngine::ForeignReply(std::string_view reply, size_t ownBytes) const {
+  const std::string event = ThreeDigits(EventCursor);
+  const size_t hash = reply.find('#');
+  if (hash != std::string_view::npos) {
+    const std::string_view record = reply.substr(hash);
+    const std::optional<int> number = RecordNumber(record);
+    if (number != EventCursor)
+      return Filled(Text(kTextRecordOfOther), {event, number ? ThreeDigits(*number) : FirstLineText(record)});
+    if (HoldsAnotherRecord(record, ownBytes)) return Filled(Text(kTextRecordsInOne), {event});
+  }
+  if (const std::optional<int> other = OtherEcho(reply.substr(0, hash), EventCursor))
+    return Filled(Text(kTextRecordOfOther), {event, ThreeDigits(*other)});
+  return {};
 }
 
 void CallEngine::SaveEvent(const std::string& data) {

@@ -155,6 +155,11 @@ class CallEngine {
   bool EnterDownloadMode();
   bool AutoCheck_Event();
   bool AutoDownload_Event();
+  // Why a download reply is not the event's own record (its record names
+  // another event, it holds more than one record, or it echoes the download
+  // of another event), as the log says it; "" when it is. A second record
+  // is looked for past the first `ownBytes` bytes from the reply's "#".
+  std::string ForeignReply(std::string_view reply, size_t ownBytes = 0) const;
   void SaveEvent(const std::string& data);
   void BuildNotices(const std::string& fileName);
   std::optional<int> LastEventAnswer();

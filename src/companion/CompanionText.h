@@ -112,6 +112,8 @@ enum CompanionText : int {
   kTextNoBrowser = 196,       // %1 the help page, %2 why
   kTextRecordCut = 197,       // %1 the event, %2 the bytes that arrived, %3 the record's bytes
   kTextRecordLineLost = 198,  // the same
+  kTextRecordOfOther = 199,   // %1 the event, %2 the record the reply held
+  kTextRecordsInOne = 200,    // %1 the event
 };
 
 }  // namespace quorvane::companion

@@ -26,29 +26,33 @@ std::optional<int> Whole16(const QString& text) {
 }  // namespace
 
 StoredSettings ReadStoredSettings(const shell::SettingsStore& store) {
+  const ReceiveSettings defaults;
   StoredSettings s;
-  s.units = Whole16(Get(store, kSectionZestrel, kKeyUnits, QStringLiteral("0")));
-  s.baudRate = Whole16(Get(store, kSectionZestrel, kKeyBaudRate, QStringLiteral("2")));
-  s.commPort = Whole16(Get(store, kSectionZestrel, kKeyCommPort, QStringLiteral("0")));
-  if (const auto d = shell::ParseNumber(Get(store, kSectionZestrel, kKeyCommDelay, QStringLiteral("1"))))
-    s.commDelay = static_cast<double>(static_cast<float>(*d));
+  auto whole = [&store](const char* section, const char* key, int fallback) {
+    return Whole16(Get(store, section, key, QString::number(fallback))).value_or(fallback);
+  };
+  s.units = whole(kSectionZestrel, kKeyUnits, 0);
+  s.baudRate = whole(kSectionZestrel, kKeyBaudRate, defaults.BaudRateIndex);
+  s.commPort = whole(kSectionZestrel, kKeyCommPort, defaults.CommPort);
+  const auto delay = shell::ParseNumber(Get(store, kSectionZestrel, kKeyCommDelay, QStringLiteral("1")));
+  s.commDelay = static_cast<double>(delay ? static_cast<float>(*delay) : defaults.CommDelay);
   s.fileName = Get(store, kSectionZestrel, kKeyFileName, QString());
   s.receiveString = Get(store, kSectionZestrel, kKeyReceiveString, QString());
   s.smsString = Get(store, kSectionSms, kKeySmsString, QString());
-  s.smsDelay = Whole16(Get(store, kSectionSms, kKeySmsDelay, QStringLiteral("20")));
+  s.smsDelay = whole(kSectionSms, kKeySmsDelay, defaults.SmsDelay);
   s.portDevice = Get(store, kSectionZestrel, kKeyPortDevice, QString());
   return s;
 }
 
 ReceiveSettings ToReceiveSettings(const StoredSettings& s) {
   ReceiveSettings r;
-  r.BaudRateIndex = static_cast<int16_t>(s.baudRate.value_or(0));
-  r.CommPort = static_cast<int16_t>(s.commPort.value_or(0));
-  r.CommDelay = static_cast<float>(s.commDelay.value_or(0.0));
+  r.BaudRateIndex = static_cast<int16_t>(s.baudRate.value_or(r.BaudRateIndex));
+  r.CommPort = static_cast<int16_t>(s.commPort.value_or(r.CommPort));
+  r.CommDelay = static_cast<float>(s.commDelay.value_or(r.CommDelay));
   r.FileName = s.fileName.toStdString();
   r.ReceiveString = s.receiveString.toStdString();
   r.SmsString = s.smsString.toStdString();
-  r.SmsDelay = static_cast<int16_t>(s.smsDelay.value_or(0));
+  r.SmsDelay = static_cast<int16_t>(s.smsDelay.value_or(r.SmsDelay));
   return r;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Zestrel's settings as its store holds them, read once at start. A value
-// that cannot be converted is left out (its variable keeps its start value,
-// 0 or empty); a key never written yields its default.
+// Zestrel's settings as its store holds them, read once at start. A number
+// reads as typed, with '.' or ',' ("0.5", "0,5"); a key never written, or
+// one whose text is no number, yields its default (none is left at 0 for
+// want of a number). The optional fields are always set.
 
 #include <QString>
 #include <optional>
@@ -23,8 +24,7 @@ struct StoredSettings {
 
 StoredSettings ReadStoredSettings(const shell::SettingsStore& store);
 
-// The settings a call reads, from what is stored (start values where a value
-// was left out).
+// The settings a call reads, from what is stored.
 ReceiveSettings ToReceiveSettings(const StoredSettings& stored);
 
 // Where Zestrel keeps its store and its data.

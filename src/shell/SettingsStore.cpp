@@ -14,6 +14,218 @@
 #include "platform/files/WholeFile.h"
 
 namespace quorvane::shell {
+namespace {
+
+// ---- a value's text as the file holds it --------------------------------
+//
+// The INI reader makes a list of a value that holds a comma outside quotes
+// ("ComDelay=0,75", "Comments1=Quarry A, north wall", as a person types them
+// into the file), dropping the blanks around each comma. A setting is one
+// text, so such a value is read again from the file's own bytes: by the
+// same rules of lines, sections, keys, quotes and escapes, but with every
+// comma and the blanks beside it kept as they stand.
+
+bool IniSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// One line of the file from `pos`: a key line, a section line or a comment
+// line, as far as its end (an end inside quotes or after a backslash does
+// not count; a ';' outside quotes ends the line's text). False at the end
+// of the data.
+struct IniLine {
+  qsizetype start = 0, length = 0, equals = -1;
+};
+bool NextIniLine(QByteArrayView data, qsizetype& pos, IniLine& line) {
+  const qsizetype size = data.size();
+  bool inQuotes = false;
+  line.equals = -1;
+  qsizetype start = pos;
+  while (start < size && IniSpace(data[start])) ++start;
+  qsizetype i = start;
+  while (i < size) {
+    const char c = data[i++];
+    if (c == '=') {
+      if (!inQuotes && line.equals == -1) line.equals = i - 1;
+    } else if (c == '\n' || c == '\r') {
+      if (i == start + 1) {
+        ++start;
+      } else if (!inQuotes) {
+        --i;
+        break;
+      }
+    } else if (c == '\\') {
+      if (i < size) {
+        const char next = data[i++];
+        if (i < size) {
+          const char after = data[i];
+          if ((next == '\n' && after == '\r') || (next == '\r' && after == '\n')) ++i;
+        }
+      }
+    } else if (c == '"') {
+      inQuotes = !inQuotes;
+    } else if (c == ';') {
+      if (i == start + 1) {
+        while (i < size && data[i] != '\n' && data[i] != '\r') ++i;
+        while (i < size && IniSpace(data[i])) ++i;
+        start = i;
+      } else if (!inQuotes) {
+        --i;
+        break;
+      }
+    }
+  }
+  pos = i;
+  line.start = start;
+  line.length = i - start;
+  return line.length > 0;
+}
+
+// A section or key name as the file writes it: "%XX" and "%UXXXX" stand
+// for a character, "\" for "/".
+QString IniName(QByteArrayView bytes) {
+  const QString text = QString::fromUtf8(bytes);
+  QString out;
+  for (qsizetype i = 0; i < text.size();) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('\\')) {
+      out += QLatin1Char('/');
+      ++i;
+      continue;
+    }
+    if (c != QLatin1Char('%') || i == text.size() - 1) {
+      out += c;
+      ++i;
+      continue;
+    }
+    const qsizetype first = text[i + 1] == QLatin1Char('U') ? i + 2 : i + 1;
+    const qsizetype digits = first == i + 2 ? 4 : 2;
+    bool ok = false;
+    const ushort code = first + digits <= text.size() ? QStringView(text).sliced(first, digits).toUShort(&ok, 16) : 0;
+    if (!ok) {
+      out += QLatin1Char('%');
+      ++i;
+      continue;
+    }
+    out += QChar(code);
+    i = first + digits;
+  }
+  return out;
+}
+
+// The bytes of the value of `name` ("section/key"), the last of them when
+// the key stands more than once; none when the file does not hold it.
+std::optional<QByteArray> RawIniValue(QByteArrayView data, const QString& name) {
+  std::optional<QByteArray> found;
+  qsizetype pos = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
+  QString section;
+  IniLine line;
+  while (NextIniLine(data, pos, line)) {
+    const QByteArrayView text = data.sliced(line.start, line.length);
+    if (text.startsWith('[')) {
+      const qsizetype close = text.indexOf(']');
+      const QByteArrayView inner = (close < 0 ? text.sliced(1) : text.sliced(1, close - 1)).trimmed();
+      if (inner.compare("general", Qt::CaseInsensitive) == 0)
+        section.clear();
+      else if (inner.compare("%general", Qt::CaseInsensitive) == 0)
+        section = QString::fromLatin1(inner.sliced(1)) + QLatin1Char('/');
+      else
+        section = IniName(inner) + QLatin1Char('/');
+      continue;
+    }
+    if (line.equals < 0) continue;
+    qsizetype keyEnd = line.equals;
+    while (keyEnd > line.start && (data[keyEnd - 1] == ' ' || data[keyEnd - 1] == '\t')) --keyEnd;
+    if (section + IniName(data.sliced(line.start, keyEnd - line.start)) == name)
+      found = data.sliced(line.equals + 1, line.start + line.length - line.equals - 1).toByteArray();
+  }
+  return found;
+}
+
+int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void ChopBlanks(QString& text, qsizetype limit) {
+  while (text.size() > limit && (text.back() == QLatin1Char(' ') || text.back() == QLatin1Char('\t'))) text.chop(1);
+}
+
+// A value's bytes as one text: blanks before it dropped, and after it
+// unless it is quoted; quotes removed; the escapes "\n", "\t", "\"",
+// "\\", "\xHH", "\OOO"... read; a backslash before a line end joins the
+// next line. A comma is kept with the blanks beside it.
+QString IniValueText(QByteArrayView raw) {
+  static constexpr char kEscapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'},  {'n', '\n'},
+                                         {'r', '\r'}, {'t', '\t'}, {'v', '\v'},  {'"', '"'},
+                                         {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+  QString text;
+  QByteArray plain;  // UTF-8 bytes not yet added to `text`
+  auto flush = [&] {
+    text += QString::fromUtf8(plain);
+    plain.clear();
+  };
+  bool inQuotes = false, quoted = false;
+  qsizetype i = 0;
+  qsizetype chopLimit = 0;
+  auto skipBlanks = [&] {
+    while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t')) ++i;
+  };
+  skipBlanks();
+  while (i < raw.size()) {
+    const char c = raw[i];
+    if (c == '\\') {
+      flush();
+      if (++i >= raw.size()) break;
+      const char e = raw[i++];
+      bool done = false;
+      for (const auto& escape : kEscapes)
+        if (e == escape[0]) {
+          text += QLatin1Char(escape[1]);
+          done = true;
+          break;
+        }
+      if (!done && (e == 'x' || (e >= '0' && e <= '7'))) {
+        const int base = e == 'x' ? 16 : 8;
+        uint value = e == 'x' ? 0 : static_cast<uint>(e - '0');
+        bool digits = e != 'x';
+        for (; i < raw.size() && DigitValue(raw[i]) >= 0 && DigitValue(raw[i]) < base; ++i, digits = true)
+          value = value * static_cast<uint>(base) + static_cast<uint>(DigitValue(raw[i]));
+        if (digits) text += QChar(static_cast<char16_t>(value));
+      } else if (!done && (e == '\n' || e == '\r') && i < raw.size() && (raw[i] == '\n' || raw[i] == '\r') &&
+                 raw[i] != e) {
+        ++i;
+      }
+      chopLimit = text.size();
+      continue;
+    }
+    if (c == '"') {
+      flush();
+      ++i;
+      quoted = true;
+      inQuotes = !inQuotes;
+      if (!inQuotes) {
+        skipBlanks();
+        chopLimit = text.size();
+      }
+      continue;
+    }
+    plain += c;
+    ++i;
+  }
+  flush();
+  if (!quoted) ChopBlanks(text, chopLimit);
+  // A text that starts with "@" is written "@@".
+  if (text.startsWith(QLatin1String("@@"))) text.remove(0, 1);
+  return text;
+}
+
+bool IsList(const QVariant& value) {
+  const int type = value.metaType().id();
+  return type == QMetaType::QStringList || type == QMetaType::QVariantList;
+}
+
+}  // namespace
 
 SettingsStore::SettingsStore(const QString& iniPath)
     : settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {
@@ -57,11 +269,39 @@ QString SettingsStore::DefaultPath(const QString& programName) {
 }
 
 QString SettingsStore::GetSetting(const QString& section, const QString& key, const QString& defaultText) const {
-  const QVariant v = settings_->value(section + "/" + key);
-  return v.isValid() ? v.toString() : defaultText;
+  const QString name = section + "/" + key;
+  const QVariant v = settings_->value(name);
+  if (!v.isValid()) return defaultText;
+  return IsList(v) ? TextAsWritten(FileBytes(), name, v) : v.toString();
+}
+
+QByteArray SettingsStore::FileBytes() const {
+  QFile file(settings_->fileName());
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString SettingsStore::TextAsWritten(const QByteArray& file, const QString& name, const QVariant& list) {
+  if (const std::optional<QByteArray> raw = RawIniValue(file, name)) return IniValueText(*raw);
+  // Not in the file as it is now: the parts as the INI writer joins them.
+  return list.toStringList().join(QStringLiteral(", "));
+}
+
+// Every value read as a list is kept as the text it was: written back, it
+// is quoted, and reads as that same text again.
+void SettingsStore::KeepListsAsText() {
+  std::optional<QByteArray> file;
+  const QStringList names = settings_->allKeys();
+  for (const QString& name : names) {
+    const QVariant v = settings_->value(name);
+    if (!IsList(v)) continue;
+    if (!file) file = FileBytes();
+    settings_->setValue(name, TextAsWritten(*file, name, v));
+  }
 }
 
 void SettingsStore::SaveSetting(const QString& section, const QString& key, const QString& value) {
+  // The file is written whole: values typed with a comma keep their text.
+  KeepListsAsText();
   settings_->setValue(section + "/" + key, value);
   if (onSave) onSave(section, key, value);
   WriteSoon();

@@ -2,6 +2,7 @@
 // The per-user settings store: text values addressed by section and key,
 // kept in one INI file per program.
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "common/WriteFailure.h"
 
 class QSettings;
+class QVariant;
 
 namespace quorvane::shell {
 
@@ -44,7 +46,9 @@ class SettingsStore {
   // "Quorvane/<program>.ini".
   static QString DefaultPath(const QString& programName);
 
-  // The stored text of a key, or `defaultText` when the key is missing.
+  // The stored text of a key, or `defaultText` when the key is missing. A
+  // value is its whole text, quoted in the file or not, whatever it holds
+  // ("0,75", "Quarry A, north wall").
   QString GetSetting(const QString& section, const QString& key, const QString& defaultText) const;
   // Stores one key at once: the value holds from now on, and reaches the
   // file when the program next waits for input (or at Flush), with the other
@@ -74,6 +78,9 @@ class SettingsStore {
  private:
   void WriteSoon();
   void CheckWritten();
+  QByteArray FileBytes() const;
+  static QString TextAsWritten(const QByteArray& file, const QString& name, const QVariant& list);
+  void KeepListsAsText();
   void SetAsideDamagedFile();
 
   std::unique_ptr<QSettings> settings_;

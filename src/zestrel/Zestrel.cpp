@@ -486,7 +486,7 @@ void Zestrel::Form_Load() {
     OptUnits[static_cast<size_t>(*stored.units)]->setChecked(true);
     OptUnits_Click(*stored.units);
   }
-  settings_.BaudRateIndex = static_cast<int16_t>(stored.baudRate.value_or(0));
+  settings_.BaudRateIndex = static_cast<int16_t>(stored.baudRate.value_or(ReceiveSettings{}.BaudRateIndex));
   if (settings_.BaudRateIndex >= 0 && settings_.BaudRateIndex < 6 &&
       !Option_BaudRate[static_cast<size_t>(settings_.BaudRateIndex)]->isChecked()) {
     Option_BaudRate[static_cast<size_t>(settings_.BaudRateIndex)]->setChecked(true);
@@ -498,7 +498,7 @@ void Zestrel::Form_Load() {
   // stays empty beside it.
   if (!portDevice_.isEmpty()) TxtComPort->clear();
   ShowPortDevice();
-  settings_.CommDelay = static_cast<float>(stored.commDelay.value_or(0.0));
+  settings_.CommDelay = static_cast<float>(stored.commDelay.value_or(ReceiveSettings{}.CommDelay));
   TxtCommDelay->setText(QString::fromStdString(FormatNumber(settings_.CommDelay, "0.0", shell::ScreenNumbers())));
   settings_.FileName = stored.fileName.toStdString();
   TxtFileName->setText(stored.fileName);
@@ -506,7 +506,7 @@ void Zestrel::Form_Load() {
   TxtReceiveString->setText(stored.receiveString);
   settings_.SmsString = stored.smsString.toStdString();
   TxtSMSString->setText(stored.smsString);
-  settings_.SmsDelay = static_cast<int16_t>(stored.smsDelay.value_or(0));
+  settings_.SmsDelay = static_cast<int16_t>(stored.smsDelay.value_or(ReceiveSettings{}.SmsDelay));
   TxtSMSDelay->setText(QString::number(settings_.SmsDelay));
 
   lineActive_ = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "common/TextUtil.h"
 #include "companion/Answering.h"
@@ -330,6 +331,128 @@ TEST(CallEngine, OnlyAWholeRecordIsKeptAndLetsTheUnitMoveOn) {
       EXPECT_EQ(r.File(name), preamble + whole + "\r\n");
     }
     EXPECT_EQ(r.unit.Acknowledged(), 13);
+  }
+}
+
+// A call for events 10 to 12 whose unit answers out of turn, at every reply
+// silence (none at all, half a second, a second). A record is kept only
+// under its own number, alone in its reply: a reply that holds another
+// event's record (the unit answers each download from event 11 on with the
+// record asked for before it, as a reply late by one command reads), or
+// more than one record (event 11's reply twice, or followed by event 12's),
+// is no record of the event: no file, a failed event whose reason the log
+// gives, no "*2" from then on, and the next call fetches it again. A unit
+// whose every answer comes only when the next command goes out still has
+// each record saved under its own number, and the call asks for no event
+// past the last one it reported.
+TEST(CallEngine, ARecordIsSavedOnlyUnderItsOwnNumber) {
+  enum class Reply { InTurn, NumberInItsHeading, LateByOneCommand, PreviousRecord, Duplicated, TwoRecords };
+  enum class Why { Saved, OtherRecord, MoreThanOne };
+  const struct Case {
+    const char* name;
+    Reply reply;
+    std::vector<int> saved;  // the events of the call kept
+    Why why;                 // what becomes of event 11
+    int acknowledged;        // where "*2" left the unit
+  } cases[] = {
+      {"in turn", Reply::InTurn, {10, 11, 12}, Why::Saved, 12},
+      {"in turn, a heading line ending in another event's number", Reply::NumberInItsHeading, {10, 11, 12}, Why::Saved,
+       12},
+      {"every answer late by one command", Reply::LateByOneCommand, {10, 11, 12}, Why::Saved, 12},
+      {"each download answered with the record before", Reply::PreviousRecord, {10}, Why::OtherRecord, 10},
+      {"the record twice", Reply::Duplicated, {10, 12}, Why::MoreThanOne, 10},
+      {"two records in one reply", Reply::TwoRecords, {10, 12}, Why::MoreThanOne, 10},
+  };
+  for (const double delay : {0.0, 0.5, 1.0}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", delay " + std::to_string(delay));
+      auto config = CallerWithEvents(0x00A5, {10, 11, 12}, 12, 9);
+      if (c.reply == Reply::NumberInItsHeading) {
+        // Event 11's last heading line ends "#012" just before the line
+        // break of its "#CalDate" trailer: the record's own text.
+        config.events.at(11).comments = std::array<std::string, 6>{"", "", "", "", "", std::string(36, '-') + "#012"};
+        config.events.at(11).calDate = "12/31/2005";
+      }
+      CallRig r(config);
+      if (c.reply == Reply::NumberInItsHeading) {
+        ASSERT_NE(r.unit.Record(11).find("#012\r\n#CalDate"), std::string::npos);
+      }
+      r.settings.CommDelay = static_cast<float>(delay);
+      r.Record(165);
+      const auto unitReply = r.line.respond;
+      bool late = false;
+      std::string held, previousRecord;
+      r.line.respond = [&](const std::string& w) {
+        std::string out = unitReply(w);
+        switch (c.reply) {
+          case Reply::InTurn:
+          case Reply::NumberInItsHeading:
+            break;
+          case Reply::LateByOneCommand:
+            // From download mode on, each answer waits for the next command.
+            late = late || w == "DECIMAL\r";
+            if (late) std::swap(out, held);
+            break;
+          case Reply::PreviousRecord:
+            if (w.size() == 7 && w.compare(3, 4, " YD\r") == 0) {
+              std::string own = out;
+              if (w != "010 YD\r") out = previousRecord;
+              previousRecord = std::move(own);
+            }
+            break;
+          case Reply::Duplicated:
+            if (w == "011 YD\r") out += out;
+            break;
+          case Reply::TwoRecords:
+            if (w == "011 YD\r") out += "012 YD " + r.unit.Record(12) + "\r";
+            break;
+        }
+        return out;
+      };
+      r.Call();
+      ASSERT_EQ(r.engine.Calls().size(), 1u);
+      const CallRecord& call = r.engine.Calls()[0];
+      EXPECT_EQ(call.status, "");
+      // Only the events of the call are asked for, and each file holds its own record.
+      EXPECT_EQ(Downloaded(r.line.sent), (std::vector<int>{10, 11, 12}));
+      QStringList files;
+      for (int n : c.saved) files << QString("SITE%1.dtb").arg(n, 3, 10, QChar('0'));
+      EXPECT_EQ(r.Files(), files);
+      for (int n : c.saved)
+        EXPECT_EQ(r.File("SITE0" + std::to_string(n) + ".dtb"), r.unit.Record(n) + "\r\n") << n;
+      ASSERT_EQ(call.events.size(), 3u);
+      for (const CallEvent& event : call.events) {
+        const bool kept = std::find(c.saved.begin(), c.saved.end(), event.number) != c.saved.end();
+        EXPECT_EQ(event.outcome, kept ? "saved" : "failed") << event.number;
+        EXPECT_EQ(event.path.empty(), !kept) << event.number;
+      }
+      EXPECT_EQ(Count(r.host.log, "Event Download Successful"), static_cast<int>(c.saved.size()));
+      // Why event 11 was not kept, in its outcome and the log.
+      const CallEvent& event = call.events[1];
+      std::string reason;
+      if (c.why == Why::OtherRecord) reason = Filled(r.strings.Text(kTextRecordOfOther), {"011", "010"});
+      if (c.why == Why::MoreThanOne) reason = Filled(r.strings.Text(kTextRecordsInOne), {"011"});
+      EXPECT_EQ(event.reason, reason);
+      if (!reason.empty()) {
+        EXPECT_TRUE(r.host.Logged(reason)) << r.host.log;
+        EXPECT_LT(r.host.log.find(reason), r.host.log.find("Event Download Failed"));
+      }
+      EXPECT_EQ(Count(r.line.sent, "*2\r"), c.acknowledged - 9);
+      EXPECT_EQ(r.unit.Acknowledged(), c.acknowledged);
+
+      // The next call, after the unit recorded event 13, in turn: it starts
+      // with the first event not kept, and every file holds its own record.
+      r.line.respond = unitReply;
+      r.line.waiting.clear();
+      r.unit.RecordEvents(1);
+      r.Call();
+      ASSERT_EQ(r.engine.Calls().size(), 2u);
+      EXPECT_EQ(r.engine.Calls()[1].first, c.acknowledged + 1);
+      EXPECT_EQ(r.Files(), (QStringList{"SITE010.dtb", "SITE011.dtb", "SITE012.dtb", "SITE013.dtb"}));
+      for (int n : {10, 11, 12, 13})
+        EXPECT_EQ(r.File("SITE0" + std::to_string(n) + ".dtb"), r.unit.Record(n) + "\r\n") << n;
+      EXPECT_EQ(r.unit.Acknowledged(), 13);
+    }
   }
 }
 

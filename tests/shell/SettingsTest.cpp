@@ -8,12 +8,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
+#include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "shell/ProgramSettings.h"
 #include "common/StringTable.h"
 #include "shell/SettingsStore.h"
+#include "support/DesktopLocale.h"
 #include "support/TroubledFolder.h"
 
 namespace quorvane::shell {
@@ -190,6 +193,103 @@ TEST_F(Settings, ExitSetIsWrittenInItsOrder) {
   SettingsStore again(Path());
   EXPECT_EQ(again.GetSetting("Communications", "ComDelay", ""), "0.46");
   EXPECT_EQ(Load(again).Comm.ComDelay, 0.46f);
+}
+
+// Values as a person types them into the file, with a comma or without,
+// quoted or not, on every desktop: each reads as its text, a number in it
+// by the one rule ("0,5" and "0.5" are 0.5), and one that is no number
+// takes its key's default. Written back, by the save of another key or by
+// the program's own exit set, each means what it meant.
+TEST_F(Settings, AValueHoldingACommaReadsAsWritten) {
+  const struct Case {
+    const char* typed;  // nullptr: the keys are missing
+    const char* text;   // as read
+    std::optional<double> number;
+  } cases[] = {
+      {"0,5", "0,5", 0.5},           {"0.5", "0.5", 0.5},   {"\"0,5\"", "0,5", 0.5}, {"a, b", "a, b", std::nullopt},
+      {"\"a, b\"", "a, b", std::nullopt}, {"abc", "abc", std::nullopt}, {nullptr, nullptr, std::nullopt},
+  };
+  const QString missing = QStringLiteral("(missing)");
+  // The keys, with their defaults where they hold a number.
+  const struct Key {
+    const char* section;
+    const char* key;
+    std::optional<float> fallback;
+  } keys[] = {{"Communications", "ComDelay", 0.5f}, {"Startup", "SeismicDefault", 0.2f},
+              {"AutoProcess", "FixedSeisScale", 1.0f}, {"Upload", "Comments1", std::nullopt}};
+  auto numbers = [](const ProgramSettings& s) {
+    return std::array<float, 3>{s.Comm.ComDelay, s.Startup.SeismicDefault, s.AutoProcess.FixedSeisScale};
+  };
+  for (const char* locale : testsupport::kDesktopLocales) {
+    testsupport::DesktopLocale desktop(locale);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(locale) + ": " + (c.typed ? c.typed : "missing"));
+      QFile::remove(Path());
+      {
+        QFile file(Path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Startup]\nLanguage=0\n");
+        if (c.typed)
+          for (const Key& k : keys)
+            file.write(QStringLiteral("[%1]\n%2=%3\n").arg(k.section, k.key, c.typed).toUtf8());
+      }
+      std::array<float, 3> expected{};
+      for (size_t k = 0; k < expected.size(); ++k)
+        expected[k] = c.number ? static_cast<float>(*c.number) : *keys[k].fallback;
+      auto check = [&](const SettingsStore& store, const char* when) {
+        SCOPED_TRACE(when);
+        for (const Key& k : keys)
+          EXPECT_EQ(store.GetSetting(k.section, k.key, missing), c.text ? QString::fromUtf8(c.text) : missing) << k.key;
+      };
+      {
+        SettingsStore store(Path());
+        check(store, "as typed");
+        EXPECT_EQ(numbers(Load(store)), expected);
+        // The file written again for another key.
+        store.SaveSetting("Startup", "Language", "1");
+        ASSERT_TRUE(store.Flush());
+      }
+      {
+        SettingsStore store(Path());
+        check(store, "rewritten");
+        const ProgramSettings s = Load(store);
+        EXPECT_EQ(s.Startup.Language, 1);
+        EXPECT_EQ(numbers(s), expected);
+        SaveExitSettings(store, s, false);
+      }
+      SettingsStore store(Path());
+      EXPECT_EQ(numbers(Load(store)), expected) << "after the exit set";
+      EXPECT_EQ(store.GetSetting("Upload", "Comments1", missing), c.text ? QString::fromUtf8(c.text) : missing);
+    }
+  }
+}
+
+// How the file's own forms read: blanks around a comma as they stand,
+// quotes and escapes as the store writes them, a comment after ";", a
+// section written with its name escaped or not, the last of two equal keys.
+TEST_F(Settings, TheFileSFormsReadAsTheStoreWritesThem) {
+  {
+    QFile file(Path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Upload]\nComments1=  Quarry A ,  north wall  \nComments2=x,\"y, z\" , w\n"
+               "Comments3=a\\tb, \"c\\\"d\" ; note\nComments4=1,2\nComments4=3,4\n"
+               "[Auto SMS]\nSMSString=AT+CMGS=1,2\n[Auto%20SMS]\nDelay=2,5\n");
+  }
+  SettingsStore store(Path());
+  EXPECT_EQ(store.GetSetting("Upload", "Comments1", ""), "Quarry A ,  north wall");
+  EXPECT_EQ(store.GetSetting("Upload", "Comments2", ""), "x,y, z, w");
+  EXPECT_EQ(store.GetSetting("Upload", "Comments3", ""), "a\tb, c\"d");
+  EXPECT_EQ(store.GetSetting("Upload", "Comments4", ""), "3,4");
+  EXPECT_EQ(store.GetSetting("Auto SMS", "SMSString", ""), "AT+CMGS=1,2");
+  EXPECT_EQ(store.GetSetting("Auto SMS", "Delay", ""), "2,5");
+  // Written again, each keeps its text.
+  store.SaveSetting("Upload", "Wrap", "1");
+  ASSERT_TRUE(store.Flush());
+  SettingsStore again(Path());
+  for (const char* key : {"Comments1", "Comments2", "Comments3", "Comments4"})
+    EXPECT_EQ(again.GetSetting("Upload", key, ""), store.GetSetting("Upload", key, "")) << key;
+  EXPECT_EQ(again.GetSetting("Auto SMS", "SMSString", ""), "AT+CMGS=1,2");
+  EXPECT_EQ(again.GetSetting("Auto SMS", "Delay", ""), "2,5");
 }
 
 // A settings file that cannot be written is told once, with what is known

@@ -278,7 +278,7 @@ TEST_F(LinkTool, UploadSettingsFromAnIniFile) {
   {
     std::ofstream out(ini);
     out << "[Upload]\nWrap=1\nAir=1\nGain=2\nSeismicTrigger=10\nAcousticTrigger=130\nRecordTime=3\n"
-           "Comments1=North wall\n";
+           "Comments1=North wall\nComments2=Quarry A, north wall\n";
   }
   const std::string before = ReadAll(ini);
   const Result r = Run({"upload-settings", ini.string(), "1234"});
@@ -289,6 +289,7 @@ TEST_F(LinkTool, UploadSettingsFromAnIniFile) {
   EXPECT_EQ(got.v2[1], "1");  // air in dB
   EXPECT_EQ(got.v2[2], "1");  // wrap on
   EXPECT_EQ(got.comments[0].value_or(""), "North wall" + std::string(30, ' '));
+  EXPECT_EQ(got.comments[1].value_or(""), "Quarry A, north wall" + std::string(20, ' '));
   EXPECT_EQ(ReadAll(ini), before);
   const auto actions = unit->Actions();
   EXPECT_NE(std::find(actions.begin(), actions.end(), "COLD"), actions.end());

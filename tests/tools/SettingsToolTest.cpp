@@ -96,5 +96,27 @@ TEST(SettingsTool, ADamagedFileIsKeptAsideAndANewOneWritten) {
   EXPECT_EQ(get.out, "2\n");
 }
 
+// A value typed into the file with a comma, unquoted, prints as typed.
+TEST(SettingsTool, AValueHoldingACommaPrintsAsTyped) {
+  QTemporaryDir config;
+  ASSERT_TRUE(QDir().mkpath(config.filePath(QStringLiteral("Quorvane"))));
+  {
+    QFile f(config.filePath(QStringLiteral("Quorvane/Quorvane2003.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Communications]\nComDelay=0,75\n[Upload]\nComments1=Quarry A, north wall\n");
+  }
+  const std::string tool = "XDG_CONFIG_HOME='" + config.path().toStdString() + "' " + QUORVANE_SETTINGS;
+  const ToolRun delay = RunTool(tool,
+                                {QStringLiteral("get"), QStringLiteral("Quorvane2003"), QStringLiteral("Communications"),
+                                 QStringLiteral("ComDelay")},
+                                {}, true);
+  EXPECT_EQ(delay.status, 0);
+  EXPECT_EQ(delay.out, "0,75\n");
+  const ToolRun comment = RunTool(
+      tool, {QStringLiteral("get"), QStringLiteral("Quorvane2003"), QStringLiteral("Upload"), QStringLiteral("Comments1")},
+      {}, true);
+  EXPECT_EQ(comment.out, "Quarry A, north wall\n");
+}
+
 }  // namespace
 }  // namespace quorvane::testsupport

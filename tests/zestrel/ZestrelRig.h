@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -24,8 +25,9 @@ struct SavedKey {
 };
 
 struct ZestrelRig {
-  explicit ZestrelRig(const QString& commandLine = {}, bool load = true)
-      : store(dir.filePath(QStringLiteral("Zestrel.ini"))) {
+  // `ini`, when not empty, is the settings file as a person typed it.
+  explicit ZestrelRig(const QString& commandLine = {}, bool load = true, const QByteArray& ini = {})
+      : store(SettingsFile(dir, ini)) {
     store.onSave = [this](const QString& s, const QString& k, const QString& v) { saved.push_back({s, k, v}); };
     env.programFolder = dir.filePath(QStringLiteral("data"));
     QDir().mkpath(env.programFolder);
@@ -34,6 +36,12 @@ struct ZestrelRig {
     env.desktop = desktop;
     env.mail = mail;
     if (load) Load();
+  }
+  static QString SettingsFile(const QTemporaryDir& folder, const QByteArray& ini) {
+    const QString path = folder.filePath(QStringLiteral("Zestrel.ini"));
+    QFile file(path);
+    if (!ini.isEmpty() && file.open(QIODevice::WriteOnly)) file.write(ini);
+    return path;
   }
   void Load() {
     window = std::make_unique<Zestrel>(store, env);

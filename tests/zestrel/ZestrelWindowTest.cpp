@@ -25,6 +25,7 @@
 #include "companion/SetupDatabase.h"
 #include "companion/SetupRecords.h"
 #include "instrument/SerialLine.h"
+#include "support/DesktopLocale.h"
 #include "support/PeerTerminal.h"
 #include "zestrel/ZestrelRig.h"
 
@@ -180,10 +181,10 @@ TEST(ZestrelWindow, StoredSettingsLoadThroughTheirBoxes) {
   EXPECT_FLOAT_EQ(w.Settings().CommDelay, 2.5f);
   EXPECT_EQ(w.TxtReceiveString->text(), "ATS0=1");
   EXPECT_EQ(w.Settings().SmsString, "AT+CMGS=");
-  // A BaudRate that is no number: index 0, the 38400 option, "0" stored.
-  EXPECT_TRUE(w.Option_BaudRate[0]->isChecked());
-  EXPECT_EQ(w.Settings().BaudRateIndex, 0);
-  EXPECT_EQ(r.SavedValues("BaudRate"), std::vector<QString>{"0"});
+  // A BaudRate that is no number: its default, the 9600 option, already shown.
+  EXPECT_TRUE(w.Option_BaudRate[2]->isChecked());
+  EXPECT_EQ(w.Settings().BaudRateIndex, 2);
+  EXPECT_TRUE(r.SavedValues("BaudRate").empty());
 
   // An index outside the group selects nothing; the variable keeps it.
   ZestrelRig s({}, false);
@@ -191,6 +192,47 @@ TEST(ZestrelWindow, StoredSettingsLoadThroughTheirBoxes) {
   s.Load();
   EXPECT_TRUE(s.window->Option_BaudRate[2]->isChecked());
   EXPECT_EQ(s.window->Settings().BaudRateIndex, 7);
+}
+
+// Zestrel.ini as a person edits it, with a comma or without, quoted or not,
+// on every desktop: the delay reads by the one rule ("0,5" and "0.5" are
+// 0.5 s) and takes its default of 1 s when it is no number, never 0; a text
+// reads as written. What the boxes store back, and what a call reads after
+// that, means the same.
+TEST(ZestrelWindow, AStoredValueHoldingACommaReadsAsWritten) {
+  const struct Case {
+    const char* typed;  // nullptr: the keys are missing
+    const char* text;   // the receive string as read
+    const char* delay;  // the delay box
+    float seconds;
+  } cases[] = {
+      {"0,5", "0,5", "0.5", 0.5f},   {"0.5", "0.5", "0.5", 0.5f},     {"\"0,5\"", "0,5", "0.5", 0.5f},
+      {"a, b", "a, b", "1.0", 1.0f}, {"\"a, b\"", "a, b", "1.0", 1.0f}, {"abc", "abc", "1.0", 1.0f},
+      {nullptr, "", "1.0", 1.0f},
+  };
+  for (const char* locale : testsupport::kDesktopLocales) {
+    testsupport::DesktopLocale desktop(locale);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(locale) + ": " + (c.typed ? c.typed : "missing"));
+      QByteArray ini = "[Zestrel]\nUnits=0\n";
+      if (c.typed) ini += QByteArray("CommDelay=") + c.typed + "\nReceiveString=" + c.typed + "\n";
+      ZestrelRig r({}, false, ini);
+      r.Load();
+      Zestrel& w = *r.window;
+      EXPECT_EQ(w.TxtCommDelay->text(), c.delay);
+      EXPECT_FLOAT_EQ(w.Settings().CommDelay, c.seconds);
+      EXPECT_EQ(w.TxtReceiveString->text(), c.text);
+      EXPECT_EQ(w.Settings().ReceiveString, c.text);
+      ASSERT_TRUE(r.store.Flush());
+      // Read again, as the next start and a headless call read it.
+      shell::SettingsStore again(r.store.Path());
+      const ReceiveSettings read = ToReceiveSettings(ReadStoredSettings(again));
+      EXPECT_FLOAT_EQ(read.CommDelay, c.seconds);
+      EXPECT_EQ(read.ReceiveString, c.text);
+      EXPECT_EQ(read.BaudRateIndex, 2);
+      EXPECT_EQ(read.SmsDelay, 20);
+    }
+  }
 }
 
 TEST(ZestrelWindow, TheBoxesKeepTheirKeyFiltersAndChangeRules) {
