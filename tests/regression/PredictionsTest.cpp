@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 
 #include "common/RuntimeError.h"
 #include "platform/drawing/Recording.h"
@@ -175,7 +176,6 @@ TEST(PredictionsTable, PredictionsUseTheRoundedCoefficients) {
 // The page on a recording: a picture or the program's printer.
 struct PredictionsPageTest : GraphFixture {
   PredictionsTable table;
-  std::array<QString, 3> boxes;
 
   void SetUp() override {
     GraphFixture::SetUp();
@@ -190,7 +190,6 @@ struct PredictionsPageTest : GraphFixture {
       Recorder();
   }
   void Calculate(const char* start, const char* end, const char* step) {
-    boxes = {QString::fromLatin1(start), QString::fromLatin1(end), QString::fromLatin1(step)};
     PredictionInputs in = Inputs(start, end, step, ws.regression.SeismicFit);
     ASSERT_TRUE(CalculatePredictions(table, in).Built());
   }
@@ -198,7 +197,7 @@ struct PredictionsPageTest : GraphFixture {
     Device(printer);
     ws.printing.PagingState.PageNumber = 1;
     ws.printing.PagingState.PageRowCount = 0;
-    return PrintPredictions(ws, table, boxes, first);
+    return PrintPredictions(ws, table, first);
   }
   std::vector<TextOp> TextOps() {
     std::vector<TextOp> out;
@@ -226,7 +225,6 @@ TEST_F(PredictionsPageTest, OnePageCarriesTheHeadingAndEveryRow) {
                                   QString(), QString()};
   };
   Calculate("10", "100", "10");
-  boxes[2] = QStringLiteral("2.5");  // typed after the calculation
   const PredictionsDrawn drawn = Draw(1, false);
   EXPECT_TRUE(drawn.ok);
   EXPECT_EQ(drawn.rows, 10);
@@ -238,7 +236,7 @@ TEST_F(PredictionsPageTest, OnePageCarriesTheHeadingAndEveryRow) {
       "Average Equation: Y = 123.5(X)^-1.600", "Lower 95% Equation: Y = 61.7(X)^-1.600",
       "Upper 95% Equation: Y = 246.9(X)^-1.600", "Lower 99% Equation: Y = 41.2(X)^-1.600",
       "Upper 99% Equation: Y = 370.4(X)^-1.600", "Correlation Coefficient: 91.2%",
-      "X Axis Range: 10.0 to 100.0 in steps of 2.5", "X Axis", "Y Axis"};
+      "X Axis Range: 10.0 to 100.0 in steps of 10.0", "X Axis", "Y Axis"};
   ASSERT_GE(texts.size(), heading.size());
   EXPECT_EQ(std::vector<QString>(texts.begin(), texts.begin() + 12), heading);
   EXPECT_EQ(texts[16], QStringLiteral("Value"));
@@ -260,6 +258,37 @@ TEST_F(PredictionsPageTest, OnePageCarriesTheHeadingAndEveryRow) {
   // clear of it.
   EXPECT_NEAR(ops.back().x + ops.back().w, p.MarginLeft + 0.9 * width, 1e-6);
   EXPECT_NEAR(ops.back().y, 15840 - p.MarginBottom + 42.5, 1e-6);
+}
+
+// The range line states the rows below it: their first X, their last X and
+// the step taken.
+TEST_F(PredictionsPageTest, TheRangeLineStatesTheTablesRows) {
+  struct Case {
+    const char* start;
+    const char* end;
+    const char* step;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"10", "100", "10", "X Axis Range: 10.0 to 100.0 in steps of 10.0"},
+      {"10", "95", "10", "X Axis Range: 10.0 to 90.0 in steps of 10.0"},
+      {"10", "100", "0", "X Axis Range: 10.0 to 100.0 in steps of 1.8"},
+      {"100", "10", "-5", "X Axis Range: 100.0 to 10.0 in steps of -1.8"},
+      {"2.46", "3", "0.44", "X Axis Range: 2.5 to 2.9 in steps of 0.4"},
+      {"100", "10", "10", "X Axis Range: 100.0 to 10.0 in steps of 10.0"},  // no rows: the range asked for
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Calculate(c.start, c.end, c.step);
+    Draw(1, false);
+    EXPECT_EQ(Count(QString::fromLatin1(c.line)), 1);
+    const std::vector<std::string> xs = Xs(table);
+    if (!xs.empty()) {
+      const QString line = QString::fromLatin1(c.line);
+      EXPECT_TRUE(line.contains(QStringLiteral(": %1 to %2 ").arg(QString::fromStdString(xs.front()),
+                                                                  QString::fromStdString(xs.back()))));
+    }
+  }
 }
 
 TEST_F(PredictionsPageTest, PagesOnThePrinterAndInThePreview) {
@@ -296,7 +325,7 @@ TEST_F(PredictionsPageTest, PagesOnThePrinterAndInThePreview) {
   Device(false);
   ws.printing.PagingState.PageNumber = 4;
   const int32_t start = 1 + 3 * perPage;
-  shown = PrintPredictions(ws, table, boxes, start);
+  shown = PrintPredictions(ws, table, start);
   EXPECT_EQ(shown.rows, std::min(perPage, 200 - 3 * perPage));
   EXPECT_EQ(ws.printing.PagingState.PageRowCount, perPage);
   // A first row past the end: the heading and the page number only.
@@ -327,7 +356,7 @@ TEST_F(PredictionsPageTest, EmptyHeadingLinesAndEmptyRowsAndTheErrorTrap) {
   EXPECT_EQ(Count(QStringLiteral("Average Equation: Y = 7.0(X)^0.500")), 1);
   // With no surface: the description, nothing else.
   ws.printing.OutputDevice = nullptr;
-  const PredictionsDrawn failed = PrintPredictions(ws, table, boxes, 1);
+  const PredictionsDrawn failed = PrintPredictions(ws, table, 1);
   EXPECT_FALSE(failed.ok);
   ASSERT_FALSE(sink->Log().empty());
   EXPECT_EQ(sink->Log().back().error, kErrNoObject);
@@ -386,12 +415,49 @@ TEST_F(PredictionsWindowTest, CalculateFillsTheGridAndTurnsTheOutputsOn) {
   Child<QPushButton>(w, "Command_Calculate")->click();
   EXPECT_EQ(sink->Log().back().number, kTextStartNeeded);
 
-  // The page reads the boxes as they are now.
+  // The page states the range of the table it prints, not the boxes.
   int32_t first = 1;
   Device(false);
   ws.printing.PagingState.PageRowCount = 0;
   ws.printing.Catalog.PrintPredictions(first);
-  EXPECT_EQ(Count(QStringLiteral("X Axis Range:  to 100.0 in steps of ")), 1);
+  EXPECT_EQ(Count(QStringLiteral("X Axis Range: 10.0 to 100.0 in steps of 10.0")), 1);
+}
+
+// A box edited after Calculate changes nothing on the report, whichever
+// way it is made: printed, or drawn for the preview and the word-processor
+// export through the catalog.
+TEST_F(PredictionsWindowTest, ABoxEditedAfterCalculateLeavesTheReportsRange) {
+  ws.ShowActivity = [](const QString&) {};
+  ws.printing.EventLoopYield = [] {};
+  Predictions w(ws, *store);
+  const std::array<QLineEdit*, 3> boxes = {Child<QLineEdit>(w, "Text1"), Child<QLineEdit>(w, "Text2"),
+                                           Child<QLineEdit>(w, "Text3")};
+  const char* calculated[] = {"10", "100", "10"};
+  for (size_t i = 0; i < 3; ++i) boxes[i]->setText(QString::fromLatin1(calculated[i]));
+  Child<QPushButton>(w, "Command_Calculate")->click();
+  ASSERT_TRUE(Child<QPushButton>(w, "Command_Print")->isEnabled());
+  const QString range = QStringLiteral("X Axis Range: 10.0 to 100.0 in steps of 10.0");
+  const char* edited[] = {"50", "20", "2.5"};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(edited[i]);
+    boxes[i]->setText(QString::fromLatin1(edited[i]));
+    // Preview and Word: the catalog's page.
+    int32_t first = 1;
+    Device(false);
+    ws.printing.PagingState.PageNumber = 1;
+    ws.printing.PagingState.PageRowCount = 0;
+    ws.printing.Catalog.PrintPredictions(first);
+    EXPECT_EQ(Count(range), 1);
+    EXPECT_EQ(Count(QStringLiteral("10.0")), 1);
+    EXPECT_EQ(Count(QStringLiteral("100.0")), 1);
+    // Print.
+    Device(true);
+    sink->Queue(QStringLiteral("text:copies=1"));
+    w.Command_Print_Click();
+    EXPECT_EQ(Count(range), 1);
+    EXPECT_EQ(Marks(platform::Mark::EndDoc), 1u);
+    boxes[i]->setText(QString::fromLatin1(calculated[i]));
+  }
 }
 
 TEST_F(PredictionsWindowTest, HelpAndTheCatalogAfterClosing) {
@@ -410,13 +476,18 @@ TEST_F(PredictionsWindowTest, HelpAndTheCatalogAfterClosing) {
   EXPECT_TRUE(ws.tools.Has(QStringLiteral("Predictions")));
 }
 
-// Installed, the window opens from the graph window's button, also before
-// any fit.
+// Installed, the window opens from the graph window's button once the
+// graph of the database shown is drawn: before that there is no fit of it
+// to predict from.
 TEST_F(PredictionsWindowTest, TheGraphWindowsButtonOpensIt) {
-  Database({{{"Distance", 100}, {"Charge Size", 4}, {"Peak Velocity", 1}}});
+  Database({{{"Distance", 100}, {"Charge Size", 4}, {"Peak Velocity", 1}},
+            {{"Distance", 1000}, {"Charge Size", 4}, {"Peak Velocity", 0.1}}});
   RegisterPredictions(ws, *store);
   Seismic_Graph graph(ws, *store);
   auto* button = Child<QPushButton>(graph, "Command_Predictions");
+  EXPECT_FALSE(button->isEnabled());
+  graph.Command_Accept_Click();
+  ASSERT_TRUE(sink->Log().empty());
   ASSERT_TRUE(button->isEnabled());
   QString opened;
   graph.showModal = [&opened](QDialog& d) {
