@@ -1,7 +1,11 @@
 // The predictions table, its page and its window.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -10,11 +14,16 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <utility>
 
 #include "common/RuntimeError.h"
 #include "platform/drawing/Recording.h"
 #include "platform/printer/PrinterSystem.h"
+#include "platform/widgets/Desktop.h"
 #include "platform/widgets/MessageSink.h"
+#include "platform/widgets/PictureBox.h"
+#include "printing/GeneralPreview.h"
 #include "regression/Predictions.h"
 #include "regression/PredictionsPage.h"
 #include "regression/PredictionsTable.h"
@@ -423,12 +432,14 @@ TEST_F(PredictionsWindowTest, CalculateFillsTheGridAndTurnsTheOutputsOn) {
   EXPECT_EQ(Count(QStringLiteral("X Axis Range: 10.0 to 100.0 in steps of 10.0")), 1);
 }
 
-// A box edited after Calculate changes nothing on the report, whichever
-// way it is made: printed, or drawn for the preview and the word-processor
-// export through the catalog.
+// A box edited after Calculate changes nothing on the report: printed,
+// previewed or exported to the word processor, its range line states the
+// table's first row, last row and step.
 TEST_F(PredictionsWindowTest, ABoxEditedAfterCalculateLeavesTheReportsRange) {
   ws.ShowActivity = [](const QString&) {};
   ws.printing.EventLoopYield = [] {};
+  ws.desktop = std::make_shared<platform::RecordingDesktop>();
+  ws.SpreadsheetFolder = dir.filePath(QStringLiteral("exports"));
   Predictions w(ws, *store);
   const std::array<QLineEdit*, 3> boxes = {Child<QLineEdit>(w, "Text1"), Child<QLineEdit>(w, "Text2"),
                                            Child<QLineEdit>(w, "Text3")};
@@ -436,26 +447,76 @@ TEST_F(PredictionsWindowTest, ABoxEditedAfterCalculateLeavesTheReportsRange) {
   for (size_t i = 0; i < 3; ++i) boxes[i]->setText(QString::fromLatin1(calculated[i]));
   Child<QPushButton>(w, "Command_Calculate")->click();
   ASSERT_TRUE(Child<QPushButton>(w, "Command_Print")->isEnabled());
+
+  using Texts = std::vector<QString>;
+  struct Output {
+    const char* name;
+    std::function<Texts()> run;
+  };
+  const Output outputs[] = {
+      {"Print",
+       [&] {
+         Device(true);
+         sink->Queue(QStringLiteral("text:copies=1"));
+         w.Command_Print_Click();
+         EXPECT_EQ(Marks(platform::Mark::EndDoc), 1u);
+         Texts out;
+         for (const TextOp& t : TextOps()) out.push_back(t.text);
+         return out;
+       }},
+      {"Preview",
+       [&] {
+         Texts out;
+         QTimer::singleShot(0, [&out] {
+           for (QWidget* top : QApplication::topLevelWidgets())
+             if (auto* p = qobject_cast<printing::General_Preview*>(top); p && p->isVisible()) {
+               for (const std::string& line : p->Picture2->Recording()) {
+                 const QJsonObject op = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+                 if (op[QStringLiteral("op")].toString() == QLatin1String("text"))
+                   out.push_back(op[QStringLiteral("text")].toString());
+               }
+               p->reject();
+             }
+         });
+         w.Command_Preview_Click();
+         return out;
+       }},
+      {"Word",
+       [&] {
+         // The export's pages are pictures: what it draws is recorded here.
+         Texts out;
+         const std::function<void(int32_t&)> page = ws.printing.Catalog.PrintPredictions;
+         ws.printing.Catalog.PrintPredictions = [&](int32_t& first) {
+           auto recording = std::make_shared<platform::RecordingSurface>(QSizeF(12240, 15840));
+           platform::OutputDevice recorder(recording, ws.metrics, false);
+           platform::OutputDevice* exported = std::exchange(ws.printing.OutputDevice, &recorder);
+           page(first);
+           recorder.Flush();
+           ws.printing.OutputDevice = exported;
+           for (const platform::DrawOp& op : recording->Ops())
+             if (const auto* t = std::get_if<TextOp>(&op.body)) out.push_back(t->text);
+         };
+         w.Command_Word_Click();
+         ws.printing.Catalog.PrintPredictions = page;
+         return out;
+       }},
+  };
   const QString range = QStringLiteral("X Axis Range: 10.0 to 100.0 in steps of 10.0");
   const char* edited[] = {"50", "20", "2.5"};
   for (size_t i = 0; i < 3; ++i) {
-    SCOPED_TRACE(edited[i]);
     boxes[i]->setText(QString::fromLatin1(edited[i]));
-    // Preview and Word: the catalog's page.
-    int32_t first = 1;
-    Device(false);
-    ws.printing.PagingState.PageNumber = 1;
-    ws.printing.PagingState.PageRowCount = 0;
-    ws.printing.Catalog.PrintPredictions(first);
-    EXPECT_EQ(Count(range), 1);
-    EXPECT_EQ(Count(QStringLiteral("10.0")), 1);
-    EXPECT_EQ(Count(QStringLiteral("100.0")), 1);
-    // Print.
-    Device(true);
-    sink->Queue(QStringLiteral("text:copies=1"));
-    w.Command_Print_Click();
-    EXPECT_EQ(Count(range), 1);
-    EXPECT_EQ(Marks(platform::Mark::EndDoc), 1u);
+    for (const Output& output : outputs) {
+      SCOPED_TRACE(std::string(output.name) + ", box " + std::to_string(i + 1) + " = " + edited[i]);
+      sink->ClearLog();
+      const Texts texts = output.run();
+      EXPECT_TRUE(sink->Texts().isEmpty()) << sink->Texts().join(QLatin1Char('|')).toStdString();
+      auto count = [&texts](const QString& text) { return std::count(texts.begin(), texts.end(), text); };
+      EXPECT_EQ(count(range), 1);
+      // The rows it states: the first 10.0, the last 100.0.
+      EXPECT_EQ(count(QStringLiteral("10.0")), 1);
+      EXPECT_EQ(count(QStringLiteral("100.0")), 1);
+      EXPECT_EQ(count(QStringLiteral("110.0")), 0);
+    }
     boxes[i]->setText(QString::fromLatin1(calculated[i]));
   }
 }

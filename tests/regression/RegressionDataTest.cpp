@@ -2,6 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListWidget>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -17,7 +21,10 @@
 #include "platform/printer/PrinterSystem.h"
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/MessageSink.h"
+#include "platform/widgets/PictureBox.h"
+#include "printing/GeneralPreview.h"
 #include "regression/DataGrid.h"
+#include "regression/Filtersort.h"
 #include "regression/RegressionData.h"
 #include "regression/RegressionFile.h"
 #include "regression/RegressionPages.h"
@@ -332,7 +339,23 @@ TEST_F(DataWindowFixture, TheReportsTakeTheSelectionInForce) {
          w.Command_CancelInformation_Click();
        }},
       {"the window opened again", {}},
+      {"a graph, then Filter and Sort edited and cancelled",
+       [](Regression_Data& w) {
+         w.GraphItem(QStringLiteral("Seismic"));
+         w.showModal = [](QDialog& d) {
+           auto* f = qobject_cast<Filtersort*>(&d);
+           ASSERT_NE(f, nullptr);
+           f->show();
+           f->findChild<QCheckBox*>(QStringLiteral("Check5_5"))->click();
+           f->findChild<QLineEdit*>(QStringLiteral("sql_value_5"))->setText(QStringLiteral("10"));
+           f->findChild<QListWidget*>(QStringLiteral("List1"))->setCurrentRow(0);
+           f->AddField_Click();
+           f->Command_Cancel_Click();
+         };
+         w.Menu_File_FilterSort_Click();
+       }},
   };
+  std::vector<QString> previewed;
   struct Report {
     const char* name;
     std::function<void(Regression_Data&)> run;
@@ -342,6 +365,25 @@ TEST_F(DataWindowFixture, TheReportsTakeTheSelectionInForce) {
        [this](Regression_Data& w) {
          sink->Queue(QStringLiteral("text:copies=1"));
          w.Menu_File_Print_Click();
+       }},
+      {"Preview",
+       [&previewed](Regression_Data& w) {
+         // The preview's cover, then its first listing page.
+         QTimer::singleShot(0, [&previewed] {
+           for (QWidget* top : QApplication::topLevelWidgets())
+             if (auto* p = qobject_cast<printing::General_Preview*>(top); p && p->isVisible()) {
+               for (int page = 0; page < 2; ++page) {
+                 if (page > 0) p->Toolbar1_ButtonClick(QStringLiteral("Next"));
+                 for (const std::string& line : p->Picture2->Recording()) {
+                   const QJsonObject op = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+                   if (op[QStringLiteral("op")].toString() == QLatin1String("text"))
+                     previewed.push_back(op[QStringLiteral("text")].toString());
+                 }
+               }
+               p->reject();
+             }
+         });
+         w.Menu_File_Preview_Click();
        }},
       {"Word", [](Regression_Data& w) { w.Menu_File_Word_Click(); }},
       {"Excel", [](Regression_Data& w) { w.Menu_File_Excel_Click(); }},
@@ -362,18 +404,26 @@ TEST_F(DataWindowFixture, TheReportsTakeTheSelectionInForce) {
       }
       ASSERT_EQ(ws.SharedRecordset->RecordCount(), 3);
       page->Clear();
+      previewed.clear();
       sink->ClearLog();
       report.run(*w);
       EXPECT_TRUE(sink->Texts().isEmpty()) << sink->Texts().join(QLatin1Char('|')).toStdString();
       EXPECT_EQ(ws.SharedRecordset->RecordCount(), 2);
       EXPECT_TRUE(ws.regression.GraphKind.isEmpty());
-      if (QLatin1String(report.name) != QLatin1String("Print")) continue;
-      const std::vector<QString> texts = printed();
+      const bool print = QLatin1String(report.name) == QLatin1String("Print");
+      if (!print && QLatin1String(report.name) != QLatin1String("Preview")) continue;
+      const std::vector<QString> texts = print ? printed() : previewed;
       auto has = [&texts](const char* text) {
         return std::count(texts.begin(), texts.end(), QString::fromLatin1(text));
       };
       EXPECT_EQ(has("Regression Database"), 2);  // the cover's title and the listing's
       EXPECT_EQ(has("Charge Weight >= 20"), 1);
+      // The sort accepted, and no sort field cancelled since.
+      const auto sortFields = std::find(texts.begin(), texts.end(), QStringLiteral("Sort Fields"));
+      ASSERT_GE(std::distance(sortFields, texts.end()), 3);
+      EXPECT_EQ(sortFields[1], QStringLiteral("Distance"));
+      EXPECT_TRUE(sortFields[2].startsWith(QLatin1Char('['))) << sortFields[2].toStdString();
+      EXPECT_EQ(has("Charge Weight = 10"), 0);  // the cancelled filter
       EXPECT_EQ(has("Records Selected  2"), 1);
       EXPECT_EQ(has("Distance: 200 - 300"), 1);
       EXPECT_EQ(has("200.0") + has("300.0"), 2);  // the two records listed

@@ -345,12 +345,23 @@ TEST_F(WindowTest, TheCustomCaptionNamesThePowersTheFitUsed) {
 // Accepted later, the choice takes effect.
 TEST_F(WindowTest, AChoiceClickedThenCancelledChangesNothing) {
   Database(TwoBlasts());
-  const char* const options[] = {"XAxisFormula_0", "XAxisFormula_1", "XAxisFormula_2", "XAxisFormula_4",
-                                 "XAxisFormula_5", "TypeOption_1"};
-  for (const char* option : options) {
-    SCOPED_TRACE(option);
+  struct Case {
+    const char* option;
+    int drawnType;           // the axes of the graph drawn before the click
+    const char* readOut;     // at the middle of the plot
+    int acceptedType;        // once the choice is accepted
+    int acceptedFormula;
+  };
+  const Case cases[] = {
+      {"XAxisFormula_0", 0, "X = 100, Y = 0.1000", 0, 0}, {"XAxisFormula_1", 0, "X = 100, Y = 0.1000", 0, 1},
+      {"XAxisFormula_2", 0, "X = 100, Y = 0.1000", 0, 2}, {"XAxisFormula_4", 0, "X = 100, Y = 0.1000", 0, 4},
+      {"XAxisFormula_5", 0, "X = 100, Y = 0.1000", 0, 5}, {"TypeOption_1", 0, "X = 100, Y = 0.1000", 1, 3},
+      {"TypeOption_0", 1, "X = 5000, Y = 5.0000", 0, 3},  {"XAxisFormula_4", 1, "X = 5000, Y = 5.0000", 1, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + (c.drawnType != 0 ? ", on linear axes" : ", on logarithmic axes"));
     Set("DSFormula", QStringLiteral("3"));
-    Set("GraphType", QStringLiteral("0"));
+    Set("GraphType", QString::number(c.drawnType));
     auto w = Open();
     auto* picture = Child<platform::PictureBox>(*w, QStringLiteral("Picture1"));
     picture->resize(600, 400);
@@ -365,28 +376,38 @@ TEST_F(WindowTest, AChoiceClickedThenCancelledChangesNothing) {
     const QString shown = readOut();
     const std::vector<QString> page = GraphPage(), cover = Cover();
     const shell::RegressionGraphSettings graph = ws.regression.Graph;
-    ASSERT_EQ(shown, QStringLiteral("X = 100, Y = 0.1000"));
+    ASSERT_EQ(shown, QString::fromLatin1(c.readOut));
+    ASSERT_EQ(graph.GraphType, c.drawnType);
 
     saved.clear();
     w->Command_SetParameters_Click();
-    Click(*w, option);
+    Click(*w, c.option);
     Click(*w, "Command_Cancel");
     EXPECT_TRUE(saved.empty());
     EXPECT_EQ(ws.regression.Graph.DSFormula, graph.DSFormula);
     EXPECT_EQ(ws.regression.Graph.GraphType, graph.GraphType);
+    EXPECT_EQ(ws.regression.Graph.XUnitsLabel, graph.XUnitsLabel);
+    EXPECT_EQ(ws.regression.Graph.XAxisLow, graph.XAxisLow);
+    EXPECT_EQ(ws.regression.Graph.YAxisLow, graph.YAxisLow);
     EXPECT_EQ(Child<QLabel>(*w, QStringLiteral("XUnits"))->text(), xUnits);
     EXPECT_EQ(readOut(), shown);
     EXPECT_EQ(GraphPage(), page);
     EXPECT_EQ(Cover(), cover);
 
-    // Accepted, it is stored (and drawn where the records allow its fit).
+    // Accepted, it is stored and drawn.
     w->Command_SetParameters_Click();
     w->Command_Accept_Click();
-    const bool linear = QLatin1String(option) == QLatin1String("TypeOption_1");
-    EXPECT_EQ(Stored("GraphType"), linear ? QStringLiteral("1") : QStringLiteral("0"));
-    EXPECT_EQ(ws.regression.Graph.GraphType, linear ? 1 : 0);
-    if (!linear) {
-      EXPECT_EQ(Stored("DSFormula"), QString(QLatin1Char(option[13])));
+    EXPECT_EQ(Stored("GraphType"), QString::number(c.acceptedType));
+    EXPECT_EQ(Stored("DSFormula"), QString::number(c.acceptedFormula));
+    EXPECT_EQ(ws.regression.Graph.GraphType, c.acceptedType);
+    if (Numbers().empty()) {
+      EXPECT_EQ(ws.regression.Graph.DSFormula, c.acceptedFormula);
+    } else {
+      // Both blasts have the same charge: no fit against it, and the graph
+      // shown stays.
+      EXPECT_EQ(Numbers(), std::vector<int>{kTextFitError});
+      EXPECT_EQ(ws.regression.Graph.DSFormula, graph.DSFormula);
+      EXPECT_EQ(GraphPage(), page);
     }
     sink->ClearLog();
   }
