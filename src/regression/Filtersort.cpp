@@ -32,7 +32,8 @@ W* Named(W* widget, const QString& name) {
 
 }  // namespace
 
-Filtersort::Filtersort(shell::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
+Filtersort::Filtersort(shell::Workspace& ws, QWidget* parent)
+    : QDialog(parent), ws_(ws), choices_(ws.regression.Filtersort) {
   setObjectName(QStringLiteral("Filtersort"));
   help = [this](int context) { shell::ShowHelp(ws_, this, context); };
   for (int i = 1; i <= 7; ++i) labels_[i] = Named(new QLabel(this), QStringLiteral("Label%1").arg(i));
@@ -131,8 +132,9 @@ Filtersort::Filtersort(shell::Workspace& ws, QWidget* parent) : QDialog(parent),
 }
 
 void Filtersort::showEvent(QShowEvent* event) {
-  // Every opening: captions, List1, every operator back to "=", the rows'
-  // enabling and the status text.
+  // Every opening: captions, List1, the rows' enabling and the status text.
+  // Each operator shows the one in force, so an Accept that changes
+  // nothing keeps the selection as it is.
   setWindowTitle(ws_.Text(kTextFiltersortTitle));
   const std::pair<QWidget*, int> captions[] = {
       {labels_[3], 1801}, {labels_[1], 1802}, {labels_[2], 1803}, {check_[1], 1805}, {check_[2], 1806},
@@ -152,10 +154,10 @@ void Filtersort::showEvent(QShowEvent* event) {
   restoring_ = true;
   for (int i = 0; i < kFilterRows; ++i) {
     rowLabels_[i]->setText(ws_.Text(RowCaption(i)));
+    const int position = choices_.Rows[static_cast<size_t>(i)].Operator;
     scroll_[i]->SetRange(5, 0);
-    scroll_[i]->SetValue(0);
-    compare_[i]->setText(OperatorText(0));
-    ws_.regression.Filtersort.Rows[static_cast<size_t>(i)].Operator = 0;
+    scroll_[i]->SetValue(position);
+    compare_[i]->setText(OperatorText(position));
     EnableRow(i, used_[i]->isChecked());
   }
   restoring_ = false;
@@ -181,8 +183,8 @@ void Filtersort::closeEvent(QCloseEvent* event) {
     return;
   }
   mode.clear();
-  // The window goes, and its choices with it.
-  ws_.regression.Filtersort = shell::FilterSortChoices{};
+  // The window goes, and what it did not accept with it.
+  choices_ = ws_.regression.Filtersort;
   Restore();
   QDialog::closeEvent(event);
 }
@@ -245,17 +247,21 @@ void Filtersort::Check5_Click(int row) {
 void Filtersort::Command_Accept_Click() {
   platform::RunGuarded(ws_.Messages(), this, [this] {
     Store();
-    if (AcceptSelection(ws_, this)) hide();
+    if (AcceptSelection(ws_, choices_, this)) hide();
   });
 }
 
+// Nothing the user changed is kept: the controls go back to the choices in
+// force, which the selection and the reports' sort and filter lines follow.
 void Filtersort::Command_Cancel_Click() {
   ws_.events.Status.ModeFlag = "Exit";
+  choices_ = ws_.regression.Filtersort;
+  Restore();
   hide();
 }
 
 void Filtersort::Store() {
-  shell::FilterSortChoices& c = ws_.regression.Filtersort;
+  shell::FilterSortChoices& c = choices_;
   c.SortFields.clear();
   for (int i = 0; i < list2_->count(); ++i) c.SortFields << list2_->item(i)->text();
   c.Ascending = check_[1]->isChecked();
@@ -269,7 +275,7 @@ void Filtersort::Store() {
 }
 
 void Filtersort::Restore() {
-  const shell::FilterSortChoices& c = ws_.regression.Filtersort;
+  const shell::FilterSortChoices& c = choices_;
   restoring_ = true;
   list2_->clear();
   list2_->addItems(c.SortFields);

@@ -1,10 +1,12 @@
 #pragma once
 // "Database Filter and Sort": the dialog where the user picks up to three
 // sort fields and up to three filter conditions over the nine fields of
-// "Data". Accept builds the selection (regression/Selection.h) and hides the
-// window; Cancel hides it undoing nothing. The controls mirror the
-// workspace's FilterSortChoices, which keep the choices for the whole run;
-// closing by the close box (allowed only after a Cancel) forgets them.
+// "Data". It opens on the choices in force (the workspace's
+// FilterSortChoices, kept for the whole run) and edits a copy of them.
+// Accept builds the selection from the copy (regression/Selection.h), which
+// then becomes the choices in force, and hides the window; Cancel, and the
+// close box (allowed only after a Cancel), drop the copy: a choice that was
+// not accepted changes nothing.
 
 #include <QDialog>
 #include <array>
@@ -38,6 +40,9 @@ class Filtersort : public QDialog {
   void Command_Accept_Click();
   void Command_Cancel_Click();
 
+  // The choices as the controls show them.
+  const shell::FilterSortChoices& Choices() const { return choices_; }
+
  protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -47,10 +52,11 @@ class Filtersort : public QDialog {
   void AddField(int limitText);
   void Pair(QCheckBox* clicked, QCheckBox* other);
   void EnableRow(int row, bool on);
-  void Store();  // the controls into the workspace's choices
-  void Restore();  // the workspace's choices into the controls
+  void Store();  // the controls into the window's choices
+  void Restore();  // the window's choices into the controls
 
   shell::Workspace& ws_;
+  shell::FilterSortChoices choices_;
   platform::ValidationGroup validation_;
   QLabel* labels_[8] = {};  // Label1..Label7 (index 0 unused)
   QListWidget* list1_ = nullptr;

@@ -76,7 +76,7 @@ Predictions::Predictions(shell::Workspace& ws, shell::SettingsStore& store, QWid
   // The preview draws, pages and prints this window's table while it is open.
   platform::ReportCatalog& c = ws_.printing.Catalog;
   previousPage_ = std::exchange(c.PrintPredictions, [this](int32_t& first) {
-    PrintPredictions(ws_, table_, Boxes(), first);
+    PrintPredictions(ws_, table_, first);
   });
   previousPrint_ = std::exchange(c.Predictions.Command_Print_Click, [this] { Command_Print_Click(); });
   previousCount_ = std::exchange(c.Predictions.DataRowCount, [this] { return static_cast<int>(table_.DataRows()); });
@@ -90,8 +90,6 @@ Predictions::~Predictions() {
 }
 
 QString Predictions::T(int n) const { return ws_.Text(n); }
-
-std::array<QString, 3> Predictions::Boxes() const { return {Text1->text(), Text2->text(), Text3->text()}; }
 
 void Predictions::BuildControls() {
   auto button = [this](const char* name, const char* icon) {
@@ -277,7 +275,7 @@ void Predictions::Command_Print_Click() {
                                  this);
   const platform::PrintOutcome outcome = command.Run(platform::PrintStyle{}, [this] {
     ws_.printing.PagingState.PageNumber = 1;
-    PrintPredictions(ws_, table_, Boxes(), 1);
+    PrintPredictions(ws_, table_, 1);
   });
   if (outcome != platform::PrintOutcome::Printed) ws_.events.Status.ModeFlag.clear();
   platform::SetBusyPointer(false);

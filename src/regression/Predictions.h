@@ -1,8 +1,11 @@
 #pragma once
 // "Regression Predictions": the modal window of the regression graph
-// window's Predictions button. From the X range of its three boxes and the
-// fit of GraphKind it calculates the predictions table, which its grid
-// shows, and prints, previews or exports the predictions report. While it
+// window's Predictions button (on once that window has drawn a graph, so
+// the fit of GraphKind is the one of the database it shows). From the X
+// range of its three boxes and that fit it calculates the predictions
+// table, which its grid shows, and prints, previews or exports the
+// predictions report of that table, stating the range it was calculated
+// over whatever the boxes hold since. While it
 // is open the report catalog's PrintPredictions, Predictions'
 // Command_Print_Click and DataRowCount are this window's (the preview pages
 // through its table). It covers the screen above the main window's status
@@ -41,8 +44,6 @@ class Predictions : public QDialog {
   void Command_Word_Click();
 
   const PredictionsTable& Table() const { return table_; }
-  // The three boxes' texts as they are now.
-  std::array<QString, 3> Boxes() const;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -25,8 +25,8 @@ constexpr double kColumnCentres[PredictionsTable::kColumns] = {0.1, 0.25, 0.4, 0
 
 class Page {
  public:
-  Page(shell::Workspace& ws, const PredictionsTable& table, const std::array<QString, 3>& boxes)
-      : ws_(ws), table_(table), boxes_(boxes), d_(ws.printing.Device()), numbers_(shell::ScreenNumbers()) {}
+  Page(shell::Workspace& ws, const PredictionsTable& table)
+      : ws_(ws), table_(table), d_(ws.printing.Device()), numbers_(shell::ScreenNumbers()) {}
 
   void Draw(int32_t first, PredictionsDrawn& drawn) {
     const platform::PageSetup& page = ws_.settings.Page;
@@ -89,14 +89,6 @@ class Page {
     d_.SetCurrentX(ws_.settings.Page.MarginLeft + 0.9 * width_ - d_.TextWidth(text));
     d_.Print(text);
   }
-  // A box's text in "0.0"; a text that is no number stays as it is.
-  QString Range(const QString& text) const {
-    try {
-      return F(BoxNumber(text), "0.0");
-    } catch (const RuntimeError&) {
-      return text;
-    }
-  }
 
   void Heading() {
     const platform::PageSetup& page = ws_.settings.Page;
@@ -128,10 +120,12 @@ class Page {
     Centred(centre_, T(kTextCorrelation) + QStringLiteral(": ") + F(fit.Correlation, "0.0%"));
     d_.Print();
 
+    // The range of the rows below, in the X column's form.
     Font(10, true);
-    Centred(centre_, T(kTextXAxisRange) + QStringLiteral(": ") + Range(boxes_[0]) + QLatin1Char(' ') + T(kTextWordTo) +
-                         QLatin1Char(' ') +
-                         Range(boxes_[1]) + QLatin1Char(' ') + T(kTextStepsOf) + QLatin1Char(' ') + Range(boxes_[2]));
+    const PredictionsRange& range = table_.Range();
+    Centred(centre_, T(kTextXAxisRange) + QStringLiteral(": ") + F(range.first, "0.0") + QLatin1Char(' ') +
+                         T(kTextWordTo) + QLatin1Char(' ') + F(range.last, "0.0") + QLatin1Char(' ') + T(kTextStepsOf) +
+                         QLatin1Char(' ') + F(range.step, "0.0"));
     d_.Print();
     const QString first[PredictionsTable::kColumns] = {T(kTextHeadXAxis), T(kTextHeadYAxis), T(kTextHeadYAxis),
                                                        T(kTextHeadYAxis), T(kTextHeadYAxis), T(kTextHeadYAxis)};
@@ -147,7 +141,6 @@ class Page {
 
   shell::Workspace& ws_;
   const PredictionsTable& table_;
-  const std::array<QString, 3>& boxes_;
   OutputDevice& d_;
   NumberLocale numbers_;
   double width_ = 0, centre_ = 0, bottom_ = 0;
@@ -155,10 +148,9 @@ class Page {
 
 }  // namespace
 
-PredictionsDrawn PrintPredictions(shell::Workspace& ws, const PredictionsTable& table,
-                                  const std::array<QString, 3>& boxes, int32_t first) {
+PredictionsDrawn PrintPredictions(shell::Workspace& ws, const PredictionsTable& table, int32_t first) {
   PredictionsDrawn drawn;
-  drawn.ok = reports::RunRenderer(ws, [&] { Page(ws, table, boxes).Draw(first, drawn); });
+  drawn.ok = reports::RunRenderer(ws, [&] { Page(ws, table).Draw(first, drawn); });
   return drawn;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The predictions report: under a framed heading (the regression graph's
-// heading lines, the kind of regression (the cover's title for GraphKind), the five equations of the fit, its
-// correlation and the X range as the boxes read now) the rows of the
-// predictions table, six centred columns at 10 points.
+// heading lines, the kind of regression (the cover's title for GraphKind),
+// the five equations of the fit, its correlation and the X range of the
+// table: its first X, its last X and its step) the rows of the predictions
+// table, six centred columns at 10 points.
 //
 // On the printer it prints every page from the first row given, repeating
 // the heading (the logo only once per call), raising PageNumber at each new
@@ -12,7 +13,6 @@
 // Any failure ends in the renderers' error trap.
 
 #include <QString>
-#include <array>
 #include <cstdint>
 
 namespace quorvane::shell {
@@ -30,8 +30,6 @@ struct PredictionsDrawn {
   bool ok = true;     // false when the error trap ended it
 };
 
-// `boxes` are the start, end and step boxes' texts as they are now.
-PredictionsDrawn PrintPredictions(shell::Workspace& ws, const PredictionsTable& table,
-                                  const std::array<QString, 3>& boxes, int32_t first);
+PredictionsDrawn PrintPredictions(shell::Workspace& ws, const PredictionsTable& table, int32_t first);
 
 }  // namespace quorvane::regression

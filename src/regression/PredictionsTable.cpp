@@ -40,6 +40,8 @@ class Calculation {
     if (step <= 0) step = (end - start) / 50.0f;
 
     table_.Clear();
+    PredictionsRange range{start, end, step};
+    table_.SetRange(range);
     const float span = end - start;
     if (step == 0) throw RuntimeError(span == 0 ? kErrOverflow : kErrDivisionByZero);
     const float count = std::fabs(span / step + 2.0f);
@@ -67,6 +69,8 @@ class Calculation {
       if (++row >= rows) throw RuntimeError(kErrSubscript);
       const float X = static_cast<float>(x);
       table_.SetText(row, 0, FormatNumber(X, "0.0", in_.numbers));
+      range.last = X;
+      table_.SetRange(range);
       const double p = Power(X, s);
       for (int c = 1; c < PredictionsTable::kColumns; ++c)
         table_.SetText(row, c, FormatNumber(Finite(a[c - 1] * p), shown, in_.numbers));

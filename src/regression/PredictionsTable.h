@@ -21,7 +21,9 @@
 //     "0.000", shown "0.0000" for the seismic fit and "0.000" for the
 //     airblast fit;
 //   - a failure stops there: the cells keep what was written (0 to a
-//     negative power fails after column 0 of its row).
+//     negative power fails after column 0 of its row);
+//   - the table keeps the range it was built over (Range), which the
+//     report states, so boxes typed in after Calculate change nothing.
 // Rows are not capped: the table holds what the boxes ask for, and only
 // the rows written take memory.
 
@@ -35,6 +37,13 @@
 #include "shell/RegressionState.h"
 
 namespace quorvane::regression {
+
+// The X range of a calculation as its table holds it: the first X, the
+// last X written (the end asked for when no X was written) and the step
+// taken, each as the X column rounds it.
+struct PredictionsRange {
+  float first = 0, last = 0, step = 0;
+};
 
 class PredictionsTable {
  public:
@@ -60,7 +69,12 @@ class PredictionsTable {
   void SetShape(int32_t rows);
   void SetText(int32_t row, int col, std::string text);
 
+  // The range of the calculation that wrote the rows; the report states it.
+  const PredictionsRange& Range() const { return range_; }
+  void SetRange(const PredictionsRange& range) { range_ = range; }
+
  private:
+  PredictionsRange range_;
   int32_t rows_ = 0;
   int cols_ = 0;
   std::vector<std::array<std::string, kColumns>> cells_;  // rows 0 .. written

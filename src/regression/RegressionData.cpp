@@ -26,6 +26,7 @@
 #include "regression/RegressionFile.h"
 #include "regression/RegressionSheet.h"
 #include "regression/RegressionWindows.h"
+#include "regression/Selection.h"
 #include "shell/Help.h"
 #include "shell/ReadOnlyFiles.h"
 #include "shell/Workbooks.h"
@@ -210,6 +211,7 @@ Regression_Data::Regression_Data(shell::Workspace& ws, shell::SettingsStore& sto
     std::shared_ptr<shell::Database> db = OpenRegressionDatabase(ws_, ws_.regression.RegressionDatabasePath, parent);
     if (!db) return;  // the upgrade declined
     ws_.SharedDatabase = db;
+    db_ = db;
     readOnly_ = db->ReadOnly();
     ws_.SharedRecordset = shell::Recordset::Open(db, kDataTable);
     model_ = std::make_unique<DataGridModel>(db);
@@ -391,8 +393,19 @@ void Regression_Data::GraphItem(const QString& kind) {
 
 // ---- Reports ----
 
+bool Regression_Data::SelectRecords() {
+  // The database report, whichever command makes it, has the database
+  // title over the data ranges.
+  ws_.regression.GraphKind.clear();
+  return platform::RunGuarded(ws_.Messages(), this, [this] {
+    if (!db_) throw RuntimeError(kErrNoObject);
+    ws_.SharedDatabase = db_;
+    OpenSelection(ws_);
+  });
+}
+
 void Regression_Data::Menu_File_Print_Click() {
-  if (!StoreTypedRow()) return;
+  if (!StoreTypedRow() || !SelectRecords()) return;
   platform::PrintCommand command(shell::Printing(ws_, store_, QString::fromLatin1(printing::ReportKind::RegressionDatabase), false),
                                  this);
   const platform::PrintOutcome outcome = command.Run(platform::PrintStyle{}, [this] {
@@ -408,22 +421,21 @@ void Regression_Data::Menu_File_Print_Click() {
 }
 
 void Regression_Data::Menu_File_Preview_Click() {
-  if (!StoreTypedRow()) return;
+  if (!StoreTypedRow() || !SelectRecords()) return;
   ws_.printing.ReportName = QString::fromLatin1(printing::ReportKind::RegressionDatabase);
-  ws_.regression.GraphKind.clear();
   printing::ShowPreview(ws_, store_, this);
   ws_.Activity(ws_.Text(kTextDatabaseWindowTitle));
 }
 
 void Regression_Data::Menu_File_Word_Click() {
-  if (!StoreTypedRow()) return;
+  if (!StoreTypedRow() || !SelectRecords()) return;
   ws_.printing.ReportName = QString::fromLatin1(printing::ReportKind::WordRegressionDatabase);
   printing::ExportToWord(ws_, store_, this);
   platform::SetBusyPointer(false);
 }
 
 void Regression_Data::Menu_File_Excel_Click() {
-  if (!StoreTypedRow()) return;
+  if (!StoreTypedRow() || !SelectRecords()) return;
   std::array<QString, 6> company;
   for (size_t i = 0; i < company.size(); ++i) company[i] = text1_[i]->text();
   platform::SheetModel sheet;

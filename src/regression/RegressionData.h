@@ -80,6 +80,12 @@ class Regression_Data : public platform::EntryDialog {
   // after the refusal's message, when the row is refused: the command
   // stops.
   bool StoreTypedRow();
+  // Before a report or the spreadsheet: the shared record set opened on the
+  // selection in force (the filter and sort last accepted) on this window's
+  // database, whatever another window left in it since, so the cover's
+  // lines, its count and the listing state the same records; GraphKind
+  // emptied. False, after its message, when the selection cannot be opened.
+  bool SelectRecords();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -99,6 +105,7 @@ class Regression_Data : public platform::EntryDialog {
 
   shell::Workspace& ws_;
   shell::SettingsStore& store_;
+  std::shared_ptr<shell::Database> db_;  // the database this window shows
   bool opened_ = false;
   bool readOnly_ = false;
   bool sized_ = false;

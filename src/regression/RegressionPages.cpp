@@ -95,7 +95,13 @@ class Cover : PageWriter {
       if (!info.isEmpty()) Centred(info);
     d_.Print();
 
-    const shell::FilterSortChoices& c = r.Filtersort;
+    // The database report covers the selection in force; the graph report
+    // the whole table, which its fit and its graph take.
+    const shell::FilterSortChoices none;
+    const shell::SqlClause whole;
+    const bool selection = ShowRanges != 0;
+    const shell::FilterSortChoices& c = selection ? r.Filtersort : none;
+    const shell::SqlClause& filter = selection ? r.FilterClause : whole;
     Bold(T(kTextSortFields));
     if (c.SortFields.isEmpty()) {
       Centred(T(kTextNone));
@@ -118,16 +124,18 @@ class Cover : PageWriter {
       Centred(T(kTextNone));
     d_.Print();
 
+    // The count, like the ranges, of the records the lines above select.
     shell::Recordset& records = Records(ws_);
-    records.MoveLast();
-    Bold(T(kTextRecordsSelected) + QLatin1Char(' ') + Plain(records.RecordCount()));
+    const long long count = Selected(filter);
+    if (count == 0) throw RuntimeError(kErrNoCurrentRecord);
+    Bold(T(kTextRecordsSelected) + QLatin1Char(' ') + Plain(static_cast<double>(count)));
     d_.Print();
     if (ShowRanges == 0)
       Statistics();
     else
-      Ranges();
+      Ranges(filter);
 
-    records.MoveFirst();
+    if (records.RecordCount() > 0) records.MoveFirst();
     if (d_.IsPrinter()) d_.EndDoc();
   }
 
@@ -137,6 +145,14 @@ class Cover : PageWriter {
     d_.SetFontBold(true);
     Centred(text);
     d_.SetFontBold(false);
+  }
+
+  long long Selected(const shell::SqlClause& filter) const {
+    if (!ws_.SharedDatabase) throw RuntimeError(kErrNoObject);
+    QSqlQuery q = ws_.SharedDatabase->Run(QStringLiteral("SELECT COUNT(*) FROM %1").arg(shell::Quoted(kDataTable)) +
+                                              filter.text,
+                                          filter.values);
+    return q.next() ? q.value(0).toLongLong() : 0;
   }
 
   std::array<QString, 6> InformationLines() const {
@@ -184,7 +200,7 @@ class Cover : PageWriter {
     }
   }
 
-  void Ranges() {
+  void Ranges(const shell::SqlClause& filter) {
     Bold(T(kTextDataRanges));
     enum class Form { Plain, PlainSingle, Date, Time, Four, Three };
     struct RangeRow {
@@ -198,7 +214,6 @@ class Cover : PageWriter {
         {"Distance", kTextDistanceRange, Form::PlainSingle}, {"Peak Velocity", kTextPeakRange, Form::Four},
         {"Airblast", kTextAirblastRange, Form::Three}};
     const shell::Database& db = *ws_.SharedDatabase;
-    const shell::SqlClause& filter = ws_.regression.FilterClause;
     for (const RangeRow& row : kRanges) {
       const QString field = shell::Quoted(QString::fromLatin1(row.field));
       QSqlQuery q = db.Run(QStringLiteral("SELECT MIN(%1) AS MinNumber, MAX(%1) AS MaxNumber FROM %2")

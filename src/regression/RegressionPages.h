@@ -5,8 +5,13 @@
 //
 // - The cover never reopens the shared record set: its information lines
 //   come from the graph window while it is open (RegressionState's
-//   GraphInformation), else from the first row of "Company"; its record
-//   count and listing cover the selection as filtered.
+//   GraphInformation), else from the first row of "Company". The database
+//   report's cover (ShowRanges not 0) states the sort and filters in force
+//   (the filter and sort window's last Accept) and counts and ranges the
+//   records they select; the graph report's cover states neither and
+//   counts the whole table, which the graph's fit takes. The listing walks
+//   the shared record set, which the database window opens on the
+//   selection in force before its reports.
 // - The listing's counters are 32-bit; its page-number line holds the short
 //   date and "HH:mm:ss" of the clock it is given.
 // - Both end in the renderers' error trap: the message, the printer's job

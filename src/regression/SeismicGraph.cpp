@@ -50,8 +50,14 @@ double StrictNumber(const QString& text) {
 
 QString GeneralText(float value) { return QString::number(static_cast<double>(value), 'g', 7); }
 
-shell::RegressionGraphSettings ReadRegressionSettings(const shell::SettingsStore& store) {
+QString UnitsLabelKey(const QString& graphKind) {
+  return graphKind == QLatin1String("Acoustic") ? QStringLiteral("AirblastUnitsLabel") : QStringLiteral("YUnitsLabel");
+}
+
+shell::RegressionGraphSettings ReadRegressionSettings(const shell::SettingsStore& store, const QString& graphKind) {
   shell::RegressionGraphSettings g;
+  // The airblast graph's values are millibars whatever the peaks' units.
+  if (graphKind == QLatin1String("Acoustic")) g.YUnitsLabel = QStringLiteral("mb");
   // A stored value that is no number reads as its default.
   auto number = [&](const char* key, float fallback) {
     const QString text = store.GetSetting(kSection, QString::fromLatin1(key), GeneralText(fallback));
@@ -73,7 +79,7 @@ shell::RegressionGraphSettings ReadRegressionSettings(const shell::SettingsStore
   g.YMajorTic = number("YMajorTic", g.YMajorTic);
   g.YMinorTic = number("YMinorTic", g.YMinorTic);
   if (g.YMinorTic == 0) g.YMinorTic = 1.0f / 10;
-  g.YUnitsLabel = store.GetSetting(kSection, QStringLiteral("YUnitsLabel"), g.YUnitsLabel);
+  g.YUnitsLabel = store.GetSetting(kSection, UnitsLabelKey(graphKind), g.YUnitsLabel);
   g.DistancePower = number("DistancePower", g.DistancePower);
   g.TotalPower = number("TotalPower", g.TotalPower);
   g.ChargePower = number("ChargePower", g.ChargePower);
@@ -84,9 +90,13 @@ shell::RegressionGraphSettings ReadRegressionSettings(const shell::SettingsStore
 QString FormulaCaption(const shell::Workspace& ws, int formula) {
   if (formula < 5) return ws.Text(3320 + formula);
   const shell::RegressionGraphSettings& g = ws.regression.Graph;
+  return CustomCaption(ws, g.DistancePower, g.TotalPower, g.ChargePower);
+}
+
+QString CustomCaption(const shell::Workspace& ws, float distancePower, float totalPower, float chargePower) {
   auto two = [](float v) { return shell::ScreenFormat(v, "0.00"); };
-  return ws.Text(3325) + QStringLiteral(", D^") + two(g.DistancePower) + QStringLiteral("/(T^") + two(g.TotalPower) +
-         QStringLiteral(" x W^") + two(g.ChargePower) + QLatin1Char(')');
+  return ws.Text(3325) + QStringLiteral(", D^") + two(distancePower) + QStringLiteral("/(T^") + two(totalPower) +
+         QStringLiteral(" x W^") + two(chargePower) + QLatin1Char(')');
 }
 
 Seismic_Graph::Seismic_Graph(shell::Workspace& ws, shell::SettingsStore& store, QWidget* parent)
@@ -147,9 +157,9 @@ void Seismic_Graph::BuildControls() {
   Command_Predictions = button("Command_Predictions");
   Command_Word = button("Command_Word");
   Command_Headings = button("Command_Headings");
-  // Available whenever the predictions window is installed, also before
-  // any fit.
-  Command_Predictions->setEnabled(ws_.tools.Has(QStringLiteral("Predictions")));
+  // Until a graph of this database is drawn there is no fit of it to
+  // print, export or predict from (Accept turns them on).
+  for (QPushButton* b : {Command_Print, Command_Preview, Command_Word, Command_Predictions}) b->setEnabled(false);
 
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {Command_Print, Command_Preview, Command_SetParameters, Command_Predictions, Command_Word,
@@ -316,7 +326,7 @@ void Seismic_Graph::Form_Load() {
   ws_.SharedRecordset = shell::Recordset::Open(ws_.SharedDatabase, kDataTable);
 
   shell::RegressionGraphSettings& g = ws_.regression.Graph;
-  g = ReadRegressionSettings(store_);
+  g = ReadRegressionSettings(store_, ws_.regression.GraphKind);
   XLowerLimit->setText(GeneralText(g.XAxisLow));
   XUpperLimit->setText(GeneralText(g.XAxisHigh));
   XMajor->setText(GeneralText(g.XMajorTic));
@@ -413,9 +423,11 @@ int Seismic_Graph::SelectedFormula() const {
   return 5;
 }
 
+// The two options choose what Accept takes; the graph shown, its pages and
+// the read-out keep the axes and the formula they were drawn with until
+// then, and a Cancel leaves them so.
 void Seismic_Graph::TypeOption_Click(int index) {
-  store_.SaveSetting(kSection, QStringLiteral("GraphType"), QString::number(index));
-  ws_.regression.Graph.GraphType = static_cast<int16_t>(index);
+  TypeOption[index != 0 ? 1 : 0]->setChecked(true);
   const bool linear = index != 0;
   for (QLineEdit* b : {XMajor, XMinor, YMajor, YMinor}) b->setEnabled(linear);
   XLowerLimit->setText(linear ? QStringLiteral("0") : QStringLiteral("1"));
@@ -423,10 +435,9 @@ void Seismic_Graph::TypeOption_Click(int index) {
 }
 
 void Seismic_Graph::XAxisFormula_Click(int index) {
-  shell::RegressionGraphSettings& g = ws_.regression.Graph;
-  g.DSFormula = static_cast<int16_t>(index);
-  store_.SaveSetting(kSection, QStringLiteral("DSFormula"), QString::number(index));
-  XLabel->setPlainText(FormulaCaption(ws_, index));
+  XAxisFormula[static_cast<size_t>(std::clamp(index, 0, 5))]->setChecked(true);
+  formulaLabel_ = FormulaCaption(ws_, index);
+  XLabel->setPlainText(formulaLabel_);
 }
 
 void Seismic_Graph::Command_SetParameters_Click() { CentreFrame(); }
@@ -437,14 +448,14 @@ void Seismic_Graph::Command_Cancel_Click() {
 }
 
 bool Seismic_Graph::Checks() {
-  shell::RegressionGraphSettings& g = ws_.regression.Graph;
+  const bool linear = TypeOption[1]->isChecked();
   QLineEdit* limits[] = {XLowerLimit, XUpperLimit, YLowerLimit, YUpperLimit};
   double values[4];
   for (int i = 0; i < 4; ++i) {
     values[i] = StrictNumber(limits[i]->text());
-    const bool bad = g.GraphType == 0 ? values[i] <= 0 : values[i] < 0;
+    const bool bad = linear ? values[i] < 0 : values[i] <= 0;
     if (bad) {
-      ws_.Inform((g.GraphType == 0 ? 3328 : 3332) + i, this);
+      ws_.Inform((linear ? 3332 : 3328) + i, this);
       return false;
     }
   }
@@ -452,7 +463,7 @@ bool Seismic_Graph::Checks() {
     ws_.Inform(kTextLimitsOrder, this);
     return false;
   }
-  if (g.GraphType != 0) {
+  if (linear) {
     for (QLineEdit* tic : {XMajor, XMinor, YMajor, YMinor}) {
       if (shell::ScreenNumber(tic->text()).value_or(0) <= 0) {
         ws_.Inform(kTextTicsPositive, this);
@@ -498,7 +509,9 @@ void Seismic_Graph::Command_Accept_Click() {
     if (!yes) return;
   }
 
-  shell::RegressionGraphSettings& g = ws_.regression.Graph;
+  // The settings are stored as they are taken; they take effect with the
+  // fit below.
+  shell::RegressionGraphSettings g = ws_.regression.Graph;
   auto store = [&](const char* key, float& variable, QLineEdit* box) {
     variable = static_cast<float>(shell::ScreenNumber(box->text()).value_or(0));
     store_.SaveSetting(kSection, QString::fromLatin1(key), GeneralText(variable));
@@ -511,10 +524,19 @@ void Seismic_Graph::Command_Accept_Click() {
   store("YMajorTic", g.YMajorTic, YMajor);
   store("XMinorTic", g.XMinorTic, XMinor);
   store("YMinorTic", g.YMinorTic, YMinor);
+  if (!formulaLabel_.isEmpty() && XLabel->toPlainText() == formulaLabel_) {
+    // The caption the formula option wrote names the formula with the
+    // powers accepted now (those typed after the option was clicked too).
+    formulaLabel_ = formula == 5 ? CustomCaption(ws_, static_cast<float>(StrictNumber(DScale->text())),
+                                                 static_cast<float>(StrictNumber(TScale->text())),
+                                                 static_cast<float>(StrictNumber(WScale->text())))
+                                 : FormulaCaption(ws_, formula);
+    XLabel->setPlainText(formulaLabel_);
+  }
   g.XUnitsLabel = XLabel->toPlainText();
   store_.SaveSetting(kSection, QStringLiteral("XUnitsLabel"), g.XUnitsLabel);
   g.YUnitsLabel = YLabel->text();
-  store_.SaveSetting(kSection, QStringLiteral("YUnitsLabel"), g.YUnitsLabel);
+  store_.SaveSetting(kSection, UnitsLabelKey(ws_.regression.GraphKind), g.YUnitsLabel);
   auto power = [&](const char* key, float& variable, QLineEdit* box) {
     variable = static_cast<float>(StrictNumber(box->text()));
     store_.SaveSetting(kSection, QString::fromLatin1(key), GeneralText(variable));
@@ -522,9 +544,31 @@ void Seismic_Graph::Command_Accept_Click() {
   power("DistancePower", g.DistancePower, DScale);
   power("TotalPower", g.TotalPower, TScale);
   power("ChargePower", g.ChargePower, WScale);
+  g.GraphType = static_cast<int16_t>(TypeOption[1]->isChecked() ? 1 : 0);
+  store_.SaveSetting(kSection, QStringLiteral("GraphType"), QString::number(g.GraphType));
+  g.DSFormula = static_cast<int16_t>(formula);
+  store_.SaveSetting(kSection, QStringLiteral("DSFormula"), QString::number(formula));
   Frame2->hide();
 
-  if (!RunRegressionFit(ws_, formula, this)) return;
+  // A fit that fails leaves the graph shown, and with it the settings and
+  // the fit its pages and read-out state.
+  shell::RegressionState& r = ws_.regression;
+  const shell::RegressionGraphSettings shownGraph = r.Graph;
+  const shell::RegressionFit shownFits[] = {r.SeismicFit, r.AirblastFit};
+  const int32_t shownCounts[] = {r.SeismicPointCount, r.RadialPointCount, r.VerticalPointCount, r.TransversePointCount};
+  r.Graph = g;
+  if (!RunRegressionFit(ws_, formula, this)) {
+    if (Picture1->isEnabled()) {
+      r.Graph = shownGraph;
+      r.SeismicFit = shownFits[0];
+      r.AirblastFit = shownFits[1];
+      r.SeismicPointCount = shownCounts[0];
+      r.RadialPointCount = shownCounts[1];
+      r.VerticalPointCount = shownCounts[2];
+      r.TransversePointCount = shownCounts[3];
+    }
+    return;
+  }
   drawnFormula_ = formula;
   drawing_ = DrawRegressionGraph(ws_, Picture1->Device(), formula, shell::DesignScale(*Picture1));
   const GraphCaptions c = RegressionCaptions(ws_);
@@ -538,6 +582,7 @@ void Seismic_Graph::Command_Accept_Click() {
   CorrelationLabel->setText(c.CorrelationLabel);
   Picture1->update();
   for (QPushButton* b : {Command_Print, Command_Preview, Command_Word, Command_SetParameters}) b->setEnabled(true);
+  Command_Predictions->setEnabled(ws_.tools.Has(QStringLiteral("Predictions")));
   Picture1->setEnabled(true);
 }
 

@@ -11,6 +11,11 @@
 // The database window opens it through OpenSeismicGraph (or the tool
 // window "Seismic_Graph", with GraphKind set first): a database the shared
 // opening refuses shows its message and the window stays closed.
+//
+// The axis type and the X-axis formula chosen in the frame, like its boxes,
+// take effect only at Accept (a Cancel leaves the graph, its pages and the
+// read-out as they were); Print, Preview, Word and Predictions stay off
+// until Accept has drawn a graph of this database.
 
 #include <QDialog>
 #include <array>
@@ -81,6 +86,7 @@ class Seismic_Graph : public QDialog {
   shell::SettingsStore& store_;
   GraphOutcome drawing_;
   int drawnFormula_ = 0;  // the formula of the graph on Picture1
+  QString formulaLabel_;  // the caption the X-axis formula option put in XLabel
   std::function<void()> previousPrint_;
 
   platform::PictureBox* Picture1 = nullptr;
@@ -115,12 +121,19 @@ void OpenSeismicGraph(shell::Workspace& ws, shell::SettingsStore& store, QWidget
 void RegisterSeismicGraph(shell::Workspace& ws, shell::SettingsStore& store);
 
 // The settings of section "Regression" as the window reads them when it
-// loads: a missing key or one that is no number takes its default; a zero
-// YAxisLow reads as 0.001 and a zero YMinorTic as 0.1.
-shell::RegressionGraphSettings ReadRegressionSettings(const shell::SettingsStore& store);
+// loads for `graphKind`: a missing key or one that is no number takes its
+// default; a zero YAxisLow reads as 0.001 and a zero YMinorTic as 0.1. The
+// Y units are the seismic graphs' "YUnitsLabel" ("in/s"), or for the
+// airblast graph ("Acoustic") its own "AirblastUnitsLabel" ("mb").
+shell::RegressionGraphSettings ReadRegressionSettings(const shell::SettingsStore& store,
+                                                      const QString& graphKind = {});
+// The key of the Y units of a graph kind.
+QString UnitsLabelKey(const QString& graphKind);
 // The X-axis caption of formula `formula` (0..5); the custom formula shows
 // the graph settings' powers.
 QString FormulaCaption(const shell::Workspace& ws, int formula);
+// The custom formula's caption with the powers given.
+QString CustomCaption(const shell::Workspace& ws, float distancePower, float totalPower, float chargePower);
 
 // The strict conversion of a box: the whole text a number in the user's
 // number format; error 13 otherwise.

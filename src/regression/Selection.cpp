@@ -92,16 +92,27 @@ void OpenSelection(shell::Workspace& ws) {
 }
 
 bool AcceptSelection(shell::Workspace& ws, QWidget* owner) {
+  const shell::FilterSortChoices choices = ws.regression.Filtersort;
+  return AcceptSelection(ws, choices, owner);
+}
+
+bool AcceptSelection(shell::Workspace& ws, const shell::FilterSortChoices& choices, QWidget* owner) {
   shell::RegressionState& r = ws.regression;
-  const Clauses clauses = BuildClauses(r.Filtersort, FieldCaptions(ws));
+  const Clauses clauses = BuildClauses(choices, FieldCaptions(ws));
   if (clauses.refusedRow >= 0) {
     ws.Inform(RowValueMessage(clauses.refusedRow), owner);
     return false;
   }
+  // The selection is opened before anything is kept: the choices, their
+  // clauses and the record set change together or not at all.
+  std::shared_ptr<shell::Database> db = shell::Database::Open(r.RegressionDatabasePath);
+  std::shared_ptr<shell::Recordset> records =
+      shell::Recordset::Open(db, kDataTable, clauses.FilterClause, clauses.SortClause);
+  r.Filtersort = choices;
   r.FilterClause = clauses.FilterClause;
   r.SortClause = clauses.SortClause;
-  ws.SharedDatabase = shell::Database::Open(r.RegressionDatabasePath);
-  OpenSelection(ws);
+  ws.SharedDatabase = std::move(db);
+  ws.SharedRecordset = std::move(records);
   return true;
 }
 

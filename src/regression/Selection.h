@@ -55,11 +55,14 @@ Clauses BuildClauses(const shell::FilterSortChoices& choices, const QStringList&
 // The nine captions of the current language (texts 1813 to 1821).
 QStringList FieldCaptions(const shell::Workspace& ws);
 
-// The filter and sort window's Accept: builds the clauses, opens
-// RegressionDatabasePath again into SharedDatabase and SharedRecordset on
-// the selection. A value that does not read refuses with its row's message
-// and changes nothing (false). Engine failures throw RuntimeError; the
-// clauses are then already stored, as the window's error trap expects.
+// The filter and sort window's Accept of `choices`: builds the clauses,
+// opens RegressionDatabasePath again on the selection and then keeps the
+// choices (RegressionState::Filtersort), the clauses, SharedDatabase and
+// SharedRecordset. A value that does not read refuses with its row's
+// message (false); an engine failure throws RuntimeError. Either way
+// nothing of the selection in force has changed.
+bool AcceptSelection(shell::Workspace& ws, const shell::FilterSortChoices& choices, QWidget* owner = nullptr);
+// The same for the choices already in RegressionState::Filtersort.
 bool AcceptSelection(shell::Workspace& ws, QWidget* owner = nullptr);
 
 // Opens SharedRecordset on the clauses already stored.

@@ -9,13 +9,13 @@
 // Who writes what:
 // - RegressionDatabasePath: the creation window, the main window's Open,
 //   Add and Delete, the merge.
-// - GraphKind: the database window's graph items; its preview and
-//   word-processor export empty it.
+// - GraphKind: the database window's graph items; its database report
+//   (print, preview, word-processor export) empties it.
 // - Filtersort, FilterClause, SortClause: the filter and sort window
-//   (regression/Filtersort.h); the clauses only by its Accept.
+//   (regression/Filtersort.h), all three only by its Accept.
 // - SeismicFit, AirblastFit and the point counts: the fits of the graph
-//   window. Graph: the graph window, from the "Regression" settings, its
-//   options and its Accept.
+//   window. Graph: the graph window, from the "Regression" settings and its
+//   Accept; while a graph is shown, the settings it was drawn with.
 // - GraphInformation: the graph window while it is loaded (its six Text1
 //   lines); empty otherwise, and the cover page then reads the first row
 //   of table "Company".
@@ -73,9 +73,10 @@ struct FilterRowChoice {
   QString Value;
 };
 
-// The filter and sort window's controls, which keep the user's choices for
-// the whole run (also those a Cancel did not accept). The initial state is
-// a default-constructed one.
+// The filter and sort choices in force: those of the filter and sort
+// window's last Accept, from which FilterClause and SortClause were built
+// (a Cancel never changes them). They last for the whole run; the initial
+// state is a default-constructed one.
 struct FilterSortChoices {
   QStringList SortFields;  // List2: the captions added, in order, at most three
   bool Ascending = true;   // Check1 (else Check2, descending)

@@ -1,7 +1,11 @@
 // The predictions table, its page and its window.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -9,11 +13,17 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <utility>
 
 #include "common/RuntimeError.h"
 #include "platform/drawing/Recording.h"
 #include "platform/printer/PrinterSystem.h"
+#include "platform/widgets/Desktop.h"
 #include "platform/widgets/MessageSink.h"
+#include "platform/widgets/PictureBox.h"
+#include "printing/GeneralPreview.h"
 #include "regression/Predictions.h"
 #include "regression/PredictionsPage.h"
 #include "regression/PredictionsTable.h"
@@ -175,7 +185,6 @@ TEST(PredictionsTable, PredictionsUseTheRoundedCoefficients) {
 // The page on a recording: a picture or the program's printer.
 struct PredictionsPageTest : GraphFixture {
   PredictionsTable table;
-  std::array<QString, 3> boxes;
 
   void SetUp() override {
     GraphFixture::SetUp();
@@ -190,7 +199,6 @@ struct PredictionsPageTest : GraphFixture {
       Recorder();
   }
   void Calculate(const char* start, const char* end, const char* step) {
-    boxes = {QString::fromLatin1(start), QString::fromLatin1(end), QString::fromLatin1(step)};
     PredictionInputs in = Inputs(start, end, step, ws.regression.SeismicFit);
     ASSERT_TRUE(CalculatePredictions(table, in).Built());
   }
@@ -198,7 +206,7 @@ struct PredictionsPageTest : GraphFixture {
     Device(printer);
     ws.printing.PagingState.PageNumber = 1;
     ws.printing.PagingState.PageRowCount = 0;
-    return PrintPredictions(ws, table, boxes, first);
+    return PrintPredictions(ws, table, first);
   }
   std::vector<TextOp> TextOps() {
     std::vector<TextOp> out;
@@ -226,7 +234,6 @@ TEST_F(PredictionsPageTest, OnePageCarriesTheHeadingAndEveryRow) {
                                   QString(), QString()};
   };
   Calculate("10", "100", "10");
-  boxes[2] = QStringLiteral("2.5");  // typed after the calculation
   const PredictionsDrawn drawn = Draw(1, false);
   EXPECT_TRUE(drawn.ok);
   EXPECT_EQ(drawn.rows, 10);
@@ -238,7 +245,7 @@ TEST_F(PredictionsPageTest, OnePageCarriesTheHeadingAndEveryRow) {
       "Average Equation: Y = 123.5(X)^-1.600", "Lower 95% Equation: Y = 61.7(X)^-1.600",
       "Upper 95% Equation: Y = 246.9(X)^-1.600", "Lower 99% Equation: Y = 41.2(X)^-1.600",
       "Upper 99% Equation: Y = 370.4(X)^-1.600", "Correlation Coefficient: 91.2%",
-      "X Axis Range: 10.0 to 100.0 in steps of 2.5", "X Axis", "Y Axis"};
+      "X Axis Range: 10.0 to 100.0 in steps of 10.0", "X Axis", "Y Axis"};
   ASSERT_GE(texts.size(), heading.size());
   EXPECT_EQ(std::vector<QString>(texts.begin(), texts.begin() + 12), heading);
   EXPECT_EQ(texts[16], QStringLiteral("Value"));
@@ -260,6 +267,37 @@ TEST_F(PredictionsPageTest, OnePageCarriesTheHeadingAndEveryRow) {
   // clear of it.
   EXPECT_NEAR(ops.back().x + ops.back().w, p.MarginLeft + 0.9 * width, 1e-6);
   EXPECT_NEAR(ops.back().y, 15840 - p.MarginBottom + 42.5, 1e-6);
+}
+
+// The range line states the rows below it: their first X, their last X and
+// the step taken.
+TEST_F(PredictionsPageTest, TheRangeLineStatesTheTablesRows) {
+  struct Case {
+    const char* start;
+    const char* end;
+    const char* step;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"10", "100", "10", "X Axis Range: 10.0 to 100.0 in steps of 10.0"},
+      {"10", "95", "10", "X Axis Range: 10.0 to 90.0 in steps of 10.0"},
+      {"10", "100", "0", "X Axis Range: 10.0 to 100.0 in steps of 1.8"},
+      {"100", "10", "-5", "X Axis Range: 100.0 to 10.0 in steps of -1.8"},
+      {"2.46", "3", "0.44", "X Axis Range: 2.5 to 2.9 in steps of 0.4"},
+      {"100", "10", "10", "X Axis Range: 100.0 to 10.0 in steps of 10.0"},  // no rows: the range asked for
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Calculate(c.start, c.end, c.step);
+    Draw(1, false);
+    EXPECT_EQ(Count(QString::fromLatin1(c.line)), 1);
+    const std::vector<std::string> xs = Xs(table);
+    if (!xs.empty()) {
+      const QString line = QString::fromLatin1(c.line);
+      EXPECT_TRUE(line.contains(QStringLiteral(": %1 to %2 ").arg(QString::fromStdString(xs.front()),
+                                                                  QString::fromStdString(xs.back()))));
+    }
+  }
 }
 
 TEST_F(PredictionsPageTest, PagesOnThePrinterAndInThePreview) {
@@ -296,7 +334,7 @@ TEST_F(PredictionsPageTest, PagesOnThePrinterAndInThePreview) {
   Device(false);
   ws.printing.PagingState.PageNumber = 4;
   const int32_t start = 1 + 3 * perPage;
-  shown = PrintPredictions(ws, table, boxes, start);
+  shown = PrintPredictions(ws, table, start);
   EXPECT_EQ(shown.rows, std::min(perPage, 200 - 3 * perPage));
   EXPECT_EQ(ws.printing.PagingState.PageRowCount, perPage);
   // A first row past the end: the heading and the page number only.
@@ -327,7 +365,7 @@ TEST_F(PredictionsPageTest, EmptyHeadingLinesAndEmptyRowsAndTheErrorTrap) {
   EXPECT_EQ(Count(QStringLiteral("Average Equation: Y = 7.0(X)^0.500")), 1);
   // With no surface: the description, nothing else.
   ws.printing.OutputDevice = nullptr;
-  const PredictionsDrawn failed = PrintPredictions(ws, table, boxes, 1);
+  const PredictionsDrawn failed = PrintPredictions(ws, table, 1);
   EXPECT_FALSE(failed.ok);
   ASSERT_FALSE(sink->Log().empty());
   EXPECT_EQ(sink->Log().back().error, kErrNoObject);
@@ -386,12 +424,101 @@ TEST_F(PredictionsWindowTest, CalculateFillsTheGridAndTurnsTheOutputsOn) {
   Child<QPushButton>(w, "Command_Calculate")->click();
   EXPECT_EQ(sink->Log().back().number, kTextStartNeeded);
 
-  // The page reads the boxes as they are now.
+  // The page states the range of the table it prints, not the boxes.
   int32_t first = 1;
   Device(false);
   ws.printing.PagingState.PageRowCount = 0;
   ws.printing.Catalog.PrintPredictions(first);
-  EXPECT_EQ(Count(QStringLiteral("X Axis Range:  to 100.0 in steps of ")), 1);
+  EXPECT_EQ(Count(QStringLiteral("X Axis Range: 10.0 to 100.0 in steps of 10.0")), 1);
+}
+
+// A box edited after Calculate changes nothing on the report: printed,
+// previewed or exported to the word processor, its range line states the
+// table's first row, last row and step.
+TEST_F(PredictionsWindowTest, ABoxEditedAfterCalculateLeavesTheReportsRange) {
+  ws.ShowActivity = [](const QString&) {};
+  ws.printing.EventLoopYield = [] {};
+  ws.desktop = std::make_shared<platform::RecordingDesktop>();
+  ws.SpreadsheetFolder = dir.filePath(QStringLiteral("exports"));
+  Predictions w(ws, *store);
+  const std::array<QLineEdit*, 3> boxes = {Child<QLineEdit>(w, "Text1"), Child<QLineEdit>(w, "Text2"),
+                                           Child<QLineEdit>(w, "Text3")};
+  const char* calculated[] = {"10", "100", "10"};
+  for (size_t i = 0; i < 3; ++i) boxes[i]->setText(QString::fromLatin1(calculated[i]));
+  Child<QPushButton>(w, "Command_Calculate")->click();
+  ASSERT_TRUE(Child<QPushButton>(w, "Command_Print")->isEnabled());
+
+  using Texts = std::vector<QString>;
+  struct Output {
+    const char* name;
+    std::function<Texts()> run;
+  };
+  const Output outputs[] = {
+      {"Print",
+       [&] {
+         Device(true);
+         sink->Queue(QStringLiteral("text:copies=1"));
+         w.Command_Print_Click();
+         EXPECT_EQ(Marks(platform::Mark::EndDoc), 1u);
+         Texts out;
+         for (const TextOp& t : TextOps()) out.push_back(t.text);
+         return out;
+       }},
+      {"Preview",
+       [&] {
+         Texts out;
+         QTimer::singleShot(0, [&out] {
+           for (QWidget* top : QApplication::topLevelWidgets())
+             if (auto* p = qobject_cast<printing::General_Preview*>(top); p && p->isVisible()) {
+               for (const std::string& line : p->Picture2->Recording()) {
+                 const QJsonObject op = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+                 if (op[QStringLiteral("op")].toString() == QLatin1String("text"))
+                   out.push_back(op[QStringLiteral("text")].toString());
+               }
+               p->reject();
+             }
+         });
+         w.Command_Preview_Click();
+         return out;
+       }},
+      {"Word",
+       [&] {
+         // The export's pages are pictures: what it draws is recorded here.
+         Texts out;
+         const std::function<void(int32_t&)> page = ws.printing.Catalog.PrintPredictions;
+         ws.printing.Catalog.PrintPredictions = [&](int32_t& first) {
+           auto recording = std::make_shared<platform::RecordingSurface>(QSizeF(12240, 15840));
+           platform::OutputDevice recorder(recording, ws.metrics, false);
+           platform::OutputDevice* exported = std::exchange(ws.printing.OutputDevice, &recorder);
+           page(first);
+           recorder.Flush();
+           ws.printing.OutputDevice = exported;
+           for (const platform::DrawOp& op : recording->Ops())
+             if (const auto* t = std::get_if<TextOp>(&op.body)) out.push_back(t->text);
+         };
+         w.Command_Word_Click();
+         ws.printing.Catalog.PrintPredictions = page;
+         return out;
+       }},
+  };
+  const QString range = QStringLiteral("X Axis Range: 10.0 to 100.0 in steps of 10.0");
+  const char* edited[] = {"50", "20", "2.5"};
+  for (size_t i = 0; i < 3; ++i) {
+    boxes[i]->setText(QString::fromLatin1(edited[i]));
+    for (const Output& output : outputs) {
+      SCOPED_TRACE(std::string(output.name) + ", box " + std::to_string(i + 1) + " = " + edited[i]);
+      sink->ClearLog();
+      const Texts texts = output.run();
+      EXPECT_TRUE(sink->Texts().isEmpty()) << sink->Texts().join(QLatin1Char('|')).toStdString();
+      auto count = [&texts](const QString& text) { return std::count(texts.begin(), texts.end(), text); };
+      EXPECT_EQ(count(range), 1);
+      // The rows it states: the first 10.0, the last 100.0.
+      EXPECT_EQ(count(QStringLiteral("10.0")), 1);
+      EXPECT_EQ(count(QStringLiteral("100.0")), 1);
+      EXPECT_EQ(count(QStringLiteral("110.0")), 0);
+    }
+    boxes[i]->setText(QString::fromLatin1(calculated[i]));
+  }
 }
 
 TEST_F(PredictionsWindowTest, HelpAndTheCatalogAfterClosing) {
@@ -410,13 +537,18 @@ TEST_F(PredictionsWindowTest, HelpAndTheCatalogAfterClosing) {
   EXPECT_TRUE(ws.tools.Has(QStringLiteral("Predictions")));
 }
 
-// Installed, the window opens from the graph window's button, also before
-// any fit.
+// Installed, the window opens from the graph window's button once the
+// graph of the database shown is drawn: before that there is no fit of it
+// to predict from.
 TEST_F(PredictionsWindowTest, TheGraphWindowsButtonOpensIt) {
-  Database({{{"Distance", 100}, {"Charge Size", 4}, {"Peak Velocity", 1}}});
+  Database({{{"Distance", 100}, {"Charge Size", 4}, {"Peak Velocity", 1}},
+            {{"Distance", 1000}, {"Charge Size", 4}, {"Peak Velocity", 0.1}}});
   RegisterPredictions(ws, *store);
   Seismic_Graph graph(ws, *store);
   auto* button = Child<QPushButton>(graph, "Command_Predictions");
+  EXPECT_FALSE(button->isEnabled());
+  graph.Command_Accept_Click();
+  ASSERT_TRUE(sink->Log().empty());
   ASSERT_TRUE(button->isEnabled());
   QString opened;
   graph.showModal = [&opened](QDialog& d) {

@@ -2,6 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListWidget>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -11,15 +15,21 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 
+#include "platform/drawing/Recording.h"
 #include "platform/printer/PrinterSystem.h"
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/MessageSink.h"
+#include "platform/widgets/PictureBox.h"
+#include "printing/GeneralPreview.h"
 #include "regression/DataGrid.h"
+#include "regression/Filtersort.h"
 #include "regression/RegressionData.h"
 #include "regression/RegressionFile.h"
 #include "regression/RegressionPages.h"
 #include "regression/RegressionRecords.h"
+#include "regression/Selection.h"
 #include "shell/Recordsets.h"
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
@@ -289,10 +299,137 @@ TEST_F(DataWindowFixture, TheSpreadsheetOpensOnlyWhenWritten) {
   ASSERT_EQ(desktop->Requests().size(), 1u);
   EXPECT_TRUE(desktop->Requests()[0].args.value(0).endsWith(QStringLiteral(".xlsx")));
   // An empty selection: the message, and nothing opened.
-  ws.SharedRecordset = shell::Recordset::Open(ws.SharedDatabase, kDataTable, {QStringLiteral(" WHERE 0 = ?"), {1}});
+  ws.regression.Filtersort.Rows[0] = {true, 0, QStringLiteral("2")};
+  ASSERT_TRUE(AcceptSelection(ws));
   w->Menu_File_Excel_Click();
   EXPECT_EQ(desktop->Requests().size(), 1u);
   EXPECT_EQ(sink->Texts().back(), QStringLiteral("No current record."));
+}
+
+// The database report and the spreadsheet take the selection in force
+// (the filter and sort last accepted), whatever another window has left in
+// the shared record set since: the cover's sort, filter, count and ranges
+// and the listing state the same records, under the database's title.
+TEST_F(DataWindowFixture, TheReportsTakeTheSelectionInForce) {
+  for (int i = 1; i <= 3; ++i)
+    Add({{"Shot Number", i}, {"Distance", 100 * i}, {"Charge Size", 10 * i}, {"Peak Velocity", 1.0 / i}});
+  // A graph window, which opens the whole table.
+  ws.tools.Register(QStringLiteral("Seismic_Graph"), [this](QWidget* owner) {
+    ws.SharedRecordset = shell::Recordset::Open(ws.SharedDatabase, kDataTable);
+    return std::make_unique<QDialog>(owner);
+  });
+  auto page = std::make_shared<platform::RecordingSurface>(QSizeF(12240, 15840));
+  ws.printing.CurrentPrinter.SetMonitor(page);
+  auto printed = [this, &page] {
+    if (ws.printing.OutputDevice) ws.printing.OutputDevice->Flush();
+    std::vector<QString> out;
+    for (const platform::DrawOp& op : page->Ops())
+      if (const auto* t = std::get_if<platform::TextOp>(&op.body)) out.push_back(t->text);
+    return out;
+  };
+  struct Between {
+    const char* name;
+    std::function<void(Regression_Data&)> run;
+  };
+  const Between betweens[] = {
+      {"a graph", [](Regression_Data& w) { w.GraphItem(QStringLiteral("Seismic")); }},
+      {"the company frame",
+       [](Regression_Data& w) {
+         w.Menu_File_Company_Click();
+         w.Command_CancelInformation_Click();
+       }},
+      {"the window opened again", {}},
+      {"a graph, then Filter and Sort edited and cancelled",
+       [](Regression_Data& w) {
+         w.GraphItem(QStringLiteral("Seismic"));
+         w.showModal = [](QDialog& d) {
+           auto* f = qobject_cast<Filtersort*>(&d);
+           ASSERT_NE(f, nullptr);
+           f->show();
+           f->findChild<QCheckBox*>(QStringLiteral("Check5_5"))->click();
+           f->findChild<QLineEdit*>(QStringLiteral("sql_value_5"))->setText(QStringLiteral("10"));
+           f->findChild<QListWidget*>(QStringLiteral("List1"))->setCurrentRow(0);
+           f->AddField_Click();
+           f->Command_Cancel_Click();
+         };
+         w.Menu_File_FilterSort_Click();
+       }},
+  };
+  std::vector<QString> previewed;
+  struct Report {
+    const char* name;
+    std::function<void(Regression_Data&)> run;
+  };
+  const Report reports[] = {
+      {"Print",
+       [this](Regression_Data& w) {
+         sink->Queue(QStringLiteral("text:copies=1"));
+         w.Menu_File_Print_Click();
+       }},
+      {"Preview",
+       [&previewed](Regression_Data& w) {
+         // The preview's cover, then its first listing page.
+         QTimer::singleShot(0, [&previewed] {
+           for (QWidget* top : QApplication::topLevelWidgets())
+             if (auto* p = qobject_cast<printing::General_Preview*>(top); p && p->isVisible()) {
+               for (int page = 0; page < 2; ++page) {
+                 if (page > 0) p->Toolbar1_ButtonClick(QStringLiteral("Next"));
+                 for (const std::string& line : p->Picture2->Recording()) {
+                   const QJsonObject op = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+                   if (op[QStringLiteral("op")].toString() == QLatin1String("text"))
+                     previewed.push_back(op[QStringLiteral("text")].toString());
+                 }
+               }
+               p->reject();
+             }
+         });
+         w.Menu_File_Preview_Click();
+       }},
+      {"Word", [](Regression_Data& w) { w.Menu_File_Word_Click(); }},
+      {"Excel", [](Regression_Data& w) { w.Menu_File_Excel_Click(); }},
+  };
+  for (const Between& between : betweens) {
+    for (const Report& report : reports) {
+      SCOPED_TRACE(std::string(between.name) + ", " + report.name);
+      ws.regression.Filtersort = {};
+      ws.regression.Filtersort.SortFields = {QStringLiteral("Distance")};
+      ws.regression.Filtersort.Rows[5] = {true, 4, QStringLiteral("20")};
+      auto w = Window();
+      ASSERT_TRUE(AcceptSelection(ws));
+      if (between.run) {
+        between.run(*w);
+      } else {
+        w.reset();
+        w = Window();
+      }
+      ASSERT_EQ(ws.SharedRecordset->RecordCount(), 3);
+      page->Clear();
+      previewed.clear();
+      sink->ClearLog();
+      report.run(*w);
+      EXPECT_TRUE(sink->Texts().isEmpty()) << sink->Texts().join(QLatin1Char('|')).toStdString();
+      EXPECT_EQ(ws.SharedRecordset->RecordCount(), 2);
+      EXPECT_TRUE(ws.regression.GraphKind.isEmpty());
+      const bool print = QLatin1String(report.name) == QLatin1String("Print");
+      if (!print && QLatin1String(report.name) != QLatin1String("Preview")) continue;
+      const std::vector<QString> texts = print ? printed() : previewed;
+      auto has = [&texts](const char* text) {
+        return std::count(texts.begin(), texts.end(), QString::fromLatin1(text));
+      };
+      EXPECT_EQ(has("Regression Database"), 2);  // the cover's title and the listing's
+      EXPECT_EQ(has("Charge Weight >= 20"), 1);
+      // The sort accepted, and no sort field cancelled since.
+      const auto sortFields = std::find(texts.begin(), texts.end(), QStringLiteral("Sort Fields"));
+      ASSERT_GE(std::distance(sortFields, texts.end()), 3);
+      EXPECT_EQ(sortFields[1], QStringLiteral("Distance"));
+      EXPECT_TRUE(sortFields[2].startsWith(QLatin1Char('['))) << sortFields[2].toStdString();
+      EXPECT_EQ(has("Charge Weight = 10"), 0);  // the cancelled filter
+      EXPECT_EQ(has("Records Selected  2"), 1);
+      EXPECT_EQ(has("Distance: 200 - 300"), 1);
+      EXPECT_EQ(has("200.0") + has("300.0"), 2);  // the two records listed
+      EXPECT_EQ(has("100.0"), 0);
+    }
+  }
 }
 
 // Find and Replace and Delete set ModeFlag and open the replace window; the

@@ -131,6 +131,51 @@ TEST_F(PagesFixture, TheDatabaseCoverListsItsBlocksInOrder) {
   EXPECT_EQ(ws.SharedRecordset->AbsolutePosition(), 0);
 }
 
+// Each cover states the records its values come from, and its lines agree:
+// the database report's the selection in force (sort, filters, count and
+// ranges alike, whatever the shared record set holds since), the graph
+// report's the whole table its fit takes.
+TEST_F(PagesFixture, EachCoverStatesTheRecordsItsValuesComeFrom) {
+  Fill(4);
+  ws.regression.Filtersort.SortFields = {QStringLiteral("Distance")};
+  ws.regression.Filtersort.Rows[5] = {true, 0, QStringLiteral("20")};
+  ASSERT_TRUE(AcceptSelection(ws));
+  ws.regression.SeismicFit = {100, -1.5f, 0.9f, 0.2f, 50, 150, 40, 200};
+  ws.regression.GraphKind = QStringLiteral("Seismic");
+  struct Case {
+    const char* name;
+    int showRanges;
+    bool wholeRecordset;  // another window reopened the shared record set on the whole table
+    std::vector<QString> lines;
+    std::vector<QString> absent;
+  };
+  const Case cases[] = {
+      {"database report",
+       1,
+       false,
+       {"Distance", "Charge Weight = 20", "Records Selected  1", "Distance: 102 - 102"},
+       {"Records Selected  4"}},
+      {"database report after a graph",
+       1,
+       true,
+       {"Distance", "Charge Weight = 20", "Records Selected  1", "Distance: 102 - 102"},
+       {"Records Selected  4"}},
+      {"graph report", 0, true, {"Records Selected  4"}, {"Charge Weight = 20", "Distance", "Comparison = AND"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.wholeRecordset) ws.SharedRecordset = shell::Recordset::Open(ws.SharedDatabase, kDataTable);
+    Device(false);
+    PrintRegressionCover(ws, c.showRanges);
+    const std::vector<QString> drawn = Texts();
+    for (const QString& line : c.lines) EXPECT_NE(std::find(drawn.begin(), drawn.end(), line), drawn.end()) << line.toStdString();
+    for (const QString& line : c.absent) EXPECT_EQ(std::find(drawn.begin(), drawn.end(), line), drawn.end()) << line.toStdString();
+    if (c.showRanges == 0) {
+      EXPECT_EQ(Count(QStringLiteral("None")), 2);
+    }
+  }
+}
+
 TEST_F(PagesFixture, CoverEdgeCases) {
   Fill(2);
   struct Case {

@@ -9,11 +9,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "platform/widgets/MessageSink.h"
 #include "regression/CreateDatabase.h"
 #include "regression/Filtersort.h"
 #include "regression/RegressionFile.h"
+#include "regression/Selection.h"
+#include "shell/Recordsets.h"
 #include "shell/Workspace.h"
 
 namespace quorvane::regression {
@@ -61,7 +64,7 @@ TEST_F(WindowsFixture, FiltersortKeepsItsLimitsAndPairs) {
   w.AddField_Click();
   w.List1_DblClick();
   EXPECT_EQ(Numbers(), (std::vector<int>{1825, 1828}));
-  EXPECT_EQ(ws.regression.Filtersort.SortFields,
+  EXPECT_EQ(w.Choices().SortFields,
             (QStringList{QStringLiteral("Shot Number"), QStringLiteral("Shot Date"), QStringLiteral("Shot Time")}));
   list2->setCurrentRow(1);
   w.RemoveField_Click();
@@ -74,7 +77,7 @@ TEST_F(WindowsFixture, FiltersortKeepsItsLimitsAndPairs) {
   ascending->click();
   EXPECT_FALSE(ascending->isChecked());
   EXPECT_TRUE(descending->isChecked());
-  EXPECT_FALSE(ws.regression.Filtersort.Ascending);
+  EXPECT_FALSE(w.Choices().Ascending);
 
   // A fourth filter row is refused and stays disabled.
   for (int row : {0, 4, 8}) Child<QCheckBox>(w, QStringLiteral("Check5_%1").arg(row))->click();
@@ -86,7 +89,7 @@ TEST_F(WindowsFixture, FiltersortKeepsItsLimitsAndPairs) {
   auto* scroll = Child<platform::VbScrollBar>(w, QStringLiteral("VScroll1_4"));
   scroll->ScrollTo(5);
   EXPECT_EQ(Child<QLineEdit>(w, QStringLiteral("sql_compare_4"))->text(), QStringLiteral("<>"));
-  EXPECT_EQ(ws.regression.Filtersort.Rows[4].Operator, 5);
+  EXPECT_EQ(w.Choices().Rows[4].Operator, 5);
 
   // The value test on leaving only warns.
   auto* value = Child<platform::ValidatedBox>(w, QStringLiteral("sql_value_4"));
@@ -137,19 +140,123 @@ TEST_F(WindowsFixture, FiltersortClosesOnlyAfterCancelAndThenForgets) {
   EXPECT_FALSE(w->close());
   EXPECT_EQ(sink->Log().back().number, 1827);
   EXPECT_TRUE(ws.events.Status.ModeFlag.empty());
-  // Cancel keeps every change; the reopened window shows them with the
-  // operators back at "=".
+  // Cancel keeps no change; the reopened window shows the choices in force.
   Child<platform::VbScrollBar>(*w, QStringLiteral("VScroll1_6"))->ScrollTo(2);
   w->Command_Cancel_Click();
   EXPECT_FALSE(w->isVisible());
-  EXPECT_TRUE(ws.regression.Filtersort.Rows[6].Used);
+  EXPECT_FALSE(ws.regression.Filtersort.Rows[6].Used);
   w = std::make_unique<Filtersort>(ws);
   w->show();
-  EXPECT_TRUE(Child<QCheckBox>(*w, QStringLiteral("Check5_6"))->isChecked());
+  EXPECT_FALSE(Child<QCheckBox>(*w, QStringLiteral("Check5_6"))->isChecked());
   EXPECT_EQ(Child<QLineEdit>(*w, QStringLiteral("sql_compare_6"))->text(), QStringLiteral("="));
-  // After a Cancel the close box closes, and the choices go.
+  // After a Cancel the close box closes, and what was not accepted goes.
+  Child<QCheckBox>(*w, QStringLiteral("Check5_6"))->click();
   EXPECT_TRUE(w->close());
   EXPECT_FALSE(ws.regression.Filtersort.Rows[6].Used);
+}
+
+// A change made in Filter and Sort and then cancelled changes nothing: the
+// choices in force, their clauses and the selection stay, and the window
+// opens again on them; an Accept that changes nothing keeps the selection.
+TEST_F(WindowsFixture, FiltersortCancelledChangesNothing) {
+  const QString path = dir.filePath(QStringLiteral("shots.reg"));
+  CreateRegressionDatabase(path);
+  ws.regression.RegressionDatabasePath = path;
+  {
+    auto db = OpenRegressionDatabase(path, {});
+    auto rs = shell::Recordset::Open(db, kDataTable);
+    for (int i = 1; i <= 4; ++i) {
+      rs->AddNew();
+      rs->SetField(QStringLiteral("Shot Number"), i);
+      rs->SetField(QStringLiteral("Distance"), 100.0 * i);
+      rs->SetField(QStringLiteral("Charge Size"), 10.0 * i);
+      rs->Update();
+    }
+  }
+  // In force: Distance > 150, sorted by Shot Number, descending.
+  ws.regression.Filtersort.SortFields = {QStringLiteral("Shot Number")};
+  ws.regression.Filtersort.Ascending = false;
+  ws.regression.Filtersort.Rows[6] = {true, 2, QStringLiteral("150")};
+  ASSERT_TRUE(AcceptSelection(ws));
+  const shell::FilterSortChoices accepted = ws.regression.Filtersort;
+  const QString filter = ws.regression.FilterClause.text, sort = ws.regression.SortClause;
+  auto same = [&](const shell::FilterSortChoices& c) {
+    if (c.SortFields != accepted.SortFields || c.Ascending != accepted.Ascending || c.JoinAnd != accepted.JoinAnd)
+      return false;
+    for (size_t i = 0; i < c.Rows.size(); ++i)
+      if (c.Rows[i].Used != accepted.Rows[i].Used || c.Rows[i].Operator != accepted.Rows[i].Operator ||
+          c.Rows[i].Value != accepted.Rows[i].Value)
+        return false;
+    return true;
+  };
+
+  struct Change {
+    const char* name;
+    std::function<void(Filtersort&)> make;
+  };
+  const Change changes[] = {
+      {"a filter ticked and typed",
+       [](Filtersort& w) {
+         Child<QCheckBox>(w, QStringLiteral("Check5_5"))->click();
+         Child<QLineEdit>(w, QStringLiteral("sql_value_5"))->setText(QStringLiteral("100"));
+       }},
+      {"a filter unticked", [](Filtersort& w) { Child<QCheckBox>(w, QStringLiteral("Check5_6"))->click(); }},
+      {"a value changed", [](Filtersort& w) { Child<QLineEdit>(w, QStringLiteral("sql_value_6"))->setText(QStringLiteral("350")); }},
+      {"an operator changed",
+       [](Filtersort& w) { Child<platform::VbScrollBar>(w, QStringLiteral("VScroll1_6"))->ScrollTo(0); }},
+      {"a sort field added",
+       [](Filtersort& w) {
+         Child<QListWidget>(w, QStringLiteral("List1"))->setCurrentRow(6);
+         w.AddField_Click();
+       }},
+      {"the order and the join", [](Filtersort& w) {
+         Child<QCheckBox>(w, QStringLiteral("Check1"))->click();
+         Child<QCheckBox>(w, QStringLiteral("Check4"))->click();
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    {
+      Filtersort w(ws);
+      w.show();
+      // The window opens on what is in force, operators included.
+      EXPECT_TRUE(same(w.Choices()));
+      EXPECT_EQ(Child<QLineEdit>(w, QStringLiteral("sql_compare_6"))->text(), QStringLiteral(">"));
+      change.make(w);
+      EXPECT_FALSE(same(w.Choices()));
+      w.Command_Cancel_Click();
+    }
+    EXPECT_TRUE(same(ws.regression.Filtersort));
+    EXPECT_EQ(ws.regression.FilterClause.text, filter);
+    EXPECT_EQ(ws.regression.SortClause, sort);
+    EXPECT_EQ(ws.SharedRecordset->RecordCount(), 3);
+  }
+
+  // A value that does not read is refused at Accept; cancelled, it leaves
+  // the selection as it was.
+  {
+    Filtersort w(ws);
+    w.show();
+    Child<QLineEdit>(w, QStringLiteral("sql_value_6"))->setText(QStringLiteral("far"));
+    w.Command_Accept_Click();
+    EXPECT_EQ(sink->Log().back().number, 1834);
+    w.Command_Cancel_Click();
+  }
+  EXPECT_TRUE(same(ws.regression.Filtersort));
+  EXPECT_EQ(ws.regression.FilterClause.text, filter);
+
+  // Accept with nothing changed: the same selection.
+  {
+    Filtersort w(ws);
+    w.show();
+    w.Command_Accept_Click();
+    EXPECT_FALSE(w.isVisible());
+  }
+  EXPECT_TRUE(same(ws.regression.Filtersort));
+  EXPECT_EQ(ws.regression.FilterClause.text, filter);
+  EXPECT_EQ(ws.regression.SortClause, sort);
+  EXPECT_EQ(ws.SharedRecordset->RecordCount(), 3);
+  EXPECT_EQ(ws.SharedRecordset->Field(QStringLiteral("Shot Number")).toInt(), 4);
 }
 
 TEST_F(WindowsFixture, CreationNamesBuildsAndHandsOnTheChosenFile) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,6 +22,8 @@
 #include "platform/widgets/PictureBox.h"
 #include "platform/widgets/SlotGuard.h"
 #include "regression/RegressionFit.h"
+#include "regression/RegressionGraph.h"
+#include "regression/RegressionPages.h"
 #include "regression/SeismicGraph.h"
 #include "GraphFixture.h"
 
@@ -54,6 +58,26 @@ struct WindowTest : GraphFixture {
   static QString Box(QWidget& w, const char* name) { return Child<QLineEdit>(w, QString::fromLatin1(name))->text(); }
   static void Type(QWidget& w, const char* name, const QString& text) {
     Child<QLineEdit>(w, QString::fromLatin1(name))->setText(text);
+  }
+  static void Click(QWidget& w, const char* name) { Child<QAbstractButton>(w, QString::fromLatin1(name))->click(); }
+  // What a page prints: each text with its place.
+  std::vector<QString> Printed(const std::function<void()>& page) {
+    Recorder();
+    page();
+    std::vector<QString> out;
+    for (const platform::TextOp& t : OpsOf<platform::TextOp>())
+      out.push_back(QStringLiteral("%1 @%2,%3").arg(t.text).arg(t.x, 0, 'f', 1).arg(t.y, 0, 'f', 1));
+    return out;
+  }
+  std::vector<QString> GraphPage() {
+    return Printed([this] { PrintRegressionGraph(ws); });
+  }
+  std::vector<QString> Cover() {
+    return Printed([this] { PrintRegressionCover(ws, 0); });
+  }
+  static bool Says(const std::vector<QString>& printed, const QString& text) {
+    return std::any_of(printed.begin(), printed.end(),
+                       [&](const QString& line) { return line.startsWith(text + QStringLiteral(" @")); });
   }
 };
 
@@ -181,7 +205,7 @@ TEST_F(WindowTest, AcceptStoresFitsDrawsAndTurnsTheReadOutOn) {
   for (const auto& [key, value] : saved) keys.push_back(key);
   const std::vector<QString> order = {"XAxisLow",  "YAxisLow",    "XAxisHigh",   "YAxisHigh",     "XMajorTic",
                                       "YMajorTic", "XMinorTic",   "YMinorTic",   "XUnitsLabel",   "YUnitsLabel",
-                                      "DistancePower", "TotalPower", "ChargePower"};
+                                      "DistancePower", "TotalPower", "ChargePower", "GraphType", "DSFormula"};
   EXPECT_EQ(keys, order);
   EXPECT_EQ(Stored("YAxisLow"), QStringLiteral("0.001"));
   EXPECT_FALSE(Child<QGroupBox>(*w, QStringLiteral("Frame2"))->isVisibleTo(w.get()));
@@ -263,15 +287,204 @@ TEST_F(WindowTest, TheGraphsTextGrowsWithTheWindowsFont) {
   }
 }
 
-TEST_F(WindowTest, TheCustomFormulaCaptionShowsTheAcceptedPowers) {
+// The custom formula's caption names the powers the fit used, on the
+// window, its page and its cover alike, whether the powers were typed
+// before or after the option was clicked; a caption the user wrote stays.
+TEST_F(WindowTest, TheCustomCaptionNamesThePowersTheFitUsed) {
   Database(TwoBlasts());
   auto w = Open();
+  auto* label = Child<QPlainTextEdit>(*w, QStringLiteral("XLabel"));
   Type(*w, "DScale", QStringLiteral("2"));
-  Child<QRadioButton>(*w, QStringLiteral("XAxisFormula_5"))->setChecked(true);
-  w->XAxisFormula_Click(5);
-  EXPECT_EQ(Child<QPlainTextEdit>(*w, QStringLiteral("XLabel"))->toPlainText(),
-            QStringLiteral("Custom Scaled Distance, D^1.00/(T^1.00 x W^1.00)"));
-  EXPECT_EQ(Stored("DSFormula"), QStringLiteral("5"));
+  Click(*w, "XAxisFormula_5");
+  // Until Accept the option shows the powers in force and stores nothing.
+  EXPECT_EQ(label->toPlainText(), QStringLiteral("Custom Scaled Distance, D^1.00/(T^1.00 x W^1.00)"));
+  EXPECT_EQ(Stored("DSFormula"), QStringLiteral("(none)"));
+  EXPECT_EQ(ws.regression.Graph.DSFormula, 3);
+
+  struct Step {
+    const char* d;
+    const char* t;
+    const char* w;
+    const char* caption;  // the window's, the page's and the setting's
+    const char* cover;
+  };
+  const Step steps[] = {
+      {"1", "0", "0.5", "Custom Scaled Distance, D^1.00/(T^0.00 x W^0.50)", "X Axis RepresentsD^1.00/(T^0.00 x W^0.50)"},
+      {"1", "0", "1", "Custom Scaled Distance, D^1.00/(T^0.00 x W^1.00)", "X Axis RepresentsD^1.00/(T^0.00 x W^1.00)"},
+      {"1.5", "0.25", "0", "Custom Scaled Distance, D^1.50/(T^0.25 x W^0.00)", "X Axis RepresentsD^1.50/(T^0.25 x W^0.00)"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.caption);
+    w->Command_SetParameters_Click();
+    Type(*w, "DScale", QString::fromLatin1(step.d));
+    Type(*w, "TScale", QString::fromLatin1(step.t));
+    Type(*w, "WScale", QString::fromLatin1(step.w));
+    w->Command_Accept_Click();
+    ASSERT_EQ(Child<platform::PictureBox>(*w, QStringLiteral("Picture1"))->isEnabled(), true);
+    const QString caption = QString::fromLatin1(step.caption);
+    EXPECT_EQ(label->toPlainText(), caption);
+    EXPECT_EQ(Child<QLabel>(*w, QStringLiteral("XUnits"))->text(), caption);
+    EXPECT_EQ(Stored("XUnitsLabel"), caption);
+    EXPECT_EQ(Stored("DSFormula"), QStringLiteral("5"));
+    EXPECT_TRUE(Says(GraphPage(), caption));
+    EXPECT_TRUE(Says(Cover(), QString::fromLatin1(step.cover)));
+  }
+
+  // A caption of the user's own is what the graph shows.
+  w->Command_SetParameters_Click();
+  label->setPlainText(QStringLiteral("Scaled range"));
+  Type(*w, "WScale", QStringLiteral("0.5"));
+  w->Command_Accept_Click();
+  EXPECT_EQ(Child<QLabel>(*w, QStringLiteral("XUnits"))->text(), QStringLiteral("Scaled range"));
+  EXPECT_TRUE(Says(GraphPage(), QStringLiteral("Scaled range")));
+}
+
+// An axis type or an X-axis formula clicked in the parameter frame and then
+// cancelled changes nothing: the window's captions, the read-out, the
+// graph page and the cover state the graph drawn, and no setting is stored.
+// Accepted later, the choice takes effect.
+TEST_F(WindowTest, AChoiceClickedThenCancelledChangesNothing) {
+  Database(TwoBlasts());
+  struct Case {
+    const char* option;
+    int drawnType;           // the axes of the graph drawn before the click
+    const char* readOut;     // at the middle of the plot
+    int acceptedType;        // once the choice is accepted
+    int acceptedFormula;
+  };
+  const Case cases[] = {
+      {"XAxisFormula_0", 0, "X = 100, Y = 0.1000", 0, 0}, {"XAxisFormula_1", 0, "X = 100, Y = 0.1000", 0, 1},
+      {"XAxisFormula_2", 0, "X = 100, Y = 0.1000", 0, 2}, {"XAxisFormula_4", 0, "X = 100, Y = 0.1000", 0, 4},
+      {"XAxisFormula_5", 0, "X = 100, Y = 0.1000", 0, 5}, {"TypeOption_1", 0, "X = 100, Y = 0.1000", 1, 3},
+      {"TypeOption_0", 1, "X = 5000, Y = 5.0000", 0, 3},  {"XAxisFormula_4", 1, "X = 5000, Y = 5.0000", 1, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + (c.drawnType != 0 ? ", on linear axes" : ", on logarithmic axes"));
+    Set("DSFormula", QStringLiteral("3"));
+    Set("GraphType", QString::number(c.drawnType));
+    auto w = Open();
+    auto* picture = Child<platform::PictureBox>(*w, QStringLiteral("Picture1"));
+    picture->resize(600, 400);
+    picture->SettleResize();
+    w->Command_Accept_Click();
+    ASSERT_TRUE(sink->Log().empty());
+    auto readOut = [&] {
+      w->Picture1_MouseMove(0.5, 0.5);
+      return picture->ToolTipText();
+    };
+    const QString xUnits = Child<QLabel>(*w, QStringLiteral("XUnits"))->text();
+    const QString shown = readOut();
+    const std::vector<QString> page = GraphPage(), cover = Cover();
+    const shell::RegressionGraphSettings graph = ws.regression.Graph;
+    ASSERT_EQ(shown, QString::fromLatin1(c.readOut));
+    ASSERT_EQ(graph.GraphType, c.drawnType);
+
+    saved.clear();
+    w->Command_SetParameters_Click();
+    Click(*w, c.option);
+    Click(*w, "Command_Cancel");
+    EXPECT_TRUE(saved.empty());
+    EXPECT_EQ(ws.regression.Graph.DSFormula, graph.DSFormula);
+    EXPECT_EQ(ws.regression.Graph.GraphType, graph.GraphType);
+    EXPECT_EQ(ws.regression.Graph.XUnitsLabel, graph.XUnitsLabel);
+    EXPECT_EQ(ws.regression.Graph.XAxisLow, graph.XAxisLow);
+    EXPECT_EQ(ws.regression.Graph.YAxisLow, graph.YAxisLow);
+    EXPECT_EQ(Child<QLabel>(*w, QStringLiteral("XUnits"))->text(), xUnits);
+    EXPECT_EQ(readOut(), shown);
+    EXPECT_EQ(GraphPage(), page);
+    EXPECT_EQ(Cover(), cover);
+
+    // Accepted, it is stored and drawn.
+    w->Command_SetParameters_Click();
+    w->Command_Accept_Click();
+    EXPECT_EQ(Stored("GraphType"), QString::number(c.acceptedType));
+    EXPECT_EQ(Stored("DSFormula"), QString::number(c.acceptedFormula));
+    EXPECT_EQ(ws.regression.Graph.GraphType, c.acceptedType);
+    if (Numbers().empty()) {
+      EXPECT_EQ(ws.regression.Graph.DSFormula, c.acceptedFormula);
+    } else {
+      // Both blasts have the same charge: no fit against it, and the graph
+      // shown stays.
+      EXPECT_EQ(Numbers(), std::vector<int>{kTextFitError});
+      EXPECT_EQ(ws.regression.Graph.DSFormula, graph.DSFormula);
+      EXPECT_EQ(GraphPage(), page);
+    }
+    sink->ClearLog();
+  }
+}
+
+// The airblast graph's values are millibars: its Y units are its own,
+// whatever the seismic graphs show.
+TEST_F(WindowTest, TheAirblastGraphStatesItsOwnUnits) {
+  Database(TwoBlasts());
+  Set("YUnitsLabel", QStringLiteral("mm/s"));
+  auto w = Open(QStringLiteral("Acoustic"));
+  EXPECT_EQ(Box(*w, "YLabel"), QStringLiteral("mb"));
+  w->Command_Accept_Click();
+  ASSERT_TRUE(sink->Log().empty());
+  EXPECT_EQ(Child<QLabel>(*w, QStringLiteral("YUnits"))->text(), QStringLiteral("mb"));
+  const std::vector<QString> page = GraphPage();
+  EXPECT_TRUE(Says(page, QStringLiteral("mb")));
+  EXPECT_FALSE(Says(page, QStringLiteral("mm/s")));
+  EXPECT_FALSE(Says(page, QStringLiteral("in/s")));
+  EXPECT_EQ(Stored("AirblastUnitsLabel"), QStringLiteral("mb"));
+  EXPECT_EQ(Stored("YUnitsLabel"), QStringLiteral("mm/s"));
+
+  // Each kind keeps the label accepted for it.
+  w->Command_SetParameters_Click();
+  Type(*w, "YLabel", QStringLiteral("kPa"));
+  w->Command_Accept_Click();
+  EXPECT_EQ(Stored("AirblastUnitsLabel"), QStringLiteral("kPa"));
+  w = Open(QStringLiteral("Seismic"));
+  EXPECT_EQ(Box(*w, "YLabel"), QStringLiteral("mm/s"));
+  w = Open(QStringLiteral("Acoustic"));
+  EXPECT_EQ(Box(*w, "YLabel"), QStringLiteral("kPa"));
+}
+
+// Print, Preview, Word and Predictions have a fit of the database shown to
+// work from only once Accept has drawn its graph; a later fit that fails
+// leaves the graph shown and what they state.
+TEST_F(WindowTest, OutputsWaitForAGraphOfTheDatabaseShown) {
+  ws.tools.Register(QStringLiteral("Predictions"), [](QWidget* owner) { return std::make_unique<QDialog>(owner); });
+  const char* const outputs[] = {"Command_Print", "Command_Preview", "Command_Word", "Command_Predictions"};
+  Database(TwoBlasts());
+  // Another database's fit, still in the workspace.
+  ws.regression.SeismicFit = {5, -2, 0.5f, 0.1f, 4, 6, 3, 7};
+  auto w = Open();
+  for (const char* name : outputs) EXPECT_FALSE(Child<QPushButton>(*w, QString::fromLatin1(name))->isEnabled()) << name;
+  auto* picture = Child<platform::PictureBox>(*w, QStringLiteral("Picture1"));
+  picture->resize(600, 400);
+  w->Command_Accept_Click();
+  ASSERT_TRUE(sink->Log().empty());
+  for (const char* name : outputs) EXPECT_TRUE(Child<QPushButton>(*w, QString::fromLatin1(name))->isEnabled()) << name;
+  const shell::RegressionFit fit = ws.regression.SeismicFit;
+  EXPECT_NEAR(fit.Slope, -1, 1e-6);
+  w->Picture1_MouseMove(0.5, 0.5);
+  const QString shown = picture->ToolTipText();
+  const std::vector<QString> page = GraphPage(), cover = Cover();
+
+  // Both blasts have the same charge: no fit against it.
+  w->Command_SetParameters_Click();
+  Click(*w, "XAxisFormula_1");
+  Click(*w, "TypeOption_1");
+  w->Command_Accept_Click();
+  EXPECT_EQ(Numbers(), std::vector<int>{kTextFitError});
+  EXPECT_EQ(ws.regression.SeismicFit.Intercept, fit.Intercept);
+  EXPECT_EQ(ws.regression.SeismicFit.Slope, fit.Slope);
+  EXPECT_EQ(ws.regression.SeismicFit.Correlation, fit.Correlation);
+  EXPECT_EQ(ws.regression.Graph.DSFormula, 3);
+  EXPECT_EQ(ws.regression.Graph.GraphType, 0);
+  w->Picture1_MouseMove(0.5, 0.5);
+  EXPECT_EQ(picture->ToolTipText(), shown);
+  EXPECT_EQ(GraphPage(), page);
+  EXPECT_EQ(Cover(), cover);
+  for (const char* name : outputs) EXPECT_TRUE(Child<QPushButton>(*w, QString::fromLatin1(name))->isEnabled()) << name;
+
+  // The window on another database starts over.
+  Database({{{"Distance", 10}, {"Charge Size", 1}, {"Peak Velocity", 2}},
+            {{"Distance", 20}, {"Charge Size", 1}, {"Peak Velocity", 1}}});
+  w = Open();
+  for (const char* name : outputs) EXPECT_FALSE(Child<QPushButton>(*w, QString::fromLatin1(name))->isEnabled()) << name;
 }
 
 // The parameter frame stands over the graph, left of the results, the

@@ -132,10 +132,11 @@ std::vector<Window> Windows() {
       {"regression graph", "Seismic_Graph", "regression-graph {DB} Seismic\nfit\n"},
       {"zestrel", "Zestrel", "zestrel\nfit\n"},
       {"zestrel, browsing", "Zestrel", "zestrel\nclick CmdBrowse_0\nfit\n"},
-      {"predictions", "Predictions", "regression-graph {DB} Seismic\nclick Command_Predictions\nfit\n"},
+      {"predictions", "Predictions",
+       "regression-graph {DB} Seismic\nclick Command_Accept\nclick Command_Predictions\nfit\n"},
       {"predictions, calculated", "Predictions",
-       "regression-graph {DB} Seismic\nclick Command_Predictions\ntype Text1 10\ntype Text2 1000\ntype Text3 10\n"
-       "click Command_Calculate\nfit\n"},
+       "regression-graph {DB} Seismic\nclick Command_Accept\nclick Command_Predictions\ntype Text1 10\n"
+       "type Text2 1000\ntype Text3 10\nclick Command_Calculate\nfit\n"},
       {"transfer function", "Transferfunction",
        "menu Menu_Analysis_Transfer\nopen-folder {S}\ndblclick File1 1\ncheck Option_Ground 1\ndblclick File1 0\n"
        "click Command_Analyze\nfit\n"},

@@ -67,7 +67,7 @@ int Predictions(Context& c) {
   paging.PageStart = first;
   const size_t before = c.Messages().Log().size();
   const regression::PredictionsDrawn drawn =
-      regression::PrintPredictions(ws, table, {in.start, in.end, in.step}, first);
+      regression::PrintPredictions(ws, table, first);
   device.Flush();
   tools::JsonObject values;
   values.Integer("PageRowCount", paging.PageRowCount)

@@ -3,9 +3,9 @@
 //                    [--answer yes|no]
 // The graph settings are section "Regression" as --set gives them, read as
 // the graph window loads them (--formula N standing for a stored DSFormula
-// N, the X caption what the loading leaves); then Accept's storing, the fit
-// of GraphKind (the slope question answered by --answer, yes when not
-// given) and the page. Values line {L, C, W, H, PlotTop, PlotBottom, fit,
+// N); then Accept's storing (the formula's caption with the powers given),
+// the fit of GraphKind (the slope question answered by --answer, yes when
+// not given) and the page. Values line {L, C, W, H, PlotTop, PlotBottom, fit,
 // markers, lines:[{c, first, last}|null], job, error}; a database the
 // shared opening refuses ends before the page (exit 1, error 3024 or 3343,
 // job null), as does a failed fit (error 3347 or 3348).
@@ -51,8 +51,7 @@ int Graph(Context& c) {
       return c.Error(QStringLiteral("--formula takes 0 to 5"));
     c.Store().SaveSetting(QStringLiteral("Regression"), QStringLiteral("DSFormula"), QString::number(formula));
   }
-  g = regression::ReadRegressionSettings(c.Store());
-  if (g.DSFormula != 3) g.XUnitsLabel = regression::FormulaCaption(ws, g.DSFormula);
+  g = regression::ReadRegressionSettings(c.Store(), r.GraphKind);
   if (g.GraphType != 0) {
     g.XAxisLow = 0;
     g.YAxisLow = 0;
@@ -68,6 +67,8 @@ int Graph(Context& c) {
       if (!ok) return c.Error(QStringLiteral("--powers takes three numbers"));
     }
   }
+  // The formula's caption, as Accept leaves it with the powers accepted.
+  if (g.DSFormula != 3) g.XUnitsLabel = regression::FormulaCaption(ws, g.DSFormula);
   if (c.Has("--info")) tools::SetInformationLines(r, c.Value("--info"));
   r.RegressionDatabasePath = c.Positional(0);
   try {
