@@ -15,8 +15,8 @@ namespace quorvane::analysiswindow {
 class Standardwave;
 
 // A band in whole hertz, and the numbers it came from: the boxes' numbers
-// as typed (the axes of the log-log graphs run between them), or the bars'
-// values.
+// as typed (the axes of the log-log graphs run between them; once the band
+// is shown in the boxes, the whole numbers), or the bars' values.
 struct Band {
   int16_t low = 0;
   int16_t high = 0;
