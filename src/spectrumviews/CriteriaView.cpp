@@ -389,6 +389,16 @@ void InstallCriteriaView(analysiswindow::ViewCatalog& views) {
       else if (before)
         before(i);
     };
+    // A new choice of criteria: the options name it and the graph draws the
+    // criterion of the option shown selected.
+    p.CriteriaChoiceChanged = [w, before = p.CriteriaChoiceChanged] {
+      if (w->Ws().ProcessType != analysiswindow::ptCurves) {
+        if (before) before();
+        return;
+      }
+      RenewCriterionOptions(*w, [w](const std::vector<int>& active) { return ReadCriteriaReported(*w, active, false); });
+      DrawCurves(*w);
+    };
   });
 }
 
