@@ -233,19 +233,24 @@ bool WaveFormBody(Composer& c, const EventTextOptions& options) {
 
 // The spectrum lines of the band of the boxes' whole hertz, at the lines per
 // hertz of the transform in single precision, checked against the first
-// `channels` rows of `data`.
+// `channels` rows of `data`; and that band, which the file's range line
+// states.
 struct SpectrumLines {
   int32_t first = 0;
   int32_t last = -1;
   float perHz = 1;
+  int32_t lowHz = 0;
+  int32_t highHz = 0;
 };
 SpectrumLines BandLines(const Composer& c, const analysis::Grid<float>& data, int channels) {
   const double low = BoxNumber(c.opt().LowHz), high = BoxNumber(c.opt().UpHz);
   if (c.res().FFTSize <= 0 || c.ev().SampleRate <= 0) throw RuntimeError(kErrDivisionByZero);
   SpectrumLines lines;
+  lines.lowHz = RoundL(low);
+  lines.highHz = RoundL(high);
   lines.perHz = static_cast<float>(c.res().FFTSize) / static_cast<float>(c.ev().SampleRate);
-  lines.first = RoundL(RoundL(low) * static_cast<double>(lines.perHz));
-  lines.last = RoundL(RoundL(high) * static_cast<double>(lines.perHz));
+  lines.first = RoundL(lines.lowHz * static_cast<double>(lines.perHz));
+  lines.last = RoundL(lines.highHz * static_cast<double>(lines.perHz));
   if (lines.first <= lines.last && (data.RowFirst() > 0 || data.RowLast() < channels - 1 ||
                                     !data.Inside(0, lines.first) || !data.Inside(0, lines.last)))
     throw RuntimeError(kErrSubscript);
@@ -286,20 +291,18 @@ void SpectrumRows(Composer& c, const analysis::Grid<float>& data, const analysis
 }
 
 void FFTBody(Composer& c) {
-  const auto& opt = c.opt();
   const SpectrumLines lines = BandLines(c, c.res().AnalysisData, 4);
-  c.FrequencyRangeLine(opt.LowHz, opt.UpHz);
+  c.FrequencyRangeLine(std::to_string(lines.lowHz), std::to_string(lines.highHz));
   c.out().EndLine();
   c.out().Line({c.T(kTextFrequency), c.T(kTextAcoustic), c.T(kTextRadial), c.T(kTextVertical), c.T(kTextTransverse)});
   SpectrumRows(c, c.res().AnalysisData, c.res().AnalysisPeaks, 4, lines);
 }
 
 // The converted wave's spectra: the band's ends as the classic Str writes
-// them (" 1", " .5").
+// them (" 1").
 void ConvertFFTBody(Composer& c) {
-  const auto& opt = c.opt();
   const SpectrumLines lines = BandLines(c, c.res().ConvertSpectrum, 3);
-  c.FrequencyRangeLine(Str(BoxNumber(opt.LowHz)), Str(BoxNumber(opt.UpHz)));
+  c.FrequencyRangeLine(Str(lines.lowHz), Str(lines.highHz));
   c.out().EndLine();
   c.out().Line({c.T(kTextFrequency), c.T(kTextRadial), c.T(kTextVertical), c.T(kTextTransverse)});
   SpectrumRows(c, c.res().ConvertSpectrum, c.res().AnalysisPeaks, 3, lines);
@@ -415,7 +418,7 @@ void ResponseBody(Composer& c) {
   if (low <= high && (low < 0 || high > 50 || data.RowFirst() > 0 || data.RowLast() < 2 || !data.Inside(0, low) ||
                       !data.Inside(0, high)))
     throw RuntimeError(kErrSubscript);
-  c.FrequencyRangeLine(opt.LowHz, opt.UpHz);
+  c.FrequencyRangeLine(std::to_string(low), std::to_string(high));
   out.Line({DampingLine(c)});
   out.EndLine();
   c.ChannelLine(false);

@@ -100,10 +100,20 @@ BandControls::Checked BandControls::Read(const BandRules& rules) const {
 
 std::optional<Band> BandControls::Check(const BandRules& rules) {
   const Checked c = Read(rules);
-  if (c.band) return c.band;
+  if (c.band) return Shown(*c.band);
   w_.Ws().Inform(c.failure, &w_);
   if (c.failure == kTextLowBelowOne) PutLow(1);
   return std::nullopt;
+}
+
+Band BandControls::Shown(const Band& band) {
+  const auto show = [](QLineEdit* box, int16_t whole) {
+    const QString text = QString::number(whole);
+    if (box->text() != text) box->setText(text);
+  };
+  show(w_.LowHz, band.low);
+  show(w_.UpHz, band.high);
+  return Band{band.low, band.high, static_cast<double>(band.low), static_cast<double>(band.high)};
 }
 
 void WatchUpperBandBox(Standardwave& w, std::function<void()> leave) { new UpperBoxWatch(w, std::move(leave)); }

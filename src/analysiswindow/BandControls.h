@@ -15,8 +15,8 @@ namespace quorvane::analysiswindow {
 class Standardwave;
 
 // A band in whole hertz, and the numbers it came from: the boxes' numbers
-// as typed (the axes of the log-log graphs run between them), or the bars'
-// values.
+// as typed (the axes of the log-log graphs run between them; once the band
+// is shown in the boxes, the whole numbers), or the bars' values.
 struct Band {
   int16_t low = 0;
   int16_t high = 0;
@@ -74,8 +74,16 @@ class BandControls {
   Checked Read(const BandRules& rules) const;
 
   // Read() with the refusal shown: its message, and after 1618 the lower
-  // bar and box set to 1. Nothing when the band passes.
+  // bar and box set to 1. A band that passes is shown in the boxes
+  // (Shown()).
   std::optional<Band> Check(const BandRules& rules);
+
+  // The band a drawing takes is whole hertz: a box whose text is not its
+  // whole number ("2.5", "2,5", "02") shows that number, and the band's
+  // typed numbers become the whole ones, so that the boxes, the graph, the
+  // pages and the files all state the band the values were taken over. The
+  // bars stay where they are.
+  Band Shown(const Band& band);
 
  private:
   Standardwave& w_;

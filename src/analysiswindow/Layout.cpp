@@ -647,6 +647,11 @@ void Standardwave::ShowBasicControls() {
                            "LabelHz", "VScrollConvert", "Text_Convert_0", "Text_Convert_1", "Label_Convert_0",
                            "Label_Convert_1", "VscrollFrequency_0", "VscrollFrequency_1"})
     Control(QString::fromLatin1(name))->hide();
+  // A view whose options do nothing disables their frames; the next view
+  // starts with them usable.
+  for (QWidget* frame : {static_cast<QWidget*>(FrameAnalysis), static_cast<QWidget*>(FrameFrequencyAxis),
+                         static_cast<QWidget*>(FrameAmplitudeAxis)})
+    frame->setEnabled(true);
 }
 
 void Standardwave::ClosePanels() {

@@ -56,6 +56,11 @@ struct ViewProcedures {
   // Outputs.
   Procedure PrintAnalysis, PreviewAnalysis;
 
+  // The criteria chosen in Preferences changed while the window is loaded:
+  // a criteria view shown captions its options again for the new choice
+  // and draws the criterion its selected option names.
+  Procedure CriteriaChoiceChanged;
+
   // Command handlers that belong to the views, named after their controls.
   Procedure Command_FFT_Click, Menu_Analyses_FFT_Click, Command_Curves_Click, Menu_Analyses_Curves_Click,
       Command_Filter_Click, Menu_Analyses_Filter_Click, Command_AcceptFilter_Click, Command_CancelFilter_Click,

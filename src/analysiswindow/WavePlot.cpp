@@ -211,6 +211,9 @@ void Standardwave::ApplyChangedSettings(const shell::StartupSettings& startup, c
   }
   // The vector-sum box follows its setting; its handler redraws.
   if (now.UseVS != startup.UseVS && Check5->isChecked() != now.UseVS) Check5->setChecked(now.UseVS);
+  // The criteria options name the criteria chosen now, never those of
+  // their slots before.
+  if (now.VFIndex != startup.VFIndex && procs_.CriteriaChoiceChanged) procs_.CriteriaChoiceChanged();
   Picture_Headings_Paint();
   const bool drawnOtherwise = now.ChannelOrder != startup.ChannelOrder || now.UseCalValues != startup.UseCalValues ||
                               !(ws_.settings.Colors == colours);

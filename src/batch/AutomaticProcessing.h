@@ -225,6 +225,9 @@ class AutomaticProcessing : public QDialog {
   void SetButtons(bool enabled);
   // The run's parts.
   void SetUpRun();
+  // The band and damping boxes of the analyses chosen show the whole
+  // numbers the run takes from them.
+  void ShowBandsTaken();
   void RunFiles(BatchOutputContext& c);
   bool RunEventSteps(BatchOutputContext& c);
   void ComputeAnalysis(int box);

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
 
@@ -32,6 +33,7 @@
 #include "platform/printer/PrinterChoice.h"
 #include "platform/widgets/PictureBox.h"
 #include "platform/widgets/SlotGuard.h"
+#include "platform/widgets/VbScrollBar.h"
 #include "printing/GeneralPreview.h"
 #include "printing/ReportKinds.h"
 #include "shell/Environments.h"
@@ -212,6 +214,35 @@ void AutomaticProcessing::SetUpRun() {
     ApplyFixedScales(ws_.settings.AutoProcess, ws_.BarReport);
 }
 
+// A box holding a decimal ("2,5"), a value beyond its spin button's range
+// or another form of a number shows the whole number in force, as the
+// pages state it; its spin button stands on it, as after the box's own
+// spin.
+void AutomaticProcessing::ShowBandsTaken() {
+  const BatchChoices& c = choices_;
+  if (!c.eventFilesListed) return;
+  const bool criteria = c.analyses[kAnalysisFirstCriterion] || c.analyses[kAnalysisFirstCriterion + 1] ||
+                        c.analyses[kAnalysisFirstCriterion + 2];
+  const bool response = c.analyses[kAnalysisResponse];
+  const std::pair<const BandBox*, bool> boxes[7] = {
+      {&c.AutoLowFFT, c.analyses[kAnalysisFFT]}, {&c.AutoHighFFT, c.analyses[kAnalysisFFT]},
+      {&c.AutoCurvesLow, criteria},             {&c.AutoCurvesHigh, criteria},
+      {&c.AutoDamping, response},               {&c.AutoResponseLow, response},
+      {&c.AutoResponseHigh, response}};
+  for (int k = 0; k < 7; ++k) {
+    const auto& [box, chosen] = boxes[k];
+    if (!chosen) continue;
+    const int16_t value = BandValue(*box);
+    const QString text = QString::number(value);
+    QLineEdit* shown = BandBoxOf(k);
+    if (shown->text() == text) continue;
+    shown->setText(text);
+    platform::VbScrollBar* bar = VScroll[static_cast<size_t>(k)];
+    const QSignalBlocker quiet(bar);
+    bar->SetValue(value);
+  }
+}
+
 void AutomaticProcessing::Command_Begin_Click() {
   // A stopped run still finishing its step is not run into.
   if (running_) return;
@@ -224,6 +255,7 @@ void AutomaticProcessing::Command_Begin_Click() {
     return;
   }
   SetUpRun();
+  ShowBandsTaken();
   ws_.events.ErrorMode = choices_.ErrorMode;
   StatusReportWanted = choices_.StatusReportWanted;
 

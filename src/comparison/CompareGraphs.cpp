@@ -1,6 +1,7 @@
 #include "comparison/CompareGraphs.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <algorithm>
@@ -45,6 +46,14 @@ std::array<bool, 3> SeismicShown(const aw::Standardwave& w) {
 }
 
 void DrawOverlaidSpectra(aw::Standardwave& w);
+
+// The criterion and units options change nothing in this view: disabled,
+// no option shows a choice the graphs do not draw (the next view's layout
+// enables them again).
+void DisableCriteriaOptions(aw::Standardwave& w) {
+  w.FrameAnalysis->setEnabled(false);
+  w.FrameFrequencyAxis->setEnabled(false);
+}
 
 }  // namespace
 
@@ -146,6 +155,7 @@ void Do_Compare_Curves(aw::Standardwave& w) {
   r.AuxAnalysisData = std::move(points.AuxAnalysisData);
 
   sv::SetUpCriteriaOptions(w, aw::ptCompareCurves);
+  DisableCriteriaOptions(w);
   ws.ProcessType = aw::ptCompareCurves;
   if (ws.CompareMode != 0) {
     w.RedrawAnalysis();
@@ -155,6 +165,13 @@ void Do_Compare_Curves(aw::Standardwave& w) {
   w.Picture_WaveForm_Paint();
   w.Picture_DataValues->Device().Cls();
   w.Picture_DataValues_Paint();
+}
+
+void ShowNewCriteriaChoice(aw::Standardwave& w) {
+  sv::RenewCriterionOptions(w,
+                            [&w](const std::vector<int>& active) { return sv::ReadCriteriaReported(w, active, false); });
+  DisableCriteriaOptions(w);
+  w.RedrawAnalysis();
 }
 
 CurvesFamily FamilyOf(aw::Standardwave& w, CurvesGraph graph) {

@@ -6,7 +6,7 @@
 //   peak frequencies over each graph;
 // - Do_Compare_Curves: the set-up of the velocity/frequency comparison, which
 //   computes both events' half cycles and draws the view in the form
-//   CompareMode chooses;
+//   CompareMode chooses, its criterion and units options disabled;
 // - DrawFirstCurves, DrawSecondCurves (separate pictures) and
 //   DrawOverlayCurves (both events' marks on one graph): one drawing of the
 //   criterion's log-log panels, told apart by the family row below.
@@ -27,7 +27,13 @@ namespace quorvane::comparison {
 
 void DrawOverlayFFT(analysiswindow::Standardwave& w);
 
+// The criterion and units options of the velocity/frequency comparison do
+// nothing there: they stay disabled, showing the criterion and units the
+// graphs draw.
 void Do_Compare_Curves(analysiswindow::Standardwave& w);
+// The options of that view captioned again after the criteria chosen in
+// Preferences changed, and the view drawn again for the criterion shown.
+void ShowNewCriteriaChoice(analysiswindow::Standardwave& w);
 
 // Which graph of the family a drawing is.
 enum class CurvesGraph { First, Second, Overlay };

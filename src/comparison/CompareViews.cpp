@@ -119,6 +119,12 @@ void CompareViews::Install(const std::shared_ptr<CompareViews>& self) {
   p_.DrawFirstCurves = [w] { DrawCurvesGraph(*w, CurvesGraph::First); };
   p_.DrawSecondCurves = [w] { DrawCurvesGraph(*w, CurvesGraph::Second); };
   p_.DrawOverlayCurves = [w] { DrawCurvesGraph(*w, CurvesGraph::Overlay); };
+  p_.CriteriaChoiceChanged = [w, before = p_.CriteriaChoiceChanged] {
+    if (w->Ws().ProcessType == aw::ptCompareCurves)
+      ShowNewCriteriaChoice(*w);
+    else if (before)
+      before();
+  };
 }
 
 void CompareViews::Menu_Analyses_Compare_Click() {

@@ -142,7 +142,8 @@ void CriterionClick(Standardwave& w, int i) {
   if (i < 0 || i > 2) return;
   shell::Workspace& ws = w.Ws();
   w.Ws().SelectedCriterion = static_cast<int16_t>(i);
-  ws.CriterionIndex = ws.settings.Startup.VFIndex[static_cast<size_t>(i)];
+  // The criterion the option names.
+  ws.CriterionIndex = sv::OptionCriterion(w, i);
   // The criterion's own band onto the bars; the drawing reports a failed
   // read.
   const sv::CriteriaRead read = sv::ReadCriteria(sv::CriteriaDatabasePath(ws), {ws.CriterionIndex}, false);
@@ -158,6 +159,21 @@ void UnitsClick(Standardwave& w, int i) {
 
 bool CurvesMode(int mode) { return mode == aw::ptDisplacementCurves || mode == aw::ptAccelerationCurves; }
 
+// The failures a set-up reports: its drawing does not report them again.
+struct SetupReports {
+  explicit SetupReports(Standardwave& w) : memory(ConvertedMemory::Of(w)) { memory.setupReports.emplace(); }
+  ~SetupReports() { memory.setupReports.reset(); }
+  SetupReports(const SetupReports&) = delete;
+  SetupReports& operator=(const SetupReports&) = delete;
+  ConvertedMemory& memory;
+};
+
+void ShowNewCriteriaChoice(Standardwave& w) {
+  const SetupReports reports(w);
+  sv::RenewCriterionOptions(w, [&w](const std::vector<int>& active) { return ReadAndReport(w, active, false); });
+  DrawConversionCurves(w);
+}
+
 }  // namespace
 
 void Do_Convert_Curves(Standardwave& w) {
@@ -169,12 +185,7 @@ void Do_Convert_Curves(Standardwave& w) {
   });
   if (!ok) return;
 
-  ConvertedMemory& memory = ConvertedMemory::Of(w);
-  memory.setupReports.emplace();
-  struct ReportsEnd {
-    ConvertedMemory& memory;
-    ~ReportsEnd() { memory.setupReports.reset(); }
-  } reportsEnd{memory};
+  const SetupReports reports(w);
 
   const int16_t mode = CurvesModeAfter(ws.ProcessType);
   w.ResetViewLayout(mode);
@@ -332,6 +343,15 @@ void InstallConvertedViews(aw::ViewCatalog& views) {
         UnitsClick(*w, i);
       else if (before)
         before(i);
+    };
+    // A new choice of criteria: the options name it and the graph draws the
+    // criterion of the option shown selected.
+    p.CriteriaChoiceChanged = [w, before = p.CriteriaChoiceChanged] {
+      if (!CurvesMode(w->Ws().ProcessType)) {
+        if (before) before();
+        return;
+      }
+      ShowNewCriteriaChoice(*w);
     };
   });
 }

@@ -224,6 +224,7 @@ bool VF_Curves::SaveEdit() {
   bool unwritable = false;
   WriteGridChange(ws_, this, db_->Path(), [&] { saved = SaveRow(row); }, unwritable);
   if (unwritable) model_->DropEdit();
+  if (saved) RedrawShownGraph();
   return saved;
 }
 
@@ -343,6 +344,7 @@ void VF_Curves::DeleteSelected() {
     if (!deleted) continue;
     model_->RemoveRow(model_->RowOf(rowid));
     if (!index.isNull()) ForgetChosen(Whole16(index));
+    RedrawShownGraph();
   }
 }
 
@@ -392,9 +394,12 @@ void VF_Curves::Command_Set_Click(int set) {
   ws_.CriterionStartFreq = Whole16(r->StartFrequency);
   ws_.CriterionEndFreq = Whole16(r->EndFrequency);
   platform::SetBusyPointer(true);
-  VF_Data window(ws_, set, this, busyMilliseconds_, db_.get());
-  showModal(window);
+  {
+    VF_Data window(ws_, set, this, busyMilliseconds_, db_.get());
+    showModal(window);
+  }
   Form_Activate();
+  RedrawShownGraph();
 }
 
 void VF_Curves::Command_View_Click() {
@@ -406,17 +411,35 @@ void VF_Curves::Command_View_Click() {
   ws_.CriterionIndex = index;
   ws_.CriterionName = r->Criteria.toString();
   ws_.CriterionEndFreq = Whole16(r->EndFrequency);
+  DrawGraph(*r);
+}
+
+void VF_Curves::DrawGraph(const TitleRow& r) {
+  const int index = Whole16(r.Index);
+  const int16_t endFrequency = Whole16(r.EndFrequency);
+  shownRow_ = r.rowid;
   Picture1->Device().Cls();
   Picture1->show();
   Picture1->raise();
   const graphs::CriteriaStore store(CriteriaPath(ws_.ProgramFolder));
-  DrawCriteriaGraph(Picture1->Device(), r->Title.toString(), ws_.CriterionEndFreq, ws_.Text(kTextFrequencyCaption),
+  DrawCriteriaGraph(Picture1->Device(), r.Title.toString(), endFrequency, ws_.Text(kTextFrequencyCaption),
                     [&store, index](int set) { return store.CurveSet(set, index); });
+}
+
+void VF_Curves::RedrawShownGraph() {
+  if (Picture1->isHidden() || !shownRow_) return;
+  const TitleRow* r = model_->Stored(model_->RowOf(*shownRow_));
+  if (!r || r->Index.isNull() || r->Criteria.isNull()) {
+    Picture1_Click();
+    return;
+  }
+  DrawGraph(*r);
 }
 
 void VF_Curves::Picture1_Click() {
   Picture1->Device().Cls();
   Picture1->hide();
+  shownRow_.reset();
 }
 
 void VF_Curves::TDBGrid1_MouseUp() {

@@ -6,7 +6,8 @@
 // one in use. Deleting a criterion, after the user agrees, deletes its
 // points in all three curve tables. The Set buttons open the point editors
 // of the current criterion's three curves; View Graph draws its curves over
-// the grid. A row still in editing is saved before the window closes (a
+// the grid, and the graph shown follows its criterion as stored after each
+// row saved and each point editor closed. A row still in editing is saved before the window closes (a
 // refused one keeps it open); a database that cannot be written opens
 // read-only, says so in the title and refuses edits at once.
 //
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "criteria/CriteriaTexts.h"
@@ -41,6 +43,7 @@ struct Workspace;
 namespace quorvane::criteria {
 
 class CriteriaDatabase;
+struct TitleRow;
 class TitlesModel;
 
 // The criteria chosen in Preferences (`vfIndex`, -1 for an empty slot) once
@@ -108,12 +111,19 @@ class VF_Curves : public platform::EntryDialog {
   void FitToTitles();
   // Preferences' choice without the criterion `index`, just deleted.
   void ForgetChosen(int index);
+  // The graph of the stored criterion `r` on the picture.
+  void DrawGraph(const TitleRow& r);
+  // The graph shown drawn again from its criterion as stored now; hidden
+  // when the criterion is gone.
+  void RedrawShownGraph();
 
   shell::Workspace& ws_;
   std::unique_ptr<CriteriaDatabase> db_;
   TitlesModel* model_ = nullptr;
   int busyMilliseconds_ = 2000;
   bool opened_ = false;
+  // The stored row (rowid) whose criterion the graph shows.
+  std::optional<int64_t> shownRow_;
 };
 
 }  // namespace quorvane::criteria

@@ -154,6 +154,18 @@ void ShowCriterionOptions(Standardwave& w, const CriteriaRead& read) {
   }
   w.OptionAnalysis[static_cast<size_t>(slot)]->setChecked(true);
   ws.CriterionIndex = vf[static_cast<size_t>(slot)];
+  ViewMemory::Of(w).optionCriteria = vf;
+}
+
+int16_t OptionCriterion(Standardwave& w, int i) {
+  if (i < 0 || i > 2) return -1;
+  const auto& named = ViewMemory::Of(w).optionCriteria;
+  return (named ? *named : w.Ws().settings.Startup.VFIndex)[static_cast<size_t>(i)];
+}
+
+void RenewCriterionOptions(Standardwave& w, const std::function<CriteriaRead(const std::vector<int>&)>& read) {
+  const std::vector<int> active = ActiveCriteria(w.Ws().settings.Startup.VFIndex);
+  ShowCriterionOptions(w, active.empty() ? CriteriaRead{} : read(active));
 }
 
 namespace {
@@ -342,7 +354,8 @@ void ChooseCriterion(Standardwave& w, int i) {
   if (i < 0 || i > 2) return;
   shell::Workspace& ws = w.Ws();
   ws.SelectedCriterion = static_cast<int16_t>(i);
-  ws.CriterionIndex = ws.settings.Startup.VFIndex[static_cast<size_t>(i)];
+  // The criterion the option names.
+  ws.CriterionIndex = OptionCriterion(w, i);
   const CriteriaRead read = ReadCriteriaReported(w, {ws.CriterionIndex}, false);
   if (!read.rows.empty() && read.rows.front()) SetBandFromCriterion(w, *read.rows.front());
   DrawCurves(w);
@@ -375,6 +388,16 @@ void InstallCriteriaView(analysiswindow::ViewCatalog& views) {
         ChooseUnits(*w, i);
       else if (before)
         before(i);
+    };
+    // A new choice of criteria: the options name it and the graph draws the
+    // criterion of the option shown selected.
+    p.CriteriaChoiceChanged = [w, before = p.CriteriaChoiceChanged] {
+      if (w->Ws().ProcessType != analysiswindow::ptCurves) {
+        if (before) before();
+        return;
+      }
+      RenewCriterionOptions(*w, [w](const std::vector<int>& active) { return ReadCriteriaReported(*w, active, false); });
+      DrawCurves(*w);
     };
   });
 }

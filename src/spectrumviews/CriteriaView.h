@@ -13,6 +13,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -73,6 +74,15 @@ std::vector<int> ActiveCriteria(const std::array<int16_t, 3>& vfIndex);
 // "Not Activated" and disabled. The shown slot (ShownSlot) becomes
 // SelectedCriterion, is selected by code, and its index CriterionIndex.
 void ShowCriterionOptions(analysiswindow::Standardwave& w, const CriteriaRead& read);
+// The criterion option `i` names: the criterion its caption was given for
+// (the slot's VFIndex when the options were captioned; the slot's VFIndex
+// before any caption), -1 for none.
+int16_t OptionCriterion(analysiswindow::Standardwave& w, int i);
+// The criteria views' options captioned again for the criteria chosen
+// now (ShowCriterionOptions on a new read of their rows, reported as
+// `read` reports), for when the choice changed while a view is shown.
+void RenewCriterionOptions(analysiswindow::Standardwave& w,
+                           const std::function<CriteriaRead(const std::vector<int>&)>& read);
 
 // Fills the view's entries of the window: the commands, Do_Curves,
 // DrawCurves, the two readouts, and the criterion and units options in the

@@ -236,7 +236,7 @@ std::optional<Band> SpectrumViews::CheckBand(Graph graph) {
     state_.pairOpen = true;
     state_.pairCheck = now;
   }
-  if (now.band) return now.band;
+  if (now.band) return band.Shown(*now.band);
   // The pair's refusal was shown once already.
   if (sameAsPair) return std::nullopt;
   return band.Check(rules);

@@ -35,6 +35,9 @@ class ViewMemory : public QObject {
   // The half cycles (1..M) the criteria graph drew as points, per channel
   // (radial, vertical, transverse).
   std::array<std::vector<int>, 3> marked;
+  // The criterion each criterion option names, as the options were last
+  // captioned (-1: "Not Activated"); none before the first captions.
+  std::optional<std::array<int16_t, 3>> optionCriteria;
   // The criteria failures reported: the database that could not be read,
   // and the criterion index without a row.
   bool reportedUnreadable = false;

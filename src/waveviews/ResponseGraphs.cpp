@@ -70,7 +70,7 @@ std::optional<ResponseBand> CheckResponseBand(Standardwave& w) {
   ResponseBand b;
   b.wholeLow = checked->low;
   b.wholeHigh = checked->high;
-  // The axis takes the boxes' decimal values.
+  // The axis takes the boxes' numbers, the whole hertz the check put there.
   b.low = checked->typedLow;
   b.high = checked->typedHigh;
   return b;

@@ -424,6 +424,34 @@ TEST_F(Sheets, TheSpectrumSheetHasOneRowPerLineOfTheBand) {
   EXPECT_DOUBLE_EQ(Number(25, 4), 16.0);
 }
 
+// The spectrum and response sheets run over the boxes' whole hertz: a half
+// typed with either separator gives the same rows.
+TEST_F(Sheets, TheSpectrumAndResponseRowsRunOverTheWholeHertzOfTheBoxes) {
+  res.FFTSize = 2048;
+  Spectrum(res.AnalysisData, 4, 1024);
+  res.AnalysisPeaks.Reset(0, 3);
+  for (int c = 0; c < 4; ++c) res.AnalysisPeaks[c] = 400.0f;
+  in.FFTAmplitudeAxis = "Scaled";
+  for (const char* low : {"2", "2.5", "2,5"}) {
+    in.LowHz = low;
+    in.UpHz = "99,5";
+    Complete(SheetKind::FFT, 1);
+    // r = 2: lines 4..200 in rows 25..221.
+    EXPECT_DOUBLE_EQ(Number(25, 1), 2.0) << low;
+    EXPECT_DOUBLE_EQ(Number(221, 1), 100.0) << low;
+    EXPECT_TRUE(Empty(222, 1)) << low;
+  }
+  res.AnalysisData.Reset(0, 2, 0, 50);
+  for (const char* low : {"2", "2.5", "2,5"}) {
+    in.LowHz = low;
+    in.UpHz = "24,5";
+    Complete(SheetKind::Response, 5);
+    EXPECT_DOUBLE_EQ(Number(27, 1), 2) << low;
+    EXPECT_DOUBLE_EQ(Number(49, 1), 24) << low;
+    EXPECT_TRUE(Empty(50, 1)) << low;
+  }
+}
+
 TEST_F(Sheets, ABandBeyondTheSpectrumIsTrappedAfterTheRowsWrittenSoFar) {
   res.FFTSize = 2048;
   Spectrum(res.AnalysisData, 4, 100);

@@ -337,12 +337,54 @@ TEST_F(ConvertedSpectrumFile, TitleAndMaximaOfEachWaveThenFourRowsAHertz) {
     EXPECT_EQ(lines[c.head.size() + 1].substr(0, 5), "1.25 ");
     EXPECT_EQ(lines.back().substr(0, 7), "100.00 ");
   }
-  // The band's ends as the classic Str writes them.
+  // The band's ends as the classic Str writes them: the whole hertz of the
+  // rows (0.5 Hz is taken as 0, halves to even).
   in.LowHz = "0.5";
   in.UpHz = "2";
   const auto lines = ComposeLines(TextFileKind::ConvertFFT);
-  EXPECT_EQ(lines[Find(lines, "Frequency Range")], "Frequency Range: .5 to 2 Hz");
+  EXPECT_EQ(lines[Find(lines, "Frequency Range")], "Frequency Range: 0 to 2 Hz");
+  EXPECT_EQ(lines[Find(lines, "Frequency     ") + 1].substr(0, 5), "0.00 ");
   EXPECT_EQ(lines.back().substr(0, 5), "2.00 ");
+}
+
+// The range line states the band of the rows below it, the boxes' whole
+// hertz in one number form: the same bytes whichever separator was typed.
+TEST_F(ConvertedSpectrumFile, EveryRangeLineStatesTheWholeHertzOfItsRows) {
+  struct Kind {
+    TextFileKind kind;
+    int16_t mode;
+    const char* high;
+    const char* range;
+    const char* firstRow;
+    const char* lastRow;
+  };
+  const Kind kinds[] = {
+      {TextFileKind::FFT, 1, "99,5", "Frequency Range:2 to100 Hz", "2.00 ", "100.00 "},
+      {TextFileKind::ConvertFFT, 31, "99,5", "Frequency Range: 2 to 100 Hz", "2.00 ", "100.00 "},
+      {TextFileKind::Response, 5, "24,5", "Frequency Range:2 to24 Hz", "2 ", "24 "},
+  };
+  res.AnalysisData.Reset(0, 3, 0, 2048);
+  res.AnalysisPeaks.Reset(0, 3);
+  for (int c = 0; c < 4; ++c) res.AnalysisPeaks[c] = 2.0f;
+  for (const Kind& k : kinds) {
+    in.ProcessType = k.mode;
+    std::string bytesOfPoint;
+    for (const char* low : {"2", "2.5", "2,5"}) {
+      in.LowHz = low;
+      in.UpHz = k.high;
+      const std::string bytes = Compose(k.kind);
+      const auto lines = Lines(bytes);
+      const std::string what = std::string(low) + " " + k.high + " mode " + std::to_string(k.mode);
+      EXPECT_EQ(lines[Find(lines, "Frequency Range")], k.range) << what;
+      const size_t heading = Find(lines, k.kind == TextFileKind::Response ? "(Hz)" : "Frequency     ");
+      EXPECT_EQ(lines[heading + 1].substr(0, std::string(k.firstRow).size()), k.firstRow) << what;
+      EXPECT_EQ(lines.back().substr(0, std::string(k.lastRow).size()), k.lastRow) << what;
+      if (std::string(low) == "2.5") bytesOfPoint = bytes;
+      if (std::string(low) == "2,5") {
+        EXPECT_EQ(bytes, bytesOfPoint) << what;
+      }
+    }
+  }
 }
 
 TEST_F(ConvertedSpectrumFile, TheZonesOfBothAmplitudeAxesAndBothSpectra) {

@@ -24,6 +24,7 @@
 #include "batch/BatchOutputs.h"
 #include "batch/BatchRun.h"
 #include "platform/widgets/PictureBox.h"
+#include "platform/widgets/VbScrollBar.h"
 #include "printing/GeneralPreview.h"
 #include "printing/StubReports.h"
 #include "reports/EventPages.h"
@@ -551,6 +552,45 @@ TEST_F(BatchRunTest, PageListHasARowPerFileAndAnalysis) {
   EXPECT_TRUE(listed);
   EXPECT_TRUE(w.isVisible());  // the window stays open after the screen output
   EXPECT_EQ(ws.events.ErrorMode, 1);
+}
+
+// The bands and damping a run takes are whole numbers within their spin
+// buttons' ranges: after Begin the boxes of the analyses chosen show them,
+// as the pages drawn from the list state them; a box of an analysis not
+// chosen keeps what was typed.
+TEST_F(BatchRunTest, TheBandAndDampingBoxesShowTheNumbersTheRunTook) {
+  AutomaticProcessing& w = OpenWith({F("EV001")}, 0x82, "Screen");  // spectrum, response spectra
+  w.AutoLowFFT->setText("2,5");
+  w.AutoHighFFT->setText("99,5");
+  w.AutoDamping->setText("7.5");
+  w.AutoResponseLow->setText("2.5");
+  w.AutoResponseHigh->setText("60");
+  w.AutoCurvesLow->setText("3,5");
+  QStringList drawn;
+  QTimer::singleShot(0, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<printing::General_Preview*>(top); p && p->isVisible()) {
+        auto* model = qobject_cast<QStandardItemModel*>(p->MSFlexGrid1->model());
+        ASSERT_NE(model, nullptr);
+        const auto& a = ws.settings.Analysis;
+        emit p->MSFlexGrid1->doubleClicked(model->index(1, 1));
+        drawn << QStringLiteral("%1 %2-%3").arg(ws.printing.ReportName).arg(a.FFTLowFreq).arg(a.FFTHighFreq);
+        emit p->MSFlexGrid1->doubleClicked(model->index(2, 1));
+        drawn << QStringLiteral("%1 %2-%3 %4%").arg(ws.printing.ReportName).arg(ws.ResponseLowFreq).arg(ws.ResponseHighFreq).arg(a.Damping);
+        p->reject();
+      }
+  });
+  w.Command_Begin_Click();
+  EXPECT_EQ(drawn, (QStringList{"Auto FFT 2-100", "Auto Response 2-50 8%"})) << Said();
+  EXPECT_EQ(w.AutoLowFFT->text(), "2");
+  EXPECT_EQ(w.AutoHighFFT->text(), "100");
+  EXPECT_EQ(w.AutoDamping->text(), "8");
+  EXPECT_EQ(w.AutoResponseLow->text(), "2");
+  EXPECT_EQ(w.AutoResponseHigh->text(), "50");
+  EXPECT_EQ(w.AutoCurvesLow->text(), "3,5");
+  // Each spin button stands on its box's number.
+  EXPECT_EQ(w.VScroll[0]->Value(), 2);
+  EXPECT_EQ(w.VScroll[6]->Value(), 50);
 }
 
 // The preview of a run to the screen names itself in the main window's

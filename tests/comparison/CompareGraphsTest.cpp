@@ -11,6 +11,7 @@
 #include "common/StringTable.h"
 #include "comparison/CompareGraphs.h"
 #include "comparison/CompareMemory.h"
+#include "graphs/CriteriaChoices.h"
 #include "shell/Databases.h"
 #include "spectrumviews/InstallSpectrumViews.h"
 
@@ -339,6 +340,53 @@ TEST_F(Graphs, TheCurvesButtonComputesBothEventsPointsAndDrawsTheSeparateGraphs)
   EXPECT_LT(marks.lastIndexOf(QString::number(0x20)), marks.indexOf(QString::number(0x30)));
   EXPECT_LT(marks.lastIndexOf(QString::number(0x30)), marks.indexOf(QString::number(0x40)));
   EXPECT_TRUE(Messages().isEmpty());
+}
+
+// The criterion and units options do nothing in this view: disabled, they
+// show the criterion and units the graphs and the page draw, also after a
+// new choice of criteria in Preferences; the next view enables them again.
+TEST_F(Graphs, TheCriteriaOptionsAreDisabledAndNameWhatIsDrawnAfterANewChoice) {
+  using namespace quorvane::testing;
+  for (const bool overlaid : {false, true}) {
+    for (const ChoiceChange& change : ChoiceChanges()) {
+      const std::string what = std::string(overlaid ? "overlaid, " : "separate, ") + change.what;
+      ws.settings.Startup.VFIndex = change.before;
+      ws.SelectedCriterion = static_cast<int16_t>(LastChosen(change.before));
+      ws.settings.Analysis.VFUnits = 0;
+      Standardwave& w = OpenCompare();
+      if (overlaid) Item("MenuComparePopUp_Overlay")->trigger();
+      Find<QAbstractButton>("Command_Curves")->click();
+      ASSERT_EQ(ws.ProcessType, ptCompareCurves) << what;
+      platform::PictureBox* titled = overlaid ? w.Picture_DataValues : w.Picture_WaveForm;
+      const auto drawnTitle = [this, titled] { return TextStrings(titled).value(0); };
+      ExpectOptionsNameWhatIsDrawn(w, change.before, false, drawnTitle, what);
+      for (QRadioButton* units : w.OptionFrequencyAxis) EXPECT_FALSE(units->isEnabled()) << what;
+      // A click on a disabled option changes nothing.
+      const int32_t drawn = ws.CriterionIndex;
+      w.OptionAnalysis[0]->click();
+      w.OptionFrequencyAxis[1]->click();
+      EXPECT_EQ(ws.CriterionIndex, drawn) << what;
+      EXPECT_EQ(ws.settings.Analysis.VFUnits, 0) << what;
+      EXPECT_TRUE(w.OptionFrequencyAxis[0]->isChecked()) << what;
+
+      sink->ClearLog();
+      onModal = [&](QDialog&) {
+        ws.settings.Startup.VFIndex = change.after;
+        return 0;
+      };
+      Item("MenuComparePopUp_Colors")->trigger();
+      onModal = nullptr;
+      ExpectOptionsNameWhatIsDrawn(w, change.after, false, drawnTitle, what);
+      for (int number : MessageNumbers()) EXPECT_NE(number, 4936) << what;
+
+      // The spectra's options work again.
+      Find<QAbstractButton>("Command_FFT")->click();
+      ASSERT_EQ(ws.ProcessType, ptCompareFFT) << what;
+      EXPECT_TRUE(w.OptionAnalysis[0]->isEnabled()) << what;
+      EXPECT_TRUE(w.OptionFrequencyAxis[0]->isEnabled()) << what;
+      window.reset();
+    }
+  }
 }
 
 TEST_F(Graphs, TheSeparateGraphsCheckTheirBandOnceAndAShortSecondEventIsRefused) {

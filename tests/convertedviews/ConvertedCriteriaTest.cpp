@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "ConvertedFixture.h"
+#include "graphs/CriteriaChoices.h"
 #include "graphs/ConvertedCurves.h"
 #include "spectrumviews/ViewMemory.h"
 
@@ -101,7 +102,7 @@ TEST_F(ConvertedCriteria, TheBandIsCheckedBeforeAnythingChanges) {
   const Case cases[] = {
       {"50", "40", 1616, "50", 1, 100},    {"1", "513", 1617, "1", 1, 100}, {"0.4", "100", 1618, "1", 1, 100},
       {"abc", "100", 1614, "abc", 1, 100}, {"1", "?", 1615, "1", 1, 100},   {"1", "512", 0, "1", 1, 512},
-      {"2.5", "3.5", 0, "2.5", 2, 4},
+      {"2.5", "3.5", 0, "2", 2, 4},
   };
   for (const Case& c : cases) {
     Standardwave& w = OpenConverted("Command_Curves");
@@ -122,8 +123,10 @@ TEST_F(ConvertedCriteria, TheBandIsCheckedBeforeAnythingChanges) {
     EXPECT_EQ(ws.settings.Analysis.CurvesLowFreq, c.wholeLow) << what;
     EXPECT_EQ(ws.settings.Analysis.CurvesHighFreq, c.wholeHigh) << what;
   }
-  // The half-hertz band maps by its typed ends.
-  EXPECT_NEAR(ConvertedMemory::Of(*window).curves.BandSpan, std::log10(3.5) - std::log10(2.5), 1e-12);
+  // The half-hertz band is drawn, and shown, as the whole hertz its points
+  // and curves are taken over.
+  EXPECT_EQ(window->UpHz->text(), "4");
+  EXPECT_NEAR(ConvertedMemory::Of(*window).curves.BandSpan, std::log10(4.0) - std::log10(2.0), 1e-12);
 }
 
 TEST_F(ConvertedCriteria, TheAxisRangeLabelsAndUnitCaptionsOfEachQuantity) {
@@ -336,6 +339,39 @@ TEST_F(ConvertedCriteria, TheCriterionAndUnitOptionsRedrawTheGraph) {
   EXPECT_TRUE(MessageNumbers().empty()) << Messages().join("|").toStdString();
   // Nothing is stored of the criteria graph's options.
   EXPECT_TRUE(saved.isEmpty()) << saved.join("|").toStdString();
+}
+
+// A new choice of criteria in Preferences (the plot's pop-up > Colors) while
+// the graph is shown: every option names the criterion it draws, and no
+// criterion still chosen is refused as gone.
+TEST_F(ConvertedCriteria, EveryOptionNamesTheCriterionItDrawsAfterANewChoiceOfCriteria) {
+  using namespace quorvane::testing;
+  MakeCriteria();
+  for (const bool acceleration : {false, true}) {
+    for (const ChoiceChange& change : ChoiceChanges()) {
+      const std::string what = std::string(acceleration ? "acceleration, " : "displacement, ") + change.what;
+      ws.settings.Startup.VFIndex = change.before;
+      ws.SelectedCriterion = 0;
+      Standardwave& w = OpenConverted("Command_Curves", acceleration);
+      ASSERT_EQ(ws.ProcessType, acceleration ? ptAccelerationCurves : ptDisplacementCurves) << what;
+      w.OptionAnalysis[static_cast<size_t>(LastChosen(change.before))]->click();
+      ASSERT_EQ(DataTexts().value(0), TitleNamed(NameOf(change.before[static_cast<size_t>(LastChosen(change.before))])))
+          << what;
+      sink->ClearLog();
+      onModal = [&](QDialog&) {
+        ws.settings.Startup.VFIndex = change.after;
+        return 0;
+      };
+      Item("Menu_PopUpColors")->trigger();
+      onModal = nullptr;
+      ExpectOptionsNameWhatIsDrawn(w, change.after, true, [this] { return DataTexts().value(0); }, what);
+      for (int number : MessageNumbers()) {
+        EXPECT_NE(number, 4935) << what;
+        EXPECT_NE(number, 4936) << what;
+      }
+      window.reset();
+    }
+  }
 }
 
 }  // namespace

@@ -454,5 +454,48 @@ TEST_F(CriteriaEditorTest, TheGraphShowsOverTheGridFollowsTheCriteriaColumnAndHi
   EXPECT_EQ(MessageNumbers(), std::vector<int>{94});
 }
 
+// The graph shown follows its criterion as stored: after its row is saved
+// and after a point editor closes it is what a fresh View Graph draws.
+TEST_F(CriteriaEditorTest, TheGraphShownFollowsItsCriterionAfterARowSaveAndAPointEditor) {
+  auto w = Open();
+  Go(*w, 0);
+  w->Command_View_Click();
+  const std::vector<std::string> shownFirst = w->Picture1->Recording();
+  const auto fresh = [&] {
+    Go(*w, 0);
+    w->Command_View_Click();
+    return w->Picture1->Recording();
+  };
+
+  // Alpha's end frequency of 250 Hz typed as 100, the row left: stored.
+  Type(*w, 0, 4, "100");
+  Go(*w, 1);
+  ASSERT_TRUE(MessageNumbers().empty());
+  ASSERT_EQ(sql->Rows("Titles").value(0), "0|Alpha|Alpha limits|1|100");
+  const std::vector<std::string> afterSave = w->Picture1->Recording();
+  EXPECT_FALSE(w->Picture1->isHidden());
+  EXPECT_NE(afterSave, shownFirst);
+  EXPECT_EQ(afterSave, fresh());
+
+  // A point of set 1 added in the point editor.
+  w->showModal = [this](QDialog& d) {
+    opened << d.objectName();
+    sql->Exec("INSERT INTO \"Set 1 Curves\" VALUES (0, 50, 2)");
+    return 0;
+  };
+  Go(*w, 0);
+  w->Command_Set_Click(1);
+  ASSERT_EQ(opened, QStringList{"VF_Data1"});
+  const std::vector<std::string> afterPoints = w->Picture1->Recording();
+  EXPECT_NE(afterPoints, afterSave);
+  EXPECT_EQ(afterPoints, fresh());
+
+  // Another criterion's row saved leaves the graph on its criterion.
+  Type(*w, 1, 2, "Beta limits again");
+  Go(*w, 0);
+  ASSERT_TRUE(MessageNumbers().empty());
+  EXPECT_EQ(w->Picture1->Recording(), afterPoints);
+}
+
 }  // namespace
 }  // namespace quorvane::criteria

@@ -17,6 +17,7 @@
 
 #include "analysisoutput/OutputCommands.h"
 #include "analysiswindow/WindowFixture.h"
+#include "graphs/CriteriaChoices.h"
 #include "graphs/CriteriaFixture.h"
 #include "platform/printer/PrinterSystem.h"
 #include "shell/Databases.h"
@@ -566,6 +567,30 @@ TEST_F(CriteriaViewTest, ReadoutsUseTheLastDrawingNotTheLiveBoxes) {
   ws.ProcessType = 5;
   EXPECT_EQ(Tip(0.5, 0), QString());
   EXPECT_TRUE(MessageNumbers().empty());
+}
+
+// A new choice of criteria in Preferences (the plot's pop-up > Colors) while
+// the view is shown: every option names the criterion it draws.
+TEST_F(CriteriaViewTest, EveryOptionNamesTheCriterionItDrawsAfterANewChoiceOfCriteria) {
+  using namespace quorvane::testing;
+  MakeCriteria();
+  for (const ChoiceChange& change : ChoiceChanges()) {
+    ws.settings.Startup.VFIndex = change.before;
+    ws.SelectedCriterion = 0;
+    auto& w = OpenCurves();
+    ASSERT_EQ(ws.ProcessType, analysiswindow::ptCurves) << change.what;
+    w.OptionAnalysis[static_cast<size_t>(LastChosen(change.before))]->click();
+    sink->ClearLog();
+    onModal = [&](QDialog&) {
+      ws.settings.Startup.VFIndex = change.after;
+      return 0;
+    };
+    Item("Menu_PopUpColors")->trigger();
+    onModal = nullptr;
+    ExpectOptionsNameWhatIsDrawn(w, change.after, true, [this] { return DataTexts().value(0); }, change.what);
+    for (int number : MessageNumbers()) EXPECT_NE(number, 4936) << change.what;
+    window.reset();
+  }
 }
 
 }  // namespace

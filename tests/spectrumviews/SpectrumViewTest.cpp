@@ -172,6 +172,38 @@ TEST_F(SpectrumGraph, TheFrequencyAxisHasFiveLinearLabelsOrTheDecadesInsideTheBa
   }
 }
 
+// The band is drawn in whole hertz, and the boxes then state it: the same
+// for either separator.
+TEST_F(SpectrumGraph, ABandTypedWithAFractionIsShownAsTheWholeHertzDrawn) {
+  struct Case {
+    const char* low;
+    const char* high;
+    const char* lowShown;
+    const char* highShown;
+  };
+  const Case cases[] = {
+      {"2", "100", "2", "100"}, {"2.5", "100", "2", "100"}, {"2,5", "100", "2", "100"}, {"2", "99,5", "2", "100"},
+      {"3,5", "99.5", "4", "100"},
+  };
+  for (const Case& c : cases) {
+    Standardwave& w = Ready(c.low, c.high);
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w.UpHz, &leave);
+    const std::string what = std::string(c.low) + " " + c.high;
+    EXPECT_TRUE(Messages().isEmpty()) << what;
+    EXPECT_EQ(w.LowHz->text(), c.lowShown) << what;
+    EXPECT_EQ(w.UpHz->text(), c.highShown) << what;
+    // What the spectrum page and the peak search take.
+    EXPECT_EQ(QString::number(ws.settings.Analysis.FFTLowFreq), c.lowShown) << what;
+    EXPECT_EQ(QString::number(ws.settings.Analysis.FFTHighFreq), c.highShown) << what;
+    const auto labels = AxisLabels(w);
+    ASSERT_FALSE(labels.empty()) << what;
+    EXPECT_EQ(labels.front().first, c.lowShown) << what;
+    EXPECT_EQ(labels.back().first, c.highShown) << what;
+    window.reset();
+  }
+}
+
 TEST_F(SpectrumGraph, TheCurveHasOneSegmentPerBinFromTheOriginAndNoneForEqualBounds) {
   Standardwave& w = Ready("10", "20");
   // Each channel box draws the view again, from the bars.

@@ -5,6 +5,7 @@
 // refused computation, and the printout of both modes.
 #include <gtest/gtest.h>
 
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -350,6 +351,44 @@ TEST_F(ResponseViews, ARefusedComputationShowsItsMessageAndKeepsTheView) {
     EXPECT_EQ(ws.analysis.AnalysisPeaks[0], peak);
     EXPECT_EQ(Ops().size(), drawn);
     EXPECT_FALSE(w.FrameMessage->isVisible());
+  }
+}
+
+// The response band is taken in whole hertz: the boxes, the graph and the
+// page state it, whichever separator was typed.
+TEST_F(ResponseViews, ABandTypedWithAFractionIsShownDrawnAndPrintedAsItsWholeHertz) {
+  auto printers = std::make_shared<platform::FakePrinterSystem>(dir.filePath("prints"));
+  ws.printing.CurrentPrinter.SetSystem(printers);
+  ws.printing.CurrentPrinter.SetMetrics(ws.metrics);
+  ws.printing.EventLoopYield = [] {};
+  QStringList pages;
+  platform::ReportCatalog& c = ws.printing.Catalog;
+  c.PrintStandard = [](int16_t&) {};
+  c.PrintResponse = [&] {
+    pages << QStringLiteral("%1-%2").arg(ws.ResponseLowFreq).arg(ws.ResponseHighFreq);
+    if (ws.printing.Device().IsPrinter()) ws.printing.Device().EndDoc();
+  };
+  Standardwave& w = OpenSpectra();
+  for (const char* low : {"2", "2.5", "2,5"}) {
+    for (const char* high : {"24", "24,5", "23.5"}) {
+      const std::string what = std::string(low) + " " + high;
+      w.LowHz->setText(QString::fromLatin1(low));
+      w.UpHz->setText(QString::fromLatin1(high));
+      QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+      QCoreApplication::sendEvent(w.UpHz, &leave);
+      EXPECT_TRUE(MessageNumbers().empty()) << what;
+      EXPECT_EQ(w.LowHz->text(), "2") << what;
+      EXPECT_EQ(w.UpHz->text(), "24") << what;
+      EXPECT_EQ(ResponseMemory::Of(w).drawnBand->low, 2) << what;
+      EXPECT_EQ(ResponseMemory::Of(w).drawnBand->high, 24) << what;
+      // The panels' end labels.
+      const QStringList texts = DataTexts();
+      EXPECT_EQ(texts.count("2"), 3) << what;
+      EXPECT_EQ(texts.count("24"), 3) << what;
+      sink->Queue("text:copies=1");
+      Find<QAbstractButton>("Command_Print")->click();
+      EXPECT_EQ(pages.value(pages.size() - 1), "2-24") << what;
+    }
   }
 }
 
