@@ -9,6 +9,7 @@
 #include "common/Checked.h"
 #include "common/Quantities.h"
 #include "eventfile/HeaderDecoder.h"
+#include "shell/FileDateText.h"
 
 namespace quorvane::analysiswindow {
 
@@ -322,9 +323,11 @@ void DrawEventHeading(platform::OutputDevice& d, const shell::Workspace& ws, boo
            PrintItem::Tab(45),
            T(kTextDuration) + QStringLiteral(": ") + duration + QStringLiteral("s    ") + T(kTextPreTrigger) +
                QStringLiteral(": ") + pretrigger + QStringLiteral("s")});
-  // Only the file's own date: a file that stores none says so.
-  const QString calibration =
-      ev.CalibrationDate.empty() ? T(kTextNotStoredInFile) : Latin(ev.CalibrationDate);
+  // Only the file's own date, as the desktop writes dates (a text that is
+  // no date as it stands): a file that stores none says so.
+  const QString calibration = ev.CalibrationDate.empty()
+                                  ? T(kTextNotStoredInFile)
+                                  : shell::ShortDateOfFile(ev.CalibrationDate).value_or(Latin(ev.CalibrationDate));
   d.Print({T(kTextSerialNumber) + QStringLiteral(": ") + Latin(ev.SerialNumber), PrintItem::Tab(45),
            T(kTextLastCalibration) + QStringLiteral(": ") + calibration});
 }

@@ -1,16 +1,17 @@
 #include "bargraph/BarPages.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 
 #include "bargraph/BarArithmetic.h"
+#include "common/FileDates.h"
 #include "common/RuntimeError.h"
 #include "platform/drawing/TextFit.h"
 #include "platform/printer/PrinterChoice.h"
 #include "reports/ReportLogo.h"
+#include "shell/FileVerdicts.h"
 #include "shell/ScreenForms.h"
 #include "shell/Workspace.h"
 
@@ -77,21 +78,8 @@ QString DurationOnPage(const Page& p, int32_t barCount, int interval, int64_t le
   return part(left) + QLatin1Char(' ') + p.T(kWordTo) + QLatin1Char(' ') + part(right);
 }
 
-// The calibration date when it is a date: M/d/yyyy or yyyy-MM-dd.
-std::optional<CivilDate> CalibrationDay(const std::string& text) {
-  static const QRegularExpression us(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s*$"));
-  static const QRegularExpression iso(QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
-  const QString t = QString::fromStdString(text);
-  CivilDate date;
-  if (const auto m = us.match(t); m.hasMatch())
-    date = CivilDate{m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt()};
-  else if (const auto m2 = iso.match(t); m2.hasMatch())
-    date = CivilDate{m2.captured(1).toInt(), m2.captured(2).toInt(), m2.captured(3).toInt()};
-  else
-    return std::nullopt;
-  if (!IsValidDate(date.year, date.month, date.day)) return std::nullopt;
-  return date;
-}
+// The calibration date when it is a date, read in the file's own order.
+std::optional<CivilDate> CalibrationDay(const std::string& text) { return ReadFileDate(text); }
 
 // One pane: grid, baseline, bars and labels, standing on line `base`.
 void Pane(Page& p, int row, double base, double height) {
@@ -259,6 +247,8 @@ void ListHeading(Page& p, const ClockTime& start, const ClockTime& end, double c
             QStringLiteral(" - ") + p.ShortDate(end.date) + QLatin1Char(' ') + p.ShortTime(end) + blanks +
             p.T(kTextSerialNumber) + QStringLiteral(": ") + QString::fromStdString(ev.SerialNumber) + blanks +
             p.T(kTextPage) + QStringLiteral(": ") + QString::number(p.ws.printing.PagingState.PageNumber));
+  // A damaged record says where its data ends: the list holds no row past it.
+  if (const QString damage = shell::BarDamageNote(p.ws, bar, false); !damage.isEmpty()) p.Centred(damage);
   d.SetFontBold(true);
   const QString titles[4] = {p.T(kTextListTime), p.T(kTextListAcoustic), p.T(kTextSeismic), p.T(kTextVectorSum)};
   ListLine(p, titles, columnWidth, true);
@@ -369,6 +359,9 @@ void PrintBarGraph(shell::Workspace& ws) {
   bars.push_back({QString::number(bar.BarCount) + five, false, false});
   bars.push_back({p.T(kTextBarSamplesShown) + QStringLiteral(": "), false, true});
   bars.push_back({QString::number(static_cast<int64_t>(ev.RightSample) - ev.LeftSample), false, false});
+  // A damaged record says where its data ends.
+  if (const QString damage = shell::BarDamageNote(ws, bar, false); !damage.isEmpty())
+    bars.push_back({five + damage, true, false});
   platform::PrintRunsFitted(d, bars, ws.printing.FontScale, platform::RoomTo(x, p.right - clearance));
 
   d.SetDrawWidth(2);

@@ -303,7 +303,7 @@ void Communications_Simple::Form_Load() {
   DriveLabel->setText(Text(1505));
   DirectoryLabel->setText(Text(1506));
   List2->clear();
-  for (const std::string& line : instrument::IdentityLines(guided_.identity, ws_.strings))
+  for (const std::string& line : instrument::IdentityLines(guided_.identity, ws_.strings, guided_.dateLocale))
     List2->addItem(QString::fromStdString(line));
   Text1->setText(Text(kTextWaiting));
   const bool ignore =

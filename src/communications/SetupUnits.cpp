@@ -9,10 +9,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QShowEvent>
 #include <QTime>
 #include <QTimer>
@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "instrument/RecordingRules.h"
+#include "shell/DateInput.h"
 #include "shell/SettingsStore.h"
 #include "shell/Help.h"
 #include "shell/ScreenForms.h"
@@ -66,19 +67,17 @@ long long WholeOr(const QString& text, long long fallback) {
   return WholeNumber(text, v) ? v : fallback;
 }
 
-// A date in the user's short form (or a common numeric one); two-digit
-// years lie in 1930..2029.
+// A typed date of day, month and year, read in the order the desktop
+// writes dates (day first where the desktop puts the day first) or as
+// yyyy-MM-dd; two-digit years lie in 1930..2029. An invalid date when the
+// text names none, or names no year.
 QDate DateOf(const QString& text) {
+  static const QRegularExpression threeParts(QStringLiteral("^\\D*\\d+\\D+\\d+\\D+\\d+\\D*$"));
   const QString t = text.trimmed();
-  if (t.isEmpty()) return {};
-  QDate d = QDate::fromString(t, shell::ShortDatePattern());
-  if (!d.isValid()) d = QLocale().toDate(t, QLocale::ShortFormat);
-  for (const char* f : {"M/d/yy", "M/d/yyyy", "d.M.yy", "d.M.yyyy", "yyyy-MM-dd"}) {
-    if (d.isValid()) break;
-    d = QDate::fromString(t, QString::fromLatin1(f));
-  }
-  if (d.isValid() && d.year() < 1930) d = d.addYears(100);
-  return d;
+  if (!threeParts.match(t).hasMatch()) return {};
+  const std::optional<shell::TypedMoment> moment = shell::ScreenMoment(t);
+  if (!moment || !moment->hasDate || moment->hasTime) return {};
+  return moment->date;
 }
 
 QTime TimeOf(const QString& text) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "shell/ScreenForms.h"
+
 namespace quorvane::companion {
 
 UnitRecord HeadlessHost::SetupRecord(int64_t serial) {
@@ -17,6 +19,8 @@ CivilDate HeadlessHost::Today() const {
   const QDate d = QDate::currentDate();
   return {d.year(), d.month(), d.day()};
 }
+
+DateLocale HeadlessHost::Dates() const { return DateLocale{shell::ShortDatePattern().toStdString()}; }
 
 void RunLimit::Check() {
   if (cut_ || clock_.Now() < deadline_) return;

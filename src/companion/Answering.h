@@ -24,6 +24,8 @@ class HeadlessHost : public CallHost {
   UnitRecord SetupRecord(int64_t serial) override;
   bool MetricUnits() const override { return metric_; }
   CivilDate Today() const override;
+  // The desktop's short date, as the companion's window writes the notices.
+  DateLocale Dates() const override;
   void QueueEmail(PendingEmail row) override { emails_.Append(std::move(row)); }
 
   // Everything logged, never emptied.

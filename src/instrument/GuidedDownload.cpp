@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/FileDates.h"
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
 #include "eventfile/EventReader.h"
@@ -282,8 +283,9 @@ bool GuidedDownload::GetData() {
       return false;
     }
     // Year, month and day by the calendar: month 13 is January of the next
-    // year, day 0 the last day of the month before.
-    identity.InstCalDate = failed ? "-1" : ShortDate(DateSerial(UnitYear(b[2]), b[0], b[1]), dateLocale);
+    // year, day 0 the last day of the month before; kept in the one form the
+    // files hold dates in.
+    identity.InstCalDate = failed ? "-1" : FileDate(DateSerial(UnitYear(b[2]), b[0], b[1]));
 
     if (!IdentityQuery(kTextRetrievingGain, "B60B 1 DUMP", kTextGainFailed, 1, b, failed)) {
       Abandon(FindResult::Failed);

@@ -147,7 +147,7 @@ class GuidedDownload {
   std::string TextBuffer;          // "Failed" after a run-time error; "Quit" stops a record check
   bool IgnoreChecksum = false;     // "Ignore Checksum": no length test
   int32_t CurrentBaud = 0;         // the speed the unit answered at
-  DateLocale dateLocale;           // the short date of the dates shown and of InstCalDate
+  DateLocale dateLocale;           // the short date of the dates shown
   NumberLocale numberLocale;
   LinkSettings settings;
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "common/DateForms.h"
+#include "common/FileDates.h"
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
 #include "eventfile/MemoryImage.h"
@@ -358,8 +359,10 @@ void Link::GetCalibrationDate() {
     return;
   }
   const int year = b[2] < 30 ? 2000 + b[2] : 1900 + b[2];
-  CalibrationDate = ui_.ShortDate(year, b[0], b[1]);
-  Append(Text(kTextCalibrationDate) + " = " + CalibrationDate);
+  // The files get the date in their one form; the terminal shows it as the
+  // desktop writes dates.
+  CalibrationDate = FileDate(CivilDate{year, b[0], b[1]});
+  Append(Text(kTextCalibrationDate) + " = " + ui_.ShortDate(year, b[0], b[1]));
 }
 
 void Link::GetTransducerGain() {

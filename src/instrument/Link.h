@@ -138,7 +138,7 @@ class LinkUi {
   virtual Progress* FileProgress() { return nullptr; }
   // Today's date as "YYYYMMDD", for file codes.
   virtual std::string Today() const;
-  // The short date of the locale, for the calibration date.
+  // The desktop's short date, for the calibration date the terminal shows.
   virtual std::string ShortDate(int year, int month, int day) const;
 };
 
@@ -162,7 +162,7 @@ class Link {
   bool Succeeded = false;
   std::string TextBuffer;
   std::string Brand = "Karvel";
-  std::string CalibrationDate;  // the current event's field the query fills
+  std::string CalibrationDate;  // the current event's field the query fills, as files hold it (FileDate)
   LinkSession session;
   DownloadState state;
   WindowFields window;

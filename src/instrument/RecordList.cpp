@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/FileDates.h"
+
 namespace quorvane::instrument {
 namespace {
 
@@ -158,13 +160,16 @@ std::array<std::string, 7> RecordListHeadings(const StringTable& strings) {
           "PPV (in/s)",                "PPV (mm/s)",              strings.Text(kTextAcoustic)};
 }
 
-std::vector<std::string> IdentityLines(const InstrumentIdentity& id, const StringTable& strings) {
+std::vector<std::string> IdentityLines(const InstrumentIdentity& id, const StringTable& strings,
+                                       const DateLocale& dates) {
   auto line = [&](const std::string& value, int caption, int unavailable) {
     return value.empty() ? strings.Text(unavailable) : strings.Text(caption) + ": " + value;
   };
+  const std::optional<CivilDate> calibration = ReadFileDate(id.InstCalDate);
   return {line(id.InstMode, kTextOperatingMode, kTextModeUnavailable),
           strings.Text(kTextSerialNumber) + ": " + std::to_string(id.InstSerialNumber),
-          line(id.InstCalDate, kTextCalibrationDate, kTextCalibrationUnavailable),
+          line(calibration ? ShortDate(*calibration, dates) : id.InstCalDate, kTextCalibrationDate,
+               kTextCalibrationUnavailable),
           line(id.InstGain, kTextTransducerType, kTextTransducerUnavailable),
           strings.Text(kTextLastRecordNumber) + ": " + std::to_string(id.InstLastEvent),
           line(id.InstEpromVersion, kTextEpromVersion, kTextEpromUnavailable)};

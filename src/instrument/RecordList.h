@@ -21,7 +21,7 @@ namespace quorvane::instrument {
 struct InstrumentIdentity {
   std::string InstMode;           // "Wave" or "Bar"; "" before any unit was found
   int32_t InstSerialNumber = -1;  // -1: not read
-  std::string InstCalDate;        // short date; "-1" when its query failed and the user went on
+  std::string InstCalDate;        // as files hold dates (FileDate); "-1" when its query failed and the user went on
   std::string InstGain;           // "X1", "X2", "X4", "X8"; "" for a gain byte of no known value; "-1" failed
   int32_t InstLastEvent = -1;     // -1: not read
   std::string InstEpromVersion;   // "" when the version query failed
@@ -86,7 +86,9 @@ std::vector<RecordRow> RecordList(const SummaryTable& table, int workCount, bool
 // The headings of the record list's seven columns.
 std::array<std::string, 7> RecordListHeadings(const StringTable& strings);
 
-// The six lines of the simple window's identity list.
-std::vector<std::string> IdentityLines(const InstrumentIdentity& identity, const StringTable& strings);
+// The six lines of the simple window's identity list, the calibration date
+// in the short date of `dates`.
+std::vector<std::string> IdentityLines(const InstrumentIdentity& identity, const StringTable& strings,
+                                       const DateLocale& dates = {});
 
 }  // namespace quorvane::instrument

@@ -5,7 +5,9 @@
 #include <QStringList>
 #include <cmath>
 
+#include "common/FileDates.h"
 #include "common/Quantities.h"
+#include "eventfile/EventVerdict.h"
 #include "previews/Previews.h"
 
 namespace quorvane::mainwindow {
@@ -134,6 +136,9 @@ QString BarProperties(const QString& name, const eventfile::BarEvent& bar, const
     duration = b.N(seconds / 86400.0, "0.0") + QStringLiteral(" day");
   b.Line(kTextDuration, duration);
   b.Line(kTextSamples, QString::number(bar.BarCount));
+  // A damaged record says where its data ends.
+  if (bar.BarDataEnd >= 0)
+    b.Raw(forms.text(eventfile::kTextDamagedBarGraph).arg(bar.BarDataEnd) + QLatin1Char('\n'));
   b.Line(kTextStartVoltage, b.N(bar.BarStartVoltage, "0.0"));
   b.Line(kTextEndVoltage, b.N(bar.BarEndVoltage, "0.0"));
   bool ok = false;
@@ -169,21 +174,14 @@ QString CalibrationLine(const QString& path, const PropertiesForms& forms) {
     }
   }
   if (found.isEmpty()) return forms.text(kTextNoCalibrationDate);
-  // The date as the unit wrote it, month/day/year; a text that is no date
-  // is shown as it stands.
+  // The date in the file's own order, whatever the desktop (ReadFileDate),
+  // shown in the short date; a text that is no date is shown as it stands.
   QString text = QString::fromLatin1(found);
   const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n\\x00]")));
   if (end >= 0) text.truncate(end);
   text = text.trimmed();
-  const QStringList parts = text.split(QRegularExpression(QStringLiteral("[/.-]")));
-  if (parts.size() == 3) {
-    bool okM = false, okD = false, okY = false;
-    const int m = parts[0].toInt(&okM), d = parts[1].toInt(&okD);
-    int y = parts[2].toInt(&okY);
-    if (okY && parts[2].size() <= 2) y += y < 30 ? 2000 : 1900;
-    if (okM && okD && okY && IsValidDate(y, m, d))
-      text = QString::fromStdString(ShortDate(CivilDate{y, m, d}, forms.dates));
-  }
+  if (const std::optional<CivilDate> date = ReadFileDate(text.toStdString()))
+    text = QString::fromStdString(ShortDate(*date, forms.dates));
   return forms.text(kTextCalibrationDate) + QStringLiteral(": ") + text;
 }
 

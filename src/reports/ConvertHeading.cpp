@@ -12,6 +12,7 @@
 #include "reports/ConvertPages.h"
 #include "reports/PageParts.h"
 #include "reports/ReportLogo.h"
+#include "shell/FileDateText.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::reports {
@@ -152,13 +153,14 @@ void ConvertPages::PeakRows(bool acceleration) {
     gap();
   }
   d.SetForeColor(0);
-  if (ws_.settings.Startup.UseCalDate && CalibrationDateOf(e.CalibrationDate)) {
+  const std::optional<QString> calibration = shell::ShortDateOfFile(e.CalibrationDate);
+  if (ws_.settings.Startup.UseCalDate && calibration) {
     d.SetCurrentX(x);
     d.SetFontItalic(true);
     d.Print(Text(kTextCalibrationDate), platform::PrintEnd::Stay);
     d.SetFontItalic(false);
-    // As the event file holds it.
-    d.Print(shell::FromCodePage(e.CalibrationDate));
+    // The file's date, as the desktop writes dates.
+    d.Print(*calibration);
     gap();
   }
 }

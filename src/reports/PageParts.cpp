@@ -2,6 +2,7 @@
 
 #include "common/Checked.h"
 #include "common/DateForms.h"
+#include "common/FileDates.h"
 #include "common/NumberFormat.h"
 #include "common/Quantities.h"
 #include "common/RuntimeError.h"
@@ -17,14 +18,9 @@ QString PageFormat(double value, const char* pattern) {
 }
 
 std::optional<QDate> CalibrationDateOf(const std::string& text) {
-  const QString t = QString::fromStdString(text).trimmed();
-  if (t.isEmpty()) return std::nullopt;
-  for (const QString& pattern : {shell::ShortDatePattern(), QStringLiteral("M/d/yyyy"), QStringLiteral("MM/dd/yyyy"),
-                                 QStringLiteral("yyyy-MM-dd")}) {
-    const QDate date = QDate::fromString(t, pattern);
-    if (date.isValid()) return date;
-  }
-  return std::nullopt;
+  const std::optional<CivilDate> date = ReadFileDate(text);
+  if (!date) return std::nullopt;
+  return QDate(date->year, date->month, date->day);
 }
 
 QString ShortDate(int year, int month, int day) {

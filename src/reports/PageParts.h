@@ -65,7 +65,7 @@ enum ReportText : int {
 QString PageFormat(double value, const char* pattern);
 
 // The event's calibration date, when its text reads as a date in the
-// locale's short form, month/day/year or year-month-day.
+// file's own order (ReadFileDate), whatever the desktop.
 std::optional<QDate> CalibrationDateOf(const std::string& text);
 // A date in the locale's short form.
 QString ShortDate(int year, int month, int day);

@@ -14,6 +14,7 @@
 #include "reports/ConvertPages.h"
 #include "reports/PageParts.h"
 #include "reports/ReportLogo.h"
+#include "shell/FileDateText.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::reports {
@@ -127,8 +128,9 @@ void ConvertPages::PonderationPeakRows() {
     Yield();
   }
   if (ws_.PrintVectorSum == -1) row(Text(kTextChannelCaption + 4), velocity(r.VectorSumMax));
-  if (ws_.settings.Startup.UseCalDate && CalibrationDateOf(e.CalibrationDate))
-    row(QStringLiteral("La date passée de calibrage"), shell::FromCodePage(e.CalibrationDate));
+  if (ws_.settings.Startup.UseCalDate)
+    if (const std::optional<QString> calibration = shell::ShortDateOfFile(e.CalibrationDate))
+      row(QStringLiteral("La date passée de calibrage"), *calibration);
 }
 
 void ConvertPages::PonderationInformation() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/DateForms.h"
+#include "common/FileDates.h"
 #include "common/NumberFormat.h"
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
@@ -97,22 +98,8 @@ double Number(const std::string& field, const char* what) {
 
 int32_t Whole(const std::string& field, const char* what) { return RoundL(Number(field, what)); }
 
-// The short date's order of day, month and year.
-struct DateOrder {
-  int day = 1, month = 0, year = 2;  // positions of the three numbers
-};
-
-DateOrder ShortDateOrder() {
-  const QString pattern = shell::ShortDatePattern();
-  const qsizetype d = pattern.indexOf(QLatin1Char('d')), m = pattern.indexOf(QLatin1Char('M')),
-                  y = pattern.indexOf(QLatin1Char('y'));
-  if (d < 0 || m < 0 || y < 0) return {};
-  auto rank = [&](qsizetype p) { return int(p > d) + int(p > m) + int(p > y); };
-  return DateOrder{rank(d), rank(m), rank(y)};
-}
-
-// The runs of digits of a text, as numbers; `widths` their lengths.
-std::vector<int> Numbers(const std::string& text, std::vector<size_t>* widths = nullptr) {
+// The runs of digits of a text, as numbers.
+std::vector<int> Numbers(const std::string& text) {
   std::vector<int> out;
   std::string digits;
   for (char c : text + ' ') {
@@ -121,25 +108,17 @@ std::vector<int> Numbers(const std::string& text, std::vector<size_t>* widths = 
     } else if (!digits.empty()) {
       if (digits.size() > 6) return {};
       out.push_back(std::atoi(digits.c_str()));
-      if (widths) widths->push_back(digits.size());
       digits.clear();
     }
   }
   return out;
 }
 
-// A date in the short date form (a year of two digits in the window); a
-// date that starts with a four-digit year is year, month, day.
-CivilDate Date(const std::string& field, const DateOrder& order) {
-  std::vector<size_t> widths;
-  const std::vector<int> n = Numbers(field, &widths);
-  if (n.size() == 3) {
-    const bool yearFirst = widths[0] == 4;
-    const int year = WindowedYear(yearFirst ? n[0] : n[static_cast<size_t>(order.year)]);
-    const int month = yearFirst ? n[1] : n[static_cast<size_t>(order.month)];
-    const int day = yearFirst ? n[2] : n[static_cast<size_t>(order.day)];
-    if (IsValidDate(year, month, day)) return CivilDate{year, month, day};
-  }
+// A date in the file's own order, whatever the desktop (ReadFileDate): month
+// first, a four-digit year first, or the day first where the file shows it
+// (dots, or a first part above 12); a year of two digits in the window.
+CivilDate Date(const std::string& field) {
+  if (const std::optional<CivilDate> date = ReadFileDate(Trim(field))) return *date;
   throw Malformed{"not a date: \"" + Cp1252ToUtf8(Trim(field)) + "\""};
 }
 
@@ -206,12 +185,12 @@ struct TextLayout {
 constexpr TextLayout kLayout2000{20, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 20};
 constexpr TextLayout kLayout2003{27, 5, 8, 11, 14, 10, 13, 16, 17, 18, 19, 21, 24, 25, 26, 27};
 
-shell::SummaryRow TextRow(const std::vector<std::string>& f, const TextLayout& l, const DateOrder& order) {
+shell::SummaryRow TextRow(const std::vector<std::string>& f, const TextLayout& l) {
   auto field = [&](int k) -> const std::string& { return f[static_cast<size_t>(k - 1)]; };
   auto number = [&](int k, const char* what) { return Number(field(k), what); };
   shell::SummaryRow row{};
   row[2] = RoundL(number(2, "the event number"));
-  const CivilDate date = Date(field(3), order);
+  const CivilDate date = Date(field(3));
   row[3] = date.month;
   row[4] = date.day;
   row[5] = date.year;
@@ -264,12 +243,11 @@ bool ReadTextFile(const std::string& bytes, Table& t) {
   }
   for (int k = 0; k < titles; ++k) in.Next("the column titles");
   if (!layout) return true;
-  const DateOrder order = ShortDateOrder();
   for (int r = 1; !in.AtEnd(); ++r) {
     std::vector<std::string> fields;
     for (int k = 0; k < layout->fields; ++k) fields.push_back(in.Next("a row"));
     const QString name = Name(fields[0]);
-    t.Row(r, name) = TextRow(fields, *layout, order);
+    t.Row(r, name) = TextRow(fields, *layout);
   }
   return true;
 }

@@ -70,7 +70,8 @@ TEST_F(HeadingBlock, TheEventItsPeaksAndItsSettingsStandInTabbedColumns) {
       {"Sample Rate: 1024/s", -0.01, channels + 6 * line + 0.02},
       {"Duration: 2s    Pre Trigger: 0.5s", 0.43, channels + 6 * line + 0.02},
       {"Serial Number: 5000", -0.01, channels + 7 * line + 0.02},
-      {"Last Calibration Date: 01/02/2003", 0.43, channels + 7 * line + 0.02},
+      // The file's "01/02/2003" in the short date of the tests' desktop.
+      {"Last Calibration Date: 1/2/2003", 0.43, channels + 7 * line + 0.02},
   };
   for (const Expect& e : expected) {
     const platform::TextOp* t = Item(texts, QString::fromUtf8(e.text));

@@ -10,6 +10,7 @@
 #include "bargraph/SaveBar.h"
 #include "shell/Workspace.h"
 #include "support/BarRecordInMemory.h"
+#include "support/DesktopLocale.h"
 
 namespace quorvane::bargraph {
 namespace {
@@ -167,6 +168,37 @@ TEST_F(BarPageFixture, ALongRecordDrawsTheTallestBarOfEachPaperColumn) {
   EXPECT_EQ(spikes, 1);
   EXPECT_DOUBLE_EQ(lo, page.MarginLeft);
   EXPECT_NEAR(hi, 12240 - page.MarginRight, 1.0);
+}
+
+// The page's calibration line reads the file's date in the file's own order
+// and prints it as the desktop writes dates, on every desktop.
+TEST_F(BarPageFixture, TheCalibrationDateReadsAsItsOwnDateOnEveryDesktop) {
+  // The desktops, and how each writes 31 December and 5 March 2005.
+  const struct {
+    const char* name;
+    const char* dec31;
+    const char* mar5;
+  } desktops[] = {{"C", "12/31/2005", "03/05/2005"},
+                  {"fr_FR.UTF-8", "31/12/2005", "05/03/2005"},
+                  {"de_DE.UTF-8", "31.12.2005", "05.03.2005"},
+                  {"en_GB.UTF-8", "31/12/2005", "05/03/2005"}};
+  // The form written now, and those earlier versions wrote on a month-first,
+  // a German and a French or British desktop; true for 31 December.
+  const std::pair<const char*, bool> trailers[] = {{"12/31/2005", true},  {"3/5/2005", false},
+                                                   {"03/05/2005", false}, {"31.12.2005", true},
+                                                   {"05.03.2005", false}, {"31/12/2005", true}};
+  for (const auto& desktop : desktops) {
+    testsupport::DesktopLocale locale(desktop.name);
+    for (const auto& [trailer, dec31] : trailers) {
+      rec.recording->Clear();
+      ws.events.Current.CalibrationDate = trailer;
+      PrintBarGraph(ws);
+      const auto texts = Texts();
+      ASSERT_FALSE(texts.empty());
+      EXPECT_EQ(texts[0].toStdString(), std::string("Last Calibration Date: ") + (dec31 ? desktop.dec31 : desktop.mar5))
+          << desktop.name << " " << trailer;
+    }
+  }
 }
 
 TEST_F(BarPageFixture, InformationBlock) {

@@ -29,6 +29,7 @@
 #include "instrument/DeviceAccess.h"
 #include "instrument/SerialLine.h"
 #include "platform/files/FileSystem.h"
+#include "support/DesktopLocale.h"
 #include "support/ModemSimulator.h"
 #include "support/PeerTerminal.h"
 #include "support/UnitSimulator.h"
@@ -298,6 +299,35 @@ TEST_F(CommBinaryTest, ARangeDownloadWritesItsFilesWithTheDatedCodeAndLeavesTheU
   Type(*w, "Event_End", "1");
   Find<QPushButton>(*w, "Download_Range")->click();
   EXPECT_EQ(Find<QLineEdit>(*w, "Code")->text(), "SN1234" + QDate::currentDate().toString("yyyyMMdd"));
+}
+
+// The advanced window writes the unit's calibration date into each file in
+// one form, whatever the desktop; its terminal shows the date as the
+// desktop writes dates.
+TEST_F(CommBinaryTest, TheCalibrationDateIsWrittenInOneFormOnEveryDesktop) {
+  const std::pair<const char*, const char*> desktops[] = {
+      {"C", "03/05/2005"}, {"fr_FR.UTF-8", "05/03/2005"}, {"de_DE.UTF-8", "05.03.2005"}, {"en_GB.UTF-8", "05/03/2005"}};
+  for (const auto& [name, shown] : desktops) {
+    SCOPED_TRACE(name);
+    ts::DesktopLocale locale(name);
+    for (const QString& file : QDir(data).entryList(QDir::Files)) QFile::remove(QDir(data).filePath(file));
+    ts::UnitConfig config = ts::UnitHolding(2);
+    config.calibration = {3, 5, 5};
+    StartUnit(config);
+    auto w = Open();
+    Type(*w, "Event_Start", "2");
+    Type(*w, "Event_End", "2");
+    Find<QPushButton>(*w, "Download_Range")->click();
+    EXPECT_TRUE(w->Engine().Succeeded);
+    const QStringList files = QDir(data).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(',').toStdString();
+    QFile file(QDir(data).filePath(files[0]));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith("\r\n#CalDate3/5/2005\r\n"));
+    EXPECT_TRUE(Terminal(*w).contains(QStringLiteral("Calibration Date = ") + shown)) << Terminal(*w).toStdString();
+    w.reset();
+    EXPECT_TRUE(UnitBackInRunMode());
+  }
 }
 
 TEST_F(CommBinaryTest, TheRangeNeedsItsNumbersOrTheLastEventOfTheFinder) {

@@ -14,6 +14,7 @@
 #include "instrument/LinkTestSupport.h"
 #include "instrument/RecordingRules.h"
 #include "communications/SetupUnits.h"
+#include "support/DesktopLocale.h"
 #include "support/ListMessageSink.h"
 #include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
@@ -564,6 +565,55 @@ TEST_F(SentAsShown, TheUnitIsSetToTheMomentOfProcess) {
                                      c.shownAt.toString("hh:mm")).toStdString());
     EXPECT_EQ(unit.V2Clock().join(' ').toStdString(), c.sent.join(' ').toStdString());
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+  }
+}
+
+// A date typed in the Date box is read in the order the desktop writes
+// dates, the day first where the desktop puts the day first, and the unit's
+// clock is set to that date; a text that names no date on that desktop is
+// refused in words, and the unit's clock is not set.
+TEST_F(SentAsShown, ATypedDateIsReadInTheDesktopsOrder) {
+  struct Typed {
+    const char* text;
+    const char* dayFirst;    // month, day and year sent on a day-first desktop; "" refused
+    const char* monthFirst;  // the same on a month-first desktop
+  };
+  const Typed typed[] = {
+      {"5/3/2026", "3 5 2026", "5 3 2026"},     {"05/03/26", "3 5 2026", "5 3 2026"},
+      {"25/3/2026", "3 25 2026", ""},           {"17/12/2026", "12 17 2026", ""},
+      {"31/2/2026", "", ""},                    {"5.3.2026", "3 5 2026", "5 3 2026"},
+      {"2026-03-05", "3 5 2026", "3 5 2026"},   {"5/3", "", ""},
+  };
+  const std::pair<const char*, bool> desktops[] = {{"fr_FR.UTF-8", true}, {"en_GB.UTF-8", true},
+                                                   {"de_DE.UTF-8", true}, {"es_ES.UTF-8", true},
+                                                   {"it_IT.UTF-8", true}, {"C", false}};
+  for (const auto& [desktop, dayFirst] : desktops) {
+    testsupport::DesktopLocale locale(desktop);
+    for (const Typed& t : typed) {
+      SCOPED_TRACE(std::string(desktop) + " " + t.text);
+      const std::string expected = dayFirst ? t.dayFirst : t.monthFirst;
+      Line unit;
+      UploadSetupCommand command(*unit.link, *store, "Karvel", dir.path());
+      messages.clear();
+      command.Run([&](SetupUnits& d) {
+        d.messages = &sink;
+        d.now = [] { return QDateTime(QDate(2026, 1, 10), QTime(9, 30)); };
+        d.findChild<QLineEdit*>("SNText_0")->setText("1234");
+        QTimer::singleShot(0, &d, [&] {
+          Field(d, "DateText")->selectAll();
+          QTest::keyClicks(Field(d, "DateText"), QString::fromLatin1(t.text));
+          d.Command1_Click();
+          if (d.isVisible()) d.Command2_Click();  // refused: the user cancels
+        });
+      });
+      if (expected.empty()) {
+        EXPECT_EQ(messages, QStringList{"This is not a valid date."});
+        EXPECT_TRUE(unit.V2Clock().isEmpty()) << unit.V2Clock().join(' ').toStdString();
+      } else {
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+        EXPECT_EQ(unit.V2Clock().mid(0, 3).join(' ').toStdString(), expected);
+      }
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "communications/Communications_Simple.h"
 #include "platform/widgets/PictureBox.h"
+#include "support/DesktopLocale.h"
 #include "support/UnitSimulator.h"
 #include "support/WindowLook.h"
 
@@ -110,6 +111,52 @@ TEST_F(SimpleDownloadTest, TheFinderListsTheRecordsAndTheMarkedOnesAreDownloaded
   EXPECT_EQ(ws.identity.InstSerialNumber, 1234);
   EXPECT_EQ(ws.events.Status.ModeFlag, (QDir(data).absolutePath() + "/").toStdString());
   EXPECT_TRUE(UnitBackInRunMode());
+}
+
+// The unit's calibration date goes into every file in one form, whatever
+// the desktop; the identity list shows it as the desktop writes dates.
+TEST_F(SimpleDownloadTest, TheCalibrationDateIsWrittenInOneFormOnEveryDesktop) {
+  struct Desktop {
+    const char* name;
+    const char* shownDec31;
+    const char* shownMar5;
+  };
+  const Desktop desktops[] = {{"C", "12/31/2005", "03/05/2005"},
+                              {"fr_FR.UTF-8", "31/12/2005", "05/03/2005"},
+                              {"de_DE.UTF-8", "31.12.2005", "05.03.2005"},
+                              {"en_GB.UTF-8", "31/12/2005", "05/03/2005"}};
+  struct Calibration {
+    std::array<uint8_t, 3> bytes;
+    const char* written;
+  };
+  const Calibration calibrations[] = {{{12, 31, 5}, "12/31/2005"}, {{3, 5, 5}, "3/5/2005"}};
+  for (const Desktop& desktop : desktops) {
+    ts::DesktopLocale locale(desktop.name);
+    for (const Calibration& c : calibrations) {
+      SCOPED_TRACE(std::string(desktop.name) + " " + c.written);
+      for (const QString& name : QDir(data).entryList(QDir::Files)) QFile::remove(QDir(data).filePath(name));
+      ts::UnitConfig config = ts::UnitHolding(1);
+      config.calibration = c.bytes;
+      unit = std::make_unique<ts::UnitSimulator>(config);
+      unit->Start();
+      store->SaveSetting(QStringLiteral("Communications"), QStringLiteral("PortDevice"),
+                         QString::fromStdString(unit->DevicePath()));
+      const bool shown = Run([&](Communications_Simple& w) {
+        auto* list = Find<QListWidget>(w, "List2");
+        ASSERT_EQ(list->count(), 6);
+        EXPECT_EQ(list->item(2)->text().toStdString(),
+                  std::string("Calibration Date: ") + (c.bytes[0] == 12 ? desktop.shownDec31 : desktop.shownMar5));
+        Find<QPushButton>(w, "Command_DownloadAll")->click();
+        ASSERT_EQ(w.LastReport().Written.size(), 1u);
+        QFile file(QString::fromStdString(w.LastReport().Written[0]));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().endsWith(QByteArray("\r\n#CalDate") + c.written + "\r\n"));
+      });
+      EXPECT_TRUE(shown);
+      EXPECT_EQ(ws.identity.InstCalDate, c.written);
+      EXPECT_TRUE(UnitBackInRunMode());
+    }
+  }
 }
 
 // The status line says what the run does and did: each record checked and

@@ -8,6 +8,8 @@
 
 #include "companion/LineRig.h"
 #include "eventfile/EventReader.h"
+#include "shell/ScreenForms.h"
+#include "support/DesktopLocale.h"
 
 namespace quorvane::companion {
 namespace {
@@ -33,6 +35,40 @@ void ExpectReadable(const QString& path, const std::string& eventNumber) {
   EXPECT_EQ(ws.Status.TextBuffer, "") << path.toStdString();
   EXPECT_EQ(ws.Current.EventNumber, eventNumber);
   EXPECT_EQ(ws.Current.SampleRate, 256);
+}
+
+// The SMS file a call writes without a window dates its event as the
+// companion's window does on the same desktop: in the desktop's short date.
+TEST(CallLine, TheSmsFileDatesTheEventAsTheWindowDoesOnEveryDesktop) {
+  for (const char* desktop : {"C", "fr_FR.UTF-8", "de_DE.UTF-8"}) {
+    SCOPED_TRACE(desktop);
+    testsupport::DesktopLocale locale(desktop);
+    LineRig r(CallerWithEvents(0x00A5, {10}, 10, 9));
+    ASSERT_TRUE(r.made.ok);
+    UnitRecord record = r.OwnRecord(165);
+    QDir(r.dir.path()).mkdir("sms");
+    record.SaveSms = true;
+    record.SmsFolder = r.dir.filePath("sms").toStdString();
+    ASSERT_TRUE(InsertRecord(r.db, record));
+    ASSERT_TRUE(r.Call()) << r.host.LogText();
+
+    eventfile::EventWorkspace ws;
+    ws.Current.EventFileName = r.dir.filePath("SITE010.dtb").toStdString();
+    ws.Current.CurrentFileName = "SITE010.DTB";
+    const StringTable main = StringTable::BuiltIn();
+    eventfile::ReaderEnvironment env;
+    env.strings = &main;
+    eventfile::ReadEvent(ws, env);
+    ASSERT_EQ(ws.Status.TextBuffer, "");
+    const auto whole = [](const std::string& t) { return QString::fromStdString(t).trimmed().toInt(); };
+    const QString date =
+        shell::ShortDateText(whole(ws.Current.EventYear), whole(ws.Current.EventMonth), whole(ws.Current.EventDay));
+    QFile sms(r.dir.filePath("sms/SITE010.txt"));
+    ASSERT_TRUE(sms.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(sms.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[2].startsWith(date + QLatin1Char(' '))) << lines[2].toStdString() << " for " << date.toStdString();
+  }
 }
 
 TEST(CallLine, ABinaryCallOfThreeEventsSavesTheFilesAndItsNotices) {

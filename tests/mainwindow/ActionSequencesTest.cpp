@@ -42,6 +42,7 @@
 #include "regression/RegressionData.h"
 #include "regression/RegressionFile.h"
 #include "shell/Databases.h"
+#include "shell/FileDateText.h"
 #include "shell/ProgramSettings.h"
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
@@ -290,7 +291,7 @@ void TypeNewRow(QDialog& d, const std::vector<std::pair<int, QString>>& first, s
 TEST_F(ActionSequences, WhatWasDoneBeforeNeverNamesOrShowsAnotherEvent) {
   // Binary files carry the unit's calibration date, hexadecimal ones none.
   const File ev1{"EV001.DTB", 1, 9, 7}, ev20{"EV020.DTB", 20, 13, 15}, slow{"EV003.DTB", 3, 11, 0, 4};
-  const QString heading1 = "Event: 001 | Last Calibration Date: 03/14/2026";
+  const QString heading1 = "Event: 001 | Last Calibration Date: 3/14/2026";
   using Step = std::function<void(ActionSequences&)>;
   struct Case {
     const char* what;
@@ -353,7 +354,7 @@ TEST_F(ActionSequences, WhatWasDoneBeforeNeverNamesOrShowsAnotherEvent) {
          });
        },
        {"Wave Form Analysis [EV020.DTB]",
-        "Event: 020 | Last Calibration Date: 03/14/2026",
+        "Event: 020 | Last Calibration Date: 3/14/2026",
         "",
         "",
         {"EV004|Time: 10:42|", "EV005|Time: 08:30|", "EV020|Time: 13:15|"},
@@ -583,8 +584,10 @@ TEST_F(ActionSequences, EveryFileShowsItsOwnValuesWhateverWasReadBefore) {
       Shown expected;
       expected.heading = QStringLiteral("Event: %1 | Last Calibration Date: %2")
                              .arg(QString::fromStdString(file.EventNumber),
-                                  file.CalibrationDate.empty() ? QStringLiteral("Not stored in file")
-                                                               : QString::fromStdString(file.CalibrationDate));
+                                  file.CalibrationDate.empty()
+                                      ? QStringLiteral("Not stored in file")
+                                      : shell::ShortDateOfFile(file.CalibrationDate)
+                                            .value_or(QString::fromStdString(file.CalibrationDate)));
       for (int n = 0; n < 6; ++n)
         expected.boxes << (ownLines ? QString::fromStdString(Cp1252ToUtf8(file.EventComments[static_cast<size_t>(n)]))
                                     : user[n]);

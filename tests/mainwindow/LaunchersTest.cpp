@@ -21,6 +21,8 @@
 #include "eventfile/MemoryImage.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/Properties.h"
+#include "shell/ScreenForms.h"
+#include "support/DesktopLocale.h"
 #include "support/EventWriter.h"
 #include "support/MemoryImageWriter.h"
 #include "support/SampleEvents.h"
@@ -315,6 +317,39 @@ TEST(PropertiesText, TheCalibrationDateIsFoundWhereverItStands) {
     EXPECT_EQ(CalibrationLine(path, f), c.line);
   }
   EXPECT_EQ(CalibrationLine(dir.filePath("none.dtb"), f), "Calibration Date: Not stored in file");
+}
+
+// A file's calibration date reads as its own date on every desktop, and
+// Properties shows it as the desktop writes dates (its forms made as the
+// main window makes them).
+TEST(PropertiesText, TheCalibrationDateReadsAsItsOwnDateOnEveryDesktop) {
+  QTemporaryDir dir;
+  // The desktops, and how each writes 31 December and 5 March 2005.
+  const struct {
+    const char* name;
+    const char* dec31;
+    const char* mar5;
+  } desktops[] = {{"C", "12/31/2005", "03/05/2005"},
+                  {"fr_FR.UTF-8", "31/12/2005", "05/03/2005"},
+                  {"de_DE.UTF-8", "31.12.2005", "05.03.2005"},
+                  {"en_GB.UTF-8", "31/12/2005", "05/03/2005"}};
+  // The form written now, and those earlier versions wrote on a month-first,
+  // a German and a French or British desktop; true for 31 December.
+  const std::pair<const char*, bool> trailers[] = {{"12/31/2005", true},  {"3/5/2005", false},
+                                                   {"03/05/2005", false}, {"31.12.2005", true},
+                                                   {"05.03.2005", false}, {"31/12/2005", true}};
+  for (const auto& desktop : desktops) {
+    testsupport::DesktopLocale locale(desktop.name);
+    PropertiesForms f = EnglishForms();
+    f.dates.shortDatePattern = shell::ShortDatePattern().toStdString();
+    for (const auto& [trailer, dec31] : trailers) {
+      const QString path = dir.filePath("f.dtb");
+      testsupport::WriteFile(path.toStdString(), "#001\r\n\r\n#CalDate" + std::string(trailer) + "\r\n");
+      EXPECT_EQ(CalibrationLine(path, f).toStdString(),
+                std::string("Calibration Date: ") + (dec31 ? desktop.dec31 : desktop.mar5))
+          << desktop.name << " " << trailer;
+    }
+  }
 }
 
 // The pop-up's Properties reads the header only and shows one box; a file

@@ -220,7 +220,7 @@ TEST_F(ConvertPageTest, RecordingRowsAndTheGraphInformation) {
   for (const QString& row : expected) EXPECT_NE(std::find(right.begin(), right.end(), row), right.end()) << row.toStdString();
   // The calibration date as the file holds it.
   const std::vector<QString> left = Lines(convert.Values().PageCenterX, true);
-  EXPECT_NE(std::find(left.begin(), left.end(), QStringLiteral("Calibration Date:06/02/2003")), left.end());
+  EXPECT_NE(std::find(left.begin(), left.end(), QStringLiteral("Calibration Date:6/2/2003")), left.end());
   const std::vector<QString> info = Between(right, QStringLiteral("Graph Information"), QStringLiteral("\xff"));
   ASSERT_GE(info.size(), 4u);
   EXPECT_EQ(info[0], QStringLiteral("Duration:0.000s To: 2.500s"));

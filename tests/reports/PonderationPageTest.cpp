@@ -123,13 +123,14 @@ TEST_F(PonderationPageTest, TheWeightedPeakRowsInTheChannelOrder) {
     ASSERT_EQ(Page(), 0) << c.included;
     EXPECT_EQ(Column(true), c.rows) << c.included;
   }
-  // The calibration date as the file holds it, under the fixed caption.
+  // The calibration date the file holds, in the short date of the tests'
+  // desktop, under the fixed caption.
   ws.settings.Startup.ChannelOrder = standard;
   Flags("S");
   ws.events.Current.CalibrationDate = "06/02/2003";
   ASSERT_EQ(Page(), 0);
   EXPECT_EQ(Column(true), (std::vector<QString>{"Vector Sum: 0.17in/s  4.318mm/s",
-                                                "La date passée de calibrage: 06/02/2003"}));
+                                                "La date passée de calibrage: 6/2/2003"}));
   EXPECT_TRUE(Exactly("Vector Sum: ")->italic);
 }
 

@@ -10,6 +10,7 @@
 #include "summary/SummaryFiles.h"
 #include "summary/SummaryTable.h"
 #include "summary/SummaryTexts.h"
+#include "support/DesktopLocale.h"
 #include "support/EventWriter.h"
 #include "support/SampleEvents.h"
 #include "support/UnitSimulator.h"
@@ -110,6 +111,32 @@ TEST_F(FilesTest, VersionsOfTextSummaryFiles) {
   ASSERT_TRUE(out.loaded);
   EXPECT_EQ(Headings(), (std::vector<std::string>{"First line", "2", "3", "4", "5", ""}));
   EXPECT_EQ(SummaryExtent(ws), 0);
+}
+
+// A text summary's dates read in the file's own order on every desktop:
+// month first, a four-digit year first, and the day first only where the
+// file shows it (dots, or a first part that cannot be a month).
+TEST_F(FilesTest, TextSummaryDatesReadInTheFilesOwnOrderOnEveryDesktop) {
+  const std::pair<const char*, std::array<int32_t, 3>> dates[] = {
+      {"3/5/2003", {3, 5, 2003}},   {"3/16/2003", {3, 16, 2003}}, {"03/05/2003", {3, 5, 2003}},
+      {"2003-03-05", {3, 5, 2003}}, {"5.3.2003", {3, 5, 2003}},   {"16.03.2003", {3, 16, 2003}},
+      {"16/3/2003", {3, 16, 2003}}, {"3/5/03", {3, 5, 2003}},
+  };
+  std::string rows;
+  for (const auto& [date, expected] : dates)
+    rows += "\"ev.dtb\",7," + std::string(date) + ",14:05,1,0.125,0.25,0.5,10.5,20,30.25,120,5,0.6,0.02,99,5000,6.2,1024,1\r\n";
+  const std::string file = "\"Wave Summary\"\r\n\"V.2000\"\r\n" + kHeadings6 + kTitles20 + rows;
+  for (const char* desktop : {"C", "fr_FR.UTF-8", "de_DE.UTF-8", "en_GB.UTF-8"}) {
+    testsupport::DesktopLocale locale(desktop);
+    const SummaryFileOutcome out = Load("dates.txt", file);
+    ASSERT_TRUE(out.loaded) << desktop << " " << out.detail.toStdString();
+    ASSERT_EQ(SummaryExtent(ws), static_cast<int>(std::size(dates))) << desktop;
+    for (size_t r = 0; r < std::size(dates); ++r) {
+      const auto& [text, expected] = dates[r];
+      const int row = static_cast<int>(r) + 1;
+      EXPECT_EQ((std::array<int32_t, 3>{Col(row, 3), Col(row, 4), Col(row, 5)}), expected) << desktop << " " << text;
+    }
+  }
 }
 
 // A kind spelt in capitals only, malformed content and a file that cannot
