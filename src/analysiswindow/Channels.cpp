@@ -100,6 +100,8 @@ bool Standardwave::Air_Scale_Check() {
 }
 
 bool Standardwave::Seis_Scale_Check() {
+  // A box left as it was shown keeps the scale in force.
+  if (Seis_Scale->text() == Seis_Scale->LastValid()) return true;
   const auto reject = [this] {
     ws_.Inform(kTextSeismicNotNumber, this);
     Seis_Scale->SetValidText(shell::ScreenFormat(VscrollSeismic->Value() / 100.0, "0.00"));
@@ -110,11 +112,13 @@ bool Standardwave::Seis_Scale_Check() {
   const float inches = static_cast<float>(*v);
   if (inches < 0.05f || inches > 20.0f) return reject();
   VscrollSeismic->SetValue(RoundL(*v * 100));
+  VscrollSeismic_Change();  // both boxes show the scale taken, also when the bar stood there
   RedrawAnalysis();
   return true;
 }
 
 bool Standardwave::Seis_Scale_Metric_Check() {
+  if (Seis_Scale_Metric->text() == Seis_Scale_Metric->LastValid()) return true;
   // A rejected mm/s entry is put back, but the focus moves on and the next
   // box checks itself.
   const auto reject = [this] {
@@ -127,6 +131,7 @@ bool Standardwave::Seis_Scale_Metric_Check() {
   const float millimetres = static_cast<float>(*v);
   if (millimetres < 1.27f || millimetres > 508.0f) return reject();
   VscrollSeismic->SetValue(RoundL(*v * 100 / 25.4));
+  VscrollSeismic_Change();
   RedrawAnalysis();
   return true;
 }

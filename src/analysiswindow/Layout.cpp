@@ -17,6 +17,7 @@
 
 #include "analysiswindow/Standardwave.h"
 #include "platform/widgets/SlotGuard.h"
+#include "platform/widgets/TypedLimit.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::analysiswindow {
@@ -188,10 +189,14 @@ void Standardwave::BuildScaling() {
   VScrollAir = bar(QStringLiteral("VScrollAir"), Qt::Vertical, {660, 1860, 240, 285}, 160, 108, 120);
   label("LabelDB", {960, 1905, 600, 180}, QStringLiteral("dB"));
   label("LabelSeismicScale", {60, 2220, 2400, 180});
-  Seis_Scale = box("Seis_Scale", {60, 2400, 600, 285}, 4);
+  // The two seismic boxes limit what is typed; the scale shown there is
+  // never cut (12.34 in/s, 115.57 mm/s), so each shows the one in force.
+  Seis_Scale = box("Seis_Scale", {60, 2400, 600, 285}, 0);
+  platform::LimitTyping(*Seis_Scale, 4);
   VscrollSeismic = bar(QStringLiteral("VscrollSeismic"), Qt::Vertical, {660, 2400, 240, 585}, 10000, 2, 2);
   label("LabelIPS", {960, 2445, 600, 180}, QStringLiteral("in/s"));
-  Seis_Scale_Metric = box("Seis_Scale_Metric", {60, 2700, 600, 285}, 5);
+  Seis_Scale_Metric = box("Seis_Scale_Metric", {60, 2700, 600, 285}, 0);
+  platform::LimitTyping(*Seis_Scale_Metric, 5);
   label("LabelMMPS", {960, 2745, 600, 180}, QStringLiteral("mm/s"));
   for (auto* b : {VScrollAir, VscrollSeismic}) {
     b->SetSmallChange(1);

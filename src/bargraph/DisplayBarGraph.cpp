@@ -35,6 +35,7 @@
 #include "bargraph/BarSheet.h"
 #include "bargraph/SaveBar.h"
 #include "platform/printer/PrintCommand.h"
+#include "platform/widgets/TypedLimit.h"
 #include "platform/spreadsheet/SheetModel.h"
 #include "printing/GeneralPreview.h"
 #include "printing/ReportKinds.h"
@@ -66,6 +67,8 @@ constexpr int kTextHeadingsMissing = 927;
 // baseline one unit higher).
 constexpr double kBarHeadroomGap = 0.1;
 constexpr const char* kSetup = "Setup";
+// A box's length when it cuts nothing (Qt's own default).
+constexpr int kWholeText = 32767;
 
 // Design geometry in twips: left, top, width, height.
 struct Rect {
@@ -246,6 +249,10 @@ void Display_Bar_Graph::BuildControls() {
   grid->addWidget(seismic, row++, 0, 1, 2);
   Seis_Scale = box("Seis_Scale", 4, Picture_Scaling);
   Seis_Scale_Metric = box("Seis_Scale_Metric", 4, Picture_Scaling);
+  // The mm/s box takes four typed characters but shows the converted scale
+  // whole (115.57 for 4.55 in/s): a cut text would stand for another scale.
+  Seis_Scale_Metric->setMaxLength(kWholeText);
+  platform::LimitTyping(*Seis_Scale_Metric, 4);
   grid->addWidget(Seis_Scale, row, 0);
   grid->addWidget(Seis_Scale_Metric, row++, 1);
 
@@ -1135,6 +1142,7 @@ bool Display_Bar_Graph::LeftTime_LostFocus() {
   const bool empty = ws_.events.Bar.BarCount == 0 && left == 0;
   if (left && right && *left >= 0 && (*left < *right || empty)) {
     ev.LeftSample = *left;
+    LeftTime->SetValidText(QString::number(*left));  // the bar taken, as a whole number
     return true;
   }
   LeftTime->SetValidText(QStringLiteral("0"));
@@ -1165,6 +1173,7 @@ bool Display_Bar_Graph::RightTime_LostFocus() {
   const auto l = whole16(left).value_or(0);
   if (r && *r <= count && (*r > l || (count == 0 && *r == 0))) {
     ev.RightSample = *r;
+    RightTime->SetValidText(QString::number(*r));  // the bar taken, as a whole number
     return true;
   }
   RightTime->SetValidText(QString::number(count));
@@ -1199,6 +1208,8 @@ void Display_Bar_Graph::Seis_Scale_Change(platform::ValidatedBox& box) {
 }
 
 bool Display_Bar_Graph::Seis_Scale_LostFocus() {
+  // A box left as it was shown keeps the scale in force.
+  if (Seis_Scale->text() == Seis_Scale->LastValid()) return true;
   const float scale = ws_.events.Current.SeismicScale;
   const auto v = BoxNumber(Seis_Scale->text());
   const double shown = v ? BoxNumber(Fmt(*v, "0.00")).value_or(-1) : -1;
@@ -1214,18 +1225,20 @@ bool Display_Bar_Graph::Seis_Scale_LostFocus() {
 }
 
 bool Display_Bar_Graph::Seis_Scale_Metric_LostFocus() {
+  // A box left as it was shown keeps the scale in force.
+  if (Seis_Scale_Metric->text() == Seis_Scale_Metric->LastValid()) return true;
   const float scale = ws_.events.Current.SeismicScale;
   const auto v = BoxNumber(Seis_Scale_Metric->text());
   const double shown = v ? BoxNumber(Fmt(*v, "0.00")).value_or(-1) : -1;
-  if (v && shown >= scale * 1.27 && shown <= scale * 635.0) {
-    Seis_Scale_Metric->SetValidText(Fmt(shown, "0.00"));
-  } else {
+  // The scale in force is the in/s box's: a typed mm/s value goes to the
+  // nearest hundredth of an in/s, and the mm/s box shows that scale.
+  if (v && shown >= scale * 1.27 && shown <= scale * 635.0)
+    Seis_Scale->SetValidText(Fmt(shown / 25.4, "0.00"));
+  else
     Seis_Scale->SetValidText(Fmt(SeismicDefaultInches(), "0.00"));
-    Seis_Scale_Metric->SetValidText(Fmt(BoxNumber(Seis_Scale->text()).value_or(0) * 25.4, "0.00"));
-  }
-  const double mm = BoxNumber(Seis_Scale_Metric->text()).value_or(0);
-  Seis_Scale->SetValidText(Fmt(mm / 25.4, "0.00"));
-  ws_.BarReport.BarSeisScale = static_cast<float>(BoxNumber(Seis_Scale->text()).value_or(0) * 100);
+  const double inches = BoxNumber(Seis_Scale->text()).value_or(0);
+  ws_.BarReport.BarSeisScale = static_cast<float>(inches * 100);
+  Seis_Scale_Metric->SetValidText(Fmt(inches * 25.4, "0.00"));
   return true;
 }
 

@@ -249,6 +249,8 @@ class AutomaticProcessing : public QDialog {
   shell::Workspace& ws_;
   shell::SettingsStore& store_;
   platform::ValidationGroup group_;
+  // The mm/s box that keeps an entry it refused (its text is then no value).
+  const QLineEdit* refusedEntry_ = nullptr;
   BatchLayout layout_ = BatchLayout::WaveForm;
   bool activated_ = false;
   bool unloaded_ = false;

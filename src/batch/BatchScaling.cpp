@@ -75,7 +75,10 @@ void AutomaticProcessing::BuildScaleFrame() {
     b->setMaximumWidth(shell::Twips(*this, 900));
     b->installEventFilter(this);
     if (check)
-      b->validate = [this, check](platform::ValidatedBox&) {
+      b->validate = [this, check](platform::ValidatedBox& left) {
+        // A box left as it was shown changes nothing: no scale is read
+        // back from a rounded text nobody typed.
+        if (left.text() == left.LastValid() && &left != refusedEntry_) return true;
         bool ok = true;
         if (!platform::RunGuarded(ws_.Messages(), this, [&] { ok = (this->*check)(); })) return true;
         return ok;
@@ -161,6 +164,7 @@ void AutomaticProcessing::Command_Scaling_Click() {
   const bool times = ws_.settings.Startup.DataType != QLatin1String("Bar Graph");
   for (QWidget* w : std::initializer_list<QWidget*>{Label30, StartTime, Label31, EndTime, Label32}) w->setVisible(times);
   SetButtons(false);
+  refusedEntry_ = nullptr;
   FixedSeismicScale->SetValidText(Fmt(s.FixedSeisScale, "0.00"));
   FixedMetricScale->SetValidText(Fmt(s.FixedSeisScale * kMillimetresPerInch, "0.00"));
   FixedAcousticScale->SetValidText(Plain(s.FixedAirScale));
@@ -214,8 +218,10 @@ bool AutomaticProcessing::FixedMetricScale_LostFocus() {
   if (!v || !Within(*v / kMillimetresPerInch, 0.05, 20)) {
     FixedSeismicScale->SetValidText(Plain(s.FixedSeisScale));
     FixedMetricScale->SetValidText(FixedMetricScale->text());
+    refusedEntry_ = FixedMetricScale;
     return false;
   }
+  refusedEntry_ = nullptr;
   FixedMetricScale->SetValidText(Fmt(*v, "0.00"));
   const double shown = Number(*FixedMetricScale).value_or(*v);
   s.FixedSeisScale = static_cast<float>(shown / kMillimetresPerInch);
@@ -254,8 +260,10 @@ bool AutomaticProcessing::VariableMetricScale_LostFocus() {
   if (!v || !Within(*v / kMillimetresPerInch, 0.02, 5)) {
     VariableSeismicScale->SetValidText(Plain(s.MinSeisScale / 100.0f));
     VariableMetricScale->SetValidText(VariableMetricScale->text());
+    refusedEntry_ = VariableMetricScale;
     return false;
   }
+  refusedEntry_ = nullptr;
   VariableMetricScale->SetValidText(Fmt(*v, "0.00"));
   const double shown = Number(*VariableMetricScale).value_or(*v);
   s.MinSeisScale = static_cast<float>(shown * 100 / kMillimetresPerInch);

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "shell/Help.h"
@@ -148,12 +149,31 @@ bool SetupTelephone::CheckDelay(QLineEdit* field, int lowest) {
   return false;
 }
 
+// A number is read back to the end of the unit's reply line, and one that
+// holds "IN" is taken for no number; the unit's line carries printable
+// ASCII characters, and "^" calls it to attention. A number outside those
+// rules would come back other than it was written, and Accept with it
+// unchanged would then write the unit another number.
+bool SetupTelephone::PhoneNumber_LostFocus(int index) {
+  QLineEdit* field = numbers_[static_cast<size_t>(index)];
+  const QString text = field->text();
+  const bool whole = !text.contains(QLatin1String("IN")) && std::all_of(text.begin(), text.end(), [](QChar c) {
+    return c.unicode() >= 0x20 && c.unicode() < 0x7F && c != QLatin1Char('^');
+  });
+  if (whole) return true;
+  Inform(QStringLiteral("Invalid."));
+  QTimer::singleShot(0, field, [field] { field->setFocus(); });
+  return false;
+}
+
 bool SetupTelephone::DialDelay_LostFocus() { return CheckDelay(dialDelay_, 0); }
 bool SetupTelephone::ReDialDelay_LostFocus() { return CheckDelay(reDialDelay_, 2); }
 
 void SetupTelephone::Command1_Click() {
-  // A delay the unit cannot take is not sent: the box says so and keeps the
-  // focus, as when it is left.
+  // A number or a delay the unit cannot take is not sent: the box says so
+  // and keeps the focus, as when it is left.
+  for (int k = 0; k < 3; ++k)
+    if (!PhoneNumber_LostFocus(k)) return;
   if (!DialDelay_LostFocus() || !ReDialDelay_LostFocus()) return;
   link_.WriteTelephoneParameters(Values(), InUse());
   accept();
@@ -178,6 +198,8 @@ bool SetupTelephone::eventFilter(QObject* watched, QEvent* event) {
       checking_ = true;
       if (watched == dialDelay_) DialDelay_LostFocus();
       if (watched == reDialDelay_) ReDialDelay_LostFocus();
+      for (int k = 0; k < 3; ++k)
+        if (watched == numbers_[static_cast<size_t>(k)]) PhoneNumber_LostFocus(k);
       checking_ = false;
     }
   } else if (event->type() == QEvent::FocusIn) {

@@ -41,6 +41,9 @@ class SetupTelephone : public QDialog {
   void Option1_Click(int index);
   bool DialDelay_LostFocus();
   bool ReDialDelay_LostFocus();
+  // Telephone number `index` (0..2) on leaving its box: one the unit could
+  // not give back whole when read again is refused.
+  bool PhoneNumber_LostFocus(int index);
 
   // Where the message boxes go: the program's message sink (tests and tools
   // give their own); the dialog's own boxes when none is given.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "common/NumberText.h"
 #include "common/TextUtil.h"
@@ -57,7 +58,14 @@ std::string TelephoneValue(const std::string& command, const std::string& reply)
     if (number.find_first_of("0123456789") == std::string::npos) return "0";
     return Plain(NumberFromText(number).value_or(0.0));
   }
-  return rest.substr(0, rest.find(' '));
+  // A telephone number, or the number in use, is the rest of its reply
+  // line less the unit's closing " OK": blanks inside it are the number's
+  // own ("030 5550192"), so it is read back as the unit holds it.
+  std::string value = rest.substr(0, rest.find_first_of("\r\n"));
+  constexpr std::string_view kClosing = " OK";
+  if (value.size() >= kClosing.size() && value.compare(value.size() - kClosing.size(), kClosing.size(), kClosing) == 0)
+    value.resize(value.size() - kClosing.size());
+  return value;
 }
 
 bool Link::ReadTelephoneParameters(TelephoneParameters& out) {

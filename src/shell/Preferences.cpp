@@ -744,9 +744,13 @@ void Preferences::SeismicChanged(int value) {
 }
 
 void Preferences::MetricChanged(int value) {
-  DefaultMetric->setText(Formatted(value / 10.0, "0.0"));
-  DefaultSeismic->setText(Formatted(value / 254.0, "0.00"));
   VScroll1->setValue(Round(value / 2.54));
+  // The scale kept is the in/s bar's, in hundredths of an in/s, and both
+  // boxes show it: a step of the mm/s bar that leaves the in/s bar where it
+  // was (52 tenths of mm/s is still 0.20 in/s) shows 5.1 mm/s, not 5.2.
+  const int kept = VScroll1->value();
+  DefaultSeismic->setText(Formatted(kept / 100.0, "0.00"));
+  DefaultMetric->setText(Formatted(kept * 25.4 / 100.0, "0.0"));
 }
 
 void Preferences::StoreChannelOrder() {

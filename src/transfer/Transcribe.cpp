@@ -234,15 +234,18 @@ void Transcribe::Form_Load() {
     Option1->setChecked(true);
     Option1_Click();
   }
-  // The stored scales; a spin bar that moves saves its value again. One
-  // outside the bar's range keeps its text, and its bar stays pinned
-  // without saving anything.
+  // The stored scales. A spin bar that moves shows its value in the boxes;
+  // opening the window stores and saves nothing, so a stored scale between
+  // the bar's steps (one typed in mm/s in the batch window) stays as it is.
+  // One outside the bar's range keeps its text, and its bar stays pinned.
   const auto& s = ws_.settings.AutoProcess;
   Show(SeismicScale, Fmt(s.FixedSeisScale, "0.00"));
   Show(MetricScale, Fmt(s.FixedSeisScale * 25.4, "0.00"));
+  opening_ = true;
   VScroll1->SetValue(RoundL(static_cast<double>(s.FixedSeisScale) * 100));
   Show(AcousticScale, Fmt(s.FixedAirScale, "0"));
   VScroll2->SetValue(RoundL(s.FixedAirScale));
+  opening_ = false;
   for (size_t i = 0; i < 6; ++i) {
     const QSignalBlocker block(Text1[i]);
     Text1[i]->setText(shell::FromCodePage(ws_.UserHeadings[i]));
@@ -350,6 +353,7 @@ void Transcribe::VScroll1_Change() {
   const int v = VScroll1->Value();
   Show(SeismicScale, Fmt(v / 100.0, "0.00"));
   Show(MetricScale, Fmt(v * 25.4 / 100, "0.00"));
+  if (opening_) return;
   ws_.settings.AutoProcess.FixedSeisScale = static_cast<float>(shell::ScreenNumber(SeismicScale->text()).value_or(v / 100.0));
   store_.SaveSetting(kSection, QStringLiteral("FixedSeisScale"), SeismicScale->text());
 }
@@ -358,6 +362,7 @@ void Transcribe::VScroll2_Change() {
   if (VScroll2->Clamped()) return;
   const int v = VScroll2->Value();
   Show(AcousticScale, QString::number(v));
+  if (opening_) return;
   ws_.settings.AutoProcess.FixedAirScale = static_cast<float>(v);
   store_.SaveSetting(kSection, QStringLiteral("FixedAirScale"), AcousticScale->text());
 }

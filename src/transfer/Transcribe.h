@@ -108,6 +108,8 @@ class Transcribe : public QDialog {
   // A print command or an export is running.
   bool running_ = false;
   bool activated_ = false;
+  // The bars are taking the stored scales as the window opens.
+  bool opening_ = false;
   std::array<std::string, 6> headingsAtLoad_;  // the user's heading lines as the window opened
   // The catalog's entries before this window took them.
   std::function<void(int32_t&)> previousPages_;

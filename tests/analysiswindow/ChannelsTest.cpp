@@ -75,6 +75,46 @@ TEST_F(Scales, TypedScalesAreCheckedAgainstTheirBoundsAndTakenOver) {
   EXPECT_EQ(window->Seis_Scale->text(), "0.20");
 }
 
+// The seismic scale typed in one box is the one in force, to the hundredth
+// of an in/s the bar keeps, and both boxes show it whole (12.34 in/s,
+// 115.57 mm/s, never cut to their typed lengths); leaving a box as it is,
+// or typing there the value it shows, changes nothing.
+TEST_F(Scales, PairedSeismicBoxesShowAndKeepTheScaleTyped) {
+  Standardwave& w = Open();
+  struct Case {
+    bool metric;  // typed in the mm/s box
+    const char* typed;
+    int bar;  // hundredths of an in/s
+    const char* inches;
+    const char* millimetres;
+  } cases[] = {{false, "0.86", 86, "0.86", "21.84"},    {false, "3.93", 393, "3.93", "99.82"},
+               {false, "4.55", 455, "4.55", "115.57"},  {false, "7.87", 787, "7.87", "199.90"},
+               {false, "10", 1000, "10.00", "254.00"},  {true, "5", 20, "0.20", "5.08"},
+               {true, "313.44", 1234, "12.34", "313.44"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    platform::ValidatedBox* typedBox = c.metric ? w.Seis_Scale_Metric : w.Seis_Scale;
+    platform::ValidatedBox* other = c.metric ? w.Seis_Scale : w.Seis_Scale_Metric;
+    auto check = [&](const char* step) {
+      EXPECT_EQ(w.VscrollSeismic->Value(), c.bar) << step;
+      EXPECT_EQ(w.Seis_Scale->text(), c.inches) << step;
+      EXPECT_EQ(w.Seis_Scale_Metric->text(), c.millimetres) << step;
+      w.SetFullScales();
+      EXPECT_FLOAT_EQ(ws.settings.AutoProcess.SeismicFullScale, static_cast<float>(c.bar)) << step;
+    };
+    Enter(typedBox, c.typed);
+    check("typed");
+    Forget();
+    other->Leave();
+    typedBox->Leave();
+    check("both left as shown");
+    EXPECT_EQ(Traces(), 0u) << "a box left as it was redraws nothing";
+    Enter(other, other->text() + "0");
+    check("the other's value typed there");
+  }
+  EXPECT_TRUE(MessageNumbers().empty());
+}
+
 // One rejected entry gives one message, and the next entry, in any box, is
 // checked and taken.
 TEST_F(Scales, ARejectedEntryLeavesTheNextEntryChecked) {

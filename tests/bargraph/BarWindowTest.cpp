@@ -56,6 +56,12 @@ class BarWindowTest : public ::testing::Test {
       if (op.find("\"text\":\"" + text) != std::string::npos) return true;
     return false;
   }
+  // Whether a text item of the picture holds `text` anywhere.
+  bool Holds(platform::PictureBox& p, const std::string& text) {
+    for (const std::string& op : p.Recording())
+      if (op.find("\"text\":\"") != std::string::npos && op.find(text) != std::string::npos) return true;
+    return false;
+  }
   // What the read-out strip holds, its texts joined.
   std::string Strip() {
     std::string all;
@@ -322,6 +328,18 @@ TEST_F(BarWindowTest, TimeBoxesCheckTheirWindow) {
   Type(w.RightTime, "5");
   w.RightTime->Leave();
   EXPECT_EQ(ws.events.Current.RightSample, 5);
+  // A time box shows the whole bar it took, the bar the plot, the panel and
+  // the page use.
+  Type(w.RightTime, "50.6");
+  w.RightTime->Leave();
+  EXPECT_EQ(w.RightTime->text(), "51");
+  EXPECT_EQ(ws.events.Current.RightSample, 51);
+  Type(w.LeftTime, "12.4");
+  w.LeftTime->Leave();
+  EXPECT_EQ(w.LeftTime->text(), "12");
+  EXPECT_EQ(ws.events.Current.LeftSample, 12);
+  w.Picture_Headings_Paint();
+  EXPECT_TRUE(Holds(*w.Picture_Headings, "\"text\":\" 39 \"")) << "bars shown: 51 - 12";
 }
 
 TEST_F(BarWindowTest, ScaleBoxesKeepTheirRangesAndEachOtherInStep) {
@@ -351,6 +369,48 @@ TEST_F(BarWindowTest, ScaleBoxesKeepTheirRangesAndEachOtherInStep) {
     w.Air_Scale->Leave();
     EXPECT_EQ(w.Air_Scale->text(), shown) << typed;
     w.Locator->Leave();  // the unchecked leave after a refusal
+  }
+}
+
+// The seismic scale typed in one box is the one in force, and the other box
+// shows it converted, whole; leaving either box as it is, or typing there
+// the value it shows, changes nothing (the mm/s box takes four typed
+// characters, but 115.57 is never read back as 115.).
+TEST_F(BarWindowTest, PairedSeismicBoxesShowAndKeepTheScaleTyped) {
+  ws.settings.Startup.SeismicDefault = 0.2f;
+  auto& w = Open(100);
+  struct Case {
+    bool metric;  // typed in the mm/s box
+    const char* typed;
+    const char* inches;       // the in/s box, the scale in force
+    const char* millimetres;  // the mm/s box
+  } cases[] = {{false, "0.86", "0.86", "21.84"},  {false, "3.93", "3.93", "99.82"},
+               {false, "4.55", "4.55", "115.57"}, {false, "7.87", "7.87", "199.90"},
+               {false, "10", "10.0", "254.00"},   {true, "5", "0.20", "5.08"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    platform::ValidatedBox* typedBox = c.metric ? w.Seis_Scale_Metric : w.Seis_Scale;
+    platform::ValidatedBox* other = c.metric ? w.Seis_Scale : w.Seis_Scale_Metric;
+    auto check = [&](const char* step) {
+      EXPECT_EQ(w.Seis_Scale->text(), c.inches) << step;
+      EXPECT_EQ(w.Seis_Scale_Metric->text(), c.millimetres) << step;
+      EXPECT_FLOAT_EQ(ws.BarReport.BarSeisScale, static_cast<float>(QString(c.inches).toDouble() * 100)) << step;
+      // The panel states the same scale.
+      w.Picture_Headings_Paint();
+      const std::string inches = QString::number(QString(c.inches).toDouble(), 'f', 2).toStdString();
+      EXPECT_TRUE(Holds(*w.Picture_Headings, inches + "in/s  (")) << step;
+      EXPECT_TRUE(Holds(*w.Picture_Headings, std::string(")   ") + c.millimetres + "mm/s  (")) << step;
+    };
+    Type(typedBox, c.typed);
+    typedBox->Leave();
+    check("typed");
+    other->Leave();  // Tab through the other box
+    typedBox->Leave();
+    check("both left as shown");
+    // The other box's value typed there anew, one zero longer.
+    Type(other, other->text() + "0");
+    other->Leave();
+    check("the other's value typed there");
   }
 }
 

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QApplication>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -146,6 +148,79 @@ TEST_F(BatchScalingTest, EachBoxIsCheckedWhenItIsLeft) {
     EXPECT_TRUE(saved.empty());
     window.reset();
   }
+}
+
+// The seismic scale typed in either box of a pair is the one stored, as
+// typed; the other box shows it converted. Leaving a box as it was shown
+// reads nothing back from its rounded text; typing there stores what is
+// typed. Accept takes the scale stored.
+TEST_F(BatchScalingTest, PairedSeismicBoxesKeepTheScaleTyped) {
+  struct Case {
+    const char* type;
+    bool metric;  // typed in the mm/s box
+    QString typed;
+    double inches;  // the scale stored, in/s
+    QString inchText, metricText;
+  };
+  const std::vector<Case> cases = {
+      {"Fixed", false, "0.86", 0.86, "0.86", "21.84"},      {"Fixed", false, "3.93", 3.93, "3.93", "99.82"},
+      {"Fixed", false, "4.55", 4.55, "4.55", "115.57"},     {"Fixed", false, "7.87", 7.87, "7.87", "199.90"},
+      {"Fixed", false, "10", 10, "10.00", "254.00"},        {"Fixed", true, "5", 5 / 25.4, "0.20", "5.00"},
+      {"Variable", false, "0.86", 0.86, "0.86", "21.84"},   {"Variable", true, "5", 5 / 25.4, "0.20", "5.00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.typed.toStdString());
+    SetUp();
+    auto& w = OpenFrame(c.type);
+    const bool fixed = QLatin1String(c.type) == QLatin1String("Fixed");
+    platform::ValidatedBox* inch = fixed ? w.FixedSeismicScale : w.VariableSeismicScale;
+    platform::ValidatedBox* metric = fixed ? w.FixedMetricScale : w.VariableMetricScale;
+    platform::ValidatedBox* typedBox = c.metric ? metric : inch;
+    platform::ValidatedBox* other = c.metric ? inch : metric;
+    const auto& a = ws.settings.AutoProcess;
+    auto stored = [&] { return fixed ? double{a.FixedSeisScale} : a.MinSeisScale / 100.0; };
+    typedBox->setText(c.typed);
+    typedBox->Leave();
+    other->Leave();
+    typedBox->Leave();
+    EXPECT_EQ(inch->text(), c.inchText);
+    EXPECT_EQ(metric->text(), c.metricText);
+    EXPECT_FLOAT_EQ(static_cast<float>(stored()), static_cast<float>(c.inches)) << "left as shown";
+    // The value the other box shows, typed there: that value is stored.
+    const QString shown = other->text();
+    other->setText(shown + "0");
+    other->Leave();
+    EXPECT_EQ(other->text(), shown);
+    const double retyped = c.metric ? shown.toDouble() : shown.toDouble() / 25.4;
+    EXPECT_FLOAT_EQ(static_cast<float>(stored()), static_cast<float>(retyped)) << "typed in the other box";
+    if (fixed) {
+      w.AcceptScales->click();
+      EXPECT_FLOAT_EQ(ws.BarReport.BarSeisScale, static_cast<float>(retyped * 100));
+      EXPECT_FLOAT_EQ(a.SeismicFullScale, static_cast<float>(retyped * 100));
+    }
+    EXPECT_TRUE(sink->Log().empty());
+    window.reset();
+  }
+}
+
+// A refused mm/s entry stays in its box, which keeps the focus: leaving it
+// again unchanged is refused again, for its text is no value.
+TEST_F(BatchScalingTest, ARefusedMetricEntryIsRefusedAgainWhenLeftUnchanged) {
+  auto& w = OpenFrame("Fixed");
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 20000));
+  w.FixedMetricScale->setFocus();
+  w.FixedMetricScale->setText("600");
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    w.FixedAcousticScale->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), w.FixedMetricScale) << attempt;
+    EXPECT_EQ(w.FixedMetricScale->text(), "600") << attempt;
+    EXPECT_FLOAT_EQ(ws.settings.AutoProcess.FixedSeisScale, 1.0f) << attempt;
+  }
+  w.FixedMetricScale->setText("50.8");
+  w.FixedAcousticScale->setFocus();
+  EXPECT_EQ(QApplication::focusWidget(), w.FixedAcousticScale);
+  EXPECT_FLOAT_EQ(ws.settings.AutoProcess.FixedSeisScale, 2.0f);
+  EXPECT_EQ(w.FixedSeismicScale->text(), "2.00");
 }
 
 TEST_F(BatchScalingTest, ARejectedEntryDoesNotLetTheNextOneThrough) {

@@ -7,6 +7,7 @@
 
 #include "communications/SetupTelephone.h"
 #include "instrument/LinkTestSupport.h"
+#include "instrument/PtyRig.h"
 #include "support/ListMessageSink.h"
 
 namespace quorvane::communications {
@@ -111,6 +112,82 @@ TEST_F(SetupTelephoneTest, DelaysAndOptions) {
   EXPECT_EQ(line.writes.front(), "^");
   EXPECT_NE(std::find(line.writes.begin(), line.writes.end(), "3 PS\r"), line.writes.end());
   EXPECT_EQ(d->result(), QDialog::Accepted);
+}
+
+// Numbers written to the simulated unit, read back into the dialog and
+// accepted unchanged: the unit gets the very lines it was first given, the
+// number in use with them. A number the read would not give back whole is
+// refused when its box is left, and Accept sends nothing.
+TEST(SetupTelephoneRoundTrip, NumbersAcceptedUnchangedAreWrittenBackAsTheUnitHeldThem) {
+  const std::array<std::array<QString, 3>, 2> rounds = {
+      {{"5550147", "030 5550192", "0049 (30) 555-1234"}, {"+49-30/555", "", "5550147"}}};
+  for (const auto& numbers : rounds) {
+    SCOPED_TRACE(numbers[0].toStdString());
+    testsupport::UnitConfig config;
+    config.telephone.numbers = {"1", "2", "3"};
+    PtyRig rig(config, 9600);
+    rig.settings.ContactChecks = {1, 0, 0, 0, 0};
+    Link link = rig.Make();
+    testsupport::ListMessageSink sink;
+    auto write = [&](SetupTelephone& d) {
+      d.messages = &sink;
+      d.Command1_Click();
+      EXPECT_TRUE(rig.EventuallyInRunMode());
+    };
+    SetupTelephone typed(link);
+    typed.messages = &sink;
+    TelephoneParameters start;
+    start.DialDelay = "5";
+    start.ReDialDelay = "10";
+    typed.Load(start);
+    sink.messages.clear();  // the empty numbers' own notes on loading
+    for (size_t k = 0; k < 3; ++k)
+      typed.findChild<QLineEdit*>(QStringLiteral("PhoneNumber_%1").arg(k))->setText(numbers[k]);
+    typed.findChild<QRadioButton*>(QStringLiteral("Option1_0"))->click();
+    write(typed);
+    const std::vector<std::string> first = rig.unit.TelephoneWrites();
+    ASSERT_FALSE(first.empty());
+    for (size_t k = 0; k < 3; ++k)
+      EXPECT_EQ(first[k], "R" + std::to_string(k + 1) + " " + numbers[k].toStdString());
+
+    TelephoneParameters read;
+    ASSERT_TRUE(link.ReadTelephoneParameters(read));
+    EXPECT_TRUE(rig.EventuallyInRunMode());
+    SetupTelephone again(link);
+    again.messages = &sink;
+    again.Load(read);
+    for (size_t k = 0; k < 3; ++k)
+      EXPECT_EQ(again.findChild<QLineEdit*>(QStringLiteral("PhoneNumber_%1").arg(k))->text(), numbers[k]);
+    EXPECT_EQ(again.InUse(), 0);
+    write(again);
+    const std::vector<std::string> all = rig.unit.TelephoneWrites();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(first.size()), all.end()), first);
+    EXPECT_TRUE(sink.messages.isEmpty());
+  }
+}
+
+TEST_F(SetupTelephoneTest, ANumberTheReadWouldNotGiveBackWholeIsRefused) {
+  auto d = Open(TelephoneParameters{});
+  Field(*d, "DialDelay")->setText("5");
+  Field(*d, "ReDialDelay")->setText("10");
+  struct Case {
+    QString number;
+    bool ok;
+  };
+  const Case cases[] = {{"030 5550192", true}, {"0049 (30) 555-1234", true}, {"+49-30/555", true}, {"", true},
+                        {"555 IN 1", false},   {"555^1", false},             {QString::fromUtf8("555\u00e91"), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number.toStdString());
+    messages.clear();
+    Field(*d, "PhoneNumber_1")->setText(c.number);
+    EXPECT_EQ(d->PhoneNumber_LostFocus(1), c.ok);
+    EXPECT_EQ(messages, c.ok ? QStringList{} : QStringList{"Invalid."});
+    if (c.ok) continue;
+    line.writes.clear();
+    d->Command1_Click();
+    EXPECT_TRUE(line.writes.empty()) << "nothing is sent";
+    EXPECT_NE(d->result(), QDialog::Accepted);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,12 @@ TEST(TelephoneValue, ReplyRules) {
   };
   const Case cases[] = {
       {"T1", "T1 555 OK\r", "555"},
+      // A number is the rest of its line less the closing " OK": its blanks are its own.
+      {"T2", "T2 030 5550192 OK\r\n", "030 5550192"},
+      {"T3", "T3 0049 (30) 555-1234 OK\r\n", "0049 (30) 555-1234"},
+      {"PC", "PC 030 5550192 OK\r\n", "030 5550192"},
+      {"T1", "T1  OK\r\n", ""},
+      {"T1", "T1 555 OK OK\r\n", "555 OK"},
       {"T2", "T1 555 OK\r", ""},
       {"PC", "PC 555-1234", "555-1234"},
       {"RC", "RC ATS0=1 &B1 OK\r\n", "ATS0=1 &B1"},

@@ -210,6 +210,39 @@ TEST_F(PreferencesTest, TheSeismicBarsFollowEachOther) {
   EXPECT_FLOAT_EQ(ws.settings.Startup.SeismicDefault, 20.0f);
 }
 
+// The default seismic scale is kept in hundredths of an in/s: whichever bar
+// is moved, both boxes show the scale kept, and the close stores it. A step
+// of the mm/s bar that leaves the in/s bar where it was (52 tenths of mm/s
+// is still 0.20 in/s) shows 5.1 mm/s, the scale kept, not 5.2.
+TEST_F(PreferencesTest, BothSeismicBoxesShowTheScaleKept) {
+  struct Case {
+    bool metric;  // the mm/s bar is moved
+    int moved;
+    int inches;  // the in/s bar afterwards, hundredths of an in/s
+    const char* seismic;
+    const char* millimetres;
+  } cases[] = {{false, 86, 86, "0.86", "21.8"},    {false, 393, 393, "3.93", "99.8"},
+               {false, 455, 455, "4.55", "115.6"}, {false, 787, 787, "7.87", "199.9"},
+               {false, 1000, 1000, "10.00", "254.0"}, {true, 50, 20, "0.20", "5.1"},
+               {true, 52, 20, "0.20", "5.1"},      {true, 53, 21, "0.21", "5.3"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moved);
+    ws.settings.Startup.SeismicDefault = 0.2f;
+    auto d = Open();
+    auto* inch = Get<QScrollBar>(*d, "VScroll1");
+    auto* metric = Get<QScrollBar>(*d, "VScroll5");
+    (c.metric ? metric : inch)->setValue(c.moved);
+    // The other bar given the place it shows changes nothing.
+    QScrollBar* other = c.metric ? inch : metric;
+    other->setValue(other->value());
+    EXPECT_EQ(inch->value(), c.inches);
+    EXPECT_EQ(Get<QLineEdit>(*d, "DefaultSeismic")->text(), c.seismic);
+    EXPECT_EQ(Get<QLineEdit>(*d, "DefaultMetric")->text(), c.millimetres);
+    d->close();
+    EXPECT_FLOAT_EQ(ws.settings.Startup.SeismicDefault, c.inches / 100.0f);
+  }
+}
+
 TEST_F(PreferencesTest, ValuesOutsideTheBarsAreShownAndKept) {
   ws.settings.Startup.SeismicDefault = 40.0f;
   ws.settings.Startup.AcousticDefault = 170;

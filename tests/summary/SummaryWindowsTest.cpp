@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 
+#include "../platform/DrawingTestSupport.h"
 #include "mainwindow/MainForm.h"
 #include "platform/printer/PrinterSystem.h"
 #include "shell/Databases.h"
@@ -235,6 +236,44 @@ TEST_F(WindowsTest, ReviewHeadingsSortAndHelp) {
 
   review.Command_Headings->click();
   EXPECT_EQ(sink->Log().back().number, kTextReviewHeadingsMissing);
+}
+
+// The page the preview draws from the open review states the order its
+// entries stand in, after every choice of order, and none for the table's
+// own order.
+TEST_F(WindowsTest, ThePreviewedPageStatesTheOrderOfItsEntries) {
+  FillTable(3);
+  ws.SummaryTable[1][2] = 30;    // EV001 has the highest number
+  ws.SummaryTable[1][5] = 2002;  // and the earliest date
+  ws.SummaryTable[3][12] = 40;   // EV003 the lowest peak
+  Reviewsummary review(ws, *store);
+  review.show();
+  platform::testing::RecordedDevice page{QSizeF(15840, 12240), false};
+  ws.printing.OutputDevice = &page.device;
+  ws.printing.FontScale = 1;
+  struct Case {
+    int option;
+    const char* caption;  // none for the table's order
+    QStringList names;
+  };
+  const Case cases[] = {{kSortNumber, "Sorted by Event Number", {"EV002.DTB", "EV003.DTB", "EV001.DTB"}},
+                        {kSortPeakVelocity, "Sorted by Peak Velocity", {"EV003.DTB", "EV001.DTB", "EV002.DTB"}},
+                        {kSortOriginal, nullptr, {"EV001.DTB", "EV002.DTB", "EV003.DTB"}},
+                        {kSortDateTimeNumber, "Sorted by Date/Time/Event", {"EV001.DTB", "EV002.DTB", "EV003.DTB"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    review.Option1[static_cast<size_t>(c.option)]->click();
+    page.recording->Clear();
+    int32_t start = 1;
+    ws.printing.Catalog.PrintSummaryList(start);
+    QStringList names, sorted;
+    for (const platform::TextOp& t : page.OpsOf<platform::TextOp>()) {
+      if (t.text.startsWith(QLatin1String("EV"))) names << t.text;
+      if (t.text.startsWith(QLatin1String("Sorted by"))) sorted << t.text;
+    }
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(sorted, c.caption ? QStringList{QString::fromLatin1(c.caption)} : QStringList{});
+  }
 }
 
 // Print: one job per copy, each from page 1; Cancel prints nothing and says

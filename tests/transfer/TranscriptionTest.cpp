@@ -309,12 +309,12 @@ TEST_F(WindowTest, ScaleBoxesCheckWhatTheyAreGiven) {
     ws.settings.AutoProcess.FixedSeisScale = 1;
     ws.settings.AutoProcess.FixedAirScale = 120;
     ws.settings.Analysis.VariableScale = true;
-    Transcribe fresh(ws, *store);
-    // Opening moved both bars and saved both scales; what follows is the box's.
-    EXPECT_EQ(Saved("FixedSeisScale"), "1.00");
-    EXPECT_EQ(Saved("FixedAirScale"), "120");
     store->SaveSetting("AutoProcess", "FixedSeisScale", "none");
     store->SaveSetting("AutoProcess", "FixedAirScale", "none");
+    Transcribe fresh(ws, *store);
+    // Opening moved both bars and saved nothing; what follows is the box's.
+    EXPECT_EQ(Saved("FixedSeisScale"), "none");
+    EXPECT_EQ(Saved("FixedAirScale"), "none");
     auto* box = fresh.findChild<platform::ValidatedBox*>(QString::fromLatin1(c.box));
     ASSERT_TRUE(box);
     box->setText(c.typed);
@@ -331,9 +331,48 @@ TEST_F(WindowTest, ScaleBoxesCheckWhatTheyAreGiven) {
   }
 }
 
-// The stored scales as the window opens: one on the bars' grid is shown
-// from the bar and saved again; one outside their range is shown as stored
-// and saved by nobody.
+// The seismic scale typed in either box is the one in force, on the bar's
+// grid of 0.01 in/s, and both boxes show it; leaving a box as it is, or
+// typing there the value it shows, changes nothing.
+TEST_F(WindowTest, PairedSeismicBoxesShowAndKeepTheScaleTyped) {
+  struct Case {
+    bool metric;
+    QString typed;
+    int bar;
+    QString inches, millimetres;
+  };
+  const Case cases[] = {{false, "0.86", 86, "0.86", "21.84"},   {false, "3.93", 393, "3.93", "99.82"},
+                        {false, "4.55", 455, "4.55", "115.57"}, {false, "7.87", 787, "7.87", "199.90"},
+                        {false, "10", 1000, "10.00", "254.00"}, {true, "5", 20, "0.20", "5.08"}};
+  ws.settings.AutoProcess.FixedSeisScale = 1;
+  ws.settings.Analysis.VariableScale = false;
+  Transcribe w(ws, *store);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    platform::ValidatedBox* typedBox = c.metric ? w.MetricScale : w.SeismicScale;
+    platform::ValidatedBox* other = c.metric ? w.SeismicScale : w.MetricScale;
+    auto check = [&](const char* step) {
+      EXPECT_EQ(w.VScroll1->Value(), c.bar) << step;
+      EXPECT_EQ(w.SeismicScale->text(), c.inches) << step;
+      EXPECT_EQ(w.MetricScale->text(), c.millimetres) << step;
+      EXPECT_FLOAT_EQ(ws.settings.AutoProcess.FixedSeisScale, c.bar / 100.0f) << step;
+      EXPECT_EQ(Saved("FixedSeisScale"), c.inches) << step;
+    };
+    typedBox->setText(c.typed);
+    typedBox->Leave();
+    check("typed");
+    other->Leave();
+    typedBox->Leave();
+    check("both left as shown");
+    other->setText(other->text() + "0");
+    other->Leave();
+    check("the other's value typed there");
+  }
+}
+
+// The stored scales as the window opens: one within the bars' range is
+// shown from the bar, one outside it as stored; opening stores and saves
+// nothing, so a scale between the bar's steps stays as it was.
 TEST_F(WindowTest, OpeningShowsTheStoredScales) {
   struct Case {
     float seis, air;
@@ -341,7 +380,7 @@ TEST_F(WindowTest, OpeningShowsTheStoredScales) {
     int v1, v2;
   };
   const Case cases[] = {
-      {1.234f, 135, "1.23", "31.24", "135", "1.23", "135", 123, 135},
+      {1.234f, 135, "1.23", "31.24", "135", "none", "none", 123, 135},
       {0.05f, 160, "0.05", "1.27", "160", "none", "none", 5, 160},
       {45, 108, "45.00", "1143.00", "108", "none", "none", 4000, 120},
   };
@@ -359,6 +398,8 @@ TEST_F(WindowTest, OpeningShowsTheStoredScales) {
     EXPECT_EQ(w.VScroll2->Value(), c.v2);
     EXPECT_EQ(Saved("FixedSeisScale"), c.seisSaved);
     EXPECT_EQ(Saved("FixedAirScale"), c.airSaved);
+    EXPECT_FLOAT_EQ(ws.settings.AutoProcess.FixedSeisScale, c.seis);
+    EXPECT_FLOAT_EQ(ws.settings.AutoProcess.FixedAirScale, c.air);
     EXPECT_TRUE(w.Option1->isChecked());
     EXPECT_TRUE(w.VScroll1->isEnabled());
   }
