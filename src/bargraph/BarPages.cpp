@@ -11,6 +11,7 @@
 #include "platform/drawing/TextFit.h"
 #include "platform/printer/PrinterChoice.h"
 #include "reports/ReportLogo.h"
+#include "shell/FileVerdicts.h"
 #include "shell/ScreenForms.h"
 #include "shell/Workspace.h"
 
@@ -246,6 +247,8 @@ void ListHeading(Page& p, const ClockTime& start, const ClockTime& end, double c
             QStringLiteral(" - ") + p.ShortDate(end.date) + QLatin1Char(' ') + p.ShortTime(end) + blanks +
             p.T(kTextSerialNumber) + QStringLiteral(": ") + QString::fromStdString(ev.SerialNumber) + blanks +
             p.T(kTextPage) + QStringLiteral(": ") + QString::number(p.ws.printing.PagingState.PageNumber));
+  // A damaged record says where its data ends: the list holds no row past it.
+  if (const QString damage = shell::BarDamageNote(p.ws, bar, false); !damage.isEmpty()) p.Centred(damage);
   d.SetFontBold(true);
   const QString titles[4] = {p.T(kTextListTime), p.T(kTextListAcoustic), p.T(kTextSeismic), p.T(kTextVectorSum)};
   ListLine(p, titles, columnWidth, true);
@@ -356,6 +359,9 @@ void PrintBarGraph(shell::Workspace& ws) {
   bars.push_back({QString::number(bar.BarCount) + five, false, false});
   bars.push_back({p.T(kTextBarSamplesShown) + QStringLiteral(": "), false, true});
   bars.push_back({QString::number(static_cast<int64_t>(ev.RightSample) - ev.LeftSample), false, false});
+  // A damaged record says where its data ends.
+  if (const QString damage = shell::BarDamageNote(ws, bar, false); !damage.isEmpty())
+    bars.push_back({five + damage, true, false});
   platform::PrintRunsFitted(d, bars, ws.printing.FontScale, platform::RoomTo(x, p.right - clearance));
 
   d.SetDrawWidth(2);

@@ -3,6 +3,7 @@
 #include "bargraph/BarArithmetic.h"
 #include "bargraph/BarRows.h"
 #include "common/TextUtil.h"
+#include "eventfile/EventVerdict.h"
 #include "platform/spreadsheet/SheetModel.h"
 
 namespace quorvane::bargraph {
@@ -41,6 +42,10 @@ int BarSheet(const BarSheetInputs& in, int64_t first, int64_t last, platform::Sh
   };
   sheet.SetText(row++, 1, peak(kTextPeakSeismic, bar.BarSeismicPeak));
   sheet.SetText(row, 1, peak(kTextPeakVectorSum, bar.BarVectorSumPeak));
+  // A damaged record says where its data ends, in the row left free before
+  // the table; no row follows its last bar.
+  if (const std::string damage = eventfile::BarDamageText(bar, &in.strings, false); !damage.empty())
+    sheet.SetText(row + 1, 1, Q(damage));
 
   row += 2;
   const int tableTop = row;

@@ -4,6 +4,7 @@
 #include "common/PrintZones.h"
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
+#include "eventfile/EventVerdict.h"
 
 namespace quorvane::bargraph {
 
@@ -41,6 +42,8 @@ std::string BarTextFile(const BarTextInputs& in, int64_t first, int64_t last) {
   w.Line({text(958) + " (in/s) (mm/s): ",
           FormatNumber(InchesPerSecond(bar.BarVectorSumPeak, ev.SeismicScale), "0.0000", nl),
           FormatNumber(MillimetresPerSecond(bar.BarVectorSumPeak, ev.SeismicScale), "0.000", nl)});
+  // A damaged record says where its data ends; no row follows its last bar.
+  if (const std::string damage = eventfile::BarDamageText(bar, &in.strings, false); !damage.empty()) w.Line({damage});
   w.EndLine();
   w.Line({"", "", text(911), text(912), text(912), text(913), text(913)});
   w.Line({text(931), text(932), "(dB)", "(in/s)", "(mm/s)", "(in/s)", "(mm/s)"});

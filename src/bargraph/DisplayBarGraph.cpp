@@ -38,6 +38,7 @@
 #include "platform/spreadsheet/SheetModel.h"
 #include "printing/GeneralPreview.h"
 #include "printing/ReportKinds.h"
+#include "shell/FileVerdicts.h"
 #include "shell/HeadingsDatabase.h"
 #include "common/NumberFormat.h"
 #include "common/RuntimeError.h"
@@ -57,6 +58,7 @@ using platform::PrintItem;
 
 constexpr int32_t kBlack = 0;
 constexpr int32_t kLightGrey = 0xC0C0C0;  // colour 7 of the 16-colour palette
+constexpr int32_t kDamageRed = 0x0000FF;   // a damaged record's note, as the previews show it
 constexpr int kTextLineNotInCodePage = 4951;
 constexpr int kTextHeadingsMissing = 927;
 // The gap a cut bar keeps below the baseline of the pane above, in pane
@@ -1343,8 +1345,16 @@ void Display_Bar_Graph::Picture_Headings_Paint() {
   // Bar information.
   d.SetCurrentX(0);
   d.SetFontBold(true);
-  d.Print(T(kTextBarInformationPanel));
+  // A damaged record says where its data ends, in red beside the title: no
+  // bar is shown past it.
+  const QString damage = shell::BarDamageNote(ws_, bar, false);
+  d.Print(T(kTextBarInformationPanel), damage.isEmpty() ? PrintEnd::NewLine : PrintEnd::Stay);
   d.SetFontBold(false);
+  if (!damage.isEmpty()) {
+    d.SetForeColor(kDamageRed);
+    d.Print(QStringLiteral("     ") + damage);
+    d.SetForeColor(kBlack);
+  }
   d.SetFontItalic(true);
   d.Print(T(kTextBarSampleInterval) + QStringLiteral(": "), PrintEnd::Stay);
   d.SetFontItalic(false);

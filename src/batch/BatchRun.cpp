@@ -400,10 +400,12 @@ bool AutomaticProcessing::RunFile(BatchOutputContext& c, int32_t index, const st
   }
   Yield();
   if (Stopped()) return false;
-  if (status.TextBuffer == "F") {
+  // A bar-graph file whose record could not be read is no record either.
+  const bool barUnread = bar && eventfile::BarVerdict(events.Bar) == eventfile::FileVerdict::NotAnEvent;
+  if ((!bar && status.TextBuffer == "F") || barUnread) {
     // A damaged event gets no pages either, and says where its wave data
     // ends; any other file could not be analyzed.
-    const bool damaged = status.Verdict == eventfile::FileVerdict::Damaged;
+    const bool damaged = !bar && status.Verdict == eventfile::FileVerdict::Damaged;
     const NumberLocale numbers = shell::ScreenNumbers();
     const std::string why = damaged ? eventfile::DamageText(e, &ws_.strings, numbers, false)
                                     : ws_.strings.Text(eventfile::kTextCouldNotBeAnalyzed);
@@ -427,8 +429,14 @@ bool AutomaticProcessing::RunFile(BatchOutputContext& c, int32_t index, const st
   // 6. Heading lines.
   const bool noComments = e.EventComments[0].empty() && e.EventComments[1].empty() && e.EventComments[2].empty();
   if (ws_.HeadingsExclusive != 0 || noComments) e.EventComments = choices_.BatchHeadings;
-  // 7. Bar-graph files.
+  // 7. Bar-graph files. A damaged record's pages show the bars read and
+  // say where its data ends, and so does the status report.
   if (bar) {
+    if (const std::string damage = eventfile::BarDamageText(events.Bar, &ws_.strings, true); !damage.empty()) {
+      eventfile::BatchLogLine& line = events.BatchLog[static_cast<size_t>(index)];
+      line.BatchLogFile = FixedText(e.CurrentFileName, 8);
+      line.BatchLogComment = FixedText(damage, 40);
+    }
     if (choices_.BarGraphReport == 1) {
       platform::SetBusyPointer(true);
       PrintAutoBarGraph(c);

@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "common/DateForms.h"
 #include "common/NumberFormat.h"
 #include "common/RuntimeError.h"
 #include "eventfile/CharStream.h"
@@ -15,8 +18,7 @@ namespace {
 
 // The file's bytes by position 1..length; index 0 holds 0. Reading outside is
 // a subscript failure. A byte is read from the file when it is first asked
-// for; a header-only read takes the first 101 bytes, and the bytes behind
-// them read as 0.
+// for.
 class ByteBuffer {
  public:
   ByteBuffer(FileBytes& file, long long length) : file_(file), length_(length) {}
@@ -36,37 +38,103 @@ class ByteBuffer {
 // A word in signed 16-bit arithmetic: a high byte of 128 or more overflows.
 int16_t Word(unsigned high, unsigned low) { return ToInt16(256LL * high + low); }
 
+// The bytes before bar 1, and the bytes of a bar.
+constexpr long long kBlockBytes = 50;
+constexpr long long kBarBytes = 5;
+// The most bars a record can state (a positive 16-bit count).
+constexpr long long kMostBars = 32767;
+
+// How many bytes of the record block starting at index `from` of the file
+// are the record's own: up to the first trailer a writer puts behind a
+// record (a line end, then "#CalDate" or "#Comments"), or the end of the
+// file. Only the room the largest record needs is searched.
+long long RecordBlockBytes(FileBytes& file, size_t from) {
+  static const std::string_view kMarkers[] = {"\r\n#CalDate", "\r\n#Comments"};
+  const size_t room = static_cast<size_t>(kBlockBytes + kBarBytes * kMostBars) + 16;
+  const size_t held = file.Fill(from + room);
+  if (held <= from) return 0;
+  const std::string_view block = file.Held().substr(from, std::min(room, held - from));
+  size_t end = std::string_view::npos;
+  for (std::string_view marker : kMarkers) end = std::min(end, block.find(marker));
+  // Without a trailer the record runs to the end of the file, or past the
+  // room of any record.
+  return static_cast<long long>(end != std::string_view::npos ? end : block.size());
+}
+
+// The start plus `seconds`, into the record's end fields; a start that is no
+// date and time of day leaves them as they are.
+void EndAfter(const CurrentEvent& ev, BarEvent& bar, long long seconds) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+  try {
+    year = std::stoi(ev.EventYear), month = std::stoi(ev.EventMonth), day = std::stoi(ev.EventDay);
+    hour = std::stoi(ev.EventHour), minute = std::stoi(ev.EventMinute);
+  } catch (const std::exception&) {
+    return;
+  }
+  if (!IsValidDate(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59) return;
+  const long long minutes = hour * 60LL + minute + seconds / 60;
+  const CivilDate end = DateSerial(year, month, day + static_cast<int>(minutes / 1440));
+  bar.BarEndYear = std::to_string(end.year);
+  bar.BarEndMonth = std::to_string(end.month);
+  bar.BarEndDay = std::to_string(end.day);
+  bar.BarEndHour = std::to_string(minutes % 1440 / 60);
+  bar.BarEndMinute = std::to_string(minutes % 60);
+}
+
+// A record whose data ends before its stated count: its peaks are those of
+// the bars read and it ends with its last bar read. The battery readings
+// stay the unit's own.
+void KeepToBarsRead(const CurrentEvent& ev, BarEvent& bar) {
+  int acoustic = 0;
+  int16_t seismic = 0, vectorSum = 0;
+  for (int32_t j = 1; j <= bar.BarCount; ++j) {
+    acoustic = std::max<int>(acoustic, bar.BarData(0, j));
+    seismic = std::max(seismic, bar.BarData(1, j));
+    vectorSum = std::max(vectorSum, bar.BarData(2, j));
+  }
+  // A bar's acoustic byte is a pressure of byte x 2 / 100 millibars, as the
+  // header's peak word is.
+  bar.BarAcousticPeak = acoustic > 0 ? RoundI(20.0 * std::log10(2.0 * acoustic / 100.0 / 2e-7)) : 0;
+  bar.BarSeismicPeak = seismic;
+  bar.BarVectorSumPeak = vectorSum;
+  EndAfter(ev, bar, 6LL * bar.BarInterval * bar.BarCount);
+}
+
 // The read; false when it ended before its last step.
 bool ReadBars(EventWorkspace& ws, bool& scaleTaken) {
   BarEvent& bar = ws.Bar;
   CurrentEvent& ev = ws.Current;
   try {
     const bool headerOnly = ws.Status.ModeFlag == kModeInformation;
-    FileBytes file(ev.EventFileName, headerOnly ? 101 : std::numeric_limits<size_t>::max());
+    FileBytes file(ev.EventFileName, std::numeric_limits<size_t>::max());
     std::error_code ec;
     const auto size = std::filesystem::file_size(ev.EventFileName, ec);
     if (ec) throw RuntimeError(kErrFileNotFound);
     if (size < 5) return false;
-    const ByteBuffer b(file, static_cast<long long>(size));
+    const ByteBuffer whole(file, static_cast<long long>(size));
 
     // The header line ends within the first bytes of a record; a file
     // without a line end there holds none.
     long long lf = -1;
-    const long long searched = std::min<long long>(b.Length(), static_cast<long long>(kHeaderReadLimit));
+    const long long searched = std::min<long long>(whole.Length(), static_cast<long long>(kHeaderReadLimit));
     for (long long i = 1; i <= searched; ++i) {
-      if (b(i - 1) == 13 && b(i) == 10) {
+      if (whole(i - 1) == 13 && whole(i) == 10) {
         lf = i;
         break;
       }
     }
     if (lf < 0) return false;
     auto digit = [&](long long pos) -> int {
-      unsigned c = b(pos);
+      unsigned c = whole(pos);
       return c >= '0' && c <= '9' ? static_cast<int>(c - '0') : 0;
     };
     const int number = 100 * digit(lf - 4) + 10 * digit(lf - 3) + digit(lf - 2);
     bar.BarEventNumber = FormatNumber(number, "000");
 
+    // The record is the block up to the trailers: nothing of them is read
+    // as a field or a bar.
+    const long long blockBytes = RecordBlockBytes(file, static_cast<size_t>(lf));
+    const ByteBuffer b(file, lf + blockBytes);
     const long long base = lf + 1;  // offset 0 of the record block
     auto at = [&](long long offset) { return b(base + offset); };
 
@@ -103,14 +171,46 @@ bool ReadBars(EventWorkspace& ws, bool& scaleTaken) {
     bar.BarEndDay = at(42) == 0 ? ev.EventDay : std::to_string(at(42));
     bar.BarEndYear = at(43) == 0 ? ev.EventYear : FourDigitYear(at(43));
     ev.SerialNumber = std::to_string(256u * at(44) + at(45));
-    bar.BarCount = Word(at(46), at(47));
+    const int16_t stated = Word(at(46), at(47));
+    // A block that ends before its first bar holds no record.
+    if (blockBytes < kBlockBytes) return false;
+    if (stated <= 0) {
+      bar.BarCount = stated;
+      bar.BarData.Reset(3, bar.BarCount);
+      return true;
+    }
 
+    // The whole bars the file holds, up to the stated count; a bar whose
+    // word cannot be read ends them too.
+    const int32_t room = static_cast<int32_t>(std::min<long long>(stated, (blockBytes - kBlockBytes) / kBarBytes));
+    auto barAt = [&](int32_t j, auto&& byte) -> std::array<int16_t, 3> {
+      const long long k = kBlockBytes + kBarBytes * (j - 1);
+      return {static_cast<int16_t>(byte(k)), ToInt16(static_cast<long long>(factor) * Word(byte(k + 1), byte(k + 2))),
+              ToInt16(static_cast<long long>(factor) * Word(byte(k + 3), byte(k + 4)))};
+    };
+    std::vector<std::array<int16_t, 3>> bars;
+    bars.reserve(static_cast<size_t>(room));
+    try {
+      for (int32_t j = 1; j <= room; ++j) bars.push_back(barAt(j, at));
+    } catch (const RuntimeError&) {
+      // The bars before it stand.
+    }
+    bar.BarCount = static_cast<int32_t>(bars.size());
     bar.BarData.Reset(3, bar.BarCount);
-    for (int32_t j = 1; j <= bar.BarCount; ++j) {
-      const long long k = 50 + 5LL * (j - 1);
-      bar.BarData(0, j) = static_cast<int16_t>(at(k));
-      bar.BarData(1, j) = ToInt16(static_cast<long long>(factor) * Word(at(k + 1), at(k + 2)));
-      bar.BarData(2, j) = ToInt16(static_cast<long long>(factor) * Word(at(k + 3), at(k + 4)));
+    for (int32_t j = 1; j <= bar.BarCount; ++j)
+      for (int row = 0; row < 3; ++row) bar.BarData(row, j) = bars[static_cast<size_t>(j - 1)][static_cast<size_t>(row)];
+    if (bar.BarCount < stated) {
+      bar.BarDataEnd = bar.BarCount;
+      KeepToBarsRead(ev, bar);
+    }
+    if (headerOnly) {
+      // A read of the header alone holds the bytes of the first 101 only:
+      // the bars behind them read as 0.
+      auto held = [&](long long offset) { return base + offset <= 101 ? at(offset) : 0u; };
+      for (int32_t j = 1; j <= bar.BarCount; ++j) {
+        const std::array<int16_t, 3> shown = barAt(j, held);
+        for (int row = 0; row < 3; ++row) bar.BarData(row, j) = shown[static_cast<size_t>(row)];
+      }
     }
     return true;
   } catch (const RuntimeError&) {

@@ -98,11 +98,18 @@ std::string CalDateTrailer(const std::string& date);
 
 // Reads the bar-graph file that Current.EventFileName names into ws.Bar (and
 // the start date, time, serial number and seismic scale of ws.Current).
-// ModeFlag "Information" reads the first 101 bytes only. Shows no message and
-// sets no status word: a read that fails early leaves BarCount 0. Every read
-// starts from an empty bar record and a no-event current event (only its
-// file names and LeftSample..RightSample stay); one that ends before the
-// file's gain leaves SeismicScale 1.
+// The record is what precedes the trailers that writers put behind it (a
+// line end and "#CalDate" or "#Comments"): no trailer is read as a field or
+// a bar. A record that holds fewer whole bars than its header states, or
+// whose bar cannot be read, is damaged: BarCount and BarDataEnd are the bars
+// read, its peaks are theirs and its end is the last bar's time (its battery
+// readings stay the header's). ModeFlag "Information" judges the record as a
+// whole read does but fills BarData from the first 101 bytes only (the bars
+// behind them read as 0). Shows no message and sets no status word: a read
+// that fails early, or a block that ends before its first bar, leaves
+// BarCount 0. Every read starts from an empty bar record and a no-event
+// current event (only its file names and LeftSample..RightSample stay); one
+// that ends before the file's gain leaves SeismicScale 1.
 void ReadBarEvent(EventWorkspace& ws);
 
 // The fifteen lines a batch read prints, given the number of selected files

@@ -111,8 +111,12 @@ struct BarEvent {
   int16_t BarSeismicPeak = 0;    // counts, range factor applied
   int16_t BarVectorSumPeak = 0;  // counts, range factor applied
   int16_t BarInterval = 0;       // units of 6 seconds
-  int32_t BarCount = 0;
+  int32_t BarCount = 0;          // the bars read
   SampleArray<int16_t> BarData;  // rows 0 acoustic byte, 1 seismic, 2 vector sum; columns 0..BarCount
+  // A damaged record, whose data ends before the count its header states:
+  // the last whole bar read (0: none), which is then BarCount. -1 for a
+  // record that gave every bar it states, and before any read.
+  int32_t BarDataEnd = -1;
 };
 
 // The status words through which readers and their callers talk.

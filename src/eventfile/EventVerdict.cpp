@@ -91,6 +91,19 @@ std::string DamageText(const CurrentEvent& ev, const StringTable* strings, const
   return text;
 }
 
+FileVerdict BarVerdict(const BarEvent& bar) {
+  if (bar.BarDataEnd >= 0) return FileVerdict::Damaged;
+  return bar.BarCount > 0 ? FileVerdict::Event : FileVerdict::NotAnEvent;
+}
+
+std::string BarDamageText(const BarEvent& bar, const StringTable* strings, bool brief) {
+  if (bar.BarDataEnd < 0 || !strings) return {};
+  std::string text = strings->Text(brief ? kTextDamagedBarGraphBrief : kTextDamagedBarGraph);
+  const size_t at = text.find("%1");
+  if (at != std::string::npos) text.replace(at, 2, std::to_string(bar.BarDataEnd));
+  return text;
+}
+
 bool PulseWasRead(const CurrentEvent& ev) {
   const int32_t before = ev.SampleBound - 50;  // the pulse's samples follow this one
   const int32_t last = before + 40;

@@ -43,7 +43,20 @@ enum VerdictText : int {
   kTextHeadingsMissingBrief = 4373,  // the batch log's "Damaged: heading lines missing"
   kTextNotAnEventFile = 4374,        // "Not an event file"
   kTextNoPulse = 4377,               // "No pulse": a calibration pulse that was never read
+  kTextDamagedBarGraph = 4386,       // "Damaged bar graph: the data ends at bar %1."
+  kTextDamagedBarGraphBrief = 4387,  // the batch log's "Damaged: bar data ends at bar %1"
 };
+
+// The verdict on a bar-graph record just read (ReadBarEvent): a record of
+// bars (Event), a damaged one whose data ends before its stated count
+// (Damaged), or none at all, as a file whose header could not be read or
+// that states no bar (NotAnEvent).
+FileVerdict BarVerdict(const BarEvent& bar);
+
+// What a damaged bar-graph record says of itself (UTF-8): the last whole bar
+// read; with `brief` the batch log's shorter form. Empty for a record that
+// is not damaged.
+std::string BarDamageText(const BarEvent& bar, const StringTable* strings, bool brief);
 
 // What a damaged event says of itself (UTF-8): where its wave data ends, in
 // seconds ("0.00" in `locale`), or that only its heading lines are missing;

@@ -21,6 +21,7 @@
 #include "platform/widgets/BarProgress.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/Environments.h"
+#include "shell/FileVerdicts.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::mainwindow {
@@ -133,6 +134,18 @@ void MainForm::DisplayEvent() {
     ev.LeftSample = 0;
     ev.RightSample = 0;
     st.TextBuffer.clear();
+    // A damaged record can be looked at as far as it was read; the question
+    // says where its data ends.
+    if (eventfile::BarVerdict(ws_.events.Bar) == eventfile::FileVerdict::Damaged) {
+      const QString question =
+          ws_.Text(kTextViewDamaged).arg(file.Col[Col_FileName], shell::BarDamageNote(ws_, ws_.events.Bar, false));
+      const bool yes = ws_.Messages().AskYesNo(question, kTextViewDamaged, this);
+      ws_.MsgAnswer = yes ? 6 : 7;
+      if (!yes) {
+        ev.CurrentFileName.clear();
+        return;
+      }
+    }
     CheckValidity();
     if (showBarGraph) showBarGraph();
     st.TextBuffer.clear();

@@ -139,8 +139,9 @@ int FileReviewList::Load(const QString& folder, const QString& dataType, shell::
     const eventfile::CurrentEvent& ev = row.bar ? ws.events.Current : judged.event;
 
     QString status;
-    const bool failed = row.bar ? ws.events.Bar.BarCount == 0 : judged.verdict == eventfile::FileVerdict::NotAnEvent;
-    const bool damaged = !row.bar && judged.verdict == eventfile::FileVerdict::Damaged;
+    const eventfile::FileVerdict verdict = row.bar ? eventfile::BarVerdict(ws.events.Bar) : judged.verdict;
+    const bool failed = verdict == eventfile::FileVerdict::NotAnEvent;
+    const bool damaged = verdict == eventfile::FileVerdict::Damaged;
     // A header that could not be read tells no record length: such a file is
     // no calibration record.
     if (!row.bar && !failed && ev.RecordLength < 70) {
@@ -149,7 +150,8 @@ int FileReviewList::Load(const QString& folder, const QString& dataType, shell::
     }
     if (!row.bar && judged.overwritten) status = status.isEmpty() ? overwritten : status + " - " + overwritten;
     if (damaged) {
-      const QString note = QString::fromStdString(eventfile::DamageText(ev, &ws.strings, nl, false));
+      const QString note = QString::fromStdString(row.bar ? eventfile::BarDamageText(ws.events.Bar, &ws.strings, false)
+                                                          : eventfile::DamageText(ev, &ws.strings, nl, false));
       status = status.isEmpty() ? note : status + " - " + note;
     }
     if (failed) status = ws.Text(kTextSummaryAccessFailed);

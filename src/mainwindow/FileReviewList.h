@@ -66,7 +66,8 @@ class FileReviewList {
  public:
   // Reads every file of `folder` that the data type lists, in name order:
   // an event file whole, to judge it (eventfile::JudgeEventFile), without
-  // touching the workspace's events; a bar-graph file's header. Marks belong to files: a reload of the same folder keeps the
+  // touching the workspace's events; a bar-graph file as its reader judges it
+  // (eventfile::BarVerdict), a damaged record with the note of its last bar. Marks belong to files: a reload of the same folder keeps the
   // marks of the files still listed; another folder starts unmarked.
   // `yield` runs once per file and returns true when the user asked to stop;
   // the rows read so far are kept. Returns the number of files read.

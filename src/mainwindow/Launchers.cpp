@@ -19,6 +19,7 @@
 
 #include "common/RuntimeError.h"
 #include "eventfile/EventReader.h"
+#include "eventfile/EventVerdict.h"
 #include "eventfile/MemoryImage.h"
 #include "mainwindow/MainForm.h"
 
@@ -307,10 +308,12 @@ void MainForm::Menu_PopUpFileProperties_Click() {
   } else {
     ws_.events.Bar = {};
     eventfile::ReadBarEvent(ws_.events);
-    text = ws_.events.Bar.BarCount == 0 ? FailedProperties(name, forms)
-                                        : BarProperties(name, ws_.events.Bar, ev, forms);
+    text = eventfile::BarVerdict(ws_.events.Bar) == eventfile::FileVerdict::NotAnEvent
+               ? FailedProperties(name, forms)
+               : BarProperties(name, ws_.events.Bar, ev, forms);
   }
-  if (st.TextBuffer != "F" && (!name.endsWith(QLatin1String("BAR")) || ws_.events.Bar.BarCount != 0))
+  if (st.TextBuffer != "F" && (!name.endsWith(QLatin1String("BAR")) ||
+                               eventfile::BarVerdict(ws_.events.Bar) != eventfile::FileVerdict::NotAnEvent))
     text += CalibrationLine(path, forms);
   st.TextBuffer = text.toStdString();
   ws_.Messages().Inform(text, 0, this);

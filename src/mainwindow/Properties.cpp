@@ -7,6 +7,7 @@
 
 #include "common/FileDates.h"
 #include "common/Quantities.h"
+#include "eventfile/EventVerdict.h"
 #include "previews/Previews.h"
 
 namespace quorvane::mainwindow {
@@ -135,6 +136,9 @@ QString BarProperties(const QString& name, const eventfile::BarEvent& bar, const
     duration = b.N(seconds / 86400.0, "0.0") + QStringLiteral(" day");
   b.Line(kTextDuration, duration);
   b.Line(kTextSamples, QString::number(bar.BarCount));
+  // A damaged record says where its data ends.
+  if (bar.BarDataEnd >= 0)
+    b.Raw(forms.text(eventfile::kTextDamagedBarGraph).arg(bar.BarDataEnd) + QLatin1Char('\n'));
   b.Line(kTextStartVoltage, b.N(bar.BarStartVoltage, "0.0"));
   b.Line(kTextEndVoltage, b.N(bar.BarEndVoltage, "0.0"));
   bool ok = false;

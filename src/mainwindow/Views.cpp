@@ -292,8 +292,9 @@ void MainForm::ShowEventNow() {
   st.TextBuffer.clear();
   eventfile::ReadBarEvent(ws_.events);
   platform::SetBusyPointer(false);
-  // A bar-graph file that fails to read leaves no bars.
-  if (ws_.events.Bar.BarCount == 0) {
+  // A bar-graph file that fails to read leaves no bars; a damaged record
+  // shows the bars read, and says so.
+  if (eventfile::BarVerdict(ws_.events.Bar) == eventfile::FileVerdict::NotAnEvent) {
     Picture2->Device().Cls();
     preview_ = {};
     ev.CurrentFileName.clear();
@@ -301,6 +302,7 @@ void MainForm::ShowEventNow() {
   }
   preview_.kind = PreviewShown::Kind::Bar;
   preview_.file = name;
+  preview_.damage = shell::BarDamageNote(ws_, ws_.events.Bar, false);
   DrawBarGraph();
 }
 
@@ -324,7 +326,8 @@ void MainForm::DrawBarGraph() {
   start->EventData.Clear();  // a bar-graph record has no samples of its own
   preview_.bar = bar;
   preview_.event = start;
-  const previews::BarScales scales = previews::DrawBarGraph(Picture2->Device(), *bar, *start, preview_.file, PreviewStyle());
+  const previews::BarScales scales =
+      previews::DrawBarGraph(Picture2->Device(), *bar, *start, preview_.file, PreviewStyle(), preview_.damage);
   ws_.BarReport.BarAirScale = scales.BarAirScale;
   ws_.BarReport.BarSeisScale = scales.BarSeisScale;
 }
@@ -340,7 +343,8 @@ void MainForm::Picture2_Resized() {
     previews::DrawWaveForm(Picture2->Device(), *preview_.event, preview_.file, preview_.readFailed, PreviewStyle(),
                            preview_.damage);
   else if (preview_.kind == PreviewShown::Kind::Bar && preview_.bar && preview_.event)
-    previews::DrawBarGraph(Picture2->Device(), *preview_.bar, *preview_.event, preview_.file, PreviewStyle());
+    previews::DrawBarGraph(Picture2->Device(), *preview_.bar, *preview_.event, preview_.file, PreviewStyle(),
+                           preview_.damage);
 }
 
 // The right button on the preview: its pop-up menu.
@@ -480,14 +484,17 @@ void MainForm::DrawThumbnailsNow() {
     st.ModeFlag.clear();
     st.CallerTag.clear();
     cell.title = previews::ThumbnailTitle(cell.file, ev, style);
-    // A bar-graph file that fails to read leaves no bars. An event file gets
-    // the verdict the list gives it: a damaged event shows what was read,
-    // and a file that is no event file says so.
-    const bool failed = bar ? ws_.events.Bar.BarCount == 0 : st.TextBuffer == "F";
+    // A bar-graph file that fails to read leaves no bars; a damaged record
+    // shows the bars read with its note. An event file gets the verdict the
+    // list gives it: a damaged event shows what was read, and a file that is
+    // no event file says so.
+    const bool failed = bar ? eventfile::BarVerdict(ws_.events.Bar) == eventfile::FileVerdict::NotAnEvent
+                            : st.TextBuffer == "F";
     if (!failed) {
       if (bar) {
         cell.kind = ThumbnailCell::Kind::Bar;
         cell.bar = std::make_shared<eventfile::BarEvent>(ws_.events.Bar);
+        cell.note = shell::BarDamageNote(ws_, ws_.events.Bar, true);
       } else {
         cell.kind = ThumbnailCell::Kind::Event;
         cell.event = std::make_shared<eventfile::CurrentEvent>(ev);
@@ -559,7 +566,7 @@ void MainForm::DrawCell(int k) {
       previews::DrawThumbnailText(d, ws_.Text(eventfile::kTextNotAnEventFile));
       break;
     case ThumbnailCell::Kind::Bar:
-      previews::DrawBarThumbnail(d, *cell.bar, style);
+      previews::DrawBarThumbnail(d, *cell.bar, style, cell.note);
       break;
     case ThumbnailCell::Kind::NoWaveForm:
       d.Cls();

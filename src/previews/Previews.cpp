@@ -231,15 +231,15 @@ void DrawWaveForm(OutputDevice& d, const eventfile::CurrentEvent& ev, const QStr
 }
 
 BarScales DrawBarGraph(OutputDevice& d, const eventfile::BarEvent& bar, const eventfile::CurrentEvent& start,
-                       const QString& fileName, const PreviewStyle& s) {
+                       const QString& fileName, const PreviewStyle& s, const QString& damage) {
   BarScales scales;
   scales.BarAirScale = static_cast<int16_t>(bar.BarAcousticPeak >= 120 ? bar.BarAcousticPeak + 5 : 120);
   scales.BarSeisScale = bar.BarSeismicPeak != 0
                             ? static_cast<float>(bar.BarSeismicPeak) * 1.5f * start.SeismicScale
                             : s.SeismicDefault;
   d.Cls();
-  if (bar.BarCount <= 0) return scales;
-  const double count = bar.BarCount;
+  if (bar.BarCount <= 0 && damage.isEmpty()) return scales;
+  const double count = std::max(bar.BarCount, 1);
   Step([&] {
     d.SetFontName(QStringLiteral("MS Sans Serif"));
     d.SetFontSize(8);
@@ -259,12 +259,20 @@ BarScales DrawBarGraph(OutputDevice& d, const eventfile::BarEvent& bar, const ev
     Step([&] { d.Print(startDate + QStringLiteral(" - ") + endDate + QStringLiteral("   "), PrintEnd::Stay); });
   const QString startTime = ShortTimeOf(start.EventHour, start.EventMinute);
   const QString endTime = ShortTimeOf(bar.BarEndHour, bar.BarEndMinute);
+  const PrintEnd end = damage.isEmpty() ? PrintEnd::NewLine : PrintEnd::Stay;
   Step([&] {
-    if (startTime.isEmpty() || endTime.isEmpty())
+    if (!startTime.isEmpty() && !endTime.isEmpty())
+      d.Print(startTime + QStringLiteral(" - ") + endTime, end);
+    else if (end == PrintEnd::NewLine)
       d.Print();
-    else
-      d.Print(startTime + QStringLiteral(" - ") + endTime);
   });
+  // A damaged record says so at the end of its heading, in red.
+  if (!damage.isEmpty())
+    Step([&] {
+      d.SetForeColor(kDamageColor);
+      d.Print(QStringLiteral("   ") + damage);
+      d.SetForeColor(0);
+    });
 
   // Acoustic strip: 100 dB on its baseline, the full scale at the top. Its
   // label hangs under the baseline, in the room the seismic bars leave
@@ -317,9 +325,16 @@ void DrawEventThumbnail(OutputDevice& d, const eventfile::CurrentEvent& ev, cons
     });
 }
 
-void DrawBarThumbnail(OutputDevice& d, const eventfile::BarEvent& bar, const PreviewStyle& s) {
+void DrawBarThumbnail(OutputDevice& d, const eventfile::BarEvent& bar, const PreviewStyle& s, const QString& damage) {
   d.Cls();
-  if (bar.BarCount <= 0) return DrawThumbnailText(d, s.NoBarGraph);
+  if (bar.BarCount <= 0) {
+    if (damage.isEmpty()) return DrawThumbnailText(d, s.NoBarGraph);
+    return Step([&] {
+      d.SetForeColor(kDamageColor);
+      d.Print(damage);
+      d.SetForeColor(0);
+    });
+  }
   const double pa = bar.BarAcousticPeak < 120 ? 120.0 : bar.BarAcousticPeak;
   const double ps = bar.BarSeismicPeak == 0 ? 2.0 : 2.0 * bar.BarSeismicPeak;
   const double count = bar.BarCount;
@@ -336,6 +351,16 @@ void DrawBarThumbnail(OutputDevice& d, const eventfile::BarEvent& bar, const Pre
   row(1, -1, s.ColorRadial, QStringLiteral("S"));
   row(2, -2, s.ColorVS, QStringLiteral("VS"));
   d.SetForeColor(0);
+  // A damaged record's note over the top left corner, in red.
+  if (!damage.isEmpty())
+    Step([&] {
+      const platform::ScaleRect scale = d.UserScale();
+      d.SetCurrentX(scale.left);
+      d.SetCurrentY(scale.top);
+      d.SetForeColor(kDamageColor);
+      d.Print(damage);
+      d.SetForeColor(0);
+    });
 }
 
 QString ThumbnailName(const QString& fileName) {

@@ -71,9 +71,12 @@ struct BarScales {
 // The bar-graph preview of `bar`; its start date and time and its seismic
 // scale are those of `start` (the bar reader puts them there). A record
 // without bars clears the picture. A seismic full scale of 0 draws the
-// baselines and labels without seismic or vector-sum bars.
+// baselines and labels without seismic or vector-sum bars. `damage`: the
+// note of a damaged record, whose bars are those read; the heading ends
+// with it, in red (a damaged record without a bar read shows its heading).
 BarScales DrawBarGraph(platform::OutputDevice& d, const eventfile::BarEvent& bar,
-                       const eventfile::CurrentEvent& start, const QString& fileName, const PreviewStyle& style);
+                       const eventfile::CurrentEvent& start, const QString& fileName, const PreviewStyle& style,
+                       const QString& damage = {});
 
 // An event thumbnail. An event without samples, or whose samples were not
 // all loaded, shows the "No Wave Form" text; an event too short for a time
@@ -82,7 +85,10 @@ BarScales DrawBarGraph(platform::OutputDevice& d, const eventfile::BarEvent& bar
 void DrawEventThumbnail(platform::OutputDevice& d, const eventfile::CurrentEvent& ev, const PreviewStyle& style,
                         const QString& damage = {});
 // A bar-graph thumbnail; a record without bars shows the "No Bar Graph" text.
-void DrawBarThumbnail(platform::OutputDevice& d, const eventfile::BarEvent& bar, const PreviewStyle& style);
+// A damaged record (`damage`, its note) shows the bars read with its note
+// over them, or the note alone when no bar was read.
+void DrawBarThumbnail(platform::OutputDevice& d, const eventfile::BarEvent& bar, const PreviewStyle& style,
+                      const QString& damage = {});
 // The text of a thumbnail whose file could not be read, at the current point.
 void DrawThumbnailText(platform::OutputDevice& d, const QString& text);
 

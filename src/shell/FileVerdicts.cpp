@@ -10,6 +10,10 @@ QString DamageNote(const Workspace& ws, const eventfile::CurrentEvent& ev, bool 
   return QString::fromStdString(eventfile::DamageText(ev, &ws.strings, ScreenNumbers(), brief));
 }
 
+QString BarDamageNote(const Workspace& ws, const eventfile::BarEvent& bar, bool brief) {
+  return QString::fromStdString(eventfile::BarDamageText(bar, &ws.strings, brief));
+}
+
 std::optional<PickRefused> PickRefusal(const Workspace& ws, const eventfile::FileJudgement& judged, const QString& name,
                                        int damagedText) {
   switch (judged.verdict) {

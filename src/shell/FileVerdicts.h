@@ -20,6 +20,11 @@ inline constexpr int kTextNoEventFile = 4640;  // "%1 is not an event file: its 
 // the batch log's shorter form). Empty for an event that is not damaged.
 QString DamageNote(const Workspace& ws, const eventfile::CurrentEvent& ev, bool brief);
 
+// What the damaged bar-graph record `bar` says of itself: the last whole
+// bar read (`brief`: the batch log's shorter form). Empty for a record that
+// is not damaged.
+QString BarDamageNote(const Workspace& ws, const eventfile::BarEvent& bar, bool brief);
+
 struct PickRefused {
   int number = 0;
   QString text;

@@ -171,7 +171,13 @@ BuildOutcome GenerateSummary(shell::Workspace& ws, const std::array<std::string,
         scratch->Current.EventFileName = path;
         scratch->Status.ModeFlag = eventfile::kModeInformation;
         eventfile::ReadBarEvent(*scratch);
-        row = BarRow(scratch->Current, scratch->Bar);
+        const eventfile::FileVerdict verdict = eventfile::BarVerdict(scratch->Bar);
+        row = verdict == eventfile::FileVerdict::NotAnEvent ? BadRow() : BarRow(scratch->Current, scratch->Bar);
+        // A damaged record's row holds the bars read and says so.
+        if (verdict == eventfile::FileVerdict::Damaged) {
+          while (ws.SummaryNotes.size() <= i) ws.SummaryNotes << QString();
+          ws.SummaryNotes[i] = shell::BarDamageNote(ws, scratch->Bar, true);
+        }
       }
       ws.SummaryTable[static_cast<size_t>(i)] = row;
     }

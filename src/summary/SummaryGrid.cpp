@@ -239,7 +239,7 @@ struct SummaryGrid::Writer {
       WaveRecordInBarLayout(c, first);
     else
       WaveRecord(c, first, second);
-    if (!note.isEmpty() && !g.bar_ && !barRow) g.SetCell(second, 1, note);
+    if (!note.isEmpty() && !g.bar_) g.SetCell(second, 1, note);
   }
 
   QString Number(const shell::SummaryRow& c) const {

@@ -254,6 +254,14 @@ class Pages {
       for (int c = 1; c <= lastCol_; ++c) Centred(c, grid_.Text(row, c));
     }
     d_.Print();
+    // A damaged record says so on a line of its own under its entry, in red.
+    if (const QString note = grid_.Note(i); !note.isEmpty()) {
+      const int32_t color = d_.ForeColor();
+      d_.SetForeColor(0x0000FF);
+      At(nameIndent_, note);
+      d_.SetForeColor(color);
+      d_.Print();
+    }
   }
 
   void Footer() {

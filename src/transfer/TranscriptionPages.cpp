@@ -94,8 +94,15 @@ class Pages {
         eventfile::ReadEvent(ws_.events, env);
       }
       outcome.overwritten = status.TextBuffer == ws_.strings.Text(kPageTextDataOverwritten);
-      outcome.damaged = !outcome.bar && status.TextBuffer == "F" && status.Verdict == eventfile::FileVerdict::Damaged;
-      outcome.failed = status.TextBuffer == "F" && !outcome.damaged;
+      if (outcome.bar) {
+        // The bar reader sets no status word: its verdict is the record's.
+        const eventfile::FileVerdict verdict = eventfile::BarVerdict(ws_.events.Bar);
+        outcome.damaged = verdict == eventfile::FileVerdict::Damaged;
+        outcome.failed = verdict == eventfile::FileVerdict::NotAnEvent;
+      } else {
+        outcome.damaged = status.TextBuffer == "F" && status.Verdict == eventfile::FileVerdict::Damaged;
+        outcome.failed = status.TextBuffer == "F" && !outcome.damaged;
+      }
       status.CallerTag.clear();
       if (!word_) Yield();
       if (Cancelled()) break;
@@ -227,9 +234,11 @@ class Pages {
     // Status and the samples drawn; the last 50 samples never are.
     const BlockStatus rule = StatusOfBlock(outcome.bar, outcome.overwritten, outcome.failed, ev.SampleBound);
     QString statusText = rule.text ? T(rule.text) : QString();
-    // A damaged event says where its wave data ends.
+    // A damaged event says where its wave data ends, a damaged bar-graph
+    // record its last bar read.
     if (outcome.damaged && rule.text == 0)
-      statusText = QString::fromStdString(eventfile::DamageText(ev, &ws_.strings, shell::ScreenNumbers(), true));
+      statusText = QString::fromStdString(outcome.bar ? eventfile::BarDamageText(bar, &ws_.strings, true)
+                                                      : eventfile::DamageText(ev, &ws_.strings, shell::ScreenNumbers(), true));
     const int bound = rule.sampleBound;
     // A bar-graph read leaves the event's samples alone, and so their bound
     // (a bar-graph block draws no samples).

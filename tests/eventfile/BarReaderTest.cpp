@@ -3,7 +3,9 @@
 
 #include <functional>
 
+#include "eventfile/EventVerdict.h"
 #include "eventfile/ReaderFixture.h"
+#include "support/BarWriter.h"
 
 namespace quorvane::eventfile {
 namespace {
@@ -202,14 +204,14 @@ TEST_F(BarReader, DamagedFilesEndSilently) {
   EXPECT_EQ(ws.Bar.BarSeismicPeak, 0);
   EXPECT_EQ(ws.Bar.BarCount, 0);
 
-  // A file that ends before its last bar.
+  // A file that ends before its last bar holds the bars before it.
   BarFile early = Typical();
   std::string bytes = early.Bytes();
   ReadBar(Write("EARLY.BAR", bytes.substr(0, bytes.size() - 2)));
-  EXPECT_EQ(ws.Bar.BarCount, 4);
+  EXPECT_EQ(ws.Bar.BarCount, 3);
+  EXPECT_EQ(ws.Bar.BarDataEnd, 3);
+  EXPECT_EQ(ws.Bar.BarData.Bound(), 3) << "no bar past the last whole one";
   EXPECT_EQ(ws.Bar.BarData(1, 3), 2 * 103);
-  EXPECT_EQ(ws.Bar.BarData(1, 4), 2 * 104) << "the last bar's seismic word is complete";
-  EXPECT_EQ(ws.Bar.BarData(2, 4), 0);
 
   ReadBar("missing.bar");
   EXPECT_EQ(ws.Bar.BarCount, 0);
@@ -218,6 +220,119 @@ TEST_F(BarReader, DamagedFilesEndSilently) {
   zero.Word(46, 0);
   ReadBar(Write("ZERO.BAR", zero.Bytes()));
   EXPECT_EQ(ws.Bar.BarData.Bound(), 0);
+}
+
+
+// A record cut short holds the whole bars before the cut and nothing else:
+// no bar, peak or end past them, and never a trailer read as a bar.
+TEST_F(BarReader, ACutRecordIsDamagedAtItsLastWholeBar) {
+  testsupport::BarRecordSpec written;
+  written.startHour = 23, written.startMinute = 58;  // one-minute bars, over midnight
+  written.endHour = 0, written.endMinute = 8, written.endMonth = 11, written.endDay = 4, written.endYear = 26;
+  written.rangeByte = 1;  // factor 2
+  for (int j = 1; j <= 10; ++j)
+    written.bars.push_back({static_cast<uint8_t>(20 + j), static_cast<uint16_t>(100 + j), static_cast<uint16_t>(200 + j)});
+  written.bars[7] = {250, 9000, 9500};  // the loudest and strongest bar is the eighth
+  written.acousticWord = 250, written.seismicWord = 9000, written.vectorSumWord = 9500;
+  const std::string whole = testsupport::WriteBarFile(written);
+  const size_t header = written.headerLine.size() + 2, bar1 = header + 50;
+  const std::string trailer = CalDateTrailer("12/31/2005");
+  const std::string headings = "\r\n#Comments" + std::string(240, 'h') + trailer;
+
+  const struct {
+    const char* what;
+    std::string bytes;
+    FileVerdict verdict;
+    int bars;  // the bars read
+  } cases[] = {
+      {"inside the header", whole.substr(0, header + 30), FileVerdict::NotAnEvent, 0},
+      {"inside the header, then the trailer", whole.substr(0, header + 30) + trailer, FileVerdict::NotAnEvent, 0},
+      {"just after the header", whole.substr(0, bar1), FileVerdict::Damaged, 0},
+      {"inside bar 1", whole.substr(0, bar1 + 3), FileVerdict::Damaged, 0},
+      {"mid-file", whole.substr(0, bar1 + 5 * 5 + 2), FileVerdict::Damaged, 5},
+      {"one byte short", whole.substr(0, whole.size() - 1), FileVerdict::Damaged, 9},
+      {"cut, then the trailer", whole.substr(0, bar1 + 5 * 3 + 1) + trailer, FileVerdict::Damaged, 3},
+      {"cut at a bar, then the trailer", whole.substr(0, bar1 + 5 * 3) + trailer, FileVerdict::Damaged, 3},
+      {"cut, then headings and trailer", whole.substr(0, bar1 + 5 * 6 + 4) + headings, FileVerdict::Damaged, 6},
+      {"whole", whole, FileVerdict::Event, 10},
+      {"whole, then the trailer", whole + trailer, FileVerdict::Event, 10},
+      {"whole, then headings and trailer", whole + headings, FileVerdict::Event, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& mode : {std::string(), std::string(kModeInformation)}) {
+      SCOPED_TRACE(mode);
+      ReadBar(Write("CUT.BAR", c.bytes), mode);
+      const BarEvent& b = ws.Bar;
+      EXPECT_EQ(BarVerdict(b), c.verdict);
+      EXPECT_EQ(b.BarCount, c.bars);
+      EXPECT_EQ(b.BarDataEnd, c.verdict == FileVerdict::Damaged ? c.bars : -1);
+      if (c.verdict == FileVerdict::NotAnEvent) continue;
+      EXPECT_EQ(b.BarData.Bound(), c.bars) << "no bar past the last read";
+      if (mode.empty())
+        for (int j = 1; j <= c.bars; ++j) {
+          const auto& in = written.bars[static_cast<size_t>(j - 1)];
+          EXPECT_EQ(b.BarData(0, j), in.acoustic);
+          EXPECT_EQ(b.BarData(1, j), 2 * in.seismic);
+          EXPECT_EQ(b.BarData(2, j), 2 * in.vectorSum);
+        }
+      if (c.verdict == FileVerdict::Event) {
+        // The header's own peaks and end.
+        EXPECT_EQ(b.BarSeismicPeak, 18000);
+        EXPECT_EQ(b.BarEndHour, "0");
+        EXPECT_EQ(b.BarEndMinute, "8");
+        continue;
+      }
+      // The peaks of the bars read; the end is the last bar read's time.
+      int acoustic = 0, seismic = 0, vectorSum = 0;
+      for (int j = 0; j < c.bars; ++j) {
+        const auto& in = written.bars[static_cast<size_t>(j)];
+        acoustic = std::max<int>(acoustic, in.acoustic);
+        seismic = std::max<int>(seismic, 2 * in.seismic);
+        vectorSum = std::max<int>(vectorSum, 2 * in.vectorSum);
+      }
+      EXPECT_EQ(b.BarSeismicPeak, seismic);
+      EXPECT_EQ(b.BarVectorSumPeak, vectorSum);
+      // A bar's acoustic byte is a pressure of byte x 2 / 100 millibars.
+      EXPECT_EQ(b.BarAcousticPeak, acoustic > 0 ? RoundI(20.0 * std::log10(2.0 * acoustic / 100.0 / 2e-7)) : 0);
+      const int minutes = 23 * 60 + 58 + c.bars;
+      EXPECT_EQ(b.BarEndDay, minutes >= 1440 ? "4" : "3");
+      EXPECT_EQ(b.BarEndMonth, "11");
+      EXPECT_EQ(b.BarEndYear, "2026");
+      EXPECT_EQ(b.BarEndHour, std::to_string(minutes % 1440 / 60));
+      EXPECT_EQ(b.BarEndMinute, std::to_string(minutes % 60));
+      EXPECT_NEAR(b.BarEndVoltage, 210 * 75.0f / 255.0f / 10.0f, 1e-5) << "the unit's own battery reading stays";
+    }
+  }
+  // The whole record reads the same with its trailers as without them.
+  ReadBar(Write("W.BAR", whole));
+  const BarEvent plain = ws.Bar;
+  ReadBar(Write("T.BAR", whole + headings));
+  EXPECT_EQ(ws.Bar.BarAcousticPeak, plain.BarAcousticPeak);
+  EXPECT_EQ(ws.Bar.BarEndMinute, plain.BarEndMinute);
+  for (int j = 0; j <= 10; ++j) EXPECT_EQ(ws.Bar.BarData(1, j), plain.BarData(1, j));
+}
+
+// A bar whose word cannot be read ends the bars read: the ones after it are
+// never shown as 0.
+TEST_F(BarReader, ABarThatCannotBeReadEndsTheData) {
+  BarFile f = Typical();
+  f.Word(50 + 5 * 2 + 1, 0x8001);  // bar 3's seismic word
+  ReadBar(Write("OVER.BAR", f.Bytes()));
+  EXPECT_EQ(BarVerdict(ws.Bar), FileVerdict::Damaged);
+  EXPECT_EQ(ws.Bar.BarDataEnd, 2);
+  EXPECT_EQ(ws.Bar.BarCount, 2);
+  EXPECT_EQ(ws.Bar.BarSeismicPeak, 2 * 102);
+}
+
+TEST_F(BarReader, TheDamageNoteNamesTheLastBarRead) {
+  BarEvent bar;
+  EXPECT_EQ(BarDamageText(bar, &strings, false), "");
+  bar.BarDataEnd = 0;
+  EXPECT_EQ(BarDamageText(bar, &strings, false), "Damaged bar graph: the data ends at bar 0.");
+  bar.BarDataEnd = 294;
+  EXPECT_EQ(BarDamageText(bar, &strings, true), "Damaged: bar data ends at bar 294");
+  EXPECT_EQ(BarDamageText(bar, nullptr, true), "");
 }
 
 }  // namespace

@@ -257,15 +257,20 @@ int ListCommand(const std::vector<std::string>& args) {
     if (ExtensionOf(path.filename().string()) == ".BAR") {
       r.ReadBar(path, true);
       const BarEvent& b = r.ws.Bar;
-      if (b.BarCount == 0) {
+      const FileVerdict verdict = BarVerdict(b);
+      if (verdict == FileVerdict::NotAnEvent) {
         std::cout << name << "  unreadable bar graph\n";
         continue;
       }
       std::cout << name << "  #" << b.BarEventNumber << "  " << r.ws.Current.EventMonth << "/" << r.ws.Current.EventDay
                 << "/" << r.ws.Current.EventYear << " " << r.ws.Current.EventHour << ":"
-                << ClockMinute(r.ws.Current.EventMinute)
-                << "  S/N " << r.ws.Current.SerialNumber << "  bar graph, " << b.BarCount << " bars of "
-                << FormatNumber(b.BarInterval * 6, "0") << " s\n";
+                << ClockMinute(r.ws.Current.EventMinute) << "  S/N " << r.ws.Current.SerialNumber;
+      // A damaged record, as every list of the program says it.
+      if (verdict == FileVerdict::Damaged)
+        std::cout << "  damaged bar graph, the data ends at bar " << b.BarDataEnd << ", bars of ";
+      else
+        std::cout << "  bar graph, " << b.BarCount << " bars of ";
+      std::cout << FormatNumber(b.BarInterval * 6, "0") << " s\n";
       continue;
     }
     // The verdict every list of the program gives the file.
@@ -442,10 +447,11 @@ int BarCommand(const std::vector<std::string>& args) {
       .Number("SeismicScale", e.SeismicScale)
       .Integer("BarInterval", b.BarInterval)
       .Text("SerialNumber", e.SerialNumber)
-      .Integer("BarCount", b.BarCount);
+      .Integer("BarCount", b.BarCount)
+      .Integer("BarDataEnd", b.BarDataEnd);
   out.Raw("BarData", tools::SampleRowsJson(b.BarData));
   std::cout << out.Str() << "\n";
-  return b.BarCount == 0 ? 1 : 0;
+  return BarVerdict(b) == FileVerdict::NotAnEvent ? 1 : 0;
 }
 
 int SplitCommand(const std::vector<std::string>& args) {
