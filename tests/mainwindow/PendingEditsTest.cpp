@@ -120,7 +120,8 @@ const Case kCases[] = {
     {"EV005.DTB", "wave", "LeftTime", "0,1", "Command_FFT", Outcome::Computed},
     // The spectrum's band.
     {"EV001.DTB", "FFT", "UpHz", "80", "Menu_Analyses_Curves", Outcome::Switched, 0, 2},
-    {"EV001.DTB", "FFT", "UpHz", "80", "Menu_Analyses_Response", Outcome::Switched, 0, 0},
+    // The damping frame opens over the spectrum drawn with the band typed.
+    {"EV001.DTB", "FFT", "UpHz", "80", "Menu_Analyses_Response", Outcome::Redrawn},
     {"EV001.DTB", "FFT", "UpHz", "80", "Command_Save", Outcome::Saved},
     {"EV001.DTB", "FFT", "UpHz", "600", "Command_Save", Outcome::Refused, kHighAboveHalfRate},
     {"EV001.DTB", "FFT", "UpHz", "600", "Menu_Options_Excel", Outcome::Refused, kHighAboveHalfRate},
@@ -316,15 +317,16 @@ TEST_F(PendingEditsTable, ACommandActsOnWhatTheBoxesShowOrNotAtAll) {
   for (const Case& c : kCases) Run(c);
 }
 
-// The same entry on desktops that write decimals with a point: there a
-// comma makes no number, and the refusal says so.
-TEST_F(PendingEditsTable, ACommaIsADecimalOnlyWhereTheDesktopWritesOne) {
+// The same entry on other desktops: a comma is read as the desktop reads
+// it (a decimal in French; elsewhere not the decimal 1.49), and whatever
+// the check makes of it, the spectra are those of the window the boxes show.
+TEST_F(PendingEditsTable, ACommaIsReadAsTheDesktopReadsIt) {
   {
     testsupport::DesktopLocale french("fr_FR.UTF-8");
     Run({"EV001.DTB", "wave", "LeftTime", "1,49", "Command_FFT", Outcome::Computed});
   }
   testsupport::DesktopLocale c("C");
-  Run({"EV001.DTB", "wave", "LeftTime", "1,49", "Command_FFT", Outcome::Refused, kLeftNotNumber});
+  Run({"EV001.DTB", "wave", "LeftTime", "1,49", "Command_FFT", Outcome::Computed});
   Run({"EV001.DTB", "wave", "LeftTime", "1.49", "Menu_Analyses_FFT", Outcome::Computed});
 }
 
@@ -342,6 +344,7 @@ void PendingEditsTable::Run(const Case& c) {
     OpenOn(QString::fromLatin1(c.event), [&](Standardwave& w) {
       GoTo(w, QString::fromLatin1(c.view));
       ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.DrawingPending(); }, 20000));
+      modals.clear();  // the comparison's picker
       auto* box = w.findChild<QLineEdit*>(QString::fromLatin1(c.box));
       ASSERT_NE(box, nullptr);
       ASSERT_TRUE(box->isVisible());
@@ -353,8 +356,9 @@ void PendingEditsTable::Run(const Case& c) {
       sink->ClearLog();
       const QString command = QString::fromLatin1(c.command);
       if (c.outcome == Outcome::Saved) sink->Queue({"save:" + dir.filePath("saved.fft"), "no"});
+      if (c.outcome == Outcome::Printed) sink->Queue("text:copies=1");
       if (command == QLatin1String("close"))
-        w.reject();
+        w.close();  // the close box
       else
         Click(w, command);
       closed = w.result() == QDialog::Rejected && !w.isVisible();
@@ -413,13 +417,13 @@ void PendingEditsTable::Run(const Case& c) {
           QFile file(dir.filePath("saved.fft"));
           ASSERT_TRUE(file.open(QIODevice::ReadOnly));
           const QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
-          // The band of the boxes, every line of it: 0 to 80 Hz.
+          // The band of the boxes, every line of it, up to 80 Hz.
           EXPECT_EQ(Number(w.UpHz), 80);
           const qsizetype rows = std::count_if(lines.begin(), lines.end(), [](const QString& l) {
             return !l.isEmpty() && (l[0].isDigit());
           });
-          const float perHz = static_cast<float>(ws.analysis.FFTSize) / static_cast<float>(ev.SampleRate);
-          EXPECT_GE(rows, static_cast<qsizetype>(std::lround(80 * perHz)));
+          const double perHz = static_cast<float>(ws.analysis.FFTSize) / static_cast<float>(ev.SampleRate);
+          EXPECT_EQ(rows, std::lround(80 * perHz) - std::lround(Number(w.LowHz) * perHz) + 1);
           EXPECT_EQ(ws.settings.Analysis.FFTHighFreq, 80);
           break;
         }
