@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "analysiswindow/Standardwave.h"
 #include "platform/widgets/SlotGuard.h"
@@ -33,6 +35,12 @@ void PutOn(platform::VbScrollBar* bar, QLineEdit* box, int value) {
   box->setText(QString::number(value));
 }
 
+// The typed band was taken: the boxes hold no pending entry any more.
+void BandTaken(Standardwave& w) {
+  w.LowHz->setModified(false);
+  w.UpHz->setModified(false);
+}
+
 class UpperBoxWatch : public QObject {
  public:
   UpperBoxWatch(Standardwave& w, std::function<void()> leave) : QObject(w.UpHz), w_(&w), leave_(std::move(leave)) {
@@ -43,6 +51,7 @@ class UpperBoxWatch : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::FocusIn) {
       QPointer<QLineEdit> box = static_cast<QLineEdit*>(watched);
+      if (w_) enteredIn_ = w_->Ws().ProcessType;
       QMetaObject::invokeMethod(
           this,
           [box] {
@@ -50,13 +59,19 @@ class UpperBoxWatch : public QObject {
           },
           Qt::QueuedConnection);
     } else if (event->type() == QEvent::FocusOut && w_) {
+      const std::optional<int> entered = std::exchange(enteredIn_, std::nullopt);
       switch (static_cast<QFocusEvent*>(event)->reason()) {
         case Qt::ActiveWindowFocusReason:
         case Qt::PopupFocusReason:
         case Qt::MenuBarFocusReason:
           break;
         default:
-          platform::RunGuarded(w_->Ws().Messages(), w_, leave_);
+          if (Leaves(static_cast<QWidget*>(watched), entered))
+            platform::RunGuarded(w_->Ws().Messages(), w_, [this] {
+              leave_();
+              // A band the drawing took is no longer pending.
+              if (const auto rules = ViewBandRules(*w_); rules && BandControls(*w_).Read(*rules).band) BandTaken(*w_);
+            });
           break;
       }
     }
@@ -64,8 +79,16 @@ class UpperBoxWatch : public QObject {
   }
 
  private:
+  // The user leaves the box of the view shown: not a box that a change of
+  // view hides, nor one entered while another view was shown.
+  bool Leaves(const QWidget* box, std::optional<int> entered) const {
+    if (!box->isVisible() || w_->SkipValidation()) return false;
+    return !entered || *entered == w_->Ws().ProcessType;
+  }
+
   QPointer<Standardwave> w_;
   std::function<void()> leave_;
+  std::optional<int> enteredIn_;
 };
 
 }  // namespace
@@ -117,5 +140,65 @@ Band BandControls::Shown(const Band& band) {
 }
 
 void WatchUpperBandBox(Standardwave& w, std::function<void()> leave) { new UpperBoxWatch(w, std::move(leave)); }
+
+std::optional<BandRules> ViewBandRules(Standardwave& w) {
+  const int rate = w.Ws().events.Current.SampleRate;
+  const bool logarithmic = w.OptionFrequencyAxis[0]->isChecked();
+  switch (w.Ws().ProcessType) {
+    case ptFFT:
+    case ptDisplacementFFT:
+    case ptAccelerationFFT:
+    case ptCompareFFT: return BandRules{rate, logarithmic};
+    case ptCurves: return BandRules{rate, true, true};
+    case ptResponseSpectra:
+    case ptDisplacementCurves:
+    case ptAccelerationCurves:
+    case ptCompareCurves: return BandRules{rate, true};
+    default: return std::nullopt;
+  }
+}
+
+bool CommitTypedBand(Standardwave& w) {
+  if (!w.LowHz->isModified() && !w.UpHz->isModified()) return true;
+  // Band boxes that the view shown does not show hold nothing it uses.
+  const std::optional<BandRules> rules = ViewBandRules(w);
+  if (!rules || !w.UpHz->isVisible()) return true;
+  // The graphs that leaving UpHz draws check the band as they draw.
+  const ViewProcedures& p = w.Procedures();
+  const Procedure* draw = nullptr;
+  switch (w.Ws().ProcessType) {
+    case ptFFT: draw = &p.DrawFFT; break;
+    case ptCurves: draw = &p.DrawCurves; break;
+    case ptResponseSpectra: draw = &p.DrawResponse; break;
+    default: break;
+  }
+  BandControls band(w);
+  int failure = 0;
+  if (draw && *draw) {
+    // A lower end under 1 Hz that the check put at 1 was refused all the
+    // same.
+    const int before = band.Read(*rules).failure;
+    (*draw)();
+    failure = before == kTextLowBelowOne ? before : band.Read(*rules).failure;
+  } else {
+    failure = band.Read(*rules).failure;
+    if (failure) band.Check(*rules);
+  }
+  if (!failure) {
+    BandTaken(w);
+    return true;
+  }
+  // The box at fault takes the focus, its text selected for the user to
+  // correct; leaving the box the focus was in checks nothing meanwhile.
+  QLineEdit* fault = w.UpHz;
+  if (failure == kTextLowNotNumber || failure == kTextLowBelowOne) fault = w.LowHz;
+  if (failure == kTextLowAboveHigh && !w.UpHz->isModified()) fault = w.LowHz;
+  const bool skipping = w.SkipValidation();
+  w.SetSkipValidation(true);
+  fault->setFocus(Qt::OtherFocusReason);
+  w.SetSkipValidation(skipping);
+  fault->selectAll();
+  return false;
+}
 
 }  // namespace quorvane::analysiswindow

@@ -89,9 +89,24 @@ class BandControls {
   Standardwave& w_;
 };
 
+// The band rules of the view shown (the check its graph's drawing runs);
+// none in a view without the band boxes.
+std::optional<BandRules> ViewBandRules(Standardwave& w);
+
 // Connects the upper band box's focus: entering it selects its text from
 // the start; leaving it by Tab, a click or a focus move from code runs
 // `leave` (a focus lost to a message box or another window runs nothing).
+// The leave belongs to the view that shows the box: a box hidden by a
+// change of view, or left in another view than the one it was entered in,
+// runs nothing.
 void WatchUpperBandBox(Standardwave& w, std::function<void()> leave);
+
+// A band typed into LowHz or UpHz and not yet taken by a band check, as a
+// command of the window finds it before it acts: the view's graph is drawn
+// with it as leaving UpHz draws it (the spectrum, the criteria graph, the
+// response spectra), or the band is checked as the view's graph checks it.
+// True when the band was taken or nothing was typed; false after the
+// refusal's message, with the box at fault in the focus and its text kept.
+bool CommitTypedBand(Standardwave& w);
 
 }  // namespace quorvane::analysiswindow

@@ -76,10 +76,16 @@ void Standardwave::WireChannelsAndScales() {
 
   connect(Command_Go, &QPushButton::clicked, this, [this] { Guard([this] { Command_Go_Click(); }); });
   connect(Command_ExitMotion, &QPushButton::clicked, this, [this] { Guard([this] { Command_ExitMotion_Click(); }); });
-  connect(MenuItem(QStringLiteral("Menu_Analyses_Motion")), &QAction::triggered, this,
-          [this] { Guard([this] { Menu_Analyses_Motion_Click(); }); });
-  connect(MenuItem(QStringLiteral("Menu_PopUpColors")), &QAction::triggered, this,
-          [this] { Guard([this] { Menu_PopUpColors_Click(); }); });
+  connect(MenuItem(QStringLiteral("Menu_Analyses_Motion")), &QAction::triggered, this, [this] {
+    Guard([this] {
+      if (CommitPendingEdit()) Menu_Analyses_Motion_Click();
+    });
+  });
+  connect(MenuItem(QStringLiteral("Menu_PopUpColors")), &QAction::triggered, this, [this] {
+    Guard([this] {
+      if (CommitPendingEdit()) Menu_PopUpColors_Click();
+    });
+  });
 }
 
 // ---- Display scales ----

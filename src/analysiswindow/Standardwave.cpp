@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "analysiswindow/BandControls.h"
 #include "common/Checked.h"
 #include "common/NumberFormat.h"
 #include "common/TextUtil.h"
@@ -387,6 +388,16 @@ void Standardwave::Menu_Options_Exit_Click() {
   accept();
 }
 
+bool Standardwave::CommitPendingEdit() {
+  return platform::CommitPendingEdit(*this) && CommitTypedBand(*this);
+}
+
+void Standardwave::reject() {
+  bool committed = false;
+  Guard([this, &committed] { committed = CommitPendingEdit(); });
+  if (committed) QDialog::reject();
+}
+
 void Standardwave::done(int result) {
   Form_Unload();
   QDialog::done(result);
@@ -481,6 +492,7 @@ void Standardwave::WireCommands() {
     const QString name = QString::fromLatin1(e.control);
     const auto run = [this, handler = e.handler] {
       Guard([this, handler] {
+        if (!CommitPendingEdit()) return;
         SetFullScales();
         (procs_.*handler)();
       });
@@ -495,7 +507,11 @@ void Standardwave::WireCommands() {
   // The window's own.
   const auto on = [this](const char* name, auto body) {
     const QString n = QString::fromLatin1(name);
-    const auto run = [this, body] { Guard(body); };
+    const auto run = [this, body] {
+      Guard([this, body] {
+        if (CommitPendingEdit()) body();
+      });
+    };
     if (QAction* a = MenuItem(n)) connect(a, &QAction::triggered, this, run);
     if (auto* b = qobject_cast<QAbstractButton*>(Control(n))) connect(b, &QAbstractButton::clicked, this, run);
   };
@@ -508,7 +524,8 @@ void Standardwave::WireCommands() {
     on(name, [this] { ZoomOut(); });
   on("Menu_Options_Exit", [this] { Menu_Options_Exit_Click(); });
   on("Command_Basic", [this] { Command_Basic_Click(); });
-  on("Command_CancelFrame", [this] { Command_CancelFrame_Click(); });
+  // Cancel stops the work under way, whatever the boxes hold.
+  connect(Command_CancelFrame, &QAbstractButton::clicked, this, [this] { Guard([this] { Command_CancelFrame_Click(); }); });
   on("Command_Headings", [this] { Command_Headings_Click(); });
 
   // Option buttons: user clicks only.

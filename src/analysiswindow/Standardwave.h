@@ -148,6 +148,13 @@ class Standardwave : public QDialog {
   bool CommandAvailable(const QString& name) const;
   // Sets again every command that has a rule in the procedures.
   void ApplyCommandRules();
+  // Before a command acts, whatever control gave it (a tool button, a menu
+  // entry, a key, closing the window): the entry still being typed into a
+  // time or scale box goes through the check of leaving that box, and a
+  // band typed into LowHz or UpHz through the band check of the view shown
+  // (the view's graph is drawn with it, as leaving UpHz draws it). False
+  // when it was refused with its message; the command then does not act.
+  bool CommitPendingEdit();
 
   // ---- Layout ----
   void Form_Resize();
@@ -332,6 +339,8 @@ class Standardwave : public QDialog {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
+  // The close box and Escape: a pending entry is committed first.
+  void reject() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 

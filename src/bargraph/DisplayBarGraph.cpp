@@ -325,10 +325,17 @@ void Display_Bar_Graph::BuildControls() {
 
   Menu_PopUp = new QMenu(this);
   Menu_PopUp->setObjectName(QStringLiteral("Menu_PopUp"));
-  auto action = [this](const char* name, int text, auto slot) {
+  // A command acts on what the boxes show: an entry still being typed (a
+  // menu entry takes no focus from its box) is checked first.
+  auto command = [this](auto slot) {
+    return Guard([this, slot](bool) {
+      if (platform::CommitPendingEdit(*this)) slot();
+    });
+  };
+  auto action = [this, command](const char* name, int text, auto slot) {
     QAction* a = Menu_PopUp->addAction(ws_.Text(text));
     a->setObjectName(QString::fromLatin1(name));
-    connect(a, &QAction::triggered, this, Guard([slot](bool) { slot(); }));
+    connect(a, &QAction::triggered, this, command(slot));
     return a;
   };
   action("Menu_PopUpRedraw", kTextRedraw, [this] { RedrawBarGraph(); });
@@ -341,10 +348,10 @@ void Display_Bar_Graph::BuildControls() {
   // The drive tool and tests find the entries among the window's actions.
   addActions(Menu_PopUp->actions());
 
-  connect(Command_Redraw, &QPushButton::clicked, this, Guard([this](bool) { RedrawBarGraph(); }));
-  connect(Command_Reset, &QPushButton::clicked, this, Guard([this](bool) { ResetBarGraph(); }));
-  connect(Command_ZoomIn, &QPushButton::clicked, this, Guard([this](bool) { Command_ZoomIn_Click(); }));
-  connect(Command_ZoomOut, &QPushButton::clicked, this, Guard([this](bool) { Command_ZoomOut_Click(); }));
+  connect(Command_Redraw, &QPushButton::clicked, this, command([this] { RedrawBarGraph(); }));
+  connect(Command_Reset, &QPushButton::clicked, this, command([this] { ResetBarGraph(); }));
+  connect(Command_ZoomIn, &QPushButton::clicked, this, command([this] { Command_ZoomIn_Click(); }));
+  connect(Command_ZoomOut, &QPushButton::clicked, this, command([this] { Command_ZoomOut_Click(); }));
   const std::pair<QPushButton*, void (Display_Bar_Graph::*)()> outputs[] = {
       {Command_Preview, &Display_Bar_Graph::Command_Preview_Click},
       {Command_PreviewList, &Display_Bar_Graph::Command_PreviewList_Click},
@@ -358,7 +365,7 @@ void Display_Bar_Graph::BuildControls() {
       {Command_ExitList, &Display_Bar_Graph::Command_ExitList_Click},
       {Command_Excel, &Display_Bar_Graph::Command_Excel_Click}};
   for (const auto& [b, handler] : outputs)
-    connect(b, &QPushButton::clicked, this, Guard([this, handler = handler](bool) { (this->*handler)(); }));
+    connect(b, &QPushButton::clicked, this, command([this, handler = handler] { (this->*handler)(); }));
 
   connect(LeftTime, &QLineEdit::textChanged, this, Guard([this](const QString&) { LeftTime_Change(); }));
   connect(RightTime, &QLineEdit::textChanged, this, Guard([this](const QString&) { RightTime_Change(); }));

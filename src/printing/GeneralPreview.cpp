@@ -91,7 +91,9 @@ T* Named(T* widget, const QString& name) {
 // A margin box: the digits, the comma, minus sign, full stop and slash are
 // the characters it takes (Backspace too is refused; Delete works); pasted
 // text with other characters is refused whole. Gaining the focus selects
-// its first four characters, so typing replaces a value such as "0.50".
+// its first four characters, so typing replaces a value such as "0.50";
+// by a click too: the selection is made once the click has placed the
+// cursor, which would otherwise clear it.
 class MarginBox final : public platform::ValidatedBox {
  public:
   MarginBox(platform::ValidationGroup& group, QWidget* parent) : ValidatedBox(group, parent) {
@@ -101,7 +103,15 @@ class MarginBox final : public platform::ValidatedBox {
  protected:
   void focusInEvent(QFocusEvent* event) override {
     ValidatedBox::focusInEvent(event);
-    setSelection(0, 4);
+    // A selection made under the pointer now would start a drag that the
+    // button's release ends by clearing it.
+    if (event->reason() != Qt::MouseFocusReason) setSelection(0, 4);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (window()->focusWidget() == this && !isModified()) setSelection(0, 4);
+        },
+        Qt::QueuedConnection);
   }
   void keyPressEvent(QKeyEvent* event) override {
     if (Refused(*event)) {
@@ -932,6 +942,11 @@ void ShowPreview(shell::Workspace& ws, shell::SettingsStore& store, QWidget* own
 // Toolbar, zoom and resize
 
 void General_Preview::Toolbar1_ButtonClick(const QString& key) {
+  // A margin still being typed is taken, or refused in words, before any
+  // button acts: Print never prints with margins other than the boxes show.
+  bool committed = false;
+  platform::RunGuarded(ws_.Messages(), this, [this, &committed] { committed = platform::CommitPendingEdit(*this); });
+  if (!committed) return;
   try {
     if (key == QLatin1String("Print")) {
       DoPrint();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 namespace quorvane::platform {
 
@@ -23,16 +24,34 @@ void ValidatedBox::focusOutEvent(QFocusEvent* event) {
       break;
   }
   if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != window()) return;
-  Check();
+  // Hidden by its window with nothing typed: a command is changing the
+  // view, and the box has nothing to hand over.
+  if (!isVisible() && !Pending()) return;
+  Check(true);
 }
 
-void ValidatedBox::Leave() { Check(); }
-
-void ValidatedBox::Check() {
-  if (checking_) return;
-  if (group_.SkipValidation) {
-    group_.SkipValidation = false;
+void ValidatedBox::keyPressEvent(QKeyEvent* event) {
+  // Enter may press the window's default button: the entry is checked
+  // first, and a refused one goes no further.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !Commit()) {
+    event->accept();
     return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+void ValidatedBox::Leave() { Check(true); }
+
+bool ValidatedBox::Commit() {
+  if (!Pending() || !isVisible()) return true;
+  return Check(false);
+}
+
+bool ValidatedBox::Check(bool honourSkip) {
+  if (checking_) return true;
+  if (honourSkip && group_.SkipValidation) {
+    group_.SkipValidation = false;
+    return true;
   }
   checking_ = true;
   const bool ok = !validate || validate(*this);
@@ -45,10 +64,17 @@ void ValidatedBox::Check() {
     group_.SkipValidation = true;
     setFocus(Qt::OtherFocusReason);
     group_.SkipValidation = false;
-    return;
+    return false;
   }
   lastValid_ = text();
+  setModified(false);
   emit LostFocus();
+  return true;
+}
+
+bool CommitPendingEdit(QWidget& window) {
+  auto* box = qobject_cast<ValidatedBox*>(window.focusWidget());
+  return !box || box->Commit();
 }
 
 }  // namespace quorvane::platform
