@@ -544,7 +544,9 @@ TEST_F(SentAsShown, TheUnitIsSetToTheMomentOfProcess) {
     QDateTime clock = c.shownAt;
     QString shown;
     command.Run([&](SetupUnits& d) {
-      if (kept) EXPECT_EQ(&d, kept) << "the dialog of the last upload";
+      if (kept) {
+        EXPECT_EQ(&d, kept) << "the dialog of the last upload";
+      }
       kept = &d;
       d.messages = &sink;
       d.now = [&clock] { return clock; };
