@@ -176,10 +176,23 @@ AnalysisStatus ComputeFFT2(eventfile::EventWorkspace& ws, AnalysisResult& res, c
         },
         WithPeak(second.PeakCounts2), {res.FFTSize2, res.CompareData, res.ComparePeaks, res.ComparePeakFreqs, 4},
         CallerBar(env), env);
+    // The seismic channels in the current event's counts.
+    const double k = SecondToCurrentCounts(ev, second);
+    if (k != 1.0)
+      for (int c = eventfile::kRadial; c <= eventfile::kTransverse; ++c) {
+        for (int m = res.CompareData.ColFirst(); m <= res.CompareData.ColLast(); ++m)
+          res.CompareData(c, m) = static_cast<float>(res.CompareData(c, m) * k);
+        res.ComparePeaks[c] = static_cast<float>(res.ComparePeaks[c] * k);
+      }
   } catch (const RuntimeError& e) {
     return TrapSpectrumFailure(e, ws, env);
   }
   return AnalysisStatus::Ok();
+}
+
+double SecondToCurrentCounts(const eventfile::CurrentEvent& ev, const eventfile::CompareEvent& second) {
+  if (ev.SeismicScale == 0) throw RuntimeError(kErrDivisionByZero);
+  return static_cast<double>(second.SeismicScale2) / ev.SeismicScale;
 }
 
 AnalysisStatus ComputeConvertFFT(eventfile::EventWorkspace& ws, AnalysisResult& res, const AnalysisEnvironment& env) {

@@ -26,11 +26,21 @@ AnalysisStatus FindFFTPeaks(const eventfile::CurrentEvent& ev, AnalysisResult& r
 
 // The second event's spectrum over the current event's window: rebuilds
 // FFTSize2, CompareData, ComparePeaks and ComparePeakFreqs. Window positions
-// past SampleBound2 - 40 are zero. A failure leaves "F" in TextBuffer and the
-// batch-log entry FileIndex with text 4210 (when FileIndex lies inside the
-// log); the status carries the error's description, which an interactive
-// caller (ErrorMode 0) shows.
+// past SampleBound2 - 40 are zero. The values are in the current event's
+// units, so that both events' spectra relate their motions: both transforms
+// cover the same samples, and the seismic channels are taken to in/s by the
+// second event's scale (SeismicScale2) and back by the current event's;
+// the acoustic samples of both are in the same units already. Two events
+// of the same scale keep their values exactly. A failure leaves "F" in
+// TextBuffer and the batch-log entry FileIndex with text 4210 (when FileIndex
+// lies inside the log); the status carries the error's description, which an
+// interactive caller (ErrorMode 0) shows.
 AnalysisStatus ComputeFFT2(eventfile::EventWorkspace& ws, AnalysisResult& res, const AnalysisEnvironment& env);
+
+// The factor that takes the second event's seismic counts to the current
+// event's: SeismicScale2 / SeismicScale, exactly 1 for two events of the
+// same scale. Error 11 for a current scale of 0.
+double SecondToCurrentCounts(const eventfile::CurrentEvent& ev, const eventfile::CompareEvent& second);
 
 // The spectra of the converted wave (displacement or acceleration) that
 // AnalysisData holds, rows 0..2: rebuilds FFTSize, ConvertSpectrum and

@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "analysis/Spectrum.h"
 #include "analysiswindow/Standardwave.h"
 #include "common/Checked.h"
 #include "analysiswindow/ViewProcedures.h"
@@ -16,6 +17,7 @@
 #include "comparison/CompareGraphs.h"
 #include "comparison/Get_Wave2.h"
 #include "comparison/InstallComparisonViews.h"
+#include "comparison/SecondEvent.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/ScreenForms.h"
 
@@ -130,6 +132,13 @@ void CompareViews::Menu_Analyses_Compare_Click() {
     // Nothing picked (Cancel, a refused or failed pick): the second event is
     // the one before, and its pages keep its name.
     ws.CompareFileName = earlier;
+    return;
+  }
+  // Two events are compared only when they can be: a second event kept from
+  // an earlier comparison (the picker closed without a pick) is checked
+  // against the event now loaded as a pick is.
+  if (const std::optional<int> refusal = SecondEventRefusal(ws)) {
+    ws.Inform(*refusal, &w_);
     return;
   }
   CompareCommandSteps(w_);
@@ -294,6 +303,7 @@ CorrelationSums CompareViews::Correlate() const {
   in.left = ws.events.Current.LeftSample;
   in.right = ws.events.Current.RightSample;
   in.offset = ws.CompareOffset;
+  in.seismicRatio = analysis::SecondToCurrentCounts(ws.events.Current, ws.events.Compare);
   in.ticked = Ticked();
   return CrossCorrelationSums(in);
 }

@@ -19,6 +19,7 @@ CorrelationSums CrossCorrelationSums(const CorrelationInput& in) {
   if (!in.first || !in.second) return s;
   const auto& x = *in.first;
   const auto& y = *in.second;
+  const double k = in.seismicRatio;
   for (int64_t i = in.left; i <= in.right; ++i) {
     const int64_t j = i + in.offset;
     const bool firstThere = i >= 0 && x.Inside(3, static_cast<int>(i));
@@ -32,12 +33,12 @@ CorrelationSums CrossCorrelationSums(const CorrelationInput& in) {
       if (!in.ticked[static_cast<size_t>(c)]) continue;
       const double xc = x(c, ii);
       Add(s.Q[static_cast<size_t>(c)], xc * xc);
-      if (secondThere) Add(s.P[static_cast<size_t>(c)], xc * static_cast<double>(y(c, jj)));
+      if (secondThere) Add(s.P[static_cast<size_t>(c)], xc * (static_cast<double>(y(c, jj)) * (c == 0 ? 1 : k)));
     }
     if (in.ticked[4]) {
       const double vx = VectorSum(x(1, ii), x(2, ii), x(3, ii));
       Add(s.Q[4], vx * vx);
-      if (secondThere) Add(s.P[4], vx * VectorSum(y(1, jj), y(2, jj), y(3, jj)));
+      if (secondThere) Add(s.P[4], vx * (VectorSum(y(1, jj), y(2, jj), y(3, jj)) * k));
     }
   }
   return s;

@@ -7,7 +7,9 @@
 //   Q = sum of x(i)^2 over every i,
 //   P = sum of x(i) * y(i + shift) over the i whose compared sample exists
 //       (sample 0 included),
-// with x the loaded event's counts and y the compared event's; the vector
+// with x the loaded event's counts and y the compared event's in the loaded
+// event's units (its seismic counts times SeismicScale2 / SeismicScale, so
+// that the same motion recorded at another gain gives 100 %); the vector
 // sum uses sqrt(R^2 + V^2 + T^2) of each. The figure is P / Q, neither
 // bounded by 100 % nor normalised by the compared event's squares.
 //
@@ -35,6 +37,10 @@ struct CorrelationInput {
   int32_t left = 0;                                         // LeftSample
   int32_t right = 0;                                        // RightSample
   int32_t offset = 0;                                       // CompareOffset
+  // The compared event's seismic counts in the loaded event's: SeismicScale2
+  // / SeismicScale (analysis::SecondToCurrentCounts). The acoustic samples
+  // of both are in the same units.
+  double seismicRatio = 1;
   std::array<bool, kCorrelationSlots> ticked{};             // Check1..Check5
 };
 

@@ -71,6 +71,11 @@ PickOutcome ReadSecondEvent(shell::Workspace& ws, const QString& folder, const Q
   return PickOutcome::Picked;
 }
 
+std::optional<int> SecondEventRefusal(const shell::Workspace& ws) {
+  if (ws.events.Compare.SampleRate2 != ws.events.Current.SampleRate) return eventfile::kTextDifferentSampleRates;
+  return std::nullopt;
+}
+
 int MaxSeismicPeak(const eventfile::CurrentEvent& header) {
   return std::max({header.PeakCounts[1], header.PeakCounts[2], header.PeakCounts[3]});
 }

@@ -10,6 +10,7 @@
 // only after a whole read.
 
 #include <QString>
+#include <optional>
 
 #include "common/Progress.h"
 #include "eventfile/EventRecords.h"
@@ -36,6 +37,11 @@ enum class PickOutcome {
 // emptied and the second event stays as it was.
 PickOutcome ReadSecondEvent(shell::Workspace& ws, const QString& folder, const QString& name,
                             Progress* progress = nullptr);
+
+// Whether the second event held can be compared with the event loaded: the
+// text of the refusal a pick of it would meet (4324, another sample rate),
+// or none.
+std::optional<int> SecondEventRefusal(const shell::Workspace& ws);
 
 // The largest of the three seismic header peaks of an event.
 int MaxSeismicPeak(const eventfile::CurrentEvent& header);

@@ -54,7 +54,7 @@ struct TransferState {
   // lines 1..n (up to 100 Hz); every other entry, frequency included, is 0.
   Grid<float> GroundSpectrum;
   Row<float> GroundFrequencies;
-  Grid<float> AuxAnalysisData;  // the response spectrum
+  Grid<float> AuxAnalysisData;  // the response spectrum, in the ground event's units
   Row<float> ResponseFrequencies;
 
   TransferResultData TransferResult;

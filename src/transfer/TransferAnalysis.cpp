@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "analysis/Spectrum.h"
+#include "common/Checked.h"
 #include "common/DateForms.h"
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
@@ -119,6 +120,19 @@ int FindLine(const Row<float>& frequencies, double f) {
 
 }  // namespace
 
+double ResponseToGroundFactor(float responseScale, int32_t responseSamples, float groundScale,
+                              int32_t groundSamples) {
+  // Each quotient is exactly 1 when its two terms are equal.
+  return Divide(responseScale, groundScale) * Divide(groundSamples, responseSamples);
+}
+
+void ExpressResponseOnGroundScale(Grid<float>& response, double factor) {
+  if (factor == 1.0 || response.Empty()) return;
+  for (int c = response.RowFirst(); c <= response.RowLast(); ++c)
+    for (int k = response.ColFirst(); k <= response.ColLast(); ++k)
+      response(c, k) = static_cast<float>(response(c, k) * factor);
+}
+
 void TrimAnalysisWindow(eventfile::CurrentEvent& ev) {
   const int last = ev.SampleBound - 50;
   auto nonZero = [&ev](int i) {
@@ -190,6 +204,7 @@ void LoadTransferSpectra(TransferState& state, eventfile::EventWorkspace& ws, an
       return;
     }
     KeepSpectrum(res, state.ResponseSampleRate, state.ResponseFrequencies, state.AuxAnalysisData);
+    const int32_t responseSamples = ws.Current.RightSample - ws.Current.LeftSample;
 
     Busy(env, true);
     folder = state.TransferFolders[1];
@@ -210,8 +225,13 @@ void LoadTransferSpectra(TransferState& state, eventfile::EventWorkspace& ws, an
     Busy(env, true);
     Transform(ws, res, env);
     Busy(env, false);
-    if (ws.Status.TextBuffer != "F")
+    if (ws.Status.TextBuffer != "F") {
       KeepSpectrum(res, ws.Current.SampleRate, state.GroundFrequencies, state.GroundSpectrum);
+      ExpressResponseOnGroundScale(state.AuxAnalysisData,
+                                   ResponseToGroundFactor(state.ResponseSeismicScale, responseSamples,
+                                                          ws.Current.SeismicScale,
+                                                          ws.Current.RightSample - ws.Current.LeftSample));
+    }
     HideFrame(env);
   } catch (const std::exception& e) {
     Fail(e, ws, env);

@@ -66,8 +66,27 @@ void TrimAnalysisWindow(eventfile::CurrentEvent& ev);
 void KeepSpectrum(const analysis::AnalysisResult& res, int sampleRate, Row<float>& frequencies,
                   Grid<float>& amplitudes);
 
+// The factor that takes the response event's spectrum to the ground event's
+// units. A spectrum line sums hundredths of counts over the samples its
+// transform covers (the trimmed window), so it is in/s by the event's
+// seismic scale (in/s per 100 counts) and per sample by the length of that
+// window: the factor is (responseScale / responseSamples) / (groundScale /
+// groundSamples). A sine of the same in/s then gives the same line in both
+// events whatever their gains, sample rates and lengths; the factor is
+// exactly 1 for two events of the same scale and window length. Error 11
+// for a ground scale or a response window of 0.
+double ResponseToGroundFactor(float responseScale, int32_t responseSamples, float groundScale,
+                              int32_t groundSamples);
+
+// Multiplies every amplitude of `response` by `factor`; nothing changes
+// when it is 1.
+void ExpressResponseOnGroundScale(Grid<float>& response, double factor);
+
 // Reads the response event (index 0) and then the ground event (index 1),
-// keeps the response copy and both spectra. A failure leaves "F" in
+// keeps the response copy and both spectra, the response's in the ground
+// event's units (ResponseToGroundFactor), so that both spectra and every
+// power and ratio of the result relate the two motions whatever the two
+// units' gains, sample rates and record lengths. A failure leaves "F" in
 // TextBuffer; a read failure has been reported by the reader, any other by
 // text 2018 and the error's description. Each file is read from the folder
 // it was chosen in (TransferFolders); afterwards `folder` names the ground

@@ -60,6 +60,40 @@ TEST_F(Spectra, SecondEventOfTheSameSamplesGivesTheSameSpectrum) {
   EXPECT_EQ(res.ComparePeakFreqs[1], res.AnalysisPeakFreqs[1]);
 }
 
+// The second event's spectrum is held in the current event's units: its
+// seismic channels by the ratio of the two events' in/s per 100 counts, so
+// the same motion at another gain gives the same spectrum; the acoustic
+// channel is the same in both.
+TEST_F(Spectra, SecondEventOfAnotherGainIsInTheCurrentEventsUnits) {
+  FillCurrent(ws, 1024, 1500);
+  FillSecond(ws, 1024, 1500);
+  ws.Current.LeftSample = 0;
+  ws.Current.RightSample = 1400;
+  ws.Current.SeismicScale = 0.5f;
+  // Twice the counts at half the gain (0.25 in/s per 100 counts): the same
+  // motion.
+  ws.Compare.SeismicScale2 = 0.25f;
+  for (int c = 1; c < 4; ++c)
+    for (int i = 0; i <= 1500; ++i)
+      ws.Compare.EventData2(c, i) = static_cast<int16_t>(2 * ws.Compare.EventData2(c, i));
+  ASSERT_TRUE(ComputeFFT(ws.Current, res, env).ok);
+  ASSERT_TRUE(ComputeFFT2(ws, res, env).ok);
+  // The channels share their transforms in pairs, so the values round a
+  // little differently beside twice the counts: within 1e-5 of the
+  // channel's peak.
+  auto near = [this](int c, double a, double b) { return std::abs(a - b) <= 1e-5 * res.AnalysisPeaks[c]; };
+  for (int c = 0; c < 4; ++c) {
+    for (int m = 0; m <= res.FFTSize2 / 2; ++m)
+      ASSERT_TRUE(near(c, res.CompareData(c, m), res.AnalysisData(c, m))) << c << " " << m;
+    EXPECT_TRUE(near(c, res.ComparePeaks[c], res.AnalysisPeaks[c])) << c;
+  }
+  // Twice the motion: twice the seismic spectra.
+  ws.Compare.SeismicScale2 = 0.5f;
+  ASSERT_TRUE(ComputeFFT2(ws, res, env).ok);
+  EXPECT_TRUE(near(0, res.ComparePeaks[0], res.AnalysisPeaks[0]));
+  for (int c = 1; c < 4; ++c) EXPECT_TRUE(near(c, res.ComparePeaks[c], 2 * res.AnalysisPeaks[c])) << c;
+}
+
 TEST_F(Spectra, SecondEventWindowAndRate) {
   FillCurrent(ws, 1024, 5000);
   FillSecond(ws, 2048, 600);

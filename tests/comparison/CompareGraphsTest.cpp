@@ -179,6 +179,66 @@ TEST_F(Graphs, TheRelativeAxisDividesBothEventsByTheFirstEventsReference) {
   EXPECT_TRUE(Messages().isEmpty());
 }
 
+// The second event is taken in the first event's units: its cross-
+// correlation and its "Relative" spectra give the ratio of the two motions
+// whatever the second unit's gain; "Scaled" divides each event's curve by
+// its own peak.
+TEST_F(Graphs, TheComparedFiguresRelateTheTwoMotionsWhateverTheGains) {
+  const struct {
+    const char* name;
+    int factor;    // the second event's seismic counts over the first's
+    float scale2;  // its in/s per 100 counts; the first event's is 1
+    double ratio;  // the second motion over the first
+    const char* percent;
+  } cases[] = {
+      {"same gain", 1, 1.0f, 1, "100.00%"},
+      {"the same motion at twice the gain", 2, 0.5f, 1, "100.00%"},
+      {"twice the motion at twice the gain", 4, 0.5f, 2, "200.00%"},
+      {"half the motion at twice the gain", 1, 0.5f, 0.5, "50.00%"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const eventfile::CurrentEvent& first = ws.events.Current;
+    eventfile::CompareEvent& second = ws.events.Compare;
+    second.SeismicScale2 = c.scale2;
+    second.PeakCounts2 = first.PeakCounts;
+    for (int ch = 1; ch < 4; ++ch) {
+      const auto k = static_cast<size_t>(ch);
+      second.PeakCounts2[k] = static_cast<int16_t>(c.factor * first.PeakCounts[k]);
+      for (int i = 0; i <= first.SampleBound; ++i)
+        second.EventData2(ch, i) = static_cast<int16_t>(c.factor * first.EventData(ch, i));
+    }
+    Standardwave& w = OpenCompare();
+    sink->ClearLog();
+    Item("MenuComparePopUp_CrossCorrelate")->trigger();
+    ASSERT_EQ(sink->Log().size(), 1u);
+    EXPECT_EQ(sink->Log()[0].text, QStringLiteral("Cross Correlation results\n\nAcoustic: 100.00%\nRadial: %1\n"
+                                                  "Vertical: %1\nTransverse: %1\nVector Sum: %1\n")
+                                       .arg(QString::fromLatin1(c.percent)));
+
+    Item("MenuComparePopUp_Overlay")->trigger();
+    Find<QAbstractButton>("Command_FFT")->click();
+    ASSERT_EQ(ws.ProcessType, ptCompareFFT);
+    Band("0", "100");
+    auto top = [&](int32_t color) {
+      const auto traces = Traces(w.Picture_DataValues, color);
+      EXPECT_EQ(traces.size(), 1u);
+      double t = 0;
+      for (const auto& trace : traces)
+        for (const auto& p : trace) t = std::max(t, p.toArray()[1].toDouble());
+      return t;
+    };
+    ws.settings.Analysis.FFTAmplitudeAxis = "Relative";
+    w.Procedures().DrawOverlayFFT();
+    EXPECT_NEAR(top(0x20) / top(0x000001), c.ratio, 0.02 * c.ratio);
+    ws.settings.Analysis.FFTAmplitudeAxis = "Scaled";
+    w.Procedures().DrawOverlayFFT();
+    EXPECT_NEAR(top(0x000001), 1, 1e-6);
+    EXPECT_NEAR(top(0x20), 1, 1e-6);
+    EXPECT_EQ(Messages().size(), 1) << Messages().join("|").toStdString();
+  }
+}
+
 TEST_F(Graphs, ABandTheChecksRefuseDrawsNothingAndSaysSoOnce) {
   Standardwave& w = OpenOverlaidSpectra();
   Band("0", "100");

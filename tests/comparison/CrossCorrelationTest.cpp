@@ -61,6 +61,35 @@ TEST(CrossCorrelation, TheFigureIsTheProductSumOverTheFirstEventsSquares) {
   }
 }
 
+// The compared event's seismic samples enter in the loaded event's units:
+// the same motion recorded at another gain gives 100 %, whatever its counts;
+// the acoustic samples of both are in the same units already.
+TEST(CrossCorrelation, TheFigureRelatesTheTwoMotionsWhateverTheGains) {
+  const SampleArray<int32_t> x = First(600);
+  const struct {
+    const char* name;
+    int factor;    // the compared event's counts over the loaded event's
+    double ratio;  // SeismicScale2 / SeismicScale
+    const char* seismic;
+  } cases[] = {
+      {"same gain", 1, 1.0, "100.00%"},
+      {"the same motion at twice the gain", 2, 0.5, "100.00%"},
+      {"the same counts at half the gain: twice the motion", 1, 2.0, "200.00%"},
+      {"half the motion at twice the gain", 1, 0.5, "50.00%"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SampleArray<int16_t> y = Second(x, c.factor);
+    for (int i = 0; i <= y.Bound(); ++i) y(0, i) = static_cast<int16_t>(x(0, i));
+    CorrelationInput in = Input(x, y);
+    in.seismicRatio = c.ratio;
+    const std::vector<std::string> lines = Lines(in);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "Acoustic: 100.00%");
+    for (size_t k = 1; k < 5; ++k) EXPECT_EQ(lines[k].substr(lines[k].find(": ") + 2), c.seismic) << lines[k];
+  }
+}
+
 TEST(CrossCorrelation, TheMessageHoldsTheTickedSlotsWithAFigure) {
   SampleArray<int32_t> x = First(600);
   // A flat vertical channel of the first event divides by zero: its line is

@@ -251,6 +251,68 @@ TEST_F(Picker, CancelAndAnEmptyFolder) {
   EXPECT_EQ(desktop->Requests()[0].context, 1906);
 }
 
+// The Compare command compares two events only when they can be: closing
+// the picker with its close box compares the second event of an earlier
+// comparison again once it is checked against the event now loaded as a
+// pick is, and one of another sample rate is refused in the pick's words.
+TEST_F(Picker, TheRememberedSecondEventIsCheckedAgainstTheLoadedEventAsAPickIs) {
+  enum class Close { Pick, Cancel, CloseBox };
+  const struct {
+    const char* name;
+    Close close;
+    int16_t loadedRate;  // the remembered second event's is 1024
+    const char* pick;    // the row a pick takes
+    bool compared;
+    const char* second;  // CompareFileName afterwards
+    bool refused;
+  } cases[] = {
+      {"pick, the rate of the remembered one", Close::Pick, 1024, "EV001.DTB", true, "EV001.DTB", false},
+      {"pick, another rate than the remembered one", Close::Pick, 512, "EV003.DTB", true, "EV003.DTB", false},
+      {"Cancel, the same rate", Close::Cancel, 1024, nullptr, false, "EV002.DTB", false},
+      {"Cancel, another rate", Close::Cancel, 512, nullptr, false, "EV002.DTB", false},
+      {"close box, the same rate", Close::CloseBox, 1024, nullptr, true, "EV002.DTB", false},
+      {"close box, another rate", Close::CloseBox, 512, nullptr, false, "EV002.DTB", true},
+  };
+  const eventfile::CompareEvent remembered = ws.events.Compare;
+  ASSERT_EQ(remembered.SampleRate2, 1024);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ws.events.Compare = remembered;
+    ws.CompareFileName = "EV002.DTB";
+    ws.events.Current.SampleRate = c.loadedRate;
+    Standardwave& w = Open();
+    sink->ClearLog();
+    onModal = [&](QDialog& d) {
+      auto* picker = qobject_cast<Get_Wave2*>(&d);
+      EXPECT_NE(picker, nullptr);
+      if (!picker) return 0;
+      switch (c.close) {
+        case Close::Pick:
+          picker->MSFlexGrid1_DblClick(Row(*picker, c.pick));
+          break;
+        case Close::Cancel:
+          picker->Command_Cancel_Click();
+          break;
+        case Close::CloseBox:
+          picker->show();
+          EXPECT_TRUE(picker->close());
+          break;
+      }
+      return 0;
+    };
+    Item("Menu_Analyses_Compare")->trigger();
+    EXPECT_EQ(ws.ProcessType == ptCompareWaves, c.compared);
+    EXPECT_EQ(ws.CompareFileName, c.second);
+    if (c.compared) {
+      EXPECT_EQ(ws.events.Compare.SampleRate2, c.loadedRate);
+    }
+    const QStringList said =
+        c.refused ? QStringList({"You cannot compare two events with different sample rates."}) : QStringList();
+    EXPECT_EQ(Messages(), said);
+    EXPECT_EQ(TextStrings(w.Picture_DataValues).contains("Event 002"), c.compared && c.close == Close::CloseBox);
+  }
+}
+
 TEST_F(Picker, TheCompareCommandRunsThePickThenTheSeparateView) {
   Standardwave& w = Open();
   int picks = 0;

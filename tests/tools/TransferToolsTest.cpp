@@ -94,5 +94,81 @@ TEST_F(TransferTools, DriveChoosesBothEventsAndOpensTheResult) {
   EXPECT_EQ(dumps[2]["state"].toObject()["StatusPanel4"].toString(), "Transfer Function Files");
 }
 
+// Two events made as units of other gains and sample rates make them: the
+// transfer function is the ratio of the two motions' powers, and the
+// cross-correlation relates the two motions (100 % for the same motion);
+// two events of other sample rates are not compared.
+TEST_F(TransferTools, TwoEventsRelateTheirMotionsWhateverTheGainsAndRates) {
+  // Radial and vertical 16-Hz sines, a transverse 10-Hz one, of `counts`
+  // counts (the vertical and transverse three quarters of the radial),
+  // three seconds after a quarter of a second of zeros.
+  auto make = [this](const char* name, int rate, int gain, int counts) {
+    const QString r = QString::number(counts), v = QString::number(counts * 3 / 4);
+    return MakeEvent(name, {"--rate", QString::number(rate), "--length", QString::number(3 * rate), "--lead",
+                            QString::number(rate / 4), "--gain", QString::number(gain), "--channel",
+                            "R=sine:16:" + r, "--channel", "V=sine:16:" + v, "--channel", "T=sine:10:" + v,
+                            "--channel", "A=zero"});
+  };
+  // Gain codes 0, 1, 2: 1, 0.5 and 0.25 in/s per 100 counts.
+  ASSERT_EQ(make("g.dtb", 1024, 0, 400), 0);     // 4 in/s
+  ASSERT_EQ(make("same.dtb", 1024, 0, 400), 0);  // 4 in/s
+  ASSERT_EQ(make("twice.dtb", 1024, 0, 800), 0);  // 8 in/s
+  ASSERT_EQ(make("g1.dtb", 1024, 1, 800), 0);    // 4 in/s at gain 1
+  ASSERT_EQ(make("h1.dtb", 1024, 1, 400), 0);    // 2 in/s at gain 1
+  ASSERT_EQ(make("h2.dtb", 1024, 2, 800), 0);    // 2 in/s at gain 2
+  ASSERT_EQ(make("f2048.dtb", 2048, 0, 800), 0);  // 8 in/s
+  ASSERT_EQ(make("s512.dtb", 512, 0, 400), 0);   // 4 in/s
+  const struct {
+    const char* name;
+    const char* response;  // the compared event
+    const char* ground;    // the loaded one
+    double ratio;          // the response motion's power over the ground's
+    const char* percent;   // the cross-correlation's seismic lines; none refused
+  } cases[] = {
+      {"same gain and rate, the same motion", "same.dtb", "g.dtb", 1, "100.00%"},
+      {"same gain and rate, twice the motion", "twice.dtb", "g.dtb", 4, "200.00%"},
+      {"gain 1 against 0, the same motion", "g1.dtb", "g.dtb", 1, "100.00%"},
+      {"gain 1 against 2, the same motion", "h1.dtb", "h2.dtb", 1, "100.00%"},
+      {"gain 0 against 1, twice the motion", "twice.dtb", "g1.dtb", 4, "200.00%"},
+      {"2048 against 1024 sps, twice the motion", "f2048.dtb", "g.dtb", 4, nullptr},
+      {"512 against 1024 sps, the same motion", "s512.dtb", "g.dtb", 1, nullptr},
+      {"1024 against 512 sps, twice the motion", "twice.dtb", "s512.dtb", 4, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ToolRun transfer = RunTool(QUORVANE_INSPECT, {"transfer", Path(c.response), Path(c.ground)});
+    ASSERT_EQ(transfer.status, 0) << transfer.out;
+    const QJsonObject o = transfer.lines.at(0);
+    EXPECT_NEAR(o["TransferMax"].toDouble(), c.ratio, 0.02 * c.ratio);
+    EXPECT_EQ(o["TransferMaxFreq"].toDouble(), 16.0);
+    EXPECT_NEAR(o["ResponsePeakPower"].toDouble() / o["GroundPeakPower"].toDouble(), c.ratio, 0.02 * c.ratio);
+
+    const ToolRun cross = RunTool(QUORVANE_INSPECT, {"analyse", Path(c.ground), "--what", "cross-correlation",
+                                                     "--compare", Path(c.response)},
+                                  {}, true);
+    if (!c.percent) {
+      EXPECT_EQ(cross.status, 1);
+      EXPECT_NE(cross.out.find("You cannot compare two events with different sample rates."), std::string::npos)
+          << cross.out;
+      continue;
+    }
+    ASSERT_EQ(cross.status, 0) << cross.out;
+    const QJsonArray lines = cross.With("lines").at(0)["lines"].toArray();
+    ASSERT_EQ(lines.size(), 4);
+    for (const auto& line : lines) {
+      const QString text = line.toString();
+      const double percent = text.mid(text.indexOf(": ") + 2).chopped(1).toDouble();
+      const double expected = QString::fromLatin1(c.percent).chopped(1).toDouble();
+      EXPECT_NEAR(percent, expected, 0.02 * expected) << text.toStdString();
+    }
+  }
+  // The same pair as before gives the figures it gave: the products of the
+  // same counts, equal to the loaded event's squares.
+  const ToolRun same = RunTool(QUORVANE_INSPECT, {"analyse", Path("g.dtb"), "--what", "cross-correlation",
+                                                  "--compare", Path("same.dtb")});
+  ASSERT_EQ(same.status, 0);
+  EXPECT_EQ(same.lines.at(0)["P"], same.lines.at(0)["Q"]);
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -346,6 +346,72 @@ TEST(RunTransferAnalysis, FailuresEndWithoutAResultAndSay2018UnlessTheReaderSpok
   }
 }
 
+// An event of `rate` whose three seismic channels hold a 16-Hz sine of
+// `inPerSecond` in/s, in counts at `scale` in/s per 100 counts, over
+// `samples` samples after `lead` zeros.
+struct Motion {
+  int rate;
+  double inPerSecond;
+  float scale;
+  int lead, samples;
+};
+
+CurrentEvent MotionEvent(const Motion& m) {
+  CurrentEvent ev = SineEvent(m.rate, 16, 0, 0, 0, m.lead + m.samples);
+  ev.SeismicScale = m.scale;
+  const double counts = m.inPerSecond * 100 / m.scale;
+  for (int k = 1; k <= m.samples; ++k)
+    for (int c = 1; c <= 3; ++c)
+      ev.EventData(c, m.lead + k) =
+          static_cast<int32_t>(std::lround(counts * std::sin(2 * std::numbers::pi * 16 * k / m.rate)));
+  for (int c = 1; c <= 3; ++c) ev.PeakCounts[static_cast<size_t>(c)] = static_cast<int16_t>(std::lround(counts));
+  return ev;
+}
+
+// The transfer function is the ratio of the two motions' powers whatever
+// the units' gains (in/s per 100 counts), sample rates and record lengths:
+// the response spectrum is held in the ground event's units, and every
+// stored transfer value is still its response power over its ground power.
+TEST(RunTransferAnalysis, TheRatioIsThatOfTheTwoMotionsWhateverTheGainsRatesAndLengths) {
+  const struct Case {
+    const char* name;
+    Motion response, ground;
+    double ratio;  // (response in/s / ground in/s)^2
+  } cases[] = {
+      {"same gain and rate", {1024, 8, 1, 512, 3072}, {1024, 4, 1, 512, 3072}, 4},
+      {"same gain and rate, the same motion", {1024, 4, 1, 512, 3072}, {1024, 4, 1, 300, 3072}, 1},
+      {"gain 1 against 2, the same motion", {1024, 4, 0.5f, 512, 3072}, {1024, 4, 1, 512, 3072}, 1},
+      {"gain 1 against 2", {1024, 8, 0.5f, 512, 3072}, {1024, 4, 1, 512, 3072}, 4},
+      {"gain 2 against 1", {1024, 2, 1, 512, 3072}, {1024, 4, 0.5f, 512, 3072}, 0.25},
+      {"2048 against 1024 sps", {2048, 8, 1, 512, 6144}, {1024, 4, 1, 512, 3072}, 4},
+      {"2048 against 1024 sps, the same motion", {2048, 4, 1, 512, 6144}, {1024, 4, 1, 512, 3072}, 1},
+      {"512 against 1024 sps", {512, 8, 1, 256, 1536}, {1024, 4, 1, 512, 3072}, 4},
+      {"1024 against 512 sps, the same motion", {1024, 4, 1, 512, 3072}, {512, 4, 1, 256, 1536}, 1},
+      {"2.75 s at 2048 against 3.5 s at 512 sps", {2048, 8, 1, 1024, 5632}, {512, 4, 1, 256, 1792}, 4},
+      {"another gain, rate and length at once", {2048, 1, 0.25f, 100, 5000}, {1024, 4, 1, 300, 2000}, 0.0625},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window w;
+    w.files["/data/a/r.dtb"] = MotionEvent(c.response);
+    w.files["/data/b/g.dtb"] = MotionEvent(c.ground);
+    ASSERT_TRUE(w.Analyze("r.dtb", "g.dtb"));
+    const auto& r = w.state.TransferResult;
+    EXPECT_NEAR(r.TransferMax, c.ratio, 0.02 * c.ratio);
+    EXPECT_EQ(r.TransferMaxFreq, 16.0f);
+    EXPECT_NEAR(r.ResponsePeakPower / r.GroundPeakPower, c.ratio, 0.02 * c.ratio);
+    int stored = 0;
+    for (int k = 1; k <= r.K; ++k) {
+      if (r.GroundPower[k] == 0) continue;
+      ++stored;
+      EXPECT_FLOAT_EQ(r.TransferValue[k], r.ResponsePower[k] / r.GroundPower[k]) << r.TransferFreq[k];
+    }
+    EXPECT_GT(stored, 0);
+    // The response copy keeps its own counts and scale for its wave.
+    EXPECT_EQ(w.state.ResponseSeismicScale, c.response.scale);
+  }
+}
+
 TEST(ComputeTransferFunction, NoGroundSpectrumYetIsReported) {
   Window w;
   w.ws.Status.TextBuffer.clear();

@@ -11,6 +11,9 @@
 #include <unistd.h>
 
 #include "common/RuntimeError.h"
+#include "support/EventWriter.h"
+#include "support/SineEvents.h"
+#include "transfer/TransferAnalysis.h"
 
 namespace quorvane::transfer {
 namespace {
@@ -153,6 +156,110 @@ TEST_F(DataFile, TheFileIsWrittenWholeOrNotAtAll) {
                RuntimeError);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
   std::filesystem::remove_all(folder);
+}
+
+// Two events written as the units write them and analysed as Analyze does:
+// the file Save writes (the C forms, limits 0 and 40 unless given).
+class EventPair : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() / ("tff-pair-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  // make-event's event: 1024 samples per second, 3072 samples of record,
+  // the sines after `lead` zeros, gain code `gain`.
+  void Write(const std::string& name, std::array<std::vector<testsupport::SineTerm>, 4> channels, int lead = 512,
+             int gain = 0) {
+    testsupport::SineEventOptions o;
+    o.rate = 1024;
+    o.recordLength = 3072;
+    o.lead = lead;
+    o.channels = std::move(channels);
+    o.gainCode = gain;
+    testsupport::WriteFile((folder_ / name).string(), testsupport::WriteBinaryEvent(testsupport::MakeSineEvent(o)));
+  }
+
+  std::string Analyze(const std::string& response, const std::string& ground, int groundChannel = 0,
+                      int responseChannel = 0, int hanning = 0, int16_t low = 0, int16_t high = 40) {
+    TransferEnvironment env;
+    env.reader.strings = &strings_;
+    env.analysis.strings = &strings_;
+    env.analysis.settings.HanningWindow = static_cast<int16_t>(hanning);
+    env.groundChannel = [&] { return groundChannel; };
+    env.responseChannel = [&] { return responseChannel; };
+    state.TransferFileNames = {response, ground};
+    state.TransferFolders = {folder_.string() + "/", folder_.string() + "/"};
+    std::string current;
+    EXPECT_TRUE(RunTransferAnalysis(state, ws, res, current, env));
+    state.TransferLowFreq = low;
+    state.TransferHighFreq = high;
+    return ComposeTransferDataFile({state, ws.Current, groundChannel, strings_, {}, {}}).bytes;
+  }
+
+  static uint64_t Digest(const std::string& bytes) {
+    uint64_t h = 0xcbf29ce484222325u;
+    for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+    return h;
+  }
+
+  TransferState state;
+  eventfile::EventWorkspace ws;
+  analysis::AnalysisResult res;
+
+ private:
+  std::filesystem::path folder_;
+  StringTable strings_ = StringTable::BuiltIn();
+};
+
+const std::array<std::vector<testsupport::SineTerm>, 4> kGround = {
+    std::vector<testsupport::SineTerm>{}, {{16, 400}}, {{16, 300}}, {{10, 300}}};
+const std::array<std::vector<testsupport::SineTerm>, 4> kOther = {std::vector<testsupport::SineTerm>{{5, 100}},
+                                                                   {{16, 600}, {31, 200}},
+                                                                   {{16, 250}, {8, 500}},
+                                                                   {{20, 300}, {10, 200}}};
+
+// Two events of one gain and sample rate whose transforms cover as many
+// samples give, byte for byte, the file they gave before the spectra were
+// taken to the motions.
+TEST_F(EventPair, OneGainRateAndLengthGiveTheFileTheyGaveBefore) {
+  Write("G.DTB", kGround);
+  Write("K2.DTB", kOther);
+  const std::string radial = Analyze("K2.DTB", "G.DTB");
+  EXPECT_EQ(radial.size(), 19244u);
+  EXPECT_EQ(Digest(radial), 0xcc623a53200d1b70u);
+  // The vertical ground channel, the Hanning window and limits of 5 and 60.
+  const std::string crossed = Analyze("K2.DTB", "G.DTB", 1, 0, 1, 5, 60);
+  EXPECT_EQ(crossed.size(), 19245u);
+  EXPECT_EQ(Digest(crossed), 0xa8e71eb31e3f305cu);
+}
+
+// The same motion at another gain (gain code 1: half the in/s per count,
+// so twice the counts): the file's response powers equal its ground powers
+// and every transfer value is 1.
+TEST_F(EventPair, TheSameMotionAtAnotherGainHoldsEqualPowersInTheFile) {
+  Write("G.DTB", kGround);
+  std::array<std::vector<testsupport::SineTerm>, 4> twice = kGround;
+  for (auto& terms : twice)
+    for (auto& t : terms) t.counts *= 2;
+  Write("G1.DTB", twice, 512, 1);
+  const std::vector<std::string> lines = Lines(Analyze("G1.DTB", "G.DTB"));
+  ASSERT_EQ(lines[7], "");
+  EXPECT_EQ(lines[6].substr(28), "4.0000        101.600");
+  EXPECT_EQ(lines[11].substr(28), "4.0000        101.600");
+  int stored = 0;
+  for (size_t k = 16; k < lines.size(); ++k) {
+    std::istringstream row(lines[k]);
+    double f = 0, ground = 0, response = 0, transfer = 0;
+    row >> f >> ground >> response >> transfer;
+    if (ground == 0) continue;
+    ++stored;
+    EXPECT_NEAR(response, ground, 0.02 * ground) << f;
+    EXPECT_NEAR(transfer, 1.0, 0.02) << f;
+  }
+  EXPECT_GT(stored, 0);
 }
 
 }  // namespace
