@@ -31,6 +31,7 @@ CallingUnitConfig CallerWithEvents(uint16_t serial, const std::vector<int>& numb
   CallingUnitConfig config;
   config.serial = serial;
   SynthOptions options;
+  options.serial = serial;  // the header names the unit that calls
   options.recordLength = recordLength;
   options.rateDivisor = 4;
   options.doubleRate = false;

@@ -73,7 +73,8 @@ struct CallingUnitConfig {
 };
 
 // A unit holding synthetic blast events `numbers` (256 samples a second,
-// `recordLength` samples each), calling in with `last` and `acknowledged`.
+// `recordLength` samples each, their headers carrying `serial`), calling in
+// with `last` and `acknowledged`.
 CallingUnitConfig CallerWithEvents(uint16_t serial, const std::vector<int>& numbers, int last, int acknowledged,
                                    int recordLength = 256);
 

@@ -114,6 +114,25 @@ TEST(CallingUnit, EventsRecordedBetweenCallsAreTheNextCallsToReport) {
   EXPECT_EQ(full.Record(0).substr(0, 4), "#000");
 }
 
+// The serial number in a record's header: header bytes 45-46, high byte
+// first, after "#NNN" CR LF.
+unsigned HeaderSerial(const std::string& record) {
+  if (record.size() < 6 + 48) return 0;
+  return static_cast<unsigned>(static_cast<unsigned char>(record[6 + 44])) << 8 |
+         static_cast<unsigned char>(record[6 + 45]);
+}
+
+// Every event a unit serves names it in its header, those it records
+// between calls too.
+TEST(CallingUnit, ItsEventsCarryItsSerialNumber) {
+  for (const uint16_t serial : {uint16_t{0x00A5}, uint16_t{0x1234}, uint16_t{0xFFFF}}) {
+    SCOPED_TRACE(serial);
+    CallingUnit unit(CallerWithEvents(serial, {10, 11}, 11, 9, 64));
+    unit.RecordEvents(1);
+    for (const int n : {10, 11, 12}) EXPECT_EQ(HeaderSerial(unit.Record(n)), serial) << "event " << n;
+  }
+}
+
 // A call counts as answered once the unit is put into download mode. With a
 // limit, the unit hangs up after that long without a byte from the program,
 // counted again from every byte it hears; without one it waits for ever.

@@ -4,6 +4,7 @@
 #include "support/MemoryImageWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -74,8 +75,12 @@ std::array<std::string, 6> HeadingLines(int eventNo, SynthRng& rng) {
   lines[2] = kPlaces[(eventNo / 2) % 5];
   std::snprintf(line, sizeof line, "Distance %d m", rng.Int(120, 900));
   lines[3] = line;
-  std::snprintf(line, sizeof line, "Charge/delay %.1f kg", rng.Uniform(20.0, 180.0));
-  lines[4] = line;
+  // One decimal with '.', whatever the C library's locale: the bytes of a
+  // sample are the same on every desktop.
+  char charge[32];
+  const auto written =
+      std::to_chars(charge, charge + sizeof charge, rng.Uniform(20.0, 180.0), std::chars_format::fixed, 1);
+  lines[4] = "Charge/delay " + std::string(charge, written.ptr) + " kg";
   lines[5] = "Geophone on sandbag";
   return lines;
 }

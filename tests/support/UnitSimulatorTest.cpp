@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -28,6 +29,9 @@
 #include "instrument/Link.h"
 #include "instrument/RecordList.h"
 #include "support/BarWriter.h"
+#include "support/CallingUnit.h"
+#include "support/DesktopLocale.h"
+#include "support/EventWriter.h"
 #include "support/SampleEvents.h"
 #include "support/UnitSimulator.h"
 
@@ -632,6 +636,35 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The sample folder, the simulated unit's records and the calling unit's
+// events are the same bytes whatever the desktop's locale: their headings
+// write a charge of "143.5 kg", never "143,5 kg".
+TEST(UnitSimulator, SamplesAndRecordsAreTheSameBytesOnEveryDesktop) {
+  auto made = [] {
+    std::map<std::string, std::string> bytes;
+    const TempDir dir;
+    for (const std::string& name : WriteSampleFolder(dir.Path().string()))
+      bytes["sample " + name] = ReadFile((dir.Path() / name).string());
+    for (const auto& [n, record] : UnitRecords(UnitHolding(3))) bytes["record " + std::to_string(n)] = record;
+    const CallingUnit caller(CallerWithEvents(0x00A5, {10, 11}, 11, 9, 64));
+    for (const int n : {10, 11}) bytes["call " + std::to_string(n)] = caller.Record(n);
+    return bytes;
+  };
+  const std::map<std::string, std::string> plain = made();
+  ASSERT_GT(plain.size(), 20u);
+  const bool charges = std::any_of(plain.begin(), plain.end(), [](const auto& entry) {
+    return entry.second.find("Charge/delay ") != std::string::npos;
+  });
+  EXPECT_TRUE(charges) << "the headings with a decimal are among them";
+  for (const char* locale : kDesktopLocales) {
+    SCOPED_TRACE(locale);
+    const DesktopLocale desktop(locale);
+    const std::map<std::string, std::string> there = made();
+    ASSERT_EQ(there.size(), plain.size());
+    for (const auto& [name, bytes] : plain) EXPECT_TRUE(there.at(name) == bytes) << name;
+  }
+}
 
 TEST(UnitSimulator, EventRecordsAreServedAsTheImageHoldsThem) {
   UnitConfig config = DownloadUnit();

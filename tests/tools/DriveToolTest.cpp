@@ -6,13 +6,16 @@
 #include <utility>
 #include <vector>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "support/DesktopLocale.h"
 #include "support/EventWriter.h"
 #include "shell/Databases.h"
+#include "shell/ScreenForms.h"
 #include "support/SampleEvents.h"
 #include "support/XlsxReader.h"
 #include "ToolRun.h"
@@ -222,6 +225,29 @@ TEST_F(DriveTool, SaveListWritesTheListFile) {
   ASSERT_GT(lines.size(), 3);
   EXPECT_TRUE(lines[0].startsWith("File Name"));
   EXPECT_GT(lines[1].left(14), lines[2].left(14)) << "names in descending order";
+}
+
+// The list file shows the events' dates as the main window's Save List does:
+// in the desktop's short date form.
+TEST_F(DriveTool, SaveListWritesTheDatesInTheDesktopsForm) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  const struct {
+    const char* locale;
+    const char* date;  // the samples' 3 November 2026
+  } cases[] = {{"C", "11/03/2026"}, {"fr_FR.UTF-8", "03/11/2026"}, {"de_DE.UTF-8", "03.11.2026"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const testsupport::DesktopLocale desktop(c.locale);
+    EXPECT_EQ(shell::ShortDateText(2026, 11, 3), c.date) << "the window's form";
+    const QString out = home.filePath(QStringLiteral("list-%1.txt").arg(QString::fromLatin1(c.locale)));
+    const ToolRun run = Drive("save-list " + samples.path().toStdString() + " --out " + out.toStdString() + "\n");
+    ASSERT_EQ(run.status, 0) << run.out;
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QString::fromLatin1(c.date))) << text.toStdString();
+  }
 }
 
 // `email-args` prints xdg-email's argument vector of either e-mail command;
@@ -893,6 +919,55 @@ TEST_F(DriveTool, ARefusedScaleOrTimeLeavesTheNextEntryCheckedAndTaken) {
       EXPECT_EQ(controls[c.bar].toObject()["value"].toInt(), c.value) << box;
     }
   }
+}
+
+// A key no keyboard has is refused in words, and the run ends with status 1;
+// the program goes on with the next line.
+TEST_F(DriveTool, AnUnknownKeyIsRefusedAndTheRunFails) {
+  for (const char* key : {"Foo", "Plus", "F99", "Ctrl+Foo"}) {
+    SCOPED_TRACE(key);
+    const ToolRun run = Drive(std::string("key ") + key + "\ndump\n");
+    EXPECT_EQ(run.status, 1) << run.out;
+    const auto errors = run.With("error");
+    ASSERT_EQ(errors.size(), 1u) << run.out;
+    EXPECT_EQ(errors[0]["error"].toString(), QStringLiteral("not a key: ") + key);
+    EXPECT_EQ(run.With("window").size(), 1u) << "the next line ran";
+  }
+  EXPECT_EQ(Drive("key Home\nkey End shift\nkey Esc\n").status, 0) << "keys a keyboard has";
+}
+
+// Texts a French or German user types reach the box and the grid cell as
+// typed: a new folder's name, a criterion's description.
+TEST_F(DriveTool, TextsWithLettersBeyondASCIIAreTypedAsTheyAre) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  const QString folder = QStringLiteral("Carrière – Süd ç");
+  const ToolRun made = Drive("open-folder " + samples.path().toStdString() +
+                             "\nmenu Menu_Edit_New_Directory\ntype NewDirectory " + folder.toStdString() +
+                             "\nclick OKButton\n");
+  ASSERT_EQ(made.status, 0) << made.out;
+  EXPECT_TRUE(QFileInfo(QDir(samples.path()).filePath(folder)).isDir()) << made.out;
+
+  const QString description = QStringLiteral("Façade – Straße 😀");
+  const ToolRun run = Drive("menu Menu_Analysis_VFCurves\ncell TDBGrid1 8 1 " + description.toStdString() +
+                            "\ncell TDBGrid1 8 3 1\ncell TDBGrid1 8 4 100\ncell TDBGrid1 1 1\ndump\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const QJsonArray rows = LastDump(run)["controls"].toObject()["TDBGrid1"].toObject()["rows"].toArray();
+  ASSERT_EQ(rows.size(), 9) << run.out;
+  EXPECT_EQ(rows[7].toArray()[1].toString(), description);
+}
+
+// Once a line has closed the main window the program has ended: every line
+// after it is reported as not run, and the run fails.
+TEST_F(DriveTool, LinesAfterTheProgramEndedAreReportedAndTheRunFails) {
+  const ToolRun run = Drive("close\nclick Command_SelectAll\n# a note\n\nclick NoSuchThing\ndump\n");
+  EXPECT_EQ(run.status, 1) << run.out;
+  const auto errors = run.With("error");
+  ASSERT_EQ(errors.size(), 3u) << run.out;
+  EXPECT_TRUE(errors[0]["error"].toString().endsWith("click Command_SelectAll")) << run.out;
+  EXPECT_TRUE(errors[1]["error"].toString().endsWith("click NoSuchThing")) << run.out;
+  EXPECT_TRUE(errors[2]["error"].toString().endsWith("dump")) << run.out;
+  EXPECT_EQ(Drive("close\n").status, 0) << "a script that ends with the program";
 }
 
 // The lower picture holds both lines of the locator's readout, the acoustic

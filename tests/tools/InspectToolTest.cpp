@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 
 #include "support/BadEntries.h"
+#include "support/DesktopLocale.h"
 #include "support/EventWriter.h"
 #include "support/SampleEvents.h"
 #include "support/XlsxReader.h"
@@ -51,6 +52,26 @@ class InspectTool : public ::testing::Test {
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
+}
+
+// make-samples writes the same files on every desktop, a French or German
+// one included.
+TEST_F(InspectTool, SamplesAreTheSameBytesOnEveryDesktop) {
+  std::map<std::string, std::map<std::string, std::string>> made;
+  for (const char* locale : quorvane::testsupport::kDesktopLocales) {
+    SCOPED_TRACE(locale);
+    const quorvane::testsupport::DesktopLocale desktop(locale);
+    const std::filesystem::path dir = dir_ / locale;
+    const Result run = RunInspect("make-samples " + dir.string());
+    ASSERT_EQ(run.status, 0);
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      made[locale][entry.path().filename().string()] = quorvane::testsupport::ReadFile(entry.path().string());
+    ASSERT_GT(made[locale].size(), 20u);
+  }
+  for (const char* locale : {"fr_FR.UTF-8", "de_DE.UTF-8"}) {
+    ASSERT_EQ(made[locale].size(), made["C"].size()) << locale;
+    for (const auto& [name, bytes] : made["C"]) EXPECT_TRUE(made[locale][name] == bytes) << locale << " " << name;
+  }
 }
 
 TEST_F(InspectTool, SampleFolderReadsBackAndTheDamagedFileFails) {

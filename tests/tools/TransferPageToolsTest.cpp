@@ -38,6 +38,11 @@ TEST_F(TransferPageTools, InspectWritesTheDataFileWithTheLimitsAsTheGraphsStoreT
       {"Site12", {}, "Site12.tff", "Frequency Range: 0 to 40 Hz"},
       {"B.TFF", {"--low", "10", "--high", "30"}, "B.TFF", "Frequency Range: 10 to 30 Hz"},
       {"c.txt", {"--low", "30", "--high", "10"}, "c.txt.tff", "Frequency Range: 0 to 40 Hz"},  // no span: kept
+      // Texts typed with a decimal comma, as the window reads its boxes:
+      // the whole number nearest, halves to even.
+      {"d", {"--low", "2,5", "--high", "40"}, "d.tff", "Frequency Range: 2 to 40 Hz"},
+      {"e", {"--low", "7,5", "--high", "30.5"}, "e.tff", "Frequency Range: 8 to 30 Hz"},
+      {"f", {"--low", "5 Hz", "--high", "30"}, "f.tff", "Frequency Range: 0 to 40 Hz"},  // no number: kept
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

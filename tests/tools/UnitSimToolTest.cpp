@@ -13,11 +13,14 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "support/BadEntries.h"
 #include "support/BarWriter.h"
 #include "support/EventWriter.h"
+#include "support/DesktopLocale.h"
 #include "support/SampleEvents.h"
 
 namespace quorvane {
@@ -31,7 +34,9 @@ class UnitSim {
  public:
   // `asUser`: the user it runs as, when not this one (root starts it as
   // another user).
-  explicit UnitSim(const QString& dir, uid_t asUser = 0) {
+  explicit UnitSim(const QString& dir, uid_t asUser = 0) : UnitSim({"--events", dir.toStdString()}, asUser) {}
+  // Started with `args`.
+  explicit UnitSim(const std::vector<std::string>& args, uid_t asUser = 0) {
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
@@ -41,8 +46,10 @@ class UnitSim {
       dup2(null, STDERR_FILENO);
       close(out[0]);
       if (asUser != 0 && (setgroups(0, nullptr) != 0 || setgid(asUser) != 0 || setuid(asUser) != 0)) _exit(126);
-      const std::string folder = dir.toStdString();
-      execl(QUORVANE_UNITSIM, QUORVANE_UNITSIM, "--events", folder.c_str(), static_cast<char*>(nullptr));
+      std::vector<char*> argv{const_cast<char*>(QUORVANE_UNITSIM)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(QUORVANE_UNITSIM, argv.data());
       _exit(127);
     }
     close(out[1]);
@@ -86,6 +93,22 @@ class UnitSim {
     const auto until = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < until &&
            (text.size() < end.size() || text.compare(text.size() - end.size(), end.size(), end) != 0)) {
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) {
+        char buf[4096];
+        const ssize_t n = read(fd_, buf, sizeof buf);
+        if (n > 0) text.append(buf, static_cast<size_t>(n));
+      }
+    }
+    return text;
+  }
+  // Sends `bytes` and reads until `size` bytes have come (or a bound of
+  // several seconds passes).
+  std::string ExchangeBytes(const std::string& bytes, size_t size) {
+    (void)!write(fd_, bytes.data(), bytes.size());
+    std::string text;
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < until && text.size() < size) {
       pollfd p{fd_, POLLIN, 0};
       if (poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) {
         char buf[4096];
@@ -166,6 +189,38 @@ TEST(UnitSimTool, EachRecordNamesItsOwnRecordNumber) {
   EXPECT_EQ(unit.Exchange("001 YD\r", barRecord.substr(barRecord.size() - 8) + "\r"), "001 YD " + barRecord + "\r");
   const std::string waveRecord = "#002" + waveFile.substr(4);
   EXPECT_EQ(unit.Exchange("002 YD\r", waveRecord.substr(waveRecord.size() - 8) + "\r"), "002 YD " + waveRecord + "\r");
+}
+
+// The unit's own records (four blasts and a calibration check, their
+// headings with a charge of one decimal) are the same bytes on every
+// desktop.
+TEST(UnitSimTool, ItsRecordsAreTheSameBytesOnEveryDesktop) {
+  std::map<std::string, std::vector<std::string>> served;
+  for (const char* locale : testsupport::kDesktopLocales) {
+    SCOPED_TRACE(locale);
+    const testsupport::DesktopLocale desktop(locale);
+    UnitSim unit(std::vector<std::string>{});
+    ASSERT_TRUE(unit.Open());
+    unit.Exchange("^", "");
+    for (int record = 1; record <= 5; ++record) {
+      char line[16];
+      std::snprintf(line, sizeof line, "%03d YC", record);
+      const std::string check = unit.Exchange(std::string(line) + "\r", "\r\n");
+      const size_t at = check.find("YC ");
+      ASSERT_NE(at, std::string::npos) << check;
+      // The echo "NNN YD ", the record (three bytes more than announced)
+      // and the closing CR.
+      const size_t length = std::stoul(check.substr(at + 3, 4), nullptr, 16) + 3;
+      std::snprintf(line, sizeof line, "%03d YD", record);
+      const std::string reply = unit.ExchangeBytes(std::string(line) + "\r", 7 + length + 1);
+      ASSERT_EQ(reply.size(), 7 + length + 1) << record;
+      served[locale].push_back(reply);
+    }
+  }
+  EXPECT_NE(served["C"][0].find("Charge/delay "), std::string::npos);
+  for (const char* locale : {"fr_FR.UTF-8", "de_DE.UTF-8"})
+    for (size_t k = 0; k < served["C"].size(); ++k)
+      EXPECT_TRUE(served[locale][k] == served["C"][k]) << locale << " record " << k + 1;
 }
 
 // A unit holds no more than 341 records.

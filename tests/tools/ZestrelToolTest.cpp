@@ -233,6 +233,37 @@ TEST(ZestrelTool, TheSimulatedUnitsSecondCallReportsItsNewEventAndBothFinish) {
   EXPECT_EQ(calls[1].toObject()["events"].toArray().size(), 1);
 }
 
+// --serial names the unit in its call-in and in the header of every event
+// it serves, so an event filed under the wrong unit shows by its content.
+TEST(ZestrelTool, TheSimulatedUnitsEventsCarryTheSerialGiven) {
+  QTemporaryDir dir;
+  {
+    QFile ini(dir.filePath("Zestrel.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Zestrel]\nCommDelay=20\n");
+  }
+  CallSim unit({"--serial", "1B2C", "--events", "10-11", "--delay", "0", "--interval", "0.5"});
+  const QString port = unit.Line();
+  ASSERT_TRUE(port.startsWith("/dev/pts/")) << port.toStdString();
+  const ToolRun r = Zestrel({"answer", "--port", port, "--config", dir.path(), "--db",
+                             dir.filePath("AutoCallSetup.mdb"), "--calls", "1", "--time-scale", "0.01", "--timeout",
+                             "120"});
+  EXPECT_EQ(unit.Finish(), 0) << unit.said.toStdString();
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.lines[0]["calls"].toArray().at(0).toObject()["serial"].toInt(), 0x1B2C);
+  const QJsonArray files = r.lines[0]["files"].toArray();
+  ASSERT_EQ(files.size(), 2) << r.out;
+  for (const QJsonValue& f : files) {
+    QFile saved(f.toObject()["path"].toString());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << saved.fileName().toStdString();
+    const QByteArray bytes = saved.readAll();
+    // "#NNN" CR LF, then the header: its bytes 45-46 hold the serial number.
+    ASSERT_GT(bytes.size(), 6 + 48);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[6 + 44]), 0x1B) << saved.fileName().toStdString();
+    EXPECT_EQ(static_cast<unsigned char>(bytes[6 + 45]), 0x2C) << saved.fileName().toStdString();
+  }
+}
+
 // A call nobody answers: after its silence the unit hangs up, says so and
 // the simulator ends with status 1.
 TEST(ZestrelTool, TheSimulatedUnitGivesUpOnACallNobodyAnswers) {

@@ -138,6 +138,42 @@ std::string ControlJson(QObject* o) {
   return c.Str();
 }
 
+// `text` typed into `w` one character after another. A printable ASCII
+// character (and a tab) goes as its own key; any other character, one a
+// French or German keyboard gives ("ç", "ü", "–"), goes as a key press that
+// carries the character as its text and no key of its own.
+void TypeText(QWidget* w, const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if ((c >= 0x20 && c < 0x7F) || c == u'\t') {
+      QTest::keyClick(w, static_cast<char>(c));
+      continue;
+    }
+    // A character outside the basic plane is one pair of halves: one key.
+    const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+    QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
+    i += length - 1;
+  }
+}
+
+// The text a key press carries, as a keyboard gives it: the character of a
+// character key (a letter in lower case), the control character of Escape,
+// Tab, Backtab, Backspace, Return and Enter, none for the other keys.
+QString KeyText(Qt::Key key) {
+  switch (key) {
+    case Qt::Key_Escape: return QStringLiteral("\x1b");
+    case Qt::Key_Tab: return QStringLiteral("\t");
+    case Qt::Key_Backtab: return QStringLiteral("\x0b");
+    case Qt::Key_Backspace: return QStringLiteral("\b");
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QStringLiteral("\r");
+    default: break;
+  }
+  if (key >= Qt::Key_Space && key <= Qt::Key_ydiaeresis)
+    return QString(QChar(static_cast<char16_t>(key))).toLower();
+  return {};
+}
+
 Qt::KeyboardModifiers ModifiersOf(const QString& word) {
   if (word == QLatin1String("shift")) return Qt::ShiftModifier;
   if (word == QLatin1String("ctrl")) return Qt::ControlModifier;
@@ -353,7 +389,14 @@ int Session::Run(const QStringList& lines) {
   watch_->Schedule();
   const int status = QApplication::exec();
   watch_.reset();
-  return status;
+  // The program ended before the script did (a line closed its last
+  // window): every line left is one that could not be done.
+  for (; next_ < lines_.size(); ++next_) {
+    const QString line = lines_[next_].trimmed();
+    if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+      Fail(QStringLiteral("not run, the program has ended: ") + line);
+  }
+  return failed_ ? 1 : status;
 }
 
 namespace {
@@ -513,7 +556,7 @@ void Type(Session& s, const QStringList& a) {
   if (a[1].isEmpty())
     QTest::keyClick(w, Qt::Key_Delete);
   else
-    QTest::keyClicks(w, a[1]);
+    TypeText(w, a[1]);
 }
 
 void Leave(Session& s, const QStringList& a) {
@@ -597,9 +640,10 @@ void Key(Session& s, const QStringList& a) {
   Qt::KeyboardModifiers modifiers;
   while (words.size() > 1 && ModifiersOf(words.last()) != Qt::NoModifier) modifiers |= ModifiersOf(words.takeLast());
   const QKeySequence sequence = QKeySequence::fromString(words.value(0));
-  if (words.size() != 1 || sequence.isEmpty()) return s.Fail(QStringLiteral("not a key: ") + a.join(' '));
+  if (words.size() != 1 || sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown)
+    return s.Fail(QStringLiteral("not a key: ") + a.join(' '));
   const QKeyCombination key = sequence[0];
-  QTest::keyClick(w, key.key(), modifiers | key.keyboardModifiers());
+  QTest::sendKeyEvent(QTest::Click, w, key.key(), KeyText(key.key()), modifiers | key.keyboardModifiers());
 }
 
 void Mouse(Session& s, const QStringList& a) {
@@ -688,7 +732,7 @@ void Cell(Session& s, const QStringList& a) {
   if (text.isEmpty())
     QTest::keyClick(editor, Qt::Key_Delete);
   else
-    QTest::keyClicks(editor, text);
+    TypeText(editor, text);
   QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
   emit delegate->commitData(editor);
   emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);

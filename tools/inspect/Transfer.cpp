@@ -10,9 +10,10 @@
 #include <vector>
 
 #include <cmath>
+#include <optional>
 
-#include "common/Checked.h"
 #include "common/NumberFormat.h"
+#include "common/NumberText.h"
 #include "common/RuntimeError.h"
 #include "common/StringTable.h"
 #include "inspect/Json.h"
@@ -44,12 +45,15 @@ std::pair<std::string, std::string> Split(const std::string& path) {
 
 std::string Pair(long long a, long long b) { return JsonIntArray(std::vector<long long>{a, b}); }
 
-// The limits as a frequency graph takes them from the boxes: each text as a
-// whole number, halves to even; a text that is no number, or limits that
-// leave no span, keep the limits stored.
+// The limits as a frequency graph takes them from the boxes: each text read
+// as a number typed into a box ("2,5" is 2.5 on every desktop), then the
+// whole number nearest, halves to even; a text that is no number, or limits
+// that leave no span, keep the limits stored.
 void TakeLimits(shell::TransferState& state, const std::string& low, const std::string& high) {
+  const std::optional<double> lowNumber = TypedNumber(low), highNumber = TypedNumber(high);
+  if (!lowNumber || !highNumber) return;
   try {
-    const int16_t l = CInt(TextToNumber(low)), h = CInt(TextToNumber(high));
+    const int16_t l = RoundI(*lowNumber), h = RoundI(*highNumber);
     if (h <= l) return;
     state.TransferLowFreq = l;
     state.TransferHighFreq = h;

@@ -1,6 +1,5 @@
 #include "toolkit/ToolArgs.h"
 
-#include <QLocale>
 #include <clocale>
 #include <cstdio>
 
@@ -81,7 +80,6 @@ ToolApplication::ToolApplication(int& argc, char** argv) {
   app_ = std::make_unique<QApplication>(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Quorvane"));
   QApplication::setApplicationName(QStringLiteral("Quorvane2003"));
-  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 ToolApplication::~ToolApplication() = default;

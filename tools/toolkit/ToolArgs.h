@@ -49,8 +49,8 @@ std::optional<int> LanguageCode(const QString& name);
 std::optional<platform::TextMetrics> MetricsNamed(const QString& name);
 
 // The application of a check tool: headless unless a display is asked for,
-// named as the program, with the locale the checks expect (en_US) and
-// without the platform's notes below.
+// named as the program, with the desktop's locale (its date forms) as the
+// program's application takes it, and without the platform's notes below.
 class ToolApplication {
  public:
   ToolApplication(int& argc, char** argv);
