@@ -81,7 +81,7 @@ void BM_OnePreviewPage(benchmark::State& state) {
     device.Cls();
     ws.printing.PagingState.PageRowCount = 0;
     ws.printing.PagingState.PageNumber = 1;
-    rows = regression::PrintPredictions(ws, table, {in.start, in.end, in.step}, 1).rows;
+    rows = regression::PrintPredictions(ws, table, 1).rows;
   }
   ws.printing.OutputDevice = nullptr;
   state.counters["rows"] = rows;
