@@ -330,7 +330,8 @@ TEST_F(InspectTool, OutputSavesTheTextDataFileOfEveryModeWithAWriter) {
       {"--mode 51 --frequency 10.1", ".PRW", "Natural Frequency:10.1 Hz\r\n"},
       {"--mode 10 --left-time 0.5 --right-time 1.5", ".PON", "\r\nPonderated Radial (in/s) (mm/s): "},
       {"--mode 31 --low 2 --high 80", ".FFT", "FFT (Displacement)\r\n\r\n"},
-      {"--mode 41 --low 0.5 --high 80 --axis Relative", ".FFT", "Frequency Range: .5 to 80 Hz\r\n"},
+      // The band is taken in whole hertz: 0.5 Hz is 0.
+      {"--mode 41 --low 0.5 --high 80 --axis Relative", ".FFT", "Frequency Range: 0 to 80 Hz\r\n"},
       {"--mode 32 --curves-low 5 --curves-high 60", ".PVF", "Frequency Range: 5 to 60 Hz\r\n"},
       {"--mode 42", ".PVF", "\r\nTransverse Values\r\n(Hz)          (g's)\r\n"},
   };
