@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 
 #include "common/NumberFormat.h"
@@ -192,7 +193,12 @@ std::vector<Case> Cases() {
        }},
       {"SummarySortedByPeakVelocity",
        [=](const QTemporaryDir&) {
-         return Run(QUORVANE_INSPECT, {"summary-grid", Samples(), "--sort", "2"});
+         // The grid shows each date in the desktop's short form, as the
+         // window does; everything else, the order of the rows above all, is
+         // the same on every desktop.
+         std::string grid = Run(QUORVANE_INSPECT, {"summary-grid", Samples(), "--sort", "2"});
+         static const std::regex shortDate(R"(\d{1,2}[/.]\d{1,2}[/.]\d{4})");
+         return std::regex_replace(grid, shortDate, "<date>");
        }},
       {"EventTextDataFile",
        [=](const QTemporaryDir& dir) {
