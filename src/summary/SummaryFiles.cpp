@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "common/DateForms.h"
@@ -291,6 +292,13 @@ shell::SummaryRow UnitRow(const std::array<unsigned char, 48>& b, int entry) {
   return row;
 }
 
+// What a saved unit summary holds after its last whole entry: zero bytes
+// (the rest of the unit's end mark), then the closing line end.
+bool EndMarkRest(std::string_view rest) {
+  if (rest.size() >= 2 && rest.substr(rest.size() - 2) == "\r\n") rest.remove_suffix(2);
+  return std::all_of(rest.begin(), rest.end(), [](char c) { return c == '\0'; });
+}
+
 void ReadUnitFile(const std::string& bytes, Table& t) {
   FieldReader in(bytes);
   size_t length = 0;
@@ -303,14 +311,20 @@ void ReadUnitFile(const std::string& bytes, Table& t) {
   while (pos < bytes.size() && bytes[pos] != '#') ++pos;
   if (pos >= bytes.size()) throw Malformed{"no \"#\" before the unit's summary"};
   pos += 5;
+  if (pos > bytes.size()) throw Malformed{"the file ends inside the mark before the rows"};
   int row = 0, entry = 0;
   while (pos < bytes.size()) {
     ++row;
     ++entry;
     if (row > kUnitSummaryRows) break;
-    // An entry cut short by the end of the file reads its missing bytes as 0.
     std::array<unsigned char, 48> b{};
-    for (size_t k = 0; k < b.size() && pos < bytes.size(); ++k) b[k] = static_cast<unsigned char>(bytes[pos++]);
+    if (bytes.size() - pos < b.size()) {
+      // Less than an entry is left: the rest of the unit's end mark and the
+      // line end the download closes the file with, or an entry cut short.
+      if (!EndMarkRest(std::string_view(bytes).substr(pos))) throw Malformed{"the file ends inside a row"};
+      break;
+    }
+    for (size_t k = 0; k < b.size(); ++k) b[k] = static_cast<unsigned char>(bytes[pos++]);
     const shell::SummaryRow r = UnitRow(b, entry - 1);
     t.Row(row, QString()) = r;
     if (r[1] == 0) {

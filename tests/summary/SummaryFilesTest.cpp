@@ -206,8 +206,8 @@ TEST_F(FilesTest, TableSummaryFiles) {
 
 // The unit's summary as the download saves it: its entries are the unit's
 // 48-byte headers after "#" and four bytes. An all-zero entry is dropped
-// but still counts for the event numbers; a trailing part of an entry reads
-// as zeros.
+// but still counts for the event numbers; the rest of the end mark and the
+// closing line end are no entry.
 TEST_F(FilesTest, TheUnitsSummary) {
   auto entry = [](uint16_t serial, uint8_t hour) {
     testsupport::RawHeader h;
@@ -277,14 +277,65 @@ TEST_F(FilesTest, UnitSummaryHeadingsAndTheMark) {
   EXPECT_EQ(Headings(), (std::vector<std::string>{"Site", "north", "Job", "C", "D", "E"}));
   EXPECT_EQ(Col(1, 1), 4321);
 
-  // A "#" at the end of the heading lines is taken for the mark.
-  out = Load("h.sum", "AB#\r\n \r\n \r\n \r\n \r\n \r\n#1234" + entry);
+  // A "#" at the end of the heading lines is taken for the mark (the
+  // entries read from there end with the file's end mark).
+  out = Load("h.sum", "AB#\r\n \r\n \r\n \r\n \r\n \r\n#1234" + entry + std::string(50, '\0') + "\r\n");
   ASSERT_TRUE(out.loaded);
   EXPECT_NE(Col(1, 1), 4321);
 
   out = Load("x.sum", "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\n" + entry);
   EXPECT_FALSE(out.loaded);
   EXPECT_EQ(out.message, kTextNotSummaryFile);
+}
+
+// A unit summary cut short is refused with text 2210, nothing of it kept:
+// cut inside the headings, inside the mark before the rows, inside row 1 or
+// inside the last row. Cut inside the end mark, or saved without it, every
+// row is whole and the file opens.
+TEST_F(FilesTest, AUnitSummaryCutInsideARowIsRefused) {
+  auto entry = [](uint16_t serial) {
+    testsupport::RawHeader h;
+    h.address = 0x010203;
+    h.serial = serial;
+    h.seismicTrigger = 16;
+    h.peakR = 300;
+    h.battery = 62;
+    h.recordLength = 1024;
+    return testsupport::HeaderBytes(h);
+  };
+  const std::string headings = "Quarry north\r\nShot 14\r\nBench 2\r\n \r\n \r\n \r\n";
+  const size_t rows = headings.size() + 5;  // after "#" and its four bytes
+  const std::string whole = headings + "#0003" + entry(4321) + entry(4322) + entry(4323) + std::string(50, '\0') + "\r\n";
+  struct Case {
+    const char* what;
+    size_t length;
+    int rowsRead;  // -1: refused
+  };
+  const Case cases[] = {
+      {"inside the headings", headings.find("Bench") + 3, -1},
+      {"inside the mark", rows - 2, -1},
+      {"inside row 1", rows + 20, -1},
+      {"one byte short of row 1", rows + 47, -1},
+      {"inside the last row", rows + 2 * 48 + 30, -1},
+      {"inside the end mark", rows + 3 * 48 + 20, 3},
+      {"without the end mark", rows + 3 * 48, 3},
+      {"whole", whole.size(), 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ws.SummaryHeadings = {"kept 1", "kept 2", "kept 3", "kept 4", "kept 5", "kept 6"};
+    const SummaryFileOutcome out = Load("cut.sum", whole.substr(0, c.length));
+    if (c.rowsRead < 0) {
+      EXPECT_FALSE(out.loaded);
+      EXPECT_EQ(out.message, kTextNotSummaryFile);
+      EXPECT_EQ(SummaryExtent(ws), 0);
+      EXPECT_EQ(ws.SummaryHeadings[0], "kept 1");
+    } else {
+      ASSERT_TRUE(out.loaded) << out.detail.toStdString();
+      ASSERT_EQ(SummaryExtent(ws), c.rowsRead);
+      EXPECT_EQ(Col(3, 1), 4323);
+    }
+  }
 }
 
 // The summary the simulated seismograph sends, saved as the download saves
