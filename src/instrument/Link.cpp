@@ -634,8 +634,16 @@ bool Link::PlainCode() {
   return false;
 }
 
+eventfile::SaveOutcome Link::SaveStoredFile(const std::string& path, const std::string& content) {
+  const eventfile::SaveOutcome saved = eventfile::SaveEventFile(path, content, false, [&] { return AskReplace(path); });
+  // The answer ends this command only: the next one starts afresh.
+  TextBuffer.clear();
+  return saved;
+}
+
 void Link::DownloadOnOffLog() {
   Succeeded = false;
+  LastFileWritten.clear();
   if (!FillCode()) return;
   TextBuffer.clear();
   if (!ContactForCommand()) return;
@@ -654,10 +662,13 @@ void Link::DownloadOnOffLog() {
       if (!heading.empty()) content += heading + "\r\n";
     content += session.ReplyText + "\r\n";
     const std::string path = state.DownloadDirectory + window.Code + ".txt";
-    eventfile::WriteFileAtomically(path, content);
-    LastFileWritten = path;
-    Succeeded = true;
+    // The unit is recording again since the contact: the question about an
+    // earlier log of that name keeps no unit waiting.
+    const eventfile::SaveOutcome saved = SaveStoredFile(path, content);
+    Succeeded = saved != eventfile::SaveOutcome::Cancelled;
     ui_.Busy(false);
+    if (saved != eventfile::SaveOutcome::Written) return;
+    LastFileWritten = path;
     if (Ask(Text(kTextLogStoredAs) + " " + path + ".  " + Text(kTextViewItNow), false, false) ==
         LinkUi::Answer::Yes) {
       std::string error;
@@ -677,6 +688,7 @@ void Link::DownloadOnOffLog() {
 
 void Link::DownloadSummary() {
   Succeeded = false;
+  LastFileWritten.clear();
   if (!FillCode()) return;
   TextBuffer.clear();
   if (!ContactForCommand()) return;
@@ -708,12 +720,15 @@ void Link::DownloadSummary() {
     for (const std::string& heading : window.Headings) content += (heading.empty() ? std::string(" ") : heading) + "\r\n";
     content += session.ReplyText + "\r\n";
     const std::string path = state.DownloadDirectory + window.Code + ".sum";
-    eventfile::WriteFileAtomically(path, content);
-    LastFileWritten = path;
+    // The unit goes back to recording before any question or message about
+    // the file.
     SendLineCaptured("GO");
     inCommandMode = false;
-    Succeeded = true;
+    const eventfile::SaveOutcome saved = SaveStoredFile(path, content);
+    Succeeded = saved != eventfile::SaveOutcome::Cancelled;
     ui_.Busy(false);
+    if (saved != eventfile::SaveOutcome::Written) return;
+    LastFileWritten = path;
     Append(Text(kTextSummaryStoredAs) + " " + path + ".");
   } catch (const PortFailure& f) {
     ui_.Busy(false);

@@ -158,7 +158,8 @@ class Link {
   std::string ModeFlag;
   // How the last command ended, for callers without a terminal to read:
   // true when the unit carried it out (its "OK" came back, the file was
-  // written, the run went to its end with every record it reached saved).
+  // written or, at the user's word, an earlier one kept, the run went to
+  // its end with every record it reached saved).
   bool Succeeded = false;
   std::string TextBuffer;
   std::string Brand = "Karvel";
@@ -213,7 +214,8 @@ class Link {
   void ViewCaptureBuffer();
   void ClearCaptureBuffer();
   std::string ProgramFolder;  // ends in a separator
-  // The files the last log or summary download wrote.
+  // The file the last log or summary download wrote; it stays empty when
+  // the user kept an earlier file of that name (the command still succeeded).
   std::string LastFileWritten;
 
   // Upload Setup Parameters: programs the settings that `compose` returns
@@ -314,6 +316,10 @@ class Link {
   std::string Padded(const std::string& heading) const;
   // Asks whether the existing file `path` is replaced; a Cancel ends the run.
   eventfile::ReplaceAnswer AskReplace(const std::string& path);
+  // Writes the on/off log or the summary file `path` whole, as the record
+  // downloads write theirs: an existing file is replaced only when the user
+  // says so (AskReplace); otherwise it is kept and the terminal says so.
+  eventfile::SaveOutcome SaveStoredFile(const std::string& path, const std::string& content);
   // A question to the user; the time it waits for its answer is kept out
   // of the download time.
   LinkUi::Answer Ask(const std::string& text, bool withCancel, bool defaultNo);

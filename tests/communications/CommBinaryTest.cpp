@@ -23,6 +23,9 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <chrono>
+#include <thread>
+
 #include "communications/Comm_Binary.h"
 #include "communications/PhoneBook.h"
 #include "communications/StorageFolders.h"
@@ -579,6 +582,72 @@ TEST_F(CommBinaryTest, TypedKeysGoToTheUnitOneByteEachAndItsAnswerShows) {
   // The unit answers CR with its status line, which arrives while the window is idle.
   EXPECT_TRUE(QTest::qWaitFor([&] { return text->toPlainText().contains("REC SN 1234 EV 012"); }, 20000))
       << text->toPlainText().toStdString();
+}
+
+// F7 and F8 again the same day, after the unit's log or memory was
+// cleared: the day's file is replaced only after the question the
+// downloads ask, answered Yes; No keeps it and the terminal says so. The
+// unit is recording while the question waits.
+TEST_F(CommBinaryTest, F7AndF8ReplaceTheDaysFileOnlyAfterYesWhileTheUnitRecords) {
+  struct Case {
+    const char* command;
+    const char* clear;
+    bool log;
+    bool yes;
+  };
+  const Case cases[] = {{"Menu_Options_Log", "Menu_Special_ClearLog", true, true},
+                        {"Menu_Options_Log", "Menu_Special_ClearLog", true, false},
+                        {"Menu_Options_Summary", "Menu_Special_ClearMemory", false, true},
+                        {"Menu_Options_Summary", "Menu_Special_ClearMemory", false, false}};
+  const QString question = ws.Text(490);
+  const auto bytes = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.command << (c.yes ? " yes" : " no"));
+    QDir(data).removeRecursively();
+    QDir().mkpath(data);
+    ts::UnitConfig config = ts::UnitHolding(2);
+    config.onOffLog = "ON 12/17/26 07:00\r\nOFF 12/17/26 18:00\r\n";
+    StartUnit(config);
+    auto w = Open();
+    if (c.log) sink->Queue("no");  // "View it now?"
+    Menu(*w, c.command)->trigger();
+    const QString file = data + "/" + Find<QLineEdit>(*w, "Code")->text() + (c.log ? ".txt" : ".sum");
+    const QByteArray before = bytes(file);
+    ASSERT_FALSE(before.isEmpty());
+    if (!c.log) sink->Queue("yes");  // "Clear the seismograph's memory?"
+    Menu(*w, c.clear)->trigger();
+    ASSERT_TRUE(w->Engine().Succeeded);
+
+    sink->ClearLog();
+    QList<bool> recording;
+    sink->onEntry = [&](const platform::QueuedMessageSink::Entry& e) {
+      if (!e.text.startsWith(question)) return;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (unit->InCommandMode() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      recording << !unit->InCommandMode();
+    };
+    sink->Queue(c.yes ? "yes" : "no");
+    if (c.log && c.yes) sink->Queue("no");
+    Menu(*w, c.command)->trigger();
+    sink->onEntry = nullptr;
+
+    ASSERT_FALSE(sink->Log().empty());
+    EXPECT_EQ(sink->Log()[0].text, question + "\n" + file);
+    EXPECT_EQ(recording, QList<bool>{true}) << "the unit waited on the question";
+    EXPECT_TRUE(sink->Pending().empty());
+    const QByteArray after = bytes(file);
+    if (c.yes)
+      EXPECT_NE(after, before);
+    else
+      EXPECT_EQ(after, before) << "the earlier file stays";
+    EXPECT_EQ(Terminal(*w).contains(ws.Text(491)), !c.yes);
+    EXPECT_EQ(Terminal(*w).contains(ws.Text(492)), c.yes);
+    EXPECT_TRUE(UnitBackInRunMode());
+  }
 }
 
 TEST_F(CommBinaryTest, TheTerminalIsCutToItsLast200CharactersOnceItHolds8192) {

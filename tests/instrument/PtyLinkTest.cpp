@@ -2,7 +2,9 @@
 // the simulated seismograph.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "instrument/PtyRig.h"
@@ -106,6 +108,88 @@ TEST(PtyLink, MisbehavingUnitsGiveAClearFailure) {
   EXPECT_TRUE(link.session.ContactStopped);
   EXPECT_EQ(b.unit.Received().find("XZ"), std::string::npos);
   EXPECT_TRUE(b.EventuallyInRunMode()) << "the unit is left in run mode";
+}
+
+// A window that notes, at every question, whether the unit is recording.
+struct WatchingUi : RecordingUi {
+  std::function<bool()> recording;
+  std::vector<bool> recordingAtQuestion;
+  Answer Ask(const std::string& text, bool withCancel, bool defaultNo) override {
+    recordingAtQuestion.push_back(recording());
+    return RecordingUi::Ask(text, withCancel, defaultNo);
+  }
+};
+
+// The day's on/off log or summary, downloaded again after the unit's log or
+// memory was cleared: the earlier file is replaced only after the same
+// question the downloads ask, answered Yes; No keeps it and the terminal
+// says so. The unit is recording whenever a question waits.
+TEST(PtyLink, TheDaysLogOrSummaryIsReplacedOnlyAfterTheUsersYes) {
+  struct Case {
+    const char* what;
+    bool summary;
+    bool earlier;  // the day's file is there from a download before
+    LinkUi::Answer answer;
+  };
+  const Case cases[] = {
+      {"log, no file yet", false, false, LinkUi::Answer::Yes},
+      {"log, replaced", false, true, LinkUi::Answer::Yes},
+      {"log, kept", false, true, LinkUi::Answer::No},
+      {"log, cancelled", false, true, LinkUi::Answer::Cancel},
+      {"summary, no file yet", true, false, LinkUi::Answer::Yes},
+      {"summary, replaced", true, true, LinkUi::Answer::Yes},
+      {"summary, kept", true, true, LinkUi::Answer::No},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UnitConfig config = testsupport::UnitHolding(2);
+    config.onOffLog = "ON 12/17/26 07:00\r\nOFF 12/17/26 18:00\r\n";
+    Bench b(config);
+    WatchingUi ui;
+    ui.recording = [&b] { return b.EventuallyInRunMode(); };
+    Link link(b.line, b.clock, ui, b.strings, b.settings);
+    const auto dir = FreshTestFolder("quorvane-stored-");
+    link.state.DownloadDirectory = dir.string() + "/";
+    const auto download = [&] { c.summary ? link.DownloadSummary() : link.DownloadOnOffLog(); };
+    const auto path = [&] { return dir / (link.window.Code + (c.summary ? ".sum" : ".txt")); };
+
+    std::string before;
+    if (c.earlier) {
+      ui.answers = {LinkUi::Answer::No};  // the log's "View it now?"
+      download();
+      before = ReadAll(path());
+      ASSERT_FALSE(before.empty());
+      ui.answers = {LinkUi::Answer::Yes};  // Clear Memory's question
+      c.summary ? link.ClearMemory() : link.ClearOnOffLog();
+      ASSERT_TRUE(link.Succeeded);
+    }
+    ui.questions.clear();
+    ui.answers = {c.answer, LinkUi::Answer::No};
+    download();
+
+    const std::string after = ReadAll(path());
+    const bool asked = std::any_of(ui.questions.begin(), ui.questions.end(), [&](const std::string& q) {
+      return q == b.strings.Text(490) + "\n" + path().string();
+    });
+    EXPECT_EQ(asked, c.earlier);
+    ASSERT_FALSE(after.empty());
+    const bool replaced = !c.earlier || c.answer == LinkUi::Answer::Yes;
+    if (replaced) {
+      EXPECT_NE(after, before);
+      EXPECT_EQ(link.LastFileWritten, path().string());
+    } else {
+      EXPECT_EQ(after, before) << "the earlier file stays as it was";
+      EXPECT_TRUE(link.LastFileWritten.empty());
+    }
+    EXPECT_EQ(ui.Shown(b.strings.Text(491)), c.earlier && c.answer == LinkUi::Answer::No);
+    EXPECT_EQ(ui.Shown(b.strings.Text(492)), c.earlier && c.answer == LinkUi::Answer::Yes);
+    EXPECT_EQ(link.Succeeded, c.answer != LinkUi::Answer::Cancel);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    for (size_t q = 0; q < ui.recordingAtQuestion.size(); ++q)
+      EXPECT_TRUE(ui.recordingAtQuestion[q]) << "question " << q << " waited with the unit held";
+    EXPECT_TRUE(b.EventuallyInRunMode());
+    std::filesystem::remove_all(dir);
+  }
 }
 
 }  // namespace

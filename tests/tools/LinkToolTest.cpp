@@ -206,6 +206,16 @@ TEST_F(LinkTool, SummaryAndOnOffLogAreWrittenIntoTheFolder) {
   ASSERT_EQ(log.status, 0) << terminal;
   EXPECT_EQ(log.out, (dir / "SIM.txt").string() + "\n");
   EXPECT_NE(ReadAll(dir / "SIM.txt").find("OFF 05/28/03 17:00"), std::string::npos);
+
+  // Again, after the unit's log was cleared: the tool keeps the files there.
+  ASSERT_EQ(Run({"clear-log"}).status, 0) << terminal;
+  for (const char* file : {"SIM.sum", "SIM.txt"}) {
+    const std::string before = ReadAll(dir / file);
+    const Result again = Run({file == std::string("SIM.sum") ? "summary" : "onoff-log"});
+    EXPECT_EQ(again.status, 0) << terminal;
+    EXPECT_TRUE(again.out.empty()) << again.out;
+    EXPECT_EQ(ReadAll(dir / file), before) << file;
+  }
 }
 
 TEST_F(LinkTool, DownloadsWriteEventFilesAndPrintTheirNames) {

@@ -429,7 +429,8 @@ int Run(const Options& o, Link& link, ToolUi& ui, QApplication& app, ByteLine& l
       link.DownloadSummary();
     else
       link.DownloadOnOffLog();
-    if (link.Succeeded) std::cout << link.LastFileWritten << "\n";
+    // An earlier file of that name is kept: nothing was written.
+    if (link.Succeeded && !link.LastFileWritten.empty()) std::cout << link.LastFileWritten << "\n";
     return Failed(link);
   }
 
