@@ -430,7 +430,9 @@ TEST_F(Launchers, TheDumpIsOfferedForDeletionOnlyWhenEveryRecordWasWritten) {
     testsupport::WriteFile(dump.toStdString(), image.bytes);
     const QString second = QDir(where.path()).filePath("UNIT002.dtb");
     if (c.second == Second::Declined) testsupport::WriteFile(second.toStdString(), "another event");
-    if (c.second == Second::Failed) ASSERT_TRUE(QDir(where.path()).mkdir("UNIT002.dtb"));
+    if (c.second == Second::Failed) {
+      ASSERT_TRUE(QDir(where.path()).mkdir("UNIT002.dtb"));
+    }
     sink->ClearLog();
     sink->Queue("open:" + dump);
     // No to the replace, Yes to replacing what cannot be written, or No to the offer.
