@@ -160,7 +160,7 @@ int32_t ChooseFFTSize(int32_t n, int32_t sampleRate) {
   long long size = 1LL << p;
   if (size < n) size = 1LL << (p + 1);
   while (size < sampleRate) size *= 2;
-  if (size > 16384) throw RuntimeError(kErrOverflow);
+  if (size > kLargestFFTSize) throw RuntimeError(kErrOverflow);
   return static_cast<int32_t>(size);
 }
 

@@ -35,9 +35,12 @@ struct StageHook {
   std::function<void(int stage)> stage;
 };
 
+// The largest transform: a window of more samples cannot be transformed.
+inline constexpr int32_t kLargestFFTSize = 16384;
+
 // The smallest power of two of at least n samples, raised to at least the
-// sample rate. Throws RuntimeError(6) beyond 16384 and RuntimeError(5) for
-// n <= 0.
+// sample rate. Throws RuntimeError(6) beyond kLargestFFTSize and
+// RuntimeError(5) for n <= 0.
 int32_t ChooseFFTSize(int32_t n, int32_t sampleRate);
 
 // The Hanning weight of the i-th sample (1..n) of a window of n samples.

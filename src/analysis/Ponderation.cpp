@@ -89,6 +89,14 @@ int32_t CheckWindow(const eventfile::CurrentEvent& ev) {
 
 }  // namespace
 
+int32_t PonderationFewestSamples(int32_t sampleRate) {
+  // The smallest power of two above a quarter of the rate; half of it and
+  // one more sample take a transform of that size.
+  long long size = 1;
+  while (size * 4 <= sampleRate) size *= 2;
+  return size < 2 ? 1 : static_cast<int32_t>(size / 2 + 1);
+}
+
 std::vector<double> PonderationGains(int32_t fftSize, int32_t sampleRate) {
   const auto bands = WeightingBands(fftSize, sampleRate);
   const int32_t nyquist = fftSize / 2 + 1;

@@ -65,6 +65,13 @@ namespace quorvane::analysis {
 AnalysisStatus ComputePonderation(const eventfile::CurrentEvent& ev, AnalysisResult& res,
                                   const AnalysisEnvironment& env);
 
+// The fewest samples a window must hold for the weighting at `sampleRate`
+// (above 0): its transform must have more than SampleRate / 4 points, so
+// that the first weighting band starts above the frequency 0 (a transform
+// of 512 points, so 257 samples, at 1024 samples per second). A window of
+// fewer samples is refused with error 11.
+int32_t PonderationFewestSamples(int32_t sampleRate);
+
 // The gain of every transform point 0..N/2+1 for a transform of `fftSize`
 // points at `sampleRate` (point 0 carries nothing and gets 0). Points above
 // N/2+1 share the gain of their mirror. Throws RuntimeError(11) when the

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysiswindow/Refusals.h"
 #include "analysiswindow/Standardwave.h"
 #include "common/Checked.h"
 #include "common/NumberFormat.h"
@@ -78,7 +79,8 @@ void Standardwave::WireChannelsAndScales() {
   connect(Command_ExitMotion, &QPushButton::clicked, this, [this] { Guard([this] { Command_ExitMotion_Click(); }); });
   connect(MenuItem(QStringLiteral("Menu_Analyses_Motion")), &QAction::triggered, this, [this] {
     Guard([this] {
-      if (CommitPendingEdit()) Menu_Analyses_Motion_Click();
+      if (CommitPendingEdit() && !RefuseAnalysis(*this, QStringLiteral("Menu_Analyses_Motion")))
+        Menu_Analyses_Motion_Click();
     });
   });
   connect(MenuItem(QStringLiteral("Menu_PopUpColors")), &QAction::triggered, this, [this] {

@@ -26,6 +26,7 @@
 #include <cmath>
 
 #include "analysiswindow/BandControls.h"
+#include "analysiswindow/Refusals.h"
 #include "common/Checked.h"
 #include "common/NumberFormat.h"
 #include "common/TextUtil.h"
@@ -490,9 +491,10 @@ void Standardwave::WireCommands() {
   // The views' commands: disabled while their entry is empty.
   for (const CommandEntry& e : CommandEntries()) {
     const QString name = QString::fromLatin1(e.control);
-    const auto run = [this, handler = e.handler] {
-      Guard([this, handler] {
+    const auto run = [this, name, handler = e.handler] {
+      Guard([this, name, handler] {
         if (!CommitPendingEdit()) return;
+        if (RefuseAnalysis(*this, name)) return;
         SetFullScales();
         (procs_.*handler)();
       });

@@ -169,15 +169,22 @@ CallEngine::CallEngine(instrument::ByteLine& line, instrument::Clock& clock, Cal
 
 // ---- the line -----------------------------------------------------------------
 
+void CallEngine::DeviceGone() const { throw PortFailure(line_.FailureText(strings_, line_.ErrorText())); }
+
 void CallEngine::Send(std::string_view text) {
-  if (!line_.Write(text)) throw PortFailure(line_.ErrorText().empty() ? "The port failed." : line_.ErrorText());
+  if (Lost()) DeviceGone();
+  if (line_.Write(text)) return;
+  if (Lost()) DeviceGone();
+  throw PortFailure(line_.ErrorText().empty() ? "The port failed." : line_.ErrorText());
 }
 
 void CallEngine::Pause(Seconds length) {
+  if (Lost()) DeviceGone();
   if (length.count() > 0) clock_.Sleep(std::chrono::ceil<std::chrono::milliseconds>(length));
 }
 
 void CallEngine::WaitSome(std::chrono::steady_clock::time_point until) {
+  if (Lost()) DeviceGone();
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - clock_.Now()).count();
   line_.WaitForData(static_cast<int>(std::clamp<long long>(left, 1, 100)));
 }
@@ -201,6 +208,7 @@ bool CallEngine::ReadUntilSilence(bool replace, const instrument::EndTest& compl
         if (complete && complete(ReceiveBuffer)) break;
       }
     }
+    if (Lost()) break;
     const auto now = clock_.Now();
     if (now - last > delay || now - start > limits.maxRead || ReceiveBuffer.size() >= limits.maxReply) break;
     WaitSome(std::min(last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(delay),
@@ -497,6 +505,21 @@ bool CallEngine::AutoDownload_Event() {
   for (int retry = 0;;) {
     Send(record_.Binary ? ThreeDigits(EventCursor) + " YD" + std::string(kCr) : "YA" + std::string(kCr));
     heard = ReadUntilSilence(false, recordEnd) || heard;
+    if (Lost()) {
+      // A reply that the device going away ended is not kept: the unit,
+      // never told to move on, offers the event again at the next call.
+      const size_t hash = ReceiveBuffer.find('#');
+      const std::string held =
+          hash == std::string::npos ? std::string() : ReceiveBuffer.substr(hash, ReceiveBuffer.size() - hash - 1);
+      const std::optional<RecordBytes> size = MeasureRecord(held, announced, record_.Binary);
+      reason = size && size->held < size->whole
+                   ? Filled(Text(kTextRecordLineLost),
+                            {ThreeDigits(EventCursor), std::to_string(size->held), std::to_string(size->whole)})
+                   : line_.FailureText(strings_, line_.ErrorText());
+      LogLine(reason);
+      TextBuffer = "F";
+      break;
+    }
     if (ReceiveBuffer.size() <= 10) {
       // Too short to be a record.
       reason = Text(kTextDownloadFailed);

@@ -132,13 +132,17 @@ class CallEngine {
     using std::runtime_error::runtime_error;
   };
 
-  // The line and the clock.
+  // The line and the clock. Once the line's device has gone away, a send,
+  // a pause or a wait ends the call (PortFailure naming the device).
+  bool Lost() const { return line_.DeviceLost(); }
+  [[noreturn]] void DeviceGone() const;
   void Send(std::string_view text);
   void Pause(std::chrono::duration<double> length);
   void PauseDelay() { Pause(std::chrono::duration<double>(settings_.CommDelay)); }
   // Reads until CommDelay passes with nothing new (bounded), or until
   // `complete` says the reply is complete; `replace` keeps only the last
-  // batch. True when anything arrived.
+  // batch; a device gone ends it with what arrived. True when anything
+  // arrived.
   bool ReadUntilSilence(bool replace = false, const instrument::EndTest& complete = {});
   // Waits up to `length` for bytes; they are returned (empty when none).
   std::string AwaitBytes(std::chrono::duration<double> length);

@@ -114,6 +114,10 @@ enum CompanionText : int {
   kTextRecordLineLost = 198,  // the same
   kTextRecordOfOther = 199,   // %1 the event, %2 the record the reply held
   kTextRecordsInOne = 200,    // %1 the event
+  kTextLineGone = 201,        // %1 the device
+  // The serial line's own text for a device that went away during a call
+  // (%1 the device), in the companion's words.
+  kTextDeviceGone = 4562,
 };
 
 }  // namespace quorvane::companion

@@ -11,6 +11,7 @@
 #include "analysis/Spectrum.h"
 #include "analysiswindow/BandControls.h"
 #include "analysiswindow/ColumnGraphs.h"
+#include "analysiswindow/Refusals.h"
 #include "analysiswindow/Standardwave.h"
 #include "analysiswindow/ViewSetup.h"
 #include "common/RuntimeError.h"
@@ -139,9 +140,14 @@ void Do_Compare_Curves(aw::Standardwave& w) {
         // of its samples read.
         const eventfile::CurrentEvent& ev = ws.events.Current;
         const eventfile::CompareEvent& second = ws.events.Compare;
-        if (ev.LeftSample <= ev.RightSample &&
-            ev.RightSample > std::min<int32_t>(second.SampleBound2, second.EventData2.Bound()))
-          return analysis::AnalysisStatus::Failed(RuntimeError(kErrSubscript));
+        const QString past = aw::PastSecondEventRefusal(ws, ev.LeftSample, ev.RightSample);
+        if (!past.isEmpty()) {
+          analysis::AnalysisStatus refused;
+          refused.ok = false;
+          refused.textNumber = aw::kTextPastSecondEvent;
+          refused.description = past.toStdString();
+          return refused;
+        }
         const analysis::AnalysisStatus first =
             shell::OverSamplesRead(ws, [&] { return analysis::LoadCurvePoints(ev, points, env); });
         if (!first.ok) return first;

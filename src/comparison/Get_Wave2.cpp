@@ -41,7 +41,6 @@ enum PickerText : int {
   kTextDirectories = 2102,
   kTextCancel = 2103,
   kTextFirstTitle = 2104,  // 2104..2110: the grid's titles
-  kTextNoCalibrations = 2111,
   kTextDecompressing = 2112,
   kTextOverwritten = 1178,
   kTextDamagedNotCompared = 4641,  // "%1: %2  Only a whole record can be compared."

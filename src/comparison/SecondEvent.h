@@ -39,11 +39,14 @@ PickOutcome ReadSecondEvent(shell::Workspace& ws, const QString& folder, const Q
                             Progress* progress = nullptr);
 
 // Whether the second event held can be compared with the event loaded: the
-// text of the refusal a pick of it would meet (4324, another sample rate),
-// or none.
+// text of the refusal a pick of it would meet (2111, a calibration record;
+// 4324, another sample rate), or none.
 std::optional<int> SecondEventRefusal(const shell::Workspace& ws);
 
 // The largest of the three seismic header peaks of an event.
 int MaxSeismicPeak(const eventfile::CurrentEvent& header);
+
+// The picker's refusal of a calibration record.
+inline constexpr int kTextNoCalibrations = 2111;
 
 }  // namespace quorvane::comparison

@@ -23,6 +23,7 @@ SerialLine::SerialLine(const QString& device) {
     lostText_ = port_.errorString().toStdString();
     error_ = "The serial device " + port_.portName().toStdString() + " is gone (" + port_.errorString().toStdString() +
              ").";
+    if (onDeviceLost) onDeviceLost();
   });
 }
 
@@ -106,7 +107,7 @@ void SerialLine::Drain() {
 // stand-in descriptor, and the device itself is released afterwards.
 void SerialLine::Close() {
   if (!port_.isOpen()) return;
-  Drain();
+  if (!lost_) Drain();
   const int fd = static_cast<int>(port_.handle());
   const int device = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
   const int standIn = device >= 0 ? ::open("/dev/null", O_RDWR | O_CLOEXEC) : -1;

@@ -56,8 +56,9 @@ class SerialLine : public ByteLine {
   // another holds, `inUseText` with %1 the device; else the system's own
   // text (ErrorText).
   QString OpenFailureText(const QString& permissionText, const QString& inUseText) const;
-  // Waits until every byte given has left the line, then closes the port.
-  // The line keeps the settings it was last given.
+  // Waits until every byte given has left the line, then closes the port
+  // (a device gone takes nothing more). The line keeps the settings it was
+  // last given.
   void Close();
   // Waits until every byte given has left the line. A speed change waits
   // for it too, so the unit hears each byte at the speed it was sent for.
@@ -91,6 +92,10 @@ class SerialLine : public ByteLine {
   // ready-read), and also from inside a read that finds new bytes: a
   // handler must not start a second exchange while one runs.
   std::function<void()> onReadyRead;
+  // Called once when the device goes away while open, from the event loop
+  // or from inside a read or write that finds it gone: a handler must not
+  // close or destroy the line there.
+  std::function<void()> onDeviceLost;
 
  private:
   QString DevicePath() const;

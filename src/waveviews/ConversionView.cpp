@@ -129,12 +129,13 @@ int32_t PonderationScaleStepsFor(float displayScale) { return displayScale <= 1.
 
 void Menu_Analyses_Conversion_Click(Standardwave& w, Conversion kind) {
   shell::Workspace& ws = w.Ws();
+  const QString shown = ws.status->Text();
   ws.Activity(ws.Text(kind == Conversion::Displacement ? kTextDisplacement : kTextAcceleration));
   w.SetCommandEnabled(QStringLiteral("Command_List"), false);
-  Do_Conversion(w, kind);
+  if (!Do_Conversion(w, kind)) ws.Activity(shown);
 }
 
-void Do_Conversion(Standardwave& w, Conversion kind) {
+bool Do_Conversion(Standardwave& w, Conversion kind) {
   shell::Workspace& ws = w.Ws();
   const bool displacement = kind == Conversion::Displacement;
   const QString caption = ws.Text(displacement ? kTextDisplacementConversion : kTextAccelerationConversion);
@@ -149,7 +150,7 @@ void Do_Conversion(Standardwave& w, Conversion kind) {
     if (!status.ok) status.description = ws.events.Status.ModeFlag;
     return status;
   });
-  if (!ok) return;
+  if (!ok) return false;
 
   const int16_t mode = displacement ? analysiswindow::ptDisplacement : analysiswindow::ptAcceleration;
   LayOutStackedView(w, mode);
@@ -164,6 +165,7 @@ void Do_Conversion(Standardwave& w, Conversion kind) {
   EnterView(w, mode);
   SetConvertBar(w, BarValueOf(ws.analysis.DisplayScale, w.ConvertScaleDivisor));
   w.Picture_Headings_Paint();
+  return true;
 }
 
 void DrawConversion(Standardwave& w, StackedReadoutState& readout) {
@@ -182,17 +184,19 @@ void DrawConversion(Standardwave& w, StackedReadoutState& readout) {
 }
 
 void Menu_Analyses_Ponderation_Click(Standardwave& w) {
-  w.Ws().Activity(w.Ws().Text(kTextPonderation));
+  shell::Workspace& ws = w.Ws();
+  const QString shown = ws.status->Text();
+  ws.Activity(ws.Text(kTextPonderation));
   w.SetCommandEnabled(QStringLiteral("Command_List"), false);
-  Do_Ponderation(w);
+  if (!Do_Ponderation(w)) ws.Activity(shown);
 }
 
-void Do_Ponderation(Standardwave& w) {
+bool Do_Ponderation(Standardwave& w) {
   shell::Workspace& ws = w.Ws();
   const bool ok = ComputeView(w, ws.Text(kTextPonderation), [&](analysis::AnalysisEnvironment& env) {
     return analysis::ComputePonderation(ws.events.Current, ws.analysis, env);
   });
-  if (!ok) return;
+  if (!ok) return false;
 
   LayOutStackedView(w, analysiswindow::ptPonderation);
   ShowControls(w, {"Text_Convert_1", "Label_Convert_1"});
@@ -208,6 +212,7 @@ void Do_Ponderation(Standardwave& w) {
   ws.events.Status.ModeFlag.clear();
   EnterView(w, analysiswindow::ptPonderation);
   w.Picture_Headings_Paint();
+  return true;
 }
 
 void DrawPonderation(Standardwave& w, StackedReadoutState& readout) {

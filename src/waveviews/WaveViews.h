@@ -68,11 +68,12 @@ bool ComputeView(analysiswindow::Standardwave& w, const QString& caption,
 int32_t ConvertScaleStepsFor(float displayScale);
 
 // The menu items: the status panel's text, the List button off, then the
-// view of `kind`.
+// view of `kind`. A conversion refused gives the status panel back its
+// text.
 void Menu_Analyses_Conversion_Click(analysiswindow::Standardwave& w, Conversion kind);
 // Converts the analysis window's samples, lays the window out for the view
-// and draws it (mode 3 or 4).
-void Do_Conversion(analysiswindow::Standardwave& w, Conversion kind);
+// and draws it (mode 3 or 4); false when the conversion was refused.
+bool Do_Conversion(analysiswindow::Standardwave& w, Conversion kind);
 // The converted traces: on Picture_DataValues in modes 3 and 4, on
 // Picture_WaveForm in every other mode.
 void DrawConversion(analysiswindow::Standardwave& w, StackedReadoutState& readout);
@@ -82,8 +83,9 @@ void DrawConversion(analysiswindow::Standardwave& w, StackedReadoutState& readou
 // The scale bar's steps per in/s: 100 up to a DisplayScale of 1, else 10.
 int32_t PonderationScaleStepsFor(float displayScale);
 
+// As the conversions' items.
 void Menu_Analyses_Ponderation_Click(analysiswindow::Standardwave& w);
-void Do_Ponderation(analysiswindow::Standardwave& w);
+bool Do_Ponderation(analysiswindow::Standardwave& w);
 // The time grid with its labels first, the weighted traces over it.
 void DrawPonderation(analysiswindow::Standardwave& w, StackedReadoutState& readout);
 

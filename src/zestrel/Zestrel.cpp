@@ -869,6 +869,11 @@ void Zestrel::CmdActivate_Click() {
   engine_ = std::make_unique<CallEngine>(line_ ? *line_ : static_cast<instrument::ByteLine&>(*port_), *env_.clock,
                                          static_cast<CallHost&>(*this), strings_, settings_);
   port_->onReadyRead = [this] { platform::RunGuarded(*env_.messages, this, [this] { ReceiveEvent(); }); };
+  // Seen from the event loop or from inside a call's read: the line is
+  // taken down afterwards, never under the port's own signal.
+  port_->onDeviceLost = [this] {
+    QTimer::singleShot(0, this, [this] { platform::RunGuarded(*env_.messages, this, [this] { LineLost(); }); });
+  };
   engine_->StartListening();
   // Bytes that came before the port was watched.
   QTimer::singleShot(0, this, [this] { platform::RunGuarded(*env_.messages, this, [this] { ReceiveEvent(); }); });
@@ -883,6 +888,12 @@ QString Zestrel::Stamp() const {
 
 void Zestrel::ReceiveEvent() {
   if (lineActive_ && engine_) engine_->OnComm();
+}
+
+void Zestrel::LineLost() {
+  if (!lineActive_ || !port_ || !port_->DeviceLost() || (engine_ && engine_->InCall())) return;
+  LogLine(Text(kTextLineGone).arg(QString::fromStdString(port_->DeviceName())));
+  Deactivate(true);
 }
 
 void Zestrel::Deactivate(bool logIt) {
@@ -956,6 +967,10 @@ void Zestrel::Busy(bool on) { platform::SetBusyPointer(on); }
 
 void Zestrel::InCall(bool on) {
   CmdActivate->setEnabled(!on);
+  // A device that went away during the call takes the line down once the
+  // call has ended.
+  if (!on && port_ && port_->DeviceLost())
+    QTimer::singleShot(0, this, [this] { platform::RunGuarded(*env_.messages, this, [this] { LineLost(); }); });
   if (!on && closeWanted_) QTimer::singleShot(0, this, &QWidget::close);
 }
 

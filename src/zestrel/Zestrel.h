@@ -208,6 +208,9 @@ class Zestrel : public QWidget, private companion::CallHost {
   void TakeBrowsedFolder(const QString& folder, bool focusTarget);
   void PlaceBrowse();
   void Deactivate(bool logIt);
+  // The port's device has gone away: once no call runs, the log names the
+  // device and the line goes inactive, its port closed.
+  void LineLost();
   QString Stamp() const;
   int OptionIndexOf(QRadioButton* button) const;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AnalysisTestSupport.h"
+#include "analysis/FFT.h"
 
 namespace quorvane::analysis {
 namespace {
@@ -451,6 +452,28 @@ TEST(Ponderation, UnusableWindowsAreRefusedWithTheResultUntouched) {
   AnalysisEnvironment env;
   ASSERT_TRUE(ComputePonderation(ev, res, env).ok);
   EXPECT_EQ(res.FFTSize, 16384);
+}
+
+// The fewest samples the weighting takes, at each rate: that many are
+// weighed, one fewer is refused as a window too short for the bands.
+TEST(Ponderation, TheFewestSamplesAreTakenAndOneFewerIsRefused) {
+  const std::pair<int, int> cases[] = {{1024, 257}, {1000, 129}, {2048, 513}, {512, 129}, {4096, 1025}};
+  for (const auto& [rate, fewest] : cases) {
+    EXPECT_EQ(PonderationFewestSamples(rate), fewest) << rate;
+    for (const int n : {fewest - 1, fewest}) {
+      CurrentEvent ev = MakeEvent(rate, 3000, [](int c, int i) { return c * (i % 7); });
+      ev.LeftSample = 10;
+      ev.RightSample = 10 + n;
+      AnalysisResult res;
+      AnalysisEnvironment env;
+      const AnalysisStatus st = ComputePonderation(ev, res, env);
+      EXPECT_EQ(st.ok, n == fewest) << rate << " " << n;
+      if (!st.ok) {
+        EXPECT_EQ(st.errorNumber, kErrDivisionByZero) << rate << " " << n;
+      }
+    }
+  }
+  EXPECT_EQ(kLargestFFTSize, 16384);
 }
 
 TEST(Ponderation, ProgressGoesToTheAnalysisWindowAndYieldsPerStage) {

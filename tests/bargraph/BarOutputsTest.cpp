@@ -1,6 +1,6 @@
 // The bar-graph window's outputs: the data list, the spreadsheet, save,
-// headings, printing by copies and the preview's way back to the window's
-// print procedures.
+// headings, printing by copies, the preview's way back to the window's
+// print procedures, and an entry still being typed when a command acts.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -9,13 +9,20 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QAction>
+#include <QApplication>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cctype>
 #include <memory>
 
 #include "bargraph/DisplayBarGraph.h"
 #include "platform/drawing/PrintJob.h"
 #include "platform/printer/PrinterSystem.h"
+#include "platform/widgets/MessageSink.h"
+#include "platform/widgets/ValidatedBox.h"
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
 #include "support/BarRecordInMemory.h"
@@ -341,6 +348,187 @@ TEST_F(BarOutputsTest, PrintingThreeCopiesGivesAJobPerCopyAndCancelPrintsNothing
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_EQ(jobs[1].pageNumbers.size(), pagesPerCopy);
   EXPECT_EQ(jobs[1].pageNumbers.front(), "Page: 1");
+}
+
+// An entry typed into a box and not left when a button or a pop-up menu
+// entry acts (neither takes the focus from the box) goes through the box's
+// own check first. One taken is what the command works on and what the
+// boxes show afterwards; one refused is put back as leaving the box puts it
+// back (this window's checks reset a box without a message), the box keeps
+// the focus and the command does nothing: no window change, no page, no
+// file, no window opened. Letters never stay in a box: they reset it as
+// they are typed, and the command works on the value put back.
+struct PendingCase {
+  const char* box;
+  const char* text;  // typed, the box not left
+  const char* command;
+  bool acts;
+  const char* shown;  // the typed box afterwards
+  int left, right;    // the time window afterwards
+  const char* made;   // what the command produced (see Made())
+  int locator = 0;    // the locator's bar afterwards
+};
+
+const PendingCase kPendingCases[] = {
+    {"RightTime", "50", "Command_Redraw", true, "50", 0, 50, ""},
+    {"RightTime", "50,6", "Menu_PopUpRedraw", true, "51", 0, 51, ""},
+    {"LeftTime", "30", "Command_ZoomIn", true, "30", 30, 90, ""},
+    {"LeftTime", "150", "Menu_PopUpZoomIn", false, "0", 0, 100, ""},
+    {"RightTime", "50", "Menu_PopUpZoomOut", true, "60", 0, 60, ""},
+    {"RightTime", "0", "Command_ZoomOut", false, "100", 0, 100, ""},
+    {"Seis_Scale", "0,5", "Command_Reset", true, "0.2", 0, 100, ""},
+    {"Air_Scale", "200", "Menu_PopUpReset", false, "120", 0, 100, ""},
+    {"LeftTime", "20,4", "Command_List", true, "20", 20, 100, "list:81"},
+    {"RightTime", "0", "Command_List", false, "100", 0, 100, ""},
+    {"RightTime", "40", "Command_Excel", true, "40", 0, 40, "excel"},
+    {"RightTime", "500", "Command_Excel", false, "100", 0, 100, ""},
+    {"RightTime", "abc", "Command_Excel", true, "100", 0, 100, "excel"},
+    {"RightTime", "45,4", "Command_Save", true, "45", 0, 45, "save:46"},
+    {"LeftTime", "100", "Command_Save", false, "0", 0, 100, ""},
+    {"Air_Scale", "150", "Command_Print", true, "150", 0, 100, "print"},
+    {"Air_Scale", "1,4", "Command_Print", false, "120", 0, 100, ""},
+    {"Air_Scale", "200", "Command_Print", false, "120", 0, 100, ""},
+    {"Air_Scale", "abc", "Command_Print", true, "120", 0, 100, "print"},
+    {"Seis_Scale", "99", "Command_Print", true, "0.20", 0, 100, "print"},
+    {"RightTime", "30", "Command_PrintList", true, "30", 0, 30, "print"},
+    {"Seis_Scale", "0,5", "Command_Preview", true, "0.50", 0, 100, "preview"},
+    {"RightTime", "500", "Command_Preview", false, "100", 0, 100, ""},
+    {"Seis_Scale_Metric", "25,4", "Command_Word", true, "25.40", 0, 100, "word"},
+    {"Locator", "30", "Command_Redraw", true, "30", 0, 100, "", 30},
+    {"Locator", "5000", "Command_Print", false, "0", 0, 100, ""},
+    {"Seis_Scale", "0,5", "Menu_PopUpColors", true, "0.50", 0, 100, "colors"},
+    {"Air_Scale", "200", "Menu_PopUpColors", false, "120", 0, 100, ""},
+};
+
+class BarPendingEditsTest : public BarOutputsTest {
+ protected:
+  void SetUp() override {
+    BarOutputsTest::SetUp();
+    printers = std::make_shared<platform::FakePrinterSystem>(dir.filePath("prints"));
+    ws.printing.CurrentPrinter.SetSystem(printers);
+    ws.printing.CurrentPrinter.SetMetrics(ws.metrics);
+    ws.settings.Startup.AcousticDefault = 120;
+    ws.settings.Startup.SeismicDefault = 0.2f;
+    // Every window a command opens (the preview, the colours) is closed
+    // as soon as it shows, and noted.
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [this] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible() && d != window.get()) {
+          opened << QString::fromLatin1(d->metaObject()->className());
+          d->reject();
+        }
+    });
+  }
+  void Run(const PendingCase& c);
+
+  // What the command produced, in a fixed order: the list's rows, a print,
+  // the preview, the colours page, the saved file's bar rows, a workbook, the
+  // document export started.
+  QString Made(const PendingCase& c, size_t printed) const {
+    QStringList made;
+    if (QString::fromLatin1(c.command) == QLatin1String("Command_List") && window->Frame1->isVisible())
+      made << QStringLiteral("list:%1").arg(window->MSFlexGrid1->model()->rowCount());
+    if (printers->Commands().size() > printed) made << QStringLiteral("print");
+    for (const QString& name : opened) {
+      if (name.endsWith(QLatin1String("General_Preview"))) made << QStringLiteral("preview");
+      if (name.endsWith(QLatin1String("Preferences"))) made << QStringLiteral("colors");
+    }
+    QFile saved(dir.filePath("pending.txt"));
+    if (saved.open(QIODevice::ReadOnly)) {
+      int rows = 0;
+      for (const QByteArray& line : saved.readAll().split('\n')) rows += !line.isEmpty() && std::isdigit(line[0]);
+      made << QStringLiteral("save:%1").arg(rows);
+    }
+    for (const QString& f : Exports())
+      if (f.endsWith(QLatin1String(".xlsx"))) made << QStringLiteral("excel");
+    if (ws.printing.ReportName == QLatin1String("Word Bar Graph")) made << QStringLiteral("word");
+    return made.join(QLatin1Char(' '));
+  }
+
+  std::shared_ptr<platform::FakePrinterSystem> printers;
+  std::shared_ptr<platform::QueuedMessageSink> queued;
+  QTimer closer;
+  QStringList opened;
+};
+
+void BarPendingEditsTest::Run(const PendingCase& c) {
+  SCOPED_TRACE(std::string(c.box) + " \"" + c.text + "\" " + c.command);
+  QFile::remove(dir.filePath("pending.txt"));
+  QDir(dir.filePath("exports")).removeRecursively();
+  opened.clear();
+  queued = std::make_shared<platform::QueuedMessageSink>();
+  ws.messages = queued;
+  ws.printing.ReportName.clear();
+  testsupport::SetBarRecord(ws.events, "BG001.BAR", {2026, 11, 3, 8, 0}, {2026, 11, 4, 8, 0}, 10, 100);
+  window = std::make_unique<Display_Bar_Graph>(ws, *store, nullptr);
+  window->show();
+  Display_Bar_Graph& w = *window;
+  const QString command = QString::fromLatin1(c.command);
+  auto* box = w.findChild<platform::ValidatedBox*>(QString::fromLatin1(c.box));
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(w.Air_Scale->text(), "120");
+  ASSERT_EQ(w.Seis_Scale->text(), "0.2");
+
+  // Typed as the user types: into the box, its text selected; not left.
+  box->setFocus(Qt::MouseFocusReason);
+  box->selectAll();
+  QTest::keyClicks(box, QString::fromLatin1(c.text));
+  ASSERT_EQ(w.focusWidget(), box);
+
+  // The answers the command would need, whether or not it runs.
+  int replies = 0;
+  if (command.startsWith(QLatin1String("Command_Print"))) {
+    queued->Queue("text:copies=1");
+    replies = 1;
+  }
+  if (command == QLatin1String("Command_Save")) {
+    queued->Queue({"save:" + dir.filePath("pending.txt"), "no"});
+    replies = 2;
+  }
+  const size_t printed = printers->Commands().size();
+  closer.start();
+  if (QAction* a = w.findChild<QAction*>(command)) {
+    ASSERT_TRUE(a->isEnabled());
+    a->trigger();
+  } else {
+    auto* b = w.findChild<QPushButton*>(command);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isEnabled());
+    b->click();
+  }
+  closer.stop();
+
+  // No run-time error text, whatever the case.
+  for (const auto& e : queued->Log()) EXPECT_EQ(e.error, 0) << e.text.toStdString();
+  EXPECT_EQ(Made(c, printed).toStdString(), c.made);
+  EXPECT_EQ(box->text().toStdString(), c.shown);
+  const auto& ev = ws.events.Current;
+  EXPECT_EQ(ev.LeftSample, c.left);
+  EXPECT_EQ(ev.RightSample, c.right);
+  EXPECT_EQ(w.LeftTime->text(), QString::number(c.left));
+  EXPECT_EQ(w.RightTime->text(), QString::number(c.right));
+  EXPECT_EQ(w.LocatorPosition(), c.locator);
+  EXPECT_FALSE(box->isModified()) << "the entry was checked";
+  if (!c.acts) {
+    // The refusal is the box's own: nothing said, nothing asked, the focus
+    // back in the box.
+    EXPECT_TRUE(queued->Log().empty()) << queued->Log().front().text.toStdString();
+    EXPECT_EQ(queued->Pending().size(), static_cast<size_t>(replies));
+    EXPECT_EQ(w.focusWidget(), box);
+    return;
+  }
+  EXPECT_TRUE(queued->Pending().empty());
+  // A page or a document takes the scales the boxes show.
+  if (command == QLatin1String("Command_Print") || command == QLatin1String("Command_Preview") ||
+      command == QLatin1String("Command_Word")) {
+    EXPECT_EQ(ws.BarReport.BarAirScale, w.Air_Scale->text().toInt());
+    EXPECT_FLOAT_EQ(ws.BarReport.BarSeisScale, static_cast<float>(w.Seis_Scale->text().toDouble() * 100));
+  }
+}
+
+TEST_F(BarPendingEditsTest, ACommandActsOnTheCheckedEntryOrNotAtAll) {
+  for (const PendingCase& c : kPendingCases) Run(c);
 }
 
 }  // namespace

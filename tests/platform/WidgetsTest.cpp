@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFocusEvent>
 #include <QMouseEvent>
@@ -15,6 +16,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <sys/stat.h>
 
 #include "common/Checked.h"
@@ -214,6 +216,106 @@ TEST_F(ValidatedBoxTest, ARejectedEntryGivesOneMessageRestoresTheTextAndChecksTh
   first.Leave();
   EXPECT_EQ(messages.size(), 3);
   EXPECT_EQ(first.LastValid(), "3");
+}
+
+// Commit puts only an entry typed since the last check through the check:
+// a box with nothing typed (its text shown as set, set by code even when it
+// is no number, or typed and checked already) is left as it is, unchecked,
+// and so is the window whose focus is in it.
+TEST_F(ValidatedBoxTest, CommitChecksOnlyAnEntryTypedSinceTheLastCheck) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    bool taken;
+    int checks;
+    const char* shown;
+    const char* lastValid;
+  };
+  auto type = [this](const char* text) {
+    first.selectAll();
+    QTest::keyClicks(&first, QString::fromLatin1(text));
+  };
+  const Case cases[] = {
+      {"nothing done", [] {}, true, 0, "1.5", "1.5"},
+      {"set by code, no number", [this] { first.setText("abc"); }, true, 0, "abc", "1.5"},
+      {"typed and left", [&] { type("2"); first.Leave(); }, true, 0, "2", "2"},
+      {"typed, then set by code", [&] { type("x"); first.SetValidText("3"); }, true, 0, "3", "3"},
+      {"typed", [&] { type("4"); }, true, 1, "4", "4"},
+      {"typed, no number", [&] { type("4x"); }, false, 1, "1.5", "1.5"},
+  };
+  int checks = 0;
+  first.validate = [&checks](ValidatedBox& box) {
+    ++checks;
+    bool number = false;
+    box.text().toDouble(&number);
+    return number;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    first.SetValidText("1.5");
+    first.setFocus();
+    c.before();
+    checks = 0;
+    QSignalSpy lost(&first, &ValidatedBox::LostFocus);
+    // Through the window, as a command commits the box with its focus.
+    ASSERT_EQ(window.focusWidget(), &first);
+    EXPECT_EQ(CommitPendingEdit(window), c.taken);
+    EXPECT_EQ(first.Commit(), true) << "a second commit finds nothing typed";
+    EXPECT_EQ(checks, c.checks);
+    EXPECT_EQ(lost.size(), c.taken ? c.checks : 0);
+    EXPECT_EQ(first.text().toStdString(), c.shown);
+    EXPECT_EQ(first.LastValid().toStdString(), c.lastValid);
+    EXPECT_EQ(window.focusWidget(), &first);
+    EXPECT_FALSE(group.SkipValidation);
+  }
+}
+
+// Enter in a box may press its dialog's default button: the entry is
+// checked first; a refused one gets its one message and goes no further,
+// a taken one (or nothing typed) lets the button act.
+TEST(ValidatedBoxEnter, ARefusedEntryDoesNotPressTheDefaultButton) {
+  struct Case {
+    const char* typed;  // nothing: the box as shown
+    Qt::Key key;
+    bool pressed;
+    int checks;
+    const char* shown;
+  } const cases[] = {{"2.5", Qt::Key_Return, true, 1, "2.5"},  {"abc", Qt::Key_Return, false, 1, "1.5"},
+                     {"7", Qt::Key_Enter, true, 1, "7"},        {"-x", Qt::Key_Enter, false, 1, "1.5"},
+                     {nullptr, Qt::Key_Return, true, 0, "1.5"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed ? c.typed : "(nothing)") + (c.key == Qt::Key_Enter ? " Enter" : " Return"));
+    QDialog dialog;
+    ValidationGroup group;
+    ValidatedBox box(group, &dialog);
+    QPushButton ok(QStringLiteral("OK"), &dialog);
+    ok.move(0, 40);
+    ok.setDefault(true);
+    int checks = 0;
+    QStringList messages;
+    box.validate = [&](ValidatedBox& b) {
+      ++checks;
+      bool number = false;
+      b.text().toDouble(&number);
+      if (!number) messages << b.text();
+      return number;
+    };
+    box.SetValidText("1.5");
+    dialog.show();
+    box.setFocus();
+    if (c.typed) {
+      box.selectAll();
+      QTest::keyClicks(&box, QString::fromLatin1(c.typed));
+    }
+    QSignalSpy clicked(&ok, &QPushButton::clicked);
+    QTest::keyClick(&box, c.key);
+    EXPECT_EQ(clicked.size(), c.pressed ? 1 : 0);
+    EXPECT_EQ(checks, c.checks);
+    EXPECT_EQ(messages.size(), c.pressed ? 0 : 1);
+    EXPECT_EQ(box.text().toStdString(), c.shown);
+    EXPECT_FALSE(box.isModified());
+    EXPECT_EQ(dialog.focusWidget(), &box);
+  }
 }
 
 // A model whose cells refuse the entry "bad", noting every refusal.

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
+#include <QToolButton>
 
 #include "PreviewTestSupport.h"
 #include "platform/printer/PrinterChoice.h"
@@ -386,6 +387,126 @@ TEST_F(MarginsTest, TheSummaryFrameShowsLandscapeWithTheOptionsDisabled) {
   EXPECT_TRUE(preview->Orientation[1]->isChecked());
   EXPECT_FALSE(preview->Orientation[0]->isEnabled());
   EXPECT_FALSE(preview->Orientation[1]->isEnabled());
+}
+
+// The margins frame on screen, driven with the mouse and the keys.
+class MarginsOnScreenTest : public PreviewFixture {
+ protected:
+  void SetUp() override {
+    Stubs();
+    // The page the owner prints is laid out with the margins in force
+    // when it is called.
+    ws.printing.Catalog.Standardwave.PrintAnalysis = [this] {
+      const platform::PageSetup& page = ws.settings.Page;
+      printed.push_back({page.MarginLeft, page.MarginRight, page.MarginTop, page.MarginBottom});
+    };
+  }
+  // A fresh preview with the default margins and the frame shown, in front.
+  void OpenFrame() {
+    ws.settings.Page = platform::PageSetup{};
+    preview = Open("Standard", true);
+    preview->Toolbar1_ButtonClick("Margins");
+    preview->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview.get(), 20000));
+    sink->ClearLog();
+    printed.clear();
+  }
+  platform::ValidatedBox& Box(int k) { return *preview->Text1[static_cast<size_t>(k)]; }
+  // A click into box `k` at `x` (a fraction of its width): it has the
+  // focus and, once the click is done, its value selected.
+  void ClickInto(int k, double x) {
+    platform::ValidatedBox& box = Box(k);
+    const QString value = box.text();
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(static_cast<int>(box.width() * x), box.height() / 2));
+    ASSERT_EQ(preview->focusWidget(), &box);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.selectedText() == value; }, 20000))
+        << "selected: \"" << box.selectedText().toStdString() << "\" of " << value.toStdString();
+  }
+  std::unique_ptr<General_Preview> preview;
+  std::vector<std::vector<float>> printed;
+};
+
+// Wherever the click lands in the box, its value ends up selected, so what
+// is typed replaces it ("2,5", never "0.502,5"), and leaving the box takes it.
+TEST_F(MarginsOnScreenTest, AClickIntoAMarginBoxSelectsItsValueSoTypingReplacesIt) {
+  struct Case {
+    int box;
+    double x;  // where the click lands, across the box
+    const char* typed;
+    float twips;  // the margin taken
+  } const cases[] = {{0, 0.05, "2,5", 3600}, {0, 0.5, "2,5", 3600}, {0, 0.95, "1.75", 2520},
+                     {1, 0.3, "0,25", 360},  {2, 0.9, "2", 2880},   {3, 0.5, "1,1", 1584}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.box) + " at " + std::to_string(c.x) + " \"" + c.typed + "\"");
+    OpenFrame();
+    ClickInto(c.box, c.x);
+    QTest::keyClicks(&Box(c.box), QString::fromLatin1(c.typed));
+    EXPECT_EQ(Box(c.box).text().toStdString(), c.typed);
+    QTest::keyClick(&Box(c.box), Qt::Key_Tab);
+    const platform::PageSetup& page = ws.settings.Page;
+    const float margins[] = {page.MarginLeft, page.MarginRight, page.MarginTop, page.MarginBottom};
+    EXPECT_EQ(margins[c.box], c.twips);
+    EXPECT_TRUE(sink->Log().empty()) << sink->Log().front().text.toStdString();
+  }
+}
+
+// A margin typed and not left when a toolbar button is clicked (the
+// toolbar takes no focus): the entry is checked first. Taken, the button
+// acts with it (Print prints the page with the new margin); refused, the
+// box names it in words, shows its last value again and keeps the focus,
+// and the button does nothing.
+TEST_F(MarginsOnScreenTest, AToolbarButtonTakesOrRefusesAMarginStillBeingTyped) {
+  struct Case {
+    int box;
+    const char* typed;
+    const char* button;
+    bool taken;
+    const char* shown;  // the box afterwards
+    float twips;        // the box's margin afterwards
+  } const cases[] = {
+      {0, "2,5", "Print", true, "2,5", 3600},      {0, "0.502,5", "Print", false, "0.50", 720},
+      {1, "8", "Print", false, "0.50", 720},       {2, "abc", "Print", true, "1.25", 1800},
+      {3, "1", "Zoom", true, "1", 1440},           {3, "-1", "Zoom", false, "0.50", 720},
+      {0, "1,5", "Margins", true, "1.50", 2160},   {2, "0", "Next", false, "1.25", 1800},
+      {1, "0,75", "Next", true, "0,75", 1080},     {0, "3", "Previous", true, "3", 4320},
+      {2, "12", "Margins", false, "1.25", 1800},
+  };
+  const float defaults[] = {720, 720, 1800, 720};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.box) + " \"" + c.typed + "\" " + c.button);
+    OpenFrame();
+    ClickInto(c.box, 0.5);
+    QTest::keyClicks(&Box(c.box), QString::fromLatin1(c.typed));
+    auto* button = preview->findChild<QToolButton*>(QStringLiteral("Toolbar1_") + QString::fromLatin1(c.button));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(preview->focusWidget(), &Box(c.box)) << "the toolbar took the focus";
+
+    const platform::PageSetup& page = ws.settings.Page;
+    std::vector<float> expected(std::begin(defaults), std::end(defaults));
+    expected[static_cast<size_t>(c.box)] = c.twips;
+    EXPECT_EQ((std::vector<float>{page.MarginLeft, page.MarginRight, page.MarginTop, page.MarginBottom}), expected);
+    EXPECT_EQ(Box(c.box).text().toStdString(), c.shown);
+    EXPECT_FALSE(Box(c.box).isModified());
+    const QString key = QString::fromLatin1(c.button);
+    if (!c.taken) {
+      EXPECT_EQ(sink->Log().size(), 1u);
+      if (!sink->Log().empty()) {
+        EXPECT_EQ(sink->Log()[0].number, kTextLeftMarginRange + c.box);
+      }
+      EXPECT_TRUE(printed.empty());
+      EXPECT_EQ(preview->ZoomState(), 0);
+      EXPECT_FALSE(preview->Frame1->isHidden());
+      continue;
+    }
+    EXPECT_TRUE(sink->Log().empty()) << sink->Log().front().text.toStdString();
+    if (key == QLatin1String("Print")) {
+      EXPECT_EQ(printed, std::vector<std::vector<float>>{expected});
+    }
+    if (key == QLatin1String("Zoom")) {
+      EXPECT_NE(preview->ZoomState(), 0);
+    }
+  }
 }
 
 }  // namespace

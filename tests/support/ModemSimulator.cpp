@@ -65,6 +65,16 @@ void ModemSimulator::HangUpRemote() {
   pty_.Wake();
 }
 
+void ModemSimulator::Vanish() {
+  vanish_ = true;
+  pty_.Wake();
+}
+
+bool ModemSimulator::Gone() const {
+  std::lock_guard lock(mutex_);
+  return gone_;
+}
+
 ModemSimulator::State ModemSimulator::CurrentState() const {
   std::lock_guard lock(mutex_);
   return state_;
@@ -220,6 +230,10 @@ void ModemSimulator::Run() {
       for (ssize_t i = 0; i < got; ++i) {
         received_ += static_cast<char>(buffer[i]);
         ProgramByte(buffer[i], now);
+        const std::string& on = config_.vanishOn;
+        if (!on.empty() && !vanishBudget_ && received_.size() >= on.size() &&
+            received_.compare(received_.size() - on.size(), on.size(), on) == 0)
+          vanishBudget_ = config_.vanishAfter;
       }
     }
     if (ready > 0 && remote_ >= 0 && fds[2].revents) {
@@ -248,19 +262,35 @@ void ModemSimulator::Run() {
       if (config_.caller->TakeHangUp() && CallUp()) EndCall("NO CARRIER");
     }
     pacer_.Release(now, ByteTime(), toProgram_);
-    FlushTo(master, toProgram_);
+    FlushTo(master, toProgram_, &vanishBudget_);
     if (remote_ >= 0) FlushTo(remote_, toRemote_);
+    const bool vanish = vanish_ || (vanishBudget_ && *vanishBudget_ == 0);
+    if (vanish) GoAway();
     lock.unlock();
     changed_.notify_all();
+    if (vanish) break;
   }
 }
 
-void ModemSimulator::FlushTo(int fd, std::string& queue) {
+void ModemSimulator::FlushTo(int fd, std::string& queue, std::optional<size_t>* budget) {
   while (!queue.empty()) {
-    const ssize_t written = write(fd, queue.data(), queue.size());
+    const size_t most = budget && *budget ? std::min(queue.size(), **budget) : queue.size();
+    if (most == 0) break;
+    const ssize_t written = write(fd, queue.data(), most);
     if (written <= 0) break;  // full for now; poll says when to go on
     queue.erase(0, static_cast<size_t>(written));
+    if (budget && *budget) **budget -= static_cast<size_t>(written);
   }
+}
+
+void ModemSimulator::GoAway() {
+  if (CallUp() || callerUp_) EndCall(nullptr);
+  incoming_.reset();
+  toProgram_.clear();
+  toRemote_.clear();
+  pacer_.Clear();
+  pty_.Vanish();
+  gone_ = true;
 }
 
 void ModemSimulator::Result(const std::string& text) {

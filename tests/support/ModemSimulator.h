@@ -58,6 +58,13 @@
 // escape. With paceOutput the caller's data reaches the program at the
 // connect speed, ten bits a byte, sixteen bytes at a time.
 //
+// The device going away (a USB modem pulled out or reset): once the
+// program's bytes end with ModemConfig::vanishOn, the modem passes
+// vanishAfter more bytes to the program and then closes its pseudo-terminal,
+// both sides, ending any call and its thread; Vanish() does it at the next
+// turn of the thread. Bytes the program has not read by then are lost with
+// the device.
+//
 // GSM side. A command line starting with smsPrefix ("AT+CMGS", either case)
 // names the number after it (blanks, quotes and "=" dropped) and answers
 // "> ": the message text follows (echoed while echo is on) up to Ctrl-Z,
@@ -101,6 +108,10 @@ struct ModemConfig {
   // The GSM side.
   std::string smsPrefix = "AT+CMGS";
   bool smsFails = false;
+  // The device goes away after these bytes from the program, and this many
+  // more to it; never when empty.
+  std::string vanishOn;
+  size_t vanishAfter = 0;
 };
 
 // An SMS the modem took.
@@ -127,6 +138,9 @@ class ModemSimulator {
 
   // The far end hangs up.
   void HangUpRemote();
+  // The device goes away; Gone() once it has.
+  void Vanish();
+  bool Gone() const;
   // The calling unit rings (answer mode); `plan` is how it behaves in that call.
   void IncomingCall(CallPlan plan);
 
@@ -179,12 +193,14 @@ class ModemSimulator {
   void Result(const std::string& text);
   bool CallUp() const { return state_ == State::Online || state_ == State::OnlineCommand; }
   bool FarEnd() const { return remote_ >= 0 || callerUp_; }
-  void FlushTo(int fd, std::string& queue);
+  void FlushTo(int fd, std::string& queue, std::optional<size_t>* budget = nullptr);
+  void GoAway();
 
   ModemConfig config_;
   PeerTerminal pty_;
   int remote_ = -1;  // the far end while a call is up
   std::atomic<bool> remoteHangUp_{false};
+  std::atomic<bool> vanish_{false};
 
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;  // after every turn of the thread
@@ -218,6 +234,9 @@ class ModemSimulator {
   std::string smsNumber_;
   std::string smsText_;
   std::vector<SentSms> sms_;
+  // The device going away.
+  std::optional<size_t> vanishBudget_;  // bytes still passed to the program
+  bool gone_ = false;
 };
 
 }  // namespace quorvane::testsupport

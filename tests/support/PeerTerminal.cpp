@@ -17,13 +17,15 @@ PeerTerminal::PeerTerminal() {
       if (fd >= 0) close(fd);
     throw error;
   };
-  master_ = posix_openpt(O_RDWR | O_NOCTTY);
+  // A program the test starts gets none of these: the pseudo-terminal goes
+  // away when the peer closes it.
+  master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0) fail("posix_openpt");
   char name[128];
   if (grantpt(master_) != 0 || unlockpt(master_) != 0 || ptsname_r(master_, name, sizeof name) != 0)
     fail("pseudo-terminal");
   path_ = name;
-  slave_ = open(path_.c_str(), O_RDWR | O_NOCTTY);
+  slave_ = open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (slave_ < 0) fail("open " + path_);
   // A serial line carries bytes unchanged.
   termios tio{};
@@ -35,13 +37,20 @@ PeerTerminal::PeerTerminal() {
     tcsetattr(slave_, TCSANOW, &tio);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-  if (pipe(wake_) != 0) fail("pipe");
+  if (pipe2(wake_, O_CLOEXEC) != 0) fail("pipe");
 }
 
 PeerTerminal::~PeerTerminal() {
   Stop();
   for (int fd : {wake_[0], wake_[1], slave_, master_})
     if (fd >= 0) close(fd);
+}
+
+void PeerTerminal::Vanish() {
+  for (int* fd : {&slave_, &master_}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
 }
 
 void PeerTerminal::Start(std::function<void()> loop) {

@@ -34,6 +34,11 @@ class PeerTerminal {
   void Stop();  // idempotent
   bool Running() const { return running_; }
 
+  // The pseudo-terminal goes away, as a device pulled out does: both sides
+  // close, and the program's port on it fails. From the peer's thread, or
+  // while it is stopped.
+  void Vanish();
+
   // A descriptor that turns readable when the thread is to look again
   // (Wake(), Stop()); Drain() empties it.
   int WakeFd() const { return wake_[0]; }

@@ -299,5 +299,101 @@ TEST(ZestrelTool, AnswerTimeoutCutsACallInProgress) {
   EXPECT_TRUE(modem.AwaitCallsEnded(1, std::chrono::seconds(10)));  // the unit was told to hang up
 }
 
+// zestrel-tool answer in the background: what it says on standard error
+// is read as it comes, its output kept until it ends.
+class AnswerRun {
+ public:
+  explicit AnswerRun(const QStringList& args) {
+    char path[] = "/tmp/zestrel-answer-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd >= 0) close(fd);
+    output_ = path;
+    errors_ = popen((ShellCommand(QUORVANE_ZESTREL_TOOL, args) + " 2>&1 >" + output_).c_str(), "r");
+  }
+  ~AnswerRun() {
+    if (errors_) Finish();
+  }
+  // The next line on standard error; "" at its end.
+  QString ErrorLine() {
+    char buf[512] = {};
+    return errors_ && fgets(buf, sizeof buf, errors_) ? QString::fromUtf8(buf).trimmed() : QString();
+  }
+  // Waits for the end; the exit status.
+  int Finish() {
+    char buf[512];
+    while (fgets(buf, sizeof buf, errors_)) said += QString::fromUtf8(buf);
+    const int status = pclose(errors_);
+    errors_ = nullptr;
+    QFile f(QString::fromStdString(output_));
+    if (f.open(QIODevice::ReadOnly)) result = QJsonDocument::fromJson(f.readAll()).object();
+    unlink(output_.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  QString said;
+  QJsonObject result;
+
+ private:
+  std::string output_;
+  FILE* errors_ = nullptr;
+};
+
+// The modem's device goes away while answer waits for a call, or in the
+// middle of a record: the run stops answering, names the device on standard
+// error and in its log, and ends with status 1; the cut call ends in error
+// and keeps no file.
+TEST(ZestrelTool, AnswerStopsWhenTheModemsDeviceGoesAway) {
+  for (const bool inCall : {false, true}) {
+    SCOPED_TRACE(inCall ? "mid-record" : "idle");
+    QTemporaryDir dir;
+    {
+      QFile ini(dir.filePath("Zestrel.ini"));
+      ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+      ini.write("[Zestrel]\nCommDelay=20\n");
+    }
+    ModemConfig config;
+    config.caller = std::make_shared<CallingUnit>(CallerWithEvents(0x00A5, {10, 11}, 11, 9));
+    config.ringInterval = std::chrono::milliseconds(20);
+    if (inCall) {
+      config.vanishOn = "010 YD\r";
+      config.vanishAfter = 100;
+    }
+    ModemSimulator modem(config);
+    const std::string device = modem.DevicePath();
+    modem.Start();
+    AnswerRun run({"answer", "--port", QString::fromStdString(device), "--config", dir.path(), "--db",
+                   dir.filePath("AutoCallSetup.mdb"), "--calls", "1", "--time-scale", "0.01", "--timeout", "60"});
+    // The port is open once it says so.
+    QString line;
+    do line = run.ErrorLine();
+    while (!line.isEmpty() && !line.startsWith("listening on "));
+    ASSERT_EQ(line, QString::fromStdString("listening on " + device));
+    if (inCall)
+      modem.IncomingCall({});
+    else
+      modem.Vanish();
+    EXPECT_EQ(run.Finish(), 1) << run.said.toStdString();
+    EXPECT_TRUE(modem.Gone());
+    const std::string gone = "The serial device " + device + " is gone: the line is inactive and answers no calls.";
+    EXPECT_TRUE(run.said.contains(QString::fromStdString("zestrel-tool: " + gone + "\n"))) << run.said.toStdString();
+    EXPECT_FALSE(run.said.contains("calls ended in time")) << run.said.toStdString();
+    const std::string log = run.result["log"].toString().toStdString();
+    EXPECT_NE(log.find(gone + "\r\n"), std::string::npos) << log;
+    EXPECT_FALSE(run.result["complete"].toBool(true));
+    EXPECT_TRUE(run.result["files"].toArray().isEmpty());
+    const QJsonArray calls = run.result["calls"].toArray();
+    ASSERT_EQ(calls.size(), inCall ? 1 : 0) << log;
+    if (inCall) {
+      EXPECT_EQ(calls[0].toObject()["status"].toString(), "Error");
+      const QJsonArray events = calls[0].toObject()["events"].toArray();
+      ASSERT_EQ(events.size(), 1);
+      EXPECT_EQ(events[0].toObject()["outcome"].toString(), "failed");
+      EXPECT_NE(log.find("The call ended because of an error: The connection to the modem was lost: the serial device " +
+                         device + " is gone"),
+                std::string::npos)
+          << log;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvane::testsupport

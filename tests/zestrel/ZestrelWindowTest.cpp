@@ -20,8 +20,10 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeView>
+#include <filesystem>
 
 #include "companion/CompanionText.h"
+#include "companion/LineRig.h"
 #include "companion/SetupDatabase.h"
 #include "companion/SetupRecords.h"
 #include "instrument/SerialLine.h"
@@ -599,6 +601,111 @@ TEST(ZestrelWindow, APortRefusedForPermissionSaysWhyAndWhatToDo) {
     }
   }
 }
+
+// Whether the process still holds `device` open.
+bool Holds(const std::string& device) {
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+    if (!error && target.rfind(device, 0) == 0) return true;
+  }
+  return false;
+}
+
+// The modem's device goes away (a USB modem pulled out) while the line
+// waits, in the middle of a record, or in the SMS step after the hang-up.
+enum class LostIn { Idle, Record, Sms };
+struct LostCase {
+  const char* name;
+  LostIn when;
+  std::string vanishOn;  // what the companion last sent the modem
+  size_t vanishAfter;    // bytes the modem still passed on
+};
+void PrintTo(const LostCase& c, std::ostream* out) { *out << c.name; }
+
+class ZestrelModemLost : public ::testing::TestWithParam<LostCase> {};
+
+// The log names the device, the line shows inactive with its port closed,
+// and a call in progress ends in error keeping no cut record.
+TEST_P(ZestrelModemLost, TheLogNamesTheDeviceAndTheLineGoesInactive) {
+  const LostCase& c = GetParam();
+  testsupport::ModemConfig config = AnsweringModem(
+      std::make_shared<testsupport::CallingUnit>(testsupport::CallerWithEvents(0x00A5, {10, 11}, 11, 9)));
+  config.vanishOn = c.vanishOn;
+  config.vanishAfter = c.vanishAfter;
+  testsupport::ModemSimulator modem(config);
+  const std::string device = modem.DevicePath();
+  modem.Start();
+
+  ZestrelRig r({}, false);
+  r.Set(kSectionZestrel, kKeyPortDevice, QString::fromStdString(device));
+  r.Set(kSectionZestrel, kKeyCommDelay, "5");
+  r.Set(kSectionSms, kKeySmsString, "AT+CMGS=");
+  const QString events = r.dir.filePath("events");
+  ASSERT_TRUE(QDir().mkpath(events));
+  {
+    ASSERT_TRUE(Create_AutoCallDatabase(SetupDatabasePath(r.env.programFolder), r.env.programFolder).ok);
+    SetupDatabase db(SetupDatabasePath(r.env.programFolder));
+    UnitRecord unit;
+    unit.SerialNumber = 165;
+    unit.DataFolder = events.toStdString();
+    unit.FileName = "SITE";
+    unit.SendSms = true;
+    unit.SmsPhone = "5551234";
+    ASSERT_TRUE(InsertRecord(db, unit));
+  }
+  r.env.clock = std::make_shared<PeerClock>(modem, LineRig::kScale);
+  r.env.wrapLine = [](instrument::ByteLine& port) { return std::make_unique<ScaledLine>(port, LineRig::kScale); };
+  r.Load();
+  r.Show();
+  Zestrel& w = *r.window;
+  QTest::mouseClick(w.CmdActivate, Qt::LeftButton);
+  ASSERT_TRUE(w.LineActive()) << w.LogText();
+  ASSERT_TRUE(Holds(device));
+  if (c.when == LostIn::Idle)
+    modem.Vanish();
+  else
+    modem.IncomingCall({});
+
+  ASSERT_TRUE(QTest::qWaitFor([&w] { return !w.LineActive(); }, 60000)) << w.LogText();
+  EXPECT_TRUE(modem.Gone());
+  const std::string& log = w.LogText();
+  const std::string gone = "The serial device " + device + " is gone: the line is inactive and answers no calls.\r\n";
+  EXPECT_NE(log.find(gone), std::string::npos) << log;
+  EXPECT_EQ(w.CmdActivate->text(), "Inactive");
+  EXPECT_TRUE(w.CmdActivate->isEnabled());
+  EXPECT_EQ(w.Engine(), nullptr);
+  EXPECT_FALSE(Holds(device)) << "the port is closed";
+
+  // The call in progress ended in error, saying why; only whole records
+  // are kept, and no SMS went out.
+  const std::string ended = "The call ended because of an error: The connection to the modem was lost: the serial device " +
+                            device + " is gone";
+  EXPECT_EQ(log.find(ended) != std::string::npos, c.when != LostIn::Idle) << log;
+  const QStringList kept = QDir(events).entryList(QDir::Files, QDir::Name);
+  switch (c.when) {
+    case LostIn::Idle:
+      EXPECT_TRUE(kept.isEmpty());
+      break;
+    case LostIn::Record:
+      EXPECT_TRUE(kept.isEmpty()) << kept.join(' ').toStdString();
+      EXPECT_NE(log.find("Event 010 was not saved: the line to the unit was lost after "), std::string::npos) << log;
+      break;
+    case LostIn::Sms:
+      EXPECT_EQ(kept, (QStringList{"SITE010.dtb", "SITE011.dtb"}));
+      EXPECT_NE(log.find("Sending SMS\r\n"), std::string::npos) << log;
+      break;
+  }
+  EXPECT_TRUE(modem.Sms().empty());
+  EXPECT_LT(log.find(gone), log.find("Program Deactivated "));
+  EXPECT_TRUE(r.sink->Log().empty()) << "no box waits for the operator";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ZestrelModemLost,
+                         ::testing::Values(LostCase{"Idle", LostIn::Idle, "", 0},
+                                           LostCase{"MidRecord", LostIn::Record, "010 YD\r", 100},
+                                           LostCase{"InTheSmsStep", LostIn::Sms, "AT+CMGS=5551234\r", 0}),
+                         [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
 
 TEST(ZestrelWindow, TheLogIsEmptiedAt8000Characters) {
   ZestrelRig r;

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "common/NumberText.h"
+#include "common/TextUtil.h"
 #include "companion/Answering.h"
 #include "companion/CompanionText.h"
 #include "companion/StoredSettings.h"
@@ -35,7 +36,9 @@ std::string Usage() {
          "the whole run, hang-up included: calls are answered until the time a hang-up takes\n"
          "(6 s plus twice the communications delay, times the time scale) and a fifth of a second\n"
          "are left; a call still in progress then is cut short and hung up, and the run ends\n"
-         "with \"complete\": false and exit status 1.\n";
+         "with \"complete\": false and exit status 1. A port whose device goes away ends the run\n"
+         "at once: the call in progress ends with status \"Error\", the log and standard error\n"
+         "name the device, \"complete\" is false and the exit status 1.\n";
 }
 
 bool PositiveNumber(const std::string& text, double& out) {
@@ -195,7 +198,14 @@ int Answer(const std::vector<std::string>& args) {
   std::cerr << "listening on " << port << std::endl;
 
   const bool answered = AnswerCalls(engine, line, static_cast<size_t>(calls), allowed);
-  const bool complete = answered && !limit.Cut();
+  // A device that went away answers no more calls: the run says so and
+  // ends.
+  std::string gone;
+  if (serial.DeviceLost()) {
+    gone = Filled(strings.Text(kTextLineGone), {serial.DeviceName()});
+    host.Log(gone + "\r\n");
+  }
+  const bool complete = answered && !limit.Cut() && gone.empty();
   serial.Close();
 
   std::vector<std::string> files, smsFiles, callJson, emails;
@@ -216,7 +226,9 @@ int Answer(const std::vector<std::string>& args) {
       .Raw("calls", Array(callJson))
       .Bool("complete", complete);
   std::cout << out.Str() << std::endl;
-  if (limit.Cut())
+  if (!gone.empty())
+    std::cerr << "zestrel-tool: " << gone << "\n";
+  else if (limit.Cut())
     std::cerr << "zestrel-tool: the time limit cut call " << engine.Calls().size() << " short\n";
   else if (!complete)
     std::cerr << "zestrel-tool: " << engine.Calls().size() << " of " << calls << " calls ended in time\n";

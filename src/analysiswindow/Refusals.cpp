@@ -1,0 +1,144 @@
+#include "analysiswindow/Refusals.h"
+
+#include <QLineEdit>
+#include <algorithm>
+#include <optional>
+
+#include "analysis/FFT.h"
+#include "analysis/Ponderation.h"
+#include "analysis/ZeroLineFilter.h"
+#include "analysiswindow/Standardwave.h"
+#include "common/NumberFormat.h"
+#include "shell/ScreenForms.h"
+
+namespace quorvane::analysiswindow {
+
+namespace {
+
+// A record shorter than this has no analysis window.
+constexpr int kCalibrationBound = 100;
+
+// What a command starts.
+enum class Start {
+  Nothing,
+  Analysis,         // an analysis of the loaded event's wave form
+  Transform,        // its spectra (of both events in a comparison)
+  Ponderation,      // its weighted velocity
+  CompareCurves,    // both events' velocity/frequency points
+  Correlation,      // both events' cross-correlation
+};
+
+bool Comparing(int16_t mode) { return mode >= ptCompareWaves; }
+
+Start StartOf(const QString& command, int16_t mode) {
+  if (command == QLatin1String("Command_FFT") || command == QLatin1String("Menu_Analyses_FFT")) return Start::Transform;
+  if (command == QLatin1String("Command_Curves"))
+    return Comparing(mode) ? Start::CompareCurves : Start::Analysis;
+  if (command == QLatin1String("Menu_Analyses_Ponderation")) return Start::Ponderation;
+  if (command == QLatin1String("MenuComparePopUp_CrossCorrelate")) return Start::Correlation;
+  for (const char* name : {"Menu_Analyses_Curves", "Command_Filter", "Menu_Analyses_Filter", "Menu_Analyses_Compare",
+                           "Menu_Analyses_Motion", "Menu_Analyses_Acceleration", "Menu_Analyses_Displacement",
+                           "Menu_Analyses_Response", "Menu_Analyses_ResponseWave"})
+    if (command == QLatin1String(name)) return Start::Analysis;
+  return Start::Nothing;
+}
+
+// Whether the command takes the second event of a comparison too.
+bool TakesSecondEvent(Start start, const QString& command, int16_t mode) {
+  switch (start) {
+    case Start::CompareCurves:
+    case Start::Correlation: return true;
+    // The menu's spectra are the comparison's only from its wave forms.
+    case Start::Transform:
+      return command == QLatin1String("Menu_Analyses_FFT") ? mode == ptCompareWaves : Comparing(mode);
+    default: return false;
+  }
+}
+
+QString Seconds(double sample, int32_t rate) { return shell::ScreenFormat(rate > 0 ? sample / rate : 0.0, "0.0000"); }
+
+void Refuse(shell::Workspace& ws, Standardwave& w, int number, const QString& text) {
+  ws.Messages().Inform(text, number, &w);
+}
+
+// The window the time boxes show, in samples; none when a box holds no
+// number.
+std::optional<std::pair<int32_t, int32_t>> BoxWindow(const Standardwave& w, int32_t rate) {
+  const auto left = shell::ScreenNumber(w.LeftTime->text());
+  const auto right = shell::ScreenNumber(w.RightTime->text());
+  if (!left || !right) return std::nullopt;
+  const auto sample = [rate](double seconds) {
+    // As the window takes a box's time: the product in single precision.
+    const double s = static_cast<double>(static_cast<float>(seconds) * static_cast<float>(rate));
+    return RoundL(std::clamp(s, -2147483648.0, 2147483647.0));
+  };
+  return std::make_pair(sample(*left), sample(*right));
+}
+
+}  // namespace
+
+bool IsCalibrationRecord(const eventfile::CurrentEvent& ev) { return ev.SampleBound < kCalibrationBound; }
+bool IsCalibrationRecord(const eventfile::CompareEvent& second) { return second.SampleBound2 < kCalibrationBound; }
+
+QString PastSecondEventRefusal(const shell::Workspace& ws, int32_t left, int32_t right) {
+  const eventfile::CompareEvent& second = ws.events.Compare;
+  const int32_t end = std::min<int32_t>(second.SampleBound2, second.EventData2.Bound());
+  if (left > right || right <= end) return {};
+  const int32_t rate = ws.events.Current.SampleRate;
+  return ws.Text(kTextPastSecondEvent).arg(Seconds(left, rate), Seconds(right, rate), Seconds(std::max(end, 0), rate));
+}
+
+bool RefuseAnalysis(Standardwave& w, const QString& command) {
+  shell::Workspace& ws = w.Ws();
+  const int16_t mode = ws.ProcessType;
+  const Start start = StartOf(command, mode);
+  if (start == Start::Nothing) return false;
+  const eventfile::CurrentEvent& ev = ws.events.Current;
+  if (IsCalibrationRecord(ev)) {
+    Refuse(ws, w, kTextCalibrationRecord,
+           ws.Text(kTextCalibrationRecord).arg(QString::fromStdString(ev.CurrentFileName)));
+    return true;
+  }
+  // A comparison's second event: the one the Compare command picked.
+  const bool second = TakesSecondEvent(start, command, mode) && !ws.CompareFileName.isEmpty();
+  if (second && IsCalibrationRecord(ws.events.Compare)) {
+    Refuse(ws, w, kTextSecondCalibrationRecord, ws.Text(kTextSecondCalibrationRecord).arg(ws.CompareFileName));
+    return true;
+  }
+
+  const int32_t rate = ev.SampleRate;
+  const auto window = BoxWindow(w, rate);
+  if (!window) return false;
+  const auto [left, right] = *window;
+  if (second && start == Start::CompareCurves) {
+    const QString past = PastSecondEventRefusal(ws, left, right);
+    if (!past.isEmpty()) {
+      Refuse(ws, w, kTextPastSecondEvent, past);
+      return true;
+    }
+  }
+  // The samples the analysis transforms: those of the window that were read.
+  const int32_t last = std::min(right, analysis::LastSampleRead(ev, right));
+  const long long n = static_cast<long long>(last) - left;
+  if (n <= 0) return false;
+  if ((start == Start::Transform || start == Start::Ponderation) && n > analysis::kLargestFFTSize) {
+    Refuse(ws, w, kTextTooLongForTransform,
+           ws.Text(kTextTooLongForTransform)
+               .arg(Seconds(left, rate), Seconds(last, rate), QString::number(n),
+                    QString::number(analysis::kLargestFFTSize)));
+    return true;
+  }
+  if (start == Start::Ponderation && rate > 0) {
+    const int32_t fewest = analysis::PonderationFewestSamples(rate);
+    if (n < fewest) {
+      Refuse(ws, w, kTextTooShortForPonderation,
+             ws.Text(kTextTooShortForPonderation)
+                 .arg(Seconds(left, rate), Seconds(last, rate), Seconds(fewest, rate), QString::number(fewest),
+                      QString::number(rate)));
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace quorvane::analysiswindow
