@@ -32,6 +32,7 @@ enum SplitText : int {
   kTextEntryKept = 4664,             // %1 the entry, %2 the event file
   kTextImageTooLarge = 4665,         // %1 the image, %2 its size, %3 the bytes read, %4 the bytes ignored
   kTextImageUnreadable = 4666,       // %1 the image
+  kTextNotAllWritten = 4667,         // %1 the records written, %2 those not written
 };
 
 // Text `number` in the program's language with %1, %2, ... filled in.
@@ -247,6 +248,8 @@ SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::st
       result.warnings.push_back(Told(kTextImageTooLarge, {imagePath, std::to_string(img.FileSize()),
                                                           std::to_string(img.BytesUsed()),
                                                           std::to_string(img.Ignored())}));
+    for (int i = 0; i < kImageDirectoryEntries; ++i)
+      if (img.Range(48LL * i + 24, 5) != std::string(5, '\0')) ++result.records;
 
     long long pageX = 0;
     for (long long pos = 6; pos <= 9; ++pos) {
@@ -263,11 +266,15 @@ SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::st
       const std::string entry = img.Range(48LL * i + 24, 48);
       if (entry.compare(0, 5, std::string(5, '\0')) == 0) continue;
       const std::string name = pathWithoutExtension + ThreeDigits(i) + ".dtb";
+      bool damaged = false;  // the image does not give the entry's record
       std::string file = "#" + ThreeDigits(i) + "\r\n" + entry + "\r\n";
       if (entry[0] != '\0') {
         Record rec = TakeRecord(img, entry, pageX);
         if (rec.found) file += rec.data;
-        if (rec.problem != 0) result.warnings.push_back(Told(rec.problem, {ThreeDigits(i)}));
+        if (rec.problem != 0) {
+          result.warnings.push_back(Told(rec.problem, {ThreeDigits(i)}));
+          damaged = true;
+        }
         file += CalDateTrailer(calibrationDate);
       }
       const SaveOutcome saved = SaveEventFile(name, file, true, [&] {
@@ -278,11 +285,15 @@ SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::st
         continue;
       }
       result.files.push_back(name);
+      if (!damaged) ++result.recordsWritten;
     }
     result.ok = true;
   } catch (const RuntimeError& e) {
     result.error = e.what();
   }
+  if (result.recordsWritten < result.records)
+    result.notAllWritten = Told(kTextNotAllWritten, {std::to_string(result.recordsWritten),
+                                                     std::to_string(result.records - result.recordsWritten)});
   if (progress) progress->SetValue(0);
   return result;
 }

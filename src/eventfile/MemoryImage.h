@@ -24,6 +24,14 @@ struct SplitResult {
   std::string error;                  // what went wrong when !ok
   std::vector<std::string> files;     // paths of the event files written, in entry order
   std::vector<std::string> warnings;  // entries whose record could not be taken from the image
+  int records = 0;         // the image's stored events: directory entries that are not empty (0: unread image)
+  int recordsWritten = 0;  // of those, the ones whose event file holds what the image gives of it
+  // How many records were and were not written, when any was not (one kept,
+  // one whose record could not be taken, the rest after a failure); empty
+  // when every one was.
+  std::string notAllWritten;
+  // Every record of the image is in its event file: the image may go.
+  bool AllWritten() const { return ok && notAllWritten.empty(); }
 };
 
 // The image file for a path without its extension: the existing file whose
@@ -43,6 +51,8 @@ std::string MemoryImagePath(const std::string& pathWithoutExtension);
 // An existing event file that holds other bytes is replaced when there is
 // no `mayReplace`, or when it agrees; when it refuses, the file is kept and a
 // warning says so. One that holds the same bytes is left as it is.
+// `records`, `recordsWritten` and `notAllWritten` say whether every record
+// of the image reached its event file.
 SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::string& calibrationDate,
                           Progress* progress = nullptr,
                           const std::function<bool(const std::string& path)>& mayReplace = {});

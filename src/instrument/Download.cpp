@@ -163,6 +163,12 @@ LinkUi::Answer Link::Ask(const std::string& text, bool withCancel, bool defaultN
 
 eventfile::ReplaceAnswer Link::AskReplace(const std::string& path) {
   ui_.Busy(false);
+  // The unit goes on recording while the question waits; the run's next
+  // record calls it back to commands.
+  if (inCommandMode_) {
+    ResumeRun();
+    recallAfterQuestion_ = true;
+  }
   const LinkUi::Answer answer = Ask(Text(kTextFileExists) + "\n" + path, true, false);
   ui_.Busy(true);
   switch (answer) {
@@ -282,6 +288,13 @@ bool Link::SetFileCode() {
   return true;
 }
 
+void Link::RecallAfterQuestion() {
+  if (!recallAfterQuestion_) return;
+  recallAfterQuestion_ = false;
+  Attention(true);
+  inCommandMode_ = true;
+}
+
 void Link::ResumeRun() {
   if (!inCommandMode_) return;
   inCommandMode_ = false;
@@ -302,6 +315,7 @@ void Link::Check_Event() {
     int attempts = 0;
     ui_.Yield();
     if (stopRequested_) throw Stopped{};
+    RecallAfterQuestion();
     Append(Text(kTextCheckingNumber) + " " + ThreeDigits(session.RecordNumber));
     line_.DiscardInput();
     const std::string command = ThreeDigits(session.RecordNumber) + " YC\r";
@@ -376,9 +390,12 @@ void Link::Get_Event_Number() {
     lost_ = lost;
     TextBuffer = "Failed";
   } catch (const PortFailure& f) {
+    ResumeRun();
     ui_.Message(f.text);
     TextBuffer = "Failed";
   } catch (const RuntimeError& e) {
+    // The unit goes back to recording before the box waits.
+    ResumeRun();
     ui_.Message(e.what());
     TextBuffer = "Failed";
   }
@@ -405,6 +422,7 @@ void Link::Download_Event() {
   try {
     ui_.Yield();
     if (stopRequested_) throw Stopped{};
+    RecallAfterQuestion();
     Append(Text(kTextStartingDownload) + " " + ThreeDigits(record));
     std::string why;  // why the record did not pass its checks
     bool noEvent = false;
@@ -581,6 +599,7 @@ bool Link::StartRun() {
   runFailure_.reset();
   TextBuffer.clear();
   stopRequested_ = false;
+  recallAfterQuestion_ = false;
   FilesWritten.clear();
   RecordsFailed.clear();
   if (!FillCode()) return false;
@@ -615,9 +634,9 @@ void Link::EndRun(int elapsedText) {
 // back to recording.
 void Link::AbandonRun(const std::string& message) {
   ui_.Busy(false);
+  ResumeRun();
   ui_.Message(message);
   TextBuffer = "Failed";
-  ResumeRun();
   ui_.ShowStop(false);
 }
 
@@ -750,6 +769,7 @@ void Link::DownloadAll() {
       inCommandMode_ = true;
       DumpYMemory();
     } catch (const PortFailure& f) {
+      ResumeRun();
       ui_.Message(f.text);
       TextBuffer = "Failed";
     }
@@ -877,10 +897,16 @@ void Link::DumpYMemory() {
       out.close();
       Append("The " + std::to_string(received) + " bytes that arrived are kept in " + path + ".");
     }
+    // The unit goes back to recording before the box waits.
+    ResumeRun();
     ui_.Message(e.what());
     TextBuffer = "Failed";
     return;
   }
+
+  // The image is in: the unit goes back to recording before the cut asks
+  // or tells anything.
+  ResumeRun();
 
   const eventfile::SplitResult split = eventfile::GenerateFiles(
       state.DownloadDirectory + state.FileCode, CalibrationDate, ui_.FileProgress(), [this](const std::string& file) {
@@ -891,10 +917,17 @@ void Link::DumpYMemory() {
       });
   for (const std::string& w : split.warnings) Append(w);
   FilesWritten = split.files;
+  if (!split.notAllWritten.empty()) Append(split.notAllWritten);
   if (!split.ok) {
     Append(split.error);
-    ui_.Message(split.error);
+    ui_.Message(split.notAllWritten.empty() ? split.error : split.error + "\n" + split.notAllWritten);
     TextBuffer = "Failed";
+    return;
+  }
+  // The image is offered for deletion only when every record in it was
+  // written.
+  if (!split.AllWritten()) {
+    ui_.Message(split.notAllWritten);
     return;
   }
   if (Ask(Text(kTextDeleteDump), false, false) == LinkUi::Answer::Yes) {

@@ -259,8 +259,8 @@ bool GuidedDownload::GetData() {
     }
     if (!found) {
       ui_.Busy(false);
-      ui_.Message(kCommunicationsFailed);
       Abandon(FindResult::Failed);
+      ui_.Message(kCommunicationsFailed);
       return false;
     }
 
@@ -321,8 +321,8 @@ bool GuidedDownload::GetData() {
     return false;
   } catch (const RuntimeError& e) {
     ui_.Busy(false);
-    ui_.Message(e.what());
     Abandon(FindResult::Failed);
+    ui_.Message(e.what());
     return false;
   }
 }
@@ -343,15 +343,17 @@ GuidedDownload::FindResult GuidedDownload::DownloadSummary() {
     }
     if (!answered) {
       ui_.Busy(false);
+      Abandon(FindResult::Failed);
       ui_.Message(Text(kTextSummaryFailed));
-      return Abandon(FindResult::Failed);
+      return FindResult::Failed;
     }
     WorkCount = ReadSummary(RecordBuffer, identity.InstMode == "Wave", Summary);
     ui_.Busy(false);
     if (WorkCount == 0) {
       Rows.clear();
+      Abandon(FindResult::NoRecords);
       ui_.Message(Text(kTextNoData));
-      return Abandon(FindResult::NoRecords);
+      return FindResult::NoRecords;
     }
     Rows = RecordList(Summary, WorkCount, dateLocale, numberLocale);
     return FindResult::Listed;
@@ -498,6 +500,9 @@ bool GuidedDownload::SaveRecord(size_t row, const std::string& folder, DownloadR
   const std::string content = RecordBuffer + eventfile::CalDateTrailer(identity.InstCalDate);
   const eventfile::SaveOutcome saved = eventfile::SaveEventFile(path, content, true, [&] {
     ui_.Busy(false);
+    // The unit goes on recording while the question waits; the next record
+    // calls it back to commands.
+    Finish();
     const bool replace = ui_.Ask(Text(kTextFileExists) + "\n" + path);
     ui_.Busy(true);
     return replace ? eventfile::ReplaceAnswer::Replace : eventfile::ReplaceAnswer::Keep;
@@ -547,6 +552,12 @@ DownloadReport GuidedDownload::Run(const std::vector<size_t>& rows, const std::s
     listening_ = true;
     Ex().Wait();
     for (; done < rows.size(); ++done) {
+      // Back to commands after a question let the unit record.
+      if (!listening_) {
+        Ex().Send("^");
+        listening_ = true;
+        Ex().Wait();
+      }
       const size_t row = rows[done];
       const std::string& number = Rows.at(row).Number;
       const std::string nth = std::to_string(done + 1);
@@ -576,7 +587,7 @@ DownloadReport GuidedDownload::Run(const std::vector<size_t>& rows, const std::s
       }
       if (!SaveRecord(row, folder, report)) report.NotSavedRecords.push_back({number, NotSavedReason::Kept});
     }
-    ResumeRun();
+    Finish();
   } catch (const LineLost& lost) {
     report.Failed = true;
     LineLostWith(lost);
@@ -584,10 +595,12 @@ DownloadReport GuidedDownload::Run(const std::vector<size_t>& rows, const std::s
     report.Failed = true;
     PortFailedWith(f.text);
   } catch (const RuntimeError& e) {
+    // A record that cannot be saved: the unit goes back to recording
+    // before the message waits for the user.
     report.Failed = true;
     ui_.Busy(false);
+    Finish();
     ui_.Message(e.what());
-    ResumeRun();
   }
   downloadingText_.clear();
   if (report.Failed) {
@@ -649,8 +662,8 @@ GuidedDownload::ReviewResult GuidedDownload::Review(size_t row) {
     return ReviewResult::Failed;
   } catch (const RuntimeError& e) {
     ui_.Busy(false);
+    Finish();
     ui_.Message(e.what());
-    ResumeRun();
     ui_.Status(Text(kTextWaiting));
     return ReviewResult::Failed;
   }

@@ -10,7 +10,10 @@
 // Every way out after contact sends "GO" while the port works, so the unit
 // goes back to recording: a search that found no mode, a question answered
 // No, an empty summary, a download run (also after an error) and Finish()
-// when the window closes or goes to the advanced window. A record is saved
+// when the window closes or goes to the advanced window. "GO" goes before
+// any message or question of a run: the unit records while a box waits, and
+// a run that goes on after a question ("Replace it?") calls the unit back to
+// commands ("^") for its next record. A record is saved
 // only when it passed its checks (the echo of the command, the record's
 // "#", the record number it names, its own length), with at most three
 // re-sends; a record the unit reports as overwritten is saved as it came.

@@ -236,7 +236,8 @@ class Link {
   // device gone): the run then ends at once, sends nothing more, and says
   // so in the terminal and in a message. A unit that no longer answers at
   // all, a record that cannot be saved and a port that fails end the run
-  // at that record with a message; "GO" is still sent.
+  // at that record with a message; "GO" is still sent, before any message
+  // or question is shown.
   void Check_Event();
   void Get_Event_Number();
   void Download_Event();
@@ -295,7 +296,11 @@ class Link {
   void ReadReply(bool drain, bool yield, bool honourStop = true, ReadRule until = {});
   bool StartRun();
   void EndRun(int elapsedText);
+  // "GO" when the unit is in command mode; a run sends it before any box.
   void ResumeRun();
+  // A run whose unit was sent "GO" while a question waited calls it back
+  // to commands ("^") before its next record.
+  void RecallAfterQuestion();
   void AbandonRun(const std::string& message);
   // A run that lost the unit: the message, the records not saved, and
   // nothing more is sent, except "GO" to a unit that stopped answering.
@@ -335,6 +340,7 @@ class Link {
   // download of that record knows where its reply ends.
   std::optional<std::pair<int16_t, int32_t>> announced_;
   bool inCommandMode_ = false;
+  bool recallAfterQuestion_ = false;  // "GO" went out for a question in the middle of a run
   bool runFault_ = false;  // a record of the current run was not saved
   // The per-record steps found that the unit is out of reach; the run ends.
   std::optional<detail::LineLost> lost_;

@@ -363,12 +363,16 @@ void MainForm::Menu_File_Generate_Files_Click() {
   Frame_Analysis->hide();
   Command_CancelLoad->show();
   platform::SetBusyPointer(false);
-  // What could not be cut, or was left unread, is told before anything else.
+  // What could not be cut, or was left unread, is told before anything else,
+  // with how many records were and were not written when any was not.
   QStringList told;
   if (!result.ok) told << QString::fromStdString(result.error);
   for (const std::string& warning : result.warnings) told << QString::fromStdString(warning);
+  if (!result.notAllWritten.empty()) told << QString::fromStdString(result.notAllWritten);
   if (!told.isEmpty()) ws_.Messages().Inform(told.join(QStringLiteral("\n")), 0, this, platform::MessageIcon::Warning);
-  if (!result.ok) return;
+  // The image is offered for deletion only when it holds no record that was
+  // not written.
+  if (!result.AllWritten()) return;
   if (ws_.Messages().AskYesNo(ws_.Text(kTextDeleteDump), kTextDeleteDump, this))
     QFile::remove(QString::fromStdString(eventfile::MemoryImagePath(base.toStdString())));
 }

@@ -101,6 +101,9 @@ TEST_F(MemoryImage, FreshImageIsSplitAndStaysAsSent) {
   SplitResult r = GenerateFiles(base, "01/02/2003", &progress);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_TRUE(r.warnings.empty());
+  EXPECT_EQ(r.records, 3);
+  EXPECT_EQ(r.recordsWritten, 3);
+  EXPECT_TRUE(r.AllWritten());
   EXPECT_EQ(progress.range, std::make_pair(0, 340));
   for (int i = 0; i <= 340; ++i)
     EXPECT_NE(std::find(progress.yieldsAt.begin(), progress.yieldsAt.end(), i), progress.yieldsAt.end()) << i;
@@ -144,6 +147,8 @@ TEST_F(MemoryImage, FreshImageIsSplitAndStaysAsSent) {
     EXPECT_EQ(asked, std::vector<std::string>{base + "003.dtb"});
     EXPECT_EQ(ReadWholeFile(base + "003.dtb") == "another event", !agree);
     EXPECT_EQ(k.warnings.size(), agree ? 0u : 1u);
+    EXPECT_EQ(k.AllWritten(), agree) << "a kept file leaves its record written nowhere";
+    EXPECT_EQ(k.notAllWritten, agree ? "" : "Records written from the memory dump: 2; not written: 1. The dump file is kept.");
   }
 }
 
@@ -224,6 +229,9 @@ TEST_F(MemoryImage, DamagedImagesFailClearly) {
   EXPECT_NE(o.warnings[0].find("Entry 000"), std::string::npos);
   EXPECT_NE(o.warnings[1].find("Entry 002"), std::string::npos);
   EXPECT_EQ(ReadWholeFile((dir_ / "O000.dtb").string()).size(), 56u + 10 + 1 + 2);
+  EXPECT_EQ(o.records, 3);
+  EXPECT_EQ(o.recordsWritten, 1) << "a record the image does not give is not written";
+  EXPECT_FALSE(o.AllWritten());
   Read("O001.dtb");
   EXPECT_EQ(ws.Status.TextBuffer, "");
 
@@ -234,6 +242,8 @@ TEST_F(MemoryImage, DamagedImagesFailClearly) {
   EXPECT_FALSE(w.ok);
   EXPECT_NE(w.error.find("O002.dtb"), std::string::npos);
   EXPECT_EQ(w.files.size(), 2u);
+  EXPECT_EQ(w.recordsWritten, 1);
+  EXPECT_NE(w.notAllWritten.find("not written: 2"), std::string::npos) << w.notAllWritten;
 
   // A missing image.
   EXPECT_FALSE(GenerateFiles((dir_ / "none").string(), "").ok);

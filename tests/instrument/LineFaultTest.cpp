@@ -41,11 +41,22 @@ using namespace std::chrono_literals;
 using TimePoint = std::chrono::steady_clock::time_point;
 
 // A window whose events run a step of the case: the fault it injects.
+// `beforeBox` sees every box and question as it is about to be shown.
 struct FaultUi : RecordingUi {
   void Inform(const std::string& text, int number) override {
+    if (beforeBox) beforeBox(text);
     RecordingUi::Message(text);
     numbers.push_back(number);
   }
+  void Message(const std::string& text) override {
+    if (beforeBox) beforeBox(text);
+    RecordingUi::Message(text);
+  }
+  Answer Ask(const std::string& text, bool withCancel, bool defaultNo) override {
+    if (beforeBox) beforeBox(text);
+    return RecordingUi::Ask(text, withCancel, defaultNo);
+  }
+  std::function<void(const std::string&)> beforeBox;
   void Yield() override {
     if (step) step();
   }
@@ -209,7 +220,7 @@ struct SimpleUi : GuidedUi {
   explicit SimpleUi(FaultUi& window) : window(window) {}
   void Status(const std::string& text) override { status = text; }
   void Message(const std::string& text) override { window.Message(text); }
-  bool Ask(const std::string&) override { return true; }
+  bool Ask(const std::string& text) override { return window.Ask(text, false, false) == LinkUi::Answer::Yes; }
   void Yield() override { window.Yield(); }
   FaultUi& window;
   std::string status;
@@ -473,6 +484,117 @@ INSTANTIATE_TEST_SUITE_P(
              {2, 1}, 4563, "GO\r"},
         Case{"ThePortHeldThenFreed", Run::Simple, Fault::HeldThenFreed, false, 38400, -1, {"1", "2", "3"}, {}, 4943,
              "GO\r"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- "GO" before any box -------------------------------------------------
+
+// What a run shows a box for: a record or image that cannot be saved (a full
+// disk, a read-only folder), a file of record 2 that holds another event and
+// is kept, the offer to delete a memory image whose records were all written.
+enum class Box { DiskFull, ReadOnlyFolder, DeclinedReplace, DumpQuestion };
+
+struct GoCase {
+  const char* name;
+  Run run;
+  Box box;
+};
+
+void PrintTo(const GoCase& c, std::ostream* out) { *out << c.name; }
+
+class GoBeforeAnyBox : public ::testing::TestWithParam<GoCase> {};
+
+// Whatever ends a run or asks in its middle, the unit has been told "GO" and
+// records by the time the box is shown, so a user who walks away does not
+// leave it waiting; a run that goes on after a question calls it back and
+// fetches the records after it.
+TEST_P(GoBeforeAnyBox, TheUnitRecordsWhileTheBoxWaits) {
+  const GoCase& c = GetParam();
+  FaultRig rig(ThreeRecords(), false, 230400);
+  struct Shown {
+    std::string text;
+    bool recording;  // the unit had heard "GO" last and was in run mode
+  };
+  std::vector<Shown> boxes;
+  rig.ui.beforeBox = [&](const std::string& text) {
+    const bool settled = rig.unit->Settle();
+    boxes.push_back({text, settled && !rig.unit->InCommandMode() && rig.LastToUnit() == "GO\r"});
+  };
+  std::unique_ptr<ts::TroubledFolder> troubled;
+  if (c.box == Box::DiskFull || c.box == Box::ReadOnlyFolder) {
+    std::string whyNot;
+    troubled = ts::TroubledFolder::Make(c.box == Box::DiskFull ? ts::Trouble::DiskFull : ts::Trouble::ReadOnlyFolder,
+                                        rig.dir.string(), "", "", &whyNot);
+    ASSERT_TRUE(troubled) << whyNot;
+  }
+  const std::string folder = troubled ? troubled->Path() : rig.dir.string();
+  auto run = [&](const std::function<void()>& f) {
+    if (troubled)
+      troubled->Run(f);
+    else
+      f();
+  };
+  const bool declined = c.box == Box::DeclinedReplace;
+  rig.ui.answers = {LinkUi::Answer::No};  // keeps the file of record 2, or the memory image
+  std::string kept;                       // the file of record 2
+  std::vector<std::string> fetchedAfter;  // the files of the records after the question
+  if (c.run == Run::Simple) {
+    SimpleUi ui(rig.ui);
+    GuidedDownload guided(*rig.line, rig.clock, ui, rig.strings, rig.settings);
+    ASSERT_EQ(guided.Find(), GuidedDownload::FindResult::Listed);
+    ASSERT_EQ(guided.Rows.size(), 3u);
+    ASSERT_TRUE(boxes.empty());
+    // The list runs 003, 002, 001.
+    kept = guided.RecordPath(1, folder, false);
+    if (declined) ts::WriteFile(kept, "another event");
+    fetchedAfter = {guided.RecordPath(2, folder, false)};
+    run([&] { guided.DownloadAll(folder); });
+  } else {
+    rig.link->state.DownloadDirectory = folder + "/";
+    rig.link->window.EventStart = "1";
+    rig.link->window.EventEnd = "3";
+    kept = folder + "/SIM@@002.dtb";
+    if (declined) ts::WriteFile(kept, "another event");
+    fetchedAfter = {folder + "/SIM@@003.dtb"};
+    run([&] { c.run == Run::Range ? rig.link->DownLoadRange() : rig.link->DownloadAll(); });
+  }
+
+  ASSERT_FALSE(boxes.empty());
+  for (const Shown& b : boxes) EXPECT_TRUE(b.recording) << b.text;
+  auto shown = [&](const std::string& part) {
+    return std::any_of(boxes.begin(), boxes.end(), [&](const Shown& b) { return b.text.find(part) != std::string::npos; });
+  };
+  const std::string replace = rig.strings.Text(490);
+  const std::string deleteDump = rig.strings.Text(4314);
+  switch (c.box) {
+    case Box::DiskFull:
+    case Box::ReadOnlyFolder: EXPECT_TRUE(shown(folder)) << "the file that could not be saved is named"; break;
+    case Box::DeclinedReplace:
+      EXPECT_TRUE(shown(replace));
+      if (c.run == Run::Memory) {
+        EXPECT_TRUE(shown(Filled(rig.strings.Text(4667), {"2", "1"})));
+        EXPECT_FALSE(shown(deleteDump)) << "the image holds a record written nowhere";
+      }
+      for (const std::string& after : fetchedAfter) EXPECT_TRUE(fs::exists(after)) << after;
+      EXPECT_EQ(ReadAll(kept), "another event");
+      break;
+    case Box::DumpQuestion: EXPECT_TRUE(shown(deleteDump)); break;
+  }
+  ASSERT_TRUE(rig.unit->Settle());
+  EXPECT_FALSE(rig.unit->InCommandMode());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GoBeforeAnyBox,
+    ::testing::Values(GoCase{"GuidedOnAFullDisk", Run::Simple, Box::DiskFull},
+                      GoCase{"GuidedIntoAReadOnlyFolder", Run::Simple, Box::ReadOnlyFolder},
+                      GoCase{"GuidedWithADeclinedReplace", Run::Simple, Box::DeclinedReplace},
+                      GoCase{"AdvancedOnAFullDisk", Run::Range, Box::DiskFull},
+                      GoCase{"AdvancedIntoAReadOnlyFolder", Run::Range, Box::ReadOnlyFolder},
+                      GoCase{"AdvancedWithADeclinedReplace", Run::Range, Box::DeclinedReplace},
+                      GoCase{"MemoryImageOnAFullDisk", Run::Memory, Box::DiskFull},
+                      GoCase{"MemoryImageIntoAReadOnlyFolder", Run::Memory, Box::ReadOnlyFolder},
+                      GoCase{"MemoryImageWithADeclinedReplace", Run::Memory, Box::DeclinedReplace},
+                      GoCase{"MemoryImageDeleteQuestion", Run::Memory, Box::DumpQuestion}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The unit's slots without a record (records 0, 3 and 4 here) are no end

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "common/TextUtil.h"
 #include "eventfile/MemoryImage.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/Properties.h"
@@ -406,6 +407,48 @@ TEST_F(Launchers, GenerateFilesFromAMemoryImage) {
   EXPECT_TRUE(QFile::exists(large));
   EXPECT_EQ(QDir(other.path()).entryList({"LARGE000.*"}, QDir::Files).size(), 1);
   EXPECT_TRUE(form->Action("Menu_File_Generate_Files")->isEnabled()) << "the command is on again after the split";
+}
+
+// The image is offered for deletion only when every record in it was
+// written; when one was not (a replace declined, a file that cannot be
+// written), one message says how many were and were not, and the image stays.
+TEST_F(Launchers, TheDumpIsOfferedForDeletionOnlyWhenEveryRecordWasWritten) {
+  auto form = Open();
+  const testsupport::MemoryImage image = testsupport::SampleMemoryImage();  // entries 0 to 7
+  enum class Second { Written, Declined, Failed };
+  struct Case {
+    const char* name;
+    Second second;  // what becomes of entry 2's event file
+    int written, notWritten;
+  };
+  const StringTable english = StringTable::BuiltIn();
+  for (const Case& c : {Case{"all written", Second::Written, 8, 0}, Case{"one declined", Second::Declined, 7, 1},
+                        Case{"one failed", Second::Failed, 2, 6}}) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir where;
+    const QString dump = QDir(where.path()).filePath("UNIT.dum");
+    testsupport::WriteFile(dump.toStdString(), image.bytes);
+    const QString second = QDir(where.path()).filePath("UNIT002.dtb");
+    if (c.second == Second::Declined) testsupport::WriteFile(second.toStdString(), "another event");
+    if (c.second == Second::Failed) {
+      ASSERT_TRUE(QDir(where.path()).mkdir("UNIT002.dtb"));
+    }
+    sink->ClearLog();
+    sink->Queue("open:" + dump);
+    // No to the replace, Yes to replacing what cannot be written, or No to the offer.
+    sink->Answer({c.second == Second::Failed});
+    form->Action("Menu_File_Generate_Files")->trigger();
+    const QString counts = QString::fromStdString(
+        Filled(english.Text(4667), {std::to_string(c.written), std::to_string(c.notWritten)}));
+    bool offered = false, told = false;
+    for (const auto& e : sink->Log()) {
+      offered = offered || e.number == 4314;
+      told = told || e.text.contains(counts);
+    }
+    EXPECT_EQ(offered, c.notWritten == 0);
+    EXPECT_EQ(told, c.notWritten > 0) << counts.toStdString();
+    EXPECT_TRUE(QFile::exists(dump));
+  }
 }
 
 // Help > Contents and F1 open the contents page; Technical Support shows
