@@ -223,10 +223,17 @@ bool GuidedDownload::IdentityQuery(int statusText, const std::string& command, i
   const Exchange::Dump dump = Ex().DumpQuery(command, command.substr(0, 4), bytesWanted, RecordBuffer);
   failed = dump.outcome == Exchange::Dump::Outcome::Failed;
   if (failed) {
+    // The unit records while the question waits; going on calls it back to
+    // commands for the next query, and No leaves it recording.
     ui_.Busy(false);
-    const bool goOn = ui_.Ask(Text(questionText));
+    ResumeRun();
+    if (!ui_.Ask(Text(questionText))) return false;
     ui_.Busy(true);
-    return goOn;
+    Ex().Send("^");
+    listening_ = true;
+    Ex().Wait();
+    line_.DiscardInput();
+    return true;
   }
   bytes = dump.bytes;
   const bool readable = dump.outcome == Exchange::Dump::Outcome::Value &&
@@ -274,25 +281,16 @@ bool GuidedDownload::GetData() {
 
     std::array<int, 3> b{};
     bool failed = false;
-    if (!IdentityQuery(kTextRetrievingSerial, "B604 1 DUMP", kTextSerialFailed, 2, b, failed)) {
-      Abandon(FindResult::Failed);
-      return false;
-    }
+    if (!IdentityQuery(kTextRetrievingSerial, "B604 1 DUMP", kTextSerialFailed, 2, b, failed)) return false;
     identity.InstSerialNumber = failed ? -1 : b[0] * 256 + b[1];
 
-    if (!IdentityQuery(kTextRetrievingCalDate, "B608 1 DUMP", kTextCalDateFailed, 3, b, failed)) {
-      Abandon(FindResult::Failed);
-      return false;
-    }
+    if (!IdentityQuery(kTextRetrievingCalDate, "B608 1 DUMP", kTextCalDateFailed, 3, b, failed)) return false;
     // Year, month and day by the calendar: month 13 is January of the next
     // year, day 0 the last day of the month before; kept in the one form the
     // files hold dates in.
     identity.InstCalDate = failed ? "-1" : FileDate(DateSerial(UnitYear(b[2]), b[0], b[1]));
 
-    if (!IdentityQuery(kTextRetrievingGain, "B60B 1 DUMP", kTextGainFailed, 1, b, failed)) {
-      Abandon(FindResult::Failed);
-      return false;
-    }
+    if (!IdentityQuery(kTextRetrievingGain, "B60B 1 DUMP", kTextGainFailed, 1, b, failed)) return false;
     if (failed) {
       identity.InstGain = "-1";
     } else {
@@ -305,10 +303,7 @@ bool GuidedDownload::GetData() {
       }
     }
 
-    if (!IdentityQuery(kTextRetrievingLastEvent, "4002 1 DUMP", kTextLastEventFailed, 2, b, failed)) {
-      Abandon(FindResult::Failed);
-      return false;
-    }
+    if (!IdentityQuery(kTextRetrievingLastEvent, "4002 1 DUMP", kTextLastEventFailed, 2, b, failed)) return false;
     identity.InstLastEvent = failed ? -1 : b[0] * 256 + b[1];
 
     ui_.Status(Text(kTextRetrievingVersion));

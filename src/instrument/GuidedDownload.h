@@ -171,7 +171,8 @@ class GuidedDownload {
   ReadRule Yielding(bool testQuit);
   // The end of a finder step that failed after contact: GO, then `result`.
   FindResult Abandon(FindResult result);
-  // A memory query of the identity; false when the search ends.
+  // A memory query of the identity; false when the search ends (the unit
+  // was told "GO" before the question, so nothing more is sent).
   bool IdentityQuery(int statusText, const std::string& command, int questionText, int bytesWanted,
                      std::array<int, 3>& bytes, bool& failed);
   DownloadReport Run(const std::vector<size_t>& rows, const std::string& folder);

@@ -303,11 +303,17 @@ void Link::StopInRunMode() {
 }
 
 // A query that found no answer: the user goes on without its value, or the
-// contact stops with the unit back in run mode.
+// contact stops. The unit goes back to run mode before the question waits;
+// going on calls it back to commands for the next query.
 bool Link::GoOnWithout(int questionText) {
-  if (Ask(Text(questionText), false, false) != LinkUi::Answer::No) return true;
-  StopInRunMode();
-  return false;
+  SendLine("GO");
+  if (Ask(Text(questionText), false, false) == LinkUi::Answer::No) {
+    session.ContactStopped = true;
+    return false;
+  }
+  Attention(true);
+  line_.DiscardInput();
+  return true;
 }
 
 Link::QueryResult Link::MemoryQuery(const std::string& command, const std::string& address, std::array<int, 3>& bytes,

@@ -80,8 +80,9 @@ bool Link::ReadTelephoneParameters(TelephoneParameters& out) {
     session.ReplyText.clear();
     ReadUntilSilence();
     if (Contains(session.ReplyText, "?")) {
-      ui_.Message(Text(kTextNotSupported));
+      // Back to recording before the message waits for the user.
       SendLine("GO");
+      ui_.Message(Text(kTextNotSupported));
       return false;
     }
     ui_.Busy(true);

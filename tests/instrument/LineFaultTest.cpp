@@ -6,7 +6,9 @@
 // stall in the memory image, a port another program holds and then frees,
 // and a save the disk refuses; each case checks the message, the files on
 // disk, the records listed as not saved and what the unit was last told.
-// And the summary, which arrives whole at that pace.
+// Every box and question, of a run or in the middle of a contact, the
+// finder, the settings upload or the telephone read, waits with the unit
+// recording. And the summary, which arrives whole at that pace.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -595,6 +597,139 @@ INSTANTIATE_TEST_SUITE_P(
                       GoCase{"MemoryImageIntoAReadOnlyFolder", Run::Memory, Box::ReadOnlyFolder},
                       GoCase{"MemoryImageWithADeclinedReplace", Run::Memory, Box::DeclinedReplace},
                       GoCase{"MemoryImageDeleteQuestion", Run::Memory, Box::DumpQuestion}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- "GO" before a question in the middle of a session -------------------
+
+// Who asks: the advanced window's contact (its identity queries), the simple
+// download's finder, the settings upload (a listed unit that does not
+// answer), the telephone parameters of a unit without them (a message).
+enum class Asker { Contact, Finder, Upload, Telephone };
+
+struct QuestionCase {
+  const char* name;
+  Asker asker;
+  const char* refused;  // the address whose memory query fails ("" for none)
+  bool goOn;            // the answer: Yes, or No
+};
+
+void PrintTo(const QuestionCase& c, std::ostream* out) { *out << c.name; }
+
+class GoBeforeAQuestion : public ::testing::TestWithParam<QuestionCase> {};
+
+// A question in the middle of a session waits with the unit recording, told
+// "GO" last; Yes calls it back to commands ("^") and the session goes on to
+// its end; No sends nothing more.
+TEST_P(GoBeforeAQuestion, TheUnitRecordsWhileItWaits) {
+  const QuestionCase& c = GetParam();
+  ts::UnitConfig config = ThreeRecords();
+  config.refuseDumpOf = c.refused;
+  config.supportsTelephone = c.asker != Asker::Telephone;
+  FaultRig rig(std::move(config), false, 38400);
+  rig.settings.ContactChecks = {1, 1, 1, 1, 0};
+  rig.link->settings.ContactChecks = rig.settings.ContactChecks;
+  // The question the case is about; the upload's warning comes before any
+  // contact and is no part of the session.
+  std::string asked;
+  switch (c.asker) {
+    case Asker::Contact:
+      asked = rig.strings.Text(std::string(c.refused) == "B604" ? 616 : std::string(c.refused) == "B608" ? 617 : 619);
+      break;
+    case Asker::Finder: {
+      const std::map<std::string, int> texts{{"B604", 1404}, {"B608", 1406}, {"B60B", 1408}, {"4002", 1410}};
+      asked = rig.strings.Text(texts.at(c.refused));
+      break;
+    }
+    case Asker::Upload: asked = rig.strings.Text(635) + " 7. Continue?"; break;
+    case Asker::Telephone: asked = rig.strings.Text(658); break;
+  }
+  int shown = 0;
+  bool recording = false;
+  size_t heardBefore = 0;  // what the unit had heard when the box was shown
+  rig.ui.beforeBox = [&](const std::string& text) {
+    if (text != asked) return;
+    ++shown;
+    const bool settled = rig.unit->Settle();
+    const std::string heard = rig.unit->Received();
+    heardBefore = heard.size();
+    // A wake-up that found no unit may follow the last line.
+    const std::string lines = heard.substr(0, heard.rfind('\r') + 1);
+    recording = settled && !rig.unit->InCommandMode() && lines.size() >= 3 &&
+                lines.compare(lines.size() - 3, 3, "GO\r") == 0;
+  };
+  rig.ui.answers = {c.goOn ? LinkUi::Answer::Yes : LinkUi::Answer::No};
+
+  bool wentOn = false;  // the session reached its end
+  switch (c.asker) {
+    case Asker::Contact:
+      // A unit other than the one last read: every identity query runs.
+      rig.link->session.IdentitySerial = 1;
+      rig.link->Contact();
+      EXPECT_EQ(rig.link->session.ContactStopped, !c.goOn);
+      wentOn = rig.ui.Shown(rig.strings.Text(1524) + " = 003");
+      break;
+    case Asker::Finder: {
+      SimpleUi ui(rig.ui);
+      GuidedDownload guided(*rig.line, rig.clock, ui, rig.strings, rig.settings);
+      const GuidedDownload::FindResult found = guided.Find();
+      EXPECT_EQ(found, c.goOn ? GuidedDownload::FindResult::Listed : GuidedDownload::FindResult::Failed);
+      wentOn = found == GuidedDownload::FindResult::Listed && guided.Rows.size() == 3;
+      guided.Finish();
+      break;
+    }
+    case Asker::Upload: {
+      rig.ui.answers.push_front(LinkUi::Answer::Yes);  // the warning
+      UploadFields f;
+      f.SerialNumbers[0] = "1234";
+      f.SerialNumbers[1] = "7";  // not on the line
+      f.SerialNumbers[2] = "1234";
+      f.Year = 2026, f.Month = 12, f.Day = 17, f.Hour = 9, f.Minute = 5;
+      rig.link->UploadSetup([&] { return std::optional<UploadFields>(f); });
+      const std::vector<std::string> uploads = rig.unit->Uploads();
+      wentOn = std::count(uploads.begin(), uploads.end(), "7 SI") == 2 &&
+               std::find(uploads.begin(), uploads.end(), "E1") != uploads.end();
+      break;
+    }
+    case Asker::Telephone: {
+      TelephoneParameters p;
+      EXPECT_FALSE(rig.link->ReadTelephoneParameters(p));
+      break;
+    }
+  }
+
+  ASSERT_EQ(shown, 1) << asked;
+  EXPECT_TRUE(recording) << "the unit was told GO last and records while the box waits";
+  ASSERT_TRUE(rig.unit->Settle());
+  const std::string after = rig.unit->Received().substr(heardBefore);
+  if (c.goOn) {
+    EXPECT_TRUE(wentOn) << "the session goes on after Yes";
+    // Back to commands first (the upload wakes the next unit, which calls
+    // it back itself).
+    EXPECT_EQ(after.substr(0, 1), c.asker == Asker::Upload ? "\x03" : "^") << after;
+  } else {
+    EXPECT_FALSE(wentOn);
+    EXPECT_EQ(after, "") << "nothing more after No: the unit was told GO before the question";
+  }
+  EXPECT_FALSE(rig.unit->InCommandMode());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GoBeforeAQuestion,
+    ::testing::Values(QuestionCase{"ContactSerialYes", Asker::Contact, "B604", true},
+                      QuestionCase{"ContactSerialNo", Asker::Contact, "B604", false},
+                      QuestionCase{"ContactCalDateYes", Asker::Contact, "B608", true},
+                      QuestionCase{"ContactCalDateNo", Asker::Contact, "B608", false},
+                      QuestionCase{"ContactGainYes", Asker::Contact, "B60B", true},
+                      QuestionCase{"ContactGainNo", Asker::Contact, "B60B", false},
+                      QuestionCase{"FinderSerialYes", Asker::Finder, "B604", true},
+                      QuestionCase{"FinderCalDateYes", Asker::Finder, "B608", true},
+                      QuestionCase{"FinderGainYes", Asker::Finder, "B60B", true},
+                      QuestionCase{"FinderLastEventYes", Asker::Finder, "4002", true},
+                      QuestionCase{"FinderSerialNo", Asker::Finder, "B604", false},
+                      QuestionCase{"FinderLastEventNo", Asker::Finder, "4002", false},
+                      QuestionCase{"UploadUnitSilentYes", Asker::Upload, "", true},
+                      QuestionCase{"UploadUnitSilentNo", Asker::Upload, "", false},
+                      QuestionCase{"TelephoneNotSupported", Asker::Telephone, "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The unit's slots without a record (records 0, 3 and 4 here) are no end

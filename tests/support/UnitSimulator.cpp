@@ -898,7 +898,7 @@ std::string UnitSimulator::Answer(const std::string& line) {
   }
 
   if (words.size() == 3 && words[2] == "DUMP") {
-    if (config_.refuseDumps) return refused;
+    if (config_.refuseDumps || (!config_.refuseDumpOf.empty() && words[0] == config_.refuseDumpOf)) return refused;
     unsigned long address = 0, count = 0;
     if (!ParseNumber(words[0], address) || address > 0xFFFF || !ParseNumber(words[1], count)) return refused;
     return DumpLines(static_cast<uint16_t>(address), static_cast<unsigned>(std::min<unsigned long>(count, kDumpLimit)));

@@ -286,6 +286,7 @@ struct UnitConfig {
   size_t cutAfter = 0;                    // when non-zero, every reply is cut after this many bytes
   bool garbage = false;                   // replies are random bytes
   bool refuseDumps = false;               // DUMP queries answer with "?"
+  std::string refuseDumpOf;               // DUMP queries of this address (as sent, "B608") answer with "?"
   bool supportsVersion = true;            // "V#" answers "?" when false
   bool cutRecordOnce = false;             // the first YD reply of each record is cut short
   size_t stopAfterBytes = 0;              // when non-zero, silent for good after this much record data

@@ -234,6 +234,17 @@ TEST(UnitSimulator, RefusedDumpsAnswerQuestionMark) {
   EXPECT_TRUE(Contains(port.Exchange("B604 1 DUMP\r"), "?"));
 }
 
+TEST(UnitSimulator, ARefusedAddressAnswersQuestionMarkAlone) {
+  UnitConfig config;
+  config.refuseDumpOf = "B608";
+  UnitSimulator unit(config);
+  Port port(unit);
+  port.Send("^");
+  port.Exchange("HEX\r");
+  EXPECT_TRUE(Contains(port.Exchange("B608 1 DUMP\r"), "?"));
+  EXPECT_FALSE(Contains(port.Exchange("B604 1 DUMP\r"), "?"));
+}
+
 TEST(UnitSimulator, EepromStoreChangesSerialAndGain) {
   UnitSimulator unit(UnitConfig{});
   Port port(unit);
