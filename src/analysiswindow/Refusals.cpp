@@ -15,9 +15,6 @@ namespace quorvane::analysiswindow {
 
 namespace {
 
-// A record shorter than this has no analysis window.
-constexpr int kCalibrationBound = 100;
-
 // What a command starts.
 enum class Start {
   Nothing,
@@ -77,9 +74,6 @@ std::optional<std::pair<int32_t, int32_t>> BoxWindow(const Standardwave& w, int3
 
 }  // namespace
 
-bool IsCalibrationRecord(const eventfile::CurrentEvent& ev) { return ev.SampleBound < kCalibrationBound; }
-bool IsCalibrationRecord(const eventfile::CompareEvent& second) { return second.SampleBound2 < kCalibrationBound; }
-
 QString PastSecondEventRefusal(const shell::Workspace& ws, int32_t left, int32_t right) {
   const eventfile::CompareEvent& second = ws.events.Compare;
   const int32_t end = std::min<int32_t>(second.SampleBound2, second.EventData2.Bound());
@@ -94,14 +88,14 @@ bool RefuseAnalysis(Standardwave& w, const QString& command) {
   const Start start = StartOf(command, mode);
   if (start == Start::Nothing) return false;
   const eventfile::CurrentEvent& ev = ws.events.Current;
-  if (IsCalibrationRecord(ev)) {
+  if (eventfile::IsCalibrationRecord(ev)) {
     Refuse(ws, w, kTextCalibrationRecord,
            ws.Text(kTextCalibrationRecord).arg(QString::fromStdString(ev.CurrentFileName)));
     return true;
   }
   // A comparison's second event: the one the Compare command picked.
   const bool second = TakesSecondEvent(start, command, mode) && !ws.CompareFileName.isEmpty();
-  if (second && IsCalibrationRecord(ws.events.Compare)) {
+  if (second && eventfile::IsCalibrationRecord(ws.events.Compare)) {
     Refuse(ws, w, kTextSecondCalibrationRecord, ws.Text(kTextSecondCalibrationRecord).arg(ws.CompareFileName));
     return true;
   }

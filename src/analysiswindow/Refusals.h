@@ -23,10 +23,6 @@
 namespace quorvane::shell {
 struct Workspace;
 }
-namespace quorvane::eventfile {
-struct CurrentEvent;
-struct CompareEvent;
-}
 
 namespace quorvane::analysiswindow {
 
@@ -40,10 +36,6 @@ enum RefusalText : int {
   kTextTooLongForTransform = 4733,
   kTextPastSecondEvent = 4734,
 };
-
-// A calibration record: no analysis window, the reader leaves none.
-bool IsCalibrationRecord(const eventfile::CurrentEvent& ev);
-bool IsCalibrationRecord(const eventfile::CompareEvent& second);
 
 // Whether the command named `command` (a command control of the window)
 // would start an analysis that the record or the window of the time boxes

@@ -217,7 +217,7 @@ void AutomaticProcessing::MSFlexGrid1_DblClick(printing::General_Preview& previe
       }
       events.Status.TextBuffer.clear();
     }
-    if (e.SampleBound < kCalibrationBound || box < 0) return;
+    if (eventfile::IsCalibrationRecord(e) || box < 0) return;
     SetEventWindow(e, choices_.StartTime, choices_.EndTime);
     const bool noComments = e.EventComments[0].empty() && e.EventComments[1].empty() && e.EventComments[2].empty();
     if (ws_.HeadingsExclusive != 0 || noComments) e.EventComments = choices_.BatchHeadings;

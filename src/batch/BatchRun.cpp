@@ -482,7 +482,7 @@ bool AutomaticProcessing::RunFile(BatchOutputContext& c, int32_t index, const st
     return !Stopped();
   }
   // A calibration record gets no pages.
-  if (e.SampleBound < kCalibrationBound) return true;
+  if (eventfile::IsCalibrationRecord(e)) return true;
   // 8.-10.
   SetEventWindow(e, choices_.StartTime, choices_.EndTime);
   return RunEventSteps(c);

@@ -62,7 +62,4 @@ struct UnreadFile {
 };
 UnreadFile UnreadFileMessage(const shell::Workspace& ws, const eventfile::StatusWords& status, const QString& name);
 
-// The records that get no pages: calibration records.
-inline constexpr int kCalibrationBound = 100;
-
 }  // namespace quorvane::batch

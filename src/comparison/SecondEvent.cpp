@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "analysiswindow/Refusals.h"
 #include "eventfile/EventReader.h"
 #include "platform/files/FileSystem.h"
 #include "shell/Environments.h"
@@ -74,7 +73,7 @@ PickOutcome ReadSecondEvent(shell::Workspace& ws, const QString& folder, const Q
 
 std::optional<int> SecondEventRefusal(const shell::Workspace& ws) {
   // A calibration record is compared in neither place.
-  if (analysiswindow::IsCalibrationRecord(ws.events.Compare)) return kTextNoCalibrations;
+  if (eventfile::IsCalibrationRecord(ws.events.Compare)) return kTextNoCalibrations;
   if (ws.events.Compare.SampleRate2 != ws.events.Current.SampleRate) return eventfile::kTextDifferentSampleRates;
   return std::nullopt;
 }

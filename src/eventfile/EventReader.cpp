@@ -634,7 +634,7 @@ bool ReadInto(EventWorkspace& ws, const ReaderEnvironment& env, FileParts& parts
       }
     }
 
-    if (ev.SampleBound < 100) {
+    if (IsCalibrationRecord(ev)) {
       // A calibration record has no analysis window: it stays at 0 and 0.
       if (ws.ErrorMode == 0) {
         st.TextBuffer.clear();

@@ -96,6 +96,12 @@ struct CompareEvent {
   SampleArray<int16_t> EventData2;  // (channel 0..4, sample 0..SampleBound2) in counts
 };
 
+// A record of fewer samples than this is a calibration record: it holds the
+// calibration pulse and no wave form, so it has no analysis window.
+inline constexpr int32_t kCalibrationBound = 100;
+inline bool IsCalibrationRecord(const CurrentEvent& ev) { return ev.SampleBound < kCalibrationBound; }
+inline bool IsCalibrationRecord(const CompareEvent& second) { return second.SampleBound2 < kCalibrationBound; }
+
 // A long-term bar-graph record. Its start date and time, serial number and
 // seismic scale live in the current event's fields.
 struct BarEvent {

@@ -177,7 +177,7 @@ bool ReadInto(EventWorkspace& ws, const ReaderEnvironment& env, FileParts& parts
       return false;
     }
 
-    if (second.SampleBound2 < 100) {
+    if (IsCalibrationRecord(second)) {
       if (ws.ErrorMode == 0) {
         st.TextBuffer.clear();
       } else {

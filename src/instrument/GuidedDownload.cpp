@@ -106,6 +106,12 @@ void GuidedDownload::ResumeRun() {
   }
 }
 
+void GuidedDownload::CallToCommands() {
+  Ex().Send("^");
+  listening_ = true;
+  Ex().Wait();
+}
+
 void GuidedDownload::Finish() {
   if (listening_) ResumeRun();
 }
@@ -229,9 +235,7 @@ bool GuidedDownload::IdentityQuery(int statusText, const std::string& command, i
     ResumeRun();
     if (!ui_.Ask(Text(questionText))) return false;
     ui_.Busy(true);
-    Ex().Send("^");
-    listening_ = true;
-    Ex().Wait();
+    CallToCommands();
     line_.DiscardInput();
     return true;
   }
@@ -273,9 +277,7 @@ bool GuidedDownload::GetData() {
 
     ui_.Status(Text(kTextRetrievingSerial));
     ui_.Yield();
-    Ex().Send("^");
-    listening_ = true;
-    Ex().Wait();
+    CallToCommands();
     Ex().SendLine("HEX");
     Ex().Wait();
 
@@ -543,16 +545,10 @@ DownloadReport GuidedDownload::Run(const std::vector<size_t>& rows, const std::s
   size_t done = 0;
   const std::string total = std::to_string(rows.size());
   try {
-    Ex().Send("^");
-    listening_ = true;
-    Ex().Wait();
+    CallToCommands();
     for (; done < rows.size(); ++done) {
       // Back to commands after a question let the unit record.
-      if (!listening_) {
-        Ex().Send("^");
-        listening_ = true;
-        Ex().Wait();
-      }
+      if (!listening_) CallToCommands();
       const size_t row = rows[done];
       const std::string& number = Rows.at(row).Number;
       const std::string nth = std::to_string(done + 1);
@@ -631,9 +627,7 @@ GuidedDownload::ReviewResult GuidedDownload::Review(size_t row) {
   ui_.Busy(true);
   ReviewResult result = ReviewResult::Failed;
   try {
-    Ex().Send("^");
-    listening_ = true;
-    Ex().Wait();
+    CallToCommands();
     RecordBuffer.clear();
     // The record's own check first: its length, not the one of a record
     // checked before.

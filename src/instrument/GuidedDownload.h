@@ -179,6 +179,8 @@ class GuidedDownload {
   // Saves RecordBuffer with its trailer; false when an existing file was kept.
   bool SaveRecord(size_t row, const std::string& folder, DownloadReport& report);
   void ResumeRun();
+  // Calls a recording unit back to commands: "^" and the reply's silence.
+  void CallToCommands();
   // The port failed during an exchange (`systemText` the system's words),
   // or the line no longer reaches the unit: the message names the device
   // and the cause; nothing more is sent.

@@ -871,9 +871,7 @@ void Zestrel::CmdActivate_Click() {
   port_->onReadyRead = [this] { platform::RunGuarded(*env_.messages, this, [this] { ReceiveEvent(); }); };
   // Seen from the event loop or from inside a call's read: the line is
   // taken down afterwards, never under the port's own signal.
-  port_->onDeviceLost = [this] {
-    QTimer::singleShot(0, this, [this] { platform::RunGuarded(*env_.messages, this, [this] { LineLost(); }); });
-  };
+  port_->onDeviceLost = [this] { LineLostSoon(); };
   engine_->StartListening();
   // Bytes that came before the port was watched.
   QTimer::singleShot(0, this, [this] { platform::RunGuarded(*env_.messages, this, [this] { ReceiveEvent(); }); });
@@ -888,6 +886,10 @@ QString Zestrel::Stamp() const {
 
 void Zestrel::ReceiveEvent() {
   if (lineActive_ && engine_) engine_->OnComm();
+}
+
+void Zestrel::LineLostSoon() {
+  QTimer::singleShot(0, this, [this] { platform::RunGuarded(*env_.messages, this, [this] { LineLost(); }); });
 }
 
 void Zestrel::LineLost() {
@@ -969,8 +971,7 @@ void Zestrel::InCall(bool on) {
   CmdActivate->setEnabled(!on);
   // A device that went away during the call takes the line down once the
   // call has ended.
-  if (!on && port_ && port_->DeviceLost())
-    QTimer::singleShot(0, this, [this] { platform::RunGuarded(*env_.messages, this, [this] { LineLost(); }); });
+  if (!on && port_ && port_->DeviceLost()) LineLostSoon();
   if (!on && closeWanted_) QTimer::singleShot(0, this, &QWidget::close);
 }
 

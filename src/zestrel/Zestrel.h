@@ -211,6 +211,8 @@ class Zestrel : public QWidget, private companion::CallHost {
   // The port's device has gone away: once no call runs, the log names the
   // device and the line goes inactive, its port closed.
   void LineLost();
+  // LineLost from the event loop, never under the port's own signal.
+  void LineLostSoon();
   QString Stamp() const;
   int OptionIndexOf(QRadioButton* button) const;
 

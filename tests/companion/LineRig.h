@@ -16,6 +16,7 @@
 #include "companion/Answering.h"
 #include "companion/CompanionText.h"
 #include "companion/TimeScale.h"
+#include "instrument/PeerClock.h"
 #include "instrument/SerialLine.h"
 #include "support/ModemSimulator.h"
 
@@ -48,40 +49,13 @@ inline bool InsertRecord(SetupDatabase& db, const UnitRecord& r) {
   return q.exec();
 }
 
-// The engine's clock, driven by the simulated peer: it runs, at `scale`,
-// only over stretches at whose start and end the modem and its caller were
-// at rest with no timed action of theirs falling between. A silence the
-// engine measures is then one in which the peer had nothing to send,
-// however long a loaded machine keeps the peer's thread waiting.
-class PeerClock : public instrument::Clock {
+// The engine's clock, driven by the simulated modem and its caller (see
+// instrument::PeerClock): it runs only while they rest.
+class PeerClock : public instrument::PeerClock {
  public:
   PeerClock(const testsupport::ModemSimulator& modem, double scale)
-      : modem_(modem), scale_(scale), origin_(std::chrono::steady_clock::now()), last_(origin_) {}
-
-  std::chrono::steady_clock::time_point Now() const override {
-    std::lock_guard lock(mutex_);
-    const auto real = std::chrono::steady_clock::now();
-    std::optional<testsupport::ModemSimulator::TimePoint> due;
-    const bool rest = modem_.AtRest(&due);
-    if (rest && lastRest_ && !(lastDue_ && *lastDue_ <= real)) run_ += real - last_;
-    last_ = real;
-    lastRest_ = rest;
-    lastDue_ = due;
-    return origin_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(run_ / scale_);
-  }
-  void Sleep(std::chrono::milliseconds ms) override {
-    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(static_cast<double>(ms.count()) * scale_));
-  }
-
- private:
-  const testsupport::ModemSimulator& modem_;
-  double scale_;
-  std::chrono::steady_clock::time_point origin_;
-  mutable std::mutex mutex_;
-  mutable std::chrono::steady_clock::time_point last_;
-  mutable std::chrono::steady_clock::duration run_{};
-  mutable bool lastRest_ = false;
-  mutable std::optional<testsupport::ModemSimulator::TimePoint> lastDue_;
+      : instrument::PeerClock({[&modem](std::optional<instrument::TimePoint>* due) { return modem.AtRest(due); }},
+                              scale) {}
 };
 
 struct LineRig {
