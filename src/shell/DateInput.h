@@ -1,7 +1,7 @@
 #pragma once
-// Dates and times typed by the user, read as the locale writes them: a
-// date in the order of the locale's short date (M/d/yyyy in the United
-// States, d/M/yyyy in France) or as yyyy-MM-dd, with "/", "-" or "." between
+// Dates and times typed by the user, read as the desktop writes them: a
+// date in the order of the short date (ShortDatePattern: M/d/yyyy in the
+// United States, d/M/yyyy in France) or as yyyy-MM-dd, with "/", "-" or "." between
 // its parts; a time of day as H:mm or H:mm:ss on the 24-hour clock or with
 // AM/PM; or a date followed by a time. A two-digit year is 1930 to 2029; a
 // date of day and month alone takes the current year.

@@ -7,6 +7,7 @@
 #include "analysis/ZeroLineFilter.h"
 #include "common/RuntimeError.h"
 #include "shell/FileVerdicts.h"
+#include "shell/ScreenForms.h"
 #include "shell/Workspace.h"
 
 namespace quorvane::shell {
@@ -18,6 +19,9 @@ eventfile::ReaderEnvironment ReaderEnvironmentOf(const Workspace& ws) {
   env.gains.GainOverride = ws.settings.GainOverride;
   env.ReportName = ws.printing.ReportName.toStdString();
   env.numberLocale = ScreenNumbers();
+  // The batch log and the batch window's lines show the date as every
+  // window does.
+  env.dateLocale.shortDatePattern = ShortDatePattern().toStdString();
   return env;
 }
 

@@ -43,8 +43,28 @@ double ScreenLeadingNumber(const QString& text) {
   return ScreenNumber(text).value_or(LeadingNumber(text.toStdString()));
 }
 
+namespace {
+
+// The locale the desktop's dates are written in. Where the application has
+// made another locale its default, that one; else the desktop's date
+// settings as the C library takes them: LC_ALL, else LC_TIME, else LANG (a
+// variable set empty counts as unset), whatever language the messages use
+// (LC_MESSAGES, which is what QLocale's own language follows). Read at each
+// call, so the form is the one of the settings in force.
+QLocale DesktopDateLocale() {
+  const QLocale chosen;
+  if (chosen != QLocale::system()) return chosen;
+  for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+    const QString name = qEnvironmentVariable(variable);
+    if (!name.isEmpty()) return QLocale(name);
+  }
+  return QLocale::c();
+}
+
+}  // namespace
+
 QString ShortDatePattern() {
-  const QLocale locale;
+  const QLocale locale = DesktopDateLocale();
   if (locale.language() == QLocale::C) return QStringLiteral("MM/dd/yyyy");
   QString pattern = locale.dateFormat(QLocale::ShortFormat);
   pattern.remove(QRegularExpression(QStringLiteral("\\s*'[^']*'\\.?")));  // quoted words

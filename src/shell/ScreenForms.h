@@ -35,9 +35,13 @@ std::optional<double> ScreenNumber(const QString& text);
 // number its text begins with (LeadingNumber), 0 when none.
 double ScreenLeadingNumber(const QString& text);
 
-// "Short date": the locale's numeric date with a four-digit year (M/d/yyyy
-// in the United States), made of d, dd, M, MM and yyyy only. The C/POSIX
-// locale, which has no regional form of its own, writes MM/dd/yyyy.
+// "Short date": the numeric date of the desktop's date settings (LC_ALL,
+// else LC_TIME, else LANG; the messages' language plays no part) with a
+// four-digit year (M/d/yyyy in the United States, dd/MM/yyyy in France,
+// dd.MM.yyyy in Germany), made of d, dd, M, MM and yyyy only. The C/POSIX
+// locale, which has no regional form of its own, writes MM/dd/yyyy, month
+// first as its own date (%x) is. A default locale the application sets
+// (QLocale::setDefault) stands for the desktop's.
 QString ShortDatePattern();
 QString ShortDateText(int year, int month, int day);
 
