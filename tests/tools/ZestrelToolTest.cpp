@@ -115,19 +115,16 @@ TEST(ZestrelTool, FirstStartPrintsTheKeysWrittenAndTheControls) {
   ToolRun r = Zestrel({"first-start", "--config", dir.path()});
   ASSERT_EQ(r.status, 0) << r.out;
   const QJsonObject o = r.lines[0];
-  const QJsonArray keys = o["keys"].toArray();
-  ASSERT_EQ(keys.size(), 3);
-  EXPECT_EQ(keys[0].toObject()["key"].toString(), "CommPort");
-  EXPECT_EQ(keys[1].toObject()["value"].toString(), "1.0");
-  EXPECT_EQ(keys[2].toObject()["section"].toString(), "Auto SMS");
+  // A start writes nothing back: the boxes show the defaults.
+  EXPECT_TRUE(o["keys"].toArray().isEmpty());
   const QJsonObject controls = o["controls"].toObject();
   EXPECT_EQ(controls["TxtCommDelay"].toObject()["text"].toString(), "1.0");
   EXPECT_TRUE(controls["Option_BaudRate_2"].toObject()["checked"].toBool());
   EXPECT_EQ(controls["CmdActivate"].toObject()["text"].toString(), "Inactive");
   EXPECT_TRUE(o["database"].toObject()["created"].toBool());
   EXPECT_EQ(o["caption"].toString(), "Zestrel");
-  // A second start writes the same three keys back from the boxes.
   r = Zestrel({"first-start", "--config", dir.path(), "--arg", "karvel"});
+  EXPECT_TRUE(r.lines[0]["keys"].toArray().isEmpty());
   EXPECT_EQ(r.lines[0]["caption"].toString(), "Quorvane Zestrel Module");
   EXPECT_FALSE(r.lines[0]["database"].toObject()["created"].toBool());
 }
