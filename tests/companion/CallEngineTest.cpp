@@ -593,11 +593,13 @@ TEST(CallEngine, ARecordIsFiledUnderTheUnitThatRecordedIt) {
     const char* folder;  // where the records go, under the rig's folder ("" the default record's)
     const char* prefix;
     bool mismatch;
+    bool unreadable = false;  // event 11's header cannot be read
   } cases[] = {
       {"the records' own unit calls", "YX 00A5 012 009", Setup::Both, "a", "SITEA", false},
       {"another unit calls, both have setup records", "YX 00B7 012 009", Setup::Both, "a", "SITEA", true},
       {"another unit calls, the records' unit has none", "YX 00B7 012 009", Setup::CallerOnly, "", "16520261214",
        true},
+      {"another unit calls, one header unreadable", "YX 00B7 012 009", Setup::Both, "a", "SITEA", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -614,6 +616,15 @@ TEST(CallEngine, ARecordIsFiledUnderTheUnitThatRecordedIt) {
     };
     if (c.setup == Setup::Both) setup(165, "a", "SITEA", "5551111", "a@example.com");
     setup(183, "b", "SITEB", "5552222", "b@example.com");
+    if (c.unreadable) {
+      const auto unitReply = r.line.respond;
+      r.line.respond = [unitReply](const std::string& w) {
+        std::string out = unitReply(w);
+        // The header's 48 bytes after "#011" and its line break: erased memory.
+        if (w == "011 YD\r") out.replace(out.find('#') + 6, 48, std::string(48, '\xff'));
+        return out;
+      };
+    }
     testsupport::CallPlan plan;
     plan.callIn = c.callIn;
     r.Call(plan);
@@ -622,11 +633,15 @@ TEST(CallEngine, ARecordIsFiledUnderTheUnitThatRecordedIt) {
     const QDir folder(c.folder[0] ? r.dir.filePath(c.folder) : r.dir.path());
     for (int n : {10, 11, 12}) {
       const QString file = QString("%1%2.dtb").arg(c.prefix).arg(n, 3, 10, QChar('0'));
-      EXPECT_TRUE(folder.exists(file)) << file.toStdString() << ": " << folder.entryList(QDir::Files).join(' ').toStdString();
-      EXPECT_EQ(call.events.at(static_cast<size_t>(n - 10)).path, folder.filePath(file).toStdString());
+      const bool kept = !(c.unreadable && n == 11);
+      EXPECT_EQ(folder.exists(file), kept) << file.toStdString() << ": " << folder.entryList(QDir::Files).join(' ').toStdString();
+      EXPECT_EQ(call.events.at(static_cast<size_t>(n - 10)).path, kept ? folder.filePath(file).toStdString() : "");
     }
     EXPECT_TRUE(QDir(r.dir.filePath("b")).entryList(QDir::Files).isEmpty());
-    EXPECT_EQ(r.unit.Acknowledged(), 12);  // every record kept whole
+    if (c.unreadable) {
+      EXPECT_TRUE(r.host.Logged(Filled(r.strings.Text(kTextRecordNoHeader), {"011"}))) << r.host.log;
+    }
+    EXPECT_EQ(r.unit.Acknowledged(), c.unreadable ? 10 : 12);  // past the records kept whole only
     const std::string logged = Filled(r.strings.Text(kTextRecordOfOtherUnit), {"010", "165", "183"});
     EXPECT_EQ(r.host.Logged(logged), c.mismatch) << r.host.log;
     // Who hears of the records.
