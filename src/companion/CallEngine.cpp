@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -12,6 +13,8 @@
 #include "companion/CompanionText.h"
 #include "companion/LineLog.h"
 #include "companion/NoticeTexts.h"
+#include "eventfile/EventReader.h"
+#include "eventfile/EventVerdict.h"
 #include "eventfile/HeaderDecoder.h"
 #include "platform/files/WholeFile.h"
 
@@ -151,6 +154,72 @@ std::optional<RecordBytes> MeasureRecord(const std::string& record, std::optiona
   const size_t plain = 8 + (block ? 242 : 0);
   const size_t printed = bytes > plain ? 2 * (bytes - plain) + plain - (block ? 2 : 0) : bytes;
   return RecordBytes{record.size(), printed};
+}
+
+// The bytes of an event file as the companion writes them: the printed
+// form's two quoted lines, the record and a line end.
+std::string FileContent(const std::string& data, bool binary) {
+  std::string content;
+  if (!binary) content = "\"Compressed\",\"y\"\r\n\"\",\"\",\"\"\r\n";
+  return content + data + kCrLf;
+}
+
+// A record that arrived, read as its file will be read, before it is kept.
+struct ArrivedRecord {
+  enum class Fault {
+    None,
+    Cut,         // it ends before the end its own header gives
+    Unreadable,  // no event header can be read from it
+  } fault = Fault::None;
+  std::optional<uint32_t> serial;  // the unit its header names
+};
+
+// Judges `data` (from the record's "#", the reply's last byte left off).
+// A bar-graph record is whole at the length its header gives it. A
+// wave-form record must have a header the readers take; a record that no
+// announced length `measured` is whole only when its wave data and
+// heading lines are all there, as its header says they are.
+ArrivedRecord JudgeArrived(const std::string& data, bool binary, bool measured) {
+  ArrivedRecord arrived;
+  QTemporaryDir scratch;
+  if (!scratch.isValid()) throw std::runtime_error("No temporary folder for the record: " +
+                                                   scratch.errorString().toStdString());
+  const bool barGraph = binary && instrument::BarGraphReply(data);
+  const std::string name = barGraph ? "RECORD.BAR" : binary ? "RECORD.DTB" : "RECORD.DTA";
+  const QString path = scratch.filePath(QString::fromStdString(name));
+  const std::string content = FileContent(data, binary);
+  WriteFailure failure;
+  if (!platform::SaveWhole(path, QByteArrayView(content.data(), static_cast<qsizetype>(content.size())), &failure))
+    throw SaveError(failure);
+  auto serialOf = [](const std::string& text) -> std::optional<uint32_t> {
+    if (!AllOf(text, ::isdigit) || text.size() > 9) return std::nullopt;
+    return static_cast<uint32_t>(std::stoul(text));
+  };
+  if (barGraph) {
+    const std::optional<size_t> length = instrument::BarRecordLength(data);
+    if (!length) {
+      arrived.fault = ArrivedRecord::Fault::Unreadable;
+    } else if (data.size() < *length) {
+      arrived.fault = ArrivedRecord::Fault::Cut;
+    } else {
+      eventfile::EventWorkspace ws;
+      ws.Current.EventFileName = path.toStdString();
+      ws.Current.CurrentFileName = name;
+      eventfile::ReadBarEvent(ws);
+      arrived.serial = serialOf(ws.Current.SerialNumber);
+    }
+    return arrived;
+  }
+  const eventfile::FileJudgement judged = eventfile::JudgeEventFile(path.toStdString(), name, {});
+  if (judged.verdict == eventfile::FileVerdict::NotAnEvent) {
+    arrived.fault = ArrivedRecord::Fault::Unreadable;
+    return arrived;
+  }
+  // A record as long as its check announced is the unit's own, whatever
+  // its wave data holds.
+  if (judged.verdict == eventfile::FileVerdict::Damaged && !measured) arrived.fault = ArrivedRecord::Fault::Cut;
+  arrived.serial = serialOf(judged.event.SerialNumber);
+  return arrived;
 }
 
 std::string FileBytes(const QString& path, bool& ok) {
@@ -469,12 +538,18 @@ bool CallEngine::AutoCheck_Event() {
   announced_.reset();
   host_.Yield();
   bool heard = false;
+  // Only the answer to this event's own check counts: a late answer to the
+  // check of another event says nothing of this one.
+  const int event = EventCursor;
+  const instrument::EndTest checked = [event](const std::string& reply) {
+    return instrument::RecordCheckCompleteFor(reply, event);
+  };
   for (int attempt = 1; attempt <= 3; ++attempt) {
     ReceiveBuffer.clear();
     Send(ThreeDigits(EventCursor) + " YC" + std::string(kCr));
-    heard = ReadUntilSilence(false, instrument::RecordCheckComplete) || heard;
-    if (Contains(ReceiveBuffer, "YC")) {
-      announced_ = instrument::AnnouncedLength(ReceiveBuffer);
+    heard = ReadUntilSilence(false, checked) || heard;
+    if (instrument::HoldsCheckOf(ReceiveBuffer, event)) {
+      announced_ = instrument::AnnouncedLengthFor(ReceiveBuffer, event);
       break;
     }
     if (attempt < 3)
@@ -500,6 +575,7 @@ bool CallEngine::AutoDownload_Event() {
   if (record_.Binary && announced) recordEnd = instrument::BinaryRecordEnd(*announced);
   bool heard = false;
   std::string data;
+  std::optional<uint32_t> recordSerial;  // the unit the record's header names
   bool save = false;
   std::string reason;  // why the event is not saved
   for (int retry = 0;;) {
@@ -564,6 +640,17 @@ bool CallEngine::AutoDownload_Event() {
         TextBuffer = "F";
         break;
       }
+      // Without a length announced by its own check, the record is measured
+      // by its own header; and any record must have a header to be kept.
+      const ArrivedRecord arrived = JudgeArrived(data, record_.Binary, size.has_value());
+      if (arrived.fault != ArrivedRecord::Fault::None) {
+        reason = Filled(Text(arrived.fault == ArrivedRecord::Fault::Cut ? kTextRecordShort : kTextRecordNoHeader),
+                        {ThreeDigits(EventCursor)});
+        LogLine(reason);
+        TextBuffer = "F";
+        break;
+      }
+      recordSerial = arrived.serial;
       save = true;
       break;
     }
@@ -581,7 +668,7 @@ bool CallEngine::AutoDownload_Event() {
   CallEvent event{EventCursor, save ? (TextBuffer == "Overwritten" ? "overwritten" : "saved") : "failed", "", reason};
   if (save) {
     const std::string outcome = TextBuffer;
-    SaveEvent(data);
+    SaveEvent(data, recordSerial);
     event.path = SavedFilePath;
     TextBuffer = outcome;
   } else {
@@ -615,12 +702,27 @@ std::string CallEngine::ForeignReply(std::string_view reply, size_t ownBytes) co
   return {};
 }
 
-void CallEngine::SaveEvent(const std::string& data) {
+void CallEngine::SaveEvent(const std::string& data, std::optional<uint32_t> recordSerial) {
   const bool binary = record_.Binary;
   const std::string extension = binary ? ".dtb" : ".dta";
-  QString folder = QString::fromStdString(record_.DataFolder);
-  const QDir dir(folder);
-  const std::string stem = FilePrefix + ThreeDigits(EventCursor);
+  // A record another unit recorded is filed under that unit's own setup
+  // record (or the default one), named as that record names its files, and
+  // is no news for the contacts of the unit that called.
+  const bool otherUnit = recordSerial && *recordSerial != CallSerial;
+  UnitRecord filing = record_;
+  std::string prefix = FilePrefix;
+  if (otherUnit) {
+    LogLine(Filled(Text(kTextRecordOfOtherUnit),
+                   {ThreeDigits(EventCursor), std::to_string(*recordSerial), std::to_string(CallSerial)}));
+    filing = host_.SetupRecord(*recordSerial);
+    // The calling unit's record is the current one again.
+    host_.SetupRecord(CallSerial);
+    prefix = !filing.FileName.empty() ? filing.FileName
+                                      : std::to_string(*recordSerial) + FormatDate(host_.Today(), "yyyyMMdd");
+    if (!PlainFileName(prefix)) throw std::runtime_error(Text(kTextFileNamePlain) + " (" + prefix + ")");
+  }
+  QString folder = QString::fromStdString(filing.DataFolder);
+  const std::string stem = prefix + ThreeDigits(EventCursor);
   std::string name = stem + extension;
   auto pathOf = [&](const std::string& n) {
     return folder.endsWith(QLatin1Char('/')) ? folder + QString::fromStdString(n)
@@ -628,9 +730,7 @@ void CallEngine::SaveEvent(const std::string& data) {
   };
   LogLine(Text(kTextSavingEvent) + ": " + pathOf(name).toStdString());
 
-  std::string content;
-  if (!binary) content = "\"Compressed\",\"y\"\r\n\"\",\"\",\"\"\r\n";
-  content += data + kCrLf;
+  const std::string content = FileContent(data, binary);
 
   // Event numbers wrap: the name may already hold an older, different event.
   // Identical bytes leave the file; different ones go to the first free
@@ -658,6 +758,7 @@ void CallEngine::SaveEvent(const std::string& data) {
   }
   SavedFileName = ToUpperAscii(name);
   SavedFilePath = path.toStdString();
+  if (otherUnit) return;
   try {
     BuildNotices(name);
   } catch (const std::exception& e) {

@@ -164,7 +164,9 @@ class CallEngine {
   // of another event), as the log says it; "" when it is. A second record
   // is looked for past the first `ownBytes` bytes from the reply's "#".
   std::string ForeignReply(std::string_view reply, size_t ownBytes = 0) const;
-  void SaveEvent(const std::string& data);
+  // Writes the record; `recordSerial` is the unit its header names, when
+  // it could be read.
+  void SaveEvent(const std::string& data, std::optional<uint32_t> recordSerial);
   void BuildNotices(const std::string& fileName);
   std::optional<int> LastEventAnswer();
   void SettoDecimal();

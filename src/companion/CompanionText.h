@@ -115,6 +115,9 @@ enum CompanionText : int {
   kTextRecordOfOther = 199,   // %1 the event, %2 the record the reply held
   kTextRecordsInOne = 200,    // %1 the event
   kTextLineGone = 201,        // %1 the device
+  kTextRecordShort = 202,     // %1 the event
+  kTextRecordNoHeader = 203,  // %1 the event
+  kTextRecordOfOtherUnit = 204,  // %1 the event, %2 the unit that recorded it, %3 the unit that called
   // The serial line's own text for a device that went away during a call
   // (%1 the device), in the companion's words.
   kTextDeviceGone = 4562,

@@ -91,6 +91,38 @@ std::optional<int32_t> AnnouncedLength(const std::string& reply) {
   return static_cast<int32_t>(std::stoul(digits, nullptr, 16));
 }
 
+namespace {
+
+// Where the "YC" of the answer to the check of record `asked` starts, after
+// its echo "NNN YC"; npos when the reply holds no such echo.
+size_t CheckAnswerOf(const std::string& reply, int asked) {
+  if (asked < 0 || asked > 999) return std::string::npos;
+  std::string echo = std::to_string(asked);
+  echo.insert(0, 3 - echo.size(), '0');
+  echo += " YC";
+  for (size_t at = reply.find(echo); at != std::string::npos; at = reply.find(echo, at + 1)) {
+    // The echo's number is the whole field: no digit before it.
+    if (at > 0 && std::isdigit(static_cast<unsigned char>(reply[at - 1]))) continue;
+    return at + 4;
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+bool HoldsCheckOf(const std::string& reply, int asked) { return CheckAnswerOf(reply, asked) != std::string::npos; }
+
+bool RecordCheckCompleteFor(const std::string& reply, int asked) {
+  const size_t p = CheckAnswerOf(reply, asked);
+  return p != std::string::npos && RecordCheckComplete(reply.substr(p));
+}
+
+std::optional<int32_t> AnnouncedLengthFor(const std::string& reply, int asked) {
+  const size_t p = CheckAnswerOf(reply, asked);
+  if (p == std::string::npos) return std::nullopt;
+  return AnnouncedLength(reply.substr(p));
+}
+
 bool BinaryRecordComplete(const std::string& reply, int32_t length) {
   if (length < 1) return false;
   const size_t hash = reply.find('#');

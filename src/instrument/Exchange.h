@@ -67,6 +67,14 @@ bool RecordCheckComplete(const std::string& reply);
 // start three characters after the first "YC"; none when there is no "YC"
 // or those are not four hexadecimal digits.
 std::optional<int32_t> AnnouncedLength(const std::string& reply);
+// The same for the check of record `asked` alone: only the reply on the
+// line of that check's echo ("007 YC") counts, so a late reply to the check
+// of another record neither completes the read nor announces a length.
+bool RecordCheckCompleteFor(const std::string& reply, int asked);
+std::optional<int32_t> AnnouncedLengthFor(const std::string& reply, int asked);
+// Whether the reply holds the echo of the check of record `asked` followed
+// by the "YC" of its answer.
+bool HoldsCheckOf(const std::string& reply, int asked);
 // The binary record ("NNN YD") whose record check announced `length`:
 // complete once the reply holds the echo "YD", the record's first "#" and
 // `length` + 3 bytes after that "#" (the record is the announced length and

@@ -69,6 +69,22 @@ T* Named(T* widget, const QString& name) {
 bool DigitsOnly(QChar c) { return c.isDigit(); }
 bool DelayCharacter(QChar c) { return c.isDigit() || c == u',' || c == u'-' || c == u'.' || c == u'/'; }
 
+// The delay as the Communications Delay box shows it: one decimal at
+// least, and as many more as the delay has, within the box's four
+// characters, so that a delay of 0.04 s never shows as "0.0".
+QString DelayText(float delay, int boxLength) {
+  const NumberLocale numbers = shell::ScreenNumbers();
+  std::string shown = FormatNumber(delay, "0.0", numbers);
+  for (const char* pattern : {"0.00", "0.000"}) {
+    if (static_cast<float>(*shell::ParseNumber(QString::fromStdString(shown))) == delay) break;
+    const std::string finer = FormatNumber(delay, pattern, numbers);
+    if (static_cast<int>(finer.size()) > boxLength) break;
+    shown = finer;
+  }
+  if (static_cast<int>(shown.size()) > boxLength) shown = FormatNumber(delay, "0", numbers);
+  return QString::fromStdString(shown);
+}
+
 // Whether a box's text reads as a number (the change rules' test).
 bool Numeric(const QString& text) { return shell::ParseNumber(text).has_value(); }
 
@@ -452,6 +468,9 @@ void Zestrel::Option_BaudRate_Click(int index) {
 void Zestrel::OptUnits_Click(int index) { StoreKey(kSectionZestrel, kKeyUnits, QString::number(index)); }
 
 void Zestrel::StoreKey(const char* section, const char* key, const QString& value) {
+  // The boxes and options filled at the start show what the store holds:
+  // starting writes nothing back.
+  if (loading_) return;
   store_.SaveSetting(QString::fromLatin1(section), QString::fromLatin1(key), value);
 }
 
@@ -499,7 +518,7 @@ void Zestrel::Form_Load() {
   if (!portDevice_.isEmpty()) TxtComPort->clear();
   ShowPortDevice();
   settings_.CommDelay = static_cast<float>(stored.commDelay.value_or(ReceiveSettings{}.CommDelay));
-  TxtCommDelay->setText(QString::fromStdString(FormatNumber(settings_.CommDelay, "0.0", shell::ScreenNumbers())));
+  TxtCommDelay->setText(DelayText(settings_.CommDelay, TxtCommDelay->maxLength()));
   settings_.FileName = stored.fileName.toStdString();
   TxtFileName->setText(stored.fileName);
   settings_.ReceiveString = stored.receiveString.toStdString();
@@ -694,6 +713,8 @@ void Zestrel::ShowPortDevice() {
 }
 
 void Zestrel::CommDelayChanged(const QString& text) {
+  // The start shows the delay read, which stays in force as read.
+  if (loading_) return;
   if (!Numeric(text)) {
     if (!text.isEmpty()) TxtCommDelay->clear();
     return;

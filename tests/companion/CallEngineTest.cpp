@@ -456,6 +456,212 @@ TEST(CallEngine, ARecordIsSavedOnlyUnderItsOwnNumber) {
   }
 }
 
+// Event 11 of a call for 10 to 12, its check answered in every way a line
+// gives, and its record in every way it may arrive, in both forms. A record
+// is kept only when it is the whole record of the event: by the length its
+// own check announced, or, when no check of this event gave one, by its own
+// header. Anything else gets no file and no "*2", is logged with its reason,
+// and the next call fetches the event again.
+TEST(CallEngine, ARecordIsSavedOnlyWhenItIsWholeWhateverItsCheckAnswered) {
+  enum class Check { Passed, WithoutDigits, None, Late, OtherEvents };
+  enum class Download { Whole, Cut, HashLast, HeaderOnly, OtherEvents, TwoRecords, Overwritten };
+  const struct {
+    Check check;
+    const char* name;
+  } checks[] = {
+      {Check::Passed, "check passed with its length"},
+      {Check::WithoutDigits, "check answered \"YC\" without its digits"},
+      {Check::None, "check unanswered three times"},
+      {Check::Late, "every check answer after the wait for it"},
+      {Check::OtherEvents, "check answered with event 10's answer"},
+  };
+  const struct {
+    Download download;
+    const char* name;
+  } downloads[] = {
+      {Download::Whole, "whole record"},         {Download::Cut, "record cut, the rest never comes"},
+      {Download::HashLast, "\"#\" as the last byte"}, {Download::HeaderOnly, "the header only"},
+      {Download::OtherEvents, "event 10's record"}, {Download::TwoRecords, "two records"},
+      {Download::Overwritten, "OVERWRITTEN"},
+  };
+  for (const bool binary : {true, false}) {
+    for (const auto& check : checks) {
+      for (const auto& download : downloads) {
+        SCOPED_TRACE(std::string(binary ? "binary, " : "printed, ") + check.name + ", " + download.name);
+        auto config = CallerWithEvents(0x00A5, {10, 11, 12}, 12, 9);
+        if (download.download == Download::Overwritten) config.overwritten = {11};
+        CallRig r(config);
+        r.settings.CommDelay = 0.05f;
+        r.Record(165).Binary = binary;
+        const std::string extension = binary ? ".dtb" : ".dta";
+        const std::string preamble = binary ? "" : "\"Compressed\",\"y\"\r\n\"\",\"\",\"\"\r\n";
+        auto record = [&](int n) { return binary ? r.unit.Record(n) : r.unit.Printed(n); };
+        const auto unitReply = r.line.respond;
+        const std::string check10 = [&] {
+          testsupport::CallingUnit other(config);
+          other.Connect({}, {});
+          for (char ch : std::string("^DECIMAL\r010 YC\r")) other.Take(static_cast<uint8_t>(ch));
+          std::string out;
+          other.Tick(std::chrono::steady_clock::time_point::max(), out);
+          return out.substr(out.find("010 YC"));
+        }();
+        std::string held;  // late check answers, not come yet
+        r.line.respond = [&](const std::string& w) {
+          std::string out = unitReply(w);
+          if (w == "011 YC\r") {
+            switch (check.check) {
+              case Check::Passed: break;
+              case Check::WithoutDigits: out = "011 YC\r\n"; break;
+              case Check::None: out.clear(); break;
+              case Check::Late: held += std::exchange(out, {}); break;
+              case Check::OtherEvents: out = check10; break;
+            }
+            return out;
+          }
+          if (w == "011 YD\r" || (w == "YA\r" && r.line.sent.rfind("011 YC\r") != std::string::npos &&
+                                  r.line.sent.find("012 YC\r") == std::string::npos)) {
+            const std::string echo = w.substr(0, w.size() - 1);
+            const size_t hash = out.find('#');
+            switch (download.download) {
+              case Download::Whole:
+              case Download::Overwritten: break;
+              case Download::Cut: out.resize(hash + (out.size() - hash) / 2); break;
+              case Download::HashLast: out = echo + " #"; break;
+              case Download::HeaderOnly:
+                // "#011", the line break and the header (48 bytes, or its digits to their CR).
+                out.resize(binary ? hash + 6 + 48 : out.find('\r', hash + 6) + 1);
+                break;
+              case Download::OtherEvents: out = echo + " " + record(10) + "\r"; break;
+              case Download::TwoRecords: out += echo + " " + record(12) + "\r"; break;
+            }
+          }
+          return std::exchange(held, {}) + out;
+        };
+        r.Call();
+        ASSERT_EQ(r.engine.Calls().size(), 1u);
+        const CallRecord& call = r.engine.Calls()[0];
+        EXPECT_EQ(call.status, "");
+        ASSERT_EQ(call.events.size(), 3u);
+        const CallEvent& event = call.events[1];
+        const std::string name = "SITE011" + extension;
+        const bool whole = download.download == Download::Whole;
+        const bool overwritten = download.download == Download::Overwritten;
+        const bool kept = whole || overwritten;
+        EXPECT_EQ(event.outcome, whole ? "saved" : overwritten ? "overwritten" : "failed");
+        if (whole) {
+          EXPECT_EQ(r.File(name), preamble + record(11) + "\r\n");
+        } else if (overwritten) {
+          EXPECT_NE(r.File(name).find(testsupport::kOverwrittenRecord), std::string::npos);
+        } else {
+          EXPECT_FALSE(r.Files().contains(QString::fromStdString(name))) << r.Files().join(' ').toStdString();
+          EXPECT_EQ(event.path, "");
+          EXPECT_FALSE(event.reason.empty());
+          EXPECT_TRUE(r.host.Logged(event.reason)) << r.host.log;
+          EXPECT_EQ(Count(r.host.log, "Event Download Successful"), 2);
+        }
+        // Events 10 and 12 are whole either way.
+        for (int n : {10, 12}) EXPECT_EQ(r.File("SITE0" + std::to_string(n) + extension), preamble + record(n) + "\r\n");
+        EXPECT_EQ(Count(r.line.sent, "*2\r"), kept ? 3 : 1);
+        EXPECT_EQ(r.unit.Acknowledged(), kept ? 12 : 10);
+
+        // The next call, in turn: event 11 again unless it was kept.
+        r.line.respond = unitReply;
+        r.line.waiting.clear();
+        r.unit.RecordEvents(1);
+        r.Call();
+        ASSERT_EQ(r.engine.Calls().size(), 2u);
+        EXPECT_EQ(r.engine.Calls()[1].first, kept ? 13 : 11);
+        if (!overwritten) {
+          EXPECT_EQ(r.File(name), preamble + record(11) + "\r\n");
+        }
+        EXPECT_EQ(r.unit.Acknowledged(), 13);
+      }
+    }
+  }
+}
+
+// A unit whose records carry serial number 165 calls in naming another
+// unit. Each record is filed under the unit that recorded it: its folder and
+// its name, by its own setup record or else the default one, and it is no
+// news for the contacts of the unit that called. The log names both units.
+TEST(CallEngine, ARecordIsFiledUnderTheUnitThatRecordedIt) {
+  enum class Setup { Both, CallerOnly };
+  const struct Case {
+    const char* name;
+    const char* callIn;
+    Setup setup;
+    const char* folder;  // where the records go, under the rig's folder ("" the default record's)
+    const char* prefix;
+    bool mismatch;
+    bool unreadable = false;  // event 11's header cannot be read
+  } cases[] = {
+      {"the records' own unit calls", "YX 00A5 012 009", Setup::Both, "a", "SITEA", false},
+      {"another unit calls, both have setup records", "YX 00B7 012 009", Setup::Both, "a", "SITEA", true},
+      {"another unit calls, the records' unit has none", "YX 00B7 012 009", Setup::CallerOnly, "", "16520261214",
+       true},
+      {"another unit calls, one header unreadable", "YX 00B7 012 009", Setup::Both, "a", "SITEA", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CallRig r(CallerWithEvents(0x00A5, {10, 11, 12}, 12, 9));
+    ASSERT_TRUE(QDir(r.dir.path()).mkpath("a") && QDir(r.dir.path()).mkpath("b"));
+    auto setup = [&](int64_t serial, const char* folder, const char* name, const char* phone, const char* email) {
+      UnitRecord& u = r.Record(serial, name);
+      u.DataFolder = r.dir.filePath(folder).toStdString();
+      u.SendSms = true;
+      u.SmsPhone = phone;
+      u.SmsTrigger = 0;
+      u.SaveEmail = true;
+      u.Email = {email, "", ""};
+    };
+    if (c.setup == Setup::Both) setup(165, "a", "SITEA", "5551111", "a@example.com");
+    setup(183, "b", "SITEB", "5552222", "b@example.com");
+    if (c.unreadable) {
+      const auto unitReply = r.line.respond;
+      r.line.respond = [unitReply](const std::string& w) {
+        std::string out = unitReply(w);
+        // The header's 48 bytes after "#011" and its line break: erased memory.
+        if (w == "011 YD\r") out.replace(out.find('#') + 6, 48, std::string(48, '\xff'));
+        return out;
+      };
+    }
+    testsupport::CallPlan plan;
+    plan.callIn = c.callIn;
+    r.Call(plan);
+    ASSERT_EQ(r.engine.Calls().size(), 1u);
+    const CallRecord& call = r.engine.Calls()[0];
+    const QDir folder(c.folder[0] ? r.dir.filePath(c.folder) : r.dir.path());
+    for (int n : {10, 11, 12}) {
+      const QString file = QString("%1%2.dtb").arg(c.prefix).arg(n, 3, 10, QChar('0'));
+      const bool kept = !(c.unreadable && n == 11);
+      EXPECT_EQ(folder.exists(file), kept) << file.toStdString() << ": " << folder.entryList(QDir::Files).join(' ').toStdString();
+      EXPECT_EQ(call.events.at(static_cast<size_t>(n - 10)).path, kept ? folder.filePath(file).toStdString() : "");
+    }
+    EXPECT_TRUE(QDir(r.dir.filePath("b")).entryList(QDir::Files).isEmpty());
+    if (c.unreadable) {
+      EXPECT_TRUE(r.host.Logged(Filled(r.strings.Text(kTextRecordNoHeader), {"011"}))) << r.host.log;
+    }
+    EXPECT_EQ(r.unit.Acknowledged(), c.unreadable ? 10 : 12);  // past the records kept whole only
+    const std::string logged = Filled(r.strings.Text(kTextRecordOfOtherUnit), {"010", "165", "183"});
+    EXPECT_EQ(r.host.Logged(logged), c.mismatch) << r.host.log;
+    // Who hears of the records.
+    const std::string sent = r.line.sent;
+    if (c.mismatch) {
+      EXPECT_EQ(sent.find("5552222"), std::string::npos);
+      EXPECT_EQ(sent.find("5551111"), std::string::npos);
+      for (const PendingEmail& mail : r.host.emails) {
+        EXPECT_TRUE(mail.attachments.empty());
+        EXPECT_EQ(mail.message.find("Event: 01"), std::string::npos) << mail.message;
+      }
+    } else {
+      EXPECT_NE(sent.find("5551111"), std::string::npos);
+      ASSERT_EQ(r.host.emails.size(), 1u);
+      EXPECT_EQ(r.host.emails[0].recipients, std::vector<std::string>{"a@example.com"});
+      EXPECT_EQ(r.host.emails[0].attachments.size(), 3u);
+    }
+  }
+}
+
 TEST(CallEngine, ADeadLineEndsTheRange) {
   CallRig r(CallerWithEvents(0x00A5, {10, 11, 12}, 12, 9));
   r.Record(165);

@@ -85,7 +85,8 @@ void CallingUnit::Connect(const CallPlan& plan, TimePoint now) {
   lastHeard_ = now;
   recordReplies_ = 0;
   line_.clear();
-  output_.clear();
+  made_.clear();
+  due_.clear();
   scheduled_.clear();
   const std::string message = (plan.callIn.empty() ? CallInMessage() : plan.callIn) + "\r";
   TimePoint at = now + config_.pause;
@@ -107,8 +108,18 @@ void CallingUnit::Tick(TimePoint now, std::string& out) {
     out += scheduled_.front().second;
     scheduled_.erase(scheduled_.begin());
   }
-  out += output_;
-  output_.clear();
+  for (auto& [late, bytes] : made_) {
+    TimePoint at = now;
+    if (late && plan_.lateCheck)
+      at = now < TimePoint::max() - *plan_.lateCheck ? now + *plan_.lateCheck : TimePoint::max();
+    if (!due_.empty()) at = std::max(at, due_.back().first);
+    due_.emplace_back(at, std::move(bytes));
+  }
+  made_.clear();
+  while (!due_.empty() && due_.front().first <= now) {
+    out += due_.front().second;
+    due_.pop_front();
+  }
   if (!connected_) return;
   if (heard_) {
     heard_ = false;
@@ -121,9 +132,10 @@ void CallingUnit::Tick(TimePoint now, std::string& out) {
 }
 
 std::optional<CallingUnit::TimePoint> CallingUnit::NextDue() const {
-  if (!output_.empty()) return TimePoint{};
+  if (!made_.empty()) return TimePoint{};
   std::optional<TimePoint> due;
   if (!scheduled_.empty()) due = scheduled_.front().first;
+  if (!due_.empty() && (!due || due_.front().first < *due)) due = due_.front().first;
   if (connected_ && config_.giveUpAfter && !hangUp_) {
     const TimePoint giveUp = lastHeard_ + *config_.giveUpAfter;
     if (!due || giveUp < *due) due = giveUp;
@@ -139,7 +151,7 @@ bool CallingUnit::TakeHangUp() {
 }
 
 void CallingUnit::Reply(const std::string& bytes) {
-  if (!silent_) output_ += bytes;
+  if (!silent_) made_.emplace_back(lateReply_, bytes);
 }
 
 void CallingUnit::Take(uint8_t byte) {
@@ -225,9 +237,11 @@ void CallingUnit::Line(const std::string& line) {
     const int n = number(0);
     checked_ = n;
     const std::string record = Record(n);
+    lateReply_ = plan_.lateCheck.has_value();
     Reply(echo + (record.empty() ? std::string(" 0000 0000")
                                  : " " + Hex(static_cast<unsigned>(record.size() - 3), 4) + " " + Hex(n, 4)) +
           "\r\n");
+    lateReply_ = false;
   } else if (upper.size() == 6 && upper.compare(3, 3, " YD") == 0 && number(0) >= 0) {
     const int n = number(0);
     checked_ = n;

@@ -26,8 +26,9 @@
 // one), bytes of noise before it, the call-in split in two with a pause, no
 // answer to "^" or only "256", a unit that goes silent for good after a
 // number of record replies (a dead line), short record replies, events the
-// unit reports as overwritten (CallingUnitConfig), and new events recorded
-// during the call (before the first last-event query).
+// unit reports as overwritten (CallingUnitConfig), new events recorded
+// during the call (before the first last-event query), and record checks
+// answered late.
 //
 // A call counts as answered once the unit has been put into download mode
 // ("^"). With CallingUnitConfig::giveUpAfter set, the unit hangs up by
@@ -39,6 +40,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -57,6 +59,9 @@ struct CallPlan {
   int silentAfterRecords = -1;  // after this many record replies the unit sends nothing more
   bool shortReplies = false;    // record downloads answered " ?"
   int newEvents = 0;            // events recorded during the call
+  // Every answer to a record check ("NNN YC") comes this long after the
+  // check was taken; the answers to later commands come after it, in turn.
+  std::optional<std::chrono::milliseconds> lateCheck;
 };
 
 struct CallingUnitConfig {
@@ -134,7 +139,11 @@ class CallingUnit {
   int checked_ = -1;  // the event the last "YC" named
   std::string line_;
   char lastByte_ = 0;
-  std::string output_;
+  // Replies made since the last tick (a late check answer marked), and
+  // replies with the time they are due, in the order made.
+  std::vector<std::pair<bool, std::string>> made_;
+  std::deque<std::pair<TimePoint, std::string>> due_;
+  bool lateReply_ = false;  // the reply being made answers a check, late
   // The call-in, in timed parts.
   std::vector<std::pair<TimePoint, std::string>> scheduled_;
   std::vector<std::string> commands_;

@@ -115,19 +115,16 @@ TEST(ZestrelTool, FirstStartPrintsTheKeysWrittenAndTheControls) {
   ToolRun r = Zestrel({"first-start", "--config", dir.path()});
   ASSERT_EQ(r.status, 0) << r.out;
   const QJsonObject o = r.lines[0];
-  const QJsonArray keys = o["keys"].toArray();
-  ASSERT_EQ(keys.size(), 3);
-  EXPECT_EQ(keys[0].toObject()["key"].toString(), "CommPort");
-  EXPECT_EQ(keys[1].toObject()["value"].toString(), "1.0");
-  EXPECT_EQ(keys[2].toObject()["section"].toString(), "Auto SMS");
+  // A start writes nothing back: the boxes show the defaults.
+  EXPECT_TRUE(o["keys"].toArray().isEmpty());
   const QJsonObject controls = o["controls"].toObject();
   EXPECT_EQ(controls["TxtCommDelay"].toObject()["text"].toString(), "1.0");
   EXPECT_TRUE(controls["Option_BaudRate_2"].toObject()["checked"].toBool());
   EXPECT_EQ(controls["CmdActivate"].toObject()["text"].toString(), "Inactive");
   EXPECT_TRUE(o["database"].toObject()["created"].toBool());
   EXPECT_EQ(o["caption"].toString(), "Zestrel");
-  // A second start writes the same three keys back from the boxes.
   r = Zestrel({"first-start", "--config", dir.path(), "--arg", "karvel"});
+  EXPECT_TRUE(r.lines[0]["keys"].toArray().isEmpty());
   EXPECT_EQ(r.lines[0]["caption"].toString(), "Quorvane Zestrel Module");
   EXPECT_FALSE(r.lines[0]["database"].toObject()["created"].toBool());
 }
@@ -262,6 +259,47 @@ TEST(ZestrelTool, TheSimulatedUnitsEventsCarryTheSerialGiven) {
     EXPECT_EQ(static_cast<unsigned char>(bytes[6 + 44]), 0x1B) << saved.fileName().toStdString();
     EXPECT_EQ(static_cast<unsigned char>(bytes[6 + 45]), 0x2C) << saved.fileName().toStdString();
   }
+}
+
+// A unit that answers every record check late, on a line paced at its
+// speed and a short communications delay: whatever the timing, every file
+// the companion keeps is the unit's whole record of its event, and the unit
+// is moved on only past the events kept, so the next call starts at the
+// first one that was not.
+TEST(ZestrelTool, ARecordWhoseCheckIsAnsweredLateIsKeptOnlyWhole) {
+  QTemporaryDir dir;
+  {
+    QFile ini(dir.filePath("Zestrel.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Zestrel]\nCommDelay=0.05\n");
+  }
+  CallSim unit({"--events", "10-12", "--pace", "--calls", "2", "--delay", "0", "--interval", "1", "--late-check",
+                "0.3"});
+  const QString port = unit.Line();
+  ASSERT_TRUE(port.startsWith("/dev/pts/")) << port.toStdString();
+  const ToolRun r = Zestrel({"answer", "--port", port, "--config", dir.path(), "--db",
+                             dir.filePath("AutoCallSetup.mdb"), "--calls", "2", "--time-scale", "0.3", "--timeout",
+                             "120"});
+  EXPECT_EQ(unit.Finish(), 0) << unit.said.toStdString();
+  ASSERT_EQ(r.status, 0) << r.out;
+  // The unit's records, and the event it records between the calls.
+  CallingUnit served(CallerWithEvents(0x00A5, {10, 11, 12}, 12, 9));
+  served.RecordEvents(1);
+  for (const QJsonValue& f : r.lines[0]["files"].toArray()) {
+    const QString path = f.toObject()["path"].toString();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << path.toStdString();
+    const int event = path.mid(path.size() - 7, 3).toInt();
+    EXPECT_EQ(saved.readAll().toStdString(), served.Record(event) + "\r\n") << path.toStdString();
+  }
+  const QJsonArray calls = r.lines[0]["calls"].toArray();
+  ASSERT_EQ(calls.size(), 2);
+  int kept = 0;  // the events of the first call kept before the first one that was not
+  for (const QJsonValue& e : calls[0].toObject()["events"].toArray()) {
+    if (e.toObject()["outcome"].toString() != "saved") break;
+    ++kept;
+  }
+  EXPECT_EQ(calls[1].toObject()["first"].toInt(), 10 + kept) << r.out;
 }
 
 // A call nobody answers: after its silence the unit hangs up, says so and

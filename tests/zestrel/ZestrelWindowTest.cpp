@@ -92,14 +92,16 @@ TEST(ZestrelWindow, ADamagedSettingsFileIsSaidAndSetAside) {
                          ".damaged, and the program starts with its default settings; changes to the settings are "
                          "saved again from now on.");
   EXPECT_EQ(window.TxtComPort->text(), "0");
+  // A change is saved again.
+  window.TxtComPort->setText(QStringLiteral("4"));
   EXPECT_TRUE(store.Flush());
-  EXPECT_EQ(shell::SettingsStore(ini).GetSetting("Zestrel", "CommPort", {}), "0");
+  EXPECT_EQ(shell::SettingsStore(ini).GetSetting("Zestrel", "CommPort", {}), "4");
   QFile kept(ini + ".damaged");
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), damaged);
 }
 
-TEST(ZestrelWindow, AFirstStartShowsTheDefaultsAndWritesThreeKeysBack) {
+TEST(ZestrelWindow, AFirstStartShowsTheDefaultsAndWritesNothingBack) {
   ZestrelRig r;
   Zestrel& w = *r.window;
   EXPECT_EQ(w.TxtComPort->text(), "0");
@@ -111,8 +113,7 @@ TEST(ZestrelWindow, AFirstStartShowsTheDefaultsAndWritesThreeKeysBack) {
   EXPECT_EQ(w.TxtReceiveString->text(), "");
   EXPECT_EQ(w.CmdActivate->text(), "Inactive");
   EXPECT_FALSE(w.LineActive());
-  EXPECT_EQ(r.saved, (std::vector<SavedKey>{{"Zestrel", "CommPort", "0"}, {"Zestrel", "CommDelay", "1.0"},
-                                            {"Auto SMS", "Delay", "20"}}));
+  EXPECT_TRUE(r.saved.empty());
   // The captions of the string table, the four tabs with their keys.
   EXPECT_EQ(w.Frame_BaudRate->title(), "Baud Rate");
   EXPECT_EQ(w.LblReceiveString->text(), "Modem Receive Initialization String");
@@ -235,6 +236,60 @@ TEST(ZestrelWindow, AStoredValueHoldingACommaReadsAsWritten) {
       EXPECT_EQ(read.SmsDelay, 20);
     }
   }
+}
+
+// A delay as the store holds it, typed by a person or stored by the box:
+// the start shows it without rounding it away and keeps it in force as
+// stored, and a start and a close that change nothing leave the file as it
+// was. A delay typed into the box is stored and used as typed.
+TEST(ZestrelWindow, TheStoredDelayStaysAsTheUserSetIt) {
+  const struct Case {
+    const char* stored;  // nullptr: no key
+    const char* box;
+    float seconds;
+  } cases[] = {
+      {"0.75", "0.75", 0.75f}, {"1.25", "1.25", 1.25f}, {"0,04", "0.04", 0.04f}, {"0.04", "0.04", 0.04f},
+      {"0", "0.0", 0.0f},      {"abc", "1.0", 1.0f},    {nullptr, "1.0", 1.0f},
+  };
+  for (const char* locale : {"C", "fr_FR.UTF-8"}) {
+    testsupport::DesktopLocale desktop(locale);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(locale) + ": " + (c.stored ? c.stored : "missing"));
+      QByteArray ini = "[Zestrel]\nUnits=0\nBaudRate=2\nCommPort=1\n";
+      if (c.stored) ini += QByteArray("CommDelay=") + c.stored + "\n";
+      ini += "[Auto SMS]\nDelay=20\n";
+      ZestrelRig r({}, false, ini);
+      const QString path = r.store.Path();
+      QFile before(path);
+      ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+      const QByteArray bytes = before.readAll();
+      before.close();
+      r.Load();
+      Zestrel& w = *r.window;
+      EXPECT_EQ(w.TxtCommDelay->text(), c.box);
+      EXPECT_FLOAT_EQ(w.Settings().CommDelay, c.seconds);
+      EXPECT_TRUE(r.saved.empty());
+      EXPECT_TRUE(w.close());
+      ASSERT_TRUE(r.store.Flush());
+      QFile after(path);
+      ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+      EXPECT_EQ(after.readAll(), bytes);
+      // Read again, as the next start and a headless call read it.
+      EXPECT_FLOAT_EQ(ToReceiveSettings(ReadStoredSettings(shell::SettingsStore(path))).CommDelay, c.seconds);
+    }
+  }
+  // Typed into the box, 0.04 is stored as typed, used, and shown so at the next start.
+  ZestrelRig r;
+  r.window->TxtCommDelay->clear();
+  QTest::keyClicks(r.window->TxtCommDelay, "0.04");
+  EXPECT_FLOAT_EQ(r.window->Settings().CommDelay, 0.04f);
+  EXPECT_EQ(r.SavedValues("CommDelay").back(), "0.04");
+  ASSERT_TRUE(r.store.Flush());
+  r.saved.clear();
+  r.Load();
+  EXPECT_EQ(r.window->TxtCommDelay->text(), "0.04");
+  EXPECT_FLOAT_EQ(r.window->Settings().CommDelay, 0.04f);
+  EXPECT_TRUE(r.saved.empty());
 }
 
 TEST(ZestrelWindow, TheBoxesKeepTheirKeyFiltersAndChangeRules) {

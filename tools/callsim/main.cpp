@@ -6,7 +6,7 @@
 //                    [--calls N] [--delay S] [--interval S] [--between N] [--give-up S]
 //                    [--speed N] [--pace] [--rings N] [--sms-fails] [--call-in TEXT]
 //                    [--noise TEXT] [--split] [--attention both|256|none] [--silent-after N]
-//                    [--short-replies] [--new-events N] [--overwritten N]...
+//                    [--short-replies] [--new-events N] [--overwritten N]... [--late-check S]
 //
 // Prints the pseudo-terminal's path on one line (give it to the program as
 // its port, "Zestrel"/"PortDevice"), waits --delay seconds, then rings with
@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -71,7 +72,9 @@ void Usage(std::ostream& out) {
          "  --silent-after N       go silent after N record replies\n"
          "  --short-replies        answer record downloads with \" ?\"\n"
          "  --new-events N         record N new events during the call\n"
-         "  --overwritten N        report event N as overwritten (repeatable)\n";
+         "  --overwritten N        report event N as overwritten (repeatable)\n"
+         "  --late-check S         answer every record check S seconds late; the answers to\n"
+         "                         the commands after it come after it\n";
 }
 
 [[noreturn]] void Bad(const std::string& what) {
@@ -178,6 +181,8 @@ int main(int argc, char** argv) {
       plan.newEvents = static_cast<int>(Whole(value(), 0, 340, arg));
     } else if (arg == "--overwritten") {
       overwritten.insert(static_cast<int>(Whole(value(), 0, 340, arg)));
+    } else if (arg == "--late-check") {
+      plan.lateCheck = std::chrono::milliseconds(std::llround(Seconds(value(), arg) * 1000));
     } else if (arg == "--help" || arg == "-h") {
       Usage(std::cout);
       return 0;
