@@ -79,7 +79,7 @@ class Regression_Data : public platform::EntryDialog {
   void DeleteSelectedRows();
   // The row typed into the grid, an entry still in its cell's editor
   // included, stored after its checks before a command reads the
-  // database; a new record joins the end of the shared record set. False,
+  // database; the shared record set then holds the stored row. False,
   // after the refusal's message, when the row is refused: the command
   // stops.
   bool StoreTypedRow();
