@@ -229,6 +229,16 @@ void MainForm::DisplayEvent() {
     return;
   }
   st.TextBuffer.clear();
+  // A calibration record holds the calibration pulse and no wave form: no
+  // analysis is possible, and it is looked at only when the user asks.
+  if (eventfile::IsCalibrationRecord(ev)) {
+    const bool yes = ws_.Messages().AskYesNo(ws_.Text(kTextNoAnalysisPossible), kTextNoAnalysisPossible, this);
+    ws_.MsgAnswer = yes ? 6 : 7;
+    if (!yes) {
+      ev.CurrentFileName.clear();
+      return;
+    }
+  }
   computeOtherPeaks();
   if (ev.SampleBound > 50) CheckValidity();
   showWindow();

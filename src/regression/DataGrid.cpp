@@ -260,6 +260,7 @@ bool DataGridModel::StoreRow(int row) {
     return false;
   }
   db_->NoteChange();
+  if (hooks.changed) hooks.changed();
   return true;
 }
 
@@ -298,6 +299,7 @@ bool DataGridModel::DeleteRow(int row) {
   beginRemoveRows({}, row, row);
   rows_.erase(rows_.begin() + row);
   endRemoveRows();
+  if (hooks.changed) hooks.changed();
   return true;
 }
 

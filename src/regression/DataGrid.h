@@ -57,6 +57,7 @@ class DataGridModel : public QAbstractTableModel {
     std::function<void(int column, const QString& entry)> widen;
     std::function<bool()> replaceShowing;  // the find-and-replace window is visible
     std::function<void()> readOnly;        // an edit of a read-only database refused
+    std::function<void()> changed;         // a record stored, added or deleted in the file
   };
 
   explicit DataGridModel(std::shared_ptr<shell::Database> db, QObject* parent = nullptr);

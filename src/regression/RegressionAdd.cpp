@@ -66,7 +66,7 @@ EventRecord RecordOfEvent(const EventHeaderValues& h, bool metric) {
 }
 
 int AddEventRecords(shell::Workspace& ws, const std::shared_ptr<shell::Database>& db, const QString& folder,
-                    const QStringList& files, bool metric, QWidget* owner) {
+                    const QStringList& files, bool metric, QWidget* owner, QStringList* left) {
   auto& events = ws.events;
   auto& ev = events.Current;
   auto& st = events.Status;
@@ -77,6 +77,7 @@ int AddEventRecords(shell::Workspace& ws, const std::shared_ptr<shell::Database>
   ws.SharedDatabase = db;
   ws.SharedRecordset = rs;
   int added = 0;
+  QStringList calibrations;
   for (const QString& file : files) {
     if (file.isEmpty() || file.right(3).toUpper() == QLatin1String("BAR")) continue;
     const QString name = file.toUpper();
@@ -98,6 +99,12 @@ int AddEventRecords(shell::Workspace& ws, const std::shared_ptr<shell::Database>
       ev.CurrentFileName.clear();
       continue;
     }
+    // A calibration record's peaks are those of the calibration pulse, not
+    // of a blast: no record.
+    if (eventfile::IsCalibrationRecord(ev)) {
+      calibrations << name;
+      continue;
+    }
     const EventRecord r = RecordOfEvent(HeaderOf(ev), metric);
     rs->AddNew();
     rs->SetField(QStringLiteral("Shot Date"), r.ShotDate ? QVariant(*r.ShotDate) : QVariant());
@@ -112,6 +119,10 @@ int AddEventRecords(shell::Workspace& ws, const std::shared_ptr<shell::Database>
     ++added;
   }
   transaction.Commit();
+  if (left) *left = calibrations;
+  if (!calibrations.isEmpty())
+    ws.Messages().Inform(ws.Text(kTextCalibrationRecordsLeft).arg(calibrations.join(QStringLiteral(", "))),
+                         kTextCalibrationRecordsLeft, owner);
   return added;
 }
 
@@ -140,7 +151,7 @@ AddOutcome AddSelectedFilesToDatabase(shell::Workspace& ws, QWidget* owner, QStr
     if (!db) return;  // the upgrade declined: nothing added, no window
     const QStringList files = ws.MarkedFiles;
     const platform::BusyPointer busy;
-    outcome.added = AddEventRecords(ws, db, ws.CurrentFolder, files, metric, owner);
+    outcome.added = AddEventRecords(ws, db, ws.CurrentFolder, files, metric, owner, &outcome.left);
     outcome.done = true;
   });
   platform::SetBusyPointer(false);

@@ -6,7 +6,9 @@
 // database of the older layout is brought up to date only after the user
 // agrees, and No ends the command with nothing added. Bar-graph files
 // ("...BAR") are skipped; a file whose header cannot be read shows its
-// message and adds no record, and the run goes on.
+// message and adds no record, and the run goes on. A calibration record
+// holds the calibration pulse and no blast: it adds no record, and one
+// message after the run names every calibration record left out.
 
 #include <QDate>
 #include <QString>
@@ -46,10 +48,12 @@ EventRecord RecordOfEvent(const EventHeaderValues& header, bool metric);
 // Appends the records of the marked files `files` of `folder` (names in any
 // letter case, read by their names on disk) to "Data" of `db`, in one
 // transaction; returns the number added. Unreadable headers are shown
-// through the workspace's messages and skipped. Throws RuntimeError when the
-// database refuses a record; nothing is then added.
+// through the workspace's messages and skipped; calibration records are
+// skipped, named in one message after the records are stored and listed in
+// `left` (upper case, in list order). Throws RuntimeError when the database
+// refuses a record; nothing is then added.
 int AddEventRecords(shell::Workspace& ws, const std::shared_ptr<shell::Database>& db, const QString& folder,
-                    const QStringList& files, bool metric, QWidget* owner = nullptr);
+                    const QStringList& files, bool metric, QWidget* owner = nullptr, QStringList* left = nullptr);
 
 // The whole command on the main window's marked files (ws.MarkedFiles in
 // ws.CurrentFolder): the unit question, the file box, the opening with its
@@ -58,9 +62,15 @@ int AddEventRecords(shell::Workspace& ws, const std::shared_ptr<shell::Database>
 struct AddOutcome {
   bool done = false;
   int added = 0;
+  QStringList left;  // the calibration records left out
 };
 AddOutcome AddSelectedFilesToDatabase(shell::Workspace& ws, QWidget* owner, QString* chosen = nullptr);
 
-enum RegressionAddText : int { kTextAddTitle = 1152, kTextRegressionFileFilter = 1183, kTextUnitQuestion = 4174 };
+enum RegressionAddText : int {
+  kTextAddTitle = 1152,
+  kTextRegressionFileFilter = 1183,
+  kTextUnitQuestion = 4174,
+  kTextCalibrationRecordsLeft = 4750,
+};
 
 }  // namespace quorvane::regression

@@ -238,6 +238,8 @@ Regression_Data::Regression_Data(shell::Workspace& ws, shell::SettingsStore& sto
     const int needed = grid_->fontMetrics().horizontalAdvance(QLatin1Char('X') + entry + QLatin1Char('X'));
     if (grid_->columnWidth(column) < needed) grid_->setColumnWidth(column, needed);
   };
+  // A record stored, added or deleted: the selection follows the file.
+  hooks.changed = [this] { SelectionFollowsFile(); };
   hooks.replaceShowing = [] {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->objectName() == QLatin1String("Regression_Replace") && w->isVisible()) return true;
@@ -349,15 +351,12 @@ void Regression_Data::DeleteSelectedRows() {
 
 bool Regression_Data::StoreTypedRow() { return !model_ || Entries().Store(); }
 
-bool Regression_Data::StoreRow(int row) {
-  const bool adding = model_->IsNewRow(row) && model_->Pending(row);
-  if (!model_->StoreRow(row)) return false;
+bool Regression_Data::StoreRow(int row) { return model_->StoreRow(row); }
+
+void Regression_Data::SelectionFollowsFile() {
   shell::Recordset* rs = ws_.SharedRecordset.get();
-  if (adding && row < model_->Records() && rs && rs->Table().compare(kDataTable, Qt::CaseInsensitive) == 0) {
-    rs->Append(model_->RowId(row));
-    rs->Reread();
-  }
-  return true;
+  if (!rs || rs->Table().compare(kDataTable, Qt::CaseInsensitive) != 0) return;
+  platform::RunGuarded(ws_.Messages(), this, [rs] { rs->Requery(); });
 }
 
 // ---- Graphs ----
@@ -467,8 +466,10 @@ void Regression_Data::OpenReplace(const char* mode) {
   if (std::unique_ptr<QDialog> replace = ws_.tools.Make(QStringLiteral("Regression_Replace"), this)) {
     showModal(*replace);
     replace.reset();
-    // The records it changed or deleted show as they now are.
+    // The records it changed or deleted show as they now are, in the grid
+    // and in the selection.
     platform::RunGuarded(ws_.Messages(), this, [this] { model_->Load(); });
+    SelectionFollowsFile();
   }
   ws_.Activity(ws_.Text(kTextDatabaseWindowTitle));
 }

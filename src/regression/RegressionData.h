@@ -11,6 +11,9 @@
 //   (registered as the tool window "Seismic_Graph");
 //   Actions: Find and Replace, Delete (the tool window "Regression_Replace";
 //   the grid reads "Data" again when it closes).
+// Every change of the file made here (a record stored, added or deleted in
+// the grid, Find and Replace, Delete) leaves the shared record set holding
+// the rows its selection takes from the file as it now stands.
 // The grid's editing rules are the model's (regression/DataGrid.h). An
 // entry typed into the grid is stored before the window closes, however it
 // closes; a refused one keeps the window open on it. A database that cannot
@@ -76,7 +79,7 @@ class Regression_Data : public platform::EntryDialog {
   void DeleteSelectedRows();
   // The row typed into the grid, an entry still in its cell's editor
   // included, stored after its checks before a command reads the
-  // database; a new record joins the end of the shared record set. False,
+  // database; the shared record set then holds the stored row. False,
   // after the refusal's message, when the row is refused: the command
   // stops.
   bool StoreTypedRow();
@@ -98,9 +101,14 @@ class Regression_Data : public platform::EntryDialog {
   void ReopenData();
   void CentreFrame();
   void SetColumnWidths();
-  // Stores row `row` after the row checks; a new record joins the end of
-  // the shared record set. False after the refusal's message.
+  // Stores row `row` after the row checks. False after the refusal's
+  // message.
   bool StoreRow(int row);
+  // After a record of the file was stored, added or deleted here: the shared
+  // record set on "Data" holds the rows its selection takes from the file as
+  // it now stands, so the graphs' counts and whatever reads it next never
+  // meet a deleted record or miss an added one.
+  void SelectionFollowsFile();
   QString Title() const;
 
   shell::Workspace& ws_;

@@ -88,7 +88,11 @@ void EventPages::StandardPage(int16_t headingOnly) {
   platform::OutputDevice& d = Device();
   const platform::PageSetup& page = ws_.settings.Page;
   values_ = StandardPageValues{};
-  values_.SampleSpan = e.RightSample - e.LeftSample;
+  if (!eventfile::IsCalibrationRecord(e)) {
+    values_.LeftSample = e.LeftSample;
+    values_.RightSample = e.RightSample;
+  }
+  values_.SampleSpan = values_.RightSample - values_.LeftSample;
   values_.ColumnCentre = page.MarginLeft + (d.ScaleWidth() - page.MarginRight - page.MarginLeft) / 2;
   PaintLogo(ws_);
   HeadingBlock();
@@ -333,8 +337,8 @@ void EventPages::GraphInformation() {
   auto gap = [&] { d.SetCurrentY(d.CurrentY() + kQuarterLine * d.TextHeight(u"A")); };
   d.SetCurrentY(values_.TableTop);
   caption(kTextDuration, platform::PrintEnd::Stay);
-  value(Format(Divide(e.LeftSample, e.SampleRate), "0.000") + QStringLiteral("s ") + Text(kTextTo) + QStringLiteral(": ") +
-        Format(Divide(e.RightSample, e.SampleRate), "0.000") + QStringLiteral("s"));
+  value(Format(Divide(values_.LeftSample, e.SampleRate), "0.000") + QStringLiteral("s ") + Text(kTextTo) +
+        QStringLiteral(": ") + Format(Divide(values_.RightSample, e.SampleRate), "0.000") + QStringLiteral("s"));
   gap();
   const float air = ws_.settings.AutoProcess.AcousticFullScale, seismic = ws_.settings.AutoProcess.SeismicFullScale;
   if (ws_.PrintAcoustic == -1) {
@@ -383,8 +387,8 @@ void EventPages::TraceArea() {
   const eventfile::CurrentEvent& e = ws_.events.Current;
   const BandLayout bands = Bands();
   // Without a window the mapping only stands in: nothing is drawn through it.
-  const TraceMapping map(ws_.settings.Page.MarginLeft, e.LeftSample, HasWindow() ? e.RightSample : e.LeftSample + 1,
-                         values_.TraceWidth);
+  const TraceMapping map(ws_.settings.Page.MarginLeft, values_.LeftSample,
+                         HasWindow() ? values_.RightSample : values_.LeftSample + 1, values_.TraceWidth);
   if (HasWindow()) {
     values_.TimeStep = DrawTimeAxis(d, map, bands.PlotBottom, e.SampleRate, values_.TimeLineRate,
                                     {8 * ws_.printing.FontScale, 10 * ws_.printing.FontScale},

@@ -59,6 +59,9 @@ struct CalibrationRecord {
 // drawn.
 struct StandardPageValues {
   int32_t SampleSpan = 0;  // RightSample - LeftSample
+  // The page's wave window: the event's, none (0 and 0) for a calibration
+  // record whatever window its caller holds.
+  int32_t LeftSample = 0, RightSample = 0;
   double ColumnCentre = 0;
   double UpperRuleY = 0;
   double TableTop = 0;

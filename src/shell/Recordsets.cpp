@@ -289,10 +289,9 @@ std::shared_ptr<Recordset> Recordset::Open(std::shared_ptr<Database> db, const Q
   rs->db_ = std::move(db);
   rs->table_ = rs->db_->TableName(table);
   rs->fields_ = rs->db_->Fields(rs->table_);
-  const QString order = orderBy.isEmpty() ? QStringLiteral(" ORDER BY rowid") : orderBy + QStringLiteral(", rowid");
-  QSqlQuery keys = rs->db_->Run(QStringLiteral("SELECT rowid FROM ") + Quoted(rs->table_) + where.text + order,
-                                where.values);
-  while (keys.next()) rs->keys_.push_back(keys.value(0).toLongLong());
+  rs->where_ = where;
+  rs->orderBy_ = orderBy;
+  rs->ReadKeys();
   QStringList columns;
   for (const FieldInfo& f : rs->fields_) columns << Quoted(f.name);
   rs->fetch_ = QSqlQuery(rs->db_->Connection());
@@ -584,6 +583,22 @@ void Recordset::Delete() {
   cachedKey_ = -1;
   db_->NoteChange();
   ++ownChanges_;
+}
+
+void Recordset::ReadKeys() {
+  const QString order = orderBy_.isEmpty() ? QStringLiteral(" ORDER BY rowid") : orderBy_ + QStringLiteral(", rowid");
+  QSqlQuery keys = db_->Run(QStringLiteral("SELECT rowid FROM ") + Quoted(table_) + where_.text + order, where_.values);
+  std::vector<int64_t> read;
+  while (keys.next()) read.push_back(keys.value(0).toLongLong());
+  keys_ = std::move(read);
+}
+
+void Recordset::Requery() {
+  ReadKeys();
+  position_ = 0;
+  LeaveRecord();
+  cachedKey_ = -1;
+  find_.valid = false;
 }
 
 void Recordset::Append(int64_t rowId) {

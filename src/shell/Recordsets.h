@@ -175,6 +175,11 @@ class Recordset {
   // A row that another writer added to the table joins the end of the
   // record set, as the record set's own additions do.
   void Append(int64_t rowId);
+  // The rows of the table that meet the record set's condition, in its
+  // order, read again as Open read them: rows another writer deleted are
+  // gone, rows it added or changed stand where the condition and the order
+  // put them. Positioned on the first row; an edit in progress is dropped.
+  void Requery();
   // The current record is read again (another writer may have changed it).
   void Reread() { cachedKey_ = -1; }
 
@@ -201,10 +206,13 @@ class Recordset {
   const QVariant& Value(size_t index) const;   // one of them, converted when first read
   const std::vector<QVariant>& Row() const;    // the current row, every value converted
   void Find(const SqlClause& condition, int from);
+  void ReadKeys();  // keys_ from the table, where_ and orderBy_
 
   // Declared first, so the database outlives the queries below.
   std::shared_ptr<Database> db_;
   QString table_;
+  SqlClause where_;
+  QString orderBy_;
   std::vector<FieldInfo> fields_;
   std::vector<int64_t> keys_;
   int position_ = 0;

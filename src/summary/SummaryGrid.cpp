@@ -243,7 +243,7 @@ struct SummaryGrid::Writer {
   }
 
   QString Number(const shell::SummaryRow& c) const {
-    return (c[10] <= 70 ? QStringLiteral("*") : QString()) + F(c[2], "000");
+    return (IsCalibrationRow(c) ? QStringLiteral("*") : QString()) + F(c[2], "000");
   }
 
   void WaveRecord(const shell::SummaryRow& c, int first, int second) {

@@ -9,6 +9,7 @@
 #include "shell/ScreenForms.h"
 #include "shell/Workspace.h"
 #include "summary/SummaryGrid.h"
+#include "summary/SummaryTable.h"
 #include "summary/SummaryTexts.h"
 
 namespace quorvane::summary {
@@ -18,7 +19,6 @@ using platform::OutputDevice;
 using platform::PrintEnd;
 
 const QString kTimes = QStringLiteral("Times New Roman");
-const QString kCalibrationNote = QStringLiteral("* Denotes a calibration event.");
 const QString kVelocityUnit = QStringLiteral("(in/s)/(mm/s)");
 
 class Pages {
@@ -252,6 +252,8 @@ class Pages {
       Failed();
     } else {
       for (int c = 1; c <= lastCol_; ++c) Centred(c, grid_.Text(row, c));
+      // A calibration record of a stored summary shown in the bar layout.
+      if (grid_.Text(row, 1).contains(QLatin1Char('*'))) calibration_ = true;
     }
     d_.Print();
     // A damaged record says so on a line of its own under its entry, in red.
@@ -266,8 +268,9 @@ class Pages {
 
   void Footer() {
     const platform::PageSetup& page = ws_.settings.Page;
-    d_.SetCurrentY(d_.ScaleHeight() - page.MarginBottom - d_.TextHeight(kCalibrationNote));
-    if (!bar_ && calibration_) At(page.MarginLeft + 0.14 * width_, kCalibrationNote);
+    const QString note = QString::fromLatin1(kCalibrationNote);
+    d_.SetCurrentY(d_.ScaleHeight() - page.MarginBottom - d_.TextHeight(note));
+    if (calibration_) At(page.MarginLeft + 0.14 * width_, note);
     const int captions[4] = {kTextSortedByNumber, kTextSortedByDateTime, kTextSortedByVelocity, kTextSortedByAirblast};
     if (sortOrder_ >= 0 && sortOrder_ <= 3) At(page.MarginLeft + 0.75 * width_, T(captions[sortOrder_]));
   }

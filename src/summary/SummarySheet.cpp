@@ -47,6 +47,10 @@ class Rows {
     formats_.lastColumn = barRow && in_.barLayout ? kBarColumns : kWaveColumns;
     // The row's alignment and formats hold also when a value fails below.
     pending_ = true;
+    // A damaged record's words, as the review shows them under its entry,
+    // in the column after the row's last.
+    if (const QString note = in_.notes ? in_.notes->value(i) : QString(); !note.isEmpty())
+      Text(formats_.lastColumn + 1, note, true);
     if (!barRow)
       WaveRow(c);
     else if (in_.barLayout)
@@ -54,6 +58,13 @@ class Rows {
     else
       WaveWidthBarRow(c);
     Close();
+  }
+
+  // The note of the "*" marks under the rows written, when one was.
+  void CalibrationNote() {
+    if (!calibration_) return;
+    row_ += 2;
+    Text(1, QString::fromLatin1(kCalibrationNote));
   }
 
   // The ranges of the rows written, run by run of rows alike.
@@ -109,7 +120,10 @@ class Rows {
   }
 
   void WaveRow(const shell::SummaryRow& c) {
-    Common(c);
+    // The number as the review shows it, a calibration record's marked.
+    const bool calibration = IsCalibrationRow(c);
+    Text(2, (calibration ? QStringLiteral("*") : QString()) + F(c[2], "000"));
+    calibration_ = calibration_ || calibration;
     // The date as a real date in the short date form; its text widens.
     const CivilDate date = RowDate(c[5], c[3], c[4]);
     const QString dateText = Date(c[5], c[3], c[4]);
@@ -178,6 +192,7 @@ class Rows {
   QString dateFormat_;
   int row_ = 0;
   bool pending_ = false;
+  bool calibration_ = false;  // a calibration record was written
   RowFormats formats_;
   std::vector<Run> runs_;
 };
@@ -188,6 +203,7 @@ SheetInputs SheetInputsOf(const shell::Workspace& ws) {
   SheetInputs in;
   in.table = &ws.SummaryTable;
   in.names = &ws.SummaryFileNames;
+  in.notes = &ws.SummaryNotes;
   in.rowCount = SummaryExtent(ws);
   in.headings = &ws.SummaryHeadings;
   in.barLayout = ws.settings.Startup.DataType == QLatin1String("Bar Graph");
@@ -235,6 +251,8 @@ std::optional<SheetError> Load_Excel(const SheetInputs& in, platform::SheetModel
     rows.Close();
     error = SheetError{e.number, e.description};
   }
+  // The marks written before an error are explained too.
+  rows.CalibrationNote();
   rows.ApplyFormats();
   return error;
 }

@@ -11,7 +11,11 @@
 // and times as real dates and times, values as numbers with their formats;
 // the number (after its apostrophe), "<100", the gain "x2" and the bar
 // records' date and time ranges stay text. An unreadable file's row holds
-// its name and the review's mark "Bad" in the number column.
+// its name and the review's mark "Bad" in the number column. As in the
+// review, a calibration record's number carries "*" ("*006"), and the note
+// "* Denotes a calibration event." follows the rows after an empty row; a
+// damaged record's words ("Damaged: wave data ends at 1.16 s") stand in the
+// column after its layout's last (Z, or P in the bar layout).
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +38,8 @@ namespace quorvane::summary {
 struct SheetInputs {
   const std::vector<shell::SummaryRow>* table = nullptr;
   const QStringList* names = nullptr;
+  // By table row, a damaged record's words (none: no words).
+  const QStringList* notes = nullptr;
   int rowCount = 0;
   const std::array<std::string, 6>* headings = nullptr;  // Windows-1252
   bool barLayout = false;  // the main window lists bar-graph files
@@ -55,7 +61,8 @@ struct SheetError {
   QString description;
 };
 
-// The data rows. A run-time error (a gain divisor of 0, a value the sheet
+// The data rows, and the calibration note when a calibration record was
+// written. A run-time error (a gain divisor of 0, a value the sheet
 // refuses) stops them there and is returned; the rows before it, and the
 // cells of its own row written before it, stay.
 std::optional<SheetError> Load_Excel(const SheetInputs& in, platform::SheetModel& sheet);

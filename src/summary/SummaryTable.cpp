@@ -29,6 +29,8 @@ int SummaryExtent(const shell::Workspace& ws) {
 
 bool IsBarName(const QString& name) { return name.right(3) == QLatin1String("BAR"); }
 
+bool IsCalibrationRow(const shell::SummaryRow& row) { return row[10] <= 70; }
+
 CivilDate RowDate(int year, int month, int day) { return DateSerial(WindowedYear(year), month, day); }
 
 int32_t WholeNumber(const std::string& text) {

@@ -35,6 +35,12 @@ int SummaryExtent(const shell::Workspace& ws);
 // upper case, so the comparison is exact).
 bool IsBarName(const QString& name);
 
+// A wave row of a calibration record (record length 70 or less): its
+// number carries "*" wherever the summary shows it, and kCalibrationNote
+// explains the mark.
+bool IsCalibrationRow(const shell::SummaryRow& row);
+inline constexpr const char* kCalibrationNote = "* Denotes a calibration event.";
+
 // The calendar date of year, month and day columns as the platform's date
 // serial builds it: two-digit years in the window of WindowedYear, months
 // and days outside their range rolled into the neighbours.

@@ -215,13 +215,15 @@ TEST_F(DisplayEventTest, TheOtherPeaksAreTheEventsOwnOrNone) {
   EXPECT_GT(ws.analysis.PeakAcceleration, 0);
   EXPECT_GT(ws.analysis.PeakDisplacement, 0);
   // An event of no more than 50 samples has none: not the previous event's.
+  // It is a calibration record, looked at when the user asks.
   Highlight("D_SHORT.DTB");
+  sink->Queue("yes");
   form->Command_DisplayWaveForm_Click();
   EXPECT_EQ(bounds.back(), 40);
   EXPECT_EQ(ws.analysis.PeakAcceleration, 0);
   EXPECT_EQ(ws.analysis.PeakDisplacement, 0);
   EXPECT_EQ(Errors(), std::vector<int>{9});
-  EXPECT_EQ(Numbers(), std::vector<int>{0});
+  EXPECT_EQ(Numbers(), (std::vector<int>{4134, 0}));
 }
 
 // A damaged event shown as far as it was read has the peaks of the samples

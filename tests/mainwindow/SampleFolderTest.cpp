@@ -76,12 +76,19 @@ TEST(SampleFolder, EveryEventOpensWithoutAPeakDifferenceAndItsPulsesReadAsDocume
     sink->ClearLog();
     panel.clear();
     if (damaged.contains(name)) sink->Queue("no");  // "view it anyway?"
+    // A calibration record is looked at when the user asks.
+    if (calibration.contains(name)) sink->Queue("yes");
     form.findChild<QToolButton*>("Command_DisplayWaveForm")->click();
     if (damaged.contains(name)) {
       EXPECT_EQ(sink->Log().size(), 1u) << n << ": only the question";
       continue;
     }
-    EXPECT_TRUE(sink->Texts().isEmpty()) << n << ": " << sink->Texts().join(" | ").toStdString();
+    if (calibration.contains(name)) {
+      ASSERT_EQ(sink->Log().size(), 1u) << n << ": only the question";
+      EXPECT_EQ(sink->Log()[0].number, 4134) << n;
+    } else {
+      EXPECT_TRUE(sink->Texts().isEmpty()) << n << ": " << sink->Texts().join(" | ").toStdString();
+    }
     const auto found = verdicts.find(name);
     EXPECT_EQ(panel, found == verdicts.end() ? allOk : found->second) << n;
   }

@@ -185,5 +185,43 @@ TEST_F(AddFixture, EndsWithoutChangesWhereTheUserStops) {
   EXPECT_FLOAT_EQ(rs->Field(QStringLiteral("Vertical PPV")).toFloat(), 50.8f);
 }
 
+// A calibration record holds the calibration pulse, not a blast: Add leaves
+// it out and one message after the run names every one left out; the
+// blasts marked around it are added.
+TEST_F(AddFixture, CalibrationRecordsAreLeftOutAndNamed) {
+  const std::string folder = dir.path().toStdString();
+  testsupport::WriteSampleFolder(folder);
+  testsupport::WriteCalibrationRecordCutInItsTrailer(folder, "CALCUT.DTB");
+  struct Case {
+    QStringList marked;
+    QStringList left;
+  } cases[] = {
+      {{"EV006.DTB", "EV001.DTB"}, {"EV006.DTB"}},
+      {{"EV001.DTB", "EV011.DTE"}, {"EV011.DTE"}},
+      {{"ev015.dtb", "EV001.DTB"}, {"EV015.DTB"}},
+      {{"CALCUT.DTB", "EV001.DTB"}, {"CALCUT.DTB"}},
+      {{"EV006.DTB", "EV001.DTB", "EV011.DTE", "EV015.DTB", "CALCUT.DTB"},
+       {"EV006.DTB", "EV011.DTE", "EV015.DTB", "CALCUT.DTB"}},
+  };
+  int databases = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.marked.join(QLatin1Char(',')).toStdString());
+    db = dir.filePath(QStringLiteral("calibrations%1.reg").arg(++databases));
+    CreateRegressionDatabase(db);
+    sink->ClearLog();
+    ws.MarkedFiles = c.marked;
+    sink->Queue({QStringLiteral("yes"), QStringLiteral("open:") + db});
+    const AddOutcome outcome = AddSelectedFilesToDatabase(ws, nullptr);
+    EXPECT_TRUE(outcome.done);
+    EXPECT_EQ(outcome.added, 1);
+    EXPECT_EQ(outcome.left, c.left);
+    // EV001's record alone.
+    EXPECT_EQ(Radials().size(), 1u);
+    ASSERT_EQ(sink->Log().size(), 3u);  // the units, the box, the calibration records
+    EXPECT_EQ(sink->Log()[2].number, kTextCalibrationRecordsLeft);
+    EXPECT_EQ(sink->Log()[2].text, ws.Text(kTextCalibrationRecordsLeft).arg(c.left.join(QStringLiteral(", "))));
+  }
+}
+
 }  // namespace
 }  // namespace quorvane::regression

@@ -206,6 +206,32 @@ TEST_F(PagesTest, TheFooter) {
   EXPECT_TRUE(Named(note).empty());
 }
 
+// A stored summary's calibration record shown in the bar layout keeps its
+// "*" and the page notes it; bar records alone never bring the note.
+TEST_F(PagesTest, AMarkedNumberInTheBarLayoutIsNoted) {
+  const QString note = QStringLiteral("* Denotes a calibration event.");
+  struct Case {
+    int calibrationLength;  // of the wave row; 0: bar records only
+    size_t notes;
+  } cases[] = {{64, 1}, {70, 1}, {71, 0}, {0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.calibrationLength);
+    table.resize(1);
+    names = {QString()};
+    Add("BG001.BAR", BarRow());
+    if (c.calibrationLength) {
+      shell::SummaryRow wave = WaveRow(6);
+      wave[10] = c.calibrationLength;
+      Add("EV006.DTB", wave);
+    }
+    Fill(true);
+    preview.recording->Clear();
+    Draw(1);
+    EXPECT_EQ(Named(QStringLiteral("*006")).size(), c.notes);
+    EXPECT_EQ(Named(note).size(), c.notes);
+  }
+}
+
 // The captions follow the language, the unit captions and "Frequencies
 // (Hz):" stay; a failed entry reads "Decompress Failed" in the language,
 // also after a re-sort, and takes three lines.

@@ -417,5 +417,64 @@ TEST_F(WindowsTest, TheMainWindowOpensTheSummaryWindows) {
   EXPECT_EQ(opened, QStringList{"Getsummary"});
 }
 
+// A calibration record summarised between a blast and a damaged blast: its
+// number carries the calibration mark in the grid, on the page (with the
+// note under it) and in the workbook (with the note under the rows); the
+// damaged blast carries the words the grid shows for it in all three.
+TEST_F(WindowsTest, CalibrationMarksAndDamageWordsReachEveryOutput) {
+  const std::string folder = dir.path().toStdString();
+  testsupport::WriteSampleFolder(folder);
+  testsupport::WriteCalibrationRecordCutInItsTrailer(folder, "CALCUT.DTB");
+  const QString note = QStringLiteral("* Denotes a calibration event.");
+  struct Case {
+    const char* file;
+    const char* number;  // as every output shows it
+  } cases[] = {{"EV006.DTB", "*006"}, {"EV011.DTE", "*011"}, {"EV015.DTB", "*015"}, {"CALCUT.DTB", "*006"}};
+  platform::testing::RecordedDevice page{QSizeF(15840, 12240), false};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QStringList names{"EV001.DTB", QString::fromLatin1(c.file), "EV020.DTB"};
+    ws.SelectedFiles = names;
+    ws.MarkedFiles = names;
+    ws.FilesSelected = true;
+    const size_t requests = desktop->Requests().size();
+    QString damage;
+    QStringList pageTexts;
+    onShow = [&](QDialog& d) {
+      auto& review = static_cast<Reviewsummary&>(d);
+      const SummaryGrid& grid = review.Grid();
+      ASSERT_EQ(grid.EntryCount(), 3);
+      EXPECT_EQ(grid.Text(2, 1), "001");
+      EXPECT_EQ(grid.Text(5, 1), QString::fromLatin1(c.number));
+      EXPECT_TRUE(grid.Note(1).isEmpty());
+      EXPECT_TRUE(grid.Note(2).isEmpty());
+      damage = grid.Note(3);
+      EXPECT_TRUE(damage.startsWith(QLatin1String("Damaged: wave data ends at "))) << damage.toStdString();
+      ws.printing.OutputDevice = &page.device;
+      ws.printing.FontScale = 1;
+      page.recording->Clear();
+      int32_t start = 1;
+      ws.printing.Catalog.PrintSummaryList(start);
+      for (const platform::TextOp& t : page.OpsOf<platform::TextOp>()) pageTexts << t.text;
+      ws.printing.OutputDevice = nullptr;
+    };
+    Createsummary create(ws, *store);
+    create.showModal = Modal();
+    create.Command_Excel->click();
+    EXPECT_TRUE(pageTexts.contains(QString::fromLatin1(c.number)));
+    EXPECT_EQ(pageTexts.count(note), 1);
+    EXPECT_EQ(pageTexts.count(damage), 1);
+
+    ASSERT_EQ(desktop->Requests().size(), requests + 1);
+    const testsupport::XlsxSheet sheet = testsupport::ReadXlsx(desktop->Requests()[requests].args.value(0));
+    ASSERT_TRUE(sheet.ok);
+    const QStringList numbers{sheet.Text(9, 2), sheet.Text(10, 2), sheet.Text(11, 2)};
+    EXPECT_EQ(numbers, (QStringList{"001", QString::fromLatin1(c.number), "020"}));
+    EXPECT_EQ(sheet.Text(13, 1), note);
+    const QStringList words{sheet.Text(9, 26), sheet.Text(10, 26), sheet.Text(11, 26)};
+    EXPECT_EQ(words, (QStringList{QString(), QString(), damage}));
+  }
+}
+
 }  // namespace
 }  // namespace quorvane::summary

@@ -504,4 +504,13 @@ MemoryImage SampleMemoryImage() {
   return WriteMemoryImage(spec);
 }
 
+void WriteCalibrationRecordCutInItsTrailer(const std::string& dir, const std::string& to) {
+  namespace fs = std::filesystem;
+  std::string bytes = ReadFile((fs::path(dir) / "EV006.DTB").string());
+  const size_t trailer = bytes.find("#Comments");
+  if (trailer == std::string::npos) throw std::runtime_error("EV006.DTB holds no heading-lines trailer");
+  bytes.resize(trailer + 9 + 100);
+  WriteFile((fs::path(dir) / to).string(), bytes);
+}
+
 }  // namespace quorvane::testsupport

@@ -120,4 +120,9 @@ MemoryImage SampleMemoryImage();
 // order.
 std::vector<std::string> WriteSampleFolder(const std::string& dir);
 
+// Writes `to` in folder `dir`: the sample calibration record EV006.DTB
+// written there before, broken off inside its heading-lines trailer, as a
+// copy cut short after its wave data would be.
+void WriteCalibrationRecordCutInItsTrailer(const std::string& dir, const std::string& to);
+
 }  // namespace quorvane::testsupport

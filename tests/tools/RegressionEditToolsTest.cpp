@@ -62,6 +62,21 @@ struct RegressionEditTools : ::testing::Test {
   }
 };
 
+// A calibration record marked among the blasts adds no record; the JSON
+// names it under "left".
+TEST_F(RegressionEditTools, InspectAddLeavesCalibrationRecordsOut) {
+  testsupport::WriteFile((events + "/CAL.DTB").toStdString(),
+                         testsupport::WriteBinaryEvent(testsupport::MakeCalibrationRecord({})));
+  const QString db = dir.filePath("cal.reg");
+  const ToolRun run = RunTool(QUORVANE_INSPECT, {"regdb", db, "--create", "--add", events, "--files",
+                                                 "cal.dtb,EV001.DTB", "--units", "us"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.lines[0]["added"].toInt(), 1);
+  EXPECT_EQ(run.lines[0]["left"].toArray(), QJsonArray{"CAL.DTB"});
+  ASSERT_EQ(run.lines[0]["records"].toArray().size(), 1);
+  EXPECT_DOUBLE_EQ(run.lines[0]["records"].toArray()[0].toObject()["Radial PPV"].toDouble(), 5.0);
+}
+
 TEST_F(RegressionEditTools, InspectAddsMergesAndReplaces) {
   // Add in both unit systems.
   const QString db = dir.filePath("site.reg");

@@ -231,7 +231,7 @@ TEST_F(RegressionTools, DriveEditsAndDeletesInTheDatabaseWindow) {
   EXPECT_EQ(state["RegressionDatabasePath"].toString(), db);
   EXPECT_EQ(state["MsgAnswer"].toInt(), 6);
   EXPECT_TRUE(state["SuppressGridError"].toBool());
-  EXPECT_EQ(state["Selection"].toObject()["RecordCount"].toInt(), 4);  // the record set as opened
+  EXPECT_EQ(state["Selection"].toObject()["RecordCount"].toInt(), 3);  // the file's rows after the delete
 
   auto database = shell::Database::Open(db);
   auto rs = shell::Recordset::Open(database, QStringLiteral("Data"));

@@ -10,7 +10,8 @@
 // the files A,B of folder DIR marked (in that order): the unit question
 // answered by --units, the upgrade question of a file of the older layout
 // by --upgrade (yes when not given). The JSON then adds "added", the number
-// of records added; a declined upgrade adds none and exits 1.
+// of records added, and "left", the calibration records it left out; a
+// declined upgrade adds none and exits 1.
 //
 // --rows fills the new database's "Data" from the CSV file: a header line of
 // field names, then one record per line (an empty cell is Null; cells may be
@@ -297,6 +298,7 @@ int RegdbCommand(const std::vector<std::string>& args) {
 
   JsonObject out;
   int added = 0;
+  std::vector<std::string> left;
   std::string tables = "[]", company = "[]", records = "[]";
   long long count = 0;
   QString message;
@@ -313,6 +315,7 @@ int RegdbCommand(const std::vector<std::string>& args) {
                    QStringLiteral("open:") + path, upgrade == QLatin1String("no") ? QStringLiteral("no") : QStringLiteral("yes")});
       const regression::AddOutcome outcome = regression::AddSelectedFilesToDatabase(ws, nullptr);
       added = outcome.added;
+      for (const QString& name : outcome.left) left.push_back(U(name));
       // A failure of the command itself (not a header that could not be read).
       if (!outcome.done)
         for (const platform::QueuedMessageSink::Entry& e : sink->Log())
@@ -372,7 +375,7 @@ int RegdbCommand(const std::vector<std::string>& args) {
     status = 1;
   }
   out.Raw("tables", tables).Raw("Company", company).Raw("records", records).Integer("RecordCount", count);
-  if (add) out.Integer("added", added);
+  if (add) out.Integer("added", added).Raw("left", JsonTextArray(left));
   PutMessage(out, message);
   out.Raw("error", errorJson);
   std::cout << out.Str() << "\n";
