@@ -28,21 +28,21 @@ struct TransferPageTools : ::testing::Test {
   }
 };
 
-TEST_F(TransferPageTools, InspectWritesTheDataFileWithTheLimitsAsTheGraphsStoreThem) {
+// The data file as Save writes it, whatever limits the boxes hold (typed
+// with a decimal comma, without a span, without a number): its range line
+// states the range its rows cover, the one the analysis computed.
+TEST_F(TransferPageTools, InspectWritesTheDataFileWithTheRangeItsRowsCover) {
   struct Case {
     const char* name;
     QStringList limits;
     const char* written;
-    const char* range;
   } cases[] = {
-      {"Site12", {}, "Site12.tff", "Frequency Range: 0 to 40 Hz"},
-      {"B.TFF", {"--low", "10", "--high", "30"}, "B.TFF", "Frequency Range: 10 to 30 Hz"},
-      {"c.txt", {"--low", "30", "--high", "10"}, "c.txt.tff", "Frequency Range: 0 to 40 Hz"},  // no span: kept
-      // Texts typed with a decimal comma, as the window reads its boxes:
-      // the whole number nearest, halves to even.
-      {"d", {"--low", "2,5", "--high", "40"}, "d.tff", "Frequency Range: 2 to 40 Hz"},
-      {"e", {"--low", "7,5", "--high", "30.5"}, "e.tff", "Frequency Range: 8 to 30 Hz"},
-      {"f", {"--low", "5 Hz", "--high", "30"}, "f.tff", "Frequency Range: 0 to 40 Hz"},  // no number: kept
+      {"Site12", {}, "Site12.tff"},
+      {"B.TFF", {"--low", "10", "--high", "30"}, "B.TFF"},
+      {"c.txt", {"--low", "30", "--high", "10"}, "c.txt.tff"},
+      {"d", {"--low", "2,5", "--high", "40"}, "d.tff"},
+      {"e", {"--low", "7,5", "--high", "30.5"}, "e.tff"},
+      {"f", {"--low", "5 Hz", "--high", "30"}, "f.tff"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -58,7 +58,28 @@ TEST_F(TransferPageTools, InspectWritesTheDataFileWithTheLimitsAsTheGraphsStoreT
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     EXPECT_EQ(o["bytes"].toInt(), bytes.size());
-    EXPECT_EQ(bytes.split('\n').at(13), QByteArray(c.range) + "\r");
+    const QList<QByteArray> lines = bytes.split('\n');
+    ASSERT_EQ(lines.size(), 16 + 401 + 1);
+    EXPECT_EQ(lines.at(13), "Frequency Range: 0 to 100 Hz\r");
+    EXPECT_TRUE(lines.at(16).startsWith("0.0 "));
+    EXPECT_TRUE(lines.at(16 + 400).startsWith("100.0 "));
+  }
+}
+
+// The peaks the page states lie within its limits, whatever the analysis
+// found over its own range.
+TEST_F(TransferPageTools, RenderStatesThePeaksWithinThePagesLimits) {
+  const std::pair<const char*, const char*> limits[] = {{"0", "40"}, {"15", "40"}, {"0", "20"}, {"10", "30"}};
+  for (const auto& [low, high] : limits) {
+    SCOPED_TRACE(std::string(low) + " to " + high);
+    const ToolRun run = RunTool(QUORVANE_RENDER, {"transfer", Path("resp.dtb"), Path("gnd.dtb"), "--metrics",
+                                                  "synthetic", "--low", low, "--high", high});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const QJsonObject v = run.lines.back();
+    for (const char* key : {"GroundPeakFreq", "ResponsePeakFreq", "TransferMaxFreq"}) {
+      EXPECT_GE(v[key].toDouble(), QString::fromLatin1(low).toDouble()) << key;
+      EXPECT_LE(v[key].toDouble(), QString::fromLatin1(high).toDouble()) << key;
+    }
   }
 }
 
