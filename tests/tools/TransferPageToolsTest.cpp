@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <tuple>
+#include <utility>
 
 #include "ToolRun.h"
 
@@ -63,6 +65,41 @@ TEST_F(TransferPageTools, InspectWritesTheDataFileWithTheRangeItsRowsCover) {
     EXPECT_EQ(lines.at(13), "Frequency Range: 0 to 100 Hz\r");
     EXPECT_TRUE(lines.at(16).startsWith("0.0 "));
     EXPECT_TRUE(lines.at(16 + 400).startsWith("100.0 "));
+  }
+}
+
+// A response of 8, 2 and 5 in/s (radial, vertical, transverse) over a
+// ground of 4, 3 and 6 in/s: each amplitude line of the data file is the
+// peak of the channel analysed for its event, and names it.
+TEST_F(TransferPageTools, InspectWritesEachAmplitudeOnTheChannelAnalysed) {
+  for (auto [name, r, v, t] : {std::tuple{"q.dtb", "800", "200", "500"}, std::tuple{"p.dtb", "400", "300", "600"}}) {
+    QStringList args{"make-event", Path(name), "--rate", "1024", "--length", "3000", "--lead", "100"};
+    for (auto [channel, counts] : {std::pair{"R", r}, std::pair{"V", v}, std::pair{"T", t}})
+      args << "--channel" << QStringLiteral("%1=sine:12:%2").arg(channel, counts) << "--peak"
+           << QStringLiteral("%1=%2").arg(channel, counts);
+    ASSERT_EQ(RunTool(QUORVANE_INSPECT, args).status, 0) << name;
+  }
+  struct Case {
+    const char *response, *ground;
+    const char *groundLine, *responseLine;
+  } cases[] = {
+      {"R", "R", "4.0000        101.600       Radial", "8.0000        203.200       Radial"},
+      {"V", "R", "4.0000        101.600       Radial", "2.0000        50.800        Vertical"},
+      {"R", "V", "3.0000        76.200        Vertical", "8.0000        203.200       Radial"},
+      {"T", "V", "3.0000        76.200        Vertical", "5.0000        127.000       Transverse"},
+      {"V", "T", "6.0000        152.400       Transverse", "2.0000        50.800        Vertical"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("response ") + c.response + ", ground " + c.ground);
+    const ToolRun run = RunTool(QUORVANE_INSPECT, {"transfer", Path("q.dtb"), Path("p.dtb"), "--response-channel",
+                                                   c.response, "--ground-channel", c.ground, "--tff", Path("q")});
+    ASSERT_EQ(run.status, 0) << run.out;
+    QFile file(Path("q.tff"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GT(lines.size(), 12);
+    EXPECT_EQ(lines.at(6).mid(28), QByteArray(c.groundLine) + "\r");
+    EXPECT_EQ(lines.at(11).mid(28), QByteArray(c.responseLine) + "\r");
   }
 }
 

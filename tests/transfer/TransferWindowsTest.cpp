@@ -389,6 +389,59 @@ TEST_F(TransferWindows, TheResultWindowSavesPrintsAndExportsItsPage) {
   EXPECT_FALSE(ws.printing.Catalog.Transferfunction.Command_Print_Click);
 }
 
+// Save after an analysis of each pair of channels chosen in the selection
+// window (a response of 8, 2 and 5 in/s radial, vertical and transverse over
+// a ground of 4, 3 and 6 in/s): each amplitude line of the data file is the
+// peak of the channel analysed for its event, and names it.
+TEST_F(TransferWindows, SaveStatesEachAmplitudeOnTheChannelAnalysed) {
+  SineEventOptions response = Sine(12, 0), ground = Sine(12, 0);
+  const int responseCounts[] = {800, 200, 500}, groundCounts[] = {400, 300, 600};
+  for (size_t c = 1; c <= 3; ++c) {
+    response.channels[c] = {{12, static_cast<double>(responseCounts[c - 1])}};
+    response.peaks[c] = responseCounts[c - 1];
+    ground.channels[c] = {{12, static_cast<double>(groundCounts[c - 1])}};
+    ground.peaks[c] = groundCounts[c - 1];
+  }
+  Write("q.dtb", response);
+  Write("p.dtb", ground);
+  struct Case {
+    size_t response, ground;
+    const char *groundLine, *responseLine;
+  } cases[] = {
+      {0, 0, "4.0000        101.600       Radial", "8.0000        203.200       Radial"},
+      {1, 0, "4.0000        101.600       Radial", "2.0000        50.800        Vertical"},
+      {0, 1, "3.0000        76.200        Vertical", "8.0000        203.200       Radial"},
+      {2, 1, "3.0000        76.200        Vertical", "5.0000        127.000       Transverse"},
+      {1, 2, "6.0000        152.400       Transverse", "2.0000        50.800        Vertical"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "response " << c.response << ", ground " << c.ground);
+    ws.transfer = TransferState{};
+    Get_Transfer selection(ws, *store);
+    selection.Option1[c.response]->setChecked(true);
+    selection.Option2[c.ground]->setChecked(true);
+    const QString path = dir.filePath("q.tff");
+    QFile::remove(path);
+    bool saved = false;
+    selection.showModal = [&](QDialog& d) {
+      sink->answers = {false};
+      static_cast<Transferfunction&>(d).savetf(path);
+      saved = true;
+      return 0;
+    };
+    Choose(selection, "q.dtb", false);
+    Choose(selection, "p.dtb", true);
+    selection.Command_Analyze_Click();
+    ASSERT_TRUE(saved) << sink->messages.join("|").toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GT(lines.size(), 12);
+    EXPECT_EQ(lines[6].mid(28), QByteArray(c.groundLine) + "\r");
+    EXPECT_EQ(lines[11].mid(28), QByteArray(c.responseLine) + "\r");
+  }
+}
+
 // What a frequency graph or the page states: each spectrum's peak
 // frequency and scale top, the transfer function's frequency and scale top.
 struct Stated {
