@@ -37,7 +37,7 @@ void BM_TransferDataFileOf401Rows(benchmark::State& state) {
   int rows = 0;
   for (auto _ : state) {
     const transfer::TransferDataFile file =
-        transfer::WriteTransferDataFile(path, {ws.transfer, ws.events.Current, 0, ws.strings, {}, {}});
+        transfer::WriteTransferDataFile(path, {ws.transfer, ws.events.Current, 0, 0, ws.strings, {}, {}});
     rows = file.rows;
   }
   state.counters["rows"] = rows;

@@ -31,6 +31,10 @@ struct TransferResultData {
   float TransferMax = 0;
   float TransferMaxFreq = 0;
   int K = 0;  // entries 1..K hold the result
+  // The limits the grid was computed over (Analyze's 0 and 100 Hz): the
+  // range the entries cover, whatever limits a window shows later.
+  int16_t GridLowFreq = 0;
+  int16_t GridHighFreq = 100;
 };
 
 // Everything the transfer function keeps between runs: the chosen files, the

@@ -50,7 +50,10 @@ class Pages {
     dates_.shortDatePattern = shell::ShortDatePattern().toStdString();
     word_ = printing::IsWordKind(ws_.printing.ReportName);
     fixed_ = host_.FixedAmplitude();
+    // The kinds of file the list holds: event files unless it lists bar
+    // graphs only, bar-graph files unless it lists wave forms only.
     eventList_ = ws_.settings.Startup.DataType == QLatin1String("Wave Form");
+    barList_ = ws_.settings.Startup.DataType == QLatin1String("Bar Graph");
     platform::SetPageScale(d_, page);
     xc_ = page.MarginLeft + (d_.ScaleWidth() - page.MarginRight - page.MarginLeft) / 2;
     d_.SetFontName(kTimes);
@@ -184,13 +187,23 @@ class Pages {
     x_ = page.MarginLeft;
   }
 
+  // The scales the blocks are drawn at. In fixed amplitude event files
+  // take the window's seismic scale and bar-graph files the bar-graph
+  // display's; a list of both kinds states each kind's under its name.
   QString ScalesLine() const {
     if (!fixed_)
       return eventList_ ? T(kPageTextScalesVariable) + QStringLiteral("   ") + T(kPageTextTimeLines) : T(kPageTextScalesVariable);
-    const double S = eventList_ ? ws_.transcription.TranscribeSeisScale : ws_.BarReport.BarSeisScale / 100.0;
+    auto seismic = [this](double S) {
+      return Num(S, "0.00") + QStringLiteral("in/s  ") + Num(S * 25.4, "0.00") + QStringLiteral("mm/s");
+    };
+    const double events = ws_.transcription.TranscribeSeisScale;
+    const double bars = ws_.BarReport.BarSeisScale / 100.0;
+    const QString scales = eventList_ ? seismic(events)
+                           : barList_ ? seismic(bars)
+                                      : T(kPageTextWaveForm) + QLatin1Char(' ') + seismic(events) + QStringLiteral("  ") +
+                                            T(kPageTextBarGraph) + QLatin1Char(' ') + seismic(bars);
     const double A = ws_.transcription.TranscribeAirScale;
-    return T(kPageTextScalesFixed) + QStringLiteral(": ") + Num(S, "0.00") + QStringLiteral("in/s  ") +
-           Num(S * 25.4, "0.00") + QStringLiteral("mm/s") + QStringLiteral("  ") + Num(A, "0") +
+    return T(kPageTextScalesFixed) + QStringLiteral(": ") + scales + QStringLiteral("  ") + Num(A, "0") +
            QStringLiteral(" dB   ") + T(kPageTextTimeLines);
   }
 
@@ -350,7 +363,7 @@ class Pages {
   TranscriptionHost& host_;
   TranscriptionLayout* layout_;
   OutputDevice& d_;
-  bool printer_ = false, word_ = false, fixed_ = false, eventList_ = true;
+  bool printer_ = false, word_ = false, fixed_ = false, eventList_ = true, barList_ = false;
   DateLocale dates_;
   double xc_ = 0, c_ = 0, u_ = 0, x_ = 0, b_ = 0, plotTop_ = 0;
 };

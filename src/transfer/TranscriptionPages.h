@@ -72,6 +72,8 @@ BlockStatus StatusOfBlock(bool bar, bool overwritten, bool failed, int sampleBou
 enum TranscriptionPageText : int {
   kPageTextDate = 822,
   kPageTextTime = 823,
+  kPageTextWaveForm = 1115,
+  kPageTextBarGraph = 1116,
   kPageTextDataOverwritten = 1178,
   kPageTextProcessing = 4019,
   kPageTextCalibration = 4020,

@@ -120,6 +120,35 @@ int FindLine(const Row<float>& frequencies, double f) {
 
 }  // namespace
 
+PeakWithin SpectrumPeakWithin(const Grid<float>& amplitudes, const Row<float>& frequencies, int channel, int low,
+                              int high) {
+  PeakWithin peak{static_cast<float>(low), 0};
+  bool first = true;
+  for (int i = 1; i <= frequencies.Last(); ++i) {
+    const float f = frequencies[i];
+    if (f < static_cast<float>(low) || f > static_cast<float>(high)) continue;
+    const float a = amplitudes(channel, i);
+    if (first || a > peak.value) peak = {f, a};
+    first = false;
+  }
+  return peak;
+}
+
+PeakWithin TransferPeakWithin(const TransferResultData& r, int low, int high) {
+  PeakWithin peak{static_cast<float>(low), 0};
+  bool first = true;
+  // The zero tail beyond the computed entries holds nothing above 0.
+  const int last = r.TransferFreq.Empty() ? 0 : r.TransferFreq.Last();
+  for (int k = 1; k <= last; ++k) {
+    const float f = r.TransferFreq[k];
+    if (f < static_cast<float>(low) || f > static_cast<float>(high)) continue;
+    const float v = r.TransferValue[k];
+    if (first || v > peak.value) peak = {f, v};
+    first = false;
+  }
+  return peak;
+}
+
 double ResponseToGroundFactor(float responseScale, int32_t responseSamples, float groundScale,
                               int32_t groundSamples) {
   // Each quotient is exactly 1 when its two terms are equal.
@@ -281,6 +310,8 @@ void ComputeTransferResult(TransferState& state, int groundChannel, int response
       r.TransferMaxFreq = r.TransferFreq[k];
     }
   r.TransferMax = m;
+  r.GridLowFreq = state.TransferLowFreq;
+  r.GridHighFreq = state.TransferHighFreq;
 }
 
 void ComputeTransferFunction(TransferState& state, eventfile::EventWorkspace& ws, const TransferEnvironment& env) {

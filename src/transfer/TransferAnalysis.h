@@ -82,6 +82,25 @@ double ResponseToGroundFactor(float responseScale, int32_t responseSamples, floa
 // when it is 1.
 void ExpressResponseOnGroundScale(Grid<float>& response, double factor);
 
+// A peak stated for the limits a graph or a page shows: the frequency and
+// the largest amplitude or transfer value there.
+struct PeakWithin {
+  float freq = 0;  // Hz
+  float value = 0;
+};
+
+// The first of the largest amplitudes of `channel` among the lines with
+// low <= f <= high. When none is above 0 it is the first line within the
+// limits, with 0; without a line there, the lower limit with 0.
+PeakWithin SpectrumPeakWithin(const Grid<float>& amplitudes, const Row<float>& frequencies, int channel, int low,
+                              int high);
+
+// The first of the largest transfer values among the entries with
+// low <= f <= high, the limits included as for the spectra. When none is
+// above 0 it is the first such entry, with 0; without one, the lower limit
+// with 0.
+PeakWithin TransferPeakWithin(const TransferResultData& r, int low, int high);
+
 // Reads the response event (index 0) and then the ground event (index 1),
 // keeps the response copy and both spectra, the response's in the ground
 // event's units (ResponseToGroundFactor), so that both spectra and every

@@ -56,7 +56,9 @@ CivilDate GroundEventDate(const eventfile::CurrentEvent& ev) {
 
 TransferDataFile ComposeTransferDataFile(const TransferFileInputs& in) {
   if (in.groundChannel < 0 || in.groundChannel > 2) throw RuntimeError(kErrSubscript);
+  if (in.responseChannel < 0 || in.responseChannel > 2) throw RuntimeError(kErrSubscript);
   const int c = in.groundChannel + 1;
+  const int r = in.responseChannel;
   const TransferState& st = in.transfer;
   const eventfile::CurrentEvent& ev = in.ground;
   auto T = [&](int n) { return in.strings.Text(n); };
@@ -67,33 +69,38 @@ TransferDataFile ComposeTransferDataFile(const TransferFileInputs& in) {
   w.Line({T(kTextRadialChannel + c - 1)});
   w.EndLine();
 
+  // Each amplitude line is its event's header peak on the channel analysed
+  // for that event, and names that channel.
   const std::string amplitude = T(kTextAmplitude) + " (in/s) (mm/s): ";
   const double groundPeak = ev.PeakCounts[static_cast<size_t>(c)];
   const double groundScale = ev.SeismicScale;
   w.Line({T(kTextGroundVibration) + ": ", st.TransferFileNames[1]});
   w.Line({T(kTextDate) + ": ", ShortDate(GroundEventDate(ev), in.dates)});
   w.Line({T(kTextTime) + ": ", TimeText(ev.EventHour, ev.EventMinute)});
-  w.Line({amplitude, N(groundPeak * groundScale / 100, "0.0000"), N(groundPeak * 25.4 * groundScale / 100, "0.000")});
+  w.Line({amplitude, N(groundPeak * groundScale / 100, "0.0000"), N(groundPeak * 25.4 * groundScale / 100, "0.000"),
+          T(kTextChannelRadial + c - 1)});
   w.EndLine();
 
-  const double responsePeak = st.ResponsePeakCounts[static_cast<size_t>(c - 1)];
+  const double responsePeak = st.ResponsePeakCounts[static_cast<size_t>(r)];
   const double responseScale = st.ResponseSeismicScale;
   w.Line({T(kTextResponseVibration) + ": ", st.TransferFileNames[0]});
   w.Line({T(kTextDate) + ": ", st.ResponseDateText});
   w.Line({T(kTextTime) + ": ", TimeText(st.ResponseTimeText)});
   w.Line({amplitude, N(responsePeak / 100 * responseScale, "0.0000"),
-          N(responsePeak * 25.4 / 100 * responseScale, "0.000")});
+          N(responsePeak * 25.4 / 100 * responseScale, "0.000"), T(kTextChannelRadial + r)});
   w.EndLine();
 
-  w.Line({T(kTextFrequencyRange) + ":" + Str(st.TransferLowFreq) + " to" + Str(st.TransferHighFreq) + " Hz"});
+  // The range the rows cover: the one the analysis computed, whatever
+  // limits the window shows.
+  const TransferResultData& result = st.TransferResult;
+  w.Line({T(kTextFrequencyRange) + ":" + Str(result.GridLowFreq) + " to" + Str(result.GridHighFreq) + " Hz"});
   w.EndLine();
   w.Line({T(kTextFrequency), T(kTextGround), T(kTextResponse), T(kTextTransfer)});
 
-  const TransferResultData& r = st.TransferResult;
-  const int n = TransferRowCount(r);
+  const int n = TransferRowCount(result);
   for (int k = 1; k <= n; ++k)
-    w.Line({N(r.TransferFreq[k], "0.0"), N(r.GroundPower[k], "0.0"), N(r.ResponsePower[k], "0.0"),
-            N(r.TransferValue[k], "0.0")});
+    w.Line({N(result.TransferFreq[k], "0.0"), N(result.GroundPower[k], "0.0"), N(result.ResponsePower[k], "0.0"),
+            N(result.TransferValue[k], "0.0")});
   return {w.Bytes(), n};
 }
 

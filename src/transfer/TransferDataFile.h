@@ -1,9 +1,10 @@
 #pragma once
 // The transfer function's data file (".tff"): the two events' names, dates,
-// times and header peaks on the ground channel, the frequency range last
-// shown, and one row per computed line (frequency, ground power, response
-// power, transfer value) in the print-zone layout, UTF-8 with CR LF. The
-// file is written for the user; the program never reads it back.
+// times and header peaks, each on the channel analysed for that event and
+// naming it, the frequency range the analysis computed, and one row per
+// computed line of that range (frequency, ground power, response power,
+// transfer value) in the print-zone layout, UTF-8 with CR LF. The file is
+// written for the user; the program never reads it back.
 
 #include <string>
 
@@ -39,12 +40,13 @@ enum TransferFileText : int {
 };
 
 // What the file reads besides the kept result: the current event (the
-// ground event after the analysis) and the ground channel group's set
-// button (0 radial, 1 vertical, 2 transverse).
+// ground event after the analysis) and the set buttons of the ground and
+// response channel groups (0 radial, 1 vertical, 2 transverse).
 struct TransferFileInputs {
   const TransferState& transfer;
   const eventfile::CurrentEvent& ground;
   int groundChannel = 0;
+  int responseChannel = 0;
   const StringTable& strings;
   NumberLocale numbers;
   DateLocale dates;
@@ -67,7 +69,7 @@ int TransferRowCount(const TransferResultData& r);
 // a whole number.
 CivilDate GroundEventDate(const eventfile::CurrentEvent& ev);
 
-// The whole file. Throws RuntimeError for a ground channel outside 0..2.
+// The whole file. Throws RuntimeError for a channel outside 0..2.
 TransferDataFile ComposeTransferDataFile(const TransferFileInputs& in);
 
 // Composes the file and writes it to `path` whole or not at all (a failure

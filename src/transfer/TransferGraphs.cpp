@@ -12,6 +12,7 @@
 #include "platform/widgets/SlotGuard.h"
 #include "shell/ScreenForms.h"
 #include "shell/Workspace.h"
+#include "transfer/TransferAnalysis.h"
 #include "transfer/TransferTexts.h"
 
 namespace quorvane::transfer {
@@ -120,19 +121,20 @@ QString Heading(const shell::Workspace& ws, int title, const std::string& file, 
 
 void DrawSpectrum(OutputDevice& d, shell::Workspace& ws, const GraphChoice& choice, bool ground) {
   TakeLimits(ws, choice);
-  TransferState& st = ws.transfer;
-  const TransferResultData& r = st.TransferResult;
+  const TransferState& st = ws.transfer;
   const int c = ChannelOf(ground ? choice.groundChannel : choice.responseChannel);
-  const float peakPower = ground ? r.GroundPeakPower : r.ResponsePeakPower;
-  const float peakFreq = ground ? r.GroundPeakFreq : r.ResponsePeakFreq;
+  const Grid<float>& a = ground ? st.GroundSpectrum : st.AuxAnalysisData;
+  const Row<float>& frequencies = ground ? st.GroundFrequencies : st.ResponseFrequencies;
+  // The title and the scale top state the peak between the limits drawn.
+  const PeakWithin peak = SpectrumPeakWithin(a, frequencies, c, st.TransferLowFreq, st.TransferHighFreq);
+  const float peakPower = peak.value * peak.value;
   const QString title = ws.Text(kTextPowerSpectrum) + QStringLiteral(", ") + QString::fromLatin1(kLetters[c]) +
-                        Format(peakFreq, "0.00") + QStringLiteral(" Hz");
+                        Format(peak.freq, "0.00") + QStringLiteral(" Hz");
   ws.events.Status.TextBuffer = title.toStdString();
   DrawFrame(d, {-0.1, 0.05, 1.2}, st.TransferLowFreq, st.TransferHighFreq, title, Format(peakPower, "Scientific"));
   if (peakPower <= 0) return;
-  const Grid<float>& a = ground ? st.GroundSpectrum : st.AuxAnalysisData;
-  DrawCurve(d, ground ? st.GroundFrequencies : st.ResponseFrequencies, st.TransferLowFreq, st.TransferHighFreq,
-            ground ? kGroundCurveColor : kResponseCurveColor, [&](int i) {
+  DrawCurve(d, frequencies, st.TransferLowFreq, st.TransferHighFreq, ground ? kGroundCurveColor : kResponseCurveColor,
+            [&](int i) {
               const double v = a(c, i);
               return v * v / peakPower;
             });
@@ -206,24 +208,20 @@ void DrawResponseSpectrum(OutputDevice& d, shell::Workspace& ws, const GraphChoi
 void DrawTransferGraph(OutputDevice& d, shell::Workspace& ws, const GraphChoice& choice) {
   const Hourglass busy;
   TakeLimits(ws, choice);
-  TransferState& st = ws.transfer;
-  TransferResultData& r = st.TransferResult;
+  const TransferState& st = ws.transfer;
+  const TransferResultData& r = st.TransferResult;
   const int low = st.TransferLowFreq, high = st.TransferHighFreq;
-  float largest = 0;
-  for (int i = 1; i <= r.TransferFreq.Last(); ++i) {
-    const float f = r.TransferFreq[i];
-    if (low < f && f <= high && r.TransferValue[i] > largest) {
-      largest = r.TransferValue[i];
-      r.TransferMaxFreq = f;
-    }
-  }
+  // The title and the scale top state the largest value between the limits.
+  const PeakWithin peak = TransferPeakWithin(r, low, high);
   const QString title =
-      ws.Text(kTextTransferFunction) + QStringLiteral(": ") + Format(r.TransferMaxFreq, "0.00") + QStringLiteral(" Hz");
+      ws.Text(kTextTransferFunction) + QStringLiteral(": ") + Format(peak.freq, "0.00") + QStringLiteral(" Hz");
   ws.events.Status.TextBuffer = title.toStdString();
-  DrawFrame(d, {-0.05, 0.1, 1.15}, low, high, title, Format(r.TransferMax, "0.0"));
+  DrawFrame(d, {-0.05, 0.1, 1.15}, low, high, title, Format(peak.value, "0.0"));
   if (r.TransferMax <= 0) return;
-  DrawCurve(d, r.TransferFreq, low, high, kTransferCurveColor,
-            [&](int i) { return static_cast<double>(r.TransferValue[i]) / r.TransferMax; });
+  // Nothing above 0 between the limits: the curve runs on the base line.
+  DrawCurve(d, r.TransferFreq, low, high, kTransferCurveColor, [&](int i) {
+    return peak.value > 0 ? static_cast<double>(r.TransferValue[i]) / peak.value : 0.0;
+  });
 }
 
 }  // namespace quorvane::transfer

@@ -3,9 +3,9 @@
 // wave forms (one physical scale, the response channel's header peak), the
 // two power spectra and the transfer function over the window's frequency
 // limits. Each reads its inputs afresh at every drawing; the frequency
-// graphs store the limits they drew with, the transfer graph the frequency
-// of its largest value within them, and the spectrum and transfer graphs
-// leave their titles in TextBuffer.
+// graphs find their peaks and largest value again within the limits they
+// draw (nothing that a page or an earlier drawing found enters them), store
+// those limits, and leave their titles in TextBuffer.
 
 #include <QString>
 

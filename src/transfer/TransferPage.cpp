@@ -16,6 +16,7 @@
 #include "reports/ReportLogo.h"
 #include "shell/ScreenForms.h"
 #include "shell/Workspace.h"
+#include "transfer/TransferAnalysis.h"
 #include "transfer/TransferDataFile.h"
 #include "transfer/TransferTexts.h"
 
@@ -167,25 +168,19 @@ void TransferPage::FrequencyLabels(double left, double width, double bottom, dou
 
 void TransferPage::SpectrumPanel(bool ground) {
   TakeLimits();
-  TransferState& st = ws_.transfer;
-  TransferResultData& r = st.TransferResult;
+  const TransferState& st = ws_.transfer;
   const int c = ground ? Ground() - 1 : Response();
   const Row<float>& freq = ground ? st.GroundFrequencies : st.ResponseFrequencies;
   const Grid<float>& amp = ground ? st.GroundSpectrum : st.AuxAnalysisData;
 
-  // The peak within the limits, both ends included; the first of equal
-  // maxima wins, and without one the peak frequency stays.
-  float largest = 0;
-  float& peakFreq = ground ? r.GroundPeakFreq : r.ResponsePeakFreq;
-  for (int i = 1; i <= freq.Last(); ++i) {
-    const float f = freq[i];
-    if (low_ <= f && f <= high_ && amp(c, i) > largest) {
-      largest = amp(c, i);
-      peakFreq = f;
-    }
-  }
-  const double peakPower = static_cast<double>(largest) * largest;
-  (ground ? r.GroundPeakPower : r.ResponsePeakPower) = static_cast<float>(peakPower);
+  // The peak within the limits, both ends included, as the window's graph
+  // finds it; the result keeps the analysis's own.
+  const PeakWithin peak = SpectrumPeakWithin(amp, freq, c, low_, high_);
+  const float peakFreq = peak.freq;
+  const float power = peak.value * peak.value;
+  const double peakPower = power;
+  (ground ? v_.groundPeakFreq : v_.responsePeakFreq) = peakFreq;
+  (ground ? v_.groundPeakPower : v_.responsePeakPower) = power;
 
   const double left = ground ? v_.x_L : v_.x_c + a_;
   const double right = ground ? v_.x_c : v_.x_R;
@@ -238,6 +233,12 @@ void TransferPage::SpectrumPanel(bool ground) {
 void TransferPage::TransferPanel() {
   TakeLimits();
   const TransferResultData& r = ws_.transfer.TransferResult;
+  // Nothing computed at all ends the page; between the limits the title and
+  // the scale state the largest value there, as the window's graph does.
+  if (r.TransferMax == 0) throw RuntimeError(kErrDivisionByZero);
+  const PeakWithin peak = TransferPeakWithin(r, low_, high_);
+  v_.transferMax = peak.value;
+  v_.transferMaxFreq = peak.freq;
   const double y4 = v_.y_3 + 2.5 * h_;
   const double y5 = yb_ - 2 * h_;
   v_.y_4 = y4;
@@ -248,7 +249,7 @@ void TransferPage::TransferPanel() {
   d_.SetCurrentY(y4);
   d_.SetFontBold(true);
   Centred(v_.x_c, T(kTextTransfer));
-  Centred(v_.x_c, Num(r.TransferMaxFreq, "0.00") + QStringLiteral(" Hz"));
+  Centred(v_.x_c, Num(peak.freq, "0.00") + QStringLiteral(" Hz"));
   // Under the frequency labels, clear of the frame's bottom line.
   d_.SetCurrentY(std::min(y5 + h_, yb_ - platform::FrameClearanceY(d_) - d_.TextHeight(u"A")));
   Centred(v_.x_c, T(kTextFrequency) + QStringLiteral(" (Hz)"));
@@ -258,7 +259,7 @@ void TransferPage::TransferPanel() {
   const double width = v_.x_R - v_.x_L;
   FrequencyLabels(v_.x_L, width, y5, ws_.settings.Page.MarginLeft + platform::FrameClearanceX(d_),
                   d_.ScaleWidth() - ws_.settings.Page.MarginRight - platform::FrameClearanceX(d_));
-  At(v_.x_L, y4 + h_, Num(r.TransferMax, "0.0"));
+  At(v_.x_L, y4 + h_, Num(peak.value, "0.0"));
   for (int k = 1; k <= 5; ++k) {
     const double y = y5 - 0.2 * k * (y5 - y4);
     d_.Line(v_.x_L, y, v_.x_L + h_ / 2, y);
@@ -274,7 +275,9 @@ void TransferPage::TransferPanel() {
     if (f > high_) break;
     if (f == 0 && i > 10) break;
     if (f < low_) continue;
-    d_.LineTo(v_.x_L + (f - low_) * perHz, y5 - Divide((y5 - y4) * r.TransferValue[i], r.TransferMax));
+    // Nothing above 0 between the limits: the curve runs on the base line.
+    const double y = peak.value > 0 ? (y5 - y4) * r.TransferValue[i] / peak.value : 0.0;
+    d_.LineTo(v_.x_L + (f - low_) * perHz, y5 - y);
   }
 }
 

@@ -14,7 +14,8 @@ namespace {
 constexpr int kTextReplaceFile = 490;  // "This file already exists.  Replace it?"
 }
 
-QString savetf(shell::Workspace& ws, const QString& fileName, int groundChannel, QWidget* owner) {
+QString savetf(shell::Workspace& ws, const QString& fileName, int groundChannel, int responseChannel,
+               QWidget* owner) {
   const QString name = QString::fromStdString(TffFileName(fileName.toStdString()));
   // The dialog asked about the name the user chose; the extension may name
   // another file.
@@ -26,6 +27,7 @@ QString savetf(shell::Workspace& ws, const QString& fileName, int groundChannel,
     const TransferFileInputs in{ws.transfer,
                                 ws.events.Current,
                                 groundChannel,
+                                responseChannel,
                                 ws.strings,
                                 shell::ScreenNumbers(),
                                 DateLocale{shell::ShortDatePattern().toStdString()}};

@@ -420,7 +420,8 @@ void Transferfunction::Command_Save_Click() {
 }
 
 void Transferfunction::savetf(const QString& fileName) {
-  transfer::savetf(ws_, fileName, channels().first, this);
+  const auto [ground, response] = channels();
+  transfer::savetf(ws_, fileName, ground, response, this);
 }
 
 }  // namespace quorvane::transfer

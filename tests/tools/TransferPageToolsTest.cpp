@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <tuple>
+#include <utility>
 
 #include "ToolRun.h"
 
@@ -28,21 +30,21 @@ struct TransferPageTools : ::testing::Test {
   }
 };
 
-TEST_F(TransferPageTools, InspectWritesTheDataFileWithTheLimitsAsTheGraphsStoreThem) {
+// The data file as Save writes it, whatever limits the boxes hold (typed
+// with a decimal comma, without a span, without a number): its range line
+// states the range its rows cover, the one the analysis computed.
+TEST_F(TransferPageTools, InspectWritesTheDataFileWithTheRangeItsRowsCover) {
   struct Case {
     const char* name;
     QStringList limits;
     const char* written;
-    const char* range;
   } cases[] = {
-      {"Site12", {}, "Site12.tff", "Frequency Range: 0 to 40 Hz"},
-      {"B.TFF", {"--low", "10", "--high", "30"}, "B.TFF", "Frequency Range: 10 to 30 Hz"},
-      {"c.txt", {"--low", "30", "--high", "10"}, "c.txt.tff", "Frequency Range: 0 to 40 Hz"},  // no span: kept
-      // Texts typed with a decimal comma, as the window reads its boxes:
-      // the whole number nearest, halves to even.
-      {"d", {"--low", "2,5", "--high", "40"}, "d.tff", "Frequency Range: 2 to 40 Hz"},
-      {"e", {"--low", "7,5", "--high", "30.5"}, "e.tff", "Frequency Range: 8 to 30 Hz"},
-      {"f", {"--low", "5 Hz", "--high", "30"}, "f.tff", "Frequency Range: 0 to 40 Hz"},  // no number: kept
+      {"Site12", {}, "Site12.tff"},
+      {"B.TFF", {"--low", "10", "--high", "30"}, "B.TFF"},
+      {"c.txt", {"--low", "30", "--high", "10"}, "c.txt.tff"},
+      {"d", {"--low", "2,5", "--high", "40"}, "d.tff"},
+      {"e", {"--low", "7,5", "--high", "30.5"}, "e.tff"},
+      {"f", {"--low", "5 Hz", "--high", "30"}, "f.tff"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -58,7 +60,63 @@ TEST_F(TransferPageTools, InspectWritesTheDataFileWithTheLimitsAsTheGraphsStoreT
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     EXPECT_EQ(o["bytes"].toInt(), bytes.size());
-    EXPECT_EQ(bytes.split('\n').at(13), QByteArray(c.range) + "\r");
+    const QList<QByteArray> lines = bytes.split('\n');
+    ASSERT_EQ(lines.size(), 16 + 401 + 1);
+    EXPECT_EQ(lines.at(13), "Frequency Range: 0 to 100 Hz\r");
+    EXPECT_TRUE(lines.at(16).startsWith("0.0 "));
+    EXPECT_TRUE(lines.at(16 + 400).startsWith("100.0 "));
+  }
+}
+
+// A response of 8, 2 and 5 in/s (radial, vertical, transverse) over a
+// ground of 4, 3 and 6 in/s: each amplitude line of the data file is the
+// peak of the channel analysed for its event, and names it.
+TEST_F(TransferPageTools, InspectWritesEachAmplitudeOnTheChannelAnalysed) {
+  for (auto [name, r, v, t] : {std::tuple{"q.dtb", "800", "200", "500"}, std::tuple{"p.dtb", "400", "300", "600"}}) {
+    QStringList args{"make-event", Path(name), "--rate", "1024", "--length", "3000", "--lead", "100"};
+    for (auto [channel, counts] : {std::pair{"R", r}, std::pair{"V", v}, std::pair{"T", t}})
+      args << "--channel" << QStringLiteral("%1=sine:12:%2").arg(channel, counts) << "--peak"
+           << QStringLiteral("%1=%2").arg(channel, counts);
+    ASSERT_EQ(RunTool(QUORVANE_INSPECT, args).status, 0) << name;
+  }
+  struct Case {
+    const char *response, *ground;
+    const char *groundLine, *responseLine;
+  } cases[] = {
+      {"R", "R", "4.0000        101.600       Radial", "8.0000        203.200       Radial"},
+      {"V", "R", "4.0000        101.600       Radial", "2.0000        50.800        Vertical"},
+      {"R", "V", "3.0000        76.200        Vertical", "8.0000        203.200       Radial"},
+      {"T", "V", "3.0000        76.200        Vertical", "5.0000        127.000       Transverse"},
+      {"V", "T", "6.0000        152.400       Transverse", "2.0000        50.800        Vertical"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("response ") + c.response + ", ground " + c.ground);
+    const ToolRun run = RunTool(QUORVANE_INSPECT, {"transfer", Path("q.dtb"), Path("p.dtb"), "--response-channel",
+                                                   c.response, "--ground-channel", c.ground, "--tff", Path("q")});
+    ASSERT_EQ(run.status, 0) << run.out;
+    QFile file(Path("q.tff"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GT(lines.size(), 12);
+    EXPECT_EQ(lines.at(6).mid(28), QByteArray(c.groundLine) + "\r");
+    EXPECT_EQ(lines.at(11).mid(28), QByteArray(c.responseLine) + "\r");
+  }
+}
+
+// The peaks the page states lie within its limits, whatever the analysis
+// found over its own range.
+TEST_F(TransferPageTools, RenderStatesThePeaksWithinThePagesLimits) {
+  const std::pair<const char*, const char*> limits[] = {{"0", "40"}, {"15", "40"}, {"0", "20"}, {"10", "30"}};
+  for (const auto& [low, high] : limits) {
+    SCOPED_TRACE(std::string(low) + " to " + high);
+    const ToolRun run = RunTool(QUORVANE_RENDER, {"transfer", Path("resp.dtb"), Path("gnd.dtb"), "--metrics",
+                                                  "synthetic", "--low", low, "--high", high});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const QJsonObject v = run.lines.back();
+    for (const char* key : {"GroundPeakFreq", "ResponsePeakFreq", "TransferMaxFreq"}) {
+      EXPECT_GE(v[key].toDouble(), QString::fromLatin1(low).toDouble()) << key;
+      EXPECT_LE(v[key].toDouble(), QString::fromLatin1(high).toDouble()) << key;
+    }
   }
 }
 

@@ -8,14 +8,18 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
+#include <optional>
 
 #include "../platform/DrawingTestSupport.h"
 #include "platform/widgets/VbScrollBar.h"
 #include "program/ProgramParts.h"
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
+#include "support/BarWriter.h"
 #include "support/EventWriter.h"
 #include "support/ListMessageSink.h"
 #include "support/SineEvents.h"
@@ -229,6 +233,74 @@ TEST_F(PagesTest, ScalesFixedAndVariable) {
   const int s = std::max({ev.PeakCounts[1], ev.PeakCounts[2], ev.PeakCounts[3]});
   EXPECT_NEAR(layout.blocks[0].Ks, std::max(0.1, 1.4 * s / 100), 1e-9);
   EXPECT_NEAR(layout.blocks[0].Ka, std::max(0.1, 1.4 * ev.PeakCounts[0] / 100), 1e-9);
+}
+
+// The scales line states the scale each kind of block on the page is drawn
+// at: in fixed amplitude event files at the window's seismic box and bar-graph
+// files at the bar-graph display's scale, each under its kind's name when the
+// list holds both; in variable amplitude every file at its own peaks.
+TEST_F(PagesTest, TheScalesLineStatesEachKindsOwnScale) {
+  SineEventOptions event = Sine();
+  event.gainCode = 1;  // 0.5 in/s per 100 counts
+  Write("ev1.dtb", event);
+  testsupport::BarSynthOptions barOptions;
+  barOptions.bars = 60;
+  barOptions.gainByte = 64;  // 0.25 in/s per 100 counts
+  testsupport::WriteFile(dir.filePath("bg1.bar").toStdString(),
+                         testsupport::WriteBarFile(testsupport::MakeBarRecord(barOptions)));
+  const double eventScale = 0.5, barScale = testsupport::BarSeismicScale(64);
+  struct Kind {
+    const char* dataType;
+    QStringList files;
+  } kinds[] = {{"Wave Form", {"ev1.dtb"}}, {"Bar Graph", {"bg1.bar"}}, {"Wave Bar", {"ev1.dtb", "bg1.bar"}}};
+  const QString fixedLine = ws.Text(kPageTextScalesFixed), variableLine = ws.Text(kPageTextScalesVariable);
+  const QRegularExpression stated(QStringLiteral("(?:(%1|%2) )?(\\d+\\.\\d\\d)in/s  (\\d+\\.\\d\\d)mm/s")
+                                      .arg(QRegularExpression::escape(ws.Text(kPageTextWaveForm)),
+                                           QRegularExpression::escape(ws.Text(kPageTextBarGraph))));
+  for (const Kind& kind : kinds) {
+    for (const bool fixed : {true, false}) {
+      for (const std::optional<float> barWindow : {std::optional<float>(), std::optional<float>(30)}) {
+        for (const double box : {1.0, 2.0}) {
+          SCOPED_TRACE(testing::Message() << kind.dataType << (fixed ? ", fixed" : ", variable") << ", bar window "
+                                          << (barWindow ? *barWindow : -1) << ", box " << box);
+          ws.settings.Startup.DataType = QString::fromLatin1(kind.dataType);
+          ws.SelectedFiles = kind.files;
+          host.fixed = fixed;
+          ws.BarReport = shell::BarReportInputs{};
+          if (barWindow) ws.BarReport.BarSeisScale = *barWindow;
+          ws.transcription.TranscribeSeisScale = static_cast<float>(box);
+          Draw(1, false);
+          ASSERT_EQ(layout.blocks.size(), static_cast<size_t>(kind.files.size()));
+          QString line;
+          for (const TextOp& t : preview.OpsOf<TextOp>())
+            if (t.text.startsWith(fixedLine) || t.text.startsWith(variableLine)) line = t.text;
+          ASSERT_FALSE(line.isEmpty());
+          if (!fixed) {
+            EXPECT_TRUE(line.startsWith(variableLine)) << line.toStdString();
+            EXPECT_FALSE(line.contains(QStringLiteral("in/s"))) << line.toStdString();
+            continue;
+          }
+          // Each kind's stated in/s, under its name or alone.
+          std::map<QString, double> scales;
+          for (auto it = stated.globalMatch(line); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            scales[m.captured(1)] = m.captured(2).toDouble();
+            EXPECT_NEAR(m.captured(3).toDouble(), m.captured(2).toDouble() * 25.4, 0.006) << line.toStdString();
+          }
+          EXPECT_EQ(scales.size(), static_cast<size_t>(kind.files.size())) << line.toStdString();
+          for (const TranscriptionBlock& b : layout.blocks) {
+            const bool bar = b.file.endsWith(QLatin1String(".BAR"));
+            const QString name = kind.files.size() == 1 ? QString() : ws.Text(bar ? kPageTextBarGraph : kPageTextWaveForm);
+            ASSERT_TRUE(scales.count(name)) << b.file.toStdString() << ": " << line.toStdString();
+            // The in/s at which a block's seismic traces or bars reach u / 1.4.
+            const double drawn = b.Ks * (bar ? barScale : eventScale) / 1.4;
+            EXPECT_NEAR(scales[name], drawn, 0.005) << b.file.toStdString() << ": " << line.toStdString();
+            EXPECT_NEAR(b.Ka, 1.4 * 2e-7 * std::pow(10.0, 120 / 20.0), 1e-9) << "120 dB";
+          }
+        }
+      }
+    }
+  }
 }
 
 // Cancel pressed while the third file is processed on the printer: the

@@ -1,5 +1,6 @@
 // The transfer function's data file: its name, its lines in the print-zone
-// layout, the rows it holds and its writing whole or not at all.
+// layout, each amplitude on its own channel, the range its rows cover, the
+// rows it holds and its writing whole or not at all.
 #include "transfer/TransferDataFile.h"
 
 #include <gtest/gtest.h>
@@ -40,13 +41,14 @@ struct DataFile : ::testing::Test {
   TransferState st;
   eventfile::CurrentEvent ground;
   int groundChannel = 0;
+  int responseChannel = 0;
 
   void SetUp() override {
     strings.AddLanguage(Language::English,
                         "3609\tGround Vibration\n3612\tResponse Vibration\n3616\tTransfer Function Data File\n"
                         "3617\tRadial Channel\n3618\tVertical Channel\n3619\tTransverse Channel\n3620\tDate\n"
                         "3621\tTime\n3622\tAmplitude\n3623\tFrequency Range\n3624\tFrequency\n3625\tGround\n"
-                        "3626\tResponse\n3627\tTransfer\n");
+                        "3626\tResponse\n3627\tTransfer\n1233\tRadial\n1234\tVertical\n1235\tTransverse\n");
     st.TransferFileNames = {"R0000001.DTB", "G0000002.DTB"};
     st.ResponseDateText = "5/7/2026";
     st.ResponseTimeText = "9:5";
@@ -73,12 +75,17 @@ struct DataFile : ::testing::Test {
       r.TransferValue[k] = g[k - 1] > 0 ? p[k - 1] / g[k - 1] : 0;
     }
     r.K = 4;
+    r.GridLowFreq = 0;
+    r.GridHighFreq = 100;
   }
-  TransferDataFile Compose() { return ComposeTransferDataFile({st, ground, groundChannel, strings, {}, {}}); }
+  TransferDataFile Compose() {
+    return ComposeTransferDataFile({st, ground, groundChannel, responseChannel, strings, {}, {}});
+  }
 };
 
 TEST_F(DataFile, LinesStandInTheirZonesAndFourLinesGiveTenRows) {
-  groundChannel = 1;  // vertical: 37 counts at 1 in/s per 100 counts
+  groundChannel = 1;    // vertical: 37 counts at 1 in/s per 100 counts
+  responseChannel = 1;  // vertical: 200 counts at 0.5
   const TransferDataFile file = Compose();
   EXPECT_EQ(file.rows, 10);
   const std::vector<std::string> lines = Lines(file.bytes);
@@ -89,15 +96,14 @@ TEST_F(DataFile, LinesStandInTheirZonesAndFourLinesGiveTenRows) {
       "Ground Vibration:           G0000002.DTB",
       "Date:         5/7/2026",
       "Time:         14:03",
-      "Amplitude (in/s) (mm/s):    0.3700        9.398",
+      "Amplitude (in/s) (mm/s):    0.3700        9.398         Vertical",
       "",
       "Response Vibration:         R0000001.DTB",
       "Date:         5/7/2026",
       "Time:         09:05",
-      // The response's header peak on the ground's channel.
-      "Amplitude (in/s) (mm/s):    1.0000        25.400",
+      "Amplitude (in/s) (mm/s):    1.0000        25.400        Vertical",
       "",
-      "Frequency Range: 0 to 40 Hz",
+      "Frequency Range: 0 to 100 Hz",
       "",
       "Frequency     Ground        Response      Transfer",
       "0.0           0.0           0.0           0.0",
@@ -127,12 +133,42 @@ TEST_F(DataFile, TheRowsEndAtTheFirstZeroFromTheEleventhLineOn) {
   EXPECT_EQ(Compose().rows, 0);
 }
 
-TEST_F(DataFile, TheRangeLineGivesTheLimitsLastShown) {
+// The range line states the range the analysis computed, which the rows
+// cover, whatever limits the window shows.
+TEST_F(DataFile, TheRangeLineGivesTheRangeTheRowsCover) {
   st.TransferLowFreq = 10;
   st.TransferHighFreq = 30;
+  st.TransferResult.GridLowFreq = 5;
+  st.TransferResult.GridHighFreq = 60;
   const std::vector<std::string> lines = Lines(Compose().bytes);
-  EXPECT_EQ(lines[13], "Frequency Range: 10 to 30 Hz");
+  EXPECT_EQ(lines[13], "Frequency Range: 5 to 60 Hz");
   EXPECT_EQ(lines.size(), 26u);  // the rows still cover every computed line
+}
+
+// Each amplitude line is the header peak of its event on the channel
+// analysed for that event, and names that channel.
+TEST_F(DataFile, EachAmplitudeLineIsItsOwnChannelsPeak) {
+  ground.PeakCounts = {0, 25, 37, 50};  // at 1 in/s per 100 counts
+  struct Case {
+    int response, ground;
+    const char *groundLine, *responseLine;
+  } cases[] = {
+      {0, 0, "0.2500        6.350         Radial", "0.0500        1.270         Radial"},
+      {1, 0, "0.2500        6.350         Radial", "1.0000        25.400        Vertical"},
+      {0, 1, "0.3700        9.398         Vertical", "0.0500        1.270         Radial"},
+      {2, 1, "0.3700        9.398         Vertical", "0.1500        3.810         Transverse"},
+      {1, 2, "0.5000        12.700        Transverse", "1.0000        25.400        Vertical"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "response " << c.response << ", ground " << c.ground);
+    responseChannel = c.response;
+    groundChannel = c.ground;
+    const std::vector<std::string> lines = Lines(Compose().bytes);
+    EXPECT_EQ(lines[6], std::string("Amplitude (in/s) (mm/s):    ") + c.groundLine);
+    EXPECT_EQ(lines[11], std::string("Amplitude (in/s) (mm/s):    ") + c.responseLine);
+  }
+  responseChannel = 3;
+  EXPECT_THROW(Compose(), RuntimeError);
 }
 
 TEST_F(DataFile, TheFileIsWrittenWholeOrNotAtAll) {
@@ -140,19 +176,19 @@ TEST_F(DataFile, TheFileIsWrittenWholeOrNotAtAll) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const std::string path = (folder / "Site12.tff").string();
-  const TransferDataFile written = WriteTransferDataFile(path, {st, ground, 0, strings, {}, {}});
+  const TransferDataFile written = WriteTransferDataFile(path, {st, ground, 0, 0, strings, {}, {}});
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
   EXPECT_EQ(bytes.str(), written.bytes);
   // A file that cannot be composed leaves the previous one as it was.
-  EXPECT_THROW(WriteTransferDataFile(path, {st, ground, 3, strings, {}, {}}), RuntimeError);
+  EXPECT_THROW(WriteTransferDataFile(path, {st, ground, 3, 0, strings, {}, {}}), RuntimeError);
   std::ifstream again(path, std::ios::binary);
   std::stringstream kept;
   kept << again.rdbuf();
   EXPECT_EQ(kept.str(), written.bytes);
   // A folder that does not exist: nothing is written.
-  EXPECT_THROW(WriteTransferDataFile((folder / "none" / "x.tff").string(), {st, ground, 0, strings, {}, {}}),
+  EXPECT_THROW(WriteTransferDataFile((folder / "none" / "x.tff").string(), {st, ground, 0, 0, strings, {}, {}}),
                RuntimeError);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
   std::filesystem::remove_all(folder);
@@ -196,7 +232,7 @@ class EventPair : public ::testing::Test {
     EXPECT_TRUE(RunTransferAnalysis(state, ws, res, current, env));
     state.TransferLowFreq = low;
     state.TransferHighFreq = high;
-    return ComposeTransferDataFile({state, ws.Current, groundChannel, strings_, {}, {}}).bytes;
+    return ComposeTransferDataFile({state, ws.Current, groundChannel, responseChannel, strings_, {}, {}}).bytes;
   }
 
   static uint64_t Digest(const std::string& bytes) {
@@ -221,19 +257,43 @@ const std::array<std::vector<testsupport::SineTerm>, 4> kOther = {std::vector<te
                                                                    {{16, 250}, {8, 500}},
                                                                    {{20, 300}, {10, 200}}};
 
+// The file as it was written before each amplitude line named its channel
+// and the range line stated the range of the rows: the same bytes but for
+// those, with `range` the limits the window showed and, when given,
+// `responseLine` the amplitude line of the response.
+std::string AsBefore(const std::string& bytes, const std::string& range, const std::string& responseLine = {}) {
+  std::vector<std::string> lines = Lines(bytes);
+  for (const size_t k : {size_t{6}, size_t{11}}) {
+    lines[k] = lines[k].substr(0, 56);
+    lines[k].erase(lines[k].find_last_not_of(' ') + 1);
+  }
+  if (!responseLine.empty()) lines[11] = responseLine;
+  lines[13] = range;
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
+
 // Two events of one gain and sample rate whose transforms cover as many
 // samples give, byte for byte, the file they gave before the spectra were
-// taken to the motions.
+// taken to the motions, but for the amplitude lines' channels and the range
+// line.
 TEST_F(EventPair, OneGainRateAndLengthGiveTheFileTheyGaveBefore) {
   Write("G.DTB", kGround);
   Write("K2.DTB", kOther);
   const std::string radial = Analyze("K2.DTB", "G.DTB");
-  EXPECT_EQ(radial.size(), 19244u);
-  EXPECT_EQ(Digest(radial), 0xcc623a53200d1b70u);
-  // The vertical ground channel, the Hanning window and limits of 5 and 60.
+  EXPECT_EQ(radial.size(), 19271u);
+  EXPECT_EQ(Digest(radial), 0xa91436f796cfb06fu);
+  const std::string before = AsBefore(radial, "Frequency Range: 0 to 40 Hz");
+  EXPECT_EQ(before.size(), 19244u);
+  EXPECT_EQ(Digest(before), 0xcc623a53200d1b70u);
+  // The vertical ground channel, the Hanning window and limits of 5 and 60:
+  // the response line was the response's vertical peak, 649 counts.
   const std::string crossed = Analyze("K2.DTB", "G.DTB", 1, 0, 1, 5, 60);
-  EXPECT_EQ(crossed.size(), 19245u);
-  EXPECT_EQ(Digest(crossed), 0xa8e71eb31e3f305cu);
+  EXPECT_EQ(crossed.size(), 19275u);
+  EXPECT_EQ(Digest(crossed), 0x1a05d168ff7c38dfu);
+  const std::string vertical = "Amplitude (in/s) (mm/s):    6.4900        164.846";
+  EXPECT_EQ(Digest(AsBefore(crossed, "Frequency Range: 5 to 60 Hz", vertical)), 0xa8e71eb31e3f305cu);
 }
 
 // The same motion at another gain (gain code 1: half the in/s per count,
@@ -247,8 +307,8 @@ TEST_F(EventPair, TheSameMotionAtAnotherGainHoldsEqualPowersInTheFile) {
   Write("G1.DTB", twice, 512, 1);
   const std::vector<std::string> lines = Lines(Analyze("G1.DTB", "G.DTB"));
   ASSERT_EQ(lines[7], "");
-  EXPECT_EQ(lines[6].substr(28), "4.0000        101.600");
-  EXPECT_EQ(lines[11].substr(28), "4.0000        101.600");
+  EXPECT_EQ(lines[6].substr(28), "4.0000        101.600       Radial");
+  EXPECT_EQ(lines[11].substr(28), "4.0000        101.600       Radial");
   int stored = 0;
   for (size_t k = 16; k < lines.size(); ++k) {
     std::istringstream row(lines[k]);
@@ -260,6 +320,30 @@ TEST_F(EventPair, TheSameMotionAtAnotherGainHoldsEqualPowersInTheFile) {
     EXPECT_NEAR(transfer, 1.0, 0.02) << f;
   }
   EXPECT_GT(stored, 0);
+}
+
+// A response of 8 in/s radial, 2 in/s vertical and 5 in/s transverse over
+// a ground of 4 in/s radial and 3 in/s vertical: each amplitude line holds
+// the peak of the channel analysed for its event, as Save writes it.
+TEST_F(EventPair, EachAmplitudeLineIsThePeakOfTheChannelAnalysed) {
+  Write("P.DTB", kGround);
+  Write("Q.DTB", {std::vector<testsupport::SineTerm>{}, {{16, 800}}, {{16, 200}}, {{16, 500}}});
+  struct Case {
+    int response, ground;
+    const char *groundLine, *responseLine;
+  } cases[] = {
+      {0, 0, "4.0000        101.600       Radial", "8.0000        203.200       Radial"},
+      {1, 0, "4.0000        101.600       Radial", "2.0000        50.800        Vertical"},
+      {0, 1, "3.0000        76.200        Vertical", "8.0000        203.200       Radial"},
+      {2, 1, "3.0000        76.200        Vertical", "5.0000        127.000       Transverse"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "response " << c.response << ", ground " << c.ground);
+    const std::vector<std::string> lines = Lines(Analyze("Q.DTB", "P.DTB", c.ground, c.response));
+    ASSERT_GT(lines.size(), 12u);
+    EXPECT_EQ(lines[6].substr(28), c.groundLine);
+    EXPECT_EQ(lines[11].substr(28), c.responseLine);
+  }
 }
 
 }  // namespace

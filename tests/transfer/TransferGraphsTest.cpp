@@ -158,8 +158,9 @@ TEST_F(Graphs, CurvesLeaveOutTheLowerLimitAndTakeTheUpperOne) {
   const auto curves = transfer.Curves(kTransferCurveColor);
   ASSERT_EQ(curves.size(), 1u);
   // From the origin through 12, 20 and 30 Hz; 10 and 31 Hz are not drawn.
-  EXPECT_THAT(curves[0].points, ElementsAre(QPointF(0, 0), QPointF(0.1, 1.0 / 8), QPointF(0.5, 2.0 / 8),
-                                            QPointF(1, 2.0 / 8)));
+  // The scale top is the largest value within the limits, 4 at 10 Hz.
+  EXPECT_THAT(curves[0].points, ElementsAre(QPointF(0, 0), QPointF(0.1, 1.0 / 4), QPointF(0.5, 2.0 / 4),
+                                            QPointF(1, 2.0 / 4)));
   Picture spectrum;
   DrawResponseSpectrum(spectrum.device, ws, choice);
   const auto power = spectrum.Curves(kResponseCurveColor);
@@ -171,27 +172,70 @@ TEST_F(Graphs, CurvesLeaveOutTheLowerLimitAndTakeTheUpperOne) {
   EXPECT_EQ(power[0].points[10], QPointF(1.0, 0.01));
 }
 
-TEST_F(Graphs, TransferMaximumWithinTheLimitsTakesTheLowerOfEqualValuesOrKeepsThePrevious) {
-  Limits("15", "30");  // 20 and 30 Hz both hold 2
-  Picture p;
-  DrawTransferGraph(p.device, ws, choice);
-  EXPECT_EQ(ws.transfer.TransferResult.TransferMaxFreq, 20.0f);
-  EXPECT_EQ(ws.events.Status.TextBuffer, "Transfer Function: 20.00 Hz");
-  EXPECT_THAT(p.Texts(), ::testing::Contains(QStringLiteral("8.0")));  // the scale top: TransferMax
+// Each frequency graph states the peak, or the largest value, within the
+// limits it draws, both limits included, the first of equal values; nothing
+// that the result kept from the analysis or a page enters it, and it leaves
+// the result as it was.
+TEST_F(Graphs, TitlesAndScaleTopsStateThePeaksWithinTheLimitsDrawn) {
+  // Spectra: 10 at 20 Hz, 1 elsewhere, every 2 Hz; one more peak of 5 at
+  // 30 Hz in the response. Transfer: 4 at 10, 1 at 12, 2 at 20 and 30, 8 at
+  // 31 Hz.
+  for (int c = 0; c < 3; ++c) ws.transfer.AuxAnalysisData(c, 15) = 5;
+  TransferResultData& r = ws.transfer.TransferResult;
+  r.GroundPeakFreq = r.ResponsePeakFreq = r.TransferMaxFreq = 99;  // kept from elsewhere
+  r.GroundPeakPower = r.ResponsePeakPower = 1e6f;
+  const TransferResultData kept = r;
+  struct Case {
+    const char *low, *high;
+    const char *ground, *groundTop, *response, *responseTop, *transfer, *transferTop;
+  } cases[] = {
+      {"0", "40", "20.00", "1.00E+02", "20.00", "1.00E+02", "31.00", "8.0"},
+      {"22", "40", "22.00", "1.00E+00", "30.00", "2.50E+01", "31.00", "8.0"},
+      {"15", "30", "20.00", "1.00E+02", "20.00", "1.00E+02", "20.00", "2.0"},  // 20 and 30 Hz both hold 2
+      {"10", "18", "10.00", "1.00E+00", "10.00", "1.00E+00", "10.00", "4.0"},  // lines at the lower limit count
+      {"32", "40", "32.00", "1.00E+00", "32.00", "1.00E+00", "32.00", "0.0"},  // no transfer line: the lower limit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.low + std::string(" to ") + c.high);
+    Limits(c.low, c.high);
+    Picture ground, response, transfer;
+    DrawGroundSpectrum(ground.device, ws, choice);
+    DrawResponseSpectrum(response.device, ws, choice);
+    DrawTransferGraph(transfer.device, ws, choice);
+    EXPECT_EQ(ground.Texts().front(), QStringLiteral("Power Spectrum, R: %1 Hz").arg(c.ground));
+    EXPECT_EQ(ground.Texts().back(), c.groundTop);
+    EXPECT_EQ(response.Texts().front(), QStringLiteral("Power Spectrum, R: %1 Hz").arg(c.response));
+    EXPECT_EQ(response.Texts().back(), c.responseTop);
+    EXPECT_EQ(transfer.Texts().front(), QStringLiteral("Transfer Function: %1 Hz").arg(c.transfer));
+    EXPECT_EQ(transfer.Texts().back(), c.transferTop);
+    EXPECT_EQ(ws.events.Status.TextBuffer, "Transfer Function: " + std::string(c.transfer) + " Hz");
+    // The peak reaches the scale top: no point of a curve lies above it.
+    for (auto [picture, color] : {std::pair{&ground, kGroundCurveColor}, std::pair{&response, kResponseCurveColor},
+                                  std::pair{&transfer, kTransferCurveColor}})
+      for (const PolylineOp& curve : picture->Curves(color))
+        for (const QPointF& point : curve.points) EXPECT_LE(point.y(), 1.0);
+    EXPECT_EQ(r.GroundPeakFreq, kept.GroundPeakFreq);
+    EXPECT_EQ(r.ResponsePeakPower, kept.ResponsePeakPower);
+    EXPECT_EQ(r.TransferMaxFreq, kept.TransferMaxFreq);
+    EXPECT_EQ(r.TransferMax, kept.TransferMax);
+  }
+}
 
-  // Nothing above 0 within 0..9 Hz: the frequency stays, the curve runs on the base line.
+TEST_F(Graphs, NothingAboveZeroWithinTheLimitsStatesTheFirstLineAndDrawsOnTheBaseLine) {
+  // No transfer value above 0 within 0..9 Hz: the first line there, 5 Hz.
   Limits("0", "9");
   ws.transfer.TransferResult.TransferValue[1] = 0;
   ws.transfer.TransferResult.TransferFreq[1] = 5;
   Picture quiet;
   DrawTransferGraph(quiet.device, ws, choice);
-  EXPECT_EQ(ws.transfer.TransferResult.TransferMaxFreq, 20.0f);
+  EXPECT_EQ(ws.events.Status.TextBuffer, "Transfer Function: 5.00 Hz");
   const auto curves = quiet.Curves(kTransferCurveColor);
   ASSERT_EQ(curves.size(), 1u);
   EXPECT_THAT(curves[0].points, ElementsAre(QPointF(0, 0), QPointF(5.0 / 9, 0)));
+  EXPECT_EQ(quiet.Texts().back(), "0.0");
 }
 
-TEST_F(Graphs, SpectrumTitlesUseThePeaksAsTheyStandAndZeroPowerDrawsNoCurve) {
+TEST_F(Graphs, ZeroPowerDrawsNoCurve) {
   choice.groundChannel = 1;
   Picture ground;
   DrawGroundSpectrum(ground.device, ws, choice);
@@ -199,15 +243,18 @@ TEST_F(Graphs, SpectrumTitlesUseThePeaksAsTheyStandAndZeroPowerDrawsNoCurve) {
   EXPECT_THAT(ground.Texts(), ::testing::IsSupersetOf({QStringLiteral("1.00E+02"), QStringLiteral("0")}));
   EXPECT_EQ(ground.Curves(kGroundCurveColor).size(), 1u);
 
-  ws.transfer.TransferResult.ResponsePeakPower = 0;
+  // A response spectrum of zeros, and so no transfer value anywhere.
+  ws.transfer.AuxAnalysisData.Reset(0, 2, 0, 100);
   ws.transfer.TransferResult.TransferMax = 0;
+  ws.transfer.TransferResult.TransferValue.Reset(0, kTransferEntries);
   Picture response, transfer;
   DrawResponseSpectrum(response.device, ws, choice);
   DrawTransferGraph(transfer.device, ws, choice);
   EXPECT_TRUE(response.Curves(kResponseCurveColor).empty());
   EXPECT_TRUE(transfer.Curves(kTransferCurveColor).empty());
-  // Frame, labels and titles all the same.
+  // Frame, labels and titles all the same; the first line within the limits.
   EXPECT_EQ(response.Labels(), QStringList({"0", "10", "20", "30", "40"}));
+  EXPECT_EQ(response.Texts().front(), "Power Spectrum, R: 2.00 Hz");
   EXPECT_THAT(transfer.Texts(), ::testing::Contains(QStringLiteral("0.0")));
 }
 

@@ -179,16 +179,26 @@ TEST_F(Page, ASecondOnAPanelsRightLineEndsClearOfIt) {
   EXPECT_DOUBLE_EQ(ends[1], v.x_R - 42.5);
 }
 
-TEST_F(Page, SpectrumPeaksAreFoundAgainWithinTheLimitsAndKept) {
+// The page states each spectrum's peak and the transfer function's largest
+// value within its limits, and leaves the result as the analysis made it.
+TEST_F(Page, PeaksAreFoundAgainWithinTheLimitsAndNotKept) {
+  TransferResultData& r = ws.transfer.TransferResult;
+  r.GroundPeakFreq = r.ResponsePeakFreq = 99;  // the analysis's, over its own range
+  r.GroundPeakPower = r.ResponsePeakPower = 1e6f;
+  r.TransferValue[13] = 6;  // 24 Hz
+  const TransferResultData kept = r;
   struct Case {
     const char *low, *high;
     float peakFreq;
     QString title;
+    float transferFreq;
+    const char* transferTop;
   } cases[] = {
-      {"0", "40", 20, "Radial: 20.00 Hz"},   // two equal maxima: the lower frequency
-      {"22", "40", 30, "Radial: 30.00 Hz"},  // 20 Hz lies outside
-      {"20", "30", 20, "Radial: 20.00 Hz"},  // a line at the lower limit counts
-      {"4", "18", 4, "Radial: 4.00 Hz"},     // all equal: the first
+      {"0", "40", 20, "Radial: 20.00 Hz", 24, "6.0"},   // two equal maxima: the lower frequency
+      {"22", "40", 30, "Radial: 30.00 Hz", 24, "6.0"},  // 20 Hz lies outside
+      {"20", "30", 20, "Radial: 20.00 Hz", 24, "6.0"},  // a line at the lower limit counts
+      {"4", "18", 4, "Radial: 4.00 Hz", 4, "1.0"},      // all equal: the first
+      {"0", "20", 20, "Radial: 20.00 Hz", 20, "4.0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.low);
@@ -197,16 +207,21 @@ TEST_F(Page, SpectrumPeaksAreFoundAgainWithinTheLimitsAndKept) {
     choice.highText = QString::fromLatin1(c.high);
     TransferPageValues v;
     ASSERT_TRUE(PrintTransferFunction(ws, choice, &v));
-    const TransferResultData& r = ws.transfer.TransferResult;
-    EXPECT_EQ(r.GroundPeakFreq, c.peakFreq);
-    EXPECT_EQ(r.ResponsePeakFreq, c.peakFreq);
+    EXPECT_EQ(v.groundPeakFreq, c.peakFreq);
+    EXPECT_EQ(v.responsePeakFreq, c.peakFreq);
     const float power = c.peakFreq == 4 ? 1 : 100;
-    EXPECT_EQ(r.GroundPeakPower, power);
-    EXPECT_EQ(r.ResponsePeakPower, power);
+    EXPECT_EQ(v.groundPeakPower, power);
+    EXPECT_EQ(v.responsePeakPower, power);
+    EXPECT_EQ(v.transferMaxFreq, c.transferFreq);
     EXPECT_EQ(ws.transfer.TransferLowFreq, QString::fromLatin1(c.low).toInt());
     EXPECT_EQ(ws.transfer.TransferHighFreq, QString::fromLatin1(c.high).toInt());
     EXPECT_EQ(TextsAt(v.y_2 + 240), QStringList({c.title, power == 1 ? "1.00E+00" : "1.00E+02", c.title,
                                                   power == 1 ? "1.00E+00" : "1.00E+02"}));
+    EXPECT_EQ(TextsAt(v.y_4 + 240), QStringList({QStringLiteral("%1 Hz").arg(c.transferFreq, 0, 'f', 2),
+                                                  QString::fromLatin1(c.transferTop)}));
+    EXPECT_EQ(r.GroundPeakFreq, kept.GroundPeakFreq);
+    EXPECT_EQ(r.ResponsePeakPower, kept.ResponsePeakPower);
+    EXPECT_EQ(r.TransferMaxFreq, kept.TransferMaxFreq);
   }
 }
 

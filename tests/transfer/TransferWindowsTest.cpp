@@ -10,16 +10,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "mainwindow/MainForm.h"
+#include "platform/drawing/OutputDevice.h"
+#include "platform/drawing/Recording.h"
 #include "platform/printer/PrinterSystem.h"
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/PictureBox.h"
@@ -339,7 +344,7 @@ TEST_F(TransferWindows, TheResultWindowSavesPrintsAndExportsItsPage) {
     const QList<QByteArray> lines = file.readAll().split('\n');
     EXPECT_EQ(lines.size(), 16 + 401 + 1);  // the last CR LF ends the last row
     EXPECT_EQ(lines[16], "0.0           0.0           0.0           0.0\r");
-    EXPECT_EQ(lines[13], "Frequency Range: 0 to 40 Hz\r");
+    EXPECT_EQ(lines[13], "Frequency Range: 0 to 100 Hz\r");  // the range the rows cover
     EXPECT_EQ(queued->Texts().last(), ws.Text(1626) + " " + dir.filePath("Site12.tff") + ".  " + ws.Text(1627));
     EXPECT_TRUE(desktop->Requests().empty());
     // The name chosen again: the file it becomes exists, so the user is
@@ -382,6 +387,209 @@ TEST_F(TransferWindows, TheResultWindowSavesPrintsAndExportsItsPage) {
   // The page and its owner leave the catalog with the window.
   EXPECT_FALSE(ws.printing.Catalog.PrintTransferFunction);
   EXPECT_FALSE(ws.printing.Catalog.Transferfunction.Command_Print_Click);
+}
+
+// Save after an analysis of each pair of channels chosen in the selection
+// window (a response of 8, 2 and 5 in/s radial, vertical and transverse over
+// a ground of 4, 3 and 6 in/s): each amplitude line of the data file is the
+// peak of the channel analysed for its event, and names it.
+TEST_F(TransferWindows, SaveStatesEachAmplitudeOnTheChannelAnalysed) {
+  SineEventOptions response = Sine(12, 0), ground = Sine(12, 0);
+  const int responseCounts[] = {800, 200, 500}, groundCounts[] = {400, 300, 600};
+  for (size_t c = 1; c <= 3; ++c) {
+    response.channels[c] = {{12, static_cast<double>(responseCounts[c - 1])}};
+    response.peaks[c] = responseCounts[c - 1];
+    ground.channels[c] = {{12, static_cast<double>(groundCounts[c - 1])}};
+    ground.peaks[c] = groundCounts[c - 1];
+  }
+  Write("q.dtb", response);
+  Write("p.dtb", ground);
+  struct Case {
+    size_t response, ground;
+    const char *groundLine, *responseLine;
+  } cases[] = {
+      {0, 0, "4.0000        101.600       Radial", "8.0000        203.200       Radial"},
+      {1, 0, "4.0000        101.600       Radial", "2.0000        50.800        Vertical"},
+      {0, 1, "3.0000        76.200        Vertical", "8.0000        203.200       Radial"},
+      {2, 1, "3.0000        76.200        Vertical", "5.0000        127.000       Transverse"},
+      {1, 2, "6.0000        152.400       Transverse", "2.0000        50.800        Vertical"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "response " << c.response << ", ground " << c.ground);
+    ws.transfer = TransferState{};
+    Get_Transfer selection(ws, *store);
+    selection.Option1[c.response]->setChecked(true);
+    selection.Option2[c.ground]->setChecked(true);
+    const QString path = dir.filePath("q.tff");
+    QFile::remove(path);
+    bool saved = false;
+    selection.showModal = [&](QDialog& d) {
+      sink->answers = {false};
+      static_cast<Transferfunction&>(d).savetf(path);
+      saved = true;
+      return 0;
+    };
+    Choose(selection, "q.dtb", false);
+    Choose(selection, "p.dtb", true);
+    selection.Command_Analyze_Click();
+    ASSERT_TRUE(saved) << sink->messages.join("|").toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GT(lines.size(), 12);
+    EXPECT_EQ(lines[6].mid(28), QByteArray(c.groundLine) + "\r");
+    EXPECT_EQ(lines[11].mid(28), QByteArray(c.responseLine) + "\r");
+  }
+}
+
+// What a frequency graph or the page states: each spectrum's peak
+// frequency and scale top, the transfer function's frequency and scale top.
+struct Stated {
+  QString groundPeak, groundTop, responsePeak, responseTop, transferPeak, transferTop;
+  bool operator==(const Stated&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Stated& s) {
+  return os << s.groundPeak.toStdString() << " " << s.groundTop.toStdString() << " | "
+            << s.responsePeak.toStdString() << " " << s.responseTop.toStdString() << " | "
+            << s.transferPeak.toStdString() << " " << s.transferTop.toStdString();
+}
+
+// The texts a picture holds, in the order drawn.
+QStringList PictureTexts(platform::PictureBox& p) {
+  QStringList out;
+  for (const std::string& op : p.Recording()) {
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(op)).object();
+    if (o.value("op").toString() == "text") out << o.value("text").toString();
+  }
+  return out;
+}
+
+// The window's frequency graphs: each title first, its scale top last.
+Stated WindowStates(Transferfunction& w) {
+  const QStringList ground = PictureTexts(*w.Picture[1]), response = PictureTexts(*w.Picture[3]),
+                    transfer = PictureTexts(*w.Picture[4]);
+  const QRegularExpression spectrum(QStringLiteral("^Power Spectrum, R: (.+) Hz$"));
+  const QRegularExpression function(QStringLiteral("^Transfer Function: (.+) Hz$"));
+  return {spectrum.match(ground.value(0)).captured(1),    ground.value(ground.size() - 1),
+          spectrum.match(response.value(0)).captured(1),  response.value(response.size() - 1),
+          function.match(transfer.value(0)).captured(1),  transfer.value(transfer.size() - 1)};
+}
+
+// The page: the two spectrum titles and scale labels in the order drawn,
+// the transfer panel's title under "Transfer" and its scale label, the
+// page's last text.
+Stated PageStates(const std::vector<platform::TextOp>& texts) {
+  QStringList titles, tops;
+  QString transfer;
+  const QRegularExpression title(QStringLiteral("^Radial: (.+) Hz$")), top(QStringLiteral("^\\d\\.\\d\\dE[+-]\\d\\d$"));
+  for (size_t k = 0; k < texts.size(); ++k) {
+    if (const auto m = title.match(texts[k].text); m.hasMatch()) titles << m.captured(1);
+    if (top.match(texts[k].text).hasMatch()) tops << texts[k].text;
+    if (texts[k].text == "Transfer" && k + 1 < texts.size()) transfer = texts[k + 1].text.chopped(3);
+  }
+  return {titles.value(0), tops.value(0), titles.value(1), tops.value(1), transfer,
+          texts.empty() ? QString() : texts.back().text};
+}
+
+// The window's graphs and the page state the peaks and largest value within
+// the limits they state, the same ones whether the page was drawn before
+// the window's Redraw or after it, and whatever limits came before; the
+// data file's range line states the range its rows cover, whatever the
+// limits and the pages drawn.
+TEST_F(TransferWindows, TheWindowThePageAndTheFileStateTheirOwnLimits) {
+  // Ground: 12 Hz above 26 Hz; response: 9 Hz above 17, 12 and 26 Hz.
+  SineEventOptions ground = Sine(12, 600), response = Sine(9, 600);
+  for (size_t c = 1; c <= 3; ++c) {
+    ground.channels[c] = {{12, 600}, {26, 260}, {35, 80}};
+    response.channels[c] = {{9, 600}, {17, 330}, {12, 200}, {26, 150}};
+  }
+  Write("gnd.dtb", ground);
+  Write("resp.dtb", response);
+  ws.transfer = TransferState{};
+  ws.printing.EventLoopYield = [] {};
+  sink->answers = {};
+  Get_Transfer selection(ws, *store);
+  auto checks = [&](Transferfunction& w) {
+    w.show();
+    QByteArray firstFile;
+    struct Limits {
+      const char *low, *high;
+      const char *groundPeak, *responsePeak;
+    } limits[] = {{"0", "40", "12.00", "9.00"},
+                  {"15", "40", "26.00", "17.00"},
+                  {"0", "20", "12.00", "9.00"},
+                  {"10", "30", "12.00", "17.00"}};
+    for (const bool pageFirst : {false, true}) {
+      for (const Limits& l : limits) {
+        SCOPED_TRACE(testing::Message() << l.low << " to " << l.high << (pageFirst ? ", page first" : ", window first"));
+        // Typed and left with Tab: the lower limit last, so that each pair is accepted.
+        sink->messages.clear();
+        const std::pair<platform::ValidatedBox*, const char*> steps[] = {{w.Text2, "0"}, {w.Text3, l.high},
+                                                                         {w.Text2, l.low}};
+        for (const auto& [box, typed] : steps) {
+          box->setText(QString::fromLatin1(typed));
+          box->Leave();
+        }
+        ASSERT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
+
+        auto page = [&] {
+          auto surface = std::make_shared<platform::RecordingSurface>(QSizeF(12240, 15840));
+          platform::OutputDevice device(surface, ws.metrics, false);
+          ws.printing.OutputDevice = &device;
+          ws.printing.Catalog.PrintTransferFunction();
+          device.Flush();
+          ws.printing.OutputDevice = nullptr;
+          std::vector<platform::TextOp> texts;
+          for (const auto& op : surface->Ops())
+            if (const auto* t = std::get_if<platform::TextOp>(&op.body)) texts.push_back(*t);
+          return PageStates(texts);
+        };
+        Stated printed, shown;
+        if (pageFirst) {
+          printed = page();  // the limits typed, not yet redrawn
+          w.Command_Redraw_Click();
+          shown = WindowStates(w);
+        } else {
+          w.Command_Redraw_Click();
+          shown = WindowStates(w);
+          printed = page();
+        }
+        EXPECT_EQ(shown, printed);
+        EXPECT_EQ(shown.groundPeak, l.groundPeak);
+        EXPECT_EQ(shown.responsePeak, l.responsePeak);
+        const double low = QString::fromLatin1(l.low).toDouble(), high = QString::fromLatin1(l.high).toDouble();
+        EXPECT_GE(shown.transferPeak.toDouble(), low);
+        EXPECT_LE(shown.transferPeak.toDouble(), high);
+        EXPECT_GT(shown.transferTop.toDouble(), 0);
+        EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
+
+        // The data file: its range line states its rows' range, and it is
+        // the same file whatever the limits and pages before it.
+        sink->answers = {false};
+        const QString path = dir.filePath("limits.tff");
+        w.savetf(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QList<QByteArray> lines = bytes.split('\n');
+        ASSERT_GT(lines.size(), 17);
+        EXPECT_EQ(lines[13], "Frequency Range: 0 to 100 Hz\r");
+        EXPECT_TRUE(lines[16].startsWith("0.0 "));
+        EXPECT_TRUE(lines[lines.size() - 2].startsWith("100.0 "));
+        if (firstFile.isEmpty()) firstFile = bytes;
+        EXPECT_EQ(bytes, firstFile);
+      }
+    }
+    w.close();
+  };
+  selection.showModal = [&](QDialog& d) {
+    checks(static_cast<Transferfunction&>(d));
+    return 0;
+  };
+  Choose(selection, "resp.dtb", false);
+  Choose(selection, "gnd.dtb", true);
+  selection.Command_Analyze_Click();
+  EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
 }
 
 }  // namespace

@@ -63,14 +63,16 @@ void TakeLimits(shell::TransferState& state, const std::string& low, const std::
 
 // Save's data file for the result; {path, rows, bytes}.
 int WriteTff(shell::TransferState& state, const eventfile::EventWorkspace& ws, const StringTable& strings,
-             int groundChannel, const std::string& path, const std::string& low, const std::string& high) {
+             int groundChannel, int responseChannel, const std::string& path, const std::string& low,
+             const std::string& high) {
   // The result window's load, then its frequency graphs' limits.
   state.TransferLowFreq = 0;
   state.TransferHighFreq = 40;
   TakeLimits(state, low, high);
   const std::string name = transfer::TffFileName(path);
   try {
-    const transfer::TransferFileInputs in{state, ws.Current, groundChannel, strings, NumberLocale{}, DateLocale{}};
+    const transfer::TransferFileInputs in{state, ws.Current, groundChannel, responseChannel, strings, NumberLocale{},
+                                          DateLocale{}};
     const transfer::TransferDataFile file = transfer::WriteTransferDataFile(name, in);
     JsonObject out;
     out.Text("path", name).Integer("rows", file.rows).Integer("bytes", static_cast<long long>(file.bytes.size()));
@@ -145,7 +147,7 @@ int TransferCommand(const std::vector<std::string>& args) {
     }
   };
   const bool ok = transfer::RunTransferAnalysis(state, ws, res, currentFolder, env);
-  if (tff && ok) return WriteTff(state, ws, strings, groundChannel, tffPath, low, high);
+  if (tff && ok) return WriteTff(state, ws, strings, groundChannel, responseChannel, tffPath, low, high);
   const int responseFFT = state.ResponseFrequencies.Empty() ? 0 : 2 * state.ResponseFrequencies.Last();
   const int groundFFT = state.GroundFrequencies.Empty() ? 0 : 2 * state.GroundFrequencies.Last();
   auto keptLines = [](const analysis::Row<float>& f) {

@@ -4,7 +4,8 @@
 // Analyze's sequence on the two event files (the FFT/Hanning setting unless
 // --hanning gives it), then the page with the limit boxes' texts (0 and 40
 // unless given). Values line {x_c, x_L, x_R, y_0 .. y_5, the peaks the page
-// found, the limits it stored, TransferMax, TransferMaxFreq, job, error}.
+// stated, the limits it stored, the largest transfer value it stated and its
+// frequency (TransferMax, TransferMaxFreq), job, error}.
 // An analysis that fails ends before the page (exit 1, job null).
 
 #include <QFileInfo>
@@ -90,7 +91,6 @@ int TransferPageKind(Context& c) {
   transfer::TransferPageValues v;
   transfer::PrintTransferFunction(ws, choice, &v);
   device.Flush();
-  const shell::TransferResultData& r = st.TransferResult;
   tools::JsonObject values;
   values.Number("x_c", v.x_c)
       .Number("x_L", v.x_L)
@@ -101,14 +101,14 @@ int TransferPageKind(Context& c) {
       .Number("y_3", v.y_3)
       .Number("y_4", v.y_4)
       .Number("y_5", v.y_5)
-      .Number("GroundPeakPower", r.GroundPeakPower)
-      .Number("GroundPeakFreq", r.GroundPeakFreq)
-      .Number("ResponsePeakPower", r.ResponsePeakPower)
-      .Number("ResponsePeakFreq", r.ResponsePeakFreq)
+      .Number("GroundPeakPower", v.groundPeakPower)
+      .Number("GroundPeakFreq", v.groundPeakFreq)
+      .Number("ResponsePeakPower", v.responsePeakPower)
+      .Number("ResponsePeakFreq", v.responsePeakFreq)
       .Integer("TransferLowFreq", st.TransferLowFreq)
       .Integer("TransferHighFreq", st.TransferHighFreq)
-      .Number("TransferMax", r.TransferMax)
-      .Number("TransferMaxFreq", r.TransferMaxFreq);
+      .Number("TransferMax", v.transferMax)
+      .Number("TransferMaxFreq", v.transferMaxFreq);
   return FinishEventPage(c, values, messagesBefore);
 }
 
