@@ -41,6 +41,8 @@
 #include "platform/printer/PrinterSystem.h"
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/MessageSink.h"
+#include "platform/widgets/PictureBox.h"
+#include "printing/GeneralPreview.h"
 #include "program/ProgramParts.h"
 #include "shell/Databases.h"
 #include "shell/SettingsStore.h"
@@ -100,6 +102,7 @@ struct Statement {
   QByteArray saved;
   std::map<std::pair<int, int>, QString> workbook;
   QStringList printed;
+  QStringList previewed;
   QStringList messages;  // what the outputs said
 };
 
@@ -280,7 +283,14 @@ class WindowChanges : public ::testing::Test {
     ws.CompareMode = 0;
     window.reset();
     window = std::make_unique<Standardwave>(ws, *store, catalog);
-    window->showModal = [](QDialog&) { return 0; };
+    // The preview draws its first page, as on showing, and is closed.
+    window->showModal = [this](QDialog& d) {
+      if (auto* preview = qobject_cast<printing::General_Preview*>(&d)) {
+        preview->Form_Activate();
+        previewed = TextsOf(preview->Picture2->Recording());
+      }
+      return 0;
+    };
     window->yield = [] {};
     window->show();
     return *window;
@@ -453,6 +463,10 @@ class WindowChanges : public ::testing::Test {
     Click("Command_Print");
     for (const platform::DrawOp& op : page->Ops())
       if (const auto* t = std::get_if<platform::TextOp>(&op.body)) s.printed << t->text;
+    previewed.clear();
+    Click("Command_Preview");
+    s.previewed = previewed;
+    EXPECT_FALSE(s.previewed.isEmpty()) << "nothing previewed";
     s.messages = Messages();
     return s;
   }
@@ -465,6 +479,7 @@ class WindowChanges : public ::testing::Test {
   analysiswindow::ViewCatalog catalog;
   std::unique_ptr<Standardwave> window;
   std::shared_ptr<platform::FakePrinterSystem> printers;
+  QStringList previewed;  // the texts of the page the last preview drew
   std::shared_ptr<platform::RecordingSurface> page = std::make_shared<platform::RecordingSurface>(QSizeF(12240, 15840));
 };
 
@@ -475,6 +490,8 @@ struct Change {
   double left, right;  // entered over
   std::function<void(WindowChanges&, Standardwave&)> apply;
   double newLeft, newRight;
+  // The modes that offer the change; every mode when empty.
+  std::function<bool(int)> offered = nullptr;
 };
 
 // One mode a test, so that the modes run side by side.
@@ -510,8 +527,29 @@ TEST_P(EveryView, StatesTheWindowItsBoxesShowAfterEveryChange) {
          click(t, "Command_Print");
        },
        0.25, 2.5},
+      {"bar, then Save", 0, 2.5,
+       [&](WindowChanges& t, Standardwave& w) {
+         w.VScrollTime[1]->SetValue(1536);
+         t.sink->Queue({"save:" + t.dir.filePath("first.out"), "no"});
+         click(t, "Command_Save");
+       },
+       0, 1.5, [](int m) { return !Compared(m); }},
+      // A rectangle dragged over the wave plot, from 0.5 s to 1.5 s.
+      {"zoom rectangle", 0, 2.5,
+       [&](WindowChanges&, Standardwave& w) {
+         const platform::OutputDevice& d = w.Picture_WaveForm->Device();
+         const double low = std::min(d.ScaleTop(), d.ScaleTop() + d.ScaleHeight());
+         const double high = std::max(d.ScaleTop(), d.ScaleTop() + d.ScaleHeight());
+         const auto top = static_cast<float>(high - 0.1 * (high - low));
+         const auto bottom = static_cast<float>(low + 0.1 * (high - low));
+         w.Picture_WaveForm_MouseMove(0, 0, 512, top);
+         w.Picture_WaveForm_MouseMove(1, 0, 1536, bottom);
+         w.Picture_WaveForm_MouseUp(1, 0, 1536, bottom);
+       },
+       0.5, 1.5, [](int m) { return m < 31 || m == 51; }},
   };
   for (const Change& change : changes) {
+    if (change.offered && !change.offered(mode)) continue;
     const std::string label = "mode " + std::to_string(mode) + ", " + change.name;
     SCOPED_TRACE(label);
     EnterOver(mode, change.left, change.right);
@@ -557,6 +595,7 @@ TEST_P(EveryView, StatesTheWindowItsBoxesShowAfterEveryChange) {
     EXPECT_TRUE(changed.saved == fresh.saved) << "saved file differs";
     EXPECT_TRUE(changed.workbook == fresh.workbook) << "workbook differs";
     ExpectSameTexts(changed.printed, fresh.printed, "printed page");
+    ExpectSameTexts(changed.previewed, fresh.previewed, "previewed page");
     ExpectSameTexts(changed.messages, fresh.messages, "messages");
   }
 }
@@ -565,6 +604,63 @@ TEST_P(EveryView, StatesTheWindowItsBoxesShowAfterEveryChange) {
 // criteria views, which always computed again, beside them.
 INSTANTIATE_TEST_SUITE_P(Modes, EveryView, ::testing::Values(1, 2, 3, 4, 5, 10, 31, 32, 41, 42, 51, 61, 62),
                          [](const ::testing::TestParamInfo<int>& info) { return "Mode" + std::to_string(info.param); });
+
+// A view entered from a view whose window changed (the FFT and Curves
+// commands of the converted, weighted and response views) is computed over
+// the new window, as the same view entered from the wave forms.
+TEST_F(WindowChanges, AViewEnteredFromAChangedViewIsOfTheNewWindow) {
+  struct Case {
+    int from;
+    const char* command;
+    int to;
+    double left, right;  // entered over
+    bool zoom;           // Zoom In twice, else the right box typed
+    double newRight;
+  };
+  const std::vector<Case> cases = {
+      {3, "Command_FFT", 31, 0, 0.75, false, 1.5},   {3, "Command_Curves", 32, 0, 1.5, true, 0.5},
+      {4, "Command_FFT", 41, 0, 1.5, true, 0.5},     {4, "Command_Curves", 42, 0, 0.75, false, 1.5},
+      {32, "Command_FFT", 31, 0, 1.5, true, 0.5},    {41, "Command_Curves", 42, 0, 0.75, false, 1.5},
+      {10, "Command_FFT", 1, 0, 0.75, false, 1.5},   {51, "Command_Curves", 2, 0, 1.5, true, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.from) + " to " + std::to_string(c.to));
+    EnterOver(c.from, c.left, c.right);
+    if (HasFatalFailure()) return;
+    if (c.zoom) {
+      Click("Command_ZoomIn");
+      Click("Command_ZoomIn");
+    } else {
+      Type(window->RightTime, c.newRight);
+    }
+    ASSERT_EQ(ws.events.Current.RightSample, std::lround(c.newRight * kRate));
+    Click(c.command);
+    ASSERT_EQ(ws.ProcessType, c.to);
+    const float scale = ws.analysis.DisplayScale;
+    const Statement changed = Take(c.to);
+    CheckOwnRows(c.to);
+
+    EnterOver(c.to, c.left, c.newRight);
+    if (HasFatalFailure()) return;
+    if (ConvertedScale(c.to) && ws.analysis.DisplayScale != scale) {
+      ws.analysis.DisplayScale = scale;
+      window->Picture_DataValues->Device().Cls();
+      window->Picture_DataValues_Paint();
+    }
+    const Statement fresh = Take(c.to);
+    for (const auto& [name, values] : fresh.results) {
+      const auto it = changed.results.find(name);
+      ASSERT_NE(it, changed.results.end()) << name;
+      EXPECT_TRUE(it->second == values) << name << " differs from a fresh computation";
+    }
+    ExpectSameTexts(changed.heading, fresh.heading, "heading");
+    ExpectSameTexts(changed.lower, fresh.lower, "lower picture");
+    EXPECT_TRUE(changed.saved == fresh.saved) << "saved file differs";
+    EXPECT_TRUE(changed.workbook == fresh.workbook) << "workbook differs";
+    ExpectSameTexts(changed.printed, fresh.printed, "printed page");
+    ExpectSameTexts(changed.previewed, fresh.previewed, "previewed page");
+  }
+}
 
 // A window the view cannot be computed over is refused with the words its
 // command uses, and the window, its boxes and everything the view states
@@ -625,6 +721,7 @@ TEST_F(WindowChanges, AWindowTheViewCannotTakeIsRefusedInWordsAndTheOldOneStays)
     EXPECT_TRUE(after.saved == before.saved) << "saved file differs";
     EXPECT_TRUE(after.workbook == before.workbook) << "workbook differs";
     ExpectSameTexts(after.printed, before.printed, "printed page");
+    ExpectSameTexts(after.previewed, before.previewed, "previewed page");
     ExpectSameTexts(after.messages, before.messages, "messages");
   }
 }
