@@ -678,7 +678,8 @@ TEST_F(WindowChanges, AWindowTheViewCannotTakeIsRefusedInWordsAndTheOldOneStays)
     return [seconds](WindowChanges&, Standardwave& w) { Type(w.RightTime, seconds); };
   };
   const auto reset = [](WindowChanges& t, Standardwave&) { t.Click("Command_Reset"); };
-  // 17,408 samples of a record of 17,500; a weighting of 819 samples at
+  // 17,408 samples of a record of 17,500, more than the transform and the
+  // zero-line filter take; a weighting of 819 samples at
   // 4096 a second, which needs 1025; points past a second event of 1.56 s.
   const std::vector<Case> cases = {
       {"spectra past the transform", 1, 17500, kRate, 17500, 0, 2.0, right(17.0), 4733},
@@ -687,6 +688,8 @@ TEST_F(WindowChanges, AWindowTheViewCannotTakeIsRefusedInWordsAndTheOldOneStays)
       {"converted spectra past the transform", 31, 17500, kRate, 17500, 0, 2.0, right(17.0), 4733},
       {"converted spectra reset past the transform", 41, 17500, kRate, 17500, 0, 2.0, reset, 4733},
       {"compared spectra past the transform", 61, 17500, kRate, 17500, 0, 2.0, right(17.0), 4733},
+      {"displacement past the filters", 3, 17500, kRate, 17500, 0, 2.0, right(17.0), 4211},
+      {"converted points reset past the filters", 32, 17500, kRate, 17500, 0, 2.0, reset, 4211},
       {"weighting too short", 10, 6706, 4096, 6706, 0, 1.0, right(0.2), 4732},
       {"compared points past the second event", 62, kBound, kRate, 1600, 0, 1.0, right(2.0), 4734},
   };
