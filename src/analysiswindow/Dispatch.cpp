@@ -323,6 +323,9 @@ void Standardwave::ResetAnalysis() {
     VscrollFrequency[0]->SetValue(low);
     VscrollFrequency[1]->SetValue(high);
   };
+  const auto convertScale = [&] {
+    ws_.analysis.DisplayScale = static_cast<float>(Divide(VScrollConvert->Value(), ConvertScaleDivisor));
+  };
   switch (mode) {
     case ptFFT:
     case ptDisplacementFFT:
@@ -332,6 +335,7 @@ void Standardwave::ResetAnalysis() {
       a.FFTLowFreq = static_cast<int16_t>(low);
       VscrollFrequency[1]->SetValue(100);
       a.FFTHighFreq = 100;
+      if (mode != ptFFT) convertScale();
       Run(mode == ptFFT ? procs_.Do_FFT : procs_.Do_Convert_FFT);
       break;
     }
@@ -341,6 +345,7 @@ void Standardwave::ResetAnalysis() {
       band(1, 100);
       a.CurvesLowFreq = 1;
       a.CurvesHighFreq = 100;
+      if (mode != ptCurves) convertScale();
       Run(mode == ptCurves ? procs_.Do_Curves : procs_.Do_Convert_Curves);
       break;
     case ptDisplacement:
