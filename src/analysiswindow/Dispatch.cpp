@@ -4,9 +4,12 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "analysiswindow/Refusals.h"
 #include "analysiswindow/Standardwave.h"
 #include "common/Checked.h"
 #include "common/NumberFormat.h"
@@ -32,6 +35,65 @@ bool ConvertedView(int mode) {
          mode == ptAccelerationCurves;
 }
 
+// The views computed over the time window: every analysis view but the
+// comparison's wave forms, which draw the samples themselves.
+bool ComputesOverWindow(int mode) {
+  switch (mode) {
+    case ptFFT:
+    case ptCurves:
+    case ptDisplacement:
+    case ptAcceleration:
+    case ptResponseSpectra:
+    case ptPonderation:
+    case ptDisplacementFFT:
+    case ptDisplacementCurves:
+    case ptAccelerationFFT:
+    case ptAccelerationCurves:
+    case ptResponseWave:
+    case ptCompareFFT:
+    case ptCompareCurves: return true;
+    default: return false;
+  }
+}
+
+// The command whose check of the window (RefuseAnalysis) the view's
+// computation meets, so that a window it cannot take is refused in the
+// words its command uses: the transforms, the weighting and both events'
+// points. The other computations refuse in their own words.
+const char* WindowCheck(int mode) {
+  switch (mode) {
+    case ptFFT:
+    case ptDisplacementFFT:
+    case ptAccelerationFFT:
+    case ptCompareFFT: return "Command_FFT";
+    case ptPonderation: return "Menu_Analyses_Ponderation";
+    case ptCompareCurves: return "Command_Curves";
+    default: return nullptr;
+  }
+}
+
+// The computation a view runs before it is drawn; the set-ups of the
+// spectra and criteria views (modes 1, 2 and 31 to 42) compute as they
+// draw.
+Procedure ViewProcedures::*ComputationOf(int mode) {
+  switch (mode) {
+    case ptDisplacement:
+    case ptAcceleration: return &ViewProcedures::ComputeConversion;
+    case ptResponseSpectra:
+    case ptResponseWave: return &ViewProcedures::ComputeResponse;
+    case ptPonderation: return &ViewProcedures::ComputePonderation;
+    case ptCompareFFT: return &ViewProcedures::ComputeCompareFFT;
+    case ptCompareCurves: return &ViewProcedures::ComputeCompareCurves;
+    default: return nullptr;
+  }
+}
+
+// The heading block states these views' maxima and peaks (the converted
+// views' set-ups paint it themselves).
+bool HeadingStatesResults(int mode) {
+  return mode == ptDisplacement || mode == ptAcceleration || mode == ptPonderation || mode == ptResponseWave;
+}
+
 void Run(const Procedure& p) {
   if (p) p();
 }
@@ -39,9 +101,13 @@ void Run(const Procedure& p) {
 }  // namespace
 
 void Standardwave::RedrawAnalysis() {
+  const auto& ev = ws_.events.Current;
+  RedrawFrom(ev.LeftSample, ev.RightSample);
+}
+
+void Standardwave::RedrawFrom(int32_t usedLeft, int32_t usedRight) {
   try {
     auto& ev = ws_.events.Current;
-    auto& a = ws_.settings.Analysis;
     const int mode = ws_.ProcessType;
     if (HasBandCheck(mode)) {
       if (LowHz->text().isEmpty()) return;
@@ -55,78 +121,14 @@ void Standardwave::RedrawAnalysis() {
       }
     }
     CollapseShape1();
-    ev.LeftSample = SampleOf(LeftTime);
-    ev.RightSample = SampleOf(RightTime);
-    ApplyWaveScaleRule();
-    if (!ConvertedView(mode) && mode != ptCompareCurves) {
-      Picture_WaveForm->Device().Cls();
-      Picture_WaveForm_Paint();
-      Picture_Calibration_Paint();
-    }
-    if (mode == ptStandard || mode > ptCompareOverlay) return;
-    const auto frequencyBand = [&](int16_t& low, int16_t& high) {
-      low = static_cast<int16_t>(VscrollFrequency[0]->Value());
-      high = static_cast<int16_t>(VscrollFrequency[1]->Value());
-    };
-    const auto convertScale = [&] {
-      ws_.analysis.DisplayScale = static_cast<float>(Divide(VScrollConvert->Value(), ConvertScaleDivisor));
-    };
-    switch (mode) {
-      case ptFFT:
-        frequencyBand(a.FFTLowFreq, a.FFTHighFreq);
-        Run(procs_.Do_FFT);
-        break;
-      case ptCurves:
-        frequencyBand(a.CurvesLowFreq, a.CurvesHighFreq);
-        Run(procs_.Do_Curves);
-        break;
-      case ptDisplacement:
-      case ptAcceleration:
-        convertScale();
-        Run(procs_.DrawConversion);
-        break;
-      case ptResponseSpectra: Run(procs_.DrawResponse); break;
-      case ptPonderation: Run(procs_.DrawPonderation); break;
-      case ptDisplacementFFT:
-      case ptAccelerationFFT:
-        frequencyBand(a.FFTLowFreq, a.FFTHighFreq);
-        convertScale();
-        Run(procs_.DrawConversion);
-        Run(procs_.Do_Convert_FFT);
-        break;
-      case ptDisplacementCurves:
-      case ptAccelerationCurves:
-        frequencyBand(a.CurvesLowFreq, a.CurvesHighFreq);
-        convertScale();
-        Run(procs_.DrawConversion);
-        Run(procs_.Do_Convert_Curves);
-        break;
-      case ptResponseWave: Run(procs_.DrawResponseWave); break;
-      case ptCompareWaves: Run(procs_.DrawCompare); break;
-      case ptCompareFFT:
-        frequencyBand(a.FFTLowFreq, a.FFTHighFreq);
-        if (ws_.CompareMode) {
-          Run(procs_.DrawOverlayFFT);
-          Run(procs_.DrawOverlay);
-        } else {
-          Run(procs_.DrawFirstFFT);
-          Run(procs_.DrawSecondFFT);
-        }
-        break;
-      case ptCompareCurves:
-        frequencyBand(a.CurvesLowFreq, a.CurvesHighFreq);
-        if (ws_.CompareMode == 0) {
-          Run(procs_.DrawFirstCurves);
-          Run(procs_.DrawSecondCurves);
-        } else {
-          Picture_WaveForm_Paint();
-          Run(procs_.DrawOverlayCurves);
-          Run(procs_.DrawOverlay);
-        }
-        break;
-      case ptCompareOverlay: Run(procs_.DrawOverlay); break;
-      default: break;
-    }
+    const int32_t left = SampleOf(LeftTime);
+    const int32_t right = SampleOf(RightTime);
+    // What the view shows now, put back when the new window is refused.
+    std::optional<analysis::AnalysisResult> kept;
+    if (ComputesOverWindow(mode)) kept = ws_.analysis;
+    ev.LeftSample = left;
+    ev.RightSample = right;
+    if (!ShowAnalysis(true)) PutWindowBack(usedLeft, usedRight, kept);
   } catch (...) {
     const platform::CaughtError error = platform::CurrentError();
     platform::SetBusyPointer(false);
@@ -134,11 +136,185 @@ void Standardwave::RedrawAnalysis() {
   }
 }
 
-void Standardwave::ResetAnalysis() {
+void Standardwave::DrawAnalysis() {
+  try {
+    CollapseShape1();
+    ShowAnalysis(false);
+  } catch (...) {
+    const platform::CaughtError error = platform::CurrentError();
+    platform::SetBusyPointer(false);
+    platform::ShowRuntimeError(ws_.Messages(), error, this);
+  }
+}
+
+bool Standardwave::ShowAnalysis(bool compute) {
+  const int mode = ws_.ProcessType;
+  const int refusals = refusedComputations_;
+  const auto refused = [&] { return refusedComputations_ != refusals; };
+  // The results first, over the window now in force; the drawings read
+  // them.
+  if (compute && ComputesOverWindow(mode)) {
+    if (const char* check = WindowCheck(mode); check && RefuseAnalysis(*this, QString::fromLatin1(check))) {
+      NoteRefusedComputation();
+      return false;
+    }
+    if (const auto computation = ComputationOf(mode)) {
+      Run(procs_.*computation);
+      if (refused()) return false;
+    }
+  }
+  ApplyWaveScaleRule();
+  if (!ConvertedView(mode) && mode != ptCompareCurves) {
+    Picture_WaveForm->Device().Cls();
+    Picture_WaveForm_Paint();
+    Picture_Calibration_Paint();
+  }
+  DrawView(compute);
+  if (compute && HeadingStatesResults(mode)) Picture_Headings_Paint();
+  return !refused();
+}
+
+void Standardwave::DrawView(bool compute) {
   auto& a = ws_.settings.Analysis;
   const int mode = ws_.ProcessType;
+  if (mode == ptStandard || mode > ptCompareOverlay) return;
+  const auto frequencyBand = [&](int16_t& low, int16_t& high) {
+    low = static_cast<int16_t>(VscrollFrequency[0]->Value());
+    high = static_cast<int16_t>(VscrollFrequency[1]->Value());
+  };
+  // The plot scale the user set on the bar; a view drawn again as it was
+  // keeps the scale it had.
+  const auto convertScale = [&] {
+    if (compute)
+      ws_.analysis.DisplayScale = static_cast<float>(Divide(VScrollConvert->Value(), ConvertScaleDivisor));
+  };
+  switch (mode) {
+    case ptFFT:
+      frequencyBand(a.FFTLowFreq, a.FFTHighFreq);
+      Run(compute ? procs_.Do_FFT : procs_.DrawFFT);
+      break;
+    case ptCurves:
+      frequencyBand(a.CurvesLowFreq, a.CurvesHighFreq);
+      Run(compute ? procs_.Do_Curves : procs_.DrawCurves);
+      break;
+    case ptDisplacement:
+    case ptAcceleration:
+      convertScale();
+      Run(procs_.DrawConversion);
+      break;
+    case ptResponseSpectra: Run(procs_.DrawResponse); break;
+    case ptPonderation: Run(procs_.DrawPonderation); break;
+    // The converted views' set-ups convert the window again, then compute
+    // their spectra or points and draw the converted wave and its graph.
+    case ptDisplacementFFT:
+    case ptAccelerationFFT:
+      frequencyBand(a.FFTLowFreq, a.FFTHighFreq);
+      convertScale();
+      if (compute) {
+        Run(procs_.Do_Convert_FFT);
+      } else {
+        Run(procs_.DrawConversion);
+        Run(procs_.DrawConvertFFT);
+      }
+      break;
+    case ptDisplacementCurves:
+    case ptAccelerationCurves:
+      frequencyBand(a.CurvesLowFreq, a.CurvesHighFreq);
+      convertScale();
+      if (compute) {
+        Run(procs_.Do_Convert_Curves);
+      } else {
+        Run(procs_.DrawConversion);
+        Run(procs_.DrawConversionCurves);
+      }
+      break;
+    case ptResponseWave: Run(procs_.DrawResponseWave); break;
+    case ptCompareWaves: Run(procs_.DrawCompare); break;
+    case ptCompareFFT:
+      frequencyBand(a.FFTLowFreq, a.FFTHighFreq);
+      if (ws_.CompareMode) {
+        Run(procs_.DrawOverlayFFT);
+        Run(procs_.DrawOverlay);
+      } else {
+        Run(procs_.DrawFirstFFT);
+        Run(procs_.DrawSecondFFT);
+      }
+      break;
+    case ptCompareCurves:
+      frequencyBand(a.CurvesLowFreq, a.CurvesHighFreq);
+      if (ws_.CompareMode == 0) {
+        Run(procs_.DrawFirstCurves);
+        Run(procs_.DrawSecondCurves);
+      } else {
+        Picture_WaveForm_Paint();
+        Run(procs_.DrawOverlayCurves);
+        Run(procs_.DrawOverlay);
+      }
+      break;
+    case ptCompareOverlay: Run(procs_.DrawOverlay); break;
+    default: break;
+  }
+}
+
+void Standardwave::PutWindowBack(int32_t left, int32_t right, const std::optional<analysis::AnalysisResult>& kept) {
+  auto& ev = ws_.events.Current;
+  if (kept) ws_.analysis = *kept;
+  ev.LeftSample = left;
+  ev.RightSample = right;
+  // The bars and markers show the window again; their handler, which would
+  // push the edges apart and write the boxes, stays out of it.
+  for (size_t k = 0; k < VScrollTime.size(); ++k) {
+    const QSignalBlocker quiet(VScrollTime[k]);
+    VScrollTime[k]->SetValue(k == 0 ? left : right);
+  }
+  SetTimeBoxes(left, right);
+  ShowMarkers(left, right);
+  ShowAnalysis(false);
+  Picture_Headings_Paint();
+}
+
+bool Standardwave::TakeBoxWindow() {
+  const int mode = ws_.ProcessType;
+  if (!ComputesOverWindow(mode)) return true;
+  // A box without a number says so through its own check.
+  if (!shell::ScreenNumber(LeftTime->text()) || !shell::ScreenNumber(RightTime->text())) return true;
+  const auto& ev = ws_.events.Current;
+  if (SampleOf(LeftTime) == ev.LeftSample && SampleOf(RightTime) == ev.RightSample) return true;
+  const int refusals = refusedComputations_;
+  RedrawAnalysis();
+  return refusedComputations_ == refusals && SampleOf(LeftTime) == ev.LeftSample &&
+         SampleOf(RightTime) == ev.RightSample;
+}
+
+void Standardwave::ResetAnalysis() {
+  auto& a = ws_.settings.Analysis;
+  auto& ev = ws_.events.Current;
+  const int mode = ws_.ProcessType;
+  const int32_t usedLeft = ev.LeftSample, usedRight = ev.RightSample;
+  std::optional<analysis::AnalysisResult> kept;
+  if (ComputesOverWindow(mode)) kept = ws_.analysis;
+  const int refusals = refusedComputations_;
+  const auto refused = [&] { return refusedComputations_ != refusals; };
   Initialize();
-  if (!ConvertedView(mode)) {
+  // The views computed over the window compute again over the whole
+  // record first; one that cannot keeps the window it had.
+  if (ComputesOverWindow(mode)) {
+    if (const char* check = WindowCheck(mode); check && RefuseAnalysis(*this, QString::fromLatin1(check))) {
+      NoteRefusedComputation();
+      PutWindowBack(usedLeft, usedRight, kept);
+      return;
+    }
+    if (const auto computation = ComputationOf(mode)) {
+      Run(procs_.*computation);
+      if (refused()) {
+        PutWindowBack(usedLeft, usedRight, kept);
+        return;
+      }
+    }
+  }
+  // The compared points draw the upper picture themselves, as a redraw
+  // has them.
+  if (!ConvertedView(mode) && mode != ptCompareCurves) {
     Picture_WaveForm_Paint();
     Picture_Calibration_Paint();
   }
@@ -146,6 +322,9 @@ void Standardwave::ResetAnalysis() {
   const auto band = [&](int low, int high) {
     VscrollFrequency[0]->SetValue(low);
     VscrollFrequency[1]->SetValue(high);
+  };
+  const auto convertScale = [&] {
+    ws_.analysis.DisplayScale = static_cast<float>(Divide(VScrollConvert->Value(), ConvertScaleDivisor));
   };
   switch (mode) {
     case ptFFT:
@@ -156,6 +335,7 @@ void Standardwave::ResetAnalysis() {
       a.FFTLowFreq = static_cast<int16_t>(low);
       VscrollFrequency[1]->SetValue(100);
       a.FFTHighFreq = 100;
+      if (mode != ptFFT) convertScale();
       Run(mode == ptFFT ? procs_.Do_FFT : procs_.Do_Convert_FFT);
       break;
     }
@@ -165,6 +345,7 @@ void Standardwave::ResetAnalysis() {
       band(1, 100);
       a.CurvesLowFreq = 1;
       a.CurvesHighFreq = 100;
+      if (mode != ptCurves) convertScale();
       Run(mode == ptCurves ? procs_.Do_Curves : procs_.Do_Convert_Curves);
       break;
     case ptDisplacement:
@@ -185,11 +366,20 @@ void Standardwave::ResetAnalysis() {
     case ptPonderation: Run(procs_.DrawPonderation); break;
     case ptResponseWave: Run(procs_.DrawResponseWave); break;
     case ptCompareWaves: Run(procs_.DrawCompare); break;
+    // The compared spectra and points, computed again over the whole
+    // record, are drawn as a redraw draws them.
     case ptCompareFFT:
     case ptCompareCurves:
+      DrawView(false);
+      break;
     case ptCompareOverlay: Run(procs_.DrawOverlay); break;
     default: break;
   }
+  if (refused()) {
+    PutWindowBack(usedLeft, usedRight, kept);
+    return;
+  }
+  if (HeadingStatesResults(mode)) Picture_Headings_Paint();
 }
 
 void Standardwave::CheckProcessType() {

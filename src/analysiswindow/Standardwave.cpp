@@ -61,6 +61,15 @@ constexpr double kDesignWidth = 11580;
 constexpr double kDesignHeight = 6720;
 constexpr int kYieldEveryMs = 50;
 
+// The commands that state the results of the view shown.
+bool OutputCommand(const QString& name) {
+  for (const char* output : {"Command_Save", "Menu_Options_Save", "Command_Excel", "Menu_Options_Excel", "Command_Print",
+                             "Menu_Options_Print", "Command_Preview", "Menu_Options_Preview", "Command_Word",
+                             "Menu_Options_Word"})
+    if (name == QLatin1String(output)) return true;
+  return false;
+}
+
 }  // namespace
 
 float WaveScaleBottomFor(int traceCount) {
@@ -494,6 +503,7 @@ void Standardwave::WireCommands() {
     const auto run = [this, name, handler = e.handler] {
       Guard([this, name, handler] {
         if (!CommitPendingEdit()) return;
+        if (OutputCommand(name) && !TakeBoxWindow()) return;
         if (RefuseAnalysis(*this, name)) return;
         SetFullScales();
         (procs_.*handler)();

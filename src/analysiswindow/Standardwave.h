@@ -136,8 +136,26 @@ class Standardwave : public QDialog {
   void Command_Basic_Click();
 
   // ---- Mode dispatch ----
+  // Both compute the view shown again over the window of the time boxes
+  // (modes 1 to 62 but the wave forms of a comparison) and draw it. A window
+  // the view cannot be computed over is refused in words, and the window,
+  // its boxes, bars and markers and the view's results go back to those in
+  // force before.
   void RedrawAnalysis();
   void ResetAnalysis();
+  // Draws the view shown from its results over the window in force, without
+  // computing them again: the end of a set-up that has just computed them.
+  void DrawAnalysis();
+  // Before an output of the view shown (Save, Excel, Print, Preview, Word):
+  // when the time boxes state another window than the one its results were
+  // computed over (a window bar moved since), the view is computed and
+  // drawn over the boxes' window first. False when that window was refused
+  // (its message shown, the boxes back at the window of the results).
+  bool TakeBoxWindow();
+  // A computation of the views that was refused or cancelled (RunBusy
+  // counts them): a change of window that meets one is put back.
+  void NoteRefusedComputation() { ++refusedComputations_; }
+  int RefusedComputations() const { return refusedComputations_; }
   void CheckProcessType();
   void Picture_DataValues_Paint();
   void Picture_DataValues_MouseMove(int button, int shift, float X, float Y);
@@ -374,6 +392,9 @@ class Standardwave : public QDialog {
   // A handler inside the boundary.
   void Guard(const std::function<void()>& body);
   bool LeftTime_Check();
+  // RedrawAnalysis after a time box took its entry; false when the redraw
+  // refused the new window.
+  bool RedrawTaken();
   bool RightTime_Check();
   double Px(double twips) const;
   double TwipsOfPx(int pixels) const;
@@ -384,6 +405,18 @@ class Standardwave : public QDialog {
   bool ScaleBoxesHoldNumbers() const;
   void SetTimeBoxes(int32_t left, int32_t right);
   void ShowMarkers(int32_t left, int32_t right);
+  // RedrawAnalysis from the window left..right the view's results were
+  // computed over (the zoom rectangle moves the window before it redraws).
+  void RedrawFrom(int32_t usedLeft, int32_t usedRight);
+  // The wave plot over the window and the view of the mode, computed again
+  // first when `compute`; false when a computation was refused.
+  bool ShowAnalysis(bool compute);
+  // The view of the mode (the lower picture, and the upper one where the
+  // view draws there), its set-up run again when `compute`.
+  void DrawView(bool compute);
+  // After a refused window: the window left..right, its boxes, bars and
+  // markers, and the results `kept`, then the view drawn from them.
+  void PutWindowBack(int32_t left, int32_t right, const std::optional<analysis::AnalysisResult>& kept);
 
   shell::Workspace& ws_;
   shell::SettingsStore& store_;
@@ -425,6 +458,7 @@ class Standardwave : public QDialog {
   // result: the opening computed them, or the window did once the setting
   // that asks for them was set.
   bool otherPeaksKnown_ = false;
+  int refusedComputations_ = 0;
 };
 
 }  // namespace quorvane::analysiswindow

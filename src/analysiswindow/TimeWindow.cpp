@@ -129,6 +129,14 @@ void Standardwave::SetTimeBoxes(int32_t left, int32_t right) {
   RightTime->SetValidText(TimeText(right));
 }
 
+bool Standardwave::RedrawTaken() {
+  // A window the view cannot be computed over is refused as the box's own
+  // checks refuse: the redraw has shown why and put the window back.
+  const int refusals = refusedComputations_;
+  RedrawAnalysis();
+  return refusedComputations_ == refusals;
+}
+
 bool Standardwave::LeftTime_Check() {
   const auto& ev = ws_.events.Current;
   const auto reject = [&](int text) {
@@ -148,8 +156,7 @@ bool Standardwave::LeftTime_Check() {
     platform::ShowRuntimeError(ws_.Messages(), platform::CurrentError(), this);
     return true;
   }
-  RedrawAnalysis();
-  return true;
+  return RedrawTaken();
 }
 
 bool Standardwave::RightTime_Check() {
@@ -173,8 +180,7 @@ bool Standardwave::RightTime_Check() {
     platform::ShowRuntimeError(ws_.Messages(), platform::CurrentError(), this);
     return true;
   }
-  RedrawAnalysis();
-  return true;
+  return RedrawTaken();
 }
 
 // ---- The window bars ----
@@ -255,6 +261,7 @@ void Standardwave::Picture_WaveForm_MouseUp(int button, int, float, float) {
   }
   if (shape1_.Width > kMinimumSpan && shape1_.Height > 0.5) {
     auto& ev = ws_.events.Current;
+    const int32_t usedLeft = ev.LeftSample, usedRight = ev.RightSample;
     const int32_t left = RoundL(shape1_.Left);
     const int32_t right = RoundL(shape1_.Left + shape1_.Width);
     VScrollTime[0]->SetValue(left);
@@ -266,7 +273,7 @@ void Standardwave::Picture_WaveForm_MouseUp(int button, int, float, float) {
     Locator->setText(QStringLiteral("0.0000"));
     HScrollLocator->SetValue(0);
     DrawLocator();
-    RedrawAnalysis();
+    RedrawFrom(usedLeft, usedRight);
   } else {
     shape1_.Width = 0;
     shape1_.Height = 0;

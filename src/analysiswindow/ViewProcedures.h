@@ -53,6 +53,15 @@ struct ViewProcedures {
   // Replaces the window's own cursor readout in modes 31 to 49.
   std::function<void(float& X, float& Y, int& Button)> ConvertMouseMove;
 
+  // The computations of the views shown, run again over the window of the
+  // time boxes whenever the window redraws or resets the view (the set-ups
+  // of the spectra and criteria views compute again themselves): the
+  // displacement or acceleration of modes 3 and 4, the response of modes 5
+  // and 51, the weighting of mode 10, both events' spectra of mode 61 and
+  // points of mode 62. Neither lays the window out nor draws; a refusal
+  // shows its message and leaves the result as it was.
+  Procedure ComputeConversion, ComputeResponse, ComputePonderation, ComputeCompareFFT, ComputeCompareCurves;
+
   // Outputs.
   Procedure PrintAnalysis, PreviewAnalysis;
 

@@ -70,6 +70,7 @@ bool RunBusy(Standardwave& w, const QString& caption, const std::function<analys
     status = compute();
   }
   if (status.ok) return true;
+  w.NoteRefusedComputation();
   ShowRefusal(w, status);
   return false;
 }

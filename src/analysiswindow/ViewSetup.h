@@ -24,7 +24,8 @@ class Standardwave;
 // runs. Afterwards the frame is hidden and the pointer is the arrow again,
 // also when `compute` throws (the error goes on to the handler's boundary).
 // A refusal shows its message (ShowRefusal) and gives false; a cancelled
-// run gives false quietly.
+// run gives false quietly. Either is counted by the window
+// (NoteRefusedComputation).
 bool RunBusy(Standardwave& w, const QString& caption, const std::function<analysis::AnalysisStatus()>& compute);
 
 // The message of a computation's refusal: its run-time error's

@@ -125,7 +125,7 @@ void DrawOverlaidSpectra(aw::Standardwave& w) {
 
 }  // namespace
 
-void Do_Compare_Curves(aw::Standardwave& w) {
+bool ComputeCompareCurves(aw::Standardwave& w) {
   shell::Workspace& ws = w.Ws();
   // The half cycles of both events first, into a result of their own: a
   // refusal leaves the view, its mode, its pictures and its data as they
@@ -153,18 +153,24 @@ void Do_Compare_Curves(aw::Standardwave& w) {
         if (!first.ok) return first;
         return analysis::LoadCurvePoints2(ev, second, points, env);
       }))
-    return;
+    return false;
   analysis::AnalysisResult& r = ws.analysis;
   r.AnalysisData = std::move(points.AnalysisData);
   r.CurvePeaks = std::move(points.CurvePeaks);
   r.CompareData = std::move(points.CompareData);
   r.AuxAnalysisData = std::move(points.AuxAnalysisData);
+  return true;
+}
+
+void Do_Compare_Curves(aw::Standardwave& w) {
+  shell::Workspace& ws = w.Ws();
+  if (!ComputeCompareCurves(w)) return;
 
   sv::SetUpCriteriaOptions(w, aw::ptCompareCurves);
   DisableCriteriaOptions(w);
   ws.ProcessType = aw::ptCompareCurves;
   if (ws.CompareMode != 0) {
-    w.RedrawAnalysis();
+    w.DrawAnalysis();
     return;
   }
   w.Picture_WaveForm->Device().Cls();
@@ -177,7 +183,7 @@ void ShowNewCriteriaChoice(aw::Standardwave& w) {
   sv::RenewCriterionOptions(w,
                             [&w](const std::vector<int>& active) { return sv::ReadCriteriaReported(w, active, false); });
   DisableCriteriaOptions(w);
-  w.RedrawAnalysis();
+  w.DrawAnalysis();
 }
 
 CurvesFamily FamilyOf(aw::Standardwave& w, CurvesGraph graph) {

@@ -31,6 +31,10 @@ void DrawOverlayFFT(analysiswindow::Standardwave& w);
 // nothing there: they stay disabled, showing the criterion and units the
 // graphs draw.
 void Do_Compare_Curves(analysiswindow::Standardwave& w);
+// Both events' half cycles over the window of the time boxes, without
+// laying the window out or drawing; false when refused (a window past the
+// second event's samples among others), the points left as they were.
+bool ComputeCompareCurves(analysiswindow::Standardwave& w);
 // The options of that view captioned again after the criteria chosen in
 // Preferences changed, and the view drawn again for the criterion shown.
 void ShowNewCriteriaChoice(analysiswindow::Standardwave& w);

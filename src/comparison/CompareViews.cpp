@@ -116,6 +116,7 @@ void CompareViews::Install(const std::shared_ptr<CompareViews>& self) {
   aw::Standardwave* w = &w_;
   p_.DrawOverlayFFT = [w] { DrawOverlayFFT(*w); };
   p_.Do_Compare_Curves = [w] { Do_Compare_Curves(*w); };
+  p_.ComputeCompareCurves = [w] { ComputeCompareCurves(*w); };
   p_.DrawFirstCurves = [w] { DrawCurvesGraph(*w, CurvesGraph::First); };
   p_.DrawSecondCurves = [w] { DrawCurvesGraph(*w, CurvesGraph::Second); };
   p_.DrawOverlayCurves = [w] { DrawCurvesGraph(*w, CurvesGraph::Overlay); };

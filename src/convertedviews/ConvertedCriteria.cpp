@@ -179,8 +179,11 @@ void ShowNewCriteriaChoice(Standardwave& w) {
 void Do_Convert_Curves(Standardwave& w) {
   shell::Workspace& ws = w.Ws();
   auto& a = ws.settings.Analysis;
-  // The half cycles first: a refusal leaves the view as it was.
+  // The half cycles first, of the wave converted over the window of the
+  // time boxes: a refusal leaves the view as it was.
   const bool ok = waveviews::ComputeView(w, ws.Text(kTextCurvesTitle), [&](analysis::AnalysisEnvironment& env) {
+    const analysis::AnalysisStatus converted = ConvertAgain(w, env);
+    if (!converted.ok) return converted;
     return analysis::LoadConvertCurvePoints(ws.events.Current, ws.analysis, env);
   });
   if (!ok) return;

@@ -88,6 +88,14 @@ void DrawSpectra(Standardwave& w) {
 
 }  // namespace
 
+analysis::AnalysisStatus ConvertAgain(Standardwave& w, analysis::AnalysisEnvironment& env) {
+  analysis::AnalysisResult& r = w.Ws().analysis;
+  const float scale = r.DisplayScale;
+  const analysis::AnalysisStatus status = waveviews::Convert(w, waveviews::ConversionOf(w.Ws().ProcessType), env);
+  r.DisplayScale = scale;
+  return status;
+}
+
 std::array<float, 4> SeismicRow(const analysis::Row<float>& row) {
   const auto at = [&row](int c) { return row.Inside(c) ? row[c] : 0.0f; };
   return {0.0f, at(0), at(1), at(2)};
@@ -120,8 +128,11 @@ ConvertedMemory& ConvertedMemory::Of(Standardwave& window) {
 void Do_Convert_FFT(Standardwave& w) {
   shell::Workspace& ws = w.Ws();
   eventfile::StatusWords& status = ws.events.Status;
-  // The spectra first: a refusal leaves the view as it was.
+  // The spectra first, of the wave converted over the window of the time
+  // boxes: a refusal leaves the view as it was.
   const bool ok = waveviews::ComputeView(w, QStringLiteral("FFT"), [&](analysis::AnalysisEnvironment& env) {
+    const analysis::AnalysisStatus converted = ConvertAgain(w, env);
+    if (!converted.ok) return converted;
     status.CallerTag = "Standard";
     env.CallerTag = "Standard";
     const analysis::AnalysisStatus result = analysis::ComputeConvertFFT(ws.events, ws.analysis, env);
@@ -157,7 +168,7 @@ void DrawConvertFFT(Standardwave& w) {
 void EnterConvertedView(Standardwave& w, int16_t mode, bool ownMode) {
   shell::Workspace& ws = w.Ws();
   ws.ProcessType = mode;
-  if (!ownMode) w.RedrawAnalysis();
+  if (!ownMode) w.DrawAnalysis();
   w.Picture_Headings_Paint();
   w.Picture_DataValues->Device().Cls();
   w.Picture_DataValues_Paint();

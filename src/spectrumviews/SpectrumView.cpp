@@ -107,6 +107,7 @@ void SpectrumViews::Install(const std::shared_ptr<SpectrumViews>& self) {
   p_.Do_FFT = [self] { self->DoFFT(); };
   p_.DrawFFT = [self] { self->Draw(Graph::Event); };
   p_.Do_Compare_FFT = [self] { self->DoCompareFFT(); };
+  p_.ComputeCompareFFT = [self] { self->Compute(true); };
   p_.DrawFirstFFT = [self] { self->Draw(Graph::First); };
   p_.DrawSecondFFT = [self] { self->Draw(Graph::Second); };
   p_.ShowFFTData = [self](float& X) { self->ShowFFTData(X); };
@@ -210,7 +211,7 @@ void SpectrumViews::DoCompareFFT() {
   ShowViewControls(aw::ptCompareFFT);
   if (ws_.CompareMode != 0) {
     ws_.ProcessType = aw::ptCompareFFT;
-    w_.RedrawAnalysis();
+    w_.DrawAnalysis();
     return;
   }
   if (ws_.ProcessType == aw::ptStandard) w_.RedrawAnalysis();

@@ -135,22 +135,40 @@ void Menu_Analyses_Conversion_Click(Standardwave& w, Conversion kind) {
   if (!Do_Conversion(w, kind)) ws.Activity(shown);
 }
 
-bool Do_Conversion(Standardwave& w, Conversion kind) {
+Conversion ConversionOf(int16_t mode) {
+  return mode == analysiswindow::ptDisplacement || mode == analysiswindow::ptDisplacementFFT ||
+                 mode == analysiswindow::ptDisplacementCurves
+             ? Conversion::Displacement
+             : Conversion::Acceleration;
+}
+
+analysis::AnalysisStatus Convert(Standardwave& w, Conversion kind, analysis::AnalysisEnvironment& env) {
+  shell::Workspace& ws = w.Ws();
+  eventfile::CurrentEvent& ev = ws.events.Current;
+  if (kind == Conversion::Acceleration) return analysis::ComputeAcceleration(ev, ws.analysis, env);
+  analysis::AnalysisStatus status = analysis::ComputeDisplacement(ev, ws.analysis, env);
+  if (!status.ok) return status;
+  w.ShowFrameMessage(ws.Text(kTextFilteringInProgress));
+  status = analysis::FilterZeroLineShift(ev, ws.analysis, env, ws.events.Status);
+  // The filter's message carries its error number.
+  if (!status.ok) status.description = ws.events.Status.ModeFlag;
+  return status;
+}
+
+bool RecomputeConversion(Standardwave& w, Conversion kind) {
   shell::Workspace& ws = w.Ws();
   const bool displacement = kind == Conversion::Displacement;
   const QString caption = ws.Text(displacement ? kTextDisplacementConversion : kTextAccelerationConversion);
-  const bool ok = ComputeView(w, caption, [&](analysis::AnalysisEnvironment& env) {
-    eventfile::CurrentEvent& ev = ws.events.Current;
-    if (!displacement) return analysis::ComputeAcceleration(ev, ws.analysis, env);
-    analysis::AnalysisStatus status = analysis::ComputeDisplacement(ev, ws.analysis, env);
-    if (!status.ok) return status;
-    w.ShowFrameMessage(ws.Text(kTextFilteringInProgress));
-    status = analysis::FilterZeroLineShift(ev, ws.analysis, env, ws.events.Status);
-    // The filter's message carries its error number.
-    if (!status.ok) status.description = ws.events.Status.ModeFlag;
-    return status;
-  });
-  if (!ok) return false;
+  const bool ok =
+      ComputeView(w, caption, [&](analysis::AnalysisEnvironment& env) { return Convert(w, kind, env); });
+  if (ok) ws.events.Status.ModeFlag.clear();
+  return ok;
+}
+
+bool Do_Conversion(Standardwave& w, Conversion kind) {
+  shell::Workspace& ws = w.Ws();
+  const bool displacement = kind == Conversion::Displacement;
+  if (!RecomputeConversion(w, kind)) return false;
 
   const int16_t mode = displacement ? analysiswindow::ptDisplacement : analysiswindow::ptAcceleration;
   LayOutStackedView(w, mode);
@@ -191,24 +209,45 @@ void Menu_Analyses_Ponderation_Click(Standardwave& w) {
   if (!Do_Ponderation(w)) ws.Activity(shown);
 }
 
-bool Do_Ponderation(Standardwave& w) {
+namespace {
+
+// The scale bar and its boxes report the weighted velocity's DisplayScale.
+void ShowPonderationScale(Standardwave& w) {
+  const float display = w.Ws().analysis.DisplayScale;
+  const int32_t steps = PonderationScaleStepsFor(display);
+  w.ConvertScaleDivisor = steps;
+  const int value = BarValueOf(display, steps);
+  w.VScrollConvert->SetValue(value);
+  // The boxes only report the graph's scale, which stays DisplayScale.
+  w.Text_Convert[0]->setText(shell::ScreenFormat(static_cast<double>(value) / steps, "0.00"));
+  w.Text_Convert[1]->setText(shell::ScreenFormat(value * 25.4 / steps, "0.00"));
+}
+
+bool ComputeWeighting(Standardwave& w) {
   shell::Workspace& ws = w.Ws();
-  const bool ok = ComputeView(w, ws.Text(kTextPonderation), [&](analysis::AnalysisEnvironment& env) {
+  return ComputeView(w, ws.Text(kTextPonderation), [&](analysis::AnalysisEnvironment& env) {
     return analysis::ComputePonderation(ws.events.Current, ws.analysis, env);
   });
-  if (!ok) return false;
+}
+
+}  // namespace
+
+bool RecomputePonderation(Standardwave& w) {
+  if (!ComputeWeighting(w)) return false;
+  ShowPonderationScale(w);
+  w.Ws().events.Status.ModeFlag.clear();
+  return true;
+}
+
+bool Do_Ponderation(Standardwave& w) {
+  shell::Workspace& ws = w.Ws();
+  if (!ComputeWeighting(w)) return false;
 
   LayOutStackedView(w, analysiswindow::ptPonderation);
   ShowControls(w, {"Text_Convert_1", "Label_Convert_1"});
   w.Label_Convert[0]->setText(QStringLiteral("in/s"));
   w.Label_Convert[1]->setText(QStringLiteral("mm/s"));
-  const int32_t steps = PonderationScaleStepsFor(ws.analysis.DisplayScale);
-  w.ConvertScaleDivisor = steps;
-  const int value = BarValueOf(ws.analysis.DisplayScale, steps);
-  w.VScrollConvert->SetValue(value);
-  // The boxes only report the graph's scale, which stays DisplayScale.
-  w.Text_Convert[0]->setText(shell::ScreenFormat(static_cast<double>(value) / steps, "0.00"));
-  w.Text_Convert[1]->setText(shell::ScreenFormat(value * 25.4 / steps, "0.00"));
+  ShowPonderationScale(w);
   ws.events.Status.ModeFlag.clear();
   EnterView(w, analysiswindow::ptPonderation);
   w.Picture_Headings_Paint();

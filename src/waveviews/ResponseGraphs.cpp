@@ -76,16 +76,33 @@ std::optional<ResponseBand> CheckResponseBand(Standardwave& w) {
   return b;
 }
 
+namespace {
+
+bool ComputeResponse(Standardwave& w, bool wave) {
+  shell::Workspace& ws = w.Ws();
+  return ComputeView(w, ws.Text(kTextResponseWaveFormAnalysis), [&](analysis::AnalysisEnvironment& env) {
+    return wave ? analysis::ComputeResponseWave(ws.events.Current, ws.analysis, env)
+                : analysis::ComputeResponseSpectra(ws.events.Current, ws.analysis, env);
+  });
+}
+
+}  // namespace
+
+bool RecomputeResponse(Standardwave& w) {
+  const bool wave = w.Ws().ProcessType == aw::ptResponseWave;
+  if (!ComputeResponse(w, wave)) return false;
+  // The wave's scale bar and boxes report its new DisplayScale.
+  if (wave) ShowResponseScale(w, true);
+  w.Ws().events.Status.ModeFlag.clear();
+  return true;
+}
+
 void Do_Response(Standardwave& w) {
   shell::Workspace& ws = w.Ws();
   const bool wave = w.HScroll2->isEnabled();
   // The computation first: a box without a number or a refused window
   // leaves the view as it was.
-  const bool ok = ComputeView(w, ws.Text(kTextResponseWaveFormAnalysis), [&](analysis::AnalysisEnvironment& env) {
-    return wave ? analysis::ComputeResponseWave(ws.events.Current, ws.analysis, env)
-                : analysis::ComputeResponseSpectra(ws.events.Current, ws.analysis, env);
-  });
-  if (!ok) return;
+  if (!ComputeResponse(w, wave)) return;
   w.ResetViewLayout(wave ? aw::ptResponseWave : aw::ptResponseSpectra);
   ShowResponseControls(w, wave);
   aw::SplitPictures(w);

@@ -41,6 +41,7 @@ void InstallResponseViews(Standardwave& window, analysiswindow::ViewProcedures& 
   Standardwave* w = &window;
   p.Do_Response = [w] { Do_Response(*w); };
   p.DrawResponse = [w] { DrawResponse(*w); };
+  p.ComputeResponse = [w] { RecomputeResponse(*w); };
   InstallResponseFrame(window, p);
   InstallViewOptions(window, p);
 }

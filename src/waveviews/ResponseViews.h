@@ -47,6 +47,11 @@ std::optional<ResponseBand> CheckResponseBand(analysiswindow::Standardwave& w);
 // controls, the split pictures, the wave's scale bar, then mode 51 or 5 and
 // the drawing. A refused computation leaves the view as it was.
 void Do_Response(analysiswindow::Standardwave& w);
+// The response of the view shown (the wave in mode 51, the spectra
+// otherwise) again over the window of the time boxes, without laying the
+// window out or drawing; the wave's scale bar and boxes report its new
+// DisplayScale. False when refused.
+bool RecomputeResponse(analysiswindow::Standardwave& w);
 
 // The response spectra graph (mode 5): the band's peaks (AnalysisPeaks,
 // AnalysisPeakFreqs, ResponseMax), the title with the damping, one log-log

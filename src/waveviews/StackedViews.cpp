@@ -98,11 +98,13 @@ void InstallStackedViews(analysiswindow::Standardwave& window, analysiswindow::V
   p.Menu_Analyses_Acceleration_Click = [conversion] { conversion(Conversion::Acceleration); };
   p.Do_Conversion = [w, state] { Do_Conversion(*w, state->conversion); };
   p.DrawConversion = [w, state] { DrawConversion(*w, state->conversionReadout); };
+  p.ComputeConversion = [w] { RecomputeConversion(*w, ConversionOf(w->Ws().ProcessType)); };
   p.ShowConversionData = [w, state](float& X, float& Y) { ShowConversionData(*w, state->conversionReadout, X, Y); };
 
   // Ponderation.
   p.Menu_Analyses_Ponderation_Click = [w] { Menu_Analyses_Ponderation_Click(*w); };
   p.Do_Ponderation = [w] { Do_Ponderation(*w); };
+  p.ComputePonderation = [w] { RecomputePonderation(*w); };
   p.DrawPonderation = [w, state] { DrawPonderation(*w, state->ponderationReadout); };
   p.ShowPonderationData = [w, state](float& X, float& Y) {
     ShowStackedData(*w, state->ponderationReadout, ReadoutUnits::Velocity, X, Y);

@@ -74,6 +74,16 @@ void Menu_Analyses_Conversion_Click(analysiswindow::Standardwave& w, Conversion 
 // Converts the analysis window's samples, lays the window out for the view
 // and draws it (mode 3 or 4); false when the conversion was refused.
 bool Do_Conversion(analysiswindow::Standardwave& w, Conversion kind);
+// The conversion a mode shows: displacement in modes 3, 31 and 32,
+// acceleration in the others.
+Conversion ConversionOf(int16_t mode);
+// The conversion of the event's window into AnalysisData, the displacement
+// with its zero-line filter after it: the computation a view runs inside
+// ComputeView. A failed filter's status carries the filter's message.
+analysis::AnalysisStatus Convert(analysiswindow::Standardwave& w, Conversion kind, analysis::AnalysisEnvironment& env);
+// The conversion again over the window of the time boxes, without laying
+// the window out or drawing; false when refused.
+bool RecomputeConversion(analysiswindow::Standardwave& w, Conversion kind);
 // The converted traces: on Picture_DataValues in modes 3 and 4, on
 // Picture_WaveForm in every other mode.
 void DrawConversion(analysiswindow::Standardwave& w, StackedReadoutState& readout);
@@ -86,6 +96,9 @@ int32_t PonderationScaleStepsFor(float displayScale);
 // As the conversions' items.
 void Menu_Analyses_Ponderation_Click(analysiswindow::Standardwave& w);
 bool Do_Ponderation(analysiswindow::Standardwave& w);
+// The weighting again over the window of the time boxes, the scale bar and
+// its boxes reporting the new DisplayScale; false when refused.
+bool RecomputePonderation(analysiswindow::Standardwave& w);
 // The time grid with its labels first, the weighted traces over it.
 void DrawPonderation(analysiswindow::Standardwave& w, StackedReadoutState& readout);
 

@@ -2,6 +2,7 @@
 // mode, the band check, and the commands of views that are not there.
 #include <QLabel>
 #include <QRadioButton>
+#include <functional>
 #include <QToolButton>
 
 #include "WindowFixture.h"
@@ -46,6 +47,11 @@ class Dispatch : public WindowTest {
       p.ShowConversionFFTData = logX("ShowConversionFFTData");
       p.ShowConversionCurvesData = logXY("ShowConversionCurvesData");
       p.ShowCompareData = logXY("ShowCompareData");
+      p.ComputeConversion = log("ComputeConversion");
+      p.ComputeResponse = log("ComputeResponse");
+      p.ComputePonderation = log("ComputePonderation");
+      p.ComputeCompareFFT = log("ComputeCompareFFT");
+      p.ComputeCompareCurves = log("ComputeCompareCurves");
     });
   }
   // The window in `mode` with a valid band in the band boxes.
@@ -67,17 +73,17 @@ TEST_F(Dispatch, RedrawRunsTheViewOfTheMode) {
       {0, 0, {}},
       {1, 0, {"Do_FFT"}},
       {2, 0, {"Do_Curves"}},
-      {3, 0, {"DrawConversion"}},
-      {5, 0, {"DrawResponse"}},
-      {10, 0, {"DrawPonderation"}},
-      {31, 0, {"DrawConversion", "Do_Convert_FFT"}},
-      {42, 0, {"DrawConversion", "Do_Convert_Curves"}},
-      {51, 0, {"DrawResponseWave"}},
+      {3, 0, {"ComputeConversion", "DrawConversion"}},
+      {5, 0, {"ComputeResponse", "DrawResponse"}},
+      {10, 0, {"ComputePonderation", "DrawPonderation"}},
+      {31, 0, {"Do_Convert_FFT"}},
+      {42, 0, {"Do_Convert_Curves"}},
+      {51, 0, {"ComputeResponse", "DrawResponseWave"}},
       {60, 0, {"DrawCompare"}},
-      {61, 0, {"DrawFirstFFT", "DrawFirstFFT", "DrawSecondFFT"}},
-      {61, -1, {"DrawOverlayFFT", "DrawOverlay"}},
-      {62, 0, {"DrawFirstCurves", "DrawSecondCurves"}},
-      {62, -1, {"DrawOverlayCurves", "DrawOverlay"}},
+      {61, 0, {"ComputeCompareFFT", "DrawFirstFFT", "DrawFirstFFT", "DrawSecondFFT"}},
+      {61, -1, {"ComputeCompareFFT", "DrawOverlayFFT", "DrawOverlay"}},
+      {62, 0, {"ComputeCompareCurves", "DrawFirstCurves", "DrawSecondCurves"}},
+      {62, -1, {"ComputeCompareCurves", "DrawOverlayCurves", "DrawOverlay"}},
       {65, 0, {"DrawOverlay"}},
       {70, 0, {}},
   };
@@ -151,7 +157,10 @@ TEST_F(Dispatch, ResetGoesBackToTheWholeRecordAndTheViewsDefaults) {
   };
   const Case cases[] = {{1, true, {"Do_FFT"}, 1, 100},          {1, false, {"Do_FFT"}, 0, 100},
                         {41, true, {"Do_Convert_FFT"}, 1, 100},  {2, false, {"Do_Curves"}, 1, 100},
-                        {32, false, {"Do_Convert_Curves"}, 1, 100}, {5, false, {"DrawResponse"}, 1, 25},
+                        {32, false, {"Do_Convert_Curves"}, 1, 100},
+                        {5, false, {"ComputeResponse", "DrawResponse"}, 1, 25},
+                        {61, false, {"ComputeCompareFFT", "DrawFirstFFT", "DrawFirstFFT", "DrawSecondFFT"}, -1, -1},
+                        {62, false, {"ComputeCompareCurves", "DrawFirstCurves", "DrawSecondCurves"}, -1, -1},
                         {65, false, {"DrawOverlay"}, -1, -1}};
   for (const Case& c : cases) {
     Standardwave& w = InMode(c.mode);
@@ -176,7 +185,68 @@ TEST_F(Dispatch, ResetGoesBackToTheWholeRecordAndTheViewsDefaults) {
   w.ResetAnalysis();
   EXPECT_FLOAT_EQ(ws.analysis.DisplayScale, 0.6f);
   EXPECT_EQ(w.VScrollConvert->Value(), 600);
-  EXPECT_EQ(calls, QStringList{"DrawConversion"});
+  EXPECT_EQ(calls, (QStringList{"ComputeConversion", "DrawConversion"}));
+}
+
+// A computation that refuses the new window (here a fake that counts a
+// refusal as the busy frame does) puts the window, its boxes and bars and
+// the results back, and draws the view from them again.
+TEST_F(Dispatch, ARefusedWindowGoesBackToTheWindowOfTheResults) {
+  InstallFakes();
+  bool refuse = true;
+  catalog.Add([&](Standardwave& w, ViewProcedures& p) {
+    p.ComputeConversion = [&, window = &w] {
+      calls << "ComputeConversion";
+      ws.analysis.ChannelMaxR = 9;
+      if (refuse) window->NoteRefusedComputation();
+    };
+  });
+  struct Case {
+    const char* change;
+    std::function<void(Standardwave&)> apply;
+  };
+  const Case cases[] = {
+      {"right box", [](Standardwave& w) {
+         w.RightTime->setText("0.5000");
+         w.RightTime->Leave();
+       }},
+      {"redraw after the bars", [](Standardwave& w) {
+         w.VScrollTime[0]->SetValue(100);
+         w.RedrawAnalysis();
+       }},
+      {"zoom in", [](Standardwave& w) { w.ZoomIn(); }},
+      {"reset", [](Standardwave& w) { w.ResetAnalysis(); }},
+  };
+  for (const Case& c : cases) {
+    Standardwave& w = InMode(3);
+    w.LeftTime->setText("0.2500");
+    w.RightTime->setText("2.0000");
+    refuse = false;
+    w.RedrawAnalysis();
+    ASSERT_EQ(ws.events.Current.LeftSample, 256);
+    ASSERT_EQ(ws.events.Current.RightSample, 2048);
+    ws.analysis.ChannelMaxR = 0.5f;
+    refuse = true;
+    calls.clear();
+    c.apply(w);
+    EXPECT_EQ(calls, (QStringList{"ComputeConversion", "DrawConversion"})) << c.change;
+    EXPECT_EQ(ws.events.Current.LeftSample, 256) << c.change;
+    EXPECT_EQ(ws.events.Current.RightSample, 2048) << c.change;
+    EXPECT_EQ(w.LeftTime->text(), "0.2500") << c.change;
+    EXPECT_EQ(w.RightTime->text(), "2.0000") << c.change;
+    EXPECT_EQ(w.VScrollTime[0]->Value(), 256) << c.change;
+    EXPECT_EQ(w.VScrollTime[1]->Value(), 2048) << c.change;
+    EXPECT_EQ(w.WindowMarker, (std::array<int32_t, 2>{256, 2048})) << c.change;
+    EXPECT_FLOAT_EQ(ws.analysis.ChannelMaxR, 0.5f) << c.change;
+  }
+  // The same change taken: the results are those of the new window.
+  Standardwave& w = InMode(3);
+  refuse = false;
+  w.RightTime->setText("1.0000");
+  w.RightTime->Leave();
+  EXPECT_EQ(ws.events.Current.RightSample, 1024);
+  EXPECT_EQ(calls, (QStringList{"ComputeConversion", "DrawConversion"}));
+  EXPECT_FLOAT_EQ(ws.analysis.ChannelMaxR, 9);
 }
 
 TEST_F(Dispatch, TheLowerPictureDrawsAndReadsOutByMode) {

@@ -62,6 +62,7 @@ TEST_F(CompareSpectra, ABadBandGivesOneMessageAndBothPicturesStayEmpty) {
   EXPECT_TRUE(Ops(w.Picture_DataValues, "text").empty());
 
   // A redraw with the band still bad says so once more, not three times.
+  ASSERT_TRUE(Settled(w));  // the repaint after the new layout
   sink->ClearLog();
   w.RedrawAnalysis();
   EXPECT_EQ(MessageNumbers(), std::vector<int>{1616});
