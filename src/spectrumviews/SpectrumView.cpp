@@ -252,7 +252,9 @@ void SpectrumViews::Draw(Graph graph) {
   ws_.TraceCount = static_cast<int16_t>(-n);
   a.FFTLowFreq = band->low;
   a.FFTHighFreq = band->high;
-  const analysis::AnalysisStatus found = analysis::FindFFTPeaks(ws_.events.Current, r, w_.Environment());
+  analysis::AnalysisStatus found = analysis::FindFFTPeaks(ws_.events.Current, r, w_.Environment());
+  // The second event's peaks are those of the band too.
+  if (found.ok && graph != Graph::Event) found = analysis::FindFFTPeaks2(ws_.events.Compare, r, w_.Environment());
   if (!found.ok) {
     aw::ShowRefusal(w_, found);
     return;
