@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysiswindow/BandControls.h"
 #include "analysiswindow/Standardwave.h"
 #include "common/Checked.h"
 #include "common/NumberFormat.h"
@@ -64,9 +65,15 @@ void Standardwave::RedrawAnalysis() {
       Picture_Calibration_Paint();
     }
     if (mode == ptStandard || mode > ptCompareOverlay) return;
+    // The band the boxes show as the view's graphs check it (a bar's move
+    // puts its value there too), so a band typed beyond a bar's range is
+    // drawn again as it stands; the bars' where the boxes hold none.
     const auto frequencyBand = [&](int16_t& low, int16_t& high) {
-      low = static_cast<int16_t>(VscrollFrequency[0]->Value());
-      high = static_cast<int16_t>(VscrollFrequency[1]->Value());
+      BandControls boxes(*this);
+      const std::optional<BandRules> rules = ViewBandRules(*this);
+      const Band band = (rules ? boxes.Read(*rules).band : std::nullopt).value_or(boxes.Bars());
+      low = band.low;
+      high = band.high;
     };
     const auto convertScale = [&] {
       ws_.analysis.DisplayScale = static_cast<float>(Divide(VScrollConvert->Value(), ConvertScaleDivisor));

@@ -351,20 +351,7 @@ void SpectrumViews::FrequencyAxisClick(int i) {
                  i == 0 ? QStringLiteral("Logarithmic") : QStringLiteral("Linear"));
 }
 
-void SpectrumViews::UpperBoxLeft() {
-  switch (ws_.ProcessType) {
-    case aw::ptFFT:
-      if (p_.DrawFFT) p_.DrawFFT();
-      break;
-    case aw::ptCurves:
-      if (p_.DrawCurves) p_.DrawCurves();
-      break;
-    case aw::ptResponseSpectra:
-      if (p_.DrawResponse) p_.DrawResponse();
-      break;
-    default: break;
-  }
-}
+void SpectrumViews::UpperBoxLeft() { aw::DrawViewBand(w_); }
 
 }  // namespace
 
