@@ -65,9 +65,9 @@ void Standardwave::RedrawAnalysis() {
       Picture_Calibration_Paint();
     }
     if (mode == ptStandard || mode > ptCompareOverlay) return;
-    // The band the boxes show as the view's graphs check it (a bar's move
-    // puts its value there too), so a band typed beyond a bar's range is
-    // drawn again as it stands; the bars' where the boxes hold none.
+    // The band the boxes show, where the view's graphs would take it (a
+    // bar's move puts its value there too), so a band typed beyond a bar's
+    // range is drawn again as it stands; otherwise the bars'.
     const auto frequencyBand = [&](int16_t& low, int16_t& high) {
       BandControls boxes(*this);
       const std::optional<BandRules> rules = ViewBandRules(*this);
