@@ -163,6 +163,22 @@ AnalysisStatus FindFFTPeaks(const eventfile::CurrentEvent& ev, AnalysisResult& r
                     res.AnalysisPeakFreqs, env.settings);
 }
 
+AnalysisStatus FindFFTPeaks2(const eventfile::CompareEvent& second, AnalysisResult& res,
+                             const AnalysisEnvironment& env) {
+  if (res.CompareData.Empty() || res.FFTSize2 <= 0 || second.SampleRate2 <= 0) return AnalysisStatus::Ok();
+  try {
+    // The band's points as the current event's search takes them, within
+    // the bins the second event's spectrum has.
+    const double r = static_cast<double>(res.FFTSize2) / second.SampleRate2;
+    const int32_t lo = std::max<int32_t>(RoundL(r * env.settings.FFTLowFreq + 1), res.CompareData.ColFirst() + 1);
+    const int32_t hi = std::min<int32_t>(RoundL(r * env.settings.FFTHighFreq + 1), res.CompareData.ColLast() + 1);
+    FindPeaks(res.CompareData, 4, WithPeak(second.PeakCounts2), lo, hi, r, res.ComparePeaks, res.ComparePeakFreqs);
+  } catch (const RuntimeError& e) {
+    return AnalysisStatus::Failed(e, 0, "FFT Error");
+  }
+  return AnalysisStatus::Ok();
+}
+
 AnalysisStatus ComputeFFT2(eventfile::EventWorkspace& ws, AnalysisResult& res, const AnalysisEnvironment& env) {
   const eventfile::CurrentEvent& ev = ws.Current;
   const eventfile::CompareEvent& second = ws.Compare;

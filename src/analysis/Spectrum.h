@@ -37,6 +37,15 @@ AnalysisStatus FindFFTPeaks(const eventfile::CurrentEvent& ev, AnalysisResult& r
 // interactive caller (ErrorMode 0) shows.
 AnalysisStatus ComputeFFT2(eventfile::EventWorkspace& ws, AnalysisResult& res, const AnalysisEnvironment& env);
 
+// Searches CompareData again within FFTLowFreq..FFTHighFreq, as
+// FindFFTPeaks searches AnalysisData, so that the second event's peaks are
+// those of the band shown; a band reaching past the second event's bins is
+// searched up to its last bin. Nothing to do without a second spectrum.
+// A failure comes back as FindFFTPeaks's does and leaves ComparePeaks as
+// they were.
+AnalysisStatus FindFFTPeaks2(const eventfile::CompareEvent& second, AnalysisResult& res,
+                             const AnalysisEnvironment& env);
+
 // The factor that takes the second event's seismic counts to the current
 // event's: SeismicScale2 / SeismicScale, exactly 1 for two events of the
 // same scale. Error 11 for a current scale of 0.

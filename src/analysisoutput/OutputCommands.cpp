@@ -97,28 +97,61 @@ double BoxNumber(const QLineEdit* box) {
   return *v;
 }
 
-int16_t WholeOf(const QLineEdit* box) { return CInt(BoxNumber(box)); }
+// The band of the boxes into the fields the mode's pages read, so that a
+// page states the band its view's graphs show, whatever was put into those
+// fields since they were drawn.
+void TakeBandOfBoxes(analysiswindow::Standardwave& w) {
+  shell::Workspace& ws = w.Ws();
+  const std::optional<BoxBand> band = BandOfBoxes(w);
+  if (!band) return;
+  auto& a = ws.settings.Analysis;
+  switch (ws.ProcessType) {
+    case 1:
+    case 31:
+    case 41:
+    case 61:
+      a.FFTLowFreq = band->low;
+      a.FFTHighFreq = band->high;
+      break;
+    case 2:
+    case 32:
+    case 42:
+    case 62:
+      a.CurvesLowFreq = band->low;
+      a.CurvesHighFreq = band->high;
+      break;
+    case 5:
+      ws.ResponseLowFreq = band->low;
+      ws.ResponseHighFreq = band->high;
+      break;
+    default: break;
+  }
+}
 
-// The mode's band or amplitude-axis choice, as Print (`printing`) or
+// The mode's band and amplitude-axis choice, as Print (`printing`) or
 // Preview sets it.
 void SetModeChoices(analysiswindow::Standardwave& w, bool printing) {
   shell::Workspace& ws = w.Ws();
   const int16_t mode = ws.ProcessType;
-  // Mode 62 prints what its preview shows: the band of the boxes.
-  const bool curves = printing ? (mode == 2 || mode == 32 || mode == 42 || mode == 62) : (mode == 2 || mode == 62);
-  if (curves) {
-    ws.settings.Analysis.CurvesLowFreq = WholeOf(w.LowHz);
-    ws.settings.Analysis.CurvesHighFreq = WholeOf(w.UpHz);
-  }
-  if (mode == 5) {
-    ws.ResponseLowFreq = WholeOf(w.LowHz);
-    ws.ResponseHighFreq = WholeOf(w.UpHz);
-  }
+  TakeBandOfBoxes(w);
   const bool axis = printing ? (mode == 1 || mode == 3 || mode == 4 || mode == 31 || mode == 41) : (mode == 3 || mode == 4);
   if (axis) ws.settings.Startup.VFGraph = w.OptionAmplitudeAxis[0]->isChecked() ? 0 : 1;
 }
 
 }  // namespace
+
+std::optional<BoxBand> BandOfBoxes(const analysiswindow::Standardwave& w) {
+  const auto whole = [](const QLineEdit* box) -> std::optional<int16_t> {
+    const std::optional<double> v = shell::ScreenNumber(box->text());
+    if (!v || !std::isfinite(*v)) return std::nullopt;
+    const double n = std::nearbyint(*v);
+    if (n < -32768 || n > 32767) return std::nullopt;
+    return static_cast<int16_t>(n);
+  };
+  const std::optional<int16_t> low = whole(w.LowHz), high = whole(w.UpHz);
+  if (!low || !high) return std::nullopt;
+  return BoxBand{*low, *high};
+}
 
 QString WordKind(const shell::Workspace& ws) {
   const std::optional<DispatchRow> row = OutputDispatch(ws.ProcessType, ws.CompareMode);
@@ -208,6 +241,7 @@ void WordAnalysis(analysiswindow::Standardwave& w) {
   shell::Workspace& ws = w.Ws();
   try {
     SetReportChoice(w);
+    TakeBandOfBoxes(w);
     platform::SetBusyPointer(true);
     ws.printing.ReportName = WordKind(ws);
     printing::ExportToWord(ws, w.Store(), &w);

@@ -12,6 +12,8 @@
 // is installed here with the others.
 
 #include <QString>
+#include <cstdint>
+#include <optional>
 
 namespace quorvane::shell {
 struct Workspace;
@@ -39,6 +41,15 @@ bool ReadyForOutput(analysiswindow::Standardwave& window, bool pages = true);
 
 // The shared values every output sets first.
 void SetReportChoice(analysiswindow::Standardwave& window);
+
+// The band the band boxes show, in whole hertz (halves to even): the band
+// the view's graphs were drawn with, since a band entered into the boxes
+// is drawn before any command acts. None when a box holds no such number.
+struct BoxBand {
+  int16_t low = 0;
+  int16_t high = 0;
+};
+std::optional<BoxBand> BandOfBoxes(const analysiswindow::Standardwave& window);
 
 void PrintAnalysis(analysiswindow::Standardwave& window);
 void PreviewAnalysis(analysiswindow::Standardwave& window);

@@ -24,6 +24,15 @@ OutputInputs InputsOf(analysiswindow::Standardwave& window) {
   in.FFTAmplitudeAxis = a.FFTAmplitudeAxis.toStdString();
   in.CurvesLowFreq = a.CurvesLowFreq;
   in.CurvesHighFreq = a.CurvesHighFreq;
+  // The points of a criteria view are those of the band its graph shows,
+  // the band of the boxes, whatever was put into the fields since.
+  const int16_t mode = ws.ProcessType;
+  if (mode == 2 || mode == 32 || mode == 42) {
+    if (const std::optional<BoxBand> band = BandOfBoxes(window)) {
+      in.CurvesLowFreq = band->low;
+      in.CurvesHighFreq = band->high;
+    }
+  }
   in.Damping = a.Damping;
   in.ResponseFrequency = a.ResponseFrequency;
   in.numbers = shell::ScreenNumbers();

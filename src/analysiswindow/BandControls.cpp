@@ -29,10 +29,12 @@ std::optional<Hertz> HertzOf(const QLineEdit* box) {
   return Hertz{*v, static_cast<int16_t>(whole)};
 }
 
-void PutOn(platform::VbScrollBar* bar, QLineEdit* box, int value) {
+void PutOn(platform::VbScrollBar* bar, QLineEdit* box, int value, bool keepTyped = false) {
+  const std::optional<Hertz> typed = keepTyped ? HertzOf(box) : std::nullopt;
+  const QString text = box->text();
   bar->SetValue(value);
   // The box shows the stored value, also where the bar could not take it.
-  box->setText(QString::number(value));
+  box->setText(typed && typed->whole == value ? text : QString::number(value));
 }
 
 // The typed band was taken: the boxes hold no pending entry any more.
@@ -67,11 +69,7 @@ class UpperBoxWatch : public QObject {
           break;
         default:
           if (Leaves(static_cast<QWidget*>(watched), entered))
-            platform::RunGuarded(w_->Ws().Messages(), w_, [this] {
-              leave_();
-              // A band the drawing took is no longer pending.
-              if (const auto rules = ViewBandRules(*w_); rules && BandControls(*w_).Read(*rules).band) BandTaken(*w_);
-            });
+            platform::RunGuarded(w_->Ws().Messages(), w_, [this] { leave_(); });
           break;
       }
     }
@@ -105,6 +103,11 @@ void BandControls::Put(int low, int high) {
 void BandControls::PutLow(int low) { PutOn(w_.VscrollFrequency[0], w_.LowHz, low); }
 void BandControls::PutHigh(int high) { PutOn(w_.VscrollFrequency[1], w_.UpHz, high); }
 
+void BandControls::Restore(int low, int high) {
+  PutOn(w_.VscrollFrequency[0], w_.LowHz, low, true);
+  PutOn(w_.VscrollFrequency[1], w_.UpHz, high, true);
+}
+
 Band BandControls::Bars() const {
   const int low = w_.VscrollFrequency[0]->Value(), high = w_.VscrollFrequency[1]->Value();
   return {static_cast<int16_t>(low), static_cast<int16_t>(high), static_cast<double>(low), static_cast<double>(high)};
@@ -123,9 +126,13 @@ BandControls::Checked BandControls::Read(const BandRules& rules) const {
 
 std::optional<Band> BandControls::Check(const BandRules& rules) {
   const Checked c = Read(rules);
-  if (c.band) return Shown(*c.band);
+  if (c.band) return rules.keepsTyped ? *c.band : Shown(*c.band);
   w_.Ws().Inform(c.failure, &w_);
-  if (c.failure == kTextLowBelowOne) PutLow(1);
+  if (c.failure == kTextLowBelowOne) {
+    PutLow(1);
+    // Not drawn yet: the next command draws it first.
+    w_.LowHz->setModified(true);
+  }
   return std::nullopt;
 }
 
@@ -151,43 +158,67 @@ std::optional<BandRules> ViewBandRules(Standardwave& w) {
     case ptCompareFFT: return BandRules{rate, logarithmic};
     case ptCurves: return BandRules{rate, true, true};
     case ptResponseSpectra:
-    case ptDisplacementCurves:
-    case ptAccelerationCurves:
     case ptCompareCurves: return BandRules{rate, true};
+    case ptDisplacementCurves:
+    case ptAccelerationCurves: return BandRules{rate, true, false, true};
     default: return std::nullopt;
   }
+}
+
+int DrawViewBand(Standardwave& w) {
+  const std::optional<BandRules> rules = ViewBandRules(w);
+  if (!rules) return 0;
+  BandControls band(w);
+  const int before = band.Read(*rules).failure;
+  const ViewProcedures& p = w.Procedures();
+  const auto run = [](const Procedure& draw) {
+    if (draw) draw();
+    return static_cast<bool>(draw);
+  };
+  const bool overlaid = w.Ws().CompareMode != 0;
+  bool drawn = false;
+  switch (w.Ws().ProcessType) {
+    case ptFFT: drawn = run(p.DrawFFT); break;
+    case ptCurves: drawn = run(p.DrawCurves); break;
+    case ptResponseSpectra: drawn = run(p.DrawResponse); break;
+    case ptDisplacementFFT:
+    case ptAccelerationFFT: drawn = run(p.DrawConvertFFT); break;
+    case ptDisplacementCurves:
+    case ptAccelerationCurves: drawn = run(p.DrawConversionCurves); break;
+    // The traces above the compared graphs do not depend on the band.
+    case ptCompareFFT:
+      if (overlaid) {
+        drawn = run(p.DrawOverlayFFT);
+      } else {
+        drawn = run(p.DrawFirstFFT);
+        run(p.DrawSecondFFT);
+      }
+      break;
+    case ptCompareCurves:
+      if (overlaid) {
+        drawn = run(p.DrawOverlayCurves);
+      } else {
+        drawn = run(p.DrawFirstCurves);
+        run(p.DrawSecondCurves);
+      }
+      break;
+    default: break;
+  }
+  // Without a graph the band is checked as the graph would check it.
+  if (!drawn && before) band.Check(*rules);
+  // A lower end under 1 Hz that the check put at 1 was refused all the
+  // same.
+  const int failure = before == kTextLowBelowOne ? before : band.Read(*rules).failure;
+  if (!failure) BandTaken(w);
+  return failure;
 }
 
 bool CommitTypedBand(Standardwave& w) {
   if (!w.LowHz->isModified() && !w.UpHz->isModified()) return true;
   // Band boxes that the view shown does not show hold nothing it uses.
-  const std::optional<BandRules> rules = ViewBandRules(w);
-  if (!rules || !w.UpHz->isVisible()) return true;
-  // The graphs that leaving UpHz draws check the band as they draw.
-  const ViewProcedures& p = w.Procedures();
-  const Procedure* draw = nullptr;
-  switch (w.Ws().ProcessType) {
-    case ptFFT: draw = &p.DrawFFT; break;
-    case ptCurves: draw = &p.DrawCurves; break;
-    case ptResponseSpectra: draw = &p.DrawResponse; break;
-    default: break;
-  }
-  BandControls band(w);
-  int failure = 0;
-  if (draw && *draw) {
-    // A lower end under 1 Hz that the check put at 1 was refused all the
-    // same.
-    const int before = band.Read(*rules).failure;
-    (*draw)();
-    failure = before == kTextLowBelowOne ? before : band.Read(*rules).failure;
-  } else {
-    failure = band.Read(*rules).failure;
-    if (failure) band.Check(*rules);
-  }
-  if (!failure) {
-    BandTaken(w);
-    return true;
-  }
+  if (!ViewBandRules(w) || !w.UpHz->isVisible()) return true;
+  const int failure = DrawViewBand(w);
+  if (!failure) return true;
   // The box at fault takes the focus, its text selected for the user to
   // correct; leaving the box the focus was in checks nothing meanwhile.
   QLineEdit* fault = w.UpHz;

@@ -31,6 +31,10 @@ struct BandRules {
   // The lower-bound check reads the number as typed rather than its whole
   // value (the criteria graph's axis starts at the typed number).
   bool typedLowerBound = false;
+  // The graph maps its axis over the band as typed and takes only its
+  // checks, ticks and points in whole hertz (the converted criteria graph):
+  // a band that passes stays in the boxes as typed.
+  bool keepsTyped = false;
 };
 
 // Band check texts.
@@ -58,7 +62,13 @@ class BandControls {
   void PutLow(int low);
   void PutHigh(int high);
 
-  // The bars' values (the band RedrawAnalysis takes).
+  // Puts the band a view last drew back on the bars and boxes, as Put(),
+  // except that a box already showing that end as typed ("5.4" for 5)
+  // keeps its text: a graph mapped over the band as typed draws it again as
+  // typed.
+  void Restore(int low, int high);
+
+  // The bars' values.
   Band Bars() const;
 
   // The band the boxes hold, as whole hertz (halves to even), or the
@@ -74,8 +84,9 @@ class BandControls {
   Checked Read(const BandRules& rules) const;
 
   // Read() with the refusal shown: its message, and after 1618 the lower
-  // bar and box set to 1. A band that passes is shown in the boxes
-  // (Shown()).
+  // bar and box set to 1, a band not drawn yet that the next command draws
+  // first (CommitTypedBand). A band that passes is shown in the boxes
+  // (Shown()), unless the rules keep it as typed.
   std::optional<Band> Check(const BandRules& rules);
 
   // The band a drawing takes is whole hertz: a box whose text is not its
@@ -101,11 +112,19 @@ std::optional<BandRules> ViewBandRules(Standardwave& w);
 // runs nothing.
 void WatchUpperBandBox(Standardwave& w, std::function<void()> leave);
 
-// A band typed into LowHz or UpHz and not yet taken by a band check, as a
-// command of the window finds it before it acts: the view's graph is drawn
-// with it as leaving UpHz draws it (the spectrum, the criteria graph, the
-// response spectra), or the band is checked as the view's graph checks it.
-// True when the band was taken or nothing was typed; false after the
+// Draws the band graphs of the view shown with the band of the boxes, as
+// leaving UpHz does: the spectrum, the criteria graph, the response
+// spectra, the converted spectra and criteria graph, and the compared
+// spectra and criteria graphs (both separate graphs, or the overlaid one).
+// A band the drawing took is no longer pending. Returns the number of the
+// band's refusal, 0 when the band was taken (or the view has no band).
+int DrawViewBand(Standardwave& w);
+
+// A band entered into LowHz or UpHz and not drawn yet (typed, put there by
+// a bar the user moved, or the 1 Hz a refusal put into LowHz), as a command
+// of the window finds it before it acts: the view's graphs are drawn with
+// it (DrawViewBand), or the band is checked as the view's graph checks it.
+// True when the band was taken or nothing was pending; false after the
 // refusal's message, with the box at fault in the focus and its text kept.
 bool CommitTypedBand(Standardwave& w);
 

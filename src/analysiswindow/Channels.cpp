@@ -176,10 +176,11 @@ void Standardwave::VScrollConvert_Change() {
 }
 
 void Standardwave::VscrollFrequency_Change(int index) {
-  if (index == 0)
-    LowHz->setText(QString::number(VscrollFrequency[0]->Value()));
-  else
-    UpHz->setText(QString::number(VscrollFrequency[1]->Value()));
+  QLineEdit* box = index == 0 ? LowHz : UpHz;
+  platform::VbScrollBar* bar = VscrollFrequency[index == 0 ? 0 : 1];
+  box->setText(QString::number(bar->Value()));
+  // A band the user moved a bar to is drawn before the next command acts.
+  if (bar->ChangedByUser()) box->setModified(true);
 }
 
 void Standardwave::SetFullScales() {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <optional>
 
+#include "analysiswindow/BandControls.h"
 #include "analysiswindow/Refusals.h"
 #include "analysiswindow/Standardwave.h"
 #include "common/Checked.h"
@@ -178,9 +179,15 @@ void Standardwave::DrawView(bool compute) {
   auto& a = ws_.settings.Analysis;
   const int mode = ws_.ProcessType;
   if (mode == ptStandard || mode > ptCompareOverlay) return;
+  // The band the boxes show, where the view's graphs would take it (a
+  // bar's move puts its value there too), so a band typed beyond a bar's
+  // range is drawn again as it stands; otherwise the bars'.
   const auto frequencyBand = [&](int16_t& low, int16_t& high) {
-    low = static_cast<int16_t>(VscrollFrequency[0]->Value());
-    high = static_cast<int16_t>(VscrollFrequency[1]->Value());
+    BandControls boxes(*this);
+    const std::optional<BandRules> rules = ViewBandRules(*this);
+    const Band band = (rules ? boxes.Read(*rules).band : std::nullopt).value_or(boxes.Bars());
+    low = band.low;
+    high = band.high;
   };
   // The plot scale the user set on the bar; a view drawn again as it was
   // keeps the scale it had.

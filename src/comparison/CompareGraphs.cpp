@@ -78,7 +78,9 @@ void DrawOverlaidSpectra(aw::Standardwave& w) {
   ws.TraceCount = static_cast<int16_t>(-n);
   a.FFTLowFreq = band->low;
   a.FFTHighFreq = band->high;
-  const analysis::AnalysisStatus found = analysis::FindFFTPeaks(ws.events.Current, r, w.Environment());
+  analysis::AnalysisStatus found = analysis::FindFFTPeaks(ws.events.Current, r, w.Environment());
+  // The second event's peaks are those of the band too.
+  if (found.ok) found = analysis::FindFFTPeaks2(ws.events.Compare, r, w.Environment());
   if (!found.ok) {
     aw::ShowRefusal(w, found);
     return;

@@ -198,7 +198,8 @@ void Do_Convert_Curves(Standardwave& w) {
   aw::BandControls band(w);
   band.SetLowRange(kLowBarTop, kLowBarBottom);
   band.SetHighRange(kHighBarTop, kHighBarBottom);
-  band.Put(a.CurvesLowFreq, a.CurvesHighFreq);
+  // The band last drawn, as typed where the boxes still show it.
+  band.Restore(a.CurvesLowFreq, a.CurvesHighFreq);
 
   aw::HideWaveFormControls(w);
   aw::ShowControls(w, {"FrameAnalysis", "FrameFrequencyAxis"});
@@ -214,12 +215,13 @@ void DrawConversionCurves(Standardwave& w) {
   auto& a = ws.settings.Analysis;
   const eventfile::CurrentEvent& ev = ws.events.Current;
 
-  // The band, checked before anything changes; its lower end may not lie
-  // under 1 Hz on these logarithmic axes.
-  const std::optional<aw::Band> band = aw::BandControls(w).Check({ev.SampleRate, true});
+  // The band, checked in whole hertz before anything changes; its lower end
+  // may not lie under 1 Hz on these logarithmic axes. The axis runs over
+  // the band as typed, which the boxes keep.
+  const std::optional<aw::Band> band = aw::BandControls(w).Check({ev.SampleRate, true, false, true});
   if (!band) return;
-  const double lowHz = *shell::ScreenNumber(w.LowHz->text());
-  const double highHz = *shell::ScreenNumber(w.UpHz->text());
+  const double lowHz = band->typedLow;
+  const double highHz = band->typedHigh;
 
   platform::BusyPointer busy;
   a.CurvesLowFreq = band->low;

@@ -253,7 +253,9 @@ void SpectrumViews::Draw(Graph graph) {
   ws_.TraceCount = static_cast<int16_t>(-n);
   a.FFTLowFreq = band->low;
   a.FFTHighFreq = band->high;
-  const analysis::AnalysisStatus found = analysis::FindFFTPeaks(ws_.events.Current, r, w_.Environment());
+  analysis::AnalysisStatus found = analysis::FindFFTPeaks(ws_.events.Current, r, w_.Environment());
+  // The second event's peaks are those of the band too.
+  if (found.ok && graph != Graph::Event) found = analysis::FindFFTPeaks2(ws_.events.Compare, r, w_.Environment());
   if (!found.ok) {
     aw::ShowRefusal(w_, found);
     return;
@@ -350,20 +352,7 @@ void SpectrumViews::FrequencyAxisClick(int i) {
                  i == 0 ? QStringLiteral("Logarithmic") : QStringLiteral("Linear"));
 }
 
-void SpectrumViews::UpperBoxLeft() {
-  switch (ws_.ProcessType) {
-    case aw::ptFFT:
-      if (p_.DrawFFT) p_.DrawFFT();
-      break;
-    case aw::ptCurves:
-      if (p_.DrawCurves) p_.DrawCurves();
-      break;
-    case aw::ptResponseSpectra:
-      if (p_.DrawResponse) p_.DrawResponse();
-      break;
-    default: break;
-  }
-}
+void SpectrumViews::UpperBoxLeft() { aw::DrawViewBand(w_); }
 
 }  // namespace
 

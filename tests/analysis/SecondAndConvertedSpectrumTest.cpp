@@ -1,6 +1,7 @@
 // The second event's spectrum and the converted wave's spectrum.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -110,6 +111,56 @@ TEST_F(Spectra, SecondEventWindowAndRate) {
   AnalysisResult other;
   ASSERT_TRUE(ComputeFFT2(cut, other, env).ok);
   for (int m = 0; m <= 1024; m += 37) EXPECT_EQ(other.CompareData(1, m), res.CompareData(1, m));
+}
+
+// The second event's peaks searched again within the band, as the current
+// event's are: each one the largest line of the band and its frequency; a
+// band past the second event's lines is searched up to its last line.
+TEST_F(Spectra, SecondEventBandPeaks) {
+  FillCurrent(ws, 1024, 1500);
+  auto& s = ws.Compare;
+  s.SampleRate2 = 512;
+  s.SampleBound2 = 1500;
+  s.EventData2.Reset(5, 1500);
+  s.PeakCounts2 = {10, 10, 10, 0};
+  // A strong tone at 12 Hz and a weaker one at 30 Hz on every channel.
+  for (int c = 0; c < 4; ++c)
+    for (int i = 0; i <= 1500; ++i)
+      s.EventData2(c, i) = static_cast<int16_t>(std::lround(800 * std::sin(2 * M_PI * 12 * i / 512.0) +
+                                                            300 * std::sin(2 * M_PI * 30 * i / 512.0)));
+  ws.Current.LeftSample = 0;
+  ws.Current.RightSample = 1024;
+  // Nothing to search before there is a second spectrum.
+  EXPECT_TRUE(FindFFTPeaks2(s, res, env).ok);
+  EXPECT_TRUE(res.ComparePeaks.Empty() || res.ComparePeaks[1] == 0.0f);
+  ASSERT_TRUE(ComputeFFT2(ws, res, env).ok);
+  ASSERT_FLOAT_EQ(res.ComparePeakFreqs[1], 12.0f);
+  const double perHz = static_cast<double>(res.FFTSize2) / 512;
+  struct Case {
+    int low, high;
+    float frequency;  // of every channel's peak
+  };
+  const Case cases[] = {{1, 100, 12}, {20, 60, 30}, {20, 256, 30}, {20, 400, 30}, {5, 20, 12}, {31, 40, 0}};
+  for (const Case& c : cases) {
+    env.settings.FFTLowFreq = static_cast<int16_t>(c.low);
+    env.settings.FFTHighFreq = static_cast<int16_t>(c.high);
+    const AnalysisStatus status = FindFFTPeaks2(s, res, env);
+    ASSERT_TRUE(status.ok) << c.low << "-" << c.high << " " << status.description;
+    for (int ch = 0; ch < 3; ++ch) {
+      float largest = 0;
+      const int first = static_cast<int>(std::lround(c.low * perHz));
+      const int last = std::min<int>(static_cast<int>(std::lround(c.high * perHz)), res.CompareData.ColLast());
+      for (int m = first; m <= last; ++m) largest = std::max(largest, res.CompareData(ch, m));
+      EXPECT_EQ(res.ComparePeaks[ch], largest) << c.low << "-" << c.high << " channel " << ch;
+      if (c.frequency > 0) {
+        EXPECT_NEAR(res.ComparePeakFreqs[ch], c.frequency, 0.5) << c.low << "-" << c.high << " channel " << ch;
+        EXPECT_GE(res.ComparePeakFreqs[ch], c.low);
+        EXPECT_LE(res.ComparePeakFreqs[ch], c.high);
+      }
+    }
+    // A channel left out stays without a peak.
+    EXPECT_EQ(res.ComparePeaks[3], 0.0f);
+  }
 }
 
 TEST_F(Spectra, SecondEventFailuresAreTrapped) {

@@ -2,7 +2,9 @@
 // the band checks, the frame with its converted axis, the converted limit
 // curves, the marks, the criteria database's failures and the options.
 
+#include <QApplication>
 #include <QDir>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -102,7 +104,7 @@ TEST_F(ConvertedCriteria, TheBandIsCheckedBeforeAnythingChanges) {
   const Case cases[] = {
       {"50", "40", 1616, "50", 1, 100},    {"1", "513", 1617, "1", 1, 100}, {"0.4", "100", 1618, "1", 1, 100},
       {"abc", "100", 1614, "abc", 1, 100}, {"1", "?", 1615, "1", 1, 100},   {"1", "512", 0, "1", 1, 512},
-      {"2.5", "3.5", 0, "2", 2, 4},
+      {"2.5", "3.5", 0, "2.5", 2, 4},
   };
   for (const Case& c : cases) {
     Standardwave& w = OpenConverted("Command_Curves");
@@ -123,10 +125,80 @@ TEST_F(ConvertedCriteria, TheBandIsCheckedBeforeAnythingChanges) {
     EXPECT_EQ(ws.settings.Analysis.CurvesLowFreq, c.wholeLow) << what;
     EXPECT_EQ(ws.settings.Analysis.CurvesHighFreq, c.wholeHigh) << what;
   }
-  // The half-hertz band is drawn, and shown, as the whole hertz its points
-  // and curves are taken over.
-  EXPECT_EQ(window->UpHz->text(), "4");
-  EXPECT_NEAR(ConvertedMemory::Of(*window).curves.BandSpan, std::log10(4.0) - std::log10(2.0), 1e-12);
+  // The half-hertz band maps by its typed ends, which the boxes keep.
+  EXPECT_EQ(window->UpHz->text(), "3.5");
+  EXPECT_NEAR(ConvertedMemory::Of(*window).curves.BandSpan, std::log10(3.5) - std::log10(2.5), 1e-12);
+}
+
+// A band typed with fractions: the boxes keep it, the axis maps it as
+// typed, and the checks, the ticks, the curves' band tests and the marked
+// points take its whole hertz, however the band is entered and drawn again.
+TEST_F(ConvertedCriteria, TheAxisMapsTheBandAsTypedAndTheTicksAndPointsTakeItsWholeHertz) {
+  MakeCriteria();
+  MakeCriterion(0, {"2, 1", "3, 1", "4, 1"});
+  enum class Entry { Drawn, Tab, Redraw, Reentered };
+  const std::pair<Entry, const char*> entries[] = {
+      {Entry::Drawn, "drawn"}, {Entry::Tab, "left with Tab"}, {Entry::Redraw, "then ReDraw"},
+      {Entry::Reentered, "the view entered again"}};
+  for (const auto& [entry, what] : entries) {
+    Standardwave& w = OpenConverted("Command_Curves");
+    w.Check3->setChecked(false);
+    w.Check4->setChecked(false);
+    ws.analysis.DisplayScale = 0.05f;
+    sink->ClearLog();
+    w.LowHz->setText("2.5");
+    w.UpHz->setText("3.5");
+    if (entry == Entry::Tab) {
+      QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+      QApplication::sendEvent(w.UpHz, &leave);
+    } else {
+      w.Procedures().DrawConversionCurves();
+    }
+    if (entry == Entry::Redraw) Click("Command_Redraw");
+    if (entry == Entry::Reentered) w.Procedures().Do_Convert_Curves();
+    // Points of the converted wave made to order, drawn with the band the
+    // boxes show now: 2.2, 3 and 3.9 Hz lie strictly inside 2 to 4 Hz, 4 Hz
+    // does not.
+    SetPoints({{{{2.2f, 0.01f}, {3, 0.01f}, {3.9f, 0.01f}, {4, 0.01f}}, {}, {}}});
+    w.Procedures().DrawConversionCurves();
+    EXPECT_TRUE(MessageNumbers().empty()) << what;
+    EXPECT_EQ(w.LowHz->text(), "2.5") << what;
+    EXPECT_EQ(w.UpHz->text(), "3.5") << what;
+    EXPECT_EQ(ws.settings.Analysis.CurvesLowFreq, 2) << what;
+    EXPECT_EQ(ws.settings.Analysis.CurvesHighFreq, 4) << what;
+    const ConvertedCurvesFrame& drawn = ConvertedMemory::Of(w).curves;
+    const double span = std::log10(3.5) - std::log10(2.5);
+    EXPECT_NEAR(drawn.BandSpan, span, 1e-12) << what;
+    EXPECT_DOUBLE_EQ(drawn.frame.lowHz, 2.5) << what;
+    EXPECT_DOUBLE_EQ(drawn.frame.highHz, 3.5) << what;
+    const auto x = [span](double f) { return (std::log10(f) - std::log10(2.5)) / span; };
+    // The one minor tick strictly inside 2 to 4 Hz, at 3 Hz mapped as typed.
+    std::vector<double> ticks;
+    for (const QJsonObject& l : Ops(w.Picture_DataValues, "line"))
+      if (l["x1"].toDouble() == l["x2"].toDouble() && std::abs(l["y2"].toDouble() - l["y1"].toDouble() - 0.15) < 1e-9)
+        ticks.push_back(l["x1"].toDouble());
+    ASSERT_EQ(ticks.size(), 1u) << what;
+    EXPECT_NEAR(ticks[0], x(3), 1e-9) << what;
+    // The criterion's first row sets its point where it lies on the typed
+    // axis; the curve runs on to the rows up to 4 Hz.
+    const auto dots = Ops(w.Picture_DataValues, "pset");
+    ASSERT_EQ(dots.size(), 1u) << what;
+    EXPECT_NEAR(dots[0]["x"].toDouble(), x(2), 1e-9) << what;
+    const std::vector<QJsonArray> curves = Polylines(0);
+    ASSERT_FALSE(curves.empty()) << what;
+    EXPECT_NEAR(curves.back().last().toArray()[0].toDouble(), x(4), 1e-9) << what;
+    // The marks of the points strictly inside the whole-hertz band, each
+    // centred on its point on the typed axis.
+    EXPECT_EQ(Marked()[0], (std::vector<int>{1, 2, 3})) << what;
+    std::vector<double> marks;
+    for (const auto& t : Texts(w.Picture_DataValues))
+      if (t.text == "x") marks.push_back(t.x + t.w / 2);
+    ASSERT_EQ(marks.size(), 3u) << what;
+    EXPECT_NEAR(marks[0], x(2.2f), 1e-6) << what;
+    EXPECT_NEAR(marks[1], x(3), 1e-6) << what;
+    EXPECT_NEAR(marks[2], x(3.9f), 1e-6) << what;
+    window.reset();
+  }
 }
 
 TEST_F(ConvertedCriteria, TheAxisRangeLabelsAndUnitCaptionsOfEachQuantity) {

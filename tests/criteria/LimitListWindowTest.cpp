@@ -309,7 +309,7 @@ TEST_F(ListButtonTest, TheListOpensInTheCriteriaViewsOnTheBandLastDrawn) {
   w.LowHz->setText("abc");
   list->click();
   EXPECT_EQ(modals.size(), 3);
-  EXPECT_EQ(opened->band.low, 4.0f);  // the whole hertz the drawing took
+  EXPECT_EQ(opened->band.low, 3.5f);
   EXPECT_EQ(opened->band.high, 40);
   w.LowHz->setText("3");
   Find<QAbstractButton>("Command_FFT")->click();

@@ -143,7 +143,8 @@ int CompareFft(Context& c) {
   const analysis::AnalysisEnvironment env = Environment(ws);
   if (Refused(c, analysis::ComputeFFT(ws.events.Current, ws.analysis, env)) ||
       Refused(c, analysis::ComputeFFT2(ws.events, ws.analysis, env)) ||
-      Refused(c, analysis::FindFFTPeaks(ws.events.Current, ws.analysis, env)))
+      Refused(c, analysis::FindFFTPeaks(ws.events.Current, ws.analysis, env)) ||
+      Refused(c, analysis::FindFFTPeaks2(ws.events.Compare, ws.analysis, env)))
     return kBadArguments;
   // The analysis window prints the two spectra under the kind "FFT".
   ws.printing.ReportName = QStringLiteral("FFT");

@@ -87,6 +87,8 @@ int Fft(Context& c) {
   if (Refused(c, analysis::ComputeFFT(ws.events.Current, ws.analysis, env))) return kBadArguments;
   if (ws.CompareMode != 0 && Refused(c, analysis::ComputeFFT2(ws.events, ws.analysis, env))) return kBadArguments;
   if (Refused(c, analysis::FindFFTPeaks(ws.events.Current, ws.analysis, env))) return kBadArguments;
+  if (ws.CompareMode != 0 && Refused(c, analysis::FindFFTPeaks2(ws.events.Compare, ws.analysis, env)))
+    return kBadArguments;
   ws.printing.ReportName = QStringLiteral("FFT");
   return DrawPage(c, &reports::EventPages::PrintFFT);
 }

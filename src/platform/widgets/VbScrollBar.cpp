@@ -28,6 +28,7 @@ void VbScrollBar::Apply(int value, bool fromCode) {
   syncing_ = false;
   if (clampedValue == value_) return;
   value_ = clampedValue;
+  byUser_ = !fromCode;
   emit Change(value_);
 }
 

@@ -29,6 +29,9 @@ class VbScrollBar : public QScrollBar {
   void SetLargeChange(int step) { setPageStep(step); }
   // True when the last value given by code lay outside the range.
   bool Clamped() const { return clamped_; }
+  // True when the last change of the value came from the user, not from
+  // code (a handler of Change tells the two apart).
+  bool ChangedByUser() const { return byUser_; }
   // Moves the thumb to `value` as the user would (released there).
   void ScrollTo(int value) { QScrollBar::setValue(ToQt(value)); }
 
@@ -45,6 +48,7 @@ class VbScrollBar : public QScrollBar {
   int value_ = 0;
   bool clamped_ = false;
   bool syncing_ = false;
+  bool byUser_ = false;
 };
 
 }  // namespace quorvane::platform
