@@ -125,11 +125,11 @@ AnalysisStatus LoadCurvePoints2(const eventfile::CurrentEvent& ev, const eventfi
   try {
     const auto& data = cmp.EventData2;
     if (data.Channels() <= eventfile::kTransverse) throw RuntimeError(kErrSubscript);
-    // The current event's window over the second event's samples: a second
+    // The current event's window over the second event's motion: a second
     // event that ends earlier gives the points of the part it covers. Its
-    // declared bound may exceed the samples it holds (an event without wave
-    // data), so both limit the window.
-    const int bound = std::min<int>(cmp.SampleBound2, data.Bound());
+    // calibration pulse is no motion, and its declared bound may exceed the
+    // samples it holds (an event without wave data); both end the window.
+    const int bound = eventfile::SecondEventMotionEnd(cmp);
     const int32_t left = ev.LeftSample;
     const int32_t right = std::min<int32_t>(ev.RightSample, bound);
     if (left <= right && left < 0) throw RuntimeError(kErrSubscript);

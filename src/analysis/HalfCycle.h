@@ -51,8 +51,9 @@ AnalysisStatus LoadCurvePoints(const eventfile::CurrentEvent& ev, AnalysisResult
 // over the current event's window LeftSample..RightSample, with the
 // frequencies at SampleRate2. Writes CompareData (1..3, 0..M) and
 // AuxAnalysisData (1..3, 0..M), the peaks in counts x SeismicScale2. The part
-// of the window beyond the second event's samples (past SampleBound2 or past
-// the samples EventData2 really holds) is left out; a window starting below
+// of the window beyond the second event's motion (its calibration pulse from
+// SampleBound2 - 50 on, or past the samples EventData2 really holds:
+// eventfile::SecondEventMotionEnd) is left out; a window starting below
 // sample 0 or an EventData2 without channel 3 is refused with error 9, a
 // SampleRate2 of 0 or less as in LoadCurvePoints.
 AnalysisStatus LoadCurvePoints2(const eventfile::CurrentEvent& ev, const eventfile::CompareEvent& cmp,

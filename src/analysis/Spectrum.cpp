@@ -183,12 +183,15 @@ AnalysisStatus ComputeFFT2(eventfile::EventWorkspace& ws, AnalysisResult& res, c
   const eventfile::CurrentEvent& ev = ws.Current;
   const eventfile::CompareEvent& second = ws.Compare;
   try {
+    // The second event's samples past its motion (its calibration pulse,
+    // the end of its record) stay 0, wherever the window starts.
+    const int32_t end = eventfile::SecondEventMotionEnd(second);
     RunSpectrum(
         WindowLength(ev), second.SampleRate2,
         [&](long long i) {
-          // Positions past the second event's record stay 0.
-          if (i > second.SampleBound2 - 40) return std::array<double, 4>{};
-          return HundredthsOfCounts(second.EventData2, ev.LeftSample + i);
+          const long long s = ev.LeftSample + i;
+          if (s > end) return std::array<double, 4>{};
+          return HundredthsOfCounts(second.EventData2, s);
         },
         WithPeak(second.PeakCounts2), {res.FFTSize2, res.CompareData, res.ComparePeaks, res.ComparePeakFreqs, 4},
         CallerBar(env), env);

@@ -25,10 +25,13 @@ AnalysisStatus ComputeFFT(const eventfile::CurrentEvent& ev, AnalysisResult& res
 AnalysisStatus FindFFTPeaks(const eventfile::CurrentEvent& ev, AnalysisResult& res, const AnalysisEnvironment& env);
 
 // The second event's spectrum over the current event's window: rebuilds
-// FFTSize2, CompareData, ComparePeaks and ComparePeakFreqs. Window positions
-// past SampleBound2 - 40 are zero. The values are in the current event's
-// units, so that both events' spectra relate their motions: both transforms
-// cover the same samples, and the seismic channels are taken to in/s by the
+// FFTSize2, CompareData, ComparePeaks and ComparePeakFreqs. The window's
+// samples past the second event's motion (its calibration pulse from
+// SampleBound2 - 50 on, and the end of its record:
+// eventfile::SecondEventMotionEnd) are zero, wherever the window starts.
+// The values are in the current event's units, so that both events'
+// spectra relate their motions: both transforms cover the same samples,
+// and the seismic channels are taken to in/s by the
 // second event's scale (SeismicScale2) and back by the current event's;
 // the acoustic samples of both are in the same units already. Two events
 // of the same scale keep their values exactly. A failure leaves "F" in

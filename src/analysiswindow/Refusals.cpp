@@ -76,7 +76,7 @@ std::optional<std::pair<int32_t, int32_t>> BoxWindow(const Standardwave& w, int3
 
 QString PastSecondEventRefusal(const shell::Workspace& ws, int32_t left, int32_t right) {
   const eventfile::CompareEvent& second = ws.events.Compare;
-  const int32_t end = std::min<int32_t>(second.SampleBound2, second.EventData2.Bound());
+  const int32_t end = eventfile::SecondEventMotionEnd(second);
   if (left > right || right <= end) return {};
   const int32_t rate = ws.events.Current.SampleRate;
   return ws.Text(kTextPastSecondEvent).arg(Seconds(left, rate), Seconds(right, rate), Seconds(std::max(end, 0), rate));

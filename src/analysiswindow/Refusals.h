@@ -9,10 +9,10 @@
 //   transform (the spectra, the ponderation) of a window longer than the
 //   largest transform;
 // - the velocity/frequency points of a comparison over a window that
-//   reaches past the second event's samples, which both events' points
-//   must cover. The comparisons that take only the part of the window the
-//   second event has (the spectra, the overlay, the cross-correlation) go
-//   on.
+//   reaches past the second event's motion (its calibration pulse follows
+//   it), which both events' points must cover. The comparisons that take
+//   only the part of the window the second event's motion has (the
+//   spectra, the overlay, the cross-correlation) go on.
 //
 // A refusal leaves the window, its view, its mode and its status bar as
 // they were.
@@ -45,7 +45,8 @@ enum RefusalText : int {
 bool RefuseAnalysis(Standardwave& w, const QString& command);
 
 // The refusal of a comparison's points over samples left..right when the
-// second event ends before `right`: its words, or an empty text.
+// second event's motion ends before `right`: its words, stating where the
+// motion ends, or an empty text.
 QString PastSecondEventRefusal(const shell::Workspace& ws, int32_t left, int32_t right);
 
 }  // namespace quorvane::analysiswindow

@@ -108,7 +108,10 @@ QString DrawRecordPreview(const std::string& record, bool wave, platform::Output
   const QString name = wave ? QStringLiteral("tempfile.dtb") : QStringLiteral("tempfile.bar");
   const QString path = scratch.filePath(name);
   QFile f(path);
-  const std::string bytes = record + "\r\n";
+  // A wave-form record is read back with a line end behind it. A bar-graph
+  // record is read as it came, its bytes alone, as its saved file holds them
+  // before its trailers: the whole bars that arrived and nothing else.
+  const std::string bytes = wave ? record + "\r\n" : record;
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes.data(), static_cast<qint64>(bytes.size())) < 0)
     return f.errorString();
   f.close();

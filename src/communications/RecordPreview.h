@@ -53,7 +53,9 @@ struct PreviewContext {
 
 // Reads `record` (as the review fetched it) back from a file of its own in
 // a temporary folder, which goes at once, and draws its preview: the wave
-// form in wave mode, else the bars. Returns why it could not, or "".
+// form in wave mode, else the bars. A bar-graph record cut short shows the
+// whole bars that arrived, as its saved file does. Returns why it could
+// not, or "".
 QString DrawRecordPreview(const std::string& record, bool wave, platform::OutputDevice& out,
                           const PreviewContext& context);
 

@@ -138,8 +138,8 @@ bool ComputeCompareCurves(aw::Standardwave& w) {
   analysis::AnalysisResult points;
   if (!aw::RunBusy(w, ws.Text(kTextCurvesTitle), [&] {
         // Both events' points cover the same samples: a window that reaches
-        // past the second event's is refused. The loaded event's are those
-        // of its samples read.
+        // past the second event's motion is refused. The loaded event's are
+        // those of its samples read.
         const eventfile::CurrentEvent& ev = ws.events.Current;
         const eventfile::CompareEvent& second = ws.events.Compare;
         const QString past = aw::PastSecondEventRefusal(ws, ev.LeftSample, ev.RightSample);

@@ -310,6 +310,7 @@ CorrelationSums CompareViews::Correlate() const {
   in.left = ws.events.Current.LeftSample;
   in.right = ws.events.Current.RightSample;
   in.offset = ws.CompareOffset;
+  in.secondLast = eventfile::SecondEventMotionEnd(ws.events.Compare);
   in.seismicRatio = analysis::SecondToCurrentCounts(ws.events.Current, ws.events.Compare);
   in.ticked = Ticked();
   return CrossCorrelationSums(in);

@@ -23,9 +23,9 @@ CorrelationSums CrossCorrelationSums(const CorrelationInput& in) {
   for (int64_t i = in.left; i <= in.right; ++i) {
     const int64_t j = i + in.offset;
     const bool firstThere = i >= 0 && x.Inside(3, static_cast<int>(i));
-    const bool secondThere = j >= 0 && j <= INT32_MAX && y.Inside(3, static_cast<int>(j));
+    const bool secondThere = j >= 0 && j <= in.secondLast && y.Inside(3, static_cast<int>(j));
     // A sample of the loaded event outside its record adds no term at all;
-    // a compared sample outside its record adds none to P.
+    // a compared sample outside its motion adds none to P.
     if (!firstThere) continue;
     const int ii = static_cast<int>(i);
     const int jj = static_cast<int>(j);

@@ -5,8 +5,9 @@
 //
 // For each ticked slot, over the samples i of the window:
 //   Q = sum of x(i)^2 over every i,
-//   P = sum of x(i) * y(i + shift) over the i whose compared sample exists
-//       (sample 0 included),
+//   P = sum of x(i) * y(i + shift) over the i whose compared sample is of
+//       the compared event's motion (sample 0 included; its calibration
+//       pulse and the end of its record are not),
 // with x the loaded event's counts and y the compared event's in the loaded
 // event's units (its seismic counts times SeismicScale2 / SeismicScale, so
 // that the same motion recorded at another gain gives 100 %); the vector
@@ -37,6 +38,9 @@ struct CorrelationInput {
   int32_t left = 0;                                         // LeftSample
   int32_t right = 0;                                        // RightSample
   int32_t offset = 0;                                       // CompareOffset
+  // The last sample of the compared event's motion
+  // (eventfile::SecondEventMotionEnd): the samples after it add nothing to P.
+  int32_t secondLast = INT32_MAX;
   // The compared event's seismic counts in the loaded event's: SeismicScale2
   // / SeismicScale (analysis::SecondToCurrentCounts). The acoustic samples
   // of both are in the same units.

@@ -180,9 +180,19 @@ bool ReadBars(EventWorkspace& ws, bool& scaleTaken) {
       return true;
     }
 
+    // The bytes of the bars behind the block. A line end behind a record is
+    // never bar data, and a record cut short in transit may come with one
+    // behind it (a review writes the record and a line end). A block that
+    // ends in CR LF ends with that line end, unless it holds exactly the
+    // bytes of its stated bars: a whole record, whose last bar may well end
+    // in the bytes 13, 10. (A whole record with a line end behind it holds
+    // two bytes past its last bar, and still reads whole.)
+    long long barBytes = blockBytes - kBlockBytes;
+    if (barBytes != kBarBytes * stated && barBytes >= 2 && at(blockBytes - 2) == 13 && at(blockBytes - 1) == 10)
+      barBytes -= 2;
     // The whole bars the file holds, up to the stated count; a bar whose
     // word cannot be read ends them too.
-    const int32_t room = static_cast<int32_t>(std::min<long long>(stated, (blockBytes - kBlockBytes) / kBarBytes));
+    const int32_t room = static_cast<int32_t>(std::min<long long>(stated, barBytes / kBarBytes));
     auto barAt = [&](int32_t j, auto&& byte) -> std::array<int16_t, 3> {
       const long long k = kBlockBytes + kBarBytes * (j - 1);
       return {static_cast<int16_t>(byte(k)), ToInt16(static_cast<long long>(factor) * Word(byte(k + 1), byte(k + 2))),

@@ -100,10 +100,13 @@ std::string CalDateTrailer(const std::string& date);
 // the start date, time, serial number and seismic scale of ws.Current).
 // The record is what precedes the trailers that writers put behind it (a
 // line end and "#CalDate" or "#Comments"): no trailer is read as a field or
-// a bar. A record that holds fewer whole bars than its header states, or
-// whose bar cannot be read, is damaged: BarCount and BarDataEnd are the bars
-// read, its peaks are theirs and its end is the last bar's time (its battery
-// readings stay the header's). ModeFlag "Information" judges the record as a
+// a bar, and neither is a line end behind a record cut short (a block that
+// ends in CR LF and does not hold exactly its stated bars), while a whole
+// record is read whole whatever its last bytes. A record that holds fewer
+// whole bars than its header states, or whose bar cannot be read, is
+// damaged: BarCount and BarDataEnd are the bars read, its peaks are theirs
+// and its end is the last bar's time (its battery readings stay the
+// header's). ModeFlag "Information" judges the record as a
 // whole read does but fills BarData from the first 101 bytes only (the bars
 // behind them read as 0). Shows no message and sets no status word: a read
 // that fails early, or a block that ends before its first bar, leaves

@@ -1,6 +1,7 @@
 #pragma once
 // The current event, the readers' status words and the batch log.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -101,6 +102,15 @@ struct CompareEvent {
 inline constexpr int32_t kCalibrationBound = 100;
 inline bool IsCalibrationRecord(const CurrentEvent& ev) { return ev.SampleBound < kCalibrationBound; }
 inline bool IsCalibrationRecord(const CompareEvent& second) { return second.SampleBound2 < kCalibrationBound; }
+
+// The last sample of the second event's motion. As in every event record,
+// the 50 samples up to SampleBound2 hold the calibration pulse, not ground
+// motion; an event's analysis window ends at SampleBound - 50 for the same
+// reason. Never past the samples EventData2 holds; below 0 for a record
+// too short to hold motion.
+inline int32_t SecondEventMotionEnd(const CompareEvent& second) {
+  return std::min<int32_t>(second.SampleBound2 - 50, second.EventData2.Bound());
+}
 
 // A long-term bar-graph record. Its start date and time, serial number and
 // seismic scale live in the current event's fields.

@@ -103,11 +103,11 @@ TEST_F(Spectra, SecondEventWindowAndRate) {
   ws.Current.RightSample = 1000;
   ASSERT_TRUE(ComputeFFT2(ws, res, env).ok);
   EXPECT_EQ(res.FFTSize2, 2048);
-  // Window positions past SampleBound2 - 40 are zero: the same spectrum as a
-  // second event whose later samples are zero.
+  // The samples past the second event's motion (SampleBound2 - 50) are
+  // zero: the same spectrum as a second event whose later samples are zero.
   EventWorkspace cut = ws;
   for (int c = 0; c < 5; ++c)
-    for (int i = 561; i <= 600; ++i) cut.Compare.EventData2(c, i) = 0;
+    for (int i = 551; i <= 600; ++i) cut.Compare.EventData2(c, i) = 0;
   AnalysisResult other;
   ASSERT_TRUE(ComputeFFT2(cut, other, env).ok);
   for (int m = 0; m <= 1024; m += 37) EXPECT_EQ(other.CompareData(1, m), res.CompareData(1, m));
@@ -170,11 +170,12 @@ TEST_F(Spectra, SecondEventFailuresAreTrapped) {
   ws.Current.RightSample = 1000;
   ASSERT_TRUE(ComputeFFT2(ws, res, env).ok);
   const float kept = res.CompareData(1, 10);
-  // A window that starts late and runs past the second event's samples.
+  // A window that starts before the second event's samples. (One that
+  // starts late and runs past them takes the part its motion has.)
   ws.Current.CurrentFileName = "EV002.DTB";
   ws.FileIndex = 3;
-  ws.Current.LeftSample = 2048;
-  ws.Current.RightSample = 3000;
+  ws.Current.LeftSample = -100;
+  ws.Current.RightSample = 900;
   AnalysisStatus s = ComputeFFT2(ws, res, env);
   EXPECT_FALSE(s.ok);
   EXPECT_EQ(s.errorNumber, 9);

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -234,6 +236,66 @@ TEST_F(SimpleDownloadTest, AMemoryOfBothKindsIsListedAndSavedAsEachRecordIs) {
   });
   EXPECT_TRUE(shown);
   EXPECT_TRUE(UnitBackInRunMode());
+}
+
+// Ignore Checksum ticked, a bar-graph record the unit cuts short in transit
+// is reviewed as it came: the vector-sum pane shows the whole bars that
+// arrived, each as the unit holds it, and nothing built from the part of a
+// bar behind them.
+TEST_F(SimpleDownloadTest, ABarRecordCutInTransitIsReviewedWithTheWholeBarsThatArrived) {
+  store->SaveSetting(QStringLiteral("Communications"), QStringLiteral("IgnoreChecksum"), QStringLiteral("1"));
+  ws.settings.Colors.ColorVS = 0x800080;  // the pane's colour, no other's
+  // The unit sends the first half of the record; the review drops its last
+  // byte as the unit's closing CR. With these lengths the cut falls 4 and 2
+  // bytes into a bar.
+  for (const int bars : {30, 31}) {
+    SCOPED_TRACE(std::to_string(bars) + " bars");
+    ts::BarSynthOptions options;
+    options.serial = 1234;
+    options.bars = bars;
+    ts::BarRecordSpec bar = ts::MakeBarRecord(options);
+    bar.headerLine = "#BIN001";
+    for (int j = 0; j < bars; ++j) bar.bars[static_cast<size_t>(j)].vectorSum = static_cast<uint16_t>(10 + j);
+    const std::string bytes = ts::WriteBarFile(bar);
+    const size_t arrived = bytes.size() / 2 - 1;
+    const size_t before = bar.headerLine.size() + 2 + ts::kBarBlockSize;
+    const int whole = static_cast<int>((arrived - before) / ts::kBarSize);
+    ASSERT_NE((arrived - before) % ts::kBarSize, 0u);
+    ts::UnitConfig config;
+    config.mode = "Bargraph";
+    config.lastRecord = 1;
+    config.records = {bytes};
+    config.cutRecordOnce = true;
+    unit = std::make_unique<ts::UnitSimulator>(config);
+    unit->Start();
+    store->SaveSetting(QStringLiteral("Communications"), QStringLiteral("PortDevice"),
+                       QString::fromStdString(unit->DevicePath()));
+    sink->ClearLog();
+    const bool shown = Run([&](Communications_Simple& w) {
+      auto* grid = Find<QTableWidget>(w, "MSFlexGrid1");
+      ASSERT_EQ(grid->rowCount(), 1);
+      grid->setCurrentCell(0, 1);
+      Find<QPushButton>(w, "Command_Review")->click();
+      EXPECT_TRUE(sink->Log().empty()) << sink->Texts().join('|').toStdString();
+
+      // The vector-sum pane's bars, bar 0 first: their heights over its
+      // base line.
+      std::vector<double> heights;
+      for (const std::string& line : Find<platform::PictureBox>(w, "Picture1")->Recording()) {
+        const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        if (o["op"].toString() != "line" || o["color"].toInt() != ws.settings.Colors.ColorVS ||
+            o["x1"].toDouble() != o["x2"].toDouble())
+          continue;
+        heights.push_back(o["y2"].toDouble() - o["y1"].toDouble());
+      }
+      ASSERT_EQ(heights.size(), static_cast<size_t>(whole) + 1) << "bars 0 to " << whole;
+      ASSERT_GT(heights[1], 0);
+      for (int j = 1; j <= whole; ++j)
+        EXPECT_NEAR(heights[static_cast<size_t>(j)] / heights[1], (10.0 + j - 1) / 10.0, 1e-9) << "bar " << j;
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(UnitBackInRunMode());
+  }
 }
 
 // The unit goes away during Download All: the box names the device and the

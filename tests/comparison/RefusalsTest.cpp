@@ -163,9 +163,10 @@ TEST_F(Refusals, AWindowLongerThanTheLargestTransformIsRefusedInWords) {
 }
 
 // A comparison: the second event shorter than the window. The points of
-// both events must cover the same samples: refused in words. The spectra,
-// the overlay and the cross-correlation take the part of the window the
-// second event has and go on.
+// both events must cover the same samples: refused in words, which state
+// where its motion ends (before its calibration pulse). The spectra, the
+// overlay and the cross-correlation take the part of the window the second
+// event's motion has and go on.
 TEST_F(Refusals, AComparisonReachingPastTheSecondEventRefusesOnlyThePointsOfBoth) {
   auto& second = ws.events.Compare;
   second.SampleBound2 = 562;
@@ -179,7 +180,7 @@ TEST_F(Refusals, AComparisonReachingPastTheSecondEventRefusesOnlyThePointsOfBoth
   ws.status->SetText(QStringLiteral("shown"));
   ASSERT_TRUE(Run("Command_Curves"));
   ExpectRefused("Command_Curves", kTextPastSecondEvent, ptCompareWaves, "second event of 562");
-  EXPECT_TRUE(Messages()[0].contains(QStringLiteral("0.5488"))) << Messages()[0].toStdString();
+  EXPECT_TRUE(Messages()[0].contains(QStringLiteral("(0.5000 s)"))) << Messages()[0].toStdString();
 
   sink->ClearLog();
   ASSERT_TRUE(Run("MenuComparePopUp_CrossCorrelate"));

@@ -313,6 +313,69 @@ TEST_F(BarReader, ACutRecordIsDamagedAtItsLastWholeBar) {
   for (int j = 0; j <= 10; ++j) EXPECT_EQ(ws.Bar.BarData(1, j), plain.BarData(1, j));
 }
 
+// A line end behind a record is never bar data. A record cut short in
+// transit and written with a line end behind it (as a review writes it)
+// holds the whole bars that arrived, as the same record followed by nothing
+// or by the download's trailers; a whole record reads whole whatever bytes
+// its bars hold, CR LF among them.
+TEST_F(BarReader, ALineEndBehindACutRecordIsNoBar) {
+  testsupport::BarRecordSpec written;
+  for (int j = 1; j <= 10; ++j)
+    written.bars.push_back(
+        {static_cast<uint8_t>(20 + j), static_cast<uint16_t>(100 + j), static_cast<uint16_t>(200 + j)});
+  written.bars[3] = {13, 0x0D0A, 0x0D0A};  // bar 4 holds CR LF twice
+  written.bars[5] = {13, 0x0A0D, 0x0A0D};  // bar 6: 13 10 13 10 13
+  written.bars[9] = {40, 300, 0x0D0A};     // the last bar ends in CR LF
+  written.seismicWord = 0x0D0A, written.vectorSumWord = 0x0D0A;
+  const std::string whole = testsupport::WriteBarFile(written);
+  const size_t bar1 = written.headerLine.size() + 2 + 50;
+  const std::string calDate = CalDateTrailer("12/31/2005");
+  const std::pair<const char*, std::string> behind[] = {
+      {"nothing", ""},
+      {"a line end", "\r\n"},
+      {"the calibration date", calDate},
+      {"the heading lines", "\r\n#Comments" + std::string(240, 'h') + calDate},
+  };
+  const auto expectBars = [&](int bars, FileVerdict verdict, const std::string& mode) {
+    const BarEvent& b = ws.Bar;
+    EXPECT_EQ(BarVerdict(b), verdict);
+    EXPECT_EQ(b.BarCount, bars);
+    EXPECT_EQ(b.BarDataEnd, verdict == FileVerdict::Damaged ? bars : -1);
+    EXPECT_EQ(b.BarData.Bound(), bars);
+    if (!mode.empty()) return;
+    for (int j = 1; j <= bars; ++j) {
+      const auto& in = written.bars[static_cast<size_t>(j - 1)];
+      EXPECT_EQ(b.BarData(0, j), in.acoustic) << "bar " << j;
+      EXPECT_EQ(b.BarData(1, j), in.seismic) << "bar " << j;
+      EXPECT_EQ(b.BarData(2, j), in.vectorSum) << "bar " << j;
+    }
+  };
+  for (const auto& [what, trailer] : behind) {
+    SCOPED_TRACE(what);
+    for (const std::string& mode : {std::string(), std::string(kModeInformation)}) {
+      SCOPED_TRACE(mode);
+      // Cut 0 to 4 bytes into bar 6 (13, 10, 13, 10, 13), into bar 8 and
+      // into the record's last bar.
+      for (const int last : {6, 8, 10}) {
+        for (size_t into = 0; into <= 4; ++into) {
+          SCOPED_TRACE("cut " + std::to_string(into) + " bytes into bar " + std::to_string(last));
+          const std::string bytes = whole.substr(0, bar1 + 5 * (last - 1) + into) + trailer;
+          ReadBar(Write("CUT.BAR", bytes), mode);
+          if (bytes == whole) {
+            // Three bytes of a last bar that ends in 13, 10, then a line
+            // end: byte for byte the whole record, which reads whole.
+            expectBars(10, FileVerdict::Event, mode);
+            continue;
+          }
+          expectBars(last - 1, FileVerdict::Damaged, mode);
+        }
+      }
+      ReadBar(Write("WHOLE.BAR", whole + trailer), mode);
+      expectBars(10, FileVerdict::Event, mode);
+    }
+  }
+}
+
 // A bar whose word cannot be read ends the bars read: the ones after it are
 // never shown as 0.
 TEST_F(BarReader, ABarThatCannotBeReadEndsTheData) {

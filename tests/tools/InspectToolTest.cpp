@@ -249,6 +249,45 @@ TEST_F(InspectTool, CrossCorrelationOfAnEventWithItself) {
   EXPECT_EQ(RunInspect("analyse " + ev + " --what cross-correlation").status, 2);
 }
 
+// The second event's calibration pulse is no motion: a shorter record of
+// the same motion gives the same figures as that record with its pulse
+// flat, whatever window runs past its motion.
+TEST_F(InspectTool, CrossCorrelationTakesNothingOfTheSecondEventsPulse) {
+  namespace ts = quorvane::testsupport;
+  ts::SynthOptions o;
+  o.recordLength = 2048;  // samples 0..2610 at 1024 per second
+  o.decay = 1;            // still moving where the shorter record ends
+  const ts::EventFileSpec longer = ts::MakeBlastEvent(o);
+  // The same motion recorded to sample 1536, then the unit's pulse.
+  auto shorter = [&](bool pulse) {
+    ts::EventFileSpec spec = longer;
+    spec.header.recordLength = 1024;
+    const int bound = ts::SampleBoundFor(1024);
+    spec.wave.sampleBound = bound;
+    for (auto& row : spec.wave.rows) {
+      row.resize(static_cast<size_t>(bound) + 1);
+      for (int i = bound - 49; i <= bound; ++i) row[static_cast<size_t>(i)] = 0;
+    }
+    if (pulse) ts::AddCalibrationPulse(spec.wave, spec.header, bound - 45, {1, 1, 1, 1});
+    ts::FillPeaks(spec.header, spec.wave, 512, bound - 50);
+    return spec;
+  };
+  std::filesystem::create_directories(dir_);
+  const std::string g = (dir_ / "G.DTB").string(), f = (dir_ / "F.DTB").string(), flat = (dir_ / "FQ.DTB").string();
+  ts::WriteFile(g, ts::WriteBinaryEvent(longer));
+  ts::WriteFile(f, ts::WriteBinaryEvent(shorter(true)));
+  ts::WriteFile(flat, ts::WriteBinaryEvent(shorter(false)));
+  for (const char* window : {"--right 1536", "--right 1560", "--right 2090", "--left 1000 --right 2090"}) {
+    SCOPED_TRACE(window);
+    const Result withPulse = RunInspect("analyse " + g + " --what cross-correlation --compare " + f + " " + window);
+    const Result without = RunInspect("analyse " + g + " --what cross-correlation --compare " + flat + " " + window);
+    ASSERT_EQ(withPulse.status, 0) << withPulse.out;
+    ASSERT_EQ(without.status, 0) << without.out;
+    EXPECT_NE(withPulse.out.find("\"lines\":[\"Acoustic: "), std::string::npos) << withPulse.out;
+    EXPECT_EQ(withPulse.out, without.out);
+  }
+}
+
 // Heading bytes are Windows-1252: 0x96 is the en dash, 0x80 the euro sign.
 TEST_F(InspectTool, HeadingsAreShownInTheirCodePage) {
   quorvane::testsupport::SynthOptions o;

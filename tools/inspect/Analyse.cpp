@@ -116,6 +116,7 @@ int CrossCorrelation(const std::string& file, const std::string& file2, const st
   in.left = numbers.count("--left") ? static_cast<int32_t>(numbers.at("--left")) : ev.LeftSample;
   in.right = numbers.count("--right") ? static_cast<int32_t>(numbers.at("--right")) : ev.RightSample;
   in.offset = numbers.count("--offset") ? static_cast<int32_t>(numbers.at("--offset")) : 0;
+  in.secondLast = eventfile::SecondEventMotionEnd(ws.Compare);
   in.seismicRatio = analysis::SecondToCurrentCounts(ev, ws.Compare);
   const std::string letters = "ARVTS";
   for (size_t k = 0; k < letters.size(); ++k) in.ticked[k] = channels.find(letters[k]) != std::string::npos;
