@@ -11,7 +11,8 @@
 // and times as real dates and times, values as numbers with their formats;
 // the number (after its apostrophe), "<100", the gain "x2" and the bar
 // records' date and time ranges stay text. An unreadable file's row holds
-// its name and the review's mark "Bad" in the number column.
+// its name and the review's mark "Bad" in the number column. A value a row
+// does not hold (kNoValue) leaves its cells empty, as the review shows it.
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,7 @@ namespace quorvane::summary {
 struct SheetInputs {
   const std::vector<shell::SummaryRow>* table = nullptr;
   const QStringList* names = nullptr;
+  const std::vector<bool>* barRows = nullptr;  // as GridInputs::barRows
   int rowCount = 0;
   const std::array<std::string, 6>* headings = nullptr;  // Windows-1252
   bool barLayout = false;  // the main window lists bar-graph files
