@@ -61,13 +61,15 @@ void DecodeBar(std::string_view e, SummaryEntry& out) {
   out.endHour = static_cast<int32_t>(Byte(e, 9));
   out.endMinute = static_cast<int32_t>(Byte(e, 10));
   out.battery = RoundL(static_cast<double>(BarVoltage(Byte(e, 11))) * 10.0);
+  // A value larger than the reader's 16-bit fields hold is none.
+  auto stored = [](int32_t value) { return value <= 32767 ? std::optional<int32_t>(value) : std::nullopt; };
   // The acoustic peak word: twice it is the peak in hundredths of a millibar.
-  out.acoustic = 2 * Word(e, 17);
+  out.acoustic = stored(2 * Word(e, 17));
   const int factor = BarRangeFactor(Byte(e, 35));
   if (const std::optional<float> scale = BarGainScale(Byte(e, 36)))
     out.gainDivisor = RoundL(1.0 / static_cast<double>(*scale));
-  out.peaks = {factor * Word(e, 23), 0, 0};
-  out.vectorSum = factor * Word(e, 29);
+  out.peaks = {stored(factor * Word(e, 23)), 0, 0};
+  out.vectorSum = stored(factor * Word(e, 29));
   out.interval = Byte(e, 37) == 0 ? 1 : static_cast<int32_t>(10 * Byte(e, 37));
   out.endMonth = Byte(e, 41) == 0 ? out.month : static_cast<int32_t>(Byte(e, 41));
   out.endDay = Byte(e, 42) == 0 ? out.day : static_cast<int32_t>(Byte(e, 42));

@@ -43,17 +43,18 @@ struct SummaryEntry {
   std::optional<int32_t> gainDivisor;
   // Peaks in counts: radial, vertical and transverse; a bar-graph record's
   // seismic peak (its range factor applied) first and 0 after it. Empty for
-  // a word the header decoder cannot store.
+  // a word the record's reader cannot store.
   std::array<std::optional<int32_t>, 3> peaks;
   // The acoustic peak in hundredths of a millibar (0: none), the acoustic
-  // range applied; empty for a peak the header decoder cannot store.
+  // range applied; empty for a peak the record's reader cannot store.
   std::optional<int32_t> acoustic;
   // A wave-form record's acoustic trigger in dB, the range's increments
   // included; 0 when the header holds no trigger level.
   int32_t acousticTrigger = 0;
-  // A bar-graph record's vector-sum peak (counts, its range factor applied),
-  // its bar interval in units of 6 seconds and the bars its block states.
-  int32_t vectorSum = 0;
+  // A bar-graph record's vector-sum peak (counts, its range factor applied;
+  // empty when the reader cannot store it), its bar interval in units of 6
+  // seconds and the bars its block states.
+  std::optional<int32_t> vectorSum = 0;
   int32_t interval = 0;
   int32_t bars = 0;
 };

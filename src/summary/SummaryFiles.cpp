@@ -289,7 +289,7 @@ shell::SummaryRow UnitRow(const std::array<unsigned char, 48>& b, int entry, boo
     row[17] = e.endYear;
     row[18] = e.endHour;
     row[19] = e.endMinute;
-    row[23] = e.vectorSum;
+    row[23] = held(e.vectorSum);
     return row;
   }
   row[7] = b[4];

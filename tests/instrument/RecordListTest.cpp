@@ -179,23 +179,41 @@ TEST(RecordList, TheGainAndTheAcousticPeakOfEachRecordAreItsOwn) {
   EXPECT_EQ(rows["004"].PpvMillimetres, "");
 }
 
-// A value the header decoder cannot store is shown blank: an acoustic peak
-// above its 16-bit field (half peak 8191 under the extended range), a
-// seismic peak word of 32768 or more.
-TEST(RecordList, AValueTheHeaderDecoderCannotStoreIsBlank) {
-  WaveEntry loud{.gainCode = 0x1F, .acoustic = 0xFF, .radial = 100};
-  std::string bytes = loud.Bytes();
-  bytes[42] = 1;  // the extended range
-  const WaveEntry huge{.minute = 1, .radial = 40000};
+// A value the record's reader cannot store is shown blank, the entry's
+// other values as they are: a wave-form acoustic peak above its 16-bit
+// field (half peak 8191 under the extended range), a seismic peak word of
+// 32768 or more; a bar-graph seismic peak or acoustic word that its range
+// factor or doubling takes past 32767.
+TEST(RecordList, AValueTheReaderCannotStoreIsBlank) {
+  WaveEntry loudWave{.gainCode = 0x1F, .acoustic = 0xFF, .radial = 100};
+  std::string loudBytes = loudWave.Bytes();
+  loudBytes[42] = 1;  // the extended range
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* inches;
+    const char* acoustic;
+  };
+  const Case cases[] = {
+      {"wave acoustic past its field", loudBytes, "1.00", ""},
+      {"wave seismic word 40000", WaveEntry{.minute = 1, .radial = 40000}.Bytes(), "", "<100"},
+      {"bar seismic 9000 x 4", BarEntry{.minute = 2, .seismic = 9000, .rangeByte = 2}.Bytes(), "", "<100"},
+      {"bar seismic 8191 x 4", BarEntry{.minute = 3, .seismic = 8191, .rangeByte = 2}.Bytes(), "327.64", "<100"},
+      {"bar acoustic word 16384", BarEntry{.minute = 4, .seismic = 100, .acoustic = 16384}.Bytes(), "1.00", ""},
+      {"bar acoustic word 16383", BarEntry{.minute = 5, .seismic = 100, .acoustic = 16383}.Bytes(), "1.00", "184"},
+  };
+  std::vector<std::string> entries;
+  for (const Case& c : cases) entries.push_back(c.bytes);
   SummaryTable t;
-  const int n = ReadSummary(SummaryReply({bytes, huge.Bytes()}), true, t);
-  ASSERT_EQ(n, 2);
+  const int n = ReadSummary(SummaryReply(entries), true, t);
+  ASSERT_EQ(n, static_cast<int>(std::size(cases)));
   std::map<std::string, RecordRow> rows;
   for (const RecordRow& r : RecordList(t, n)) rows[r.Number] = r;
-  EXPECT_EQ(rows["000"].Acoustic, "");
-  EXPECT_EQ(rows["000"].PpvInches, "1.00");
-  EXPECT_EQ(rows["001"].PpvInches, "");
-  EXPECT_EQ(rows["001"].Acoustic, "<100");
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const RecordRow& row = rows["00" + std::to_string(k)];
+    EXPECT_EQ(row.PpvInches, cases[k].inches) << cases[k].what;
+    EXPECT_EQ(row.Acoustic, cases[k].acoustic) << cases[k].what;
+  }
 }
 
 // A unit's memory may hold both kinds of record, whatever its mode: each

@@ -292,11 +292,14 @@ TEST_F(FilesTest, EachEntryOfAUnitSummaryIsDecodedByItsKind) {
   h.word43 = testsupport::kWord43ExtendedAcoustic;
   h.peakR = 300;
   h.recordLength = 1024;
-  const SummaryFileOutcome out =
-      Load("mixed.sum", "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\n#0003" + bar(32) + testsupport::HeaderBytes(h) + bar(0x10));
+  // A vector-sum word that the range factor 4 takes past 32767.
+  std::string wide = bar(32);
+  wide[29] = 0x30, wide[30] = 0;
+  const SummaryFileOutcome out = Load("mixed.sum", "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\n#0004" + bar(32) +
+                                                       testsupport::HeaderBytes(h) + bar(0x10) + wide);
   ASSERT_TRUE(out.loaded) << out.detail.toStdString();
-  ASSERT_EQ(SummaryExtent(ws), 3);
-  EXPECT_EQ(ws.SummaryBarRows, (std::vector<bool>{false, true, false, true}));
+  ASSERT_EQ(SummaryExtent(ws), 4);
+  EXPECT_EQ(ws.SummaryBarRows, (std::vector<bool>{false, true, false, true, true}));
   EXPECT_TRUE(ws.SummaryFileNames[1].isEmpty());
   const int32_t barColumns[][2] = {{1, 3127}, {2, 0},    {3, 6},    {4, 15},  {5, 2026}, {6, 65},  {9, 10},
                                    {10, 2},   {11, 154}, {12, 1000}, {13, 0}, {14, 0},   {15, 6},  {16, 16},
@@ -308,6 +311,8 @@ TEST_F(FilesTest, EachEntryOfAUnitSummaryIsDecodedByItsKind) {
   for (const auto& [col, value] : waveColumns) EXPECT_EQ(Col(2, col), value) << "wave col " << col;
   EXPECT_EQ(Col(3, 22), kNoValue) << "a gain byte of no known value: no divisor, not the bar row's before it";
   EXPECT_EQ(Col(3, 12), 1000);
+  EXPECT_EQ(Col(4, 23), kNoValue) << "a vector sum the bar-graph reader cannot store";
+  EXPECT_EQ(Col(4, 12), 1000);
 }
 
 // Kept as the unit summary files have always been read: a comma in a
