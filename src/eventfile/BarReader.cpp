@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,23 +146,17 @@ bool ReadBars(EventWorkspace& ws, bool& scaleTaken) {
     ev.EventMinute = std::to_string(at(8));
     bar.BarEndHour = std::to_string(at(9));
     bar.BarEndMinute = std::to_string(at(10));
-    bar.BarStartVoltage = 75.0f / 255.0f * static_cast<float>(at(11)) / 10.0f;
-    bar.BarEndVoltage = 75.0f / 255.0f * static_cast<float>(at(12)) / 10.0f;
+    bar.BarStartVoltage = BarVoltage(at(11));
+    bar.BarEndVoltage = BarVoltage(at(12));
 
     const int16_t acoustic = ToInt16(2LL * Word(at(17), at(18)));
     bar.BarAcousticPeak = acoustic > 0 ? RoundI(20.0 * std::log10(acoustic / 100.0 / 2e-7)) : 0;
 
-    const unsigned range = at(35);
-    const int factor = (range & 1) ? 2 : (range & 2) ? 4 : 1;
-    switch (at(36)) {
-      case 0: ev.SeismicScale = 1.0f; break;
-      case 32: ev.SeismicScale = 0.5f; break;
-      case 64: ev.SeismicScale = 0.25f; break;
-      case 96: ev.SeismicScale = 0.125f; break;
-      case 128: ev.SeismicScale = 0.0625f; break;
-      default: break;  // an unknown gain leaves the no-event scale 1
-    }
-    scaleTaken = at(36) <= 128 && at(36) % 32 == 0;
+    const int factor = BarRangeFactor(at(35));
+    // An unknown gain leaves the no-event scale 1.
+    const std::optional<float> scale = BarGainScale(at(36));
+    if (scale) ev.SeismicScale = *scale;
+    scaleTaken = scale.has_value();
     bar.BarSeismicPeak = ToInt16(static_cast<long long>(factor) * Word(at(23), at(24)));
     bar.BarVectorSumPeak = ToInt16(static_cast<long long>(factor) * Word(at(29), at(30)));
     bar.BarInterval = static_cast<int16_t>(10 * at(37));
@@ -230,6 +225,21 @@ bool ReadBars(EventWorkspace& ws, bool& scaleTaken) {
 }
 
 }  // namespace
+
+std::optional<float> BarGainScale(unsigned gainByte) {
+  switch (gainByte) {
+    case 0: return 1.0f;
+    case 32: return 0.5f;
+    case 64: return 0.25f;
+    case 96: return 0.125f;
+    case 128: return 0.0625f;
+    default: return std::nullopt;
+  }
+}
+
+int BarRangeFactor(unsigned rangeByte) { return (rangeByte & 1) ? 2 : (rangeByte & 2) ? 4 : 1; }
+
+float BarVoltage(unsigned batteryByte) { return 75.0f / 255.0f * static_cast<float>(batteryByte) / 10.0f; }
 
 void ReadBarEvent(EventWorkspace& ws) {
   BarEvent& bar = ws.Bar;

@@ -4,6 +4,7 @@
 // current event; judges it and writes the batch log.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,6 +115,15 @@ std::string CalDateTrailer(const std::string& date);
 // current event (only its file names and LeftSample..RightSample stay); one
 // that ends before the file's gain leaves SeismicScale 1.
 void ReadBarEvent(EventWorkspace& ws);
+
+// The rules of a bar-graph record's block that every reader of one shares:
+// the seismic scale of its gain byte (0, 32, 64, 96 and 128 give 1, 1/2,
+// 1/4, 1/8 and 1/16; none for a byte of no known value), the factor its
+// peak words are multiplied by (range byte bit 0: 2, else bit 1: 4, else 1)
+// and a battery byte in volts.
+std::optional<float> BarGainScale(unsigned gainByte);
+int BarRangeFactor(unsigned rangeByte);
+float BarVoltage(unsigned batteryByte);
 
 // The fifteen lines a batch read prints, given the number of selected files
 // and the 1-based index of this one. Prints them one by one; a sample rate of

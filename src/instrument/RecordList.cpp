@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/FileDates.h"
+#include "eventfile/SummaryEntry.h"
 
 namespace quorvane::instrument {
 namespace {
@@ -27,18 +28,6 @@ enum RecordListText : int {
   kTextModeUnavailable = 1538,
 };
 
-// The gain multiplier of a gain code; 0 for a code of no known value.
-int GainMultiplier(unsigned code) {
-  switch (code) {
-    case 0x00: return 1;
-    case 0x20: return 2;
-    case 0x40: return 4;
-    case 0x60: return 8;
-    case 0x80: return 16;
-    default: return 0;
-  }
-}
-
 std::string Digits(long value, int width) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%0*ld", width, value);
@@ -53,15 +42,6 @@ CivilDate RowDate(const SummaryTable& table, int row, int monthColumn, int dayCo
   return DateSerial(UnitYear(table(row, yearColumn)), table(row, monthColumn), table(row, dayColumn));
 }
 
-bool SummaryLayoutIsBar(const unsigned char* b, bool unitInBarMode) {
-  auto within = [](unsigned value, unsigned low, unsigned high) { return value >= low && value <= high; };
-  auto date = [&](unsigned month, unsigned day) { return within(month, 1, 12) && within(day, 1, 31); };
-  const bool wave = date(b[37], b[38]) && (b[40] & 0x7F) < 24 && b[41] < 60;
-  const bool bar = date(b[4], b[5]) && b[7] < 24 && b[8] < 60 && b[9] < 24 && b[10] < 60 &&
-                   ((b[41] == 0 && b[42] == 0) || date(b[41], b[42]));
-  return wave == bar ? unitInBarMode : bar;
-}
-
 int16_t ReadSummary(const std::string& reply, bool wave, SummaryTable& table) {
   table = SummaryTable{};
   const size_t sd = reply.find("SD ");
@@ -71,10 +51,7 @@ int16_t ReadSummary(const std::string& reply, bool wave, SummaryTable& table) {
 
   int16_t workCount = 0;
   int position = 0;
-  // The gain multiplier last known, for each kind.
-  int waveMultiplier = 0;
-  int barMultiplier = 0;
-  std::array<unsigned char, kSummaryRecordSize> b{};
+  std::string b(kSummaryRecordSize, '\0');
   for (size_t start = hash + 5; start < summary.size(); start += kSummaryRecordSize) {
     if (workCount + 1 > kSummaryRecordLimit) break;
     ++workCount;
@@ -82,51 +59,34 @@ int16_t ReadSummary(const std::string& reply, bool wave, SummaryTable& table) {
     // A byte at the reply's very end, or beyond it, keeps the previous
     // record's value.
     for (size_t k = 0; k < kSummaryRecordSize; ++k)
-      if (start + k + 1 < summary.size()) b[k] = static_cast<unsigned char>(summary[start + k]);
-    auto word = [&](size_t k) { return static_cast<int32_t>(b[k] * 256 + b[k + 1]); };
+      if (start + k + 1 < summary.size()) b[k] = summary[start + k];
+    const eventfile::SummaryEntry e = eventfile::DecodeSummaryEntry(b, !wave);
+    auto held = [](const std::optional<int32_t>& value) { return value.value_or(kNotHeld); };
 
     SummaryTable::Row& row = table.rows[static_cast<size_t>(workCount)];
     row = SummaryTable::Row{};
-    row[1] = word(44);
+    row[1] = e.serial;
     row[2] = position - 1;
-    const bool barGraph = SummaryLayoutIsBar(b.data(), !wave);
-    table.barGraph[static_cast<size_t>(workCount)] = barGraph;
-    unsigned gainCode;
-    if (!barGraph) {
-      row[3] = static_cast<int32_t>(b[37]);
-      row[4] = static_cast<int32_t>(b[38]);
-      row[5] = static_cast<int32_t>(b[39]);
-      row[6] = static_cast<int32_t>(b[36]);
-      row[11] = static_cast<int32_t>(b[9] * ((b[7] & 1) ? 4 : 2));
-      row[12] = word(10);
-      row[13] = word(12);
-      row[14] = word(14);
-      row[20] = static_cast<int32_t>(b[40] >= 128 ? b[40] - 128 : b[40]);
-      row[21] = static_cast<int32_t>(b[41]);
-      gainCode = b[8];
+    row[3] = e.month;
+    row[4] = e.day;
+    row[5] = e.year;
+    row[11] = held(e.acoustic);
+    row[12] = held(e.peaks[0]);
+    row[20] = e.hour;
+    row[21] = e.minute;
+    row[22] = held(e.gainDivisor);
+    if (!e.barGraph) {
+      row[6] = e.battery;
+      row[13] = held(e.peaks[1]);
+      row[14] = held(e.peaks[2]);
     } else {
-      const int factor = (b[35] & 1) ? 2 : (b[35] & 2) ? 4 : 1;
-      row[3] = static_cast<int32_t>(b[4]);
-      row[4] = static_cast<int32_t>(b[5]);
-      row[5] = static_cast<int32_t>(b[6]);
-      // The acoustic peak word: twice it is the peak in hundredths of a
-      // millibar, as the bar-graph reader takes it.
-      row[11] = 2 * word(17);
-      row[12] = word(23) * factor;
-      row[15] = static_cast<int32_t>(b[41]);
-      row[16] = static_cast<int32_t>(b[42]);
-      row[17] = static_cast<int32_t>(b[43]);
-      row[18] = static_cast<int32_t>(b[9]);
-      row[19] = static_cast<int32_t>(b[10]);
-      row[20] = static_cast<int32_t>(b[7]);
-      row[21] = static_cast<int32_t>(b[8]);
-      gainCode = b[36];
+      row[15] = e.endMonth;
+      row[16] = e.endDay;
+      row[17] = e.endYear;
+      row[18] = e.endHour;
+      row[19] = e.endMinute;
     }
-    // A gain code of no known value keeps the multiplier of the record of
-    // the same kind before it.
-    int& multiplier = barGraph ? barMultiplier : waveMultiplier;
-    if (const int m = GainMultiplier(gainCode); m != 0) multiplier = m;
-    row[22] = multiplier;
+    table.barGraph[static_cast<size_t>(workCount)] = e.barGraph;
     if (row[1] == 0 && row[6] == 0) {
       row = SummaryTable::Row{};
       table.barGraph[static_cast<size_t>(workCount)] = false;
@@ -163,13 +123,16 @@ std::vector<RecordRow> RecordList(const SummaryTable& table, int workCount, cons
     row.Date = ShortDate(RowDate(table, r), dates);
     row.Time = Digits(table(r, 20), 2) + ":" + Digits(table(r, 21), 2);
     if (!wave) row.Time += " - " + Digits(table(r, 18), 2) + ":" + Digits(table(r, 19), 2);
+    // The largest peak is known only when every peak is.
     const int32_t peak = wave ? std::max({table(r, 12), table(r, 13), table(r, 14)}) : table(r, 12);
-    if (const int32_t multiplier = table(r, 22); multiplier != 0) {
+    const bool peaksHeld = wave ? std::min({table(r, 12), table(r, 13), table(r, 14)}) != kNotHeld : peak != kNotHeld;
+    if (const int32_t multiplier = table(r, 22); multiplier > 0 && peaksHeld) {
       row.PpvInches = FormatNumber(peak * 0.01 / multiplier, "0.00##", numbers);
       row.PpvMillimetres = FormatNumber(peak * 0.254 / multiplier, "0.00##", numbers);
     }
     const int32_t acoustic = table(r, 11);
-    row.Acoustic = acoustic <= 0 ? "<100" : FormatNumber(20.0 * std::log10(acoustic / 100.0 / 0.0000002), "0", numbers);
+    if (acoustic != kNotHeld)
+      row.Acoustic = acoustic <= 0 ? "<100" : FormatNumber(20.0 * std::log10(acoustic / 100.0 / 0.0000002), "0", numbers);
     list.push_back(std::move(row));
   }
   return list;

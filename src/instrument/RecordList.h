@@ -30,12 +30,13 @@ struct InstrumentIdentity {
 // The summary table: whole-number rows 0..341 of 24 columns; row 0 is not
 // used, rows 1..WorkCount hold the records kept. Columns: 1 serial number,
 // 2 event number (the record's position in the unit's summary, from 0),
-// 3/4/5 month, day, year (bar: start), 6 battery (wave), 11 acoustic peak in
-// hundredths of a millibar, 12 radial peak (bar: seismic peak), 13/14
-// vertical and transverse peaks (wave), 15/16/17 end month, day, year (bar),
-// 18/19 end hour and minute (bar), 20/21 hour and minute (bar: start), 22
-// the gain multiplier that divides the peak counts. Each row is read by its
-// own record's kind (barGraph).
+// 3/4/5 month, day, year with its century (bar: start), 6 battery (wave), 11
+// acoustic peak in hundredths of a millibar, 12 radial peak (bar: seismic
+// peak), 13/14 vertical and transverse peaks (wave), 15/16/17 end month,
+// day, year (bar), 18/19 end hour and minute (bar), 20/21 hour and minute
+// (bar: start), 22 the gain multiplier that divides the peak counts. Each
+// row is read by its own record's kind (barGraph). Columns 11 to 14 and 22
+// hold kNotHeld where the record holds no value, or none that decodes.
 struct SummaryTable {
   static constexpr int kRows = 342;
   static constexpr int kColumns = 24;
@@ -47,6 +48,9 @@ struct SummaryTable {
   bool BarGraph(int row) const { return barGraph.at(static_cast<size_t>(row)); }
 };
 
+// A column of a summary row whose record holds no value for it.
+inline constexpr int32_t kNotHeld = -1;
+
 // Size of one record of the unit's summary.
 inline constexpr size_t kSummaryRecordSize = 48;
 // The most records the table holds.
@@ -57,30 +61,24 @@ inline constexpr int kSummaryRecordLimit = SummaryTable::kRows - 1;
 // (else after the reply's first two characters); its first record lies five
 // characters after its first "#"; records are 48 bytes each up to the end
 // of the reply. A unit's memory may hold records of both kinds, whatever
-// its mode: each record is read in the layout of its own kind, a wave-form
-// record's (its event header) or a bar-graph record's (its record block),
-// told apart by the date and times each layout places (SummaryLayoutIsBar).
-// `wave`, the unit's mode, decides only for a record that reads as both or
-// as neither. A record whose serial number and battery are both 0 is empty
-// and dropped, but still counts for the event numbers of the records after
-// it. A gain code of no known value keeps the multiplier of the record of
-// the same kind before it.
+// its mode: each record is decoded as its own kind, a wave-form record's
+// event header as the event reader decodes it, a bar-graph record's block
+// as the bar-graph reader does (eventfile::DecodeSummaryEntry). `wave`, the
+// unit's mode, decides only for a record that reads as both kinds or as
+// neither. A record whose serial number is 0, and whose battery is 0 or
+// which is a bar-graph record, is empty and dropped, but still counts for
+// the event numbers of the records after it. A value a record does not
+// hold (a bar-graph gain byte of no known value, a peak the header decoder
+// cannot store) is kNotHeld, never another record's.
 int16_t ReadSummary(const std::string& reply, bool wave, SummaryTable& table);
-
-// Whether a 48-byte summary record reads as a bar-graph record's block:
-// a wave-form record's event header holds a date (month 1-12, day 1-31) and
-// a time at bytes 37-41, where a bar-graph block holds none; a bar-graph
-// block holds its start date and time and its end time at bytes 4-10, and
-// at bytes 41-42 an end month and day or 0 and 0. A record that reads as
-// both or as neither takes `unitInBarMode`.
-bool SummaryLayoutIsBar(const unsigned char* bytes, bool unitInBarMode);
 
 // The year of a two-digit year field as the unit stores it: 0..29 are
 // 2000..2029, 30..99 are 1930..1999, larger values are the year itself.
 int UnitYear(int field);
 
 // The date of a summary row's columns `yearColumn`, `monthColumn` and
-// `dayColumn`, a month or day outside its range carried into the next.
+// `dayColumn` (a year of two digits in the window of UnitYear), a month or
+// day outside its range carried into the next.
 CivilDate RowDate(const SummaryTable& table, int row, int monthColumn = 3, int dayColumn = 4, int yearColumn = 5);
 
 // One line of the record list: the texts of cells 1..6 (cell 0 holds the
@@ -89,9 +87,9 @@ struct RecordRow {
   std::string Number;          // event number, "000"
   std::string Date;            // short date
   std::string Time;            // "HH:MM"; bar-graph records "HH:MM - HH:MM"
-  std::string PpvInches;       // "0.00##"; empty when the row's gain multiplier is 0
+  std::string PpvInches;       // "0.00##"; empty when the row's gain or a peak is not held
   std::string PpvMillimetres;  // likewise
-  std::string Acoustic;        // whole decibels, or "<100" without an acoustic peak
+  std::string Acoustic;        // whole decibels, "<100" without an acoustic peak, empty when not held
   int SummaryRow = 0;
   bool BarGraph = false;       // the row is a bar-graph record's
 };

@@ -205,6 +205,10 @@ struct Workspace {
   // batch log's brief words); empty for any other row. A summary file
   // loaded keeps none.
   QStringList SummaryNotes;
+  // By row, true for a bar-graph record's row whose file name does not say
+  // so (an entry of a unit's summary file); empty for a summary built from
+  // files.
+  std::vector<bool> SummaryBarRows;
   // The folder of the summary file window's lists, ending in a separator;
   // empty until it first moves.
   QString SummaryFolder;

@@ -16,6 +16,7 @@
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
+#include "eventfile/SummaryEntry.h"
 #include "shell/ScreenForms.h"
 #include "shell/Workspace.h"
 #include "summary/SummaryTable.h"
@@ -136,6 +137,7 @@ std::pair<int, int> Time(const std::string& field) {
 struct Table {
   std::vector<shell::SummaryRow> rows = std::vector<shell::SummaryRow>(static_cast<size_t>(kSummaryFileRows) + 1);
   QStringList names;
+  std::vector<bool> barRows;  // rows whose entry is a bar-graph record's (unit summaries)
   std::array<std::string, 6> headings;
   Table() {
     for (size_t r = 0; r < rows.size(); ++r) names << QString();
@@ -255,40 +257,54 @@ bool ReadTextFile(const std::string& bytes, Table& t) {
 
 int Word(const std::array<unsigned char, 48>& b, size_t i) { return 256 * b[i] + b[i + 1]; }
 
-// One 48-byte event header of the unit's summary, as the summary row of
-// entry number `entry` (from 0).
-shell::SummaryRow UnitRow(const std::array<unsigned char, 48>& b, int entry) {
+// One 48-byte entry of the unit's summary, as the summary row of entry
+// number `entry` (from 0). Each entry is decoded by its own kind, as the
+// readers decode the record itself; the unit's mode is not saved with its
+// summary, so an entry that reads as both kinds or as neither is a
+// wave-form record's.
+shell::SummaryRow UnitRow(const std::array<unsigned char, 48>& b, int entry, bool& barGraph) {
+  const std::string_view bytes(reinterpret_cast<const char*>(b.data()), b.size());
+  const eventfile::SummaryEntry e = eventfile::DecodeSummaryEntry(bytes, false);
+  auto held = [](const std::optional<int32_t>& value) { return value.value_or(kNoValue); };
+  barGraph = e.barGraph;
   shell::SummaryRow row{};
-  row[1] = Word(b, 44);
+  row[1] = e.serial;
   row[2] = entry;
-  row[3] = b[37];
-  row[4] = b[38];
-  row[5] = b[39];
-  row[6] = b[36];
+  row[3] = e.month;
+  row[4] = e.day;
+  row[5] = e.year;
+  row[6] = e.battery;
+  row[12] = held(e.peaks[0]);
+  row[20] = e.hour;
+  row[21] = e.minute;
+  row[22] = held(e.gainDivisor);
+  if (e.barGraph) {
+    // A bar row: the acoustic peak in dB, the end, the interval and bars.
+    const int32_t acoustic = held(e.acoustic);
+    row[9] = e.interval;
+    row[10] = e.bars;
+    row[11] = acoustic == kNoValue ? kNoValue : acoustic > 0 ? RoundI(20.0 * std::log10(acoustic / 100.0 / 2e-7)) : 0;
+    row[15] = e.endMonth;
+    row[16] = e.endDay;
+    row[17] = e.endYear;
+    row[18] = e.endHour;
+    row[19] = e.endMinute;
+    row[23] = held(e.vectorSum);
+    return row;
+  }
   row[7] = b[4];
-  row[8] = b[5] == 0 ? 0 : RoundL(20 * std::log10(b[5] * 0.02 / 2e-7));
+  row[8] = e.acousticTrigger;
   row[10] = Word(b, 46);
-  row[11] = b[9] * ((b[7] & 1) ? 4 : 2);
-  row[12] = Word(b, 10);
-  row[13] = Word(b, 12);
-  row[14] = Word(b, 14);
+  row[11] = held(e.acoustic);
+  row[13] = held(e.peaks[1]);
+  row[14] = held(e.peaks[2]);
   row[16] = Word(b, 28);
   row[17] = Word(b, 30);
   row[18] = Word(b, 32);
   row[19] = Word(b, 34);
-  row[20] = b[40] >= 128 ? b[40] - 128 : b[40];
-  row[21] = b[41];
-  // The range divisor; a range byte of no known value takes the divisor of
-  // its range bits (never 0, which the review divides by).
-  switch (b[8] & 96) {
-    case 32: row[22] = 2; break;
-    case 64: row[22] = 4; break;
-    case 96: row[22] = 8; break;
-    default: row[22] = 1; break;
-  }
   const int m = 16 * b[16] + b[17] / 16;
-  const int e = b[17] % 16 - 1;
-  row[23] = static_cast<int32_t>(std::floor(std::sqrt(std::ldexp(static_cast<double>(m), e))));
+  const int x = b[17] % 16 - 1;
+  row[23] = static_cast<int32_t>(std::floor(std::sqrt(std::ldexp(static_cast<double>(m), x))));
   return row;
 }
 
@@ -325,10 +341,14 @@ void ReadUnitFile(const std::string& bytes, Table& t) {
       break;
     }
     for (size_t k = 0; k < b.size(); ++k) b[k] = static_cast<unsigned char>(bytes[pos++]);
-    const shell::SummaryRow r = UnitRow(b, entry - 1);
+    bool barGraph = false;
+    const shell::SummaryRow r = UnitRow(b, entry - 1, barGraph);
     t.Row(row, QString()) = r;
+    if (t.barRows.size() <= static_cast<size_t>(row)) t.barRows.resize(static_cast<size_t>(row) + 1, false);
+    t.barRows[static_cast<size_t>(row)] = barGraph;
     if (r[1] == 0) {
       t.rows[static_cast<size_t>(row)] = {};
+      t.barRows[static_cast<size_t>(row)] = false;
       --row;
     }
   }
@@ -371,6 +391,7 @@ SummaryFileOutcome LoadSummaryFile(shell::Workspace& ws, const QString& path) {
   ws.SummaryTable = std::move(t.rows);
   ws.SummaryFileNames = std::move(t.names);
   ws.SummaryNotes.clear();
+  ws.SummaryBarRows = std::move(t.barRows);
   ws.SummaryHeadings = t.headings;
   out.loaded = true;
   return out;

@@ -18,12 +18,14 @@ const QChar kLineBreak = QLatin1Char('\r');
 
 // The peak channel of a wave row: the larger of radial and vertical (the
 // vertical on a tie), then the transverse only when strictly larger; its
-// frequency column goes with it.
+// frequency column goes with it. Without every peak neither is known
+// (kNoValue, frequency column 0).
 struct PeakChannel {
   int32_t peak;
   int frequencyColumn;
 };
 PeakChannel PeakOf(const shell::SummaryRow& c) {
+  if (c[12] == kNoValue || c[13] == kNoValue || c[14] == kNoValue) return {kNoValue, 0};
   PeakChannel p = c[12] > c[13] ? PeakChannel{c[12], 17} : PeakChannel{c[13], 18};
   if (c[14] > p.peak) p = {c[14], 19};
   return p;
@@ -39,6 +41,7 @@ GridInputs GridInputsOf(const shell::Workspace& ws) {
   in.table = &ws.SummaryTable;
   in.names = &ws.SummaryFileNames;
   in.notes = &ws.SummaryNotes;
+  in.barRows = &ws.SummaryBarRows;
   in.rowCount = SummaryExtent(ws);
   in.barLayout = ws.settings.Startup.DataType == QLatin1String("Bar Graph");
   in.includeOtherPeaks = ws.settings.Startup.IncludeOtherPeaks;
@@ -179,27 +182,39 @@ struct SummaryGrid::Writer {
     return QString::fromStdString(ShortDate(RowDate(year, month, day), in.dates));
   }
   QString Clock(int32_t hour, int32_t minute) const { return F(hour, "00") + QLatin1Char(':') + F(minute, "00"); }
-  // Velocity texts of a count: in/s and mm/s in one pattern each.
-  QString Pair(double counts, int32_t divisor, const char* inches, const char* millimetres) const {
+  // Velocity texts of a count: in/s and mm/s in one pattern each; blank
+  // without the count or the divisor.
+  QString Pair(int32_t counts, int32_t divisor, const char* inches, const char* millimetres) const {
+    if (counts == kNoValue || divisor == kNoValue) return {};
     return F(Divide(counts * 0.01, divisor), inches) + QLatin1Char('/') +
            F(Divide(counts * 0.254, divisor), millimetres);
   }
   // The refill's forms: 0.01 and 0.254 times the count, then divided.
-  QString RefillPair(double counts, int32_t divisor, const char* inches, const char* millimetres) const {
+  QString RefillPair(int32_t counts, int32_t divisor, const char* inches, const char* millimetres) const {
+    if (counts == kNoValue || divisor == kNoValue) return {};
     return F(Divide(0.01 * counts, divisor), inches) + QLatin1Char('/') +
            F(Divide(0.254 * counts, divisor), millimetres);
   }
   QString WavePressure(int32_t c11) const {
+    if (c11 == kNoValue) return {};
     return F(c11 / 100.0, "0.00") + QLatin1Char('/') + F(refill ? 0.0145 * c11 / 100 : c11 * 0.0145 / 100, "0.0000") +
            QLatin1Char('/') + F(c11 / 1000.0, "0.000");
   }
   QString BarPressure(int32_t c11) const {
+    if (c11 == kNoValue) return {};
     const double p = 2e-7 * std::pow(10.0, c11 / 20.0);
     return F(p, "0.00") + QLatin1Char('/') + F(p * 0.0145, "0.0000") + QLatin1Char('/') + F(p / 10, "0.000");
   }
-  QString Level(int32_t c11) const { return c11 < 1 ? QStringLiteral("<100") : F(SoundLevel(c11), "0"); }
+  QString BarLevel(int32_t c11) const { return c11 == kNoValue ? QString() : F(c11, "0"); }
+  QString Level(int32_t c11) const {
+    if (c11 == kNoValue) return {};
+    return c11 < 1 ? QStringLiteral("<100") : F(SoundLevel(c11), "0");
+  }
   QString Battery(int32_t c6) const { return F(c6 / 10.0, "0.0") + QLatin1Char('V'); }
-  QString Gain(int32_t c22) const { return QLatin1Char('x') + F(c22, "0"); }
+  QString Gain(int32_t c22) const { return c22 == kNoValue ? QString() : QLatin1Char('x') + F(c22, "0"); }
+  QString Frequency(int column, const shell::SummaryRow& c) const {
+    return column == 0 ? QString() : F(c[static_cast<size_t>(column)] / 10.0, "0.0");
+  }
 
   void Put(int row, int col, const QString& text, bool fit = true) {
     g.SetCell(row, col, text);
@@ -217,7 +232,7 @@ struct SummaryGrid::Writer {
   void Row(int r, int position) {
     const shell::SummaryRow& c = (*in.table)[static_cast<size_t>(r)];
     const QString name = in.names->value(r);
-    const bool barRow = IsBarName(name);
+    const bool barRow = IsBarRow(*in.names, in.barRows, r);
     const int first = g.bar_ ? 2 * position - 1 : 3 * position - 1;
     const int second = 3 * position;
     g.failed_.push_back(c[1] == -1);
@@ -270,7 +285,7 @@ struct SummaryGrid::Writer {
     Put(first, 11 + d,
         refill ? RefillPair(c[7], c[22], "#0.00#", "#0.00#") : Pair(c[7], c[22], "#0.00#", "#0.00#"));
     Put(first, 12 + d, F(c[8], "0"), !refill);
-    Put(second, 4, F(c[static_cast<size_t>(peak.frequencyColumn)] / 10.0, "0.0"));
+    Put(second, 4, Frequency(peak.frequencyColumn, c));
     for (int k = 0; k < 3; ++k) Put(second, 5 + k, F(c[17 + k] / 10.0, "0.0"));
     Put(second, 9 + d, F(c[16] / 10.0, "0.0"));
     Put(second, 10 + d, Battery(c[6]));
@@ -286,7 +301,7 @@ struct SummaryGrid::Writer {
     const QString vectorSum = Pair(c[23], c[22], "0.00##", "0.00##");
     if (g.bar_) {
       Put(first, 5, vectorSum);
-      Put(first, 6, F(c[11], "0") + QLatin1Char('/') + BarPressure(c[11]));
+      Put(first, 6, c[11] == kNoValue ? QString() : BarLevel(c[11]) + QLatin1Char('/') + BarPressure(c[11]));
       Put(first, 7, Battery(c[6]));
       Put(first, 8, F(c[1], "0"));
       Put(first, 9, Gain(c[22]), false);
@@ -295,7 +310,7 @@ struct SummaryGrid::Writer {
     const int d = g.otherPeaks_ ? 1 : 0;
     Put(first, 8, vectorSum);
     Put(first, 9 + d, BarPressure(c[11]));
-    Put(first, 10 + d, F(c[11], "0"));
+    Put(first, 10 + d, BarLevel(c[11]));
     Put(second, 10 + d, Battery(c[6]));
     Put(second, 11 + d, F(c[1], "0"));
     Put(second, 12 + d, Gain(c[22]), false);
@@ -313,7 +328,7 @@ struct SummaryGrid::Writer {
     Put(first, 3, Clock(c[20], c[21]));
     Put(first, 4, Pair(peak.peak, c[22], inches, millimetres));
     Put(first, 5, c[23] < 1 ? QString() : Pair(c[23], c[22], inches, refill ? "0.0000" : "0.00##"));
-    Put(first, 6, Level(c[11]) + QLatin1Char('/') + WavePressure(c[11]));
+    Put(first, 6, c[11] == kNoValue ? QString() : Level(c[11]) + QLatin1Char('/') + WavePressure(c[11]));
     Put(first, 7, Battery(c[6]));
     Put(first, 8, F(c[1], "0"));
     Put(first, 9, Gain(c[22]), false);
@@ -339,7 +354,7 @@ std::vector<int> SummaryGrid::SortedRows(const GridInputs& in, int order) {
   std::vector<Key> keys(static_cast<size_t>(n) + 1);
   for (int r = 1; r <= n; ++r) {
     const shell::SummaryRow& c = (*in.table)[static_cast<size_t>(r)];
-    const bool barRow = IsBarName(in.names->value(r));
+    const bool barRow = IsBarRow(*in.names, in.barRows, r);
     const CivilDate date = RowDate(c[5], c[3], c[4]);
     Key& k = keys[static_cast<size_t>(r)];
     k.year = date.year;
@@ -348,11 +363,12 @@ std::vector<int> SummaryGrid::SortedRows(const GridInputs& in, int order) {
     k.hour = c[20];
     k.minute = c[21];
     k.number = c[2];
+    // A value a row does not hold sorts as 0.
     if (order == kSortPeakVelocity) {
       const int32_t peak = barRow ? c[12] : PeakOf(c).peak;
-      k.first = c[22] == 0 ? 0 : peak * 0.01 / c[22];
+      k.first = c[22] == 0 || c[22] == kNoValue || peak == kNoValue ? 0 : peak * 0.01 / c[22];
     } else if (order == kSortPeakAirblast) {
-      k.first = barRow ? c[11] : c[11] < 1 ? 0 : SoundLevel(c[11]);
+      k.first = c[11] == kNoValue ? 0 : barRow ? c[11] : c[11] < 1 ? 0 : SoundLevel(c[11]);
     }
   }
   auto when = [](const Key& k) { return std::tie(k.year, k.month, k.day, k.hour, k.minute); };

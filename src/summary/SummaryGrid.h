@@ -42,6 +42,9 @@ struct GridInputs {
   const QStringList* names = nullptr;
   // By table row, a damaged event's note (none: no notes).
   const QStringList* notes = nullptr;
+  // By table row, a bar row without a name that says so (none: names
+  // alone tell the kinds).
+  const std::vector<bool>* barRows = nullptr;
   int rowCount = 0;  // SummaryRowCount: the rows shown, from row 1
   bool barLayout = false;
   bool includeOtherPeaks = false;

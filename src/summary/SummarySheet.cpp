@@ -43,7 +43,7 @@ class Rows {
       return;
     }
     formats_ = {};
-    const bool barRow = IsBarName(name);
+    const bool barRow = IsBarRow(*in_.names, in_.barRows, i);
     formats_.lastColumn = barRow && in_.barLayout ? kBarColumns : kWaveColumns;
     // The row's alignment and formats hold also when a value fails below.
     pending_ = true;
@@ -99,6 +99,9 @@ class Rows {
   QString Clock(int32_t hour, int32_t minute) const { return F(hour, "00") + QLatin1Char(':') + F(minute, "00"); }
   // The sensor gain as the review writes it: "x" and the divisor ("x2").
   QString Gain(int32_t c22) const { return QLatin1Char('x') + F(c22, "0"); }
+  void GainCell(int column, int32_t c22) {
+    if (c22 != kNoValue) Text(column, Gain(c22));
+  }
 
   // A text cell; `widen` widens its column to the text's length.
   void Text(int column, const QString& text, bool widen = false) {
@@ -112,6 +115,7 @@ class Rows {
   // A count in in/s and mm/s: the product first, then the division.
   void Velocity(int column, int32_t counts, int32_t divisor, const char* inches = "0.0000",
                 const char* millimetres = "0.000") {
+    if (counts == kNoValue || divisor == kNoValue) return;
     Number(column, Divide(counts * 0.01, divisor), inches);
     Number(column + 1, Divide(counts * 0.254, divisor), millimetres);
   }
@@ -136,18 +140,20 @@ class Rows {
       Number(7 + 3 * k, c[17 + k] / 10.0, "0.0");
     }
     Velocity(14, c[23], c[22]);
-    if (c[11] > 0)
-      Number(16, std::round(20 * Log10(c[11] / 100.0 / 2e-7)));
-    else
-      Text(16, QStringLiteral("<100"));
-    Number(17, c[11] / 100.0, "0.00");
-    Number(18, c[11] / 1000.0, "0.000");
-    Number(19, c[11] * 0.0145 / 100, "0.0000");
+    if (c[11] != kNoValue) {
+      if (c[11] > 0)
+        Number(16, std::round(20 * Log10(c[11] / 100.0 / 2e-7)));
+      else
+        Text(16, QStringLiteral("<100"));
+      Number(17, c[11] / 100.0, "0.00");
+      Number(18, c[11] / 1000.0, "0.000");
+      Number(19, c[11] * 0.0145 / 100, "0.0000");
+    }
     Velocity(20, c[7], c[22], "0.000", "0.000");
     Number(22, c[8]);
     Number(23, c[6] / 10.0, "0.0");
     Number(24, c[1]);
-    Text(25, Gain(c[22]));
+    GainCell(25, c[22]);
   }
 
   // The date and time ranges of a bar row, both widened.
@@ -162,14 +168,16 @@ class Rows {
     BarRanges(c);
     Velocity(5, c[12], c[22]);
     Velocity(7, c[23], c[22]);
-    const double p = Pressure(c[11]);
-    Number(9, c[11]);
-    Number(10, p, "0.00");
-    Number(11, p / 10, "0.000");
-    Number(12, p * 0.0145, "0.0000");
+    if (c[11] != kNoValue) {
+      const double p = Pressure(c[11]);
+      Number(9, c[11]);
+      Number(10, p, "0.00");
+      Number(11, p / 10, "0.000");
+      Number(12, p * 0.0145, "0.0000");
+    }
     Number(13, c[6] / 10.0, "0.0");
     Number(14, c[1]);
-    Text(15, Gain(c[22]));
+    GainCell(15, c[22]);
   }
 
   void WaveWidthBarRow(const shell::SummaryRow& c) {
@@ -177,14 +185,16 @@ class Rows {
     BarRanges(c);
     Velocity(5, c[12], c[22]);
     Velocity(14, c[23], c[22]);
-    const double p = Pressure(c[11]);
-    Number(16, c[11]);
-    Number(17, p, "0.00");
-    Number(18, p / 10, "0.000");
-    Number(19, p * 0.0145, "0.0000");
+    if (c[11] != kNoValue) {
+      const double p = Pressure(c[11]);
+      Number(16, c[11]);
+      Number(17, p, "0.00");
+      Number(18, p / 10, "0.000");
+      Number(19, p * 0.0145, "0.0000");
+    }
     Number(23, c[6] / 10.0, "0.0");
     Number(24, c[1]);
-    Text(25, Gain(c[22]));
+    GainCell(25, c[22]);
   }
 
   const SheetInputs& in_;
@@ -204,6 +214,7 @@ SheetInputs SheetInputsOf(const shell::Workspace& ws) {
   in.table = &ws.SummaryTable;
   in.names = &ws.SummaryFileNames;
   in.notes = &ws.SummaryNotes;
+  in.barRows = &ws.SummaryBarRows;
   in.rowCount = SummaryExtent(ws);
   in.headings = &ws.SummaryHeadings;
   in.barLayout = ws.settings.Startup.DataType == QLatin1String("Bar Graph");

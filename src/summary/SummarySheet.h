@@ -16,6 +16,8 @@
 // "* Denotes a calibration event." follows the rows after an empty row; a
 // damaged record's words ("Damaged: wave data ends at 1.16 s") stand in the
 // column after its layout's last (Z, or P in the bar layout).
+// A value a row does not hold (kNoValue) leaves its cells empty, as the
+// review shows it.
 
 #include <QString>
 #include <QStringList>
@@ -40,6 +42,7 @@ struct SheetInputs {
   const QStringList* names = nullptr;
   // By table row, a damaged record's words (none: no words).
   const QStringList* notes = nullptr;
+  const std::vector<bool>* barRows = nullptr;  // as GridInputs::barRows
   int rowCount = 0;
   const std::array<std::string, 6>* headings = nullptr;  // Windows-1252
   bool barLayout = false;  // the main window lists bar-graph files

@@ -18,6 +18,7 @@ void DimensionSummary(shell::Workspace& ws, int upper) {
   ws.SummaryFileNames.reserve(static_cast<qsizetype>(rows));
   for (size_t r = 0; r < rows; ++r) ws.SummaryFileNames << QString();
   ws.SummaryNotes.clear();
+  ws.SummaryBarRows.clear();
 }
 
 int SummaryExtent(const shell::Workspace& ws) {
@@ -29,7 +30,11 @@ int SummaryExtent(const shell::Workspace& ws) {
 
 bool IsBarName(const QString& name) { return name.right(3) == QLatin1String("BAR"); }
 
-bool IsCalibrationRow(const shell::SummaryRow& row) { return row[10] <= 70; }
+bool IsCalibrationRow(const shell::SummaryRow& row) { return row[10] != kNoValue && row[10] <= 70; }
+bool IsBarRow(const QStringList& names, const std::vector<bool>* barRows, int r) {
+  if (IsBarName(names.value(r))) return true;
+  return barRows && r >= 0 && static_cast<size_t>(r) < barRows->size() && (*barRows)[static_cast<size_t>(r)];
+}
 
 CivilDate RowDate(int year, int month, int day) { return DateSerial(WindowedYear(year), month, day); }
 

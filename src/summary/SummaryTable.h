@@ -13,10 +13,15 @@
 // month; 16..19 acoustic, radial, vertical, transverse frequencies in tenths
 // of a hertz / end day, year, hour, minute; 20, 21 hour and minute (bar: of
 // the start); 22 the gain divisor; 23 the vector-sum peak in counts. A count
-// is 0.01 in/s divided by column 22.
+// is 0.01 in/s divided by column 22. A row read from a unit's summary holds
+// kNoValue in a column its entry holds no value for, or none that decodes;
+// every view shows such a value blank.
 
 #include <QString>
+#include <QStringList>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "common/DateForms.h"
 #include "shell/Workspace.h"
@@ -31,15 +36,22 @@ void DimensionSummary(shell::Workspace& ws, int upper);
 // k is the last row when none is.
 int SummaryExtent(const shell::Workspace& ws);
 
+// A column value that is no value (see above).
+inline constexpr int32_t kNoValue = std::numeric_limits<int32_t>::min();
+
 // A bar row: its name's last three characters are "BAR" (names are stored
 // upper case, so the comparison is exact).
 bool IsBarName(const QString& name);
 
-// A wave row of a calibration record (record length 70 or less): its
-// number carries "*" wherever the summary shows it, and kCalibrationNote
-// explains the mark.
+// A wave row of a calibration record (a record length it holds, 70 or
+// less): its number carries "*" wherever the summary shows it, and
+// kCalibrationNote explains the mark.
 bool IsCalibrationRow(const shell::SummaryRow& row);
 inline constexpr const char* kCalibrationNote = "* Denotes a calibration event.";
+
+// Row r is a bar row: by its name, or, for a row without a name that says
+// so, by `barRows` (the workspace's SummaryBarRows; none: by name alone).
+bool IsBarRow(const QStringList& names, const std::vector<bool>* barRows, int r);
 
 // The calendar date of year, month and day columns as the platform's date
 // serial builds it: two-digit years in the window of WindowedYear, months

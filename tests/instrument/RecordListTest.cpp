@@ -2,6 +2,9 @@
 // record list built from the table.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "eventfile/SummaryEntry.h"
 #include "instrument/GuidedTestSupport.h"
 #include "instrument/RecordList.h"
 
@@ -27,10 +30,10 @@ TEST(SummaryTable, WaveRecordsFillTheirColumnsAndTheEndMarkIsDropped) {
   EXPECT_EQ(t(1, 1), 4660);
   EXPECT_EQ(t(1, 3), 12);
   EXPECT_EQ(t(1, 4), 15);
-  EXPECT_EQ(t(1, 5), 3);
+  EXPECT_EQ(t(1, 5), 2003) << "the year with its century, as the header decoder gives it";
   EXPECT_EQ(t(1, 6), 128);
-  EXPECT_EQ(t(1, 11), 200);  // byte 9 doubled
-  EXPECT_EQ(t(2, 11), 400);  // byte 9 times 4 with bit 0 of byte 7
+  EXPECT_EQ(t(1, 11), 200);  // the half peak doubled
+  EXPECT_EQ(t(2, 11), 400);  // and doubled again by the range bit, bit 0 of byte 7
   EXPECT_EQ(t(1, 12), 300);
   EXPECT_EQ(t(1, 13), 500);
   EXPECT_EQ(t(1, 14), 200);
@@ -83,13 +86,13 @@ TEST(SummaryTable, BarRecordsFillTheirColumns) {
   EXPECT_EQ(t(1, 1), 5000);
   EXPECT_EQ(t(1, 3), 11);
   EXPECT_EQ(t(1, 4), 3);
-  EXPECT_EQ(t(1, 5), 26);
+  EXPECT_EQ(t(1, 5), 2026);
   EXPECT_EQ(t(1, 6), 0);
   EXPECT_EQ(t(1, 11), 600) << "the acoustic peak word doubled, not the end hour";
   EXPECT_EQ(t(1, 12), 600) << "range byte bit 1: factor 4";
   EXPECT_EQ(t(1, 15), 11);
   EXPECT_EQ(t(1, 16), 4);
-  EXPECT_EQ(t(1, 17), 26);
+  EXPECT_EQ(t(1, 17), 2026);
   EXPECT_EQ(t(1, 18), 17);
   EXPECT_EQ(t(1, 19), 45);
   EXPECT_EQ(t(1, 20), 8);
@@ -144,22 +147,73 @@ TEST(RecordList, BarRowsShowStartAndEndTimes) {
   EXPECT_EQ(rows[0].PpvMillimetres, "63.50");
 }
 
-TEST(RecordList, AGainCodeOfNoKnownValue) {
-  // The first record's code gives no multiplier: its velocity cells stay
-  // empty. A later unknown code keeps the multiplier before it.
-  const WaveEntry unknownFirst{.gainCode = 0x10, .radial = 100};
-  const WaveEntry x2{.minute = 1, .gainCode = 0x20, .radial = 100};
-  const WaveEntry unknownLater{.minute = 2, .gainCode = 0x30, .radial = 100};
+// Bytes 8-9 of a wave-form record's header are one word: the gain code in
+// bits 14-13, half the acoustic peak in the bits below. A half peak of 256
+// or more sets bits of byte 8 and leaves the gain as it is; a bar-graph
+// record's gain byte of no known value gives no velocity, never another
+// record's.
+TEST(RecordList, TheGainAndTheAcousticPeakOfEachRecordAreItsOwn) {
+  const WaveEntry x4{.minute = 0, .gainCode = 0x40, .radial = 100};
+  const WaveEntry x1Loud{.minute = 1, .gainCode = 0x02, .acoustic = 0xBC, .radial = 100};  // half peak 700
+  const WaveEntry x2Loud{.minute = 2, .gainCode = 0x21, .acoustic = 0x00, .radial = 100};  // half peak 256
+  const BarEntry known{.minute = 3, .seismic = 100, .gainByte = 0x20};
+  const BarEntry unknown{.minute = 4, .seismic = 100, .gainByte = 0x10};
   SummaryTable t;
-  const int n = ReadSummary(SummaryReply({unknownFirst.Bytes(), x2.Bytes(), unknownLater.Bytes()}), true, t);
-  EXPECT_EQ(t(1, 22), 0);
+  const int n = ReadSummary(SummaryReply({x4.Bytes(), x1Loud.Bytes(), x2Loud.Bytes(), known.Bytes(), unknown.Bytes()}),
+                            true, t);
+  ASSERT_EQ(n, 5);
+  EXPECT_EQ(t(2, 22), 1);
+  EXPECT_EQ(t(2, 11), 1400);
   EXPECT_EQ(t(3, 22), 2);
-  const auto rows = RecordList(t, n);
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[2].Number, "000");
-  EXPECT_EQ(rows[2].PpvInches, "");
-  EXPECT_EQ(rows[2].PpvMillimetres, "");
-  EXPECT_EQ(rows[0].PpvInches, "0.50");
+  EXPECT_EQ(t(3, 11), 512);
+  EXPECT_EQ(t(5, 22), kNotHeld);
+  std::map<std::string, RecordRow> rows;
+  for (const RecordRow& r : RecordList(t, n)) rows[r.Number] = r;
+  EXPECT_EQ(rows["000"].PpvInches, "0.25");
+  EXPECT_EQ(rows["001"].PpvInches, "1.00");
+  EXPECT_EQ(rows["001"].Acoustic, "157");
+  EXPECT_EQ(rows["002"].PpvInches, "0.50");
+  EXPECT_EQ(rows["002"].Acoustic, "148");
+  EXPECT_EQ(rows["003"].PpvInches, "0.50");
+  EXPECT_EQ(rows["004"].PpvInches, "");
+  EXPECT_EQ(rows["004"].PpvMillimetres, "");
+}
+
+// A value the record's reader cannot store is shown blank, the entry's
+// other values as they are: a wave-form acoustic peak above its 16-bit
+// field (half peak 8191 under the extended range), a seismic peak word of
+// 32768 or more; a bar-graph seismic peak or acoustic word that its range
+// factor or doubling takes past 32767.
+TEST(RecordList, AValueTheReaderCannotStoreIsBlank) {
+  WaveEntry loudWave{.gainCode = 0x1F, .acoustic = 0xFF, .radial = 100};
+  std::string loudBytes = loudWave.Bytes();
+  loudBytes[42] = 1;  // the extended range
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* inches;
+    const char* acoustic;
+  };
+  const Case cases[] = {
+      {"wave acoustic past its field", loudBytes, "1.00", ""},
+      {"wave seismic word 40000", WaveEntry{.minute = 1, .radial = 40000}.Bytes(), "", "<100"},
+      {"bar seismic 9000 x 4", BarEntry{.minute = 2, .seismic = 9000, .rangeByte = 2}.Bytes(), "", "<100"},
+      {"bar seismic 8191 x 4", BarEntry{.minute = 3, .seismic = 8191, .rangeByte = 2}.Bytes(), "327.64", "<100"},
+      {"bar acoustic word 16384", BarEntry{.minute = 4, .seismic = 100, .acoustic = 16384}.Bytes(), "1.00", ""},
+      {"bar acoustic word 16383", BarEntry{.minute = 5, .seismic = 100, .acoustic = 16383}.Bytes(), "1.00", "184"},
+  };
+  std::vector<std::string> entries;
+  for (const Case& c : cases) entries.push_back(c.bytes);
+  SummaryTable t;
+  const int n = ReadSummary(SummaryReply(entries), true, t);
+  ASSERT_EQ(n, static_cast<int>(std::size(cases)));
+  std::map<std::string, RecordRow> rows;
+  for (const RecordRow& r : RecordList(t, n)) rows[r.Number] = r;
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const RecordRow& row = rows["00" + std::to_string(k)];
+    EXPECT_EQ(row.PpvInches, cases[k].inches) << cases[k].what;
+    EXPECT_EQ(row.Acoustic, cases[k].acoustic) << cases[k].what;
+  }
 }
 
 // A unit's memory may hold both kinds of record, whatever its mode: each
@@ -219,9 +273,8 @@ TEST(SummaryTable, TheLayoutOfASummaryRecord) {
       {"both layouts read", both, false, true},
   };
   for (const Case& c : cases) {
-    const auto* b = reinterpret_cast<const unsigned char*>(c.bytes.data());
-    EXPECT_EQ(SummaryLayoutIsBar(b, false), c.byMode ? false : c.bar) << c.what;
-    EXPECT_EQ(SummaryLayoutIsBar(b, true), c.byMode ? true : c.bar) << c.what;
+    EXPECT_EQ(eventfile::SummaryEntryIsBar(c.bytes, false), c.byMode ? false : c.bar) << c.what;
+    EXPECT_EQ(eventfile::SummaryEntryIsBar(c.bytes, true), c.byMode ? true : c.bar) << c.what;
   }
 }
 

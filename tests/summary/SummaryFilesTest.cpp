@@ -234,8 +234,10 @@ TEST_F(FilesTest, TheUnitsSummary) {
   EXPECT_EQ(SummaryExtent(ws), 2);
   EXPECT_EQ(Headings(), (std::vector<std::string>{"Site", "Job", "", "", "", "End"}));
   EXPECT_TRUE(ws.SummaryFileNames[1].isEmpty());
-  const int32_t expected[][2] = {{1, 5000}, {2, 0},   {3, 3},    {4, 15},  {5, 3},   {6, 62},  {7, 16},
-                                 {8, 120},  {10, 1024}, {11, 120}, {12, 300}, {13, 200}, {14, 100}, {16, 51},
+  // The year with its century and the acoustic trigger with the range's
+  // 6 dB, as the header decoder gives them.
+  const int32_t expected[][2] = {{1, 5000}, {2, 0},   {3, 3},    {4, 15},  {5, 2003}, {6, 62},  {7, 16},
+                                 {8, 126},  {10, 1024}, {11, 120}, {12, 300}, {13, 200}, {14, 100}, {16, 51},
                                  {17, 52},  {18, 53},  {19, 54},  {20, 9},  {21, 5},  {22, 4},  {23, 2},
                                  {0, 0},    {9, 0},    {15, 0}};
   for (const auto& [col, value] : expected) EXPECT_EQ(Col(1, col), value) << "col " << col;
@@ -262,6 +264,55 @@ TEST_F(FilesTest, RangeDivisorsAndTheLimitOfEntries) {
   for (int k = 0; k < 345; ++k) entries += entry(0);
   ASSERT_TRUE(Load("m.sum", "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\n#1234" + entries).loaded);
   EXPECT_EQ(SummaryExtent(ws), kUnitSummaryRows);
+}
+
+// Each entry is decoded by its own kind, as the readers decode the record:
+// a bar-graph record's block as a bar row (its start and end, its seismic
+// peak and vector sum times the range factor, its level in dB, its own
+// gain), a wave-form header with its acoustic peak and range from the whole
+// word of bytes 8-9 and the extended range. A value an entry does not hold
+// is kNoValue.
+TEST_F(FilesTest, EachEntryOfAUnitSummaryIsDecodedByItsKind) {
+  auto bar = [](uint8_t gainByte) {
+    std::string b(48, '\0');
+    const unsigned char block[][2] = {{4, 6},   {5, 15},  {6, 26},   {7, 10}, {8, 20},  {9, 11},  {10, 30},
+                                      {11, 220}, {17, 1},  {18, 244}, {23, 0}, {24, 250}, {29, 1},  {30, 4},
+                                      {35, 2},  {36, 0},   {37, 1},   {41, 6}, {42, 16}, {43, 26}, {44, 0x0C},
+                                      {45, 0x37}, {46, 0}, {47, 2}};
+    for (const auto& [at, value] : block) b[at] = static_cast<char>(value);
+    b[36] = static_cast<char>(gainByte);
+    return b;
+  };
+  testsupport::RawHeader h;
+  h.serial = 3127;
+  h.month = 6, h.day = 14, h.year = 45, h.hour = 9, h.minute = 7;
+  h.acousticTrigger = 10;
+  h.flags = testsupport::kFlagAcousticRange2;
+  h.gainAndAcoustic = static_cast<uint16_t>(2 << testsupport::kGainShift | 700);
+  h.word43 = testsupport::kWord43ExtendedAcoustic;
+  h.peakR = 300;
+  h.recordLength = 1024;
+  // A vector-sum word that the range factor 4 takes past 32767.
+  std::string wide = bar(32);
+  wide[29] = 0x30, wide[30] = 0;
+  const SummaryFileOutcome out = Load("mixed.sum", "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\n#0004" + bar(32) +
+                                                       testsupport::HeaderBytes(h) + bar(0x10) + wide);
+  ASSERT_TRUE(out.loaded) << out.detail.toStdString();
+  ASSERT_EQ(SummaryExtent(ws), 4);
+  EXPECT_EQ(ws.SummaryBarRows, (std::vector<bool>{false, true, false, true, true}));
+  EXPECT_TRUE(ws.SummaryFileNames[1].isEmpty());
+  const int32_t barColumns[][2] = {{1, 3127}, {2, 0},    {3, 6},    {4, 15},  {5, 2026}, {6, 65},  {9, 10},
+                                   {10, 2},   {11, 154}, {12, 1000}, {13, 0}, {14, 0},   {15, 6},  {16, 16},
+                                   {17, 2026}, {18, 11}, {19, 30},  {20, 10}, {21, 20},  {22, 2},  {23, 1040}};
+  for (const auto& [col, value] : barColumns) EXPECT_EQ(Col(1, col), value) << "bar col " << col;
+  // X4, a half peak of 700 under the x2 range and the extended range.
+  const int32_t waveColumns[][2] = {{1, 3127}, {2, 1}, {3, 6}, {4, 14}, {5, 2045}, {8, 138}, {11, 11200},
+                                    {12, 300}, {20, 9}, {21, 7}, {22, 4}};
+  for (const auto& [col, value] : waveColumns) EXPECT_EQ(Col(2, col), value) << "wave col " << col;
+  EXPECT_EQ(Col(3, 22), kNoValue) << "a gain byte of no known value: no divisor, not the bar row's before it";
+  EXPECT_EQ(Col(3, 12), 1000);
+  EXPECT_EQ(Col(4, 23), kNoValue) << "a vector sum the bar-graph reader cannot store";
+  EXPECT_EQ(Col(4, 12), 1000);
 }
 
 // Kept as the unit summary files have always been read: a comma in a

@@ -4,6 +4,7 @@
 
 #include "summary/SummaryGrid.h"
 #include "summary/SummaryFixture.h"
+#include "summary/SummaryTable.h"
 
 namespace quorvane::summary {
 namespace {
@@ -229,6 +230,54 @@ TEST_F(GridTest, BarRecordsInBothLayouts) {
     EXPECT_EQ(First(2, 9 + d), "1.23/0.0178/0.123");
     table.pop_back();
     names.removeLast();
+  }
+}
+
+// Rows of a unit's summary have no names: a bar row is known by the
+// table's kinds, and a value an entry does not hold (kNoValue) is blank in
+// both layouts and both fills, and sorts as 0, never stopping the fill.
+TEST_F(GridTest, UnitSummaryRowsTheirKindsAndTheValuesTheyDoNotHold) {
+  shell::SummaryRow wave = WaveRow(1);
+  wave[11] = kNoValue;
+  wave[13] = kNoValue;
+  shell::SummaryRow bar = BarRow(2);
+  bar[22] = kNoValue;
+  bar[11] = kNoValue;
+  Add(QString(), wave);
+  Add(QString(), bar);
+  const std::vector<bool> kinds{false, false, true};
+  struct Case {
+    bool barLayout;
+    int sort;  // -1: the first fill
+  };
+  for (const Case c : {Case{false, -1}, Case{false, kSortPeakVelocity}, Case{true, -1}, Case{true, kSortPeakAirblast}}) {
+    SCOPED_TRACE(std::to_string(c.barLayout) + " " + std::to_string(c.sort));
+    GridInputs in = Grid(c.barLayout);
+    in.barRows = &kinds;
+    if (c.sort < 0)
+      grid.LoadSummaryGrid(in);
+    else
+      grid.SortSummary(in, c.sort);
+    // Both sorts put the bar row first: its keys are 0.
+    const int waveAt = c.sort < 0 ? 1 : 2, barAt = c.sort < 0 ? 2 : 1;
+    auto first = [&](int entry, int col) { return grid.Text(c.barLayout ? 2 * entry - 1 : 3 * entry - 1, col); };
+    EXPECT_EQ(first(barAt, 2), "3/15/2003 - 3/16/2003") << "the bar row by its kind";
+    EXPECT_TRUE(first(barAt, 4).isEmpty()) << "no gain: no velocity";
+    EXPECT_TRUE(first(barAt, c.barLayout ? 5 : 8).isEmpty());
+    EXPECT_TRUE(first(barAt, c.barLayout ? 6 : 10).isEmpty()) << "no acoustic peak";
+    if (!c.barLayout) {
+      EXPECT_TRUE(grid.Text(3 * barAt, 12).isEmpty()) << "no gain";
+      EXPECT_TRUE(first(waveAt, 4).isEmpty()) << "the largest peak is not known";
+      EXPECT_TRUE(grid.Text(3 * waveAt, 4).isEmpty()) << "nor its frequency";
+      EXPECT_FALSE(first(waveAt, 5).isEmpty());
+      EXPECT_TRUE(first(waveAt, 6).isEmpty());
+      EXPECT_TRUE(first(waveAt, 9).isEmpty() && first(waveAt, 10).isEmpty());
+      EXPECT_EQ(grid.Text(3 * waveAt, 12), "x2");
+    } else {
+      EXPECT_TRUE(first(barAt, 9).isEmpty());
+      EXPECT_TRUE(first(waveAt, 4).isEmpty());
+      EXPECT_TRUE(first(waveAt, 6).isEmpty());
+    }
   }
 }
 

@@ -55,6 +55,8 @@ EventFileSpec MakeSineEvent(const SineEventOptions& o) {
   h.peakT = static_cast<uint16_t>(std::min(peak[3], 65535));
   // Bits 14-13 the gain code, the rest the acoustic field.
   h.gainAndAcoustic = static_cast<uint16_t>((o.gainCode << kGainShift) | std::min(acousticField, 8191));
+  if (o.serial < 0 || o.serial > 65535) throw std::invalid_argument("a serial number of 0 to 65535");
+  h.serial = static_cast<uint16_t>(o.serial);
   if (!Encodable(spec.wave)) throw std::invalid_argument("samples whose steps the wave stream cannot code");
   return spec;
 }

@@ -26,6 +26,7 @@ struct SineEventOptions {
   // Header peaks in counts given outright, else from the samples.
   std::array<std::optional<int>, 4> peaks;
   int gainCode = 0;  // 0..3
+  int serial = 0;    // the unit's serial number, 0..65535
   int year = 2026, month = 1, day = 1, hour = 0, minute = 0;
 };
 

@@ -393,7 +393,7 @@ TEST(UnitSimulator, WithoutAConfiguredSummaryItListsItsRecords) {
   EXPECT_EQ(table(2, 1), config.serial);
   EXPECT_EQ(table(2, 4), 11);
   EXPECT_EQ(table(2, 3), 11);
-  EXPECT_EQ(table(2, 5), 26);
+  EXPECT_EQ(table(2, 5), 2026);
 
   // A bar-graph record's entry is its record block.
   BarRecordSpec bar;

@@ -342,7 +342,7 @@ TEST_F(LinkTool, FindSearchesTheSpeedAndPrintsTheIdentityAndTheRecordList) {
   for (int n : {3, 2, 1}) {
     const std::string number = "{\"Number\":\"00" + std::to_string(n) + "\",\"Date\":\"11/3/2026\",\"Time\":\"09:07\"";
     ASSERT_EQ(r.out.compare(at, number.size(), number), 0) << r.out.substr(at);
-    at = r.out.find("\"SummaryRow\":[0,1234," + std::to_string(n) + ",11,3,26,", at);
+    at = r.out.find("\"SummaryRow\":[0,1234," + std::to_string(n) + ",11,3,2026,", at);
     ASSERT_NE(at, std::string::npos) << r.out;
     at = r.out.find('}', at) + 2;
   }

@@ -1,5 +1,7 @@
 // quorvane-inspect make-event: writes one binary event whose channels hold
-// sums of sines, for the checks of the transfer function.
+// sums of sines, for the checks of the transfer function and for the
+// records a simulated unit serves (--serial writes the unit's serial number
+// into the header; without it the header holds 0).
 
 #include <cstdio>
 #include <iostream>
@@ -17,7 +19,7 @@ namespace {
 int Usage() {
   std::cerr << "usage: quorvane-inspect make-event OUT --rate R --length N\n"
                "       [--channel C=sine:HZ:COUNTS[+sine:HZ:COUNTS...]|zero]... [--lead N] [--peak C=COUNTS]...\n"
-               "       [--gain CODE] [--date YYYY-MM-DD --time HH:MM]   (C = A, R, V or T)\n";
+               "       [--gain CODE] [--serial N] [--date YYYY-MM-DD --time HH:MM]   (C = A, R, V or T)\n";
   return 2;
 }
 
@@ -68,9 +70,9 @@ int MakeEventCommand(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool valued = a == "--rate" || a == "--length" || a == "--channel" || a == "--lead" || a == "--peak" ||
-                        a == "--gain" || a == "--date" || a == "--time";
+                        a == "--gain" || a == "--serial" || a == "--date" || a == "--time";
     if (valued && i + 1 >= args.size()) return Usage();
-    if (a == "--rate" || a == "--length" || a == "--lead" || a == "--gain") {
+    if (a == "--rate" || a == "--length" || a == "--lead" || a == "--gain" || a == "--serial") {
       const std::optional<int> v = Whole(args[++i]);
       if (!v) return Usage();
       if (a == "--rate") o.rate = *v, rate = true;
@@ -80,6 +82,10 @@ int MakeEventCommand(const std::vector<std::string>& args) {
         o.lead = *v;
       }
       if (a == "--gain") o.gainCode = *v;
+      if (a == "--serial") {
+        if (*v < 0 || *v > 65535) return Usage();
+        o.serial = *v;
+      }
     } else if (a == "--channel" || a == "--peak") {
       const std::string spec = args[++i];
       const size_t eq = spec.find('=');

@@ -120,7 +120,8 @@ int Usage(std::ostream& out = std::cerr) {
                "  quorvane-inspect list DIR\n"
                "  quorvane-inspect make-samples DIR\n"
                "  quorvane-inspect make-event OUT --rate R --length N [--channel C=sine:HZ:COUNTS[+sine:...]|zero]...\n"
-               "                              [--lead N] [--peak C=COUNTS] [--gain CODE] [--date YYYY-MM-DD --time HH:MM]\n";
+               "                              [--lead N] [--peak C=COUNTS] [--gain CODE] [--serial N]\n"
+               "                              [--date YYYY-MM-DD --time HH:MM]\n";
   return 2;
 }
 

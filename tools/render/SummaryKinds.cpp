@@ -36,6 +36,7 @@ int Summary(Context& c) {
   ws.SummaryTable = source.Ws().SummaryTable;
   ws.SummaryFileNames = source.Ws().SummaryFileNames;
   ws.SummaryNotes = source.Ws().SummaryNotes;
+  ws.SummaryBarRows = source.Ws().SummaryBarRows;
   ws.SummaryHeadings = source.Ws().SummaryHeadings;
 
   int sort = summary::kSortOriginal, start = 1;
