@@ -246,8 +246,11 @@ TEST_F(Guided, TheIdentity) {
   };
   const std::vector<Case> cases = {
       {{{"B604", "12 34"}, {"B608", "0C 1F 03"}, {"B60B", "00"}, {"4002", "01 55"}}, 4660, "12/31/2003", "X1", 341},
-      {{{"B604", "FF FF"}, {"B608", "0D 01 03"}, {"B60B", "60"}, {"4002", "80 00"}}, 65535, "1/1/2004", "X8", 32768},
-      {{{"B604", "00 07"}, {"B608", "02 1E 62"}, {"B60B", "10"}, {"4002", "00 00"}}, 7, "3/2/1998", "", 0},
+      // Month 13 is no date: nothing is carried into the next year.
+      {{{"B604", "FF FF"}, {"B608", "0D 01 03"}, {"B60B", "60"}, {"4002", "80 00"}}, 65535, "", "X8", 32768},
+      // 30 February is no date either.
+      {{{"B604", "00 07"}, {"B608", "02 1E 62"}, {"B60B", "10"}, {"4002", "00 00"}}, 7, "", "", 0},
+      {{{"B604", "00 07"}, {"B608", "02 1C 62"}, {"B60B", "10"}, {"4002", "00 00"}}, 7, "2/28/1998", "", 0},
   };
   for (const Case& c : cases) {
     unit.memory = c.memory;
@@ -258,7 +261,7 @@ TEST_F(Guided, TheIdentity) {
     ASSERT_TRUE(g.GetData());
     EXPECT_EQ(g.identity.InstSerialNumber, c.serial);
     EXPECT_EQ(g.identity.InstCalDate, c.calDate);
-    EXPECT_EQ(g.identity.InstGain, c.gain) << "a gain byte of no known value leaves the gain as it was";
+    EXPECT_EQ(g.identity.InstGain, c.gain) << "a gain byte of no known value is unavailable";
     EXPECT_EQ(g.identity.InstLastEvent, c.lastEvent);
     EXPECT_EQ(g.identity.InstEpromVersion, "7.07");
     g.Finish();
