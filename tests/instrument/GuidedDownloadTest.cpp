@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -296,6 +298,13 @@ TEST_F(Guided, AFailedQueryAsksAndYesGoesOnWithItsFailedValue) {
   EXPECT_EQ(Count("V#\r"), 3u);
   EXPECT_EQ(g.identity.InstEpromVersion, "") << "three failed version queries, no question";
   EXPECT_EQ(Count("SD\r"), 1u);
+  // A date that could not be read is written into no file.
+  EXPECT_FALSE(g.CalibrationDateRead);
+  const DownloadReport report = g.DownloadSelected({"X"}, dir.string());
+  ASSERT_EQ(report.Written.size(), 1u);
+  std::ifstream file(report.Written[0], std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.substr(bytes.rfind("#CalDate")), "#CalDate\r\n");
 }
 
 TEST_F(Guided, ANoToAQuestionEndsTheSearchWithGo) {
