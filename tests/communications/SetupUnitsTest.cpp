@@ -682,7 +682,9 @@ TEST_F(SetupUnitsTest, TheTransducerShownAndSentIsTheContactedUnitsOwnOrNone) {
       EXPECT_EQ(shownForA, 1);
       const std::vector<std::string> sentToA = V2Lines(unit);
       ASSERT_EQ(sentToA.size(), processA ? 1u : 0u);
-      if (processA) EXPECT_EQ(sentToA[0].substr(0, 2), "1 ");
+      if (processA) {
+        EXPECT_EQ(sentToA[0].substr(0, 2), "1 ");
+      }
 
       testsupport::UnitConfig b;
       b.serial = 8765;
