@@ -774,7 +774,6 @@ bool Comm_Binary::CopyIn() {
   l.state = ws_.download;
   l.ModeFlag = ws_.events.Status.ModeFlag;
   l.TextBuffer = ws_.events.Status.TextBuffer;
-  l.CalibrationDate = ws_.events.Current.CalibrationDate;
   l.EventComments = ws_.events.Current.EventComments;
   return true;
 }
@@ -784,8 +783,11 @@ void Comm_Binary::CopyOut() {
   ws_.download = l.state;
   ws_.events.Status.ModeFlag = l.ModeFlag;
   ws_.events.Status.TextBuffer = l.TextBuffer;
-  ws_.events.Current.CalibrationDate = l.CalibrationDate;
   ws_.advancedWindow.ContactSerial = l.session.ContactedSerial;
+  // The contacted unit's calibration date, for the files cut later from its
+  // memory image.
+  if (l.session.CalibrationDateRead && l.session.ContactedSerial)
+    ws_.UnitCalibrationDates[*l.session.ContactedSerial] = l.CalibrationDate;
   const QSignalBlocker a(Code), b(Event_Start), c(Event_End);
   if (Code->text().toStdString() != l.window.Code) Code->setText(shell::FromCodePage(l.window.Code));
   ws_.download.FileCode = l.state.FileCode;

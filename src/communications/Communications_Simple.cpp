@@ -155,6 +155,10 @@ void Communications_Find::Find_Instrument() {
   }
   if (!self) return;
   ws_.identity = guided_->identity;
+  // The unit's calibration date, for the files cut later from its memory
+  // image.
+  if (guided_->CalibrationDateRead && ws_.identity.InstSerialNumber > 0)
+    ws_.UnitCalibrationDates[static_cast<uint32_t>(ws_.identity.InstSerialNumber)] = ws_.identity.InstCalDate;
   platform::SetBusyPointer(false);
   if (listed) {
     searching_ = false;

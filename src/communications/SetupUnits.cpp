@@ -319,15 +319,45 @@ QString SetupUnits::Load(const QString& key, const QString& defaultText) const {
 void SetupUnits::Save(const QString& key, const QString& value) { store_.SaveSetting(kSection, key, value); }
 
 void SetupUnits::CaptionRanges() {
-  const auto captions = RangeCaptions(std::max(0, Selected(QStringLiteral("TransducerOption"))),
-                                      std::max(0, Selected(QStringLiteral("RangesOption"))));
-  for (int k = 0; k < 3; ++k) Option(QStringLiteral("GainOption"), k)->setText(QString::fromStdString(captions[static_cast<size_t>(k)]));
+  // The full scales depend on the transducer: none is shown before one is
+  // known or chosen.
+  const int transducer = Selected(QStringLiteral("TransducerOption"));
+  const auto captions = RangeCaptions(std::max(0, transducer), std::max(0, Selected(QStringLiteral("RangesOption"))));
+  for (int k = 0; k < 3; ++k)
+    Option(QStringLiteral("GainOption"), k)
+        ->setText(transducer < 0 ? QString() : QString::fromStdString(captions[static_cast<size_t>(k)]));
 }
 
 void SetupUnits::ShowSeismicTrigger() {
-  seismic_->setText(QString::fromStdString(SeismicTriggerText(SeismicTrigger, Selected(QStringLiteral("TransducerOption")),
-                                                              Selected(QStringLiteral("GainOption")),
-                                                              Selected(QStringLiteral("RangesOption")))));
+  // The level a count gives depends on the transducer: none is shown before
+  // one is known or chosen.
+  const int transducer = Selected(QStringLiteral("TransducerOption"));
+  seismic_->setText(transducer < 0 ? QString()
+                                   : QString::fromStdString(SeismicTriggerText(SeismicTrigger, transducer,
+                                                                               Selected(QStringLiteral("GainOption")),
+                                                                               Selected(QStringLiteral("RangesOption")))));
+}
+
+void SetupUnits::FollowTransducer(int transducerGain) {
+  transducerGain_ = transducerGain;
+  int transducer = -1;
+  switch (transducerGain) {
+    case 0: transducer = 0; break;
+    case 20: transducer = 1; break;
+    case 40: transducer = 2; break;
+    case 60: transducer = 3; break;
+    default: break;
+  }
+  // A gain the unit did not report selects no transducer: the user chooses
+  // one before Process.
+  for (int k = 0; QRadioButton* o = Option(QStringLiteral("TransducerOption"), k); ++k) {
+    o->setAutoExclusive(false);
+    o->setChecked(k == transducer);
+    o->setAutoExclusive(true);
+  }
+  OldTransducer = static_cast<int16_t>(transducer);
+  CaptionRanges();
+  ShowSeismicTrigger();
 }
 
 void SetupUnits::Form_Load() {
@@ -346,17 +376,7 @@ void SetupUnits::Form_Load() {
   const int units = index(QStringLiteral("Ranges"), 0, 2);
   Select(QStringLiteral("RangesOption"), units);
   unitsLabel_->setText(units == 0 ? QStringLiteral("IPS") : QStringLiteral("MMPS"));
-  int transducer = 0;
-  switch (transducerGain_) {
-    case 0: transducer = 0; break;
-    case 20: transducer = 1; break;
-    case 40: transducer = 2; break;
-    case 60: transducer = 3; break;
-    default: transducer = -1; break;
-  }
-  Select(QStringLiteral("TransducerOption"), std::max(transducer, 0));
-  OldTransducer = static_cast<int16_t>(std::max(transducer, 0));
-  CaptionRanges();
+  FollowTransducer(transducerGain_);
   Select(QStringLiteral("GainOption"), index(QStringLiteral("Gain"), 1, 3));
   Select(QStringLiteral("AirRangeOption"), index(QStringLiteral("AirRange"), 0, 2));
 
@@ -435,6 +455,14 @@ void SetupUnits::OptionClicked(const QString& group, int index) {
     OldAirRange = static_cast<int16_t>(index);
   } else if (group == QLatin1String("TransducerOption")) {
     if (index == OldTransducer) return;
+    if (OldTransducer < 0) {
+      // The unit did not report its transducer: the user's choice is the
+      // first one, and it changes no level shown before.
+      OldTransducer = static_cast<int16_t>(index);
+      CaptionRanges();
+      ShowSeismicTrigger();
+      return;
+    }
     const bool yes = Confirm(QStringLiteral(
         "WARNING - Each seismograph is programmed to operate with the proper transducer type at the factory."
         " You should not change this setting unless you are replacing the original transducer with a transducer"
@@ -518,6 +546,8 @@ void SetupUnits::Command1_Click() {
     if (!IsHour(timerOn_->text())) return Inform(QStringLiteral("The Timer On setting is invalid."));
     if (!IsHour(timerOff_->text())) return Inform(QStringLiteral("The Timer Off setting is invalid."));
   }
+  if (Selected(QStringLiteral("TransducerOption")) < 0)
+    return Inform(QStringLiteral("The seismograph did not report its transducer gain.  Choose its transducer (Gain) first."));
   const bool anySerial = std::any_of(serials_.begin(), serials_.end(), [](QLineEdit* e) { return !e->text().isEmpty(); });
   if (!anySerial) return Inform(QStringLiteral("There are no serial numbers."));
   for (size_t i = 0; i < comments_.size(); ++i) {
@@ -558,9 +588,13 @@ UploadSetupCommand::~UploadSetupCommand() = default;
 
 void UploadSetupCommand::Run(const std::function<void(SetupUnits&)>& beforeShow) {
   link_.UploadSetup([&]() -> std::optional<UploadFields> {
+    // The transducer is the contacted unit's, in a dialog kept from an
+    // earlier upload too: never another unit's.
     if (!dialog_)
       dialog_ = std::make_unique<SetupUnits>(store_, link_.TextBuffer, link_.state.TransducerGain, brand_, programFolder_,
                                              parent_);
+    else
+      dialog_->FollowTransducer(link_.state.TransducerGain);
     if (beforeShow) beforeShow(*dialog_);
     if (dialog_->exec() == QDialog::Accepted) return dialog_->Fields();
     dialog_.reset();

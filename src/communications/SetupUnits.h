@@ -36,8 +36,9 @@ class SetupUnits : public QDialog {
 
  public:
   // `textBuffer` is the shared status word: "Cancel" when the dialog closes
-  // without Accept. `transducerGain` is the gain code of the last gain query
-  // (0, 20, 40, 60).
+  // without Accept. `transducerGain` is the gain code the contacted unit
+  // reported (0, 20, 40, 60), or any other value when it reported none: no
+  // transducer is then selected, and Process asks for one.
   SetupUnits(shell::SettingsStore& store, std::string& textBuffer, int transducerGain, const QString& brand,
              const QString& programFolder, QWidget* parent = nullptr);
 
@@ -61,6 +62,10 @@ class SetupUnits : public QDialog {
   // The date and time of day the boxes are filled with; tests set a clock
   // of their own.
   std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+
+  // The transducer of the contacted unit (a gain code as above): selected,
+  // with the range captions and the seismic trigger level it gives.
+  void FollowTransducer(int transducerGain);
 
   // Accept ("Process", F2) and Cancel ("Cancel", Esc).
   void Command1_Click();
@@ -118,8 +123,8 @@ class SetupUnits : public QDialog {
 
 // Options > Upload Setup Parameters: the warning, the contacts, the dialog
 // and the upload. The dialog stays loaded after Accept, so the next upload
-// shows the values of the last one (the date and time: the clock's); after
-// Cancel it is loaded afresh.
+// shows the values of the last one (the date and time: the clock's; the
+// transducer: the contacted unit's); after Cancel it is loaded afresh.
 class UploadSetupCommand {
  public:
   UploadSetupCommand(Link& link, shell::SettingsStore& store, QString brand, QString programFolder,

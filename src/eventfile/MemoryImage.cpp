@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +34,15 @@ enum SplitText : int {
   kTextImageTooLarge = 4665,         // %1 the image, %2 its size, %3 the bytes read, %4 the bytes ignored
   kTextImageUnreadable = 4666,       // %1 the image
   kTextNotAllWritten = 4667,         // %1 the records written, %2 those not written
+  kTextEntryKeptSame = 4668,         // %1 the entry, %2 the event file
 };
+
+// An event file's bytes without the calibration-date trailer a download or
+// a cut puts at its end.
+std::string_view WithoutCalDate(std::string_view file) {
+  const size_t trailer = file.rfind("\r\n#CalDate");
+  return trailer == std::string_view::npos ? file : file.substr(0, trailer);
+}
 
 // Text `number` in the program's language with %1, %2, ... filled in.
 std::string Told(int number, std::initializer_list<std::string> values) {
@@ -281,7 +290,17 @@ SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::st
         return !mayReplace || mayReplace(name) ? ReplaceAnswer::Replace : ReplaceAnswer::Keep;
       });
       if (saved == SaveOutcome::Kept) {
-        result.warnings.push_back(Told(kTextEntryKept, {ThreeDigits(i), name}));
+        // A file that differs only in its calibration date holds this very
+        // record: it is no other event, and the record is in it.
+        std::string old;
+        try {
+          old = ReadWholeFile(name);
+        } catch (const RuntimeError&) {
+          old.clear();
+        }
+        const bool sameRecord = !old.empty() && WithoutCalDate(old) == WithoutCalDate(file);
+        result.warnings.push_back(Told(sameRecord ? kTextEntryKeptSame : kTextEntryKept, {ThreeDigits(i), name}));
+        if (sameRecord && !damaged) ++result.recordsWritten;
         continue;
       }
       result.files.push_back(name);
@@ -296,6 +315,24 @@ SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::st
                                                      std::to_string(result.records - result.recordsWritten)});
   if (progress) progress->SetValue(0);
   return result;
+}
+
+std::optional<uint32_t> ImageSerialNumber(const std::string& pathWithoutExtension) {
+  try {
+    const ImageFile img(MemoryImagePath(pathWithoutExtension));
+    std::optional<uint32_t> serial;
+    for (int i = 0; i < kImageDirectoryEntries; ++i) {
+      const std::string entry = img.Range(48LL * i + 24, 48);
+      if (entry.compare(0, 5, std::string(5, '\0')) == 0) continue;
+      const uint32_t number = static_cast<uint32_t>(static_cast<unsigned char>(entry[44])) * 256 +
+                              static_cast<unsigned char>(entry[45]);
+      if (number == 0 || (serial && *serial != number)) return std::nullopt;
+      serial = number;
+    }
+    return serial;
+  } catch (const RuntimeError&) {
+    return std::nullopt;
+  }
 }
 
 SaveOutcome SaveEventFile(const std::string& path, const std::string& content, bool sameIsSaved,

@@ -2,7 +2,9 @@
 // Cuts a unit's memory image (".dum") into one binary event file per stored
 // event, named after the image with the entry number: MEMORY000.dtb, ...
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,12 @@ struct SplitResult {
 // extension is ".dum" in any letter case, or the path with ".dum".
 std::string MemoryImagePath(const std::string& pathWithoutExtension);
 
+// The serial number of the unit a memory image came from: the one every
+// stored event of its directory names (header bytes 45-46). None when the
+// image cannot be read, holds no event, or its events name serial number 0
+// or more than one unit.
+std::optional<uint32_t> ImageSerialNumber(const std::string& pathWithoutExtension);
+
 // Writes the event file of every non-empty directory entry, each with the
 // "#CalDate" trailer holding `calibrationDate`. The image file is read as it
 // is, fresh (a 4-byte header in front of each 16380-byte data page) or
@@ -50,7 +58,10 @@ std::string MemoryImagePath(const std::string& pathWithoutExtension);
 // before a failure stay. Messages are in the language of FailureTexts().
 // An existing event file that holds other bytes is replaced when there is
 // no `mayReplace`, or when it agrees; when it refuses, the file is kept and a
-// warning says so. One that holds the same bytes is left as it is.
+// warning says so: that it holds another event, or, when it differs only in
+// its "#CalDate" trailer, that it holds this record with another date (the
+// record then counts as written). One that holds the same bytes is left as
+// it is.
 // `records`, `recordsWritten` and `notAllWritten` say whether every record
 // of the image reached its event file.
 SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::string& calibrationDate,

@@ -248,6 +248,7 @@ bool GuidedDownload::IdentityQuery(int statusText, const std::string& command, i
 }
 
 bool GuidedDownload::GetData() {
+  CalibrationDateRead = false;
   try {
     ui_.Status(Text(kTextRetrievingMode));
     ui_.Yield();
@@ -287,10 +288,16 @@ bool GuidedDownload::GetData() {
     identity.InstSerialNumber = failed ? -1 : b[0] * 256 + b[1];
 
     if (!IdentityQuery(kTextRetrievingCalDate, "B608 1 DUMP", kTextCalDateFailed, 3, b, failed)) return false;
-    // Year, month and day by the calendar: month 13 is January of the next
-    // year, day 0 the last day of the month before; kept in the one form the
-    // files hold dates in.
-    identity.InstCalDate = failed ? "-1" : FileDate(DateSerial(UnitYear(b[2]), b[0], b[1]));
+    // The date the bytes hold as they stand, in the one form the files hold
+    // dates in; bytes that are no date (erased memory, a unit never
+    // calibrated) are none, shown as unavailable and written into no file.
+    if (failed) {
+      identity.InstCalDate = "-1";
+    } else {
+      const std::optional<CivilDate> date = UnitCalibrationDate(b[0], b[1], b[2]);
+      identity.InstCalDate = date ? FileDate(*date) : std::string();
+      CalibrationDateRead = true;
+    }
 
     if (!IdentityQuery(kTextRetrievingGain, "B60B 1 DUMP", kTextGainFailed, 1, b, failed)) return false;
     if (failed) {
@@ -301,7 +308,7 @@ bool GuidedDownload::GetData() {
         case 0x20: identity.InstGain = "X2"; break;
         case 0x40: identity.InstGain = "X4"; break;
         case 0x60: identity.InstGain = "X8"; break;
-        default: break;  // a gain byte of no known value leaves the gain as it was
+        default: identity.InstGain.clear(); break;  // a gain byte of no known value: unavailable
       }
     }
 
@@ -494,7 +501,9 @@ bool GuidedDownload::SaveRecord(size_t row, const std::string& folder, DownloadR
   const std::string path = RecordPath(row, folder, BarGraphRecord);
   ui_.Status(Text(kTextSavingRecord) + " " + path + ".");
   ui_.Yield();
-  const std::string content = RecordBuffer + eventfile::CalDateTrailer(identity.InstCalDate);
+  // A date query that failed ("-1") gives the file no date.
+  const std::string content =
+      RecordBuffer + eventfile::CalDateTrailer(ReadFileDate(identity.InstCalDate) ? identity.InstCalDate : std::string());
   const eventfile::SaveOutcome saved = eventfile::SaveEventFile(path, content, true, [&] {
     ui_.Busy(false);
     // The unit goes on recording while the question waits; the next record

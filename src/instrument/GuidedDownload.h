@@ -152,6 +152,9 @@ class GuidedDownload {
   bool LineReady();
 
   InstrumentIdentity identity;
+  // identity.InstCalDate is what the unit's calibration memory holds (its
+  // date, or "" when the bytes are no date), read by the last search.
+  bool CalibrationDateRead = false;
   SummaryTable Summary;
   int16_t WorkCount = 0;
   std::vector<RecordRow> Rows;     // the record list, newest first

@@ -53,8 +53,11 @@ enum LinkText : int {
   kTextGainSetFailed = 655,
   kTextModeUnknown = 686,
   kTextCalibrationDate = 1520,
+  kTextCalibrationUnavailable = 1521,
+  kTextTransducerUnavailable = 1523,
   kTextLastRecordNumber = 1524,
   kTextViewerFailed = 1628,
+  kTextAnswerUnreadable = 4582,
 };
 
 }  // namespace
@@ -251,12 +254,17 @@ void Link::Contact() {
         ui_.Busy(false);
         return;
       }
+    } else {
+      // No serial number is read: which unit answered is not known.
+      session.ContactedSerial.reset();
     }
     Append(Text(kTextContactMade) + ModelText() +
            (session.ContactedSerial ? std::to_string(*session.ContactedSerial) : std::string()));
 
-    if (session.ContactedSerial != session.IdentitySerial) {
-      session.IdentitySerial = session.ContactedSerial;
+    if (!IdentityInForce()) {
+      // Another unit, or one that cannot be told from another: its identity
+      // is read afresh, and it is in force once every query has run.
+      ForgetIdentity();
       if (settings.ContactChecks[1] == 1) {
         GetCalibrationDate();
         if (session.ContactStopped) {
@@ -281,6 +289,7 @@ void Link::Contact() {
         ui_.Busy(false);
         return;
       }
+      session.IdentitySerial = session.ContactedSerial;
     } else {
       SendLine("GO");
     }
@@ -295,11 +304,32 @@ void Link::Contact() {
 
 // ---- identity queries -------------------------------------------------------
 
+bool Link::IdentityInForce() const {
+  return settings.ContactChecks[0] == 1 && session.ContactedSerial && session.IdentitySerial == session.ContactedSerial;
+}
+
+void Link::ForgetIdentity() {
+  session.IdentitySerial.reset();
+  CalibrationDate.clear();
+  session.CalibrationDateRead = false;
+  state.TransducerGain = DownloadState::kGainUnknown;
+  session.LastRecordNumber = -1;
+  session.EpromVersion.clear();
+  state.OperatingMode.clear();
+  // An end number the unit before filled in is not this unit's.
+  if (!session.EventEndFilled.empty() && Trim(window.EventEnd) == session.EventEndFilled) window.EventEnd.clear();
+  session.EventEndFilled.clear();
+}
+
 // A query that failed on what the unit sent stops the contact; the unit is
-// in command mode then and goes back to run mode first.
-void Link::StopInRunMode() {
+// in command mode then and goes back to run mode first, before the message.
+void Link::StopUnreadable(const std::string& command) {
   SendLine("GO");
   session.ContactStopped = true;
+  const std::string why = Filled(Text(kTextAnswerUnreadable), {command});
+  Append(why);
+  ui_.Busy(false);
+  ui_.Message(why);
 }
 
 // A query that found no answer: the user goes on without its value, or the
@@ -337,7 +367,7 @@ void Link::GetSerialNumber() {
   std::array<int, 3> b{};
   const QueryResult r = MemoryQuery("B604 1 DUMP", "B604", b, false, 2);
   if (r == QueryResult::Error) {
-    StopInRunMode();
+    StopUnreadable("B604 1 DUMP");
     return;
   }
   if (r == QueryResult::Failed) {
@@ -357,18 +387,29 @@ void Link::GetCalibrationDate() {
   std::array<int, 3> b{};
   const QueryResult r = MemoryQuery("B608 1 DUMP", "B608", b, true, 3);
   if (r == QueryResult::Failed) {
-    if (GoOnWithout(kTextCalDateFailed)) CalibrationDate.clear();
+    if (GoOnWithout(kTextCalDateFailed)) {
+      CalibrationDate.clear();
+      session.CalibrationDateRead = false;
+    }
     return;
   }
-  if (r == QueryResult::Error || b[0] < 0 || b[1] < 0 || b[2] < 0 || !IsValidDate(b[2] < 30 ? 2000 + b[2] : 1900 + b[2], b[0], b[1])) {
-    StopInRunMode();
+  if (r == QueryResult::Error || b[0] < 0 || b[1] < 0 || b[2] < 0) {
+    StopUnreadable("B608 1 DUMP");
     return;
   }
-  const int year = b[2] < 30 ? 2000 + b[2] : 1900 + b[2];
+  session.CalibrationDateRead = true;
+  // Bytes that are no date as they stand (erased memory, a unit never
+  // calibrated) are no calibration date: the files get none.
+  const std::optional<CivilDate> date = UnitCalibrationDate(b[0], b[1], b[2]);
+  if (!date) {
+    CalibrationDate.clear();
+    Append(Text(kTextCalibrationUnavailable));
+    return;
+  }
   // The files get the date in their one form; the terminal shows it as the
   // desktop writes dates.
-  CalibrationDate = FileDate(CivilDate{year, b[0], b[1]});
-  Append(Text(kTextCalibrationDate) + " = " + ui_.ShortDate(year, b[0], b[1]));
+  CalibrationDate = FileDate(*date);
+  Append(Text(kTextCalibrationDate) + " = " + ui_.ShortDate(date->year, date->month, date->day));
 }
 
 void Link::GetTransducerGain() {
@@ -376,11 +417,12 @@ void Link::GetTransducerGain() {
   std::array<int, 3> b{};
   const QueryResult r = MemoryQuery("B60B 1 DUMP", "B60B", b, true, 1);
   if (r == QueryResult::Failed) {
-    if (GoOnWithout(kTextGainFailed)) state.TransducerGain = 20;
+    // Going on leaves the gain unknown: no other unit's, and none assumed.
+    if (GoOnWithout(kTextGainFailed)) state.TransducerGain = DownloadState::kGainUnknown;
     return;
   }
   if (r == QueryResult::Error || b[0] < 0) {
-    StopInRunMode();
+    StopUnreadable("B60B 1 DUMP");
     return;
   }
   const char* suffix = nullptr;
@@ -389,9 +431,9 @@ void Link::GetTransducerGain() {
     case 0x20: state.TransducerGain = 20, suffix = " = X2"; break;
     case 0x40: state.TransducerGain = 40, suffix = " = X4"; break;
     case 0x60: state.TransducerGain = 60, suffix = " = X8"; break;
-    default: break;
+    default: state.TransducerGain = DownloadState::kGainUnknown; break;
   }
-  if (suffix) Append(Text(kTextTransducerGain) + suffix);
+  Append(suffix ? Text(kTextTransducerGain) + suffix : Text(kTextTransducerUnavailable));
 }
 
 void Link::GetLastEvent() {
@@ -405,7 +447,10 @@ void Link::GetLastEvent() {
   Append(Text(kTextLastRecordNumber) + " = " + ThreeDigits(session.LastRecordNumber));
   // An end number the user typed stands: a range download's own contact
   // must not move the end of the range.
-  if (Trim(window.EventEnd).empty()) window.EventEnd = std::to_string(session.LastRecordNumber);
+  if (Trim(window.EventEnd).empty()) {
+    window.EventEnd = std::to_string(session.LastRecordNumber);
+    session.EventEndFilled = window.EventEnd;
+  }
 }
 
 void Link::GetEpromVersion() {
@@ -572,6 +617,8 @@ void Link::SetTransducerGain(int code) {
     const bool ok = Contains(session.ReplyText, "OK");
     Append(ok ? Text(kTextGainSet) + suffix : Text(kTextGainSetFailed));
     SendLineCaptured("GO");
+    // The unit in force now has the gain it took.
+    if (ok && IdentityInForce()) state.TransducerGain = static_cast<int16_t>(code / 16 * 10);
     Succeeded = ok;
   } catch (const PortFailure& f) {
     ui_.Message(f.text);
@@ -655,8 +702,11 @@ void Link::DownloadOnOffLog() {
   if (!ContactForCommand()) return;
   try {
     ui_.Busy(true);
-    // The log file holds the log alone, not the status line after the contact.
-    line_.DiscardInput();
+    // The log file holds the log alone: what the unit still says to the end
+    // of the contact (the echo of its "GO", the status lines its carriage
+    // returns ask for) is waited for, until the line is quiet, and dropped.
+    std::string contactEnd;
+    Ex().Drain(contactEnd);
     session.ReplyText.clear();
     Append("");
     SendCaptured("F");

@@ -42,10 +42,20 @@ struct LinkSession {
   std::string ReplyText;
   std::string ContactReply;
   bool ContactStopped = false;
+  // The serial number the last contact read; none when it read none.
   std::optional<uint32_t> ContactedSerial;
+  // The unit whose identity is in force: set once every identity query of
+  // its contact has run, none while the values in force are of no known unit
+  // (they are then those of the last contact, or none).
   std::optional<uint32_t> IdentitySerial;
-  int32_t LastRecordNumber = 0;
+  int32_t LastRecordNumber = -1;  // -1: not read from the unit in force
   std::string EpromVersion;  // as the last identity query read it
+  // The calibration date (Link::CalibrationDate) is what the contacted
+  // unit's calibration memory holds: a date, or none when it holds none.
+  bool CalibrationDateRead = false;
+  // The end number the last-record query put into the empty end box: while
+  // the box still holds it, it is the unit's and not the user's.
+  std::string EventEndFilled;
   bool AutoDownloadActive = false;
   // The downloads.
   int16_t RecordNumber = 0;  // record being checked or downloaded, 0..340
@@ -58,7 +68,10 @@ struct DownloadState {
   std::string DownloadDirectory;  // ends in a separator
   std::string FileCode;
   std::string OperatingMode;     // "Waveform", "Bargraph" or empty
-  int16_t TransducerGain = 0;    // 0, 20, 40 or 60
+  // 0, 20, 40 or 60 as the unit in force reported it; kGainUnknown when it
+  // did not (the query off or failed, or a code of no known gain).
+  static constexpr int16_t kGainUnknown = -1;
+  int16_t TransducerGain = kGainUnknown;
   int32_t RecordSize = 0;        // length announced by the last successful record check
   std::chrono::steady_clock::time_point DownloadStartTime{};
 };
@@ -163,7 +176,9 @@ class Link {
   bool Succeeded = false;
   std::string TextBuffer;
   std::string Brand = "Karvel";
-  std::string CalibrationDate;  // the current event's field the query fills, as files hold it (FileDate)
+  // The calibration date of the unit in force, as files hold it (FileDate);
+  // empty when it holds none or it was not read.
+  std::string CalibrationDate;
   LinkSession session;
   DownloadState state;
   WindowFields window;
@@ -280,8 +295,15 @@ class Link {
   void SendCaptured(std::string_view text);
   void SendLineCaptured(std::string_view text);
   void Attention(bool wait);
-  void StopInRunMode();
+  // A reply to `command` that cannot be read: the unit goes back to run
+  // mode, the contact stops, and the terminal and a message say why.
+  void StopUnreadable(const std::string& command);
   bool GoOnWithout(int questionText);
+  // Whether the identity in force is that of the unit this contact reached.
+  bool IdentityInForce() const;
+  // Before a new unit's identity is read: nothing of the unit before stays
+  // in force.
+  void ForgetIdentity();
   // The shape of a unit command: contact, attention, the command, its own
   // reply, the OK test, GO. Returns whether "OK" came back.
   bool CommandFrame(const std::string& command, bool waitAfterAttention, const std::function<void()>& afterReply,

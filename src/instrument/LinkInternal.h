@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/DateForms.h"
 #include "common/NumberText.h"
 #include "instrument/Exchange.h"
 #include "instrument/Link.h"
@@ -40,6 +42,17 @@ inline bool SafeLineText(const std::string& text) {
     const auto u = static_cast<unsigned char>(c);
     return u < 0x20 || u == 0x7F || c == '^';
   });
+}
+
+// The calibration date that the bytes of a unit's calibration memory
+// (B608 month, B609 day, B60A year of the century) hold as they stand: none
+// when they are no date, such as erased memory (FF FF FF), a unit never
+// calibrated (00 00 00), month 13 or day 32; nothing is carried over.
+inline std::optional<CivilDate> UnitCalibrationDate(int month, int day, int yearOfCentury) {
+  if (yearOfCentury < 0 || yearOfCentury > 99) return std::nullopt;
+  const int year = WindowedYear(yearOfCentury);
+  if (!IsValidDate(year, month, day)) return std::nullopt;
+  return CivilDate{year, month, day};
 }
 
 inline std::string Hex(uint32_t value) {

@@ -77,6 +77,11 @@ void Link::UploadSetup(const std::function<std::optional<UploadFields>()>& compo
   if (!ContactForCommand()) return;
   std::optional<UploadFields> f = compose ? compose() : std::nullopt;
   if (!f || TextBuffer == "Cancel") return;
+  // A transducer nobody chose is not sent as one.
+  if (f->TransducerOption < 0 || f->TransducerOption > 3) {
+    ui_.Message("No transducer was chosen for the units.  Nothing was sent.");
+    return;
+  }
 
   // What the unit would misread is refused before anything is sent.
   struct Unit {
@@ -169,6 +174,9 @@ void Link::UploadSetup(const std::function<std::optional<UploadFields>()>& compo
   ResetUnit();
   const bool reset = Succeeded;
   Succeeded = false;
+  // The units may now hold another transducer: the next contact reads the
+  // identity again.
+  session.IdentitySerial.reset();
   try {
     SendLineCaptured("GO");
   } catch (const PortFailure& failure) {

@@ -354,8 +354,15 @@ void MainForm::Menu_File_Generate_Files_Click() {
   // begins.
   QApplication::processEvents();
   platform::BarProgress progress(ProgressBar1);
+  // The files carry the calibration date of the unit the image came from,
+  // when this run read it from that unit; no other unit's.
+  std::string calibrationDate;
+  if (const std::optional<uint32_t> serial = eventfile::ImageSerialNumber(base.toStdString())) {
+    const auto known = ws_.UnitCalibrationDates.find(*serial);
+    if (known != ws_.UnitCalibrationDates.end()) calibrationDate = known->second;
+  }
   const eventfile::SplitResult result = eventfile::GenerateFiles(
-      base.toStdString(), ws_.identity.InstCalDate == "-1" ? std::string() : ws_.identity.InstCalDate, &progress, [this](const std::string& path) {
+      base.toStdString(), calibrationDate, &progress, [this](const std::string& path) {
         return ws_.Messages().AskYesNo(
             QStringLiteral("%1\n\n%2").arg(QString::fromStdString(path), ws_.Text(kTextReplaceFile)), kTextReplaceFile,
             this, true);

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -218,6 +219,11 @@ struct Workspace {
   // identity the finder read, and the advanced window's memory.
   instrument::DownloadState download;
   AdvancedWindowMemory advancedWindow;
+  // The calibration dates the communications windows read from units in
+  // this run, by serial number, as files hold dates ("" for a unit whose
+  // calibration memory holds no date): the files cut later from a unit's
+  // memory image take its own date from here, and no other unit's.
+  std::map<uint32_t, std::string> UnitCalibrationDates;
   // The e-mail recipients the automatic-receive setup chose last: element
   // 0 empty, the addresses from 1; empty until its first rebuild.
   QStringList EmailRecipients;

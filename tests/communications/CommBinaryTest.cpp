@@ -28,6 +28,7 @@
 
 #include "communications/Comm_Binary.h"
 #include "communications/PhoneBook.h"
+#include "communications/SetupUnits.h"
 #include "communications/StorageFolders.h"
 #include "instrument/DeviceAccess.h"
 #include "instrument/SerialLine.h"
@@ -530,6 +531,70 @@ TEST_F(CommBinaryTest, ACommandOnAMissingDeviceNamesItAndTheCause) {
   sink->ClearLog();
   Menu(*w, "Menu_Special_ViewBuffer")->trigger();
   for (const auto& e : sink->Log()) EXPECT_FALSE(e.text.contains("no-such-device")) << e.text.toStdString();
+}
+
+// The line moved from unit A to unit B in one window: B's files carry B's
+// calibration date or none, never A's; F9 shows and sends B's transducer;
+// and the run keeps each unit's own date for the files cut later from its
+// memory image.
+TEST_F(CommBinaryTest, TheSecondUnitOnTheLineGetsNoneOfTheFirstUnitsIdentity) {
+  const auto unitOf = [](uint16_t serial, std::array<uint8_t, 3> calibration, uint8_t gain) {
+    ts::UnitConfig c = ts::UnitHolding(1);
+    c.serial = serial;
+    c.calibration = calibration;
+    c.gainCode = gain;
+    return c;
+  };
+  const auto range = [this](Comm_Binary& w, const QString& code) {
+    Type(w, "Code", code);
+    Type(w, "Event_Start", "1");
+    Type(w, "Event_End", "1");
+    Find<QPushButton>(w, "Download_Range")->click();
+    QFile file(data + "/" + code + "001.dtb");
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << code.toStdString();
+    const QByteArray bytes = file.readAll();
+    return bytes.mid(bytes.lastIndexOf("#CalDate"));
+  };
+  // F9: the transducer the dialog shows, then Process for `serial`.
+  const auto upload = [](Comm_Binary& w, const QString& serial) {
+    int shown = -2;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* d = w.findChild<SetupUnits*>();
+      if (!d || !d->isVisible()) return;
+      shown = d->Selected("TransducerOption");
+      d->findChild<QLineEdit*>("SNText_0")->setText(serial);
+      d->Command1_Click();
+      if (d->isVisible()) d->Command2_Click();
+    });
+    poll.start();
+    Menu(w, "Menu_Options_UploadSetup")->trigger();
+    return shown;
+  };
+  const auto v2 = [this] {
+    QStringList lines;
+    for (const std::string& line : unit->Uploads())
+      if (QString::fromStdString(line).endsWith(" V2")) lines << QString::fromStdString(line);
+    return lines;
+  };
+  // A silence long enough that a busy machine ends no reply early.
+  ws.settings.Comm.ComDelay = 0.25f;
+  StartUnit(unitOf(4321, {12, 31, 5}, 0x20));
+  auto w = Open();
+  EXPECT_EQ(range(*w, "UNITA"), "#CalDate12/31/2005\r\n");
+  EXPECT_EQ(upload(*w, "4321"), 1);
+  ASSERT_EQ(v2().size(), 1);
+  EXPECT_TRUE(v2()[0].startsWith("1 ")) << v2()[0].toStdString();
+
+  unit->PutOnLine(unitOf(8765, {0xFF, 0xFF, 0xFF}, 0x60));
+  EXPECT_EQ(range(*w, "UNITB"), "#CalDate\r\n");
+  EXPECT_TRUE(Terminal(*w).contains(ws.Text(1521))) << Terminal(*w).toStdString();
+  EXPECT_EQ(upload(*w, "8765"), 3);
+  ASSERT_EQ(v2().size(), 2);
+  EXPECT_TRUE(v2()[1].startsWith("3 ")) << v2()[1].toStdString();
+  EXPECT_EQ(ws.UnitCalibrationDates, (std::map<uint32_t, std::string>{{4321, "12/31/2005"}, {8765, ""}}));
+  EXPECT_TRUE(UnitBackInRunMode());
 }
 
 // ---- automatic download and closing ---------------------------------------------

@@ -12,10 +12,13 @@
 #include <QTimer>
 
 #include "instrument/LinkTestSupport.h"
+#include "instrument/PeerClock.h"
 #include "instrument/RecordingRules.h"
+#include "instrument/SerialLine.h"
 #include "communications/SetupUnits.h"
 #include "support/DesktopLocale.h"
 #include "support/ListMessageSink.h"
+#include "support/UnitSimulator.h"
 #include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
 
@@ -87,7 +90,8 @@ TEST_F(SetupUnitsTest, TodayIsShownWholeWhereTheShortDateIsLong) {
   EXPECT_EQ(Field(*d, "SeismicTriggerText")->toolTip(), "Use + to increment, - to decrement");
   EXPECT_TRUE(saved.isEmpty()) << "loading writes nothing";
   EXPECT_EQ(Open(0)->FieldText("SeismicTriggerText"), "0.100");
-  EXPECT_EQ(Open(77)->Selected("TransducerOption"), 0);
+  // A gain code the unit did not report as a gain selects no transducer.
+  EXPECT_EQ(Open(77)->Selected("TransducerOption"), -1);
 }
 
 TEST_F(SetupUnitsTest, StoredValuesAndTheirZeroDefaults) {
@@ -285,7 +289,7 @@ TEST_F(SetupUnitsTest, TheUploadCommandKeepsTheDialogAfterAccept) {
   const StringTable strings = StringTable::BuiltIn();
   LinkSettings settings;
   settings.BaudRate = 9600;
-  settings.ContactChecks = {1, 0, 0, 0, 0};
+  settings.ContactChecks = {1, 0, 1, 0, 0};  // the serial number and the gain (X1)
   bool commandMode = false;
   std::string last;
   line.respond = [&](const std::string& w) -> std::string {
@@ -295,6 +299,7 @@ TEST_F(SetupUnitsTest, TheUploadCommandKeepsTheDialogAfterAccept) {
     if (w == "\r" && !commandMode) return "REC 12";
     if (w == "GO\r") commandMode = false;
     if (w == "B604 1 DUMP\r") return "B604 1 DUMP\r\nB604  04 D2\r\n";
+    if (w == "B60B 1 DUMP\r") return "B60B 1 DUMP\r\nB60B  00\r\n";
     if (w == "COLD\r") return "COLD OK\r\n";
     return {};
   };
@@ -342,7 +347,7 @@ class SentAsShown : public SetupUnitsTest {
     Line() {
       LinkSettings settings;
       settings.BaudRate = 9600;
-      settings.ContactChecks = {1, 0, 0, 0, 0};
+      settings.ContactChecks = {1, 0, 1, 0, 0};  // the serial number and the gain (X1)
       line.respond = [this](const std::string& w) -> std::string {
         const std::string before = std::exchange(last, w);
         if (w == "\x01" || (before == "\x03" && w == "\x04\xD2")) return std::string("\xA5\x5A", 2);
@@ -350,6 +355,7 @@ class SentAsShown : public SetupUnitsTest {
         if (w == "\r" && !commandMode) return "REC 12";
         if (w == "GO\r") commandMode = false;
         if (w == "B604 1 DUMP\r") return "B604 1 DUMP\r\nB604  04 D2\r\n";
+        if (w == "B60B 1 DUMP\r") return "B60B 1 DUMP\r\nB60B  00\r\n";
         if (w == "COLD\r") return "COLD OK\r\n";
         return {};
       };
@@ -617,6 +623,122 @@ TEST_F(SentAsShown, ATypedDateIsReadInTheDesktopsOrder) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace quorvane::communications
+
+namespace quorvane::communications {
+namespace {
+using namespace instrument;
+
+// The settings lines of the second kind ("... V2") a unit took, in order.
+std::vector<std::string> V2Lines(const testsupport::UnitSimulator& unit) {
+  std::vector<std::string> lines;
+  for (const std::string& line : unit.Uploads())
+    if (line.size() > 3 && line.compare(line.size() - 3, 3, " V2") == 0) lines.push_back(line);
+  return lines;
+}
+
+// F9 with unit A (X2), Process or Cancel, then the line moved to unit B and
+// F9 again: the dialog, kept or new, shows B's own transducer and sends it;
+// a gain B did not report is shown as no transducer, and Process then asks
+// for one and sends nothing; never A's.
+TEST_F(SetupUnitsTest, TheTransducerShownAndSentIsTheContactedUnitsOwnOrNone) {
+  struct Case {
+    const char* what;
+    uint8_t gain;
+    const char* refused;  // the DUMP the unit answers "?"
+    int shown;            // the transducer option selected for B, -1 none
+  };
+  const Case cases[] = {{"an X8 unit", 0x60, "", 3},
+                        {"a gain byte of no known value", 0x10, "", -1},
+                        {"the gain query refused", 0x60, "B60B", -1}};
+  for (const Case& c : cases) {
+    for (bool processA : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.what << (processA ? ", A processed" : ", A cancelled"));
+      testsupport::UnitConfig a;
+      a.serial = 4321;
+      a.gainCode = 0x20;
+      testsupport::UnitSimulator unit(a);
+      PeerClock clock({[&unit](std::optional<TimePoint>* due) { return unit.AtRest(due); }}, 0.1);
+      SerialLine line(QString::fromStdString(unit.DevicePath()));
+      unit.Start();
+      ASSERT_TRUE(line.Open(38400)) << line.ErrorText();
+      RecordingUi ui;
+      const StringTable strings = StringTable::BuiltIn();
+      LinkSettings settings;
+      settings.BaudRate = 38400;
+      settings.ComDelay = 0.5f;
+      Link link(line, clock, ui, strings, settings);
+      UploadSetupCommand command(link, *store, "Karvel", dir.path());
+      int shownForA = -2;
+      command.Run([&](SetupUnits& d) {
+        d.messages = &sink;
+        shownForA = d.Selected("TransducerOption");
+        d.findChild<QLineEdit*>("SNText_0")->setText("4321");
+        QTimer::singleShot(0, &d, [&d, processA] { processA ? d.Command1_Click() : d.Command2_Click(); });
+      });
+      EXPECT_EQ(shownForA, 1);
+      const std::vector<std::string> sentToA = V2Lines(unit);
+      ASSERT_EQ(sentToA.size(), processA ? 1u : 0u);
+      if (processA) {
+        EXPECT_EQ(sentToA[0].substr(0, 2), "1 ");
+      }
+
+      testsupport::UnitConfig b;
+      b.serial = 8765;
+      b.gainCode = c.gain;
+      b.refuseDumpOf = c.refused;
+      unit.PutOnLine(b);
+      messages.clear();
+      int shownForB = -2;
+      QString rangeCaption;
+      command.Run([&](SetupUnits& d) {
+        d.messages = &sink;
+        shownForB = d.Selected("TransducerOption");
+        rangeCaption = Caption(d, 0);
+        d.findChild<QLineEdit*>("SNText_0")->setText("8765");
+        QTimer::singleShot(0, &d, [&d] {
+          d.Command1_Click();
+          // Refused: the dialog stays, and is left without sending.
+          if (d.isVisible()) d.Command2_Click();
+        });
+      });
+      EXPECT_EQ(shownForB, c.shown);
+      const std::vector<std::string> sent = V2Lines(unit);
+      if (c.shown >= 0) {
+        EXPECT_EQ(rangeCaption, "00.6");
+        ASSERT_EQ(sent.size(), sentToA.size() + 1);
+        EXPECT_EQ(sent.back().substr(0, 2), "3 ");
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+      } else {
+        EXPECT_EQ(rangeCaption, "") << "no full scale without a transducer";
+        EXPECT_EQ(sent.size(), sentToA.size()) << "nothing sent without a transducer";
+        EXPECT_EQ(messages, QStringList{"The seismograph did not report its transducer gain.  Choose its transducer (Gain) first."});
+      }
+    }
+  }
+}
+
+// Without a transducer the unit reported, the one the user chooses is sent.
+TEST_F(SetupUnitsTest, ATransducerTheUnitDidNotReportIsTheOneTheUserChooses) {
+  auto d = Open(DownloadState::kGainUnknown);
+  EXPECT_EQ(d->Selected("TransducerOption"), -1);
+  EXPECT_EQ(d->FieldText("SeismicTriggerText"), "");
+  textBuffer.clear();
+  d->findChild<QLineEdit*>("SNText_0")->setText("1234");
+  d->Command1_Click();
+  EXPECT_EQ(d->result(), QDialog::Rejected);
+  ASSERT_EQ(messages.size(), 1);
+  Option(*d, "TransducerOption_2")->click();
+  EXPECT_TRUE(questions.isEmpty()) << "a first choice is no change of the unit's transducer";
+  EXPECT_EQ(d->Selected("TransducerOption"), 2);
+  EXPECT_EQ(Caption(*d, 0), "01.2");
+  EXPECT_EQ(d->FieldText("SeismicTriggerText"), "0.025");
+  d->Command1_Click();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(d->Fields().TransducerOption, 2);
 }
 
 }  // namespace

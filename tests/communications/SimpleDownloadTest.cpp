@@ -160,6 +160,7 @@ TEST_F(SimpleDownloadTest, TheCalibrationDateIsWrittenInOneFormOnEveryDesktop) {
       });
       EXPECT_TRUE(shown);
       EXPECT_EQ(ws.identity.InstCalDate, c.written);
+      EXPECT_EQ(ws.UnitCalibrationDates[1234], c.written) << "kept for the files cut from the unit's memory image";
       EXPECT_TRUE(UnitBackInRunMode());
     }
   }

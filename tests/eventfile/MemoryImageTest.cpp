@@ -406,5 +406,40 @@ TEST_F(MemoryImage, AnImageCostsWhatAUnitsMemoryCanHold) {
   }
 }
 
+// A file kept that differs from the cut only in its calibration date holds
+// this very record: the warning says so, and the record counts as written,
+// so the image may go; a file that holds another event is told as such. The
+// image's events name the unit it came from.
+TEST_F(MemoryImage, AKeptFileWithOnlyAnotherCalibrationDateHoldsThisRecord) {
+  const testsupport::MemoryImage image = testsupport::SampleMemoryImage();  // unit 5000, entries 0 to 7
+  Write("UNIT.dum", image.bytes);
+  const std::string base = (dir_ / "UNIT").string();
+  EXPECT_EQ(ImageSerialNumber(base), std::optional<uint32_t>(5000));
+  EXPECT_EQ(ImageSerialNumber((dir_ / "NONE").string()), std::nullopt);
+  const std::string same = "Entry 002: " + base + "002.dtb already holds this record with another calibration date and was kept.";
+  const std::string other = "Entry 002: " + base + "002.dtb already holds a different event and was kept.";
+  struct Case {
+    const char* what;
+    std::string earlier;  // the file UNIT002.dtb before the cut
+    std::string warning;
+    bool allWritten;
+  };
+  const Case cases[] = {
+      {"the record with another date", testsupport::ExpectedSplitFile(image, 2, "12/31/2005"), same, true},
+      {"the record with no date", testsupport::ExpectedSplitFile(image, 2, ""), same, true},
+      {"another event", testsupport::ExpectedSplitFile(image, 3, "3/5/2026"), other, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("UNIT002.dtb", c.earlier);
+    const SplitResult r = GenerateFiles(base, "3/5/2026", nullptr, [](const std::string&) { return false; });
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.warnings, std::vector<std::string>{c.warning});
+    EXPECT_EQ(r.AllWritten(), c.allWritten) << r.notAllWritten;
+    EXPECT_EQ(ReadWholeFile(base + "002.dtb"), c.earlier) << "the file the user kept stays";
+    EXPECT_EQ(ReadWholeFile(base + "001.dtb"), testsupport::ExpectedSplitFile(image, 1, "3/5/2026"));
+  }
+}
+
 }  // namespace
 }  // namespace quorvane::eventfile

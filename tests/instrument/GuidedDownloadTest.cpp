@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -246,8 +248,11 @@ TEST_F(Guided, TheIdentity) {
   };
   const std::vector<Case> cases = {
       {{{"B604", "12 34"}, {"B608", "0C 1F 03"}, {"B60B", "00"}, {"4002", "01 55"}}, 4660, "12/31/2003", "X1", 341},
-      {{{"B604", "FF FF"}, {"B608", "0D 01 03"}, {"B60B", "60"}, {"4002", "80 00"}}, 65535, "1/1/2004", "X8", 32768},
-      {{{"B604", "00 07"}, {"B608", "02 1E 62"}, {"B60B", "10"}, {"4002", "00 00"}}, 7, "3/2/1998", "", 0},
+      // Month 13 is no date: nothing is carried into the next year.
+      {{{"B604", "FF FF"}, {"B608", "0D 01 03"}, {"B60B", "60"}, {"4002", "80 00"}}, 65535, "", "X8", 32768},
+      // 30 February is no date either.
+      {{{"B604", "00 07"}, {"B608", "02 1E 62"}, {"B60B", "10"}, {"4002", "00 00"}}, 7, "", "", 0},
+      {{{"B604", "00 07"}, {"B608", "02 1C 62"}, {"B60B", "10"}, {"4002", "00 00"}}, 7, "2/28/1998", "", 0},
   };
   for (const Case& c : cases) {
     unit.memory = c.memory;
@@ -258,7 +263,7 @@ TEST_F(Guided, TheIdentity) {
     ASSERT_TRUE(g.GetData());
     EXPECT_EQ(g.identity.InstSerialNumber, c.serial);
     EXPECT_EQ(g.identity.InstCalDate, c.calDate);
-    EXPECT_EQ(g.identity.InstGain, c.gain) << "a gain byte of no known value leaves the gain as it was";
+    EXPECT_EQ(g.identity.InstGain, c.gain) << "a gain byte of no known value is unavailable";
     EXPECT_EQ(g.identity.InstLastEvent, c.lastEvent);
     EXPECT_EQ(g.identity.InstEpromVersion, "7.07");
     g.Finish();
@@ -293,6 +298,13 @@ TEST_F(Guided, AFailedQueryAsksAndYesGoesOnWithItsFailedValue) {
   EXPECT_EQ(Count("V#\r"), 3u);
   EXPECT_EQ(g.identity.InstEpromVersion, "") << "three failed version queries, no question";
   EXPECT_EQ(Count("SD\r"), 1u);
+  // A date that could not be read is written into no file.
+  EXPECT_FALSE(g.CalibrationDateRead);
+  const DownloadReport report = g.DownloadSelected({"X"}, dir.string());
+  ASSERT_EQ(report.Written.size(), 1u);
+  std::ifstream file(report.Written[0], std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.substr(bytes.rfind("#CalDate")), "#CalDate\r\n");
 }
 
 TEST_F(Guided, ANoToAQuestionEndsTheSearchWithGo) {

@@ -190,13 +190,62 @@ TEST_F(LinkFixture, DumpRepliesAndFailures) {
       EXPECT_EQ(link.session.ContactedSerial, static_cast<uint32_t>(c.expectedSerial));
     }
   }
-  // Calibration year 1E is 1930; gain 0x10 shows nothing.
+  // Calibration year 1E is 1930; gain 0x10 is no gain.
   unit.dumps["B608"] = "B608  0C 1F 1E";
   unit.dumps["B60B"] = "B60B  10";
   Link link = Make();
   link.Contact();
   EXPECT_TRUE(ui.Shown("Calibration Date = 12/31/1930"));
   for (const auto& l : ui.lines) EXPECT_EQ(l.find("Transducer gain"), std::string::npos);
+}
+
+// The calibration memory and the gain byte give the unit's date and gain as
+// they stand, or none, said in the words the simple window's identity list
+// uses; the contact goes on. A reply that cannot be read ends the command,
+// and the terminal and a message say why.
+TEST_F(LinkFixture, CalibrationAndGainBytesGiveTheirValuesOrNone) {
+  const std::string unreadable = "The seismograph's answer to B608 1 DUMP could not be read: the command was not carried out.";
+  struct Case {
+    std::string date, gain;        // the unit's DUMP lines
+    std::string calibrationDate;   // in force afterwards
+    int16_t transducerGain;
+    std::string dateLine, gainLine;  // the terminal's
+    bool stopped;
+  };
+  const Case cases[] = {
+      {"B608  03 05 1A", "B60B  60", "3/5/2026", 60, "Calibration Date = 3/5/2026", "Transducer gain = X8", false},
+      {"B608  FF FF FF", "B60B  10", "", -1, "Calibration Date: Unavailable", "Transducer Type: Unavailable", false},
+      {"B608  00 00 00", "B60B  00", "", 0, "Calibration Date: Unavailable", "Transducer gain = X1", false},
+      {"B608  0D 20 1A", "B60B  FF", "", -1, "Calibration Date: Unavailable", "Transducer Type: Unavailable", false},
+      {"B608  02 1D 1B", "B60B  40", "", 40, "Calibration Date: Unavailable", "Transducer gain = X4", false},
+      {"B608  02 1D 1C", "B60B  40", "2/29/2028", 40, "Calibration Date = 2/29/2028", "Transducer gain = X4", false},
+      {"B608  ZZ 1F 05", "B60B  20", "", -1, unreadable, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    ScriptedLine l(clock);
+    RecordingUi u;
+    ScriptedUnit su;
+    su.dumps["B608"] = c.date;
+    su.dumps["B60B"] = c.gain;
+    l.respond = [&](const std::string& w) { return su(w); };
+    Link link(l, clock, u, strings, settings);
+    link.CalibrationDate = "12/31/2005";  // a unit before
+    link.state.TransducerGain = 20;
+    link.Contact();
+    EXPECT_EQ(link.session.ContactStopped, c.stopped);
+    EXPECT_EQ(link.CalibrationDate, c.calibrationDate);
+    EXPECT_EQ(link.state.TransducerGain, c.transducerGain);
+    EXPECT_TRUE(u.Shown(c.dateLine)) << testing::PrintToString(u.lines);
+    if (c.stopped) {
+      EXPECT_EQ(u.messages, std::vector<std::string>{unreadable});
+      EXPECT_EQ(l.writes.back(), "GO\r");
+    } else {
+      EXPECT_TRUE(u.Shown(c.gainLine)) << testing::PrintToString(u.lines);
+      EXPECT_TRUE(u.messages.empty());
+      EXPECT_EQ(l.writes.back(), "\r");
+    }
+  }
 }
 
 TEST_F(LinkFixture, UnitCommandsAndTheirTexts) {

@@ -451,6 +451,50 @@ TEST_F(Launchers, TheDumpIsOfferedForDeletionOnlyWhenEveryRecordWasWritten) {
   }
 }
 
+// The files cut from a memory image carry the calibration date this run
+// read from the unit the image came from (the serial number its events
+// name), or none: never another unit's, such as the one the last search
+// found, and none a query could not read.
+TEST_F(Launchers, GeneratedFilesCarryTheDumpsUnitsOwnCalibrationDateOrNone) {
+  auto form = Open();
+  const testsupport::MemoryImage image = testsupport::SampleMemoryImage();  // unit 5000, entries 0 to 7
+  instrument::InstrumentIdentity another;
+  another.InstSerialNumber = 777;
+  another.InstCalDate = "3/5/2026";
+  instrument::InstrumentIdentity failed;
+  failed.InstSerialNumber = 5000;
+  failed.InstCalDate = "-1";
+  struct Case {
+    const char* what;
+    std::map<uint32_t, std::string> read;  // the dates the communications windows read in this run
+    instrument::InstrumentIdentity search;  // what the last search found
+    std::string date;
+  };
+  const Case cases[] = {
+      {"nothing read in this run", {}, {}, ""},
+      {"read when the dump was downloaded", {{5000, "12/31/2005"}}, {}, "12/31/2005"},
+      {"then a search of another unit", {{5000, "12/31/2005"}, {777, "3/5/2026"}}, another, "12/31/2005"},
+      {"a search of another unit only", {{777, "3/5/2026"}}, another, ""},
+      {"the unit's date query failed", {}, failed, ""},
+      {"the unit's memory holds no date", {{5000, ""}}, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir where;
+    const QString dump = QDir(where.path()).filePath("UNIT.dum");
+    testsupport::WriteFile(dump.toStdString(), image.bytes);
+    ws.UnitCalibrationDates = c.read;
+    ws.identity = c.search;
+    sink->Queue({"open:" + dump, "no"});
+    form->Action("Menu_File_Generate_Files")->trigger();
+    for (int entry = 0; entry < 8; ++entry) {
+      QFile file(QDir(where.path()).filePath(QStringLiteral("UNIT%1.dtb").arg(entry, 3, 10, QLatin1Char('0'))));
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << entry;
+      EXPECT_EQ(file.readAll().toStdString(), testsupport::ExpectedSplitFile(image, entry, c.date)) << entry;
+    }
+  }
+}
+
 // Help > Contents and F1 open the contents page; Technical Support shows
 // 4130, or the Italian notice under Karvel in Italian; the Zestrel module
 // starts the companion with "karvel" under Karvel.

@@ -17,6 +17,15 @@
 #include <utility>
 
 namespace quorvane::testsupport {
+
+// Everything a unit holds: its records by number, their printed forms and the
+// memory image.
+struct UnitMemory {
+  std::map<int, std::string> records;
+  std::map<int, std::string> printed;
+  MemoryImage image;
+};
+
 namespace {
 
 constexpr uint16_t kSerialHigh = 0xB604;
@@ -72,14 +81,6 @@ std::string HexForm(const std::string& start, const std::string& header, const s
                     const std::string& block) {
   return start + "\r\n" + UnpackHex(header) + "\r\n" + UnpackHex(wave) + block + "\r\n";
 }
-
-// Everything a unit holds: its records by number, their printed forms and the
-// memory image.
-struct UnitMemory {
-  std::map<int, std::string> records;
-  std::map<int, std::string> printed;
-  MemoryImage image;
-};
 
 UnitMemory BuildMemory(const UnitConfig& config) {
   const std::string page = Hex(config.imagePage, 4);
@@ -244,12 +245,16 @@ UnitSimulator::UnitSimulator(UnitConfig config)
     : config_(std::move(config)), noise_(0x5EEDu ^ config_.serial) {
   // A configuration the records refuse throws here (the pseudo-terminal
   // closes again).
-  UnitMemory unitMemory = BuildMemory(config_);
+  Load(BuildMemory(config_));
+}
+
+void UnitSimulator::Load(UnitMemory unitMemory) {
   records_ = std::move(unitMemory.records);
   printed_ = std::move(unitMemory.printed);
   image_ = std::move(unitMemory.image);
 
   // The unit's memory as the identity queries read it.
+  memory_.clear();
   memory_[kSerialHigh] = static_cast<uint8_t>(config_.serial >> 8);
   memory_[kSerialLow] = static_cast<uint8_t>(config_.serial & 0xFF);
   for (int i = 0; i < 3; ++i) memory_[static_cast<uint16_t>(kCalibration + i)] = config_.calibration[i];
@@ -259,6 +264,34 @@ UnitSimulator::UnitSimulator(UnitConfig config)
   onOffLog_ = config_.onOffLog;
   telephone_ = config_.telephone;
   selected_ = static_cast<int>(LastRecord());
+}
+
+void UnitSimulator::PutOnLine(UnitConfig config) {
+  UnitMemory unitMemory = BuildMemory(config);
+  std::lock_guard lock(mutex_);
+  config_ = std::move(config);
+  Load(std::move(unitMemory));
+  // The new unit is recording, with nothing half heard or half sent.
+  pacer_.Clear();
+  output_.clear();
+  commandMode_ = false;
+  hexBase_ = false;
+  line_.clear();
+  awaitingTab_ = false;
+  pendingAddressBytes_ = 0;
+  pendingAddress_ = 0;
+  pendingStar_ = false;
+  pendingBroadcast_ = false;
+  commentLine_ = 0;
+  comment_.clear();
+  pendingWrite_.clear();
+  keyZeros_ = 0;
+  keyDigits_.clear();
+  dumping_ = false;
+  dumpOffset_ = 0;
+  cutDone_.clear();
+  recordBytesSent_ = 0;
+  stopped_ = false;
 }
 
 UnitSimulator::~UnitSimulator() { Stop(); }

@@ -323,6 +323,8 @@ UnitConfig UnitHolding(int count);
 // records, kOverwrittenRecord) are printed as they are, followed by CR LF.
 std::string PrintedForm(const std::string& recordBytes);
 
+struct UnitMemory;
+
 class UnitSimulator {
  public:
   // Opens the pseudo-terminal (raw, 38400 bit/s). Throws std::runtime_error
@@ -336,6 +338,11 @@ class UnitSimulator {
   std::string DevicePath() const;         // the slave side (/dev/pts/N) that the program opens
   void Start();                           // a thread that answers on the master side
   void Stop();                            // idempotent; the pty stays open until destruction
+  // The line now reaches another unit: from here on the unit of `config`
+  // answers, recording (run mode, DECIMAL), with nothing half heard or half
+  // sent. What the program sent before and the counts (Received(),
+  // WakeUps(), Actions(), ...) go on. Throws as the constructor does.
+  void PutOnLine(UnitConfig config);
 
   // What the program sent, byte for byte, and the unit's state, for tests
   // (thread-safe copies).
@@ -380,6 +387,9 @@ class UnitSimulator {
 
  private:
   void Run();
+  // Takes a unit's memory as it is at power-on (under mutex_, or before the
+  // thread runs).
+  void Load(UnitMemory memory);
   void Arrive(uint8_t byte);              // one byte off the line: judged, then fed
   void Feed(uint8_t byte);                // one received byte, under mutex_
   void RunModeByte(uint8_t byte);

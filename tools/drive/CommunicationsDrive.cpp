@@ -29,7 +29,8 @@ void AdvancedState(Session& s, QWidget& window, tools::JsonObject& state) {
   state.Text("CaptureBuffer", Cp1252ToUtf8(d.CaptureBuffer));
   state.Text("OperatingMode", d.OperatingMode);
   state.Integer("TransducerGain", d.TransducerGain);
-  state.Text("CalibrationDate", Cp1252ToUtf8(ws.events.Current.CalibrationDate));
+  // The advanced window's own: the calibration date of the unit it contacted.
+  state.Text("CalibrationDate", Cp1252ToUtf8(comm ? comm->Engine().CalibrationDate : ws.events.Current.CalibrationDate));
   state.Raw("EventComments", Texts(std::vector<std::string>(ws.events.Current.EventComments.begin(),
                                                            ws.events.Current.EventComments.end())));
   const auto& serial = ws.advancedWindow.ContactSerial;
