@@ -54,12 +54,13 @@ int16_t ReadSummary(const std::string& reply, bool wave, SummaryTable& table) {
   std::string b(kSummaryRecordSize, '\0');
   for (size_t start = hash + 5; start < summary.size(); start += kSummaryRecordSize) {
     if (workCount + 1 > kSummaryRecordLimit) break;
+    // A record cut short at the reply's end (the reply's last character
+    // is the end mark's) holds none of its values whole, and no byte is
+    // taken from the record before: it is not listed.
+    if (start + kSummaryRecordSize >= summary.size()) break;
     ++workCount;
     ++position;
-    // A byte at the reply's very end, or beyond it, keeps the previous
-    // record's value.
-    for (size_t k = 0; k < kSummaryRecordSize; ++k)
-      if (start + k + 1 < summary.size()) b[k] = summary[start + k];
+    b.assign(summary, start, kSummaryRecordSize);
     const eventfile::SummaryEntry e = eventfile::DecodeSummaryEntry(b, !wave);
     auto held = [](const std::optional<int32_t>& value) { return value.value_or(kNotHeld); };
 

@@ -60,7 +60,8 @@ inline constexpr int kSummaryRecordLimit = SummaryTable::kRows - 1;
 // of records kept (WorkCount). The summary starts after the first "SD "
 // (else after the reply's first two characters); its first record lies five
 // characters after its first "#"; records are 48 bytes each up to the end
-// of the reply. A unit's memory may hold records of both kinds, whatever
+// of the reply, whose last character is never a record's: a record cut
+// short there ends the list, none of its bytes taken from another record. A unit's memory may hold records of both kinds, whatever
 // its mode: each record is decoded as its own kind, a wave-form record's
 // event header as the event reader decodes it, a bar-graph record's block
 // as the bar-graph reader does (eventfile::DecodeSummaryEntry). `wave`, the

@@ -2,6 +2,7 @@
 // record list built from the table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "eventfile/SummaryEntry.h"
@@ -57,6 +58,31 @@ TEST(SummaryTable, EmptyRecordsAreDroppedButStillCounted) {
   const BarEntry noSerial{.serial = 0, .seismic = 700};
   ASSERT_EQ(ReadSummary(SummaryReply({bar.Bytes(), noSerial.Bytes(), bar.Bytes()}), false, t), 2);
   EXPECT_EQ(EventNumbers(t, 2), (std::vector<int>{0, 2}));
+}
+
+// A reply cut inside a record (the line fell silent) lists the records
+// that arrived whole; the cut one is not listed with any value, the serial,
+// time or peaks of the record before it included.
+TEST(SummaryTable, ARecordCutShortAtTheRepliesEndIsNotListed) {
+  const WaveEntry first{.serial = 4321, .battery = 120, .hour = 9, .minute = 7, .gainCode = 0x40, .radial = 800};
+  const WaveEntry second{.serial = 1234, .battery = 130, .hour = 10, .minute = 0, .radial = 100};
+  struct Case {
+    size_t arrived;  // bytes of the second record before the reply's end
+    int listed;
+  };
+  // The reply's last character is the end mark's, never a record's.
+  const Case cases[] = {{1, 1}, {20, 1}, {40, 1}, {46, 1}, {48, 1}, {49, 2}};
+  for (const Case& c : cases) {
+    SummaryTable t;
+    const std::string reply = "SD #0002" + first.Bytes() + second.Bytes().substr(0, std::min<size_t>(c.arrived, 48)) +
+                              std::string(c.arrived > 48 ? c.arrived - 48 : 0, '\0');
+    ASSERT_EQ(ReadSummary(reply, true, t), c.listed) << c.arrived;
+    EXPECT_EQ(t(1, 1), 4321) << c.arrived;
+    EXPECT_EQ(t(1, 12), 800) << c.arrived;
+    EXPECT_EQ(t(2, 1), c.listed == 2 ? 1234 : 0) << c.arrived;
+    EXPECT_EQ(t(2, 20), c.listed == 2 ? 10 : 0) << c.arrived;
+    EXPECT_EQ(t(2, 12), c.listed == 2 ? 100 : 0) << c.arrived;
+  }
 }
 
 TEST(SummaryTable, RepliesWithoutRecords) {
