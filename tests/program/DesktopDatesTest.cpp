@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -297,6 +298,8 @@ TEST_F(DesktopDates, UploadSetupParametersReadsTheTypedDateInTheDesktopsOrder) {
       dialog.messages = &sink;
       dialog.now = [] { return QDateTime(QDate(2026, 11, 3), QTime(9, 30)); };
       dialog.findChild<QLineEdit*>(QStringLiteral("SNText_0"))->setText(QStringLiteral("1234"));
+      // The scripted unit reports no transducer: the user chooses one.
+      dialog.findChild<QRadioButton*>(QStringLiteral("TransducerOption_0"))->click();
       QTimer::singleShot(0, &dialog, [&] {
         auto* date = dialog.findChild<QLineEdit*>(QStringLiteral("DateText"));
         shownToday = date->text();
