@@ -162,19 +162,23 @@ class Rows {
     Text(4, Clock(c[20], c[21]) + QStringLiteral(" - ") + Clock(c[18], c[19]), true);
   }
   static double Pressure(int32_t decibels) { return 2e-7 * std::pow(10.0, decibels / 20.0); }
+  // A bar row's acoustic level in dB from `column` on, then its pressure in
+  // three units; nothing where the row holds no level.
+  void AcousticCells(int column, int32_t decibels) {
+    if (decibels == kNoValue) return;
+    const double p = Pressure(decibels);
+    Number(column, decibels);
+    Number(column + 1, p, "0.00");
+    Number(column + 2, p / 10, "0.000");
+    Number(column + 3, p * 0.0145, "0.0000");
+  }
 
   void BarRow(const shell::SummaryRow& c) {
     Common(c);
     BarRanges(c);
     Velocity(5, c[12], c[22]);
     Velocity(7, c[23], c[22]);
-    if (c[11] != kNoValue) {
-      const double p = Pressure(c[11]);
-      Number(9, c[11]);
-      Number(10, p, "0.00");
-      Number(11, p / 10, "0.000");
-      Number(12, p * 0.0145, "0.0000");
-    }
+    AcousticCells(9, c[11]);
     Number(13, c[6] / 10.0, "0.0");
     Number(14, c[1]);
     GainCell(15, c[22]);
@@ -185,13 +189,7 @@ class Rows {
     BarRanges(c);
     Velocity(5, c[12], c[22]);
     Velocity(14, c[23], c[22]);
-    if (c[11] != kNoValue) {
-      const double p = Pressure(c[11]);
-      Number(16, c[11]);
-      Number(17, p, "0.00");
-      Number(18, p / 10, "0.000");
-      Number(19, p * 0.0145, "0.0000");
-    }
+    AcousticCells(16, c[11]);
     Number(23, c[6] / 10.0, "0.0");
     Number(24, c[1]);
     GainCell(25, c[22]);
