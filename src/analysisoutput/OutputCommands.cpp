@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <cmath>
 
+#include "analysiswindow/BandControls.h"
 #include "analysiswindow/Standardwave.h"
 #include "analysiswindow/ViewProcedures.h"
 #include "common/Checked.h"
@@ -141,16 +142,10 @@ void SetModeChoices(analysiswindow::Standardwave& w, bool printing) {
 }  // namespace
 
 std::optional<BoxBand> BandOfBoxes(const analysiswindow::Standardwave& w) {
-  const auto whole = [](const QLineEdit* box) -> std::optional<int16_t> {
-    const std::optional<double> v = shell::ScreenNumber(box->text());
-    if (!v || !std::isfinite(*v)) return std::nullopt;
-    const double n = std::nearbyint(*v);
-    if (n < -32768 || n > 32767) return std::nullopt;
-    return static_cast<int16_t>(n);
-  };
-  const std::optional<int16_t> low = whole(w.LowHz), high = whole(w.UpHz);
+  const std::optional<analysiswindow::Hertz> low = analysiswindow::HertzOf(w.LowHz);
+  const std::optional<analysiswindow::Hertz> high = analysiswindow::HertzOf(w.UpHz);
   if (!low || !high) return std::nullopt;
-  return BoxBand{*low, *high};
+  return BoxBand{low->whole, high->whole};
 }
 
 QString WordKind(const shell::Workspace& ws) {

@@ -13,14 +13,6 @@
 
 namespace quorvane::analysiswindow {
 
-namespace {
-
-// A box's number as typed and its whole number of hertz (halves to even);
-// none for text that is not a number or lies outside the 16-bit range.
-struct Hertz {
-  double typed = 0;
-  int16_t whole = 0;
-};
 std::optional<Hertz> HertzOf(const QLineEdit* box) {
   const auto v = shell::ScreenNumber(box->text());
   if (!v || !std::isfinite(*v)) return std::nullopt;
@@ -28,6 +20,8 @@ std::optional<Hertz> HertzOf(const QLineEdit* box) {
   if (whole < -32768 || whole > 32767) return std::nullopt;
   return Hertz{*v, static_cast<int16_t>(whole)};
 }
+
+namespace {
 
 void PutOn(platform::VbScrollBar* bar, QLineEdit* box, int value, bool keepTyped = false) {
   const std::optional<Hertz> typed = keepTyped ? HertzOf(box) : std::nullopt;

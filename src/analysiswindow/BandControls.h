@@ -10,7 +10,17 @@
 #include <functional>
 #include <optional>
 
+class QLineEdit;
+
 namespace quorvane::analysiswindow {
+
+// A box's number as typed and its whole number of hertz (halves to even);
+// none for text that is not a number or lies outside the 16-bit range.
+struct Hertz {
+  double typed = 0;
+  int16_t whole = 0;
+};
+std::optional<Hertz> HertzOf(const QLineEdit* box);
 
 class Standardwave;
 

@@ -148,22 +148,25 @@ void Standardwave::DrawAnalysis() {
   }
 }
 
+bool Standardwave::ComputeView() {
+  const int mode = ws_.ProcessType;
+  if (!ComputesOverWindow(mode)) return true;
+  if (const char* check = WindowCheck(mode); check && RefuseAnalysis(*this, QString::fromLatin1(check))) {
+    NoteRefusedComputation();
+    return false;
+  }
+  const int refusals = refusedComputations_;
+  if (const auto computation = ComputationOf(mode)) Run(procs_.*computation);
+  return refusedComputations_ == refusals;
+}
+
 bool Standardwave::ShowAnalysis(bool compute) {
   const int mode = ws_.ProcessType;
-  const int refusals = refusedComputations_;
-  const auto refused = [&] { return refusedComputations_ != refusals; };
   // The results first, over the window now in force; the drawings read
   // them.
-  if (compute && ComputesOverWindow(mode)) {
-    if (const char* check = WindowCheck(mode); check && RefuseAnalysis(*this, QString::fromLatin1(check))) {
-      NoteRefusedComputation();
-      return false;
-    }
-    if (const auto computation = ComputationOf(mode)) {
-      Run(procs_.*computation);
-      if (refused()) return false;
-    }
-  }
+  if (compute && !ComputeView()) return false;
+  const int refusals = refusedComputations_;
+  const auto refused = [&] { return refusedComputations_ != refusals; };
   ApplyWaveScaleRule();
   if (!ConvertedView(mode) && mode != ptCompareCurves) {
     Picture_WaveForm->Device().Cls();
@@ -287,10 +290,7 @@ bool Standardwave::TakeBoxWindow() {
   if (!shell::ScreenNumber(LeftTime->text()) || !shell::ScreenNumber(RightTime->text())) return true;
   const auto& ev = ws_.events.Current;
   if (SampleOf(LeftTime) == ev.LeftSample && SampleOf(RightTime) == ev.RightSample) return true;
-  const int refusals = refusedComputations_;
-  RedrawAnalysis();
-  return refusedComputations_ == refusals && SampleOf(LeftTime) == ev.LeftSample &&
-         SampleOf(RightTime) == ev.RightSample;
+  return RedrawTaken() && SampleOf(LeftTime) == ev.LeftSample && SampleOf(RightTime) == ev.RightSample;
 }
 
 void Standardwave::ResetAnalysis() {
@@ -305,19 +305,9 @@ void Standardwave::ResetAnalysis() {
   Initialize();
   // The views computed over the window compute again over the whole
   // record first; one that cannot keeps the window it had.
-  if (ComputesOverWindow(mode)) {
-    if (const char* check = WindowCheck(mode); check && RefuseAnalysis(*this, QString::fromLatin1(check))) {
-      NoteRefusedComputation();
-      PutWindowBack(usedLeft, usedRight, kept);
-      return;
-    }
-    if (const auto computation = ComputationOf(mode)) {
-      Run(procs_.*computation);
-      if (refused()) {
-        PutWindowBack(usedLeft, usedRight, kept);
-        return;
-      }
-    }
+  if (!ComputeView()) {
+    PutWindowBack(usedLeft, usedRight, kept);
+    return;
   }
   // The compared points draw the upper picture themselves, as a redraw
   // has them.

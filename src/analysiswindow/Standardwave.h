@@ -408,6 +408,10 @@ class Standardwave : public QDialog {
   // RedrawAnalysis from the window left..right the view's results were
   // computed over (the zoom rectangle moves the window before it redraws).
   void RedrawFrom(int32_t usedLeft, int32_t usedRight);
+  // The results of the view shown computed again over the window in force
+  // (the views that compute over it), after the window check of its
+  // command; false when the check or the computation refused the window.
+  bool ComputeView();
   // The wave plot over the window and the view of the mode, computed again
   // first when `compute`; false when a computation was refused.
   bool ShowAnalysis(bool compute);
