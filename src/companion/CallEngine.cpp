@@ -406,13 +406,7 @@ void CallEngine::AutoDownLoadRange() {
   EmailAttachments.clear();
   record_ = host_.SetupRecord(CallSerial);
   haveRecord_ = true;
-  if (!record_.FileName.empty()) {
-    FilePrefix = record_.FileName;
-  } else {
-    const CivilDate today = host_.Today();
-    FilePrefix = std::to_string(CallSerial) + FormatDate(today, "yyyyMMdd");
-  }
-  if (!PlainFileName(FilePrefix)) throw std::runtime_error(Text(kTextFileNamePlain) + " (" + FilePrefix + ")");
+  FilePrefix = FilePrefixOf(record_, CallSerial);
 
   LogLine("");
   LogLine(Text(kTextAttemptingDownloadMode));
@@ -687,6 +681,13 @@ bool CallEngine::AutoDownload_Event() {
   return heard;
 }
 
+std::string CallEngine::FilePrefixOf(const UnitRecord& record, uint32_t serial) const {
+  const std::string prefix =
+      !record.FileName.empty() ? record.FileName : std::to_string(serial) + FormatDate(host_.Today(), "yyyyMMdd");
+  if (!PlainFileName(prefix)) throw std::runtime_error(Text(kTextFileNamePlain) + " (" + prefix + ")");
+  return prefix;
+}
+
 std::string CallEngine::ForeignReply(std::string_view reply, size_t ownBytes) const {
   const std::string event = ThreeDigits(EventCursor);
   const size_t hash = reply.find('#');
@@ -717,9 +718,7 @@ void CallEngine::SaveEvent(const std::string& data, std::optional<uint32_t> reco
     filing = host_.SetupRecord(*recordSerial);
     // The calling unit's record is the current one again.
     host_.SetupRecord(CallSerial);
-    prefix = !filing.FileName.empty() ? filing.FileName
-                                      : std::to_string(*recordSerial) + FormatDate(host_.Today(), "yyyyMMdd");
-    if (!PlainFileName(prefix)) throw std::runtime_error(Text(kTextFileNamePlain) + " (" + prefix + ")");
+    prefix = FilePrefixOf(filing, *recordSerial);
   }
   QString folder = QString::fromStdString(filing.DataFolder);
   const std::string stem = prefix + ThreeDigits(EventCursor);

@@ -167,6 +167,10 @@ class CallEngine {
   // Writes the record; `recordSerial` is the unit its header names, when
   // it could be read.
   void SaveEvent(const std::string& data, std::optional<uint32_t> recordSerial);
+  // The start of the names of the files saved under `record` for unit
+  // `serial`: the record's "File Name", else the serial and today's date.
+  // Throws when it is no plain file name.
+  std::string FilePrefixOf(const UnitRecord& record, uint32_t serial) const;
   void BuildNotices(const std::string& fileName);
   std::optional<int> LastEventAnswer();
   void SettoDecimal();
