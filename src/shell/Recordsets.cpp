@@ -601,12 +601,6 @@ void Recordset::Requery() {
   find_.valid = false;
 }
 
-void Recordset::Append(int64_t rowId) {
-  keys_.push_back(rowId);
-  // A new row lies ahead of any find under way.
-  find_.valid = false;
-}
-
 void Recordset::FindFirst(const SqlClause& condition) { Find(condition, 0); }
 
 void Recordset::FindNext(const SqlClause& condition) {

@@ -172,9 +172,6 @@ class Recordset {
   // next move (MoveNext then reaches the record that followed it).
   void Delete();
 
-  // A row that another writer added to the table joins the end of the
-  // record set, as the record set's own additions do.
-  void Append(int64_t rowId);
   // The rows of the table that meet the record set's condition, in its
   // order, read again as Open read them: rows another writer deleted are
   // gone, rows it added or changed stand where the condition and the order
