@@ -120,33 +120,39 @@ int FindLine(const Row<float>& frequencies, double f) {
 
 }  // namespace
 
-PeakWithin SpectrumPeakWithin(const Grid<float>& amplitudes, const Row<float>& frequencies, int channel, int low,
-                              int high) {
+namespace {
+
+// The first of the largest values among entries 1..last whose frequency
+// lies within low..high, both limits included; the first entry there with
+// its value when none is above 0, the lower limit with 0 without one.
+template <typename FreqAt, typename ValueAt>
+PeakWithin FirstLargestWithin(int last, FreqAt freqAt, ValueAt valueAt, int low, int high) {
   PeakWithin peak{static_cast<float>(low), 0};
   bool first = true;
-  for (int i = 1; i <= frequencies.Last(); ++i) {
-    const float f = frequencies[i];
+  for (int i = 1; i <= last; ++i) {
+    const float f = freqAt(i);
     if (f < static_cast<float>(low) || f > static_cast<float>(high)) continue;
-    const float a = amplitudes(channel, i);
-    if (first || a > peak.value) peak = {f, a};
+    const float v = valueAt(i);
+    if (first || v > peak.value) peak = {f, v};
     first = false;
   }
   return peak;
 }
 
+}  // namespace
+
+PeakWithin SpectrumPeakWithin(const Grid<float>& amplitudes, const Row<float>& frequencies, int channel, int low,
+                              int high) {
+  return FirstLargestWithin(
+      frequencies.Last(), [&](int i) { return frequencies[i]; }, [&](int i) { return amplitudes(channel, i); }, low,
+      high);
+}
+
 PeakWithin TransferPeakWithin(const TransferResultData& r, int low, int high) {
-  PeakWithin peak{static_cast<float>(low), 0};
-  bool first = true;
   // The zero tail beyond the computed entries holds nothing above 0.
   const int last = r.TransferFreq.Empty() ? 0 : r.TransferFreq.Last();
-  for (int k = 1; k <= last; ++k) {
-    const float f = r.TransferFreq[k];
-    if (f < static_cast<float>(low) || f > static_cast<float>(high)) continue;
-    const float v = r.TransferValue[k];
-    if (first || v > peak.value) peak = {f, v};
-    first = false;
-  }
-  return peak;
+  return FirstLargestWithin(
+      last, [&](int k) { return r.TransferFreq[k]; }, [&](int k) { return r.TransferValue[k]; }, low, high);
 }
 
 double ResponseToGroundFactor(float responseScale, int32_t responseSamples, float groundScale,
