@@ -431,7 +431,9 @@ TEST_F(FileList, TheSortFrameOpensInTheMiddleOfTheWindow) {
   EXPECT_NEAR(frame->geometry().center().y(), form->height() / 2, 2);
   EXPECT_GT(frame->y(), form->menuBar()->height());
   form->resize(800, 600);
-  EXPECT_NEAR(frame->geometry().center().x(), 400, 2) << "a resize keeps it centred";
+  // The width the window took (never less than its layout allows).
+  EXPECT_LT(form->width(), 1000);
+  EXPECT_NEAR(frame->geometry().center().x(), form->width() / 2, 2) << "a resize keeps it centred";
 }
 
 // The button bar holds image buttons with tooltips, and the window wears
