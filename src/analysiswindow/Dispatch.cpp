@@ -124,6 +124,7 @@ void Standardwave::RedrawFrom(int32_t usedLeft, int32_t usedRight) {
     CollapseShape1();
     const int32_t left = SampleOf(LeftTime);
     const int32_t right = SampleOf(RightTime);
+    if (RefuseBackwardWindow(left, right, usedLeft, usedRight)) return;
     // What the view shows now, put back when the new window is refused.
     std::optional<analysis::AnalysisResult> kept;
     if (ComputesOverWindow(mode)) kept = ws_.analysis;
@@ -284,13 +285,15 @@ void Standardwave::PutWindowBack(int32_t left, int32_t right, const std::optiona
 }
 
 bool Standardwave::TakeBoxWindow() {
-  const int mode = ws_.ProcessType;
-  if (!ComputesOverWindow(mode)) return true;
   // A box without a number says so through its own check.
-  if (!shell::ScreenNumber(LeftTime->text()) || !shell::ScreenNumber(RightTime->text())) return true;
+  const auto boxes = BoxWindow();
+  if (!boxes) return true;
   const auto& ev = ws_.events.Current;
-  if (SampleOf(LeftTime) == ev.LeftSample && SampleOf(RightTime) == ev.RightSample) return true;
-  return RedrawTaken() && SampleOf(LeftTime) == ev.LeftSample && SampleOf(RightTime) == ev.RightSample;
+  const auto inForce = [&] { return *boxes == std::make_pair(ev.LeftSample, ev.RightSample); };
+  if (inForce()) return true;
+  // Every view, the wave forms' and the comparisons' too, is drawn over the
+  // boxes' window, as ReDraw draws it.
+  return RedrawTaken() && inForce();
 }
 
 void Standardwave::ResetAnalysis() {

@@ -61,11 +61,14 @@ constexpr double kDesignWidth = 11580;
 constexpr double kDesignHeight = 6720;
 constexpr int kYieldEveryMs = 50;
 
-// The commands that state the results of the view shown.
+// The commands that state or use what the view shown holds over its window:
+// the outputs, the list of its values and the cross-correlation of the
+// events it compares. The commands that start a view take the boxes'
+// window as they compute.
 bool OutputCommand(const QString& name) {
   for (const char* output : {"Command_Save", "Menu_Options_Save", "Command_Excel", "Menu_Options_Excel", "Command_Print",
                              "Menu_Options_Print", "Command_Preview", "Menu_Options_Preview", "Command_Word",
-                             "Menu_Options_Word"})
+                             "Menu_Options_Word", "Command_List", "MenuComparePopUp_CrossCorrelate"})
     if (name == QLatin1String(output)) return true;
   return false;
 }

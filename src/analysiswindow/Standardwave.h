@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "analysis/AnalysisEnvironment.h"
@@ -146,11 +147,13 @@ class Standardwave : public QDialog {
   // Draws the view shown from its results over the window in force, without
   // computing them again: the end of a set-up that has just computed them.
   void DrawAnalysis();
-  // Before an output of the view shown (Save, Excel, Print, Preview, Word):
-  // when the time boxes state another window than the one its results were
-  // computed over (a window bar moved since), the view is computed and
-  // drawn over the boxes' window first. False when that window was refused
-  // (its message shown, the boxes back at the window of the results).
+  // Before a command that states or uses what the view shown holds over its
+  // window (Save, Excel, Print, Preview, Word, List, the cross-correlation),
+  // in every mode: when the time boxes state another window than the one
+  // the view was drawn and computed over (a window bar moved since), the
+  // view is computed and drawn over the boxes' window first, as ReDraw does.
+  // False when that window was refused (its message shown, the boxes back
+  // at the window in force).
   bool TakeBoxWindow();
   // A computation of the views that was refused or cancelled (RunBusy
   // counts them): a change of window that meets one is put back.
@@ -210,6 +213,9 @@ class Standardwave : public QDialog {
 
   // ---- Time window, locator and zoom ----
   void Initialize();
+  // The window the time boxes show, in samples (each box's time times
+  // SampleRate, halves to even); none when a box holds no number.
+  std::optional<std::pair<int32_t, int32_t>> BoxWindow() const;
   void DrawLocator();
   void VScrollTime_Change(int index);
   void HScrollLocator_Change();
@@ -407,7 +413,14 @@ class Standardwave : public QDialog {
   void ShowMarkers(int32_t left, int32_t right);
   // RedrawAnalysis from the window left..right the view's results were
   // computed over (the zoom rectangle moves the window before it redraws).
+  // A new window that does not end after it starts is refused.
   void RedrawFrom(int32_t usedLeft, int32_t usedRight);
+  // A new window left..right (other than usedLeft..usedRight, the window in
+  // force) whose end is not after its start: refused in words, counted as a
+  // refused computation, and the window in force put back with its boxes,
+  // bars and markers. False when the window runs forward or is the one in
+  // force.
+  bool RefuseBackwardWindow(int32_t left, int32_t right, int32_t usedLeft, int32_t usedRight);
   // The results of the view shown computed again over the window in force
   // (the views that compute over it), after the window check of its
   // command; false when the check or the computation refused the window.

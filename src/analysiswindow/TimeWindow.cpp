@@ -26,6 +26,7 @@ enum TimeText : int {
   kTextRightNotNumber = 1295,
   kTextRightBelowLeft = 1297,
   kTextRightAboveRecord = 1298,
+  kTextWindowNotForward = 1299,
 };
 
 constexpr int kMinimumSpan = 300;
@@ -129,6 +130,22 @@ void Standardwave::SetTimeBoxes(int32_t left, int32_t right) {
   RightTime->SetValidText(TimeText(right));
 }
 
+std::optional<std::pair<int32_t, int32_t>> Standardwave::BoxWindow() const {
+  if (!shell::ScreenNumber(LeftTime->text()) || !shell::ScreenNumber(RightTime->text())) return std::nullopt;
+  return std::make_pair(SampleOf(LeftTime), SampleOf(RightTime));
+}
+
+bool Standardwave::RefuseBackwardWindow(int32_t left, int32_t right, int32_t usedLeft, int32_t usedRight) {
+  // The window in force stays, also the single sample of a record without
+  // wave data.
+  if (left < right || (left == usedLeft && right == usedRight)) return false;
+  ws_.Messages().Inform(ws_.Text(kTextWindowNotForward).arg(TimeText(left), TimeText(right)), kTextWindowNotForward,
+                        this);
+  NoteRefusedComputation();
+  PutWindowBack(usedLeft, usedRight, std::nullopt);
+  return true;
+}
+
 bool Standardwave::RedrawTaken() {
   // A window the view cannot be computed over is refused as the box's own
   // checks refuse: the redraw has shown why and put the window back.
@@ -213,18 +230,28 @@ void Standardwave::VScrollTime_Change(int index) {
 
 // ---- Zoom ----
 
+// Both zooms start from the window the boxes show, which the bars may
+// have moved since the last redraw.
+
 void Standardwave::ZoomIn() {
-  const auto& ev = ws_.events.Current;
-  if (ev.SampleRate / 2.0 + kMinimumSpan < ev.RightSample - ev.LeftSample) {
-    RightTime->SetValidText(TimeText(ev.RightSample - ev.SampleRate / 2.0));
+  const auto boxes = BoxWindow();
+  if (!boxes) return;
+  const auto [left, right] = *boxes;
+  const double half = ws_.events.Current.SampleRate / 2.0;
+  if (half + kMinimumSpan < static_cast<double>(right) - left) {
+    RightTime->SetValidText(TimeText(right - half));
     RedrawAnalysis();
   }
 }
 
 void Standardwave::ZoomOut() {
+  const auto boxes = BoxWindow();
+  if (!boxes) return;
   const auto& ev = ws_.events.Current;
-  if (ev.RightSample + ev.SampleRate / 2.0 <= ev.SampleBound - 50) {
-    RightTime->SetValidText(TimeText(ev.RightSample + ev.SampleRate / 2.0));
+  const int32_t right = boxes->second;
+  const double half = ev.SampleRate / 2.0;
+  if (right + half <= ev.SampleBound - 50) {
+    RightTime->SetValidText(TimeText(right + half));
     RedrawAnalysis();
   }
 }

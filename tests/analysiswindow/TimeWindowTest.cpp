@@ -183,6 +183,97 @@ TEST_F(TimeWindow, ZoomTakesHalfASecondOffTheEndOrAddsIt) {
   EXPECT_EQ(ws.events.Current.LeftSample, 0);
 }
 
+// The bars moved without a redraw: both zooms start from the window the
+// boxes show, not from the window drawn before.
+TEST_F(TimeWindow, ZoomStartsFromTheWindowTheBoxesShow) {
+  struct Case {
+    const char* bars;
+    int left, right;  // the bars' positions
+    bool zoomIn;
+    int32_t takenLeft, takenRight;  // the window after; 0..10000 when nothing changed
+  };
+  const Case cases[] = {
+      {"left near the end", 9700, 10000, true, 0, 10000},  // 300 samples: nothing to take off
+      {"left near the end", 9700, 10000, false, 0, 10000},  // nothing to add at the end
+      {"both inward", 2000, 6000, true, 2000, 5488},
+      {"both inward", 2000, 6000, false, 2000, 6512},
+      {"right inward", 0, 800, true, 0, 10000},  // too short to lose half a second
+      {"right inward", 0, 800, false, 0, 1312},
+  };
+  for (const Case& c : cases) {
+    const std::string label = std::string(c.bars) + (c.zoomIn ? ", Zoom In" : ", Zoom Out");
+    Standardwave& w = Open();
+    w.VScrollTime[1]->ScrollTo(c.right);
+    w.VScrollTime[0]->ScrollTo(c.left);
+    ASSERT_EQ(w.BoxWindow(), std::make_pair(c.left, c.right)) << label;
+    sink->ClearLog();
+    c.zoomIn ? w.ZoomIn() : w.ZoomOut();
+    const auto& ev = ws.events.Current;
+    EXPECT_TRUE(MessageNumbers().empty()) << label;
+    EXPECT_EQ(std::make_pair(ev.LeftSample, ev.RightSample), std::make_pair(c.takenLeft, c.takenRight)) << label;
+    const bool changed = c.takenLeft != 0 || c.takenRight != 10000;
+    // A zoom that takes a window leaves the boxes stating it; one that
+    // cannot leaves them as the bars put them.
+    EXPECT_EQ(w.BoxWindow(), changed ? std::make_pair(c.takenLeft, c.takenRight) : std::make_pair(c.left, c.right))
+        << label;
+    EXPECT_LT(ev.LeftSample, ev.RightSample) << label;
+  }
+}
+
+// A new window whose end is not after its start is refused in words, and
+// the window in force, its boxes, bars and markers stay; the one sample of
+// a record without wave data stays the window it opens on.
+TEST_F(TimeWindow, AWindowThatDoesNotEndAfterItStartsIsRefusedAndTheBoxesGoBack) {
+  struct Case {
+    const char* name;
+    int bound;  // the record's last sample
+    std::function<void(Standardwave&)> apply;
+    int32_t left, right;  // the window in force before and after
+  };
+  // A record of 250 samples: the bars cannot keep their 300 samples apart,
+  // so a typed edge can meet the other.
+  const std::vector<Case> cases = {
+      {"left typed onto the right edge", 250,
+       [this](Standardwave& w) { Enter(w.LeftTime, "0.1953"); }, 0, 200},
+      {"right typed onto the left edge", 250,
+       [this](Standardwave& w) {
+         Enter(w.LeftTime, "0.1");
+         sink->ClearLog();
+         Enter(w.RightTime, "0.1");
+       },
+       102, 200},
+      {"boxes written backwards, then ReDraw", 10050,
+       [](Standardwave& w) {
+         w.LeftTime->SetValidText("1.0000");
+         w.RightTime->SetValidText("0.5000");
+         w.RedrawAnalysis();
+       },
+       0, 10000},
+  };
+  for (const Case& c : cases) {
+    FillEvent(ws.events.Current, c.bound);
+    Standardwave& w = Open();
+    const int refused = w.RefusedComputations();
+    c.apply(w);
+    const auto& ev = ws.events.Current;
+    EXPECT_EQ(MessageNumbers(), std::vector<int>{1299}) << c.name;
+    ASSERT_FALSE(Messages().isEmpty());
+    EXPECT_TRUE(Messages().back().startsWith("The window from ")) << c.name << ": " << Messages().back().toStdString();
+    EXPECT_EQ(w.RefusedComputations(), refused + 1) << c.name;
+    EXPECT_EQ(std::make_pair(ev.LeftSample, ev.RightSample), std::make_pair(c.left, c.right)) << c.name;
+    EXPECT_EQ(w.BoxWindow(), std::make_pair(c.left, c.right)) << c.name;
+    EXPECT_EQ(w.VScrollTime[0]->Value(), c.left) << c.name;
+    EXPECT_EQ(w.VScrollTime[1]->Value(), c.right) << c.name;
+    EXPECT_EQ(w.WindowMarker, (std::array<int32_t, 2>{c.left, c.right})) << c.name;
+    sink->ClearLog();
+  }
+  // A record without wave data opens, and redraws, on its one sample.
+  FillEvent(ws.events.Current, 0);
+  Standardwave& w = Open();
+  w.RedrawAnalysis();
+  EXPECT_TRUE(MessageNumbers().empty());
+}
+
 TEST_F(TimeWindow, TheZoomRectangleAppliesOnlyWhenItIsLargeEnough) {
   struct Case {
     float x1, y1, x2, y2;

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "analysisoutput/OutputCommands.h"
@@ -343,6 +345,11 @@ class WindowChanges : public ::testing::Test {
         Menu(mode < 40 ? "Menu_Analyses_Displacement" : "Menu_Analyses_Acceleration");
         Click(mode % 10 == 1 ? "Command_FFT" : "Command_Curves");
         break;
+      case 60:
+      case 65:
+        comparison::CompareCommandSteps(*window);
+        if (mode == 65) Menu("MenuComparePopUp_Overlay");
+        break;
       case 61:
       case 62:
         comparison::CompareCommandSteps(*window);
@@ -603,6 +610,200 @@ TEST_P(EveryView, StatesTheWindowItsBoxesShowAfterEveryChange) {
 // The views whose results depend on the window, and the spectrum and
 // criteria views, which always computed again, beside them.
 INSTANTIATE_TEST_SUITE_P(Modes, EveryView, ::testing::Values(1, 2, 3, 4, 5, 10, 31, 32, 41, 42, 51, 61, 62),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Mode" + std::to_string(info.param); });
+
+// The window a printed page states ("0.293s To: 1.168s"), in the page's
+// own three decimals; empty when the page states none.
+QStringList PrintedWindow(const QStringList& texts) {
+  static const QRegularExpression window(QStringLiteral("^(\\d+\\.\\d{3})s To: (\\d+\\.\\d{3})s$"));
+  for (const QString& t : texts)
+    if (const QRegularExpressionMatch m = window.match(t); m.hasMatch()) return {m.captured(1), m.captured(2)};
+  return {};
+}
+
+QString Seconds3(int32_t sample) { return QString::number(static_cast<double>(sample) / kRate, 'f', 3); }
+
+// The window bars moved without a redraw, then a command: the command takes
+// the window the boxes show (a zoom narrows or widens that window), or
+// refuses it in words and the window in force stays. No window taken ever
+// ends before it starts, and no run-time text reaches the user.
+class BarsMovedWithoutRedraw : public WindowChanges, public ::testing::WithParamInterface<int> {
+ protected:
+  // A fresh sink for each case: replies left over from an earlier case
+  // answer nothing here.
+  void FreshMessages() {
+    sink = std::make_shared<platform::QueuedMessageSink>();
+    ws.messages = sink;
+  }
+  // A tool button, or else a menu entry, the user can reach.
+  bool Available(const char* name) {
+    if (auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(name))) return b->isEnabled();
+    QAction* a = window->MenuItem(QString::fromLatin1(name));
+    return a && a->isEnabled();
+  }
+  void Run(const char* name) {
+    if (window->findChild<QAbstractButton*>(QString::fromLatin1(name)))
+      Click(name);
+    else
+      Menu(name);
+  }
+  // The texts of the cross-correlation's message, the last one shown.
+  QString CorrelationText() const {
+    QString text;
+    for (const auto& e : sink->Log())
+      if (e.kind == QLatin1String("message") && e.title == QLatin1String("Cross Correlation")) text = e.text;
+    return text;
+  }
+};
+
+TEST_P(BarsMovedWithoutRedraw, EveryCommandTakesTheBoxesWindowOrRefusesItInWords) {
+  const int mode = GetParam();
+  using Window = std::pair<int32_t, int32_t>;
+  const int32_t half = kRate / 2;
+  const int32_t end = kBound - 50;
+  struct Move {
+    const char* name;
+    std::function<void(Standardwave&)> apply;
+  };
+  // Entered over 0 to 1.5 s, as the standard view of a 1.5 s record opens.
+  const std::vector<Move> moves = {
+      {"left past the middle", [](Standardwave& w) { w.VScrollTime[0]->ScrollTo(1230); }},
+      {"both inward",
+       [](Standardwave& w) {
+         w.VScrollTime[1]->ScrollTo(1196);
+         w.VScrollTime[0]->ScrollTo(300);
+       }},
+      {"right to the end", [end](Standardwave& w) { w.VScrollTime[1]->ScrollTo(end); }},
+  };
+  struct Command {
+    const char* name;
+    const char* control;
+    // The window the command takes from the boxes' window; none when it
+    // leaves the window in force as it is.
+    std::function<std::optional<Window>(Window)> takes;
+  };
+  const auto boxes = [](Window w) { return std::optional<Window>(w); };
+  const std::vector<Command> commands = {
+      {"Zoom In", "Command_ZoomIn",
+       [half](Window w) {
+         return half + 300 < w.second - w.first ? std::optional<Window>({w.first, w.second - half}) : std::nullopt;
+       }},
+      {"Zoom Out", "Command_ZoomOut",
+       [half, end](Window w) {
+         return w.second + half <= end ? std::optional<Window>({w.first, w.second + half}) : std::nullopt;
+       }},
+      {"Excel", "Command_Excel", boxes},
+      {"Save", "Command_Save", boxes},
+      {"Print", "Command_Print", boxes},
+      {"Word", "Command_Word", boxes},
+      {"FFT", "Command_FFT", boxes},
+      {"Curves", "Command_Curves", boxes},
+      {"Cross Correlation", "MenuComparePopUp_CrossCorrelate", boxes},
+      {"Overlay", "MenuComparePopUp_Overlay", boxes},
+  };
+  int taken = 0;
+  for (const Move& move : moves) {
+    for (const Command& command : commands) {
+      const std::string label = "mode " + std::to_string(mode) + ", " + move.name + ", " + command.name;
+      SCOPED_TRACE(label);
+      const bool popUp = QByteArray(command.control).startsWith("MenuComparePopUp");
+      // The comparison's pop-up opens over the wave forms, the overlay and
+      // the compared points (the compared spectra have none).
+      if (popUp && mode != 60 && mode != 62 && mode != 65) continue;
+      EnterOver(mode, 0, 1.5);
+      if (HasFatalFailure()) return;
+      Standardwave& w = *window;
+      move.apply(w);
+      // The bars' handler has set the commands of the view shown.
+      if (!Available(command.control)) continue;
+      const auto& ev = ws.events.Current;
+      const Window before{ev.LeftSample, ev.RightSample};
+      const std::optional<Window> shown = w.BoxWindow();
+      ASSERT_TRUE(shown);
+      ASSERT_NE(*shown, before) << "the bars did not move";
+      FreshMessages();
+      const QString path = dir.filePath("view.out");
+      if (command.control == std::string("Command_Save")) sink->Queue({"save:" + path, "no"});
+      if (command.control == std::string("Command_Print") || command.control == std::string("Command_Excel"))
+        sink->Queue("text:copies=1");
+      page->Clear();
+      Run(command.control);
+      if (HasFatalFailure()) return;
+
+      EXPECT_LT(ev.LeftSample, ev.RightSample);
+      std::vector<int> refusals;
+      for (const auto& e : sink->Log()) {
+        EXPECT_EQ(e.error, 0) << "a run-time text: " << e.text.toStdString();
+        if (e.kind == QLatin1String("message") && e.buttons == platform::MessageButtons::OK && e.number > 0) {
+          EXPECT_FALSE(e.text.isEmpty());
+          refusals.push_back(e.number);
+        }
+      }
+      const Window now{ev.LeftSample, ev.RightSample};
+      if (!refusals.empty()) {
+        // Refused in words: the window in force stays.
+        EXPECT_EQ(now, before) << "refused with text " << refusals.front();
+        continue;
+      }
+      const std::optional<Window> expected = command.takes(*shown);
+      if (!expected) {
+        EXPECT_EQ(now, before) << "the window changed";
+        EXPECT_EQ(w.BoxWindow(), shown) << "the boxes changed";
+        continue;
+      }
+      ++taken;
+      EXPECT_EQ(now, *expected);
+      EXPECT_EQ(w.BoxWindow(), *expected) << "the boxes state another window than the one taken";
+
+      const QString name = QString::fromLatin1(command.control);
+      if (name == QLatin1String("Command_Print")) {
+        const QStringList texts = [&] {
+          QStringList out;
+          for (const platform::DrawOp& op : page->Ops())
+            if (const auto* t = std::get_if<platform::TextOp>(&op.body)) out << t->text;
+          return out;
+        }();
+        const QStringList printed = PrintedWindow(texts);
+        if (!printed.isEmpty()) {
+          EXPECT_EQ(printed, (QStringList{Seconds3(now.first), Seconds3(now.second)}));
+        }
+      }
+      if (name == QLatin1String("Command_Excel") && mode == 0) {
+        // The workbook's sample rows run over the window Print states.
+        const auto cells = LastWorkbook();
+        const auto first = cells.find({25, 1});
+        const auto last = cells.find({24 + now.second - now.first, 1});
+        ASSERT_TRUE(first != cells.end() && last != cells.end());
+        EXPECT_EQ(cells.count({25 + now.second - now.first, 1}), 0u) << "rows past the window";
+        page->Clear();
+        Click("Command_Print");
+        QStringList texts;
+        for (const platform::DrawOp& op : page->Ops())
+          if (const auto* t = std::get_if<platform::TextOp>(&op.body)) texts << t->text;
+        const QStringList printed = PrintedWindow(texts);
+        ASSERT_EQ(printed.size(), 2);
+        EXPECT_EQ(QString::number(first->second.toDouble(), 'f', 3), printed[0]);
+        EXPECT_EQ(QString::number(last->second.toDouble() + 1.0 / kRate, 'f', 3), printed[1]);
+      }
+      if (name == QLatin1String("MenuComparePopUp_CrossCorrelate")) {
+        // The same as after a ReDraw over the same boxes.
+        const QString correlated = CorrelationText();
+        EXPECT_FALSE(correlated.isEmpty());
+        Click("Command_Redraw");
+        FreshMessages();
+        Run(command.control);
+        EXPECT_EQ(correlated, CorrelationText());
+      }
+      if (name == QLatin1String("MenuComparePopUp_Overlay")) {
+        EXPECT_EQ(ws.ProcessType, 65);
+      }
+    }
+  }
+  EXPECT_GT(taken, 0) << "no command took a window";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BarsMovedWithoutRedraw,
+                         ::testing::Values(0, 1, 2, 3, 4, 5, 10, 31, 32, 41, 42, 51, 60, 61, 62, 65),
                          [](const ::testing::TestParamInfo<int>& info) { return "Mode" + std::to_string(info.param); });
 
 // A view entered from a view whose window changed (the FFT and Curves

@@ -535,6 +535,39 @@ TEST_F(DriveTool, TheComparePickerPicksASecondEventForTheComparisonViews) {
   EXPECT_TRUE(correlation);
 }
 
+// The window bars moved without a ReDraw, as the checks move them: a zoom
+// starts from the window the boxes show, and Excel in the wave form view
+// exports that window; no window runs backwards, no run-time text shows.
+TEST_F(DriveTool, AfterTheBarsMovedZoomAndExcelTakeTheBoxesWindow) {
+  QTemporaryDir samples;
+  testsupport::WriteSampleFolder(samples.path().toStdString());
+  struct Case {
+    const char* steps;
+    int left, right;  // the window in force after; -1: the right edge as it opened
+  };
+  const Case cases[] = {
+      {"scroll VScrollTime_0 1230\nclick Command_ZoomIn\n", 0, -1},
+      {"scroll VScrollTime_0 300\nscroll VScrollTime_1 1196\nclick Command_ZoomIn\n", 300, 684},
+      {"scroll VScrollTime_0 300\nscroll VScrollTime_1 1196\nclick Command_Excel\n", 300, 1196},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = Drive("open-folder " + samples.path().toStdString() +
+                              "\nselect MSFlexGrid1 1\nclick Command_DisplayWaveForm\ndump\n" + c.steps + "dump\n");
+    ASSERT_EQ(run.status, 0) << run.out;
+    for (const QJsonObject& m : run.With("message")) {
+      EXPECT_FALSE(m.contains("error")) << c.steps << run.out;
+      EXPECT_EQ(m["message"].toInt(), 0) << c.steps << m["text"].toString().toStdString();
+    }
+    const auto dumps = run.With("window");
+    ASSERT_EQ(dumps.size(), 2u) << run.out;
+    const QJsonObject opened = dumps[0]["state"].toObject();
+    const QJsonObject state = dumps[1]["state"].toObject();
+    const int right = c.right < 0 ? opened["RightSample"].toInt() : c.right;
+    EXPECT_EQ(state["LeftSample"].toInt(), c.left) << c.steps;
+    EXPECT_EQ(state["RightSample"].toInt(), right) << c.steps;
+  }
+}
+
 // The comparison's spectra and velocity/frequency views, overlaid and apart.
 TEST_F(DriveTool, TheComparisonsSpectraAndCurvesAreDrivenFromTheirCommands) {
   QTemporaryDir folder;
