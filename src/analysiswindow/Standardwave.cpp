@@ -61,14 +61,15 @@ constexpr double kDesignWidth = 11580;
 constexpr double kDesignHeight = 6720;
 constexpr int kYieldEveryMs = 50;
 
-// The commands that state or use what the view shown holds over its window:
-// the outputs, the list of its values and the cross-correlation of the
-// events it compares. The commands that start a view take the boxes'
-// window as they compute.
-bool OutputCommand(const QString& name) {
+// The commands that state or work on what the view shown holds over its
+// window: the outputs, the list of its values, the cross-correlation of the
+// events it compares and the filter of the wave form. The commands that
+// start a view take the boxes' window as they compute.
+bool UsesWindowShown(const QString& name) {
   for (const char* output : {"Command_Save", "Menu_Options_Save", "Command_Excel", "Menu_Options_Excel", "Command_Print",
                              "Menu_Options_Print", "Command_Preview", "Menu_Options_Preview", "Command_Word",
-                             "Menu_Options_Word", "Command_List", "MenuComparePopUp_CrossCorrelate"})
+                             "Menu_Options_Word", "Command_List", "MenuComparePopUp_CrossCorrelate",
+                             "Command_AcceptFilter"})
     if (name == QLatin1String(output)) return true;
   return false;
 }
@@ -506,7 +507,7 @@ void Standardwave::WireCommands() {
     const auto run = [this, name, handler = e.handler] {
       Guard([this, name, handler] {
         if (!CommitPendingEdit()) return;
-        if (OutputCommand(name) && !TakeBoxWindow()) return;
+        if (UsesWindowShown(name) && !TakeBoxWindow()) return;
         if (RefuseAnalysis(*this, name)) return;
         SetFullScales();
         (procs_.*handler)();

@@ -147,9 +147,9 @@ class Standardwave : public QDialog {
   // Draws the view shown from its results over the window in force, without
   // computing them again: the end of a set-up that has just computed them.
   void DrawAnalysis();
-  // Before a command that states or uses what the view shown holds over its
-  // window (Save, Excel, Print, Preview, Word, List, the cross-correlation),
-  // in every mode: when the time boxes state another window than the one
+  // Before a command that states or works on what the view shown holds over
+  // its window (Save, Excel, Print, Preview, Word, List, the
+  // cross-correlation, the filter), in every mode: when the time boxes state another window than the one
   // the view was drawn and computed over (a window bar moved since), the
   // view is computed and drawn over the boxes' window first, as ReDraw does.
   // False when that window was refused (its message shown, the boxes back

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "analysis/FFT.h"
 #include "analysiswindow/WindowFixture.h"
 #include "platform/widgets/SlotGuard.h"
 #include "shell/ScreenForms.h"
@@ -193,6 +194,32 @@ TEST_F(FilterFrameTest, YesFiltersTheWindowRetitlesResetsAndRedraws) {
     EXPECT_TRUE(heading.contains("@ " + shell::ScreenFormat(tenths / 10.0, "0.0") + " Hz")) << heading.toStdString();
 }
 
+// The window bars moved without a redraw: the filter works on the window
+// the boxes show, not on the window drawn before.
+TEST_F(FilterFrameTest, TheWindowTheBarsShowIsTheWindowFiltered) {
+  OpenFrame();
+  auto& ev = ws.events.Current;
+  window->VScrollTime[1]->ScrollTo(1536);
+  window->VScrollTime[0]->ScrollTo(512);
+  ASSERT_EQ(ev.LeftSample, 0);
+  const auto before = ev.EventData;
+  Bands("2", "50", "", "");
+  sink->Answer({true});
+  Click("Command_AcceptFilter");
+  EXPECT_EQ(MessageNumbers(), std::vector<int>{1267});
+  ASSERT_EQ(ws.events.WaveFiltered, -1);
+  bool changed = false;
+  for (int c = 0; c < 4; ++c)
+    for (int32_t i = 0; i <= ev.SampleBound; ++i) {
+      if (i > 512 && i <= 1536) {
+        changed = changed || ev.EventData(c, i) != before(c, i);
+        continue;
+      }
+      ASSERT_EQ(ev.EventData(c, i), before(c, i)) << c << " " << i;
+    }
+  EXPECT_TRUE(changed);
+}
+
 // A damaged record: its file ended inside the wave data, and what lies past
 // the last sample read is no data of the file. The filter works over the
 // samples read, leaves the rest as it was, and takes the peaks there.
@@ -227,16 +254,17 @@ TEST_F(FilterFrameTest, ADamagedRecordIsFilteredOverTheSamplesRead) {
 }
 
 TEST_F(FilterFrameTest, AFailureShowsItsErrorAndLeavesTheEventAsItWas) {
+  // A record longer than the largest transform.
+  analysiswindow::testing::FillEvent(ws.events.Current, 17500);
   OpenFrame();
   auto& ev = ws.events.Current;
   const auto before = ev.EventData;
   const auto peaks = ev.PeakCounts;
   const QString title = window->windowTitle();
-  // A window without samples cannot be transformed.
+  // A window of more samples than the filter can transform.
   window->LeftTime->setText("1");
-  window->RightTime->setText("1");
   window->RedrawAnalysis();
-  ASSERT_EQ(ev.LeftSample, ev.RightSample);
+  ASSERT_GT(ev.RightSample - ev.LeftSample, analysis::kLargestFFTSize);
   Bands("2", "50", "", "");
   sink->Answer({true});
   Click("Command_AcceptFilter");
@@ -244,7 +272,7 @@ TEST_F(FilterFrameTest, AFailureShowsItsErrorAndLeavesTheEventAsItWas) {
   ASSERT_EQ(MessageNumbers(), (std::vector<int>{1267, 1263}));
   EXPECT_TRUE(Messages().value(1).startsWith(
       "Filtering error encountered.  Contact vendor.  The error is: "));
-  EXPECT_EQ(sink->Log().back().error, 5);
+  EXPECT_EQ(sink->Log().back().error, 6);
   EXPECT_EQ(ws.events.Status.ModeFlag, "Failed");
   EXPECT_FALSE(FrameOpen());
   EXPECT_TRUE(window->FrameMessage->isHidden());
