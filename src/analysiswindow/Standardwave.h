@@ -149,11 +149,11 @@ class Standardwave : public QDialog {
   void DrawAnalysis();
   // Before a command that states or works on what the view shown holds over
   // its window (Save, Excel, Print, Preview, Word, List, the
-  // cross-correlation, the filter), in every mode: when the time boxes state another window than the one
-  // the view was drawn and computed over (a window bar moved since), the
-  // view is computed and drawn over the boxes' window first, as ReDraw does.
-  // False when that window was refused (its message shown, the boxes back
-  // at the window in force).
+  // cross-correlation, the filter), in every mode: when the time boxes
+  // state another window than the one the view was drawn and computed over
+  // (a window bar moved since), the view is computed and drawn over the
+  // boxes' window first, as ReDraw does. False when that window was refused
+  // (its message shown, the boxes back at the window in force).
   bool TakeBoxWindow();
   // A computation of the views that was refused or cancelled (RunBusy
   // counts them): a change of window that meets one is put back.
