@@ -434,6 +434,14 @@ class WindowChanges : public ::testing::Test {
     return cells;
   }
 
+  // The texts of the page printed since the page was last cleared.
+  QStringList PrintedTexts() const {
+    QStringList out;
+    for (const platform::DrawOp& op : page->Ops())
+      if (const auto* t = std::get_if<platform::TextOp>(&op.body)) out << t->text;
+    return out;
+  }
+
   Statement Take(int mode) {
     sink->ClearLog();
     Statement s;
@@ -468,8 +476,7 @@ class WindowChanges : public ::testing::Test {
     page->Clear();
     sink->Queue("text:copies=1");
     Click("Command_Print");
-    for (const platform::DrawOp& op : page->Ops())
-      if (const auto* t = std::get_if<platform::TextOp>(&op.body)) s.printed << t->text;
+    s.printed = PrintedTexts();
     previewed.clear();
     Click("Command_Preview");
     s.previewed = previewed;
@@ -722,10 +729,10 @@ TEST_P(BarsMovedWithoutRedraw, EveryCommandTakesTheBoxesWindowOrRefusesItInWords
       ASSERT_TRUE(shown);
       ASSERT_NE(*shown, before) << "the bars did not move";
       FreshMessages();
-      const QString path = dir.filePath("view.out");
-      if (command.control == std::string("Command_Save")) sink->Queue({"save:" + path, "no"});
-      if (command.control == std::string("Command_Print") || command.control == std::string("Command_Excel"))
-        sink->Queue("text:copies=1");
+      const QString name = QString::fromLatin1(command.control);
+      if (name == QLatin1String("Command_Save")) sink->Queue({"save:" + dir.filePath("view.out"), "no"});
+      // Print, and Excel's check of the workbook against Print.
+      if (name == QLatin1String("Command_Print") || name == QLatin1String("Command_Excel")) sink->Queue("text:copies=1");
       page->Clear();
       Run(command.control);
       if (HasFatalFailure()) return;
@@ -754,16 +761,8 @@ TEST_P(BarsMovedWithoutRedraw, EveryCommandTakesTheBoxesWindowOrRefusesItInWords
       ++taken;
       EXPECT_EQ(now, *expected);
       EXPECT_EQ(w.BoxWindow(), *expected) << "the boxes state another window than the one taken";
-
-      const QString name = QString::fromLatin1(command.control);
       if (name == QLatin1String("Command_Print")) {
-        const QStringList texts = [&] {
-          QStringList out;
-          for (const platform::DrawOp& op : page->Ops())
-            if (const auto* t = std::get_if<platform::TextOp>(&op.body)) out << t->text;
-          return out;
-        }();
-        const QStringList printed = PrintedWindow(texts);
+        const QStringList printed = PrintedWindow(PrintedTexts());
         if (!printed.isEmpty()) {
           EXPECT_EQ(printed, (QStringList{Seconds3(now.first), Seconds3(now.second)}));
         }
@@ -777,10 +776,7 @@ TEST_P(BarsMovedWithoutRedraw, EveryCommandTakesTheBoxesWindowOrRefusesItInWords
         EXPECT_EQ(cells.count({25 + now.second - now.first, 1}), 0u) << "rows past the window";
         page->Clear();
         Click("Command_Print");
-        QStringList texts;
-        for (const platform::DrawOp& op : page->Ops())
-          if (const auto* t = std::get_if<platform::TextOp>(&op.body)) texts << t->text;
-        const QStringList printed = PrintedWindow(texts);
+        const QStringList printed = PrintedWindow(PrintedTexts());
         ASSERT_EQ(printed.size(), 2);
         EXPECT_EQ(QString::number(first->second.toDouble(), 'f', 3), printed[0]);
         EXPECT_EQ(QString::number(last->second.toDouble() + 1.0 / kRate, 'f', 3), printed[1]);
