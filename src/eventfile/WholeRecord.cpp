@@ -116,8 +116,9 @@ std::string PackedHex(std::string_view digits) {
 }
 
 // The printed form is judged as the binary record it prints: its header and
-// the digits behind it packed again, a heading block that ends it (240
-// characters that are not all hexadecimal digits) behind a line break.
+// the line of digits behind it packed again, a heading block that ends the
+// line (240 characters that are not all hexadecimal digits) behind a line
+// break.
 RecordWholeness JudgePrinted(std::string_view record) {
   RecordWholeness out;
   auto uc = [&record](size_t at) { return static_cast<unsigned char>(record[at]); };
@@ -134,8 +135,9 @@ RecordWholeness JudgePrinted(std::string_view record) {
   const std::string_view header = record.substr(at, headerEnd - at);
   size_t wave = headerEnd;
   while (wave < record.size() && uc(wave) <= 47) ++wave;
-  size_t end = record.size();
-  while (end > wave && LineBreak(record[end - 1])) --end;
+  // The digits and the block are one line: the record ends at its line end.
+  const size_t end = std::min(record.size(), record.find_first_of("\r\n", wave));
+  out.end = end;
   std::string_view digits = record.substr(wave, end - wave), block;
   if (digits.size() >= kBlock && !AllHex(digits.substr(digits.size() - kBlock))) {
     block = digits.substr(digits.size() - kBlock);

@@ -20,9 +20,10 @@ enum class RecordGap {
 
 struct RecordWholeness {
   RecordGap gap = RecordGap::None;
-  // Binary form: where the record ends by its own header (past its wave
-  // data, heading lines and calibration date, as far as they came), in
-  // bytes of the record. 0 for the printed form.
+  // Where the record ends by its own header, in bytes of the record: in the
+  // binary form past its wave data, heading lines and calibration date, as
+  // far as they came; in the printed form at the line end of its digits
+  // and heading block. A reply that holds more is not this record alone.
   size_t end = 0;
 };
 

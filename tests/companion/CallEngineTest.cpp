@@ -311,10 +311,13 @@ TEST(CallEngine, OnlyAWholeRecordIsKeptAndLetsTheUnitMoveOn) {
     } else {
       EXPECT_EQ(event.reason, "");
     }
-    // The other events: 10 is saved either way, 12 unless the port is gone.
+    // The other events: 10 is saved either way, 12 unless the port is gone
+    // or its printed reply, ended by silence, also holds the rest of event
+    // 11's that came late.
     EXPECT_TRUE(r.Files().contains(QString::fromStdString("SITE010" + extension)));
     EXPECT_EQ(r.Files().contains(QString::fromStdString("SITE012" + extension)),
-              c.reply != Reply::CutThenPortLost);
+              c.reply != Reply::CutThenPortLost && c.reply != Reply::HexadecimalCut)
+        << r.host.log;
     EXPECT_EQ(Count(r.line.sent, "*2\r"), c.advanced ? 3 : 1);
     EXPECT_EQ(r.unit.Acknowledged(), c.advanced ? 12 : 10);
 
@@ -330,6 +333,7 @@ TEST(CallEngine, OnlyAWholeRecordIsKeptAndLetsTheUnitMoveOn) {
     if (c.file != File::AsReceived) {
       EXPECT_EQ(r.File(name), preamble + whole + "\r\n");
     }
+    EXPECT_EQ(r.File("SITE012" + extension), preamble + (binary ? r.unit.Record(12) : r.unit.Printed(12)) + "\r\n");
     EXPECT_EQ(r.unit.Acknowledged(), 13);
   }
 }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,13 @@ struct CallRig {
     line.respond = [this](const std::string& bytes) {
       for (char c : bytes) unit.Take(static_cast<uint8_t>(c));
       std::string out;
-      unit.Tick(std::chrono::steady_clock::time_point::max(), out);
+      unit.Tick(clock.now, out);
+      // What the unit sends after a pause arrives when the clock gets there.
+      while (const std::optional<std::chrono::steady_clock::time_point> due = unit.NextDue()) {
+        std::string later;
+        unit.Tick(*due, later);
+        line.Later(std::chrono::ceil<std::chrono::milliseconds>(*due - clock.now), std::move(later));
+      }
       if (unit.TakeHangUp()) hangUps++;
       return out;
     };
