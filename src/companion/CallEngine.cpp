@@ -647,7 +647,8 @@ bool CallEngine::AutoDownload_Event() {
       reason = ForeignReply(data, record_.Binary ? std::max(size ? size->whole : 0, own.end) : 0);
       // A printed record ends with its line of digits: more behind it (the
       // late rest of an earlier reply) is no part of it.
-      if (reason.empty() && !record_.Binary && data.find_first_not_of("\r\n", own.end) != std::string::npos)
+      if (reason.empty() && !record_.Binary && own.gap == eventfile::RecordGap::None &&
+          data.find_first_not_of("\r\n", own.end) != std::string::npos)
         reason = Filled(Text(kTextRecordsInOne), {ThreeDigits(EventCursor)});
       if (!reason.empty()) {
         LogLine(reason);
