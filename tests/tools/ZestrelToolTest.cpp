@@ -10,6 +10,7 @@
 
 #include "ToolRun.h"
 #include "instrument/SerialLine.h"
+#include "support/CallingUnit.h"
 #include "support/ModemSimulator.h"
 #include "support/PeerTerminal.h"
 
@@ -300,6 +301,46 @@ TEST(ZestrelTool, ARecordWhoseCheckIsAnsweredLateIsKeptOnlyWhole) {
     ++kept;
   }
   EXPECT_EQ(calls[1].toObject()["first"].toInt(), 10 + kept) << r.out;
+}
+
+// A unit whose record check for event 11 gives no length and whose line
+// stops for good just before that record's calibration date: the event is
+// never saved or acknowledged, the log says why, and the next call offers
+// it again; every file kept is a whole record.
+TEST(ZestrelTool, ARecordCutBeforeItsCalibrationDateIsOfferedAgain) {
+  QTemporaryDir dir;
+  {
+    QFile ini(dir.filePath("Zestrel.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Zestrel]\nCommDelay=5\n");
+  }
+  CallSim unit({"--events", "10-12", "--calls", "2", "--delay", "0", "--interval", "1", "--only-event", "11",
+                "--check-no-length", "--cut-before", "#CalDate"});
+  const QString port = unit.Line();
+  ASSERT_TRUE(port.startsWith("/dev/pts/")) << port.toStdString();
+  const ToolRun r = Zestrel({"answer", "--port", port, "--config", dir.path(), "--db",
+                             dir.filePath("AutoCallSetup.mdb"), "--calls", "2", "--time-scale", "0.01", "--timeout",
+                             "120"});
+  EXPECT_EQ(unit.Finish(), 0) << unit.said.toStdString();
+  ASSERT_EQ(r.status, 0) << r.out;
+  CallingUnit served(CallerWithEvents(0x00A5, {10, 11, 12}, 12, 9));
+  served.RecordEvents(1);
+  for (const QJsonValue& f : r.lines[0]["files"].toArray()) {
+    const QString path = f.toObject()["path"].toString();
+    EXPECT_FALSE(path.endsWith("011.dtb")) << path.toStdString();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_EQ(saved.readAll().toStdString(), served.Record(path.mid(path.size() - 7, 3).toInt()) + "\r\n");
+  }
+  const QJsonArray calls = r.lines[0]["calls"].toArray();
+  ASSERT_EQ(calls.size(), 2);
+  EXPECT_EQ(calls[1].toObject()["first"].toInt(), 11) << r.out;
+  for (const QJsonValue& call : calls) {
+    const QJsonObject eleven = call.toObject()["events"].toArray()[call.toObject()["first"].toInt() == 10 ? 1 : 0].toObject();
+    EXPECT_EQ(eleven["number"].toInt(), 11);
+    EXPECT_EQ(eleven["outcome"].toString(), "failed");
+    EXPECT_TRUE(eleven["reason"].toString().contains("calibration date")) << r.out;
+  }
 }
 
 // A call nobody answers: after its silence the unit hangs up, says so and
