@@ -16,6 +16,7 @@
 #include "eventfile/EventReader.h"
 #include "eventfile/EventVerdict.h"
 #include "eventfile/HeaderDecoder.h"
+#include "eventfile/WholeRecord.h"
 #include "platform/files/WholeFile.h"
 
 namespace quorvane::companion {
@@ -220,6 +221,18 @@ ArrivedRecord JudgeArrived(const std::string& data, bool binary, bool measured) 
   if (judged.verdict == eventfile::FileVerdict::Damaged && !measured) arrived.fault = ArrivedRecord::Fault::Cut;
   arrived.serial = serialOf(judged.event.SerialNumber);
   return arrived;
+}
+
+// Why a record that is not whole by its own header was not saved.
+int GapText(eventfile::RecordGap gap) {
+  switch (gap) {
+    case eventfile::RecordGap::Header: return kTextRecordNoHeader;
+    case eventfile::RecordGap::Headings: return kTextRecordHeadingsCut;
+    case eventfile::RecordGap::LastLine: return kTextRecordLastLineCut;
+    case eventfile::RecordGap::None:
+    case eventfile::RecordGap::WaveData: break;
+  }
+  return kTextRecordShort;
 }
 
 std::string FileBytes(const QString& path, bool& ok) {
@@ -565,8 +578,16 @@ bool CallEngine::AutoDownload_Event() {
   // printed form has no such end and ends with the silence.
   const std::optional<int32_t> announced = announced_;
   announced_.reset();
+  // The announced length ends the read only where the record is whole by
+  // its own header: a check that announced too little never cuts it.
   instrument::EndTest recordEnd;
-  if (record_.Binary && announced) recordEnd = instrument::BinaryRecordEnd(*announced);
+  if (record_.Binary && announced)
+    recordEnd = [lengthReached = instrument::BinaryRecordEnd(*announced)](const std::string& reply) {
+      if (!lengthReached(reply)) return false;
+      const size_t hash = reply.find('#');
+      return eventfile::WholeByOwnHeader(std::string_view(reply).substr(hash, reply.size() - hash - 1), false).gap ==
+             eventfile::RecordGap::None;
+    };
   bool heard = false;
   std::string data;
   std::optional<uint32_t> recordSerial;  // the unit the record's header names
@@ -618,7 +639,17 @@ bool CallEngine::AutoDownload_Event() {
       // command, or one that holds two records, is not kept under this
       // event's number.
       const std::optional<RecordBytes> size = MeasureRecord(data, announced, record_.Binary);
-      reason = ForeignReply(data, size && record_.Binary ? size->whole : 0);
+      // A wave-form record is measured by its own header too, whatever its
+      // check announced.
+      const bool barGraph = record_.Binary && instrument::BarGraphReply(data);
+      const eventfile::RecordWholeness own =
+          barGraph ? eventfile::RecordWholeness{} : eventfile::WholeByOwnHeader(data, !record_.Binary);
+      reason = ForeignReply(data, record_.Binary ? std::max(size ? size->whole : 0, own.end) : 0);
+      // A printed record ends with its line of digits: more behind it (the
+      // late rest of an earlier reply) is no part of it.
+      if (reason.empty() && !record_.Binary && own.gap == eventfile::RecordGap::None &&
+          data.find_first_not_of("\r\n", own.end) != std::string::npos)
+        reason = Filled(Text(kTextRecordsInOne), {ThreeDigits(EventCursor)});
       if (!reason.empty()) {
         LogLine(reason);
         TextBuffer = "F";
@@ -634,8 +665,15 @@ bool CallEngine::AutoDownload_Event() {
         TextBuffer = "F";
         break;
       }
+      if (own.gap != eventfile::RecordGap::None) {
+        reason = Filled(Text(GapText(own.gap)), {ThreeDigits(EventCursor)});
+        LogLine(reason);
+        TextBuffer = "F";
+        break;
+      }
       // Without a length announced by its own check, the record is measured
-      // by its own header; and any record must have a header to be kept.
+      // by its own header as its file will be read; and any record must have
+      // a header to be kept.
       const ArrivedRecord arrived = JudgeArrived(data, record_.Binary, size.has_value());
       if (arrived.fault != ArrivedRecord::Fault::None) {
         reason = Filled(Text(arrived.fault == ArrivedRecord::Fault::Cut ? kTextRecordShort : kTextRecordNoHeader),

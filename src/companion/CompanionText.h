@@ -118,6 +118,9 @@ enum CompanionText : int {
   kTextRecordShort = 202,     // %1 the event
   kTextRecordNoHeader = 203,  // %1 the event
   kTextRecordOfOtherUnit = 204,  // %1 the event, %2 the unit that recorded it, %3 the unit that called
+  kTextRecordHeadingsCut = 205,  // %1 the event
+  kTextRecordLastLineCut = 206,  // %1 the event
+  kTextDeleteRecordQuestion = 207,  // %1 the serial number
   // The serial line's own text for a device that went away during a call
   // (%1 the device), in the companion's words.
   kTextDeviceGone = 4562,

@@ -31,6 +31,13 @@ bool WholeNumber(const QVariant& v) {
   return ok;
 }
 
+// The refusals of Update that cancel the record's pending edits: no serial
+// number, no address for e-mail, no phone for an SMS. Every other refusal
+// keeps them.
+bool CancelsEdits(int refusal) {
+  return refusal == kTextSerialRequired || refusal == kTextAddressRequired || refusal == kTextPhoneRequired;
+}
+
 }  // namespace
 
 std::vector<SetupRecords::PendingRow> SetupRecords::CapturePending(int except) const {
@@ -256,10 +263,15 @@ SetupRecords::Outcome SetupRecords::Update() {
 
   for (int row : rows) {
     if (std::optional<Outcome> refused = CheckRow(row)) {
-      const bool inserted = RowInserted(row);
-      model_->revertRow(row);
-      if (inserted && row == current_) current_ = rowBeforeAdd_;
-      current_ = std::clamp(current_, model_->rowCount() > 0 ? 0 : -1, model_->rowCount() - 1);
+      if (CancelsEdits(refused->number)) {
+        const bool inserted = RowInserted(row);
+        model_->revertRow(row);
+        if (inserted && row == current_) current_ = rowBeforeAdd_;
+        current_ = std::clamp(current_, model_->rowCount() > 0 ? 0 : -1, model_->rowCount() - 1);
+      } else {
+        // What was typed stays, on the page, for the operator to mend.
+        current_ = row;
+      }
       Moved();
       return *refused;
     }
@@ -298,7 +310,7 @@ SetupRecords::Outcome SetupRecords::Update() {
   return o;
 }
 
-SetupRecords::Outcome SetupRecords::Delete() {
+SetupRecords::Outcome SetupRecords::Delete(const std::function<bool(qlonglong serial)>& confirm) {
   Commit();
   if (current_ < 0) return {};
   const QVariant serial = Value(current_, kFieldSerialNumber);
@@ -311,6 +323,7 @@ SetupRecords::Outcome SetupRecords::Delete() {
   }
   const qlonglong stored = model_->StoredKey(current_).toLongLong();
   if (stored == 0) return Refuse(kTextCannotDeleteDefault);
+  if (!confirm(stored)) return {};
 
   // Edits pending on other records survive the reload.
   const std::vector<PendingRow> pending = CapturePending(current_);

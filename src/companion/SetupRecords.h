@@ -93,14 +93,18 @@ class SetupRecords {
   // and + * # - ( ) " only; addresses without whitespace or control
   // characters and not starting with "-"; a plain file name; then the
   // field rules (a whole serial number, a data folder, a numeric trigger,
-  // lengths). A record that fails is reverted and nothing is written;
-  // otherwise every pending edit is written in one transaction.
+  // lengths, a serial number no other record has). Nothing is written when
+  // a record fails: for the first three checks its pending edits are
+  // cancelled; for any other it keeps what was typed and becomes current,
+  // so that the operator can mend it. Otherwise every pending edit is
+  // written in one transaction.
   Outcome Update();
   // Delete: an unsaved new record is dropped and the previous one becomes
   // current; the default record is refused; any other is deleted from the
-  // database at once and the next becomes current (the last when it was the
-  // last). Edits pending on other records are kept.
-  Outcome Delete();
+  // database once `confirm` (asked with its stored serial number) agrees,
+  // and the next becomes current (the last when it was the last). Edits
+  // pending on other records are kept.
+  Outcome Delete(const std::function<bool(qlonglong serial)>& confirm);
 
  private:
   QString Text(int number) const { return QString::fromStdString(strings_.Text(number)); }

@@ -381,9 +381,14 @@ void Zestrel::BuildNotice() {
   Label_Email = Named(new QLabel(Frame_Email), QStringLiteral("Label_Email"));
   Label_Email->setWordWrap(true);
   CmdClose = Named(new QPushButton(Text(kTextClose), Frame_Email), QStringLiteral("CmdClose"));
-  layout->addWidget(title);
+  // Close stands beside the caption, at the top: a second click on it, once
+  // the panel has gone behind the pages, lands on no command of a page
+  // (the Setup page's commands are at its bottom).
+  auto* top = new QHBoxLayout;
+  top->addWidget(title, 1);
+  top->addWidget(CmdClose, 0, Qt::AlignTop);
+  layout->addLayout(top);
   layout->addWidget(Label_Email, 1);
-  layout->addWidget(CmdClose, 0, Qt::AlignRight);
 }
 
 void Zestrel::Connect() {
@@ -791,7 +796,10 @@ void Zestrel::cmdUpdate_Click() {
 
 void Zestrel::cmdDelete_Click() {
   if (!records_ || !records_->Bound()) return;
-  const SetupRecords::Outcome outcome = records_->Delete();
+  // A stored record goes only when the operator says so, for its serial.
+  const SetupRecords::Outcome outcome = records_->Delete([this](qlonglong serial) {
+    return env_.messages->AskYesNo(Text(kTextDeleteRecordQuestion).arg(serial), kTextDeleteRecordQuestion, this, true);
+  });
   if (outcome.Refused()) Inform(outcome.number, outcome.message);
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <optional>
 
 #include "common/TextUtil.h"
 #include "companion/Answering.h"
@@ -311,10 +313,13 @@ TEST(CallEngine, OnlyAWholeRecordIsKeptAndLetsTheUnitMoveOn) {
     } else {
       EXPECT_EQ(event.reason, "");
     }
-    // The other events: 10 is saved either way, 12 unless the port is gone.
+    // The other events: 10 is saved either way, 12 unless the port is gone
+    // or its printed reply, ended by silence, also holds the rest of event
+    // 11's that came late.
     EXPECT_TRUE(r.Files().contains(QString::fromStdString("SITE010" + extension)));
     EXPECT_EQ(r.Files().contains(QString::fromStdString("SITE012" + extension)),
-              c.reply != Reply::CutThenPortLost);
+              c.reply != Reply::CutThenPortLost && c.reply != Reply::HexadecimalCut)
+        << r.host.log;
     EXPECT_EQ(Count(r.line.sent, "*2\r"), c.advanced ? 3 : 1);
     EXPECT_EQ(r.unit.Acknowledged(), c.advanced ? 12 : 10);
 
@@ -330,6 +335,7 @@ TEST(CallEngine, OnlyAWholeRecordIsKeptAndLetsTheUnitMoveOn) {
     if (c.file != File::AsReceived) {
       EXPECT_EQ(r.File(name), preamble + whole + "\r\n");
     }
+    EXPECT_EQ(r.File("SITE012" + extension), preamble + (binary ? r.unit.Record(12) : r.unit.Printed(12)) + "\r\n");
     EXPECT_EQ(r.unit.Acknowledged(), 13);
   }
 }
@@ -575,6 +581,157 @@ TEST(CallEngine, ARecordIsSavedOnlyWhenItIsWholeWhateverItsCheckAnswered) {
           EXPECT_EQ(r.File(name), preamble + record(11) + "\r\n");
         }
         EXPECT_EQ(r.unit.Acknowledged(), 13);
+      }
+    }
+  }
+}
+
+// Event 11 of a call for 10 to 12 whose record stops, or falls silent for
+// longer than the line delay, at each place a line may lose it: in the
+// header, in the wave data, at and inside its heading lines, at and inside
+// its calibration date, and one byte short, with its check answered with
+// the record's own length, without one, with a shorter or a longer one, in
+// both forms. A record is saved, called successful and acknowledged only
+// when it is whole by its own header and holds what its check announced:
+// otherwise there is no file, the log says why, no "*2" goes out, and the
+// next call fetches the event again and saves it whole.
+TEST(CallEngine, ARecordCutAtItsHeadingsOrItsCalibrationDateIsNeverSaved) {
+  enum class Check { Right, None, Shorter, Longer };
+  const struct {
+    Check check;
+    const char* name;
+  } checks[] = {{Check::Right, "its own length"},
+                {Check::None, "no length"},
+                {Check::Shorter, "250 bytes too few"},
+                {Check::Longer, "250 bytes too many"}};
+  // The place, in bytes of the binary record; none: the record whole.
+  const struct Place {
+    const char* name;
+    std::function<std::optional<size_t>(const std::string& record, size_t waveEnd)> at;
+    int reason;  // what the log says with no length announced
+  } places[] = {
+      {"whole", [](const std::string&, size_t) { return std::nullopt; }, 0},
+      {"the header only", [](const std::string&, size_t) { return size_t{6 + 48}; }, kTextRecordNoHeader},
+      {"mid-wave", [](const std::string&, size_t wave) { return (56 + wave) / 2; }, kTextRecordShort},
+      // The reply's last byte is left off: the record kept is 2 bytes short,
+      // and its file's closing line end falls where they were.
+      {"2 bytes short of the wave data's end", [](const std::string&, size_t wave) { return wave - 1; },
+       kTextRecordShort},
+      {"just before \"#Comments\"", [](const std::string& r, size_t) { return r.find("#Comments"); },
+       kTextRecordHeadingsCut},
+      {"inside the heading lines", [](const std::string& r, size_t) { return r.find("#Comments") + 9 + 100; },
+       kTextRecordHeadingsCut},
+      {"just before \"#CalDate\"", [](const std::string& r, size_t) { return r.find("#CalDate"); },
+       kTextRecordLastLineCut},
+      {"inside \"#CalDate\"", [](const std::string& r, size_t) { return r.find("#CalDate") + 4; },
+       kTextRecordLastLineCut},
+      {"its last byte", [](const std::string& r, size_t) { return r.size() - 1; }, kTextRecordLastLineCut},
+  };
+  for (const bool binary : {true, false}) {
+    for (const bool pause : {false, true}) {
+      for (const auto& check : checks) {
+        for (const Place& place : places) {
+          if (pause && !place.at("", 0)) continue;
+          SCOPED_TRACE(std::string(binary ? "binary, " : "printed, ") + (pause ? "a pause of 2.5 s " : "cut ") +
+                       place.name + ", check with " + check.name);
+          CallRig r(CallerWithEvents(0x00A5, {10, 11, 12}, 12, 9));
+          r.Record(165).Binary = binary;
+          const std::string extension = binary ? ".dtb" : ".dta";
+          const std::string preamble = binary ? "" : "\"Compressed\",\"y\"\r\n\"\",\"\",\"\"\r\n";
+          auto record = [&](int n) { return binary ? r.unit.Record(n) : r.unit.Printed(n); };
+          const std::string own = r.unit.Record(11);
+          const std::optional<size_t> at = place.at(own, own.find("\r\n#Comments"));
+          ASSERT_NE(own.find("#Comments"), std::string::npos);
+          CallPlan plan;
+          plan.misbehavingEvent = 11;
+          if (at) {
+            // The same byte in the printed form: "#011", its line break, the
+            // header's digits and theirs, then two digits a byte.
+            const size_t sent = binary ? *at : *at <= 54 ? 6 + 2 * (*at - 6) : 104 + 2 * (*at - 56);
+            (pause ? plan.pauseAt : plan.cutAt) = testsupport::RecordPlace{sent, ""};
+            plan.pauseLength = std::chrono::milliseconds(2500);
+          }
+          const unsigned length = static_cast<unsigned>(own.size() - 3);
+          if (check.check == Check::None) plan.checkNoLength = true;
+          if (check.check == Check::Shorter) plan.checkLength = length - 250;
+          if (check.check == Check::Longer) plan.checkLength = length + 250;
+          r.Call(plan);
+          ASSERT_EQ(r.engine.Calls().size(), 1u);
+          const CallRecord& call = r.engine.Calls()[0];
+          ASSERT_EQ(call.events.size(), 3u);
+          const CallEvent& event = call.events[1];
+          const std::string name = "SITE011" + extension;
+          const bool kept = !at && check.check != Check::Longer;
+          EXPECT_EQ(event.outcome, kept ? "saved" : "failed");
+          if (kept) {
+            EXPECT_EQ(r.File(name), preamble + record(11) + "\r\n");
+            EXPECT_EQ(event.reason, "");
+          } else {
+            EXPECT_FALSE(r.Files().contains(QString::fromStdString(name))) << r.Files().join(' ').toStdString();
+            EXPECT_EQ(event.path, "");
+            EXPECT_TRUE(r.host.Logged(event.reason)) << event.reason << "\n" << r.host.log;
+            if (check.check == Check::None) {
+              EXPECT_EQ(event.reason, Filled(r.strings.Text(place.reason), {"011"}));
+            }
+            EXPECT_EQ(Count(r.host.log, "Event Download Successful"), 2) << r.host.log;
+          }
+          EXPECT_EQ(r.File("SITE010" + extension), preamble + record(10) + "\r\n");
+          EXPECT_EQ(Count(r.line.sent, "*2\r"), kept ? 3 : 1);
+          EXPECT_EQ(r.unit.Acknowledged(), kept ? 12 : 10);
+
+          // The next call, on a sound line: event 11 again unless it was kept.
+          r.line.waiting.clear();
+          r.line.scheduled.clear();
+          r.unit.RecordEvents(1);
+          r.Call();
+          ASSERT_EQ(r.engine.Calls().size(), 2u);
+          EXPECT_EQ(r.engine.Calls()[1].first, kept ? 13 : 11);
+          for (int n : {11, 12, 13}) EXPECT_EQ(r.File("SITE0" + std::to_string(n) + extension), preamble + record(n) + "\r\n");
+          EXPECT_EQ(r.unit.Acknowledged(), 13);
+        }
+      }
+    }
+  }
+}
+
+// A record whose line pauses for less than the line delay arrives whole,
+// wherever the pause falls and whatever its check announced: a check that
+// announces too little (0500 for a record of 05FA bytes) ends no read
+// before the record is whole by its own header, and the record is saved
+// whole and acknowledged.
+TEST(CallEngine, ACheckAnnouncingTooLittleNeverCutsTheRead) {
+  enum class Check { Right, None, Shorter };
+  for (const bool binary : {true, false}) {
+    for (const Check check : {Check::Right, Check::None, Check::Shorter}) {
+      for (const char* before : {"", "#Comments", "#CalDate"}) {
+        const char* checkName = check == Check::Right ? "its own length" : check == Check::None ? "no length" : "0500";
+        SCOPED_TRACE(std::string(binary ? "binary" : "printed") + ", check with " + checkName +
+                     ", a pause of 0.5 s before " + (*before ? before : "the byte the check announces last"));
+        CallRig r(CallerWithEvents(0x00A5, {10, 11, 12}, 12, 9));
+        r.Record(165).Binary = binary;
+        const std::string own = r.unit.Record(11);
+        const unsigned length = static_cast<unsigned>(own.size() - 3);
+        ASSERT_EQ(length, 0x5FAu);
+        CallPlan plan;
+        plan.misbehavingEvent = 11;
+        if (check == Check::None) plan.checkNoLength = true;
+        if (check == Check::Shorter) plan.checkLength = 0x500;
+        // The binary record is complete by the shorter length at 0500 + 3
+        // bytes and the one after them. The printed form holds the same
+        // byte's digits behind "#011", its line break, the header's digits
+        // and theirs.
+        const size_t byte = *before ? own.find(before) : size_t{0x500 + 4};
+        plan.pauseAt = testsupport::RecordPlace{binary ? byte : 104 + 2 * (byte - 56), ""};
+        plan.pauseLength = std::chrono::milliseconds(500);
+        r.Call(plan);
+        ASSERT_EQ(r.engine.Calls().size(), 1u);
+        const CallEvent& event = r.engine.Calls()[0].events.at(1);
+        EXPECT_EQ(event.outcome, "saved") << event.reason;
+        EXPECT_EQ(r.File(binary ? "SITE011.dtb" : "SITE011.dta"),
+                  (binary ? "" : "\"Compressed\",\"y\"\r\n\"\",\"\",\"\"\r\n") +
+                      (binary ? own : r.unit.Printed(11)) + "\r\n");
+        EXPECT_EQ(Count(r.line.sent, "*2\r"), 3);
+        EXPECT_EQ(r.unit.Acknowledged(), 12);
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,19 @@ struct CallRig {
     line.respond = [this](const std::string& bytes) {
       for (char c : bytes) unit.Take(static_cast<uint8_t>(c));
       std::string out;
-      unit.Tick(std::chrono::steady_clock::time_point::max(), out);
+      unit.Tick(clock.now, out);
+      // The unit answers in turn, behind the rest of a reply it paused; what
+      // it sends after a pause arrives when the clock gets there.
+      if (!out.empty() && clock.now < pausedUntil) {
+        line.Later(std::chrono::ceil<std::chrono::milliseconds>(pausedUntil - clock.now), std::move(out));
+        out.clear();
+      }
+      while (const std::optional<std::chrono::steady_clock::time_point> due = unit.NextDue()) {
+        std::string later;
+        unit.Tick(*due, later);
+        line.Later(std::chrono::ceil<std::chrono::milliseconds>(*due - clock.now), std::move(later));
+        pausedUntil = std::max(pausedUntil, *due);
+      }
       if (unit.TakeHangUp()) hangUps++;
       return out;
     };
@@ -104,6 +117,7 @@ struct CallRig {
   ReceiveSettings settings;
   CallEngine engine;
   int hangUps = 0;
+  std::chrono::steady_clock::time_point pausedUntil{};  // the unit's paused reply runs until then
 };
 
 }  // namespace quorvane::companion

@@ -26,6 +26,12 @@ std::string Hex(unsigned value, int width) {
 
 }  // namespace
 
+std::optional<size_t> RecordPlace::In(const std::string& record) const {
+  if (before.empty()) return at <= record.size() ? std::optional<size_t>(at) : std::nullopt;
+  const size_t found = record.find(before);
+  return found == std::string::npos ? std::nullopt : std::optional<size_t>(found);
+}
+
 CallingUnitConfig CallerWithEvents(uint16_t serial, const std::vector<int>& numbers, int last, int acknowledged,
                                    int recordLength) {
   CallingUnitConfig config;
@@ -108,10 +114,8 @@ void CallingUnit::Tick(TimePoint now, std::string& out) {
     out += scheduled_.front().second;
     scheduled_.erase(scheduled_.begin());
   }
-  for (auto& [late, bytes] : made_) {
-    TimePoint at = now;
-    if (late && plan_.lateCheck)
-      at = now < TimePoint::max() - *plan_.lateCheck ? now + *plan_.lateCheck : TimePoint::max();
+  for (auto& [after, bytes] : made_) {
+    TimePoint at = now < TimePoint::max() - after ? now + after : TimePoint::max();
     if (!due_.empty()) at = std::max(at, due_.back().first);
     due_.emplace_back(at, std::move(bytes));
   }
@@ -150,8 +154,26 @@ bool CallingUnit::TakeHangUp() {
   return h;
 }
 
-void CallingUnit::Reply(const std::string& bytes) {
-  if (!silent_) made_.emplace_back(lateReply_, bytes);
+void CallingUnit::Reply(const std::string& bytes, std::chrono::milliseconds after) {
+  if (!silent_) made_.emplace_back(after, bytes);
+}
+
+void CallingUnit::RecordReply(const std::string& echo, const std::string& record, int event) {
+  const size_t start = echo.size() + 1;
+  std::string reply = echo + " " + record + "\r";
+  if (!Misbehaving(event)) {
+    Reply(reply);
+    return;
+  }
+  if (plan_.cutAt)
+    if (const std::optional<size_t> cut = plan_.cutAt->In(record)) reply.resize(start + *cut);
+  const std::optional<size_t> pause = plan_.pauseAt ? plan_.pauseAt->In(record) : std::nullopt;
+  if (pause && start + *pause < reply.size()) {
+    Reply(reply.substr(0, start + *pause));
+    Reply(reply.substr(start + *pause), plan_.pauseLength);
+  } else {
+    Reply(reply);
+  }
 }
 
 void CallingUnit::Take(uint8_t byte) {
@@ -221,11 +243,11 @@ void CallingUnit::Line(const std::string& line) {
                ? std::stoi(upper.substr(at, 3))
                : -1;
   };
-  auto recordReply = [&](const std::string& body) {
+  auto recordReply = [&](const std::string& body, int event) {
     if (plan_.shortReplies) {
       Reply(echo + " ?\r\n");
     } else {
-      Reply(echo + " " + body + "\r");
+      RecordReply(echo, body, event);
     }
     ++recordReplies_;
     if (plan_.silentAfterRecords >= 0 && recordReplies_ >= plan_.silentAfterRecords) silent_ = true;
@@ -237,27 +259,27 @@ void CallingUnit::Line(const std::string& line) {
     const int n = number(0);
     checked_ = n;
     const std::string record = Record(n);
-    lateReply_ = plan_.lateCheck.has_value();
-    Reply(echo + (record.empty() ? std::string(" 0000 0000")
-                                 : " " + Hex(static_cast<unsigned>(record.size() - 3), 4) + " " + Hex(n, 4)) +
-          "\r\n");
-    lateReply_ = false;
+    const unsigned length = Misbehaving(n) && plan_.checkLength ? *plan_.checkLength
+                                                                 : static_cast<unsigned>(record.size() - 3);
+    std::string answer = record.empty() ? std::string(" 0000 0000") : " " + Hex(length, 4) + " " + Hex(n, 4);
+    if (Misbehaving(n) && plan_.checkNoLength) answer.clear();
+    Reply(echo + answer + "\r\n", plan_.lateCheck.value_or(std::chrono::milliseconds{}));
   } else if (upper.size() == 6 && upper.compare(3, 3, " YD") == 0 && number(0) >= 0) {
     const int n = number(0);
     checked_ = n;
     if (config_.overwritten.count(n))
-      recordReply(kOverwrittenRecord);
+      recordReply(kOverwrittenRecord, n);
     else if (Record(n).empty())
       Reply(echo + " NO EVENT\r\n");
     else
-      recordReply(Record(n));
+      recordReply(Record(n), n);
   } else if (upper == "YA") {
     if (config_.overwritten.count(checked_))
-      recordReply(kOverwrittenRecord);
+      recordReply(kOverwrittenRecord, checked_);
     else if (Printed(checked_).empty())
       Reply(echo + " NO EVENT\r\n");
     else
-      recordReply(Printed(checked_));
+      recordReply(Printed(checked_), checked_);
   } else if (upper == "4002 1 DUMP") {
     RecordNewEvents();
     if (!hexBase_) {

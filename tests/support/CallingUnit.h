@@ -27,8 +27,10 @@
 // answer to "^" or only "256", a unit that goes silent for good after a
 // number of record replies (a dead line), short record replies, events the
 // unit reports as overwritten (CallingUnitConfig), new events recorded
-// during the call (before the first last-event query), and record checks
-// answered late.
+// during the call (before the first last-event query), record checks
+// answered late, record checks answered without their length or with a
+// length of the plan's, and record replies that stop or pause at a byte of
+// the record or before a text in it.
 //
 // A call counts as answered once the unit has been put into download mode
 // ("^"). With CallingUnitConfig::giveUpAfter set, the unit hangs up by
@@ -51,6 +53,17 @@
 
 namespace quorvane::testsupport {
 
+// A place in a record reply: `at` bytes of the record (from its "#"), or
+// just before the first `before` in the record when that is not empty.
+struct RecordPlace {
+  size_t at = 0;
+  std::string before;
+  // The bytes of `record` in front of the place; none when `before` is not
+  // in it or the record is shorter than `at` (at its length: in front of
+  // the reply's closing CR).
+  std::optional<size_t> In(const std::string& record) const;
+};
+
 struct CallPlan {
   std::string callIn;  // sent instead of the unit's own message when not empty
   std::string noise;   // sent before the call-in
@@ -62,6 +75,20 @@ struct CallPlan {
   // Every answer to a record check ("NNN YC") comes this long after the
   // check was taken; the answers to later commands come after it, in turn.
   std::optional<std::chrono::milliseconds> lateCheck;
+  // The check and record misbehaviours below touch event `misbehavingEvent`
+  // only; none: every event.
+  std::optional<int> misbehavingEvent;
+  // The record check answered with its echo and line end alone, or
+  // announcing `checkLength` bytes (as four hexadecimal digits) instead of
+  // the record's own length.
+  bool checkNoLength = false;
+  std::optional<unsigned> checkLength;
+  // A record reply ("NNN YD", "YA") stops at `cutAt`: the rest never comes.
+  std::optional<RecordPlace> cutAt;
+  // A record reply falls silent for `pauseLength` at `pauseAt`, then goes on;
+  // the answers to later commands come after it.
+  std::optional<RecordPlace> pauseAt;
+  std::chrono::milliseconds pauseLength{0};
 };
 
 struct CallingUnitConfig {
@@ -118,7 +145,13 @@ class CallingUnit {
   int Advances() const { return advances_; }
 
  private:
-  void Reply(const std::string& bytes);
+  // A reply made now, due `after` from the tick that takes it (and after
+  // the replies made before it).
+  void Reply(const std::string& bytes, std::chrono::milliseconds after = {});
+  // A record reply: the echo, a blank, the record and CR, as the plan cuts
+  // or pauses it for event `event`.
+  void RecordReply(const std::string& echo, const std::string& record, int event);
+  bool Misbehaving(int event) const { return !plan_.misbehavingEvent || *plan_.misbehavingEvent == event; }
   void Line(const std::string& line);
   void RecordNewEvents();
 
@@ -139,11 +172,10 @@ class CallingUnit {
   int checked_ = -1;  // the event the last "YC" named
   std::string line_;
   char lastByte_ = 0;
-  // Replies made since the last tick (a late check answer marked), and
-  // replies with the time they are due, in the order made.
-  std::vector<std::pair<bool, std::string>> made_;
+  // Replies made since the last tick with how long after it each is due,
+  // and replies with the time they are due, in the order made.
+  std::vector<std::pair<std::chrono::milliseconds, std::string>> made_;
   std::deque<std::pair<TimePoint, std::string>> due_;
-  bool lateReply_ = false;  // the reply being made answers a check, late
   // The call-in, in timed parts.
   std::vector<std::pair<TimePoint, std::string>> scheduled_;
   std::vector<std::string> commands_;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -91,6 +92,79 @@ TEST(CallingUnit, MisbehavesAsThePlanSays) {
   EXPECT_EQ(Exchange(shortUnit, "^"), "");
   EXPECT_EQ(Exchange(shortUnit, "340 YD\r"), "340 YD ?\r\n");
   EXPECT_LE(Exchange(shortUnit, "YA\r").size(), 10u);
+}
+
+// The record check and the record replies of the misbehaving event, as the
+// plan answers, pauses or cuts them; the other events answer as they are.
+TEST(CallingUnit, ChecksAndRecordRepliesMisbehaveAsThePlanSays) {
+  const CallingUnit plain(Caller());
+  const std::string record = plain.Record(340), printed = plain.Printed(340);
+  const size_t calDate = record.find("#CalDate");
+  ASSERT_NE(calDate, std::string::npos);
+  auto check = [](const std::string& r, int n) {
+    char text[32];
+    std::snprintf(text, sizeof text, " %04X %04X\r\n", static_cast<unsigned>(r.size() - 3), static_cast<unsigned>(n));
+    return std::string(text);
+  };
+  const struct Case {
+    const char* name;
+    std::function<void(CallPlan&)> plan;
+    const char* command;
+    std::string now, later;  // answered at once, and after the pause
+  } cases[] = {
+      {"a check without its length", [](CallPlan& p) { p.checkNoLength = true; }, "340 YC\r", "340 YC\r\n", ""},
+      {"a check announcing 0500", [](CallPlan& p) { p.checkLength = 0x500; }, "340 YC\r", "340 YC 0500 0154\r\n", ""},
+      {"another event's check", [](CallPlan& p) { p.checkNoLength = true; }, "339 YC\r",
+       "339 YC" + check(plain.Record(339), 339), ""},
+      {"cut at byte 100", [](CallPlan& p) { p.cutAt = RecordPlace{100, ""}; }, "340 YD\r",
+       "340 YD " + record.substr(0, 100), ""},
+      {"cut before \"#CalDate\"", [](CallPlan& p) { p.cutAt = RecordPlace{0, "#CalDate"}; }, "340 YD\r",
+       "340 YD " + record.substr(0, calDate), ""},
+      {"cut in front of the closing CR", [&](CallPlan& p) { p.cutAt = RecordPlace{record.size(), ""}; }, "340 YD\r",
+       "340 YD " + record, ""},
+      {"cut past the record's end", [&](CallPlan& p) { p.cutAt = RecordPlace{record.size() + 1, ""}; }, "340 YD\r",
+       "340 YD " + record + "\r", ""},
+      {"cut before a text the record does not hold", [](CallPlan& p) { p.cutAt = RecordPlace{0, "#Nowhere"}; },
+       "340 YD\r", "340 YD " + record + "\r", ""},
+      {"printed, cut at byte 300", [](CallPlan& p) { p.cutAt = RecordPlace{300, ""}; }, "340 YC\rYA\r",
+       "340 YC" + check(record, 340) + "YA " + printed.substr(0, 300), ""},
+      {"a pause before \"#CalDate\"",
+       [](CallPlan& p) {
+         p.pauseAt = RecordPlace{0, "#CalDate"};
+         p.pauseLength = 2500ms;
+       },
+       "340 YD\r*2\r", "340 YD " + record.substr(0, calDate), record.substr(calDate) + "\r*2 OK\r\n"},
+      {"a pause at byte 1000 of another event",
+       [](CallPlan& p) {
+         p.misbehavingEvent = 339;
+         p.pauseAt = RecordPlace{1000, ""};
+         p.pauseLength = 2500ms;
+       },
+       "340 YD\r", "340 YD " + record + "\r", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CallingUnit unit(Caller());
+    CallPlan plan;
+    plan.misbehavingEvent = 340;
+    c.plan(plan);
+    const Clock::time_point t0 = Clock::time_point{} + 1h;
+    unit.Connect(plan, t0);
+    std::string out;
+    unit.Tick(t0, out);
+    unit.Take('^');
+    unit.Tick(t0, out);
+    out.clear();
+    for (char ch : std::string(c.command)) unit.Take(static_cast<uint8_t>(ch));
+    unit.Tick(t0, out);
+    EXPECT_EQ(out, c.now);
+    out.clear();
+    unit.Tick(t0 + 2499ms, out);
+    EXPECT_EQ(out, "");
+    unit.Tick(t0 + 2500ms, out);
+    EXPECT_EQ(out, c.later);
+    EXPECT_FALSE(unit.NextDue());
+  }
 }
 
 // Between two calls the unit records new events: the next call-in reports

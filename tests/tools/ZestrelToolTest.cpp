@@ -10,6 +10,7 @@
 
 #include "ToolRun.h"
 #include "instrument/SerialLine.h"
+#include "support/CallingUnit.h"
 #include "support/ModemSimulator.h"
 #include "support/PeerTerminal.h"
 
@@ -266,32 +267,40 @@ TEST(ZestrelTool, TheSimulatedUnitsEventsCarryTheSerialGiven) {
 // the companion keeps is the unit's whole record of its event, and the unit
 // is moved on only past the events kept, so the next call starts at the
 // first one that was not.
-TEST(ZestrelTool, ARecordWhoseCheckIsAnsweredLateIsKeptOnlyWhole) {
+// Two calls of a unit holding events 10 to 12 (and one more recorded
+// between them) that quorvane-callsim plays with `misbehaviours`, answered
+// by zestrel-tool with the communications delay `delay` at `timeScale`.
+// Every file saved must hold the unit's whole record of its event.
+ToolRun AnswerTwoCalls(const QStringList& misbehaviours, const char* delay, const char* timeScale) {
   QTemporaryDir dir;
   {
     QFile ini(dir.filePath("Zestrel.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Zestrel]\nCommDelay=0.05\n");
+    EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QByteArray("[Zestrel]\nCommDelay=") + delay + "\n");
   }
-  CallSim unit({"--events", "10-12", "--pace", "--calls", "2", "--delay", "0", "--interval", "1", "--late-check",
-                "0.3"});
+  CallSim unit(QStringList{"--events", "10-12", "--calls", "2", "--delay", "0", "--interval", "1"} + misbehaviours);
   const QString port = unit.Line();
-  ASSERT_TRUE(port.startsWith("/dev/pts/")) << port.toStdString();
-  const ToolRun r = Zestrel({"answer", "--port", port, "--config", dir.path(), "--db",
-                             dir.filePath("AutoCallSetup.mdb"), "--calls", "2", "--time-scale", "0.3", "--timeout",
-                             "120"});
+  EXPECT_TRUE(port.startsWith("/dev/pts/")) << port.toStdString();
+  ToolRun r = Zestrel({"answer", "--port", port, "--config", dir.path(), "--db", dir.filePath("AutoCallSetup.mdb"),
+                       "--calls", "2", "--time-scale", timeScale, "--timeout", "120"});
   EXPECT_EQ(unit.Finish(), 0) << unit.said.toStdString();
-  ASSERT_EQ(r.status, 0) << r.out;
-  // The unit's records, and the event it records between the calls.
+  EXPECT_EQ(r.status, 0) << r.out;
+  if (r.lines.empty()) return r;
   CallingUnit served(CallerWithEvents(0x00A5, {10, 11, 12}, 12, 9));
   served.RecordEvents(1);
   for (const QJsonValue& f : r.lines[0]["files"].toArray()) {
     const QString path = f.toObject()["path"].toString();
     QFile saved(path);
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_TRUE(saved.open(QIODevice::ReadOnly)) << path.toStdString();
     const int event = path.mid(path.size() - 7, 3).toInt();
     EXPECT_EQ(saved.readAll().toStdString(), served.Record(event) + "\r\n") << path.toStdString();
   }
+  return r;
+}
+
+TEST(ZestrelTool, ARecordWhoseCheckIsAnsweredLateIsKeptOnlyWhole) {
+  const ToolRun r = AnswerTwoCalls({"--pace", "--late-check", "0.3"}, "0.05", "0.3");
+  ASSERT_FALSE(r.lines.empty());
   const QJsonArray calls = r.lines[0]["calls"].toArray();
   ASSERT_EQ(calls.size(), 2);
   int kept = 0;  // the events of the first call kept before the first one that was not
@@ -300,6 +309,27 @@ TEST(ZestrelTool, ARecordWhoseCheckIsAnsweredLateIsKeptOnlyWhole) {
     ++kept;
   }
   EXPECT_EQ(calls[1].toObject()["first"].toInt(), 10 + kept) << r.out;
+}
+
+// A unit whose record check for event 11 gives no length and whose line
+// stops for good just before that record's calibration date: the event is
+// never saved or acknowledged, the log says why, and the next call offers
+// it again; every file kept is a whole record.
+TEST(ZestrelTool, ARecordCutBeforeItsCalibrationDateIsOfferedAgain) {
+  const ToolRun r =
+      AnswerTwoCalls({"--only-event", "11", "--check-no-length", "--cut-before", "#CalDate"}, "5", "0.01");
+  ASSERT_FALSE(r.lines.empty());
+  for (const QJsonValue& f : r.lines[0]["files"].toArray())
+    EXPECT_FALSE(f.toObject()["path"].toString().endsWith("011.dtb")) << r.out;
+  const QJsonArray calls = r.lines[0]["calls"].toArray();
+  ASSERT_EQ(calls.size(), 2);
+  EXPECT_EQ(calls[1].toObject()["first"].toInt(), 11) << r.out;
+  for (const QJsonValue& call : calls) {
+    const QJsonObject eleven = call.toObject()["events"].toArray()[call.toObject()["first"].toInt() == 10 ? 1 : 0].toObject();
+    EXPECT_EQ(eleven["number"].toInt(), 11);
+    EXPECT_EQ(eleven["outcome"].toString(), "failed");
+    EXPECT_TRUE(eleven["reason"].toString().contains("calibration date")) << r.out;
+  }
 }
 
 // A call nobody answers: after its silence the unit hangs up, says so and

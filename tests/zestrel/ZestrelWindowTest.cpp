@@ -833,6 +833,114 @@ TEST(ZestrelWindow, PendingEmailsAreReviewedAndRemovedOneRowAtATime) {
   EXPECT_EQ(w.MSFlexGrid1->item(0, 2)->text(), "two\n\n");
 }
 
+// The notice comes to the front over the Setup page, with a unit's record
+// current, at every size the window takes and at 12 points: a double-click
+// on its Close lowers it and lands the second click on no command of the
+// page; Delete asks first, naming the serial number, and a No keeps the
+// record.
+TEST(ZestrelWindow, NoClickMeantForTheNoticeDeletesASetupRecord) {
+  const QFont font = QApplication::font();
+  for (const double points : {0.0, 12.0}) {
+    QFont shown = font;
+    if (points > 0) shown.setPointSizeF(points);
+    QApplication::setFont(shown);
+    ZestrelRig r;
+    r.Show();
+    Zestrel& w = *r.window;
+    QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+    QTest::keyClicks(w.TxtSerialNumber, "2860");
+    w.TxtDataFolder->setText(r.dir.path());
+    QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+    ASSERT_TRUE(r.sink->Log().empty()) << r.sink->Log()[0].text.toStdString();
+    SetupDatabase db(SetupDatabasePath(r.env.programFolder));
+    QString error;
+    ASSERT_EQ(db.AllRecords(error).size(), 2u);
+    for (const QSize size : {w.size(), w.minimumSizeHint(), QSize(1024, 700), QSize(1340, 740)}) {
+      SCOPED_TRACE(std::string(points > 0 ? "12 points, " : "the desktop's font, ") + std::to_string(size.width()) + " x " +
+                   std::to_string(size.height()));
+      w.resize(size);
+      w.SelectTab("Setup");
+      w.AppendEmail(Mail("event"));
+      ASSERT_EQ(w.FrontFrame(), w.Frame_Email);
+      const QPoint at = w.CmdClose->mapTo(&w, w.CmdClose->rect().center());
+      ASSERT_EQ(w.childAt(at), w.CmdClose);
+      const QRect close(w.CmdClose->mapTo(&w, QPoint(0, 0)), w.CmdClose->size());
+      const QRect remove(w.cmdDelete->mapTo(&w, QPoint(0, 0)), w.cmdDelete->size());
+      EXPECT_FALSE(close.intersects(remove));
+      // The double-click: the first click lowers the panel, the second
+      // lands on whatever the page holds there.
+      QTest::mouseClick(w.CmdClose, Qt::LeftButton);
+      ASSERT_EQ(w.FrontFrame(), w.Frame_Setup);
+      QWidget* under = w.childAt(at);
+      ASSERT_NE(under, nullptr);
+      EXPECT_NE(under, w.cmdDelete);
+      EXPECT_EQ(qobject_cast<QPushButton*>(under), nullptr) << under->objectName().toStdString();
+      QTest::mouseDClick(under, Qt::LeftButton, {}, under->mapFrom(&w, at));
+      EXPECT_EQ(db.AllRecords(error).size(), 2u);
+      EXPECT_TRUE(r.sink->Log().empty());
+    }
+    // Delete itself asks, naming the record's serial number; No keeps it.
+    ASSERT_EQ(w.TxtSerialNumber->text(), "2860");
+    r.sink->Queue("no");
+    QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
+    ASSERT_EQ(r.sink->Log().size(), 1u);
+    EXPECT_EQ(r.sink->Log()[0].number, kTextDeleteRecordQuestion);
+    EXPECT_EQ(r.sink->Log()[0].text, "Delete the setup record of serial number 2860? Its unit's calls will then use "
+                                     "the default record.");
+    EXPECT_EQ(r.sink->Log()[0].buttons, platform::MessageButtons::YesNo);
+    EXPECT_EQ(db.AllRecords(error).size(), 2u);
+    EXPECT_EQ(w.TxtSerialNumber->text(), "2860");
+    // Unanswered, the question keeps it too; Yes deletes it.
+    QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(db.AllRecords(error).size(), 2u);
+    r.sink->Queue("yes");
+    QTest::mouseClick(w.cmdDelete, Qt::LeftButton);
+    EXPECT_EQ(db.AllRecords(error).size(), 1u);
+  }
+  QApplication::setFont(font);
+}
+
+// Update refused for a check of the record's fields keeps the new record on
+// the page with everything typed; once mended it is saved.
+TEST(ZestrelWindow, ARefusedUpdateKeepsWhatWasTyped) {
+  ZestrelRig r;
+  r.Show();
+  Zestrel& w = *r.window;
+  QTest::mouseClick(w.cmdAdd, Qt::LeftButton);
+  QTest::keyClicks(w.TxtSerialNumber, "2870");
+  QTest::keyClicks(w.TxtProject, "Quarry East");
+  QTest::keyClicks(w.TxtFileName, "QE");
+  QTest::mouseClick(w.ChkSaveEmail, Qt::LeftButton);
+  QTest::keyClicks(w.TxtEmail[0], "ops@quarry.example");
+  QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+  ASSERT_EQ(r.sink->Log().size(), 1u);
+  EXPECT_EQ(r.sink->Log()[0].text, "The data folder must be chosen.");
+  EXPECT_EQ(w.RecordsCaption->text(), "Record: 2");
+  EXPECT_EQ(w.TxtSerialNumber->text(), "2870");
+  EXPECT_EQ(w.TxtProject->text(), "Quarry East");
+  EXPECT_EQ(w.TxtFileName->text(), "QE");
+  EXPECT_TRUE(w.ChkSaveEmail->isChecked());
+  EXPECT_EQ(w.TxtEmail[0]->text(), "ops@quarry.example");
+  // A serial number another record has: kept too.
+  w.TxtDataFolder->setText(r.dir.path());
+  w.TxtSerialNumber->setText("0");
+  QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+  ASSERT_EQ(r.sink->Log().size(), 2u);
+  EXPECT_EQ(r.sink->Log()[1].text, "A record with this serial number already exists.");
+  EXPECT_EQ(w.RecordsCaption->text(), "Record: 2");
+  EXPECT_EQ(w.TxtProject->text(), "Quarry East");
+  w.TxtSerialNumber->setText("2870");
+  QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+  EXPECT_EQ(r.sink->Log().size(), 2u);
+  SetupDatabase db(SetupDatabasePath(r.env.programFolder));
+  QString error;
+  const auto rows = db.AllRecords(error);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].SerialNumber, 2870);
+  EXPECT_EQ(rows[1].Project, "Quarry East");
+  EXPECT_EQ(rows[1].Email[0], "ops@quarry.example");
+}
+
 TEST(ZestrelWindow, ClosingWithPendingEmailsAsksFirst) {
   ZestrelRig r;
   r.Show();

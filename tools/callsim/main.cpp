@@ -7,6 +7,8 @@
 //                    [--speed N] [--pace] [--rings N] [--sms-fails] [--call-in TEXT]
 //                    [--noise TEXT] [--split] [--attention both|256|none] [--silent-after N]
 //                    [--short-replies] [--new-events N] [--overwritten N]... [--late-check S]
+//                    [--only-event N] [--check-no-length] [--check-length N] [--cut-at N]
+//                    [--cut-before TEXT] [--pause-at N S] [--pause-before TEXT S]
 //
 // Prints the pseudo-terminal's path on one line (give it to the program as
 // its port, "Zestrel"/"PortDevice"), waits --delay seconds, then rings with
@@ -27,6 +29,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -74,7 +77,18 @@ void Usage(std::ostream& out) {
          "  --new-events N         record N new events during the call\n"
          "  --overwritten N        report event N as overwritten (repeatable)\n"
          "  --late-check S         answer every record check S seconds late; the answers to\n"
-         "                         the commands after it come after it\n";
+         "                         the commands after it come after it\n"
+         "  --only-event N         the check and record misbehaviours below touch event N only\n"
+         "                         (default: every event)\n"
+         "  --check-no-length      answer the record check (\"NNN YC\") without its length\n"
+         "  --check-length N       announce N bytes in the record check instead of the record's\n"
+         "                         own length (N decimal, or hexadecimal after 0x: 0x0500)\n"
+         "  --cut-at N             stop each record reply (\"NNN YD\", \"YA\") after N bytes of\n"
+         "                         the record, counted from its \"#\"; the rest never comes\n"
+         "  --cut-before TEXT      stop each record reply just before the first TEXT in it\n"
+         "  --pause-at N S         fall silent S seconds after N bytes of each record reply,\n"
+         "                         then send the rest; the answers to later commands follow it\n"
+         "  --pause-before TEXT S  the same, just before the first TEXT in the record\n";
 }
 
 [[noreturn]] void Bad(const std::string& what) {
@@ -88,6 +102,17 @@ long Whole(const std::string& text, long low, long high, const std::string& opti
   const long v = std::strtol(text.c_str(), &end, 10);
   if (text.empty() || *end != '\0' || v < low || v > high)
     Bad(option + " takes a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+  return v;
+}
+
+// A byte count: decimal, or hexadecimal after "0x".
+long Bytes(const std::string& text, long high, const std::string& option) {
+  const bool hex = text.size() > 2 && (text.compare(0, 2, "0x") == 0 || text.compare(0, 2, "0X") == 0);
+  char* end = nullptr;
+  const std::string digits = hex ? text.substr(2) : text;
+  const long v = std::strtol(digits.c_str(), &end, hex ? 16 : 10);
+  if (digits.empty() || *end != '\0' || v < 0 || v > high || !std::isxdigit(static_cast<unsigned char>(digits[0])))
+    Bad(option + " takes a number of bytes from 0 to " + std::to_string(high) + ", decimal or after 0x");
   return v;
 }
 
@@ -183,6 +208,21 @@ int main(int argc, char** argv) {
       overwritten.insert(static_cast<int>(Whole(value(), 0, 340, arg)));
     } else if (arg == "--late-check") {
       plan.lateCheck = std::chrono::milliseconds(std::llround(Seconds(value(), arg) * 1000));
+    } else if (arg == "--only-event") {
+      plan.misbehavingEvent = static_cast<int>(Whole(value(), 0, 340, arg));
+    } else if (arg == "--check-no-length") {
+      plan.checkNoLength = true;
+    } else if (arg == "--check-length") {
+      plan.checkLength = static_cast<unsigned>(Bytes(value(), 0xFFFF, arg));
+    } else if (arg == "--cut-at" || arg == "--cut-before") {
+      const std::string v = value();
+      plan.cutAt = arg == "--cut-at" ? RecordPlace{static_cast<size_t>(Bytes(v, 0xFFFFF, arg)), ""} : RecordPlace{0, v};
+      if (arg == "--cut-before" && v.empty()) Bad("--cut-before takes a text");
+    } else if (arg == "--pause-at" || arg == "--pause-before") {
+      const std::string v = value();
+      if (arg == "--pause-before" && v.empty()) Bad("--pause-before takes a text");
+      plan.pauseAt = arg == "--pause-at" ? RecordPlace{static_cast<size_t>(Bytes(v, 0xFFFFF, arg)), ""} : RecordPlace{0, v};
+      plan.pauseLength = std::chrono::milliseconds(std::llround(Seconds(value(), arg) * 1000));
     } else if (arg == "--help" || arg == "-h") {
       Usage(std::cout);
       return 0;

@@ -206,7 +206,8 @@ int CheckRecord(const std::vector<std::string>& args) {
       }
       records.SetValue(records.CurrentRow(), field, SetupRecords::ValueFromBox(field, text));
     }
-    outcome = deleteSerial ? records.Delete() : records.Update();
+    // The command line names the serial number it deletes.
+    outcome = deleteSerial ? records.Delete([](qlonglong) { return true; }) : records.Update();
     done = !outcome.Refused();
   }
   JsonObject o;
