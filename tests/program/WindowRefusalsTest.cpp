@@ -400,6 +400,79 @@ TEST_P(ComparedWindows, AWindowTheSecondEventsMotionDoesNotReachIsRefusedInWords
 INSTANTIATE_TEST_SUITE_P(EveryWay, ComparedWindows,
                          ::testing::Values(Way::TypedApart, Way::TypedOverlaid, Way::Bars, Way::Zoom, Way::Shift));
 
+// The arrow keys shift the overlaid second event a sample at a time, but
+// never so far that its motion leaves the window: past the window's start
+// (the left arrow) or past its end (the right arrow). A refused shift says
+// where the motion would end or start, and the second event stays.
+TEST_F(WindowRefusals, TheOverlayShiftStopsWhereTheSecondEventsMotionWouldLeaveTheWindow) {
+  const struct {
+    int key;
+    int16_t offset;
+    Span window;
+    int refusal;      // 0: the shift is taken
+    const char* at;   // where the refusal says the motion would end or start
+  } cases[] = {
+      {37, 0, {205, 922}, 0, nullptr},
+      {39, 0, {205, 922}, 0, nullptr},
+      {37, 135, {1400, 2048}, aw::kTextAfterSecondEvent, "(1.3672 s)"},
+      {39, -921, {205, 922}, aw::kTextBeforeShiftedSecondEvent, "(0.9004 s)"},
+  };
+  MakeSecondEvent();
+  for (const auto& c : cases) {
+    const std::string what = "key " + std::to_string(c.key) + " from " + std::to_string(c.offset);
+    SCOPED_TRACE(what);
+    Standardwave& w = Open();
+    comparison::CompareCommandSteps(w);
+    Menu("MenuComparePopUp_Overlay");
+    ws.CompareOffset = c.offset;
+    Type(w.RightTime, c.window.right);
+    Type(w.LeftTime, c.window.left);
+    ASSERT_EQ(ws.events.Current.LeftSample, c.window.left);
+    ASSERT_TRUE(Numbers().empty()) << sink->Texts().join('|').toStdString();
+    w.Picture_WaveForm_KeyDown(c.key, 0);
+    ExpectNoRawError(what);
+    if (!c.refusal) {
+      EXPECT_TRUE(Numbers().empty()) << sink->Texts().join('|').toStdString();
+      EXPECT_EQ(ws.CompareOffset, c.offset + (c.key == 37 ? 1 : -1));
+      continue;
+    }
+    ASSERT_EQ(Numbers(), std::vector<int>{c.refusal});
+    EXPECT_TRUE(sink->Log().back().text.contains(QLatin1String(c.at))) << sink->Log().back().text.toStdString();
+    EXPECT_EQ(ws.CompareOffset, c.offset);
+    EXPECT_EQ(ws.events.Current.LeftSample, c.window.left);
+    EXPECT_EQ(ws.ProcessType, aw::ptCompareOverlay);
+  }
+}
+
+// The Compare command opens the comparison on the window the boxes show
+// only when the second event's motion reaches it; otherwise it says so and
+// the wave form view stays as it was.
+TEST_F(WindowRefusals, TheComparisonOpensOnlyOnAWindowTheSecondEventsMotionReaches) {
+  MakeSecondEvent();
+  for (const Span window : {Span{205, 922}, Span{1638, 2048}}) {
+    const bool reached = window.left < kMotionEnd;
+    SCOPED_TRACE(window.left);
+    Standardwave& w = Open();
+    Type(w.RightTime, window.right);
+    Type(w.LeftTime, window.left);
+    sink->ClearLog();
+    ws.status->SetText(QStringLiteral("shown"));
+    comparison::CompareCommandSteps(w);
+    ExpectNoRawError("compare");
+    if (reached) {
+      EXPECT_TRUE(Numbers().empty()) << sink->Texts().join('|').toStdString();
+      EXPECT_EQ(ws.ProcessType, aw::ptCompareWaves);
+      continue;
+    }
+    ASSERT_EQ(Numbers(), std::vector<int>{aw::kTextAfterSecondEvent});
+    EXPECT_TRUE(sink->Log().back().text.contains(QStringLiteral("(1.5000 s)"))) << sink->Log().back().text.toStdString();
+    EXPECT_EQ(ws.ProcessType, aw::ptStandard);
+    EXPECT_EQ(ws.status->Text(), QStringLiteral("shown"));
+    EXPECT_EQ(ws.events.Current.LeftSample, window.left);
+    ExpectBoxesInForce("compare");
+  }
+}
+
 // ---- Damaged records ----
 
 enum class Left { Before, At, After };
