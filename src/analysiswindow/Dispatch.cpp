@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -287,14 +286,7 @@ void Standardwave::PutWindowBack(int32_t left, int32_t right, const std::optiona
   if (kept) ws_.analysis = *kept;
   ev.LeftSample = left;
   ev.RightSample = right;
-  // The bars and markers show the window again; their handler, which would
-  // push the edges apart and write the boxes, stays out of it.
-  for (size_t k = 0; k < VScrollTime.size(); ++k) {
-    const QSignalBlocker quiet(VScrollTime[k]);
-    VScrollTime[k]->SetValue(k == 0 ? left : right);
-  }
-  SetTimeBoxes(left, right);
-  ShowMarkers(left, right);
+  ShowWindowInForce();
   ShowAnalysis(false);
   Picture_Headings_Paint();
 }
