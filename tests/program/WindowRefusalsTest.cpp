@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QLocale>
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
@@ -26,27 +25,20 @@
 #include <set>
 #include <vector>
 
-#include "analysisoutput/OutputCommands.h"
-#include "analysisoutput/SaveInstall.h"
+#include "AnalysisProgram.h"
 #include "analysiswindow/Refusals.h"
 #include "analysiswindow/Standardwave.h"
 #include "comparison/CompareViews.h"
-#include "comparison/InstallComparisonViews.h"
-#include "convertedviews/ConvertedViews.h"
 #include "eventfile/EventVerdict.h"
 #include "platform/drawing/Recording.h"
 #include "platform/printer/PrinterSystem.h"
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/MessageSink.h"
 #include "platform/widgets/PictureBox.h"
-#include "program/ProgramParts.h"
-#include "shell/Databases.h"
 #include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
-#include "spectrumviews/InstallSpectrumViews.h"
 #include "support/MemoryEvent.h"
-#include "waveviews/InstallWaveViews.h"
 
 namespace quorvane::program {
 namespace {
@@ -72,38 +64,11 @@ QString Seconds(int32_t sample) { return shell::ScreenFormat(static_cast<double>
 class WindowRefusals : public ::testing::Test {
  public:
   void SetUp() override {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ws.messages = sink;
     ws.desktop = std::make_shared<platform::RecordingDesktop>();
-    ws.metrics = platform::TextMetrics::Synthetic();
-    ws.ProgramFolder = dir.path();
-    ws.CurrentFolder = dir.path() + "/";
-    auto& s = ws.settings;
-    s.Startup.ChannelOrder = {"Acoustic", "Radial", "Vertical", "Transverse"};
-    s.Startup.VFIndex = {0, -1, -1};
-    s.Analysis.FFTType = "Amplitude";
-    s.Analysis.FFTFrequencyAxis = "Linear";
-    s.Analysis.FFTAmplitudeAxis = "Scaled";
-    s.Analysis.FFTLowFreq = 0;
-    s.Analysis.FFTHighFreq = 100;
-    s.Analysis.CurvesLowFreq = 1;
-    s.Analysis.CurvesHighFreq = 100;
-    s.Analysis.Damping = 5;
-    s.Analysis.ResponseFrequency = 10;
-    ASSERT_TRUE(shell::Create_VFCurvesDatabase(dir.filePath("VFCurves.mdb")).ok);
-    store = std::make_unique<shell::SettingsStore>(dir.filePath("settings.ini"));
-    InstallProgramParts(ws, *store);
-    analysisoutput::InstallSaveCommand(catalog);
-    analysisoutput::InstallOutputCommands(catalog);
-    spectrumviews::InstallSpectrumViews(catalog);
-    waveviews::InstallWaveViews(catalog);
-    comparison::InstallComparisonViews(catalog);
-    convertedviews::InstallConvertedViews(catalog);
     printers = std::make_shared<platform::FakePrinterSystem>();
     printers->onJob = [this](const platform::PrintJob&) { ++jobs; };
-    ws.printing.CurrentPrinter.SetSystem(printers);
-    ws.printing.CurrentPrinter.SetMetrics(ws.metrics);
-    ws.printing.EventLoopYield = [] {};
+    ASSERT_TRUE(SetUpAnalysisProgram(ws, dir, store, catalog, printers));
     testsupport::FillMemoryEvent(ws.events.Current, kBound, kRate);
   }
 
@@ -162,18 +127,8 @@ class WindowRefusals : public ::testing::Test {
     return *window;
   }
 
-  void Click(const char* name) {
-    auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(name));
-    ASSERT_NE(b, nullptr) << name;
-    ASSERT_TRUE(b->isEnabled()) << name;
-    b->click();
-  }
-  void Menu(const char* name) {
-    QAction* a = window->MenuItem(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    ASSERT_TRUE(a->isEnabled()) << name;
-    a->trigger();
-  }
+  void Click(const char* name) { ClickButton(*window, name); }
+  void Menu(const char* name) { TriggerItem(*window, name); }
   static void Type(platform::ValidatedBox* box, int32_t sample) {
     box->setText(Seconds(sample));
     box->Leave();
