@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -59,8 +58,9 @@ bool ComputesOverWindow(int mode) {
 
 // The command whose check of the window (RefuseAnalysis) the view's
 // computation meets, so that a window it cannot take is refused in the
-// words its command uses: the transforms, the weighting and both events'
-// points. The other computations refuse in their own words.
+// words its command uses: the transforms, the weighting, both events'
+// points, and a damaged record's window holding too few samples read.
+// The computations refuse the rest in their own words.
 const char* WindowCheck(int mode) {
   switch (mode) {
     case ptFFT:
@@ -68,7 +68,14 @@ const char* WindowCheck(int mode) {
     case ptAccelerationFFT:
     case ptCompareFFT: return "Command_FFT";
     case ptPonderation: return "Menu_Analyses_Ponderation";
+    case ptCurves:
+    case ptDisplacementCurves:
+    case ptAccelerationCurves:
     case ptCompareCurves: return "Command_Curves";
+    case ptDisplacement: return "Menu_Analyses_Displacement";
+    case ptAcceleration: return "Menu_Analyses_Acceleration";
+    case ptResponseSpectra: return "Menu_Analyses_Response";
+    case ptResponseWave: return "Menu_Analyses_ResponseWave";
     default: return nullptr;
   }
 }
@@ -151,6 +158,14 @@ void Standardwave::DrawAnalysis() {
 
 bool Standardwave::ComputeView() {
   const int mode = ws_.ProcessType;
+  // A comparison's window is one the second event's motion reaches, as the
+  // view shows it.
+  const auto& ev = ws_.events.Current;
+  if (mode >= ptCompareWaves &&
+      RefuseUnreachedWindow(*this, ev.LeftSample, ev.RightSample, ws_.CompareMode != 0, ws_.CompareOffset)) {
+    NoteRefusedComputation();
+    return false;
+  }
   if (!ComputesOverWindow(mode)) return true;
   if (const char* check = WindowCheck(mode); check && RefuseAnalysis(*this, QString::fromLatin1(check))) {
     NoteRefusedComputation();
@@ -272,14 +287,7 @@ void Standardwave::PutWindowBack(int32_t left, int32_t right, const std::optiona
   if (kept) ws_.analysis = *kept;
   ev.LeftSample = left;
   ev.RightSample = right;
-  // The bars and markers show the window again; their handler, which would
-  // push the edges apart and write the boxes, stays out of it.
-  for (size_t k = 0; k < VScrollTime.size(); ++k) {
-    const QSignalBlocker quiet(VScrollTime[k]);
-    VScrollTime[k]->SetValue(k == 0 ? left : right);
-  }
-  SetTimeBoxes(left, right);
-  ShowMarkers(left, right);
+  ShowWindowInForce();
   ShowAnalysis(false);
   Picture_Headings_Paint();
 }

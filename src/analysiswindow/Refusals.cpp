@@ -1,6 +1,8 @@
 #include "analysiswindow/Refusals.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <optional>
 
@@ -9,6 +11,7 @@
 #include "analysis/ZeroLineFilter.h"
 #include "analysiswindow/Standardwave.h"
 #include "common/NumberFormat.h"
+#include "shell/FileVerdicts.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::analysiswindow {
@@ -23,11 +26,27 @@ enum class Start {
   Ponderation,      // its weighted velocity
   CompareCurves,    // both events' velocity/frequency points
   Correlation,      // both events' cross-correlation
+  // In a comparison, the commands that take the window as it stands: the
+  // outputs, whose pages, files and sheets state it, and the change to the
+  // overlaid or the separate wave forms.
+  Output,
+  Overlay,
+  Separate,
 };
 
 bool Comparing(int16_t mode) { return mode >= ptCompareWaves; }
 
+bool StatesWindow(const QString& command) {
+  static const QRegularExpression outputs(QStringLiteral("^(Command|Menu_Options)_(Save|Excel|Print|Preview|Word)$"));
+  return outputs.match(command).hasMatch();
+}
+
 Start StartOf(const QString& command, int16_t mode) {
+  if (Comparing(mode)) {
+    if (StatesWindow(command)) return Start::Output;
+    if (command == QLatin1String("MenuComparePopUp_Overlay")) return Start::Overlay;
+    if (command == QLatin1String("MenuComparePopUp_Separate")) return Start::Separate;
+  }
   if (command == QLatin1String("Command_FFT") || command == QLatin1String("Menu_Analyses_FFT")) return Start::Transform;
   if (command == QLatin1String("Command_Curves"))
     return Comparing(mode) ? Start::CompareCurves : Start::Analysis;
@@ -44,11 +63,38 @@ Start StartOf(const QString& command, int16_t mode) {
 bool TakesSecondEvent(Start start, const QString& command, int16_t mode) {
   switch (start) {
     case Start::CompareCurves:
-    case Start::Correlation: return true;
+    case Start::Correlation:
+    case Start::Output:
+    case Start::Overlay:
+    case Start::Separate: return true;
     // The menu's spectra are the comparison's only from its wave forms.
     case Start::Transform:
       return command == QLatin1String("Menu_Analyses_FFT") ? mode == ptCompareWaves : Comparing(mode);
     default: return false;
+  }
+}
+
+// Whether the command computes over the samples of the window (a view, a
+// filter, the comparison's values), rather than drawing them or stating it.
+bool ComputesOverSamples(Start start, const QString& command) {
+  switch (start) {
+    case Start::Analysis:
+      return command != QLatin1String("Menu_Analyses_Compare") && command != QLatin1String("Menu_Analyses_Motion");
+    case Start::Transform:
+    case Start::Ponderation:
+    case Start::CompareCurves:
+    case Start::Correlation: return true;
+    default: return false;
+  }
+}
+
+// Whether the second event is compared as the overlay shifts it.
+bool Overlaid(Start start, int16_t compareMode) {
+  switch (start) {
+    case Start::Correlation:
+    case Start::Overlay: return true;
+    case Start::Separate: return false;
+    default: return compareMode != 0;
   }
 }
 
@@ -82,6 +128,39 @@ QString PastSecondEventRefusal(const shell::Workspace& ws, int32_t left, int32_t
   return ws.Text(kTextPastSecondEvent).arg(Seconds(left, rate), Seconds(right, rate), Seconds(std::max(end, 0), rate));
 }
 
+Refusal UnreachedSecondEvent(const shell::Workspace& ws, int32_t left, int32_t right, int32_t offset) {
+  // The motion's first and last samples against the loaded event's.
+  const int64_t first = -static_cast<int64_t>(offset);
+  const int64_t last = static_cast<int64_t>(eventfile::SecondEventMotionEnd(ws.events.Compare)) - offset;
+  const int32_t rate = ws.events.Current.SampleRate;
+  const auto words = [&](int number, int64_t at) {
+    return Refusal{number, ws.Text(number).arg(Seconds(left, rate), Seconds(right, rate),
+                                               Seconds(static_cast<double>(at), rate))};
+  };
+  if (left >= last) return words(kTextAfterSecondEvent, last);
+  if (right <= first && left < first) return words(kTextBeforeShiftedSecondEvent, first);
+  return {};
+}
+
+bool RefuseUnreachedWindow(Standardwave& w, int32_t left, int32_t right, bool overlaid, int32_t offset) {
+  shell::Workspace& ws = w.Ws();
+  // A calibration record as the second event is refused in its own words.
+  if (ws.CompareFileName.isEmpty() || eventfile::IsCalibrationRecord(ws.events.Compare)) return false;
+  Refusal refusal = UnreachedSecondEvent(ws, left, right, 0);
+  if (!refusal && overlaid) refusal = UnreachedSecondEvent(ws, left, right, offset);
+  if (!refusal) return false;
+  Refuse(ws, w, refusal.number, refusal.text);
+  return true;
+}
+
+bool RefuseUnreachedBoxWindow(Standardwave& w, bool overlaid) {
+  const shell::Workspace& ws = w.Ws();
+  const auto window = BoxWindow(w, ws.events.Current.SampleRate);
+  if (!window || !RefuseUnreachedWindow(w, window->first, window->second, overlaid, ws.CompareOffset)) return false;
+  w.ShowWindowInForce();
+  return true;
+}
+
 bool RefuseAnalysis(Standardwave& w, const QString& command) {
   shell::Workspace& ws = w.Ws();
   const int16_t mode = ws.ProcessType;
@@ -111,9 +190,16 @@ bool RefuseAnalysis(Standardwave& w, const QString& command) {
       return true;
     }
   }
+  if (second && RefuseUnreachedBoxWindow(w, Overlaid(start, ws.CompareMode))) return true;
+  if (!ComputesOverSamples(start, command)) return false;
   // The samples the analysis transforms: those of the window that were read.
   const int32_t last = std::min(right, analysis::LastSampleRead(ev, right));
   const long long n = static_cast<long long>(last) - left;
+  const bool pastRead = last < right;
+  if (pastRead && n <= 0) {
+    Refuse(ws, w, eventfile::kTextDamagedFile, shell::DamageNote(ws, ev, false));
+    return true;
+  }
   if (n <= 0) return false;
   if ((start == Start::Transform || start == Start::Ponderation) && n > analysis::kLargestFFTSize) {
     Refuse(ws, w, kTextTooLongForTransform,
@@ -132,7 +218,29 @@ bool RefuseAnalysis(Standardwave& w, const QString& command) {
       return true;
     }
   }
+  // A damaged record's window that reaches past its samples read is
+  // computed over the part read, which must hold at least the shortest
+  // window.
+  if (pastRead && n < kShortestWindowSpan) {
+    Refuse(ws, w, kTextFewSamplesRead,
+           ws.Text(kTextFewSamplesRead)
+               .arg(Seconds(left, rate), Seconds(right, rate), QString::number(n), Seconds(last, rate),
+                    QString::number(kShortestWindowSpan)));
+    return true;
+  }
   return false;
+}
+
+void Standardwave::ShowWindowInForce() {
+  const auto& ev = ws_.events.Current;
+  // The bars' handler, which would push the edges apart and write the
+  // boxes, stays out of it.
+  for (size_t k = 0; k < VScrollTime.size(); ++k) {
+    const QSignalBlocker quiet(VScrollTime[k]);
+    VScrollTime[k]->SetValue(k == 0 ? ev.LeftSample : ev.RightSample);
+  }
+  SetTimeBoxes(ev.LeftSample, ev.RightSample);
+  ShowMarkers(ev.LeftSample, ev.RightSample);
 }
 
 }  // namespace quorvane::analysiswindow

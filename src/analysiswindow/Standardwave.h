@@ -160,6 +160,10 @@ class Standardwave : public QDialog {
   void NoteRefusedComputation() { ++refusedComputations_; }
   int RefusedComputations() const { return refusedComputations_; }
   void CheckProcessType();
+  // The time boxes, bars and markers show the window in force again, after
+  // a command refused the window they stated (a bar moved without a
+  // redraw); nothing is drawn or computed.
+  void ShowWindowInForce();
   void Picture_DataValues_Paint();
   void Picture_DataValues_MouseMove(int button, int shift, float X, float Y);
   ViewProcedures& Procedures() { return procs_; }

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "analysiswindow/Refusals.h"
 #include "analysiswindow/Standardwave.h"
 #include "common/Checked.h"
 #include "common/NumberFormat.h"
@@ -29,7 +30,7 @@ enum TimeText : int {
   kTextWindowNotForward = 1299,
 };
 
-constexpr int kMinimumSpan = 300;
+constexpr int kMinimumSpan = kShortestWindowSpan;
 constexpr int kPushStep = 10;
 constexpr int32_t kMarkerGreen = 0x008000;  // palette colour 2
 constexpr int32_t kLocatorColour = 0;         // the inverted white line on the white plot
@@ -351,10 +352,14 @@ void Standardwave::Picture_WaveForm_KeyDown(int keyCode, int shift) {
     DrawLocator();
     return;
   }
-  // Two events overlaid: the keys shift the second event.
+  // Two events overlaid: the keys shift the second event, as long as its
+  // motion still reaches into the window.
+  const auto shifted = static_cast<int16_t>(ws_.CompareOffset + (keyCode == 39 ? -1 : 1));
+  const auto& ev = ws_.events.Current;
+  if (RefuseUnreachedWindow(*this, ev.LeftSample, ev.RightSample, true, shifted)) return;
   Picture_WaveForm->Device().Cls();
   if (yield) yield();
-  ws_.CompareOffset = static_cast<int16_t>(ws_.CompareOffset + (keyCode == 39 ? -1 : 1));
+  ws_.CompareOffset = shifted;
   RedrawAnalysis();
   if (procs_.DrawOverlay) procs_.DrawOverlay();
 }

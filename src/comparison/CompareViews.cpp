@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/Spectrum.h"
+#include "analysiswindow/Refusals.h"
 #include "analysiswindow/Standardwave.h"
 #include "common/Checked.h"
 #include "analysiswindow/ViewProcedures.h"
@@ -153,6 +154,9 @@ void CompareViews::Menu_Analyses_Compare_Click() {
 
 void CompareCommandSteps(aw::Standardwave& w) {
   shell::Workspace& ws = w.Ws();
+  // The comparison opens on the boxes' window only when the second event's
+  // motion reaches it; refused, the view shown stays.
+  if (aw::RefuseUnreachedBoxWindow(w, ws.CompareMode != 0)) return;
   ws.Activity(ws.Text(kTextCompareWaveForms));
   ws.ProcessType = aw::ptStandard;
   w.RedrawAnalysis();
@@ -318,6 +322,10 @@ CorrelationSums CompareViews::Correlate() const {
 
 void CompareViews::CrossCorrelate_Click() {
   shell::Workspace& ws = w_.Ws();
+  // Nothing is compared over a window the shifted second event's motion
+  // does not reach: refused in words, no figure of nothing.
+  const auto& ev = ws.events.Current;
+  if (aw::RefuseUnreachedWindow(w_, ev.LeftSample, ev.RightSample, true, ws.CompareOffset)) return;
   platform::SetBusyPointer(true);
   const CorrelationSums sums = Correlate();
   platform::SetBusyPointer(false);

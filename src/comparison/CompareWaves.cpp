@@ -92,13 +92,16 @@ void DrawCompareTraces(platform::OutputDevice& d, const eventfile::CompareEvent&
     const int c = band.channel;
     const double k = FactorOf(traces, c);
     d.SetForeColor(traces.colors[static_cast<size_t>(c)]);
-    // The first sample is read without the bound test: a window beyond the
-    // second event fails here.
-    d.SetCurrentX(drawing.left);
-    d.SetCurrentY(static_cast<float>(band.zero + SecondValue(second, c, drawing.left) * k));
-    const int32_t last = std::min<int32_t>(drawing.right, second.SampleBound2 - 1);
-    for (int32_t j = drawing.left; j <= last; ++j)
-      d.LineTo(j, static_cast<float>(band.zero + SecondValue(second, c, j) * k));
+    // The trace runs over the window's samples that the second event holds;
+    // a window without any draws only the letter.
+    const int32_t first = std::max<int32_t>(drawing.left, 0);
+    const int32_t last = std::min({drawing.right, second.SampleBound2 - 1, second.EventData2.Bound()});
+    if (first <= last) {
+      d.SetCurrentX(first);
+      d.SetCurrentY(static_cast<float>(band.zero + SecondValue(second, c, first) * k));
+      for (int32_t j = first; j <= last; ++j)
+        d.LineTo(j, static_cast<float>(band.zero + SecondValue(second, c, j) * k));
+    }
     d.SetCurrentX(drawing.left);
     d.SetCurrentY(band.zero + std::fabs(d.TextHeight(kLetters[c])));
     d.Print(kLetters[c]);

@@ -48,8 +48,9 @@ double SecondValue(const eventfile::CompareEvent& second, int channel, int j);
 
 // The lower picture of the separate view: user scale LeftSample..RightSample
 // across and 1 down to `bottom`, the locator line, the time grid with its
-// labels at the second event's rate, then each band's trace up to sample
-// SampleBound2 - 1 and its letter. `afterTrace` runs after each trace; false
+// labels at the second event's rate, then each band's trace over the
+// window's samples up to sample SampleBound2 - 1 (none where the window
+// holds none of them) and its letter. `afterTrace` runs after each trace; false
 // ends the drawing.
 struct CompareDrawing {
   int32_t left = 0, right = 0;

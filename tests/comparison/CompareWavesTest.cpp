@@ -205,10 +205,14 @@ TEST_F(CompareTest, ATraceEndsBeforeTheSecondEventsLastSample) {
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0].last().toArray()[0].toInt(), 999) << colour;
   }
-  // A window that starts beyond the second event: the drawing fails once.
+  // A window that starts beyond the second event: its letters alone, and
+  // nothing said.
   ws.events.Current.LeftSample = 1200;
   w.Procedures().DrawCompare();
-  EXPECT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
+  EXPECT_TRUE(Traces(w.Picture_DataValues, 0x20).empty());
+  for (const char* letter : {"A", "R", "VS"})
+    EXPECT_TRUE(TextStrings(w.Picture_DataValues).contains(QString::fromLatin1(letter))) << letter;
 }
 
 TEST_F(CompareTest, TheReadoutNamesTheBandUnderThePointer) {

@@ -53,6 +53,7 @@
 #include "support/MemoryEvent.h"
 #include "support/XlsxReader.h"
 #include "waveviews/InstallWaveViews.h"
+#include "AnalysisProgram.h"
 
 // Texts in test output as text.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -218,41 +219,11 @@ bool Compared(int mode) { return mode >= 60; }
 class WindowChanges : public ::testing::Test {
  public:
   void SetUp() override {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ws.messages = sink;
     ws.desktop = desktop;
-    ws.metrics = platform::TextMetrics::Synthetic();
-    ws.ProgramFolder = dir.path();
-    ws.CurrentFolder = dir.path() + "/";
-    ws.SpreadsheetFolder = dir.filePath("Exports");
-    auto& s = ws.settings;
-    s.Startup.ChannelOrder = {"Acoustic", "Radial", "Vertical", "Transverse"};
-    s.Startup.VFIndex = {0, -1, -1};
-    s.Analysis.FFTType = "Amplitude";
-    s.Analysis.FFTFrequencyAxis = "Logarithmic";
-    s.Analysis.FFTAmplitudeAxis = "Scaled";
-    s.Analysis.FFTLowFreq = 1;
-    s.Analysis.FFTHighFreq = 100;
-    s.Analysis.CurvesLowFreq = 1;
-    s.Analysis.CurvesHighFreq = 100;
-    s.Analysis.Damping = 5;
-    s.Analysis.ResponseFrequency = 10;
-    ASSERT_TRUE(shell::Create_VFCurvesDatabase(dir.filePath("VFCurves.mdb")).ok);
-    store = std::make_unique<shell::SettingsStore>(dir.filePath("settings.ini"));
-    // The pages, and the views in the order the program installs them.
-    InstallProgramParts(ws, *store);
-    analysisoutput::InstallSaveCommand(catalog);
-    analysisoutput::InstallOutputCommands(catalog);
-    spectrumviews::InstallSpectrumViews(catalog);
-    waveviews::InstallWaveViews(catalog);
-    comparison::InstallComparisonViews(catalog);
-    convertedviews::InstallConvertedViews(catalog);
-    criteria::InstallCriteriaList(catalog);
     printers = std::make_shared<platform::FakePrinterSystem>();
-    ws.printing.CurrentPrinter.SetSystem(printers);
-    ws.printing.CurrentPrinter.SetMetrics(ws.metrics);
+    ASSERT_TRUE(SetUpAnalysisProgram(ws, dir, store, catalog, printers));
     ws.printing.CurrentPrinter.SetMonitor(page);
-    ws.printing.EventLoopYield = [] {};
     MakeEvents(kBound, kRate, kBound);
   }
 
@@ -298,18 +269,8 @@ class WindowChanges : public ::testing::Test {
     return *window;
   }
 
-  void Click(const char* name) {
-    auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(name));
-    ASSERT_NE(b, nullptr) << name;
-    ASSERT_TRUE(b->isEnabled()) << name;
-    b->click();
-  }
-  void Menu(const char* name) {
-    QAction* a = window->MenuItem(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    ASSERT_TRUE(a->isEnabled()) << name;
-    a->trigger();
-  }
+  void Click(const char* name) { ClickButton(*window, name); }
+  void Menu(const char* name) { TriggerItem(*window, name); }
   static void Type(platform::ValidatedBox* box, double seconds) {
     box->setText(QString::number(seconds, 'f', 4));
     box->Leave();
