@@ -117,9 +117,10 @@ TEST_F(RegressionGraphTools, StoredAxesTheGraphCannotDrawAreRefusedInWords) {
     const ToolRun run =
         RunTool(QUORVANE_RENDER, QStringList{"regression-graph", db, "--kind", "Seismic", "--formula", "0"} + cases[i]);
     EXPECT_EQ(run.status, 1) << run.out;
-    const auto messages = run.With("message");
-    ASSERT_EQ(messages.size(), 1u) << run.out;
-    EXPECT_EQ(messages[0]["text"].toString(), QString::fromLatin1(texts[i]));
+    const auto values = run.With("error");
+    ASSERT_EQ(values.size(), 1u) << run.out;
+    EXPECT_EQ(values[0]["error"].toObject()["message"].toString(), QString::fromLatin1(texts[i]));
+    EXPECT_EQ(values[0]["markers"].toInt(), 0);
   }
 
   QTemporaryDir home;
