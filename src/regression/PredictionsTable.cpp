@@ -32,19 +32,25 @@ class Calculation {
  public:
   Calculation(PredictionsTable& table, const PredictionInputs& in) : table_(table), in_(in) {}
 
-  void Run() {
+  // The text of a refusal (the table left as it was), or 0 once the table
+  // is built.
+  int Run() {
     // Start, end and step as the pattern "0.0" leaves them.
     const float start = Single(Rounded(BoxNumber(in_.start), "0.0"));
     const float end = Single(Rounded(BoxNumber(in_.end), "0.0"));
     float step = Single(Rounded(BoxNumber(in_.step), "0.0"));
     if (step <= 0) step = (end - start) / 50.0f;
+    const float span = end - start;
+    const float count = std::fabs(span / step + 2.0f);
+    // A table longer than the window shows and the report prints is
+    // refused before anything changes (a count that is no number is the
+    // failure below).
+    if (step != 0 && count > static_cast<float>(kMostPredictionRows)) return kTextTooManyPredictions;
 
     table_.Clear();
     PredictionsRange range{start, end, step};
     table_.SetRange(range);
-    const float span = end - start;
     if (step == 0) throw RuntimeError(span == 0 ? kErrOverflow : kErrDivisionByZero);
-    const float count = std::fabs(span / step + 2.0f);
     const int32_t rows = RoundL(count);
     // The grid keeps room for its fixed header row.
     if (rows < 1) throw RuntimeError(kErrInvalidPropertyValue);
@@ -75,6 +81,7 @@ class Calculation {
       for (int c = 1; c < PredictionsTable::kColumns; ++c)
         table_.SetText(row, c, FormatNumber(Finite(a[c - 1] * p), shown, in_.numbers));
     }
+    return 0;
   }
 
  private:
@@ -122,7 +129,10 @@ CalculateOutcome CalculatePredictions(PredictionsTable& table, const PredictionI
       out.message = kTextEndNeeded;
       return out;
     }
-    Calculation(table, in).Run();
+    if (const int refusal = Calculation(table, in).Run()) {
+      out.status = CalculateOutcome::Status::Refused;
+      out.message = refusal;
+    }
   } catch (const RuntimeError& e) {
     out.status = CalculateOutcome::Status::Failed;
     out.error = e.Number();

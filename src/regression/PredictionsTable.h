@@ -12,9 +12,11 @@
 //     is no number is error 13;
 //   - start, end and step are each rounded to one decimal ("0.0"); a step
 //     of zero or less becomes (end - start) / 50;
-//   - the cells are emptied, then the row count |(end - start) / step + 2|
-//     is set, rounded halves to even (0 / 0 is error 6, a count that leaves
-//     no room for the header row error 380);
+//   - a row count |(end - start) / step + 2| above kMostPredictionRows is
+//     refused with text 2412 before anything changes;
+//   - the cells are emptied, then that row count is set, rounded halves to
+//     even (0 / 0 is error 6, a count that leaves no room for the header
+//     row error 380);
 //   - X_k = start + k x step for k = 0, 1, ... while X_k has not passed end
 //     by more than a millionth of the step; column 0 is X in "0.0", the
 //     others a x X^s with a the coefficient in "0.00" and s the slope in
@@ -24,8 +26,8 @@
 //     negative power fails after column 0 of its row);
 //   - the table keeps the range it was built over (Range), which the
 //     report states, so boxes typed in after Calculate change nothing.
-// Rows are not capped: the table holds what the boxes ask for, and only
-// the rows written take memory.
+// The table holds what the boxes ask for up to kMostPredictionRows rows,
+// and only the rows written take memory.
 
 #include <QString>
 #include <array>
@@ -37,6 +39,11 @@
 #include "shell/RegressionState.h"
 
 namespace quorvane::regression {
+
+// The most rows of a predictions table, its header included: every table
+// the boxes ask for without an exponent (0.1 to 9999 in steps of 0.1 is
+// 99,991 rows), and as many as the window shows and the report prints.
+inline constexpr int32_t kMostPredictionRows = 100000;
 
 // The X range of a calculation as its table holds it: the first X, the
 // last X written (the end asked for when no X was written) and the step
@@ -92,7 +99,7 @@ struct PredictionInputs {
 struct CalculateOutcome {
   enum class Status { Built, Refused, Failed };
   Status status = Status::Built;
-  int message = 0;  // 2408 or 2409 when refused
+  int message = 0;  // 2408, 2409 or 2412 when refused
   int error = 0;    // the run-time error number when failed
   QString description;
   bool Built() const { return status == Status::Built; }
@@ -119,6 +126,7 @@ enum PredictionsText : int {
   kTextEndNeeded = 2409,
   kTextGridXAxis = 2410,
   kTextGridYAxis = 2411,
+  kTextTooManyPredictions = 2412,
   kTextEquationFirst = 4300,
   kTextXAxisRange = 4305,
   kTextStepsOf = 4306,

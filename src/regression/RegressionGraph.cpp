@@ -38,10 +38,44 @@ const shell::RegressionFit& FitOfKind(const shell::Workspace& ws) {
 }
 
 // The number of passes of `for v = low to high step step` counted over a
-// whole-number index, with a tolerance of 1e-6 of the step.
-long long Passes(double low, double high, double step) {
-  if (!(step > 0) || high + 1e-6 * step < low) return 0;
-  return static_cast<long long>(std::floor((high - low) / step + 1e-6)) + 1;
+// whole-number index, with a tolerance of 1e-6 of the step; in double, so a
+// count too large for any loop is still counted right.
+double PassCount(double low, double high, double step) {
+  if (!(step > 0) || !(high + 1e-6 * step >= low)) return 0;
+  return std::floor((high - low) / step + 1e-6) + 1;
+}
+// The same for a loop the checks of the settings keep short.
+long long Passes(double low, double high, double step) { return static_cast<long long>(PassCount(low, high, step)); }
+
+// The tic marks one linear axis draws (see AxisTicsProblem).
+double TicMarks(double low, double high, double major, double minor) {
+  const double majors = PassCount(low, high - major, major);
+  return majors * (1 + PassCount(0, major, minor));
+}
+
+// Axes the graph cannot draw end the drawing in words before it starts.
+void RefuseAxesItCannotDraw(const shell::Workspace& ws) {
+  const shell::RegressionGraphSettings& g = ws.regression.Graph;
+  int problem = AxisLimitsProblem(g);
+  if (problem == 0 && g.GraphType != 0) problem = AxisTicsProblem(g);
+  if (problem != 0) throw RuntimeError(kErrInvalidPropertyValue, ws.Text(problem).toStdString());
+}
+
+// The smallest whole k in [from, to] at which `holds` is true, for a test
+// that changes at most once over the range (as a comparison of a power of
+// x with a limit does, x moving with k): a halving search, so the tests
+// stay under 200 whatever the span; none when it holds at neither end.
+std::optional<double> FirstHolding(double from, double to, const std::function<bool(double)>& holds) {
+  if (!(from <= to)) return std::nullopt;
+  if (holds(from)) return from;
+  if (!holds(to)) return std::nullopt;
+  double fails = from, passes = to;
+  while (passes - fails > 1) {
+    const double middle = std::floor(fails + (passes - fails) / 2);
+    if (middle <= fails || middle >= passes) break;  // beyond whole-number precision
+    (holds(middle) ? passes : fails) = middle;
+  }
+  return passes;
 }
 
 // The markers of a kind: field and letter.
@@ -228,34 +262,46 @@ class GraphPainter {
     }
   }
 
-  // y = c x^s from where it enters the plot to where it leaves it, searched
-  // in whole units of x from each end of the X axis.
+  // y = c x^s from where it enters the plot to where it leaves it, at the
+  // whole units of x from each end of the X axis: the first x = low + k
+  // above zero with c x^s below the upper limit, and the last x = high - k
+  // above zero (and not below low) with c x^s above the lower limit. A
+  // power of x is monotonic in x, so each end is found by halving.
   std::optional<GraphLine> FittedLine(float c, float s) {
     const double low = g_.XAxisLow, high = g_.XAxisHigh;
     auto value = [&](double x) { return Finite(static_cast<double>(c) * std::pow(x, static_cast<double>(s))); };
-    std::optional<double> first, last;
-    const long long steps = Passes(low, high, 1);
-    for (long long k = 0; k < steps && !first; ++k) {
-      const double x = low + static_cast<double>(k);
-      if (x > 0 && value(x) < g_.YAxisHigh) first = x;
-    }
-    for (long long k = 0; k < steps && !last; ++k) {
-      const double x = high - static_cast<double>(k);
-      if (!(x > 0)) break;
-      if (value(x) > g_.YAxisLow) last = x;
-    }
-    if (!first || !last) return std::nullopt;
+    const double units = PassCount(low, high, 1);  // x = low + k for k < units
+    if (units < 1) return std::nullopt;
+    const double firstAbove = low > 0 ? 0 : std::floor(-low) + 1;  // the first k with low + k > 0
+    const std::optional<double> enters = FirstHolding(
+        firstAbove, units - 1, [&](double k) { return value(low + k) < static_cast<double>(g_.YAxisHigh); });
+    const double lastAbove = std::min(units - 1, std::ceil(high) - 1);  // the last k with high - k > 0
+    // On an axis too long for whole units in a double, high - k may come
+    // to 0: the least x above zero of the axis stands for it.
+    auto fromHigh = [&](double k) { return high - k > 0 ? high - k : low + firstAbove; };
+    const std::optional<double> leaves = FirstHolding(
+        0, lastAbove, [&](double k) { return value(fromHigh(k)) > static_cast<double>(g_.YAxisLow); });
+    if (!enters || !leaves) return std::nullopt;
+    const double first = low + *enters, last = fromHigh(*leaves);
     if (g_.GraphType != 0) {
-      d_.PSet(PX(U(*first)), PY(V(value(*first))));
-      const long long n = Passes(*first, *last, 1);
-      for (long long k = 0; k < n; ++k) {
-        const double x = *first + static_cast<double>(k);
-        d_.LineTo(PX(U(x)), PY(V(value(x))));
+      d_.PSet(PX(U(first)), PY(V(value(first))));
+      // A vertex at each unit of x, or equal segments on a long line.
+      const double vertices = PassCount(first, last, 1);
+      if (vertices <= static_cast<double>(kMostLineSegments) + 1) {
+        for (long long k = 0; k < static_cast<long long>(vertices); ++k) {
+          const double x = first + static_cast<double>(k);
+          d_.LineTo(PX(U(x)), PY(V(value(x))));
+        }
+      } else {
+        for (long long j = 0; j <= kMostLineSegments; ++j) {
+          const double x = first + (last - first) * static_cast<double>(j) / static_cast<double>(kMostLineSegments);
+          d_.LineTo(PX(U(x)), PY(V(value(x))));
+        }
       }
     } else {
-      d_.Line(PX(U(*first)), PY(V(value(*first))), PX(U(*last)), PY(V(value(*last))));
+      d_.Line(PX(U(first)), PY(V(value(first))), PX(U(last)), PY(V(value(last))));
     }
-    return GraphLine{c, *first, *last};
+    return GraphLine{c, first, last};
   }
 
   shell::Workspace& ws_;
@@ -284,6 +330,7 @@ std::array<QString, 6> HeadingLines(const shell::Workspace& ws) {
 }
 
 void GraphPage(shell::Workspace& ws, GraphOutcome& out) {
+  RefuseAxesItCannotDraw(ws);
   shell::RegressionState& r = ws.regression;
   // The page reads the whole table on a connection of its own.
   ws.SharedDatabase = shell::Database::Open(r.RegressionDatabasePath, true);
@@ -356,6 +403,25 @@ void GraphPage(shell::Workspace& ws, GraphOutcome& out) {
 
 }  // namespace
 
+int AxisLimitsProblem(const shell::RegressionGraphSettings& g) {
+  const bool logarithmic = g.GraphType == 0;
+  // The bounds as a Single holds them, as it holds the limits.
+  const float largest = static_cast<float>(kLargestAxisLimit), smallest = static_cast<float>(kSmallestLogLimit);
+  for (const float limit : {g.XAxisLow, g.XAxisHigh, g.YAxisLow, g.YAxisHigh})
+    if (!(std::fabs(limit) <= largest) || (logarithmic && !(limit >= smallest))) return kTextAxisLimitsRange;
+  if (!(g.XAxisLow < g.XAxisHigh) || !(g.YAxisLow < g.YAxisHigh)) return kTextLimitsOrder;
+  return 0;
+}
+
+int AxisTicsProblem(const shell::RegressionGraphSettings& g) {
+  for (const float step : {g.XMajorTic, g.XMinorTic, g.YMajorTic, g.YMinorTic})
+    if (!(std::fabs(step) <= static_cast<float>(kLargestAxisLimit))) return kTextAxisLimitsRange;
+  if (TicMarks(g.XAxisLow, g.XAxisHigh, g.XMajorTic, g.XMinorTic) > kMostAxisTics ||
+      TicMarks(g.YAxisLow, g.YAxisHigh, g.YMajorTic, g.YMinorTic) > kMostAxisTics)
+    return kTextTicsTooClose;
+  return 0;
+}
+
 QString PageKindTitle(const shell::Workspace& ws, const QString& graphKind) {
   if (graphKind == QLatin1String("Acoustic")) return ws.Text(kTextAcousticTitle);
   if (graphKind == QLatin1String("Seismic")) return ws.Text(kTextSeismicTitle);
@@ -385,6 +451,7 @@ GraphCaptions RegressionCaptions(const shell::Workspace& ws) {
 }
 
 GraphOutcome DrawRegressionGraph(shell::Workspace& ws, OutputDevice& d, int formula, double fontScale) {
+  RefuseAxesItCannotDraw(ws);
   GraphOutcome out;
   d.Cls();
   d.SetFontName(kTimes);

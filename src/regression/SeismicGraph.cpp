@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/NumberFormat.h"
 #include "common/RuntimeError.h"
@@ -40,6 +41,24 @@ W* Named(W* widget, const QString& name) {
   return widget;
 }
 
+// A number as the Single that holds it: a value beyond the Single's range
+// is that side's infinity, which no check lets through to the graph.
+float ToSingle(double value) {
+  if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+  if (value < std::numeric_limits<float>::lowest()) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
+}
+
+// A limit box's number by the strict conversion. A stored limit beyond a
+// Single's range comes back into its box as "inf" (GeneralText), a value
+// beyond every limit the graph draws.
+double LimitNumber(const QString& text) {
+  const QString t = text.trimmed();
+  if (t == QLatin1String("inf") || t == QLatin1String("+inf")) return std::numeric_limits<double>::infinity();
+  if (t == QLatin1String("-inf")) return -std::numeric_limits<double>::infinity();
+  return StrictNumber(text);
+}
+
 }  // namespace
 
 double StrictNumber(const QString& text) {
@@ -61,7 +80,7 @@ shell::RegressionGraphSettings ReadRegressionSettings(const shell::SettingsStore
   // A stored value that is no number reads as its default.
   auto number = [&](const char* key, float fallback) {
     const QString text = store.GetSetting(kSection, QString::fromLatin1(key), GeneralText(fallback));
-    return static_cast<float>(shell::ParseNumber(text).value_or(fallback));
+    return ToSingle(shell::ParseNumber(text).value_or(fallback));
   };
   auto whole = [&](const char* key, int16_t fallback, int low, int high) {
     const double v = number(key, fallback);
@@ -452,15 +471,23 @@ bool Seismic_Graph::Checks() {
   QLineEdit* limits[] = {XLowerLimit, XUpperLimit, YLowerLimit, YUpperLimit};
   double values[4];
   for (int i = 0; i < 4; ++i) {
-    values[i] = StrictNumber(limits[i]->text());
+    values[i] = LimitNumber(limits[i]->text());
     const bool bad = linear ? values[i] < 0 : values[i] <= 0;
     if (bad) {
       ws_.Inform((linear ? 3332 : 3328) + i, this);
       return false;
     }
   }
-  if (values[0] >= values[1] || values[2] >= values[3]) {
-    ws_.Inform(kTextLimitsOrder, this);
+  // The axes as Accept stores them: limits the graph cannot draw, or that
+  // do not rise, are refused.
+  shell::RegressionGraphSettings axes = ws_.regression.Graph;
+  axes.GraphType = static_cast<int16_t>(linear ? 1 : 0);
+  axes.XAxisLow = ToSingle(values[0]);
+  axes.XAxisHigh = ToSingle(values[1]);
+  axes.YAxisLow = ToSingle(values[2]);
+  axes.YAxisHigh = ToSingle(values[3]);
+  if (const int problem = AxisLimitsProblem(axes)) {
+    ws_.Inform(problem, this);
     return false;
   }
   if (linear) {
@@ -469,6 +496,15 @@ bool Seismic_Graph::Checks() {
         ws_.Inform(kTextTicsPositive, this);
         return false;
       }
+    }
+    // Tic marks closer than the axes can show are refused.
+    axes.XMajorTic = ToSingle(*shell::ScreenNumber(XMajor->text()));
+    axes.XMinorTic = ToSingle(*shell::ScreenNumber(XMinor->text()));
+    axes.YMajorTic = ToSingle(*shell::ScreenNumber(YMajor->text()));
+    axes.YMinorTic = ToSingle(*shell::ScreenNumber(YMinor->text()));
+    if (const int problem = AxisTicsProblem(axes)) {
+      ws_.Inform(problem, this);
+      return false;
     }
   }
   if (SelectedFormula() == 5) {
@@ -513,7 +549,7 @@ void Seismic_Graph::Command_Accept_Click() {
   // fit below.
   shell::RegressionGraphSettings g = ws_.regression.Graph;
   auto store = [&](const char* key, float& variable, QLineEdit* box) {
-    variable = static_cast<float>(shell::ScreenNumber(box->text()).value_or(0));
+    variable = ToSingle(shell::ScreenNumber(box->text()).value_or(0));
     store_.SaveSetting(kSection, QString::fromLatin1(key), GeneralText(variable));
   };
   store("XAxisLow", g.XAxisLow, XLowerLimit);

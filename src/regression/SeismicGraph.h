@@ -148,8 +148,6 @@ enum SeismicGraphText : int {
   kTextKindCaptionFirst = 3340,
   kTextAirblastCaption = 3346,
   kTextZeroRecords = 3339,
-  kTextLimitsOrder = 3360,
-  kTextTicsPositive = 3361,
   kTextHeadingsMissing = 1613,
   kTextHeadings = 203,
   kSeismicGraphHelp = 29,

@@ -169,7 +169,7 @@ void Getsummary::LoadSummaryFile() {
     outcome = summary::LoadSummaryFile(ws_, ws_.SummaryFolder + item->text());
   }
   if (!outcome.loaded) {
-    ws_.Inform(outcome.message, this);
+    ws_.Messages().Inform(outcome.text, outcome.message, this);
     return;
   }
   ShowReview(*this, ws_, store_, showModal);

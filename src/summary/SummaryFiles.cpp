@@ -1,5 +1,6 @@
 #include "summary/SummaryFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -30,27 +31,82 @@ struct Malformed {
   std::string why;
 };
 
+// A file holding more rows than its kind can: `limit` rows, text `message`.
+struct TooManyRows {
+  int limit;
+  int message;
+};
+
+// The longest field a summary file holds (its headings, names and numbers
+// are far shorter): a longer one is no summary's.
+constexpr size_t kLongestField = 64 * 1024;
+
+// The bytes of a file a block at a time, so that a file far larger than
+// any summary is never held whole.
+class FileBytes {
+ public:
+  explicit FileBytes(QFile& file) : file_(file) {}
+
+  // The next byte without taking it; -1 at the end of the file.
+  int Peek() {
+    if (at_ >= buffer_.size() && !Fill()) return -1;
+    return static_cast<unsigned char>(buffer_[at_]);
+  }
+  int Get() {
+    const int c = Peek();
+    if (c >= 0) ++at_;
+    return c;
+  }
+  // Reading goes on from byte `pos` of the file (from 0).
+  void Seek(qint64 pos) {
+    if (!file_.seek(pos)) throw Malformed{"the file cannot be read"};
+    buffer_.clear();
+    at_ = 0;
+  }
+  // Up to `n` bytes; fewer only at the end of the file.
+  std::string Take(size_t n) {
+    std::string out;
+    for (int c; out.size() < n && (c = Get()) >= 0;) out += static_cast<char>(c);
+    return out;
+  }
+
+ private:
+  bool Fill() {
+    buffer_.resize(kBlock);
+    const qint64 got = file_.read(buffer_.data(), static_cast<qint64>(kBlock));
+    if (got < 0) throw Malformed{"the file cannot be read"};
+    buffer_.resize(static_cast<size_t>(got));
+    at_ = 0;
+    return got > 0;
+  }
+
+  static constexpr size_t kBlock = 64 * 1024;
+  QFile& file_;
+  std::string buffer_;
+  size_t at_ = 0;
+};
+
 // Delimited fields of a text file, one after the other.
 class FieldReader {
  public:
-  explicit FieldReader(const std::string& bytes) : s_(bytes) {}
+  explicit FieldReader(FileBytes& bytes) : in_(bytes) {}
 
   // The next field; a file that has ended is malformed.
   std::string Next(const char* what) {
     SkipBlanks();
-    if (pos_ >= s_.size()) throw Malformed{std::string("the file ends inside ") + what};
+    if (in_.Peek() < 0) throw Malformed{std::string("the file ends inside ") + what};
     std::string value;
-    if (s_[pos_] == '"') {
-      const size_t start = ++pos_;
-      const size_t close = s_.find('"', start);
-      const size_t end = close == std::string::npos ? s_.size() : close;
-      value = s_.substr(start, end - start);
-      pos_ = close == std::string::npos ? s_.size() : close + 1;
-      while (pos_ < s_.size() && !IsDelimiter(s_[pos_])) ++pos_;  // up to the delimiter
+    auto add = [&](int c) {
+      if (value.size() >= kLongestField) throw Malformed{std::string("a field too long for a summary in ") + what};
+      value += static_cast<char>(c);
+    };
+    if (in_.Peek() == '"') {
+      in_.Get();
+      for (int c; (c = in_.Get()) >= 0 && c != '"';) add(c);
+      while (in_.Peek() >= 0 && !IsDelimiter(in_.Peek())) in_.Get();  // up to the delimiter
     } else {
-      const size_t start = pos_;
-      while (pos_ < s_.size() && !IsDelimiter(s_[pos_])) ++pos_;
-      value = TrimRight(std::string_view(s_).substr(start, pos_ - start));
+      while (in_.Peek() >= 0 && !IsDelimiter(in_.Peek())) add(in_.Get());
+      value = TrimRight(value);
       while (!value.empty() && value.back() == '\t') value.pop_back();
     }
     EndField();
@@ -60,29 +116,21 @@ class FieldReader {
   // True when nothing but blanks and line ends is left; otherwise those
   // before the next row are passed over.
   bool AtEnd() {
-    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\r' || s_[pos_] == '\n')) ++pos_;
-    return pos_ >= s_.size();
+    for (int c = in_.Peek(); c == ' ' || c == '\t' || c == '\r' || c == '\n'; c = in_.Peek()) in_.Get();
+    return in_.Peek() < 0;
   }
 
  private:
-  static bool IsDelimiter(char c) { return c == ',' || c == '\r' || c == '\n'; }
+  static bool IsDelimiter(int c) { return c == ',' || c == '\r' || c == '\n'; }
   void SkipBlanks() {
-    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t')) ++pos_;
+    while (in_.Peek() == ' ' || in_.Peek() == '\t') in_.Get();
   }
   void EndField() {
-    if (pos_ >= s_.size()) return;
-    if (s_[pos_] == ',') {
-      ++pos_;
-    } else if (s_[pos_] == '\r') {
-      ++pos_;
-      if (pos_ < s_.size() && s_[pos_] == '\n') ++pos_;
-    } else if (s_[pos_] == '\n') {
-      ++pos_;
-    }
+    const int c = in_.Get();
+    if (c == '\r' && in_.Peek() == '\n') in_.Get();
   }
 
-  const std::string& s_;
-  size_t pos_ = 0;
+  FileBytes& in_;
 };
 
 // A number field: digits with an optional sign, decimal part and exponent;
@@ -142,7 +190,7 @@ struct Table {
   Table() {
     for (size_t r = 0; r < rows.size(); ++r) names << QString();
   }
-  // Row r (from 1), the table growing when a file holds more rows.
+  // Row r (from 1).
   shell::SummaryRow& Row(int r, const QString& name) {
     while (static_cast<int>(rows.size()) <= r) {
       rows.push_back({});
@@ -167,11 +215,17 @@ void Headings(FieldReader& in, Table& t, const std::string* first) {
   t.headings[5].clear();
 }
 
-void ReadTableFile(const std::string& bytes, Table& t) {
+// A row beyond the summary table's rows ends the read.
+void RoomForRow(int r) {
+  if (r > kSummaryFileRows) throw TooManyRows{kSummaryFileRows, kTextTooManySummaryRows};
+}
+
+void ReadTableFile(FileBytes& bytes, Table& t) {
   FieldReader in(bytes);
   const std::string first = in.Next("the headings");
   Headings(in, t, first == "V.2000" ? nullptr : &first);
   for (int r = 1; !in.AtEnd(); ++r) {
+    RoomForRow(r);
     shell::SummaryRow row{};
     const QString name = Name(in.Next("a row"));
     for (size_t c = 1; c <= 23; ++c) row[c] = Whole(in.Next("a row"), "a column");
@@ -226,7 +280,7 @@ shell::SummaryRow TextRow(const std::vector<std::string>& f, const TextLayout& l
 }
 
 // False when the kind field names no text summary file.
-bool ReadTextFile(const std::string& bytes, Table& t) {
+bool ReadTextFile(FileBytes& bytes, Table& t) {
   FieldReader in(bytes);
   const std::string kind = in.Next("the headings");
   if (kind != "Wave Summary" && kind != "Bar Summary" && kind != "Wave Bar Summary") return false;
@@ -247,6 +301,7 @@ bool ReadTextFile(const std::string& bytes, Table& t) {
   for (int k = 0; k < titles; ++k) in.Next("the column titles");
   if (!layout) return true;
   for (int r = 1; !in.AtEnd(); ++r) {
+    RoomForRow(r);
     std::vector<std::string> fields;
     for (int k = 0; k < layout->fields; ++k) fields.push_back(in.Next("a row"));
     const QString name = Name(fields[0]);
@@ -315,42 +370,45 @@ bool EndMarkRest(std::string_view rest) {
   return std::all_of(rest.begin(), rest.end(), [](char c) { return c == '\0'; });
 }
 
-void ReadUnitFile(const std::string& bytes, Table& t) {
-  FieldReader in(bytes);
+void ReadUnitFile(FileBytes& bytes, Table& t) {
   size_t length = 0;
-  for (auto& h : t.headings) {
-    h = in.Next("the headings");
-    length += h.size();
+  {
+    FieldReader in(bytes);
+    for (auto& h : t.headings) {
+      h = in.Next("the headings");
+      length += h.size();
+    }
   }
   // The "#" search starts at the byte the headings' lengths add up to.
-  size_t pos = length == 0 ? 0 : length - 1;
-  while (pos < bytes.size() && bytes[pos] != '#') ++pos;
-  if (pos >= bytes.size()) throw Malformed{"no \"#\" before the unit's summary"};
-  pos += 5;
-  if (pos > bytes.size()) throw Malformed{"the file ends inside the mark before the rows"};
+  bytes.Seek(static_cast<qint64>(length == 0 ? 0 : length - 1));
+  for (int c = bytes.Get(); c != '#'; c = bytes.Get())
+    if (c < 0) throw Malformed{"no \"#\" before the unit's summary"};
+  if (bytes.Take(4).size() < 4) throw Malformed{"the file ends inside the mark before the rows"};
   int row = 0, entry = 0;
-  while (pos < bytes.size()) {
+  while (bytes.Peek() >= 0) {
     ++row;
     ++entry;
-    if (row > kUnitSummaryRows) break;
-    std::array<unsigned char, 48> b{};
-    if (bytes.size() - pos < b.size()) {
+    const std::string read = bytes.Take(48);
+    if (read.size() < 48) {
       // Less than an entry is left: the rest of the unit's end mark and the
       // line end the download closes the file with, or an entry cut short.
-      if (!EndMarkRest(std::string_view(bytes).substr(pos))) throw Malformed{"the file ends inside a row"};
+      if (!EndMarkRest(read)) throw Malformed{"the file ends inside a row"};
       break;
     }
-    for (size_t k = 0; k < b.size(); ++k) b[k] = static_cast<unsigned char>(bytes[pos++]);
+    std::array<unsigned char, 48> b{};
+    std::copy(read.begin(), read.end(), b.begin());
     bool barGraph = false;
     const shell::SummaryRow r = UnitRow(b, entry - 1, barGraph);
+    if (r[1] == 0) {
+      // An empty entry keeps no row; the next entry takes its place.
+      --row;
+      continue;
+    }
+    // A record beyond those a unit holds: no unit's summary.
+    if (row > kUnitSummaryRows) throw TooManyRows{kUnitSummaryRows, kTextTooManyUnitRecords};
     t.Row(row, QString()) = r;
     if (t.barRows.size() <= static_cast<size_t>(row)) t.barRows.resize(static_cast<size_t>(row) + 1, false);
     t.barRows[static_cast<size_t>(row)] = barGraph;
-    if (r[1] == 0) {
-      t.rows[static_cast<size_t>(row)] = {};
-      t.barRows[static_cast<size_t>(row)] = false;
-      --row;
-    }
   }
 }
 
@@ -360,13 +418,16 @@ SummaryFileOutcome LoadSummaryFile(shell::Workspace& ws, const QString& path) {
   DimensionSummary(ws, kSummaryFileRows);
   SummaryFileOutcome out;
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    out.message = kTextNotSummaryFile;
-    out.detail = file.errorString();
+  auto refuse = [&](int message, const QString& detail) {
+    out.bytesRead = file.isOpen() ? file.pos() : 0;
+    out.message = message;
+    out.text = ws.Text(message);
+    if (message != kTextNotSummaryFile) out.text = out.text.arg(QDir::toNativeSeparators(path));
+    out.detail = detail;
     return out;
-  }
-  const QByteArray data = file.readAll();
-  const std::string bytes(data.constData(), static_cast<size_t>(data.size()));
+  };
+  if (!file.open(QIODevice::ReadOnly)) return refuse(kTextNotSummaryFile, file.errorString());
+  FileBytes bytes(file);
   const QString ending = QFileInfo(path).fileName().right(3).toUpper();
   Table t;
   try {
@@ -375,24 +436,21 @@ SummaryFileOutcome LoadSummaryFile(shell::Workspace& ws, const QString& path) {
     } else if (ending == QLatin1String("SUM")) {
       ReadUnitFile(bytes, t);
     } else if (!ReadTextFile(bytes, t)) {
-      out.message = kTextNotSummaryFile;
-      out.detail = QStringLiteral("no text summary kind");
-      return out;
+      return refuse(kTextNotSummaryFile, QStringLiteral("no text summary kind"));
     }
+  } catch (const TooManyRows& many) {
+    return refuse(many.message, QStringLiteral("more than %1 rows").arg(many.limit));
   } catch (const Malformed& m) {
-    out.message = kTextNotSummaryFile;
-    out.detail = QString::fromStdString(m.why);
-    return out;
+    return refuse(kTextNotSummaryFile, QString::fromStdString(m.why));
   } catch (const RuntimeError& e) {
-    out.message = kTextNotSummaryFile;
-    out.detail = QString::fromStdString(e.what());
-    return out;
+    return refuse(kTextNotSummaryFile, QString::fromStdString(e.what()));
   }
   ws.SummaryTable = std::move(t.rows);
   ws.SummaryFileNames = std::move(t.names);
   ws.SummaryNotes.clear();
   ws.SummaryBarRows = std::move(t.barRows);
   ws.SummaryHeadings = t.headings;
+  out.bytesRead = file.pos();
   out.loaded = true;
   return out;
 }

@@ -24,6 +24,8 @@ enum SummaryText : int {
   kTextExit = 2206,
   kTextHighlightFile = 2209,
   kTextNotSummaryFile = 2210,
+  kTextTooManySummaryRows = 2211,
+  kTextTooManyUnitRecords = 2212,
   // The review window and its grid.
   kTextSummaryFileReview = 3100,
   kTextSortBy = 3101,

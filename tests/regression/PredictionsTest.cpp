@@ -89,6 +89,7 @@ TEST(PredictionsTable, TheRangeGivesItsRows) {
       {"downwards with a positive step", "100", "10", "10", 7, 0, "", ""},
       {"start equal to end", "5", "5", "5", 2, 1, "5.0", "5.0"},
       {"start 0.04 rounds to 0.0", "0.04", "1", "0.5", 4, 3, "0.0", "1.0"},
+      {"the most rows a table holds", "2", "1e5", "1", kMostPredictionRows, 99999, "2.0", "100000.0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,7 +124,7 @@ TEST(PredictionsTable, RefusalsAndFailuresKeepWhatWasWritten) {
     const char* end;
     const char* step;
     shell::RegressionFit fit;
-    int message;      // 2408 / 2409, or 0
+    int message;      // 2408 / 2409 / 2412, or 0
     int error;        // the run-time error, or 0
     bool untouched;   // the table of the calculation before is as it was
     int32_t rows;     // the row count afterwards
@@ -137,6 +138,10 @@ TEST(PredictionsTable, RefusalsAndFailuresKeepWhatWasWritten) {
       {"empty step", "10", "100", "", {}, 0, kErrTypeMismatch, true, 11},
       {"start equal to end, step 0", "5", "5", "0", {}, 0, kErrOverflow, false, 11},
       {"0.0 to a negative power", "0.04", "1", "0.5", Fit(10, -1.6f), 0, kErrDivisionByZero, false, 4},
+      {"one row too many", "1", "1e5", "1", {}, kTextTooManyPredictions, 0, true, 11},
+      {"to 9e8 by 1", "1", "9e8", "1", {}, kTextTooManyPredictions, 0, true, 11},
+      {"down from 9e8 by 1, no X", "9e8", "1", "1", {}, kTextTooManyPredictions, 0, true, 11},
+      {"to 9e8 by 0.1", "0.1", "9e8", "0.1", {}, kTextTooManyPredictions, 0, true, 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -419,6 +424,15 @@ TEST_F(PredictionsWindowTest, CalculateFillsTheGridAndTurnsTheOutputsOn) {
   ASSERT_FALSE(sink->Log().empty());
   EXPECT_EQ(sink->Log().back().error, kErrTypeMismatch);
   EXPECT_EQ(grid->model()->rowCount(), 10);
+  // A table longer than the window shows and the report prints: its text,
+  // and the grid as it was.
+  Child<QLineEdit>(w, "Text2")->setText(QStringLiteral("9e8"));
+  Child<QLineEdit>(w, "Text3")->setText(QStringLiteral("1"));
+  Child<QPushButton>(w, "Command_Calculate")->click();
+  EXPECT_EQ(sink->Log().back().number, kTextTooManyPredictions);
+  EXPECT_EQ(sink->Log().back().text, ws.Text(kTextTooManyPredictions));
+  EXPECT_EQ(grid->model()->rowCount(), 10);
+  EXPECT_EQ(ws.printing.Catalog.Predictions.DataRowCount(), 10);
   // A refusal: its text.
   Child<QLineEdit>(w, "Text1")->clear();
   Child<QPushButton>(w, "Command_Calculate")->click();

@@ -4,7 +4,9 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <variant>
 
 #include "common/RuntimeError.h"
 #include "regression/RegressionFit.h"
@@ -308,6 +310,152 @@ TEST_F(GraphTest, TicksAndMarkersGrowWithTheInterfaceFont) {
       EXPECT_GE(t.y - std::fabs(t.h), bottom - 1e-9) << t.text.toStdString();
     }
   }
+}
+
+// Whatever the axes hold, the window and the page either refuse them in
+// words before drawing anything or draw them with a bounded number of
+// operations: at most 2000 tic marks an axis, a fitted line of at most
+// 10000 segments, a line's ends found without walking the axis unit by unit.
+TEST_F(PageTest, EveryAxisIsRefusedInWordsOrDrawnWithBoundedWork) {
+  ws.regression.GraphKind = QStringLiteral("Seismic");
+  ws.regression.SeismicFit = {100, -1.5f, 1, 0, 50, 200, 30, 300};
+  Database({{{"Distance", 100}, {"Charge Size", 4}, {"Peak Velocity", 0.5}}});
+  struct Case {
+    const char* name;
+    int type;  // 0 logarithmic, 1 linear
+    char axis;
+    float low, high, major, minor;
+    int refusal;  // the text, or 0 when drawn
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"linear X 0 to 10000 by 0.001", 1, 'X', 0, 10000, 0.001f, 0.01f, kTextTicsTooClose},
+      {"linear X 0 to 1000 by 0.01", 1, 'X', 0, 1000, 0.01f, 0.01f, kTextTicsTooClose},
+      {"linear X minor 0.0001", 1, 'X', 0, 10000, 1000, 0.0001f, kTextTicsTooClose},
+      {"linear X 0 to 10000 by 50 and 5", 1, 'X', 0, 10000, 50, 5, kTextTicsTooClose},
+      {"linear X 0 to 10000 by 100 and 10", 1, 'X', 0, 10000, 100, 10, 0},
+      {"linear X to 1e7", 1, 'X', 0, 1e7f, 1e6f, 1e5f, 0},
+      {"linear X to 9e9", 1, 'X', 0, 9e9f, 1e9f, 1e8f, 0},
+      {"linear X to 1e38", 1, 'X', 0, 1e38f, 1e37f, 1e36f, 0},
+      {"linear X to 9e99", 1, 'X', 0, inf, 1000, 100, kTextAxisLimitsRange},
+      {"linear X major 9e99", 1, 'X', 0, 10000, inf, 100, kTextAxisLimitsRange},
+      {"linear Y 0 to 10 by 0.001", 1, 'Y', 0, 10, 0.001f, 0.001f, kTextTicsTooClose},
+      {"linear Y to 1e38", 1, 'Y', 0, 1e38f, 1e37f, 1e36f, 0},
+      {"linear Y to 9e99", 1, 'Y', 0, inf, 1, 0.1f, kTextAxisLimitsRange},
+      {"log X to 9e9", 0, 'X', 1, 9e9f, 0, 0, 0},
+      {"log X to 1e38", 0, 'X', 1, 1e38f, 0, 0, 0},
+      {"log X from 1e-38", 0, 'X', 1e-38f, 10000, 0, 0, 0},
+      {"log X to 9e99", 0, 'X', 1, inf, 0, 0, kTextAxisLimitsRange},
+      {"log X from 1e-40", 0, 'X', 1e-40f, 10000, 0, 0, kTextAxisLimitsRange},
+      {"log Y to 9e99", 0, 'Y', 0.001f, inf, 0, 0, kTextAxisLimitsRange},
+      {"log Y from 0", 0, 'Y', 0, 10, 0, 0, kTextAxisLimitsRange},
+      {"log Y to 1e38", 0, 'Y', 0.001f, 1e38f, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g = shell::RegressionGraphSettings{};
+    if (c.type == 1) {
+      Linear(0, 10000, 1000, 100, 0, 10, 1, 0.5f);
+    } else {
+      g.YAxisLow = 0.001f;
+      g.YMinorTic = 0.1f;
+    }
+    float* axis[] = {&g.XAxisLow, &g.XAxisHigh, &g.XMajorTic, &g.XMinorTic};
+    if (c.axis == 'Y') {
+      axis[0] = &g.YAxisLow, axis[1] = &g.YAxisHigh, axis[2] = &g.YMajorTic, axis[3] = &g.YMinorTic;
+    }
+    *axis[0] = c.low, *axis[1] = c.high;
+    if (c.type == 1) *axis[2] = c.major, *axis[3] = c.minor;
+
+    for (const bool page : {false, true}) {
+      SCOPED_TRACE(page ? "page" : "window");
+      sink->ClearLog();
+      bool drawn = false;
+      if (page) {
+        Page(&drawn);
+      } else {
+        try {
+          Window();
+          drawn = true;
+        } catch (const RuntimeError& e) {
+          sink->Inform(QString::fromStdString(e.what()), 0);
+        }
+      }
+      // The operations drawn, each point of a polyline counted.
+      size_t work = 0;
+      for (const platform::DrawOp& op : Ops())
+        work += std::holds_alternative<platform::PolylineOp>(op.body)
+                    ? std::get<platform::PolylineOp>(op.body).points.size()
+                    : 1;
+      if (c.refusal != 0) {
+        EXPECT_FALSE(drawn);
+        ASSERT_EQ(sink->Log().size(), 1u);
+        EXPECT_EQ(sink->Log()[0].text, ws.Text(c.refusal));
+        EXPECT_EQ(work, 0u);
+      } else {
+        EXPECT_TRUE(drawn);
+        EXPECT_TRUE(sink->Log().empty()) << sink->Log()[0].text.toStdString();
+        EXPECT_LE(work, 2 * 2 * kMostAxisTics + 3 * (kMostLineSegments + 2) + 200);
+      }
+    }
+  }
+}
+
+// The fitted lines end where a search unit by unit from each end of the X
+// axis ends them: the first x = low + k above zero under the upper Y limit,
+// the last x = high - k above zero over the lower Y limit.
+TEST_F(GraphTest, FittedLinesEndWhereTheUnitsOfTheAxisEndThem) {
+  ws.regression.GraphKind = QStringLiteral("Seismic");
+  Database({});
+  struct Case {
+    const char* name;
+    int type;
+    float xLow, xHigh, yLow, yHigh;
+    float c, s;
+  };
+  const Case cases[] = {
+      {"falling, linear", 1, 0, 100, 1, 11, 500, -1},
+      {"falling, linear from 2.5", 1, 2.5f, 5000.75f, 0.5f, 20, 300, -1.3f},
+      {"rising, linear", 1, 0, 1000, 0, 10, 0.001f, 2},
+      {"falling steeply, linear", 1, 0, 20000, 0.01f, 5, 1e6f, -2.5f},
+      {"falling, logarithmic", 0, 5.5f, 10000.25f, 0.001f, 10, 100, -1.6f},
+      {"rising, logarithmic", 0, 1, 20000, 0.001f, 10, 0.0001f, 1.2f},
+      {"flat inside", 0, 1, 1000, 0.001f, 10, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.type == 1)
+      Linear(c.xLow, c.xHigh, c.xHigh - c.xLow, c.xHigh - c.xLow, c.yLow, c.yHigh, c.yHigh - c.yLow, c.yHigh - c.yLow);
+    else
+      g.GraphType = 0, g.XAxisLow = c.xLow, g.XAxisHigh = c.xHigh, g.YAxisLow = c.yLow, g.YAxisHigh = c.yHigh;
+    ws.regression.SeismicFit = {c.c, c.s, 1, 0, c.c, c.c, c.c, c.c};
+    auto value = [&](double x) { return static_cast<double>(c.c) * std::pow(x, static_cast<double>(c.s)); };
+    std::optional<double> first, last;
+    const double low = c.xLow, high = c.xHigh;
+    for (double k = 0; low + k <= high + 1e-6 && !first; ++k)
+      if (low + k > 0 && value(low + k) < c.yHigh) first = low + k;
+    for (double k = 0; high - k >= low - 1e-6 && high - k > 0 && !last; ++k)
+      if (value(high - k) > c.yLow) last = high - k;
+    const GraphOutcome out = Window();
+    ASSERT_TRUE(first && last);
+    ASSERT_TRUE(out.lines[0]);
+    EXPECT_EQ(out.lines[0]->first, *first);
+    EXPECT_EQ(out.lines[0]->last, *last);
+  }
+  // A line over ten thousand units long has ten thousand equal segments, from
+  // where it enters to where it leaves the plot.
+  Linear(0, 1e7f, 1e6f, 1e5f, 0, 10, 1, 0.5f);
+  ws.regression.SeismicFit = {1e6f, -1, 1, 0, 1e6f, 1e6f, 1e6f, 1e6f};
+  const GraphOutcome out = Window();
+  ASSERT_TRUE(out.lines[0]);
+  EXPECT_EQ(out.lines[0]->first, 100001);
+  EXPECT_EQ(out.lines[0]->last, 1e7);
+  const auto polylines = OpsOf<platform::PolylineOp>();
+  ASSERT_FALSE(polylines.empty());
+  const std::vector<QPointF>& mean = polylines.front().points;
+  EXPECT_EQ(mean.size(), kMostLineSegments + 2);  // the point, then a line to each vertex
+  EXPECT_NEAR(mean.back().x(), 1, 1e-12);
+  EXPECT_NEAR(mean.back().y(), 0.01, 1e-9);
 }
 
 TEST_F(PageTest, ADatabaseThatCannotBeOpenedEndsThePageInItsTrap) {

@@ -144,6 +144,14 @@ TEST_F(WindowTest, AcceptRefusesParametersItCannotDraw) {
       {"reversed limits", 0, {{"XLowerLimit", "100"}, {"XUpperLimit", "10"}}, kTextLimitsOrder},
       {"equal limits", 1, {{"YLowerLimit", "5"}, {"YUpperLimit", "5"}}, kTextLimitsOrder},
       {"linear zero tic", 1, {{"XMinor", "0"}}, kTextTicsPositive},
+      {"log upper Y 9e99", 0, {{"YUpperLimit", "9e99"}}, kTextAxisLimitsRange},
+      {"log upper X 9e99", 0, {{"XUpperLimit", "9e99"}}, kTextAxisLimitsRange},
+      {"log lower X 1e-40", 0, {{"XLowerLimit", "1e-40"}}, kTextAxisLimitsRange},
+      {"linear upper X 9e99", 1, {{"XUpperLimit", "9e99"}}, kTextAxisLimitsRange},
+      {"linear upper Y 1e39", 1, {{"YUpperLimit", "1e39"}}, kTextAxisLimitsRange},
+      {"linear major 9e99", 1, {{"XMajor", "9e99"}}, kTextAxisLimitsRange},
+      {"linear X by 0.001", 1, {{"XUpperLimit", "10000"}, {"XMajor", "0.001"}, {"XMinor", "0.01"}}, kTextTicsTooClose},
+      {"linear Y minor 0.01 over 1000", 1, {{"YUpperLimit", "1000"}, {"YMinor", "0.01"}}, kTextTicsTooClose},
       {"power not a number", 5, {{"DScale", ""}, {"TScale", "x"}, {"WScale", ""}}, 3337},
   };
   for (const Case& c : cases) {
@@ -168,6 +176,32 @@ TEST_F(WindowTest, AcceptRefusesParametersItCannotDraw) {
       EXPECT_EQ(Box(*w, "DScale"), QStringLiteral("1"));
       EXPECT_EQ(Box(*w, "WScale"), QStringLiteral("1"));
     }
+  }
+}
+
+// A limit stored beyond what a Single holds comes back as "inf": Accept
+// refuses it in words and the graph page refuses it before drawing.
+TEST_F(WindowTest, AStoredLimitTheGraphCannotDrawIsRefusedInWords) {
+  Database(TwoBlasts());
+  for (const char* key : {"YAxisHigh", "XAxisHigh"}) {
+    SCOPED_TRACE(key);
+    Set(key, QStringLiteral("9e99"));
+    auto w = Open();
+    EXPECT_EQ(Box(*w, key[0] == 'Y' ? "YUpperLimit" : "XUpperLimit"), QStringLiteral("inf"));
+    sink->ClearLog();
+    saved.clear();
+    platform::RunGuarded(*sink, w.get(), [&] { w->Command_Accept_Click(); });
+    ASSERT_EQ(sink->Log().size(), 1u);
+    EXPECT_EQ(sink->Log()[0].number, kTextAxisLimitsRange);
+    EXPECT_TRUE(saved.empty());
+    EXPECT_FALSE(Child<platform::PictureBox>(*w, QStringLiteral("Picture1"))->isEnabled());
+    sink->ClearLog();
+    Recorder();
+    EXPECT_FALSE(PrintRegressionGraph(ws));
+    ASSERT_EQ(sink->Log().size(), 1u);
+    EXPECT_EQ(sink->Log()[0].text, ws.Text(kTextAxisLimitsRange));
+    EXPECT_TRUE(Ops().empty());
+    Set(key, QStringLiteral("10"));
   }
 }
 

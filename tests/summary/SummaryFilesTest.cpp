@@ -2,6 +2,7 @@
 // the unit's summary as the download saves it, and text summary files.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -177,7 +178,7 @@ TEST_F(FilesTest, RefusedAndMalformedFiles) {
 
 // Table summary files: "V.2000" and six headings, or a first heading and
 // four more; each row a name and 23 whole numbers for columns 1 to 23
-// (column 0 stays 0); more than 500 rows are all taken.
+// (column 0 stays 0).
 TEST_F(FilesTest, TableSummaryFiles) {
   std::string numbers;
   for (int c = 1; c <= 23; ++c) numbers += "," + std::to_string(c == 1 ? 5000 : c * 10);
@@ -195,13 +196,6 @@ TEST_F(FilesTest, TableSummaryFiles) {
   ASSERT_TRUE(out.loaded);
   EXPECT_EQ(Headings(), (std::vector<std::string>{"Old heading", "b", "c", "d", "e", ""}));
   EXPECT_EQ(SummaryExtent(ws), 1);
-
-  std::string many = "\"V.2000\"\r\n" + kHeadings6;
-  for (int r = 1; r <= 503; ++r) many += "\"e" + std::to_string(r) + ".dtb\"" + numbers + "\r\n";
-  out = Load("many.gsx", many);
-  ASSERT_TRUE(out.loaded);
-  EXPECT_EQ(SummaryExtent(ws), 503);
-  EXPECT_EQ(ws.SummaryFileNames[503], "E503.DTB");
 }
 
 // The unit's summary as the download saves it: its entries are the unit's
@@ -247,8 +241,8 @@ TEST_F(FilesTest, TheUnitsSummary) {
 }
 
 // The range byte: 0, 32, 64 and 96 give 1, 2, 4 and 8; any other value the
-// divisor of its range bits. At most 341 entries are kept.
-TEST_F(FilesTest, RangeDivisorsAndTheLimitOfEntries) {
+// divisor of its range bits.
+TEST_F(FilesTest, RangeDivisorsOfUnitEntries) {
   auto entry = [](uint8_t range) {
     testsupport::RawHeader h;
     h.serial = 7;
@@ -260,10 +254,103 @@ TEST_F(FilesTest, RangeDivisorsAndTheLimitOfEntries) {
     ASSERT_TRUE(Load("r.sum", "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\n#1234" + entry(range)).loaded);
     EXPECT_EQ(Col(1, 22), divisor) << int(range);
   }
-  std::string entries;
-  for (int k = 0; k < 345; ++k) entries += entry(0);
-  ASSERT_TRUE(Load("m.sum", "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\n#1234" + entries).loaded);
-  EXPECT_EQ(SummaryExtent(ws), kUnitSummaryRows);
+}
+
+// A summary holds at most the rows its kind can: 500 for a table or text
+// summary (the table's rows), 341 records for a unit's (empty entries
+// aside). One row more is refused in words naming the file, the table left
+// cleared and the headings as they were; the read stops at that row, so a
+// file of a million rows is refused after reading a few blocks of it.
+TEST_F(FilesTest, ASummaryOfMoreRowsThanItsKindHoldsIsRefusedAtTheFirstRowTooMany) {
+  std::string numbers;
+  for (int c = 1; c <= 23; ++c) numbers += "," + std::to_string(c == 1 ? 5000 : c);
+  const std::string tableRow = "\"ev.dtb\"" + numbers + "\r\n";
+  const std::string textRow = Row2000("ev.dtb", "1", "0.125", "120");
+  testsupport::RawHeader h;
+  h.serial = 7;
+  h.month = 3, h.day = 15, h.year = 3;
+  const std::string record = testsupport::HeaderBytes(h), empty(48, '\0');
+  const std::string endMark = std::string(50, '\0') + "\r\n";
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string head, row, tail;
+    int rows;          // the rows written
+    int emptyEvery;    // an empty entry after every so many rows (0: none)
+    int message;       // 0: loaded with every row
+  };
+  const Case cases[] = {
+      {"table, 500 rows", "t.gsx", "\"V.2000\"\r\n" + kHeadings6, tableRow, "", 500, 0, 0},
+      {"table, 501 rows", "t.gsx", "\"V.2000\"\r\n" + kHeadings6, tableRow, "", 501, 0, kTextTooManySummaryRows},
+      {"table, a million rows", "t.gsx", "\"V.2000\"\r\n" + kHeadings6, tableRow, "", 1000000, 0,
+       kTextTooManySummaryRows},
+      {"text, 500 rows", "s.txt", "\"Wave Summary\"\r\n\"V.2000\"\r\n" + kHeadings6 + kTitles20, textRow, "", 500, 0, 0},
+      {"text, 501 rows", "s.txt", "\"Wave Summary\"\r\n\"V.2000\"\r\n" + kHeadings6 + kTitles20, textRow, "", 501, 0,
+       kTextTooManySummaryRows},
+      {"unit, 341 records and empty entries", "u.sum", "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\n#1234", record, endMark, 341, 50, 0},
+      {"unit, 342 records", "u.sum", "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\n#1234", record, endMark, 342, 0,
+       kTextTooManyUnitRecords},
+      {"unit, 501 records", "u.sum", "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\n#1234", record, endMark, 501, 0,
+       kTextTooManyUnitRecords},
+      {"unit, a million records", "u.sum", "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\n#1234", record, endMark, 1000000, 0,
+       kTextTooManyUnitRecords},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Written a block at a time, as large files are.
+    const QString path = dir.filePath(QString::fromLatin1(c.file));
+    {
+      QFile out(path);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      std::string block = c.head;
+      for (int r = 1; r <= c.rows; ++r) {
+        block += c.row;
+        if (c.emptyEvery && r % c.emptyEvery == 0) block += empty;
+        if (block.size() > (1u << 20)) {
+          ASSERT_EQ(out.write(block.data(), static_cast<qint64>(block.size())), static_cast<qint64>(block.size()));
+          block.clear();
+        }
+      }
+      block += c.tail;
+      ASSERT_EQ(out.write(block.data(), static_cast<qint64>(block.size())), static_cast<qint64>(block.size()));
+      EXPECT_GE(out.size(), static_cast<qint64>(c.rows) * static_cast<qint64>(c.row.size()));
+    }
+    ws.SummaryHeadings = {"kept 1", "kept 2", "kept 3", "kept 4", "kept 5", "kept 6"};
+    const SummaryFileOutcome out = LoadSummaryFile(ws, path);
+    if (c.message == 0) {
+      ASSERT_TRUE(out.loaded) << out.detail.toStdString();
+      EXPECT_EQ(SummaryExtent(ws), c.rows);
+      EXPECT_EQ(Col(c.rows, 1), c.row == record ? 7 : 5000);
+      continue;
+    }
+    EXPECT_FALSE(out.loaded);
+    EXPECT_EQ(out.message, c.message);
+    EXPECT_EQ(out.text, ws.Text(c.message).arg(QDir::toNativeSeparators(path)));
+    EXPECT_EQ(SummaryExtent(ws), 0);
+    EXPECT_EQ(ws.SummaryTable.size(), 501u);
+    EXPECT_EQ(Headings()[0], "kept 1");
+    // The rows up to the one too many, and at most a block beyond them.
+    const size_t upTo = c.head.size() + (c.row == record ? 342 : 501) * c.row.size();
+    EXPECT_LE(out.bytesRead, static_cast<qint64>(upTo + 64 * 1024));
+  }
+}
+
+// A field longer than any summary's (a heading of megabytes, or a
+// quotation mark never closed) is refused as damaged without being held
+// whole.
+TEST_F(FilesTest, AFieldLongerThanAnySummarysIsRefused) {
+  const std::string numbers = ",5000,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23\r\n";
+  const std::string files[] = {
+      "\"V.2000\"\r\n\"Site " + std::string(4 << 20, 'x') + "\"\r\nB\r\nC\r\nD\r\nE\r\nF\r\n\"ev.dtb\"" + numbers,
+      "\"V.2000\"\r\nA\r\nB\r\nC\r\nD\r\nE\r\nF\r\n\"ev.dtb" + std::string(4 << 20, 'x') + numbers,
+  };
+  for (const std::string& file : files) {
+    const SummaryFileOutcome out = Load("long.gsx", file);
+    EXPECT_FALSE(out.loaded);
+    EXPECT_EQ(out.message, kTextNotSummaryFile);
+    EXPECT_EQ(out.text, ws.Text(kTextNotSummaryFile));
+    EXPECT_LE(out.bytesRead, 2 * 64 * 1024);
+  }
 }
 
 // Each entry is decoded by its own kind, as the readers decode the record:

@@ -391,6 +391,18 @@ TEST_F(WindowsTest, TheSummaryFileWindow) {
   Getsummary again(ws, *store);
   EXPECT_EQ(ws.SummaryFolder, folder + "/");
   EXPECT_EQ(again.File1->count(), 2);
+
+  // A summary of more rows than the table holds: its text, naming the
+  // file, and no review.
+  std::string many = "\"V.2000\"\r\n\"a\"\r\n\"b\"\r\n\"c\"\r\n\"d\"\r\n\"e\"\r\n\"f\"\r\n";
+  for (int r = 0; r < 501; ++r) many += "\"ev1.dtb\",5000,7,3,15,2003,62,16,120,1024,1024,123,512,256,128,0,100,150,200,250,14,5,2,600\r\n";
+  testsupport::WriteFile((folder + "/many.gsx").toStdString(), many);
+  again.Dir1_Change(folder);
+  again.File1->setCurrentItem(again.File1->findItems("many.gsx", Qt::MatchExactly).value(0));
+  again.OpenFile->click();
+  EXPECT_EQ(sink->Log().back().number, kTextTooManySummaryRows);
+  EXPECT_EQ(sink->Log().back().text, ws.Text(kTextTooManySummaryRows).arg(QDir::toNativeSeparators(folder + "/many.gsx")));
+  EXPECT_EQ(shown, QStringList{"Reviewsummary"});
 }
 
 // The main window's commands: the three summary commands open Create

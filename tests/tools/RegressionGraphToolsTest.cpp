@@ -101,6 +101,43 @@ TEST_F(RegressionGraphTools, RenderDrawsTheGraphPageAfterTheFit) {
   EXPECT_FALSE(QFile::exists(dir.filePath("missing.reg")));
 }
 
+// Stored axes the graph cannot draw: the page refuses them in words (exit
+// 1), and the window's Accept refuses them while its state stays JSON.
+TEST_F(RegressionGraphTools, StoredAxesTheGraphCannotDrawAreRefusedInWords) {
+  const QStringList cases[] = {
+      {"--set", "Regression/YAxisHigh=9e99"},
+      {"--set", "Regression/GraphType=1", "--set", "Regression/XMajorTic=0.001"},
+  };
+  const char* texts[] = {"The axis limits and tic mark values must be no larger than 1E+38, and the limits of "
+                         "logarithmic axes no smaller than 1E-38.",
+                         "The tic marks are too close together: an axis can show at most 2000 of them. Choose "
+                         "larger tic mark values."};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const ToolRun run =
+        RunTool(QUORVANE_RENDER, QStringList{"regression-graph", db, "--kind", "Seismic", "--formula", "0"} + cases[i]);
+    EXPECT_EQ(run.status, 1) << run.out;
+    const auto values = run.With("error");
+    ASSERT_EQ(values.size(), 1u) << run.out;
+    EXPECT_EQ(values[0]["error"].toObject()["message"].toString(), QString::fromLatin1(texts[i]));
+    EXPECT_EQ(values[0]["markers"].toInt(), 0);
+  }
+
+  QTemporaryDir home;
+  const std::string script = "regression-graph " + db.toStdString() +
+                             " Seismic\nclick XAxisFormula_0\nclick Command_Accept\ndump\nclose\n";
+  const ToolRun run = RunTool(QUORVANE_DRIVE, {"--home", home.path(), "--set", "Regression/YAxisHigh=9e99", "--script", "-"},
+                              script);
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto messages = run.With("message");
+  ASSERT_EQ(messages.size(), 1u) << run.out;
+  EXPECT_EQ(messages[0]["text"].toString(), QString::fromLatin1(texts[0]));
+  const auto dumps = run.With("window");
+  ASSERT_EQ(dumps.size(), 1u) << run.out;
+  EXPECT_TRUE(dumps[0]["state"].toObject()["RegressionGraphSettings"].toObject()["YAxisHigh"].isNull());
+  EXPECT_EQ(dumps[0]["state"].toObject()["markers"].toInt(), 0);
+}
+
 TEST_F(RegressionGraphTools, DriveOpensTheGraphWindowAndAccepts) {
   QTemporaryDir home;
   const std::string script = "regression-graph " + db.toStdString() +

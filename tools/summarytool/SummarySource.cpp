@@ -84,7 +84,7 @@ bool SummarySource::Load(const QString& source, const ParsedArgs& args, QString&
     const summary::SummaryFileOutcome outcome = summary::LoadSummaryFile(ws_, info.absoluteFilePath());
     built_ = outcome.loaded;
     message_ = outcome.message;
-    if (!outcome.loaded) ws_.Inform(outcome.message);
+    if (!outcome.loaded) ws_.Messages().Inform(outcome.text, outcome.message, nullptr);
     return true;
   }
   if (!info.isDir()) {

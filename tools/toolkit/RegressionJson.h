@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -16,7 +17,10 @@
 
 namespace quorvane::tools {
 
+// A Single as JSON; one beyond the Single's range (a stored limit the
+// graph refuses) is null, which JSON has for it.
 inline std::string SingleJson(float value) {
+  if (!std::isfinite(value)) return "null";
   char buf[32];
   const auto result = std::to_chars(buf, buf + sizeof buf, value);
   return std::string(buf, result.ptr);
