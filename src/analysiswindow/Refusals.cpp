@@ -104,19 +104,6 @@ void Refuse(shell::Workspace& ws, Standardwave& w, int number, const QString& te
   ws.Messages().Inform(text, number, &w);
 }
 
-// The window the time boxes show, in samples; none when a box holds no
-// number.
-std::optional<std::pair<int32_t, int32_t>> BoxWindow(const Standardwave& w, int32_t rate) {
-  const auto left = shell::ScreenNumber(w.LeftTime->text());
-  const auto right = shell::ScreenNumber(w.RightTime->text());
-  if (!left || !right) return std::nullopt;
-  const auto sample = [rate](double seconds) {
-    // As the window takes a box's time: the product in single precision.
-    const double s = static_cast<double>(static_cast<float>(seconds) * static_cast<float>(rate));
-    return RoundL(std::clamp(s, -2147483648.0, 2147483647.0));
-  };
-  return std::make_pair(sample(*left), sample(*right));
-}
 
 }  // namespace
 
@@ -155,7 +142,7 @@ bool RefuseUnreachedWindow(Standardwave& w, int32_t left, int32_t right, bool ov
 
 bool RefuseUnreachedBoxWindow(Standardwave& w, bool overlaid) {
   const shell::Workspace& ws = w.Ws();
-  const auto window = BoxWindow(w, ws.events.Current.SampleRate);
+  const auto window = w.BoxWindow();
   if (!window || !RefuseUnreachedWindow(w, window->first, window->second, overlaid, ws.CompareOffset)) return false;
   w.ShowWindowInForce();
   return true;
@@ -180,7 +167,7 @@ bool RefuseAnalysis(Standardwave& w, const QString& command) {
   }
 
   const int32_t rate = ev.SampleRate;
-  const auto window = BoxWindow(w, rate);
+  const auto window = w.BoxWindow();
   if (!window) return false;
   const auto [left, right] = *window;
   if (second && start == Start::CompareCurves) {

@@ -218,7 +218,8 @@ class Standardwave : public QDialog {
   // ---- Time window, locator and zoom ----
   void Initialize();
   // The window the time boxes show, in samples (each box's time times
-  // SampleRate, halves to even); none when a box holds no number.
+  // SampleRate, halves to even, within a sample number's range); none when
+  // a box holds no number.
   std::optional<std::pair<int32_t, int32_t>> BoxWindow() const;
   void DrawLocator();
   void VScrollTime_Change(int index);

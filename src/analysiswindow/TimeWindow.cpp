@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "analysiswindow/Refusals.h"
@@ -132,8 +133,17 @@ void Standardwave::SetTimeBoxes(int32_t left, int32_t right) {
 }
 
 std::optional<std::pair<int32_t, int32_t>> Standardwave::BoxWindow() const {
-  if (!shell::ScreenNumber(LeftTime->text()) || !shell::ScreenNumber(RightTime->text())) return std::nullopt;
-  return std::make_pair(SampleOf(LeftTime), SampleOf(RightTime));
+  const auto left = shell::ScreenNumber(LeftTime->text());
+  const auto right = shell::ScreenNumber(RightTime->text());
+  if (!left || !right) return std::nullopt;
+  const float rate = static_cast<float>(ws_.events.Current.SampleRate);
+  const auto sample = [rate](double seconds) {
+    // As the window takes a box's time: the product in single precision,
+    // held within what a sample number can be so that no typed value fails.
+    const double s = static_cast<double>(static_cast<float>(seconds) * rate);
+    return RoundL(std::clamp(s, -2147483648.0, 2147483647.0));
+  };
+  return std::make_pair(sample(*left), sample(*right));
 }
 
 bool Standardwave::RefuseBackwardWindow(int32_t left, int32_t right, int32_t usedLeft, int32_t usedRight) {
