@@ -29,7 +29,7 @@ analysis::AnalysisEnvironment AnalysisEnvironmentOf(const Workspace& ws);
 // the samples read; over the record's when the read left no window). A
 // failed computation leaves both 0 (the peaks of the event before are never
 // shown for it) and gives its status, for the caller to report; the
-// filter's message is then in ModeFlag.
+// filter's message is then in ModeFlag. A calibration record gets 0 in both.
 analysis::AnalysisStatus ComputeOpenedEvent(Workspace& ws);
 
 // The same peaks for an event already open, when IncludeOtherPeaks was set
