@@ -8,10 +8,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QStandardItemModel>
-#include <QTableView>
-#include <QTimer>
-#include <QApplication>
 #include <set>
 
 #include "BatchRunTestSupport.h"
@@ -265,36 +261,28 @@ TEST_F(BatchAccountsTest, ThePageListSaysWhyAPageIsNotDrawn) {
                       {"L30K.DTB", "Fast Fourier Transform", 4733},  {"L30K.DTB", "Displacement Conversion", 4733},
                       {"L30K.DTB", "Acceleration Conversion", 0},    {"ZERO.DTB", "Acceleration Conversion", 0}};
   QStringList seen;
-  QTimer::singleShot(0, [&] {
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* p = qobject_cast<printing::General_Preview*>(top); p && p->isVisible()) {
-        auto* model = qobject_cast<QStandardItemModel*>(p->MSFlexGrid1->model());
-        ASSERT_NE(model, nullptr);
-        for (const Row& r : rows) {
-          int index = -1;
-          for (int k = 1; k < model->rowCount(); ++k)
-            if (model->item(k, 0)->text() == r.file && model->item(k, 1)->text() == r.analysis) index = k;
-          ASSERT_GT(index, 0) << r.file << " " << r.analysis;
-          sink->ClearLog();
-          emit p->MSFlexGrid1->doubleClicked(model->index(index, 1));
-          std::vector<int> boxes;
-          for (const auto& e : sink->Log())
-            if (e.kind == "message") boxes.push_back(e.number);
-          EXPECT_EQ(boxes, (r.box ? std::vector<int>{r.box} : std::vector<int>{})) << r.file << " " << r.analysis
-                                                                                    << ": " << Said();
-          ExpectWordsOnly(std::string(r.file) + " " + r.analysis);
-          QString drawn;
-          for (const std::string& op : p->Picture2->Recording()) drawn += QString::fromStdString(op);
-          EXPECT_EQ(drawn.contains("Scale:"), r.box == 0) << r.file << " " << r.analysis << ": drawn or not";
-          seen << r.file;
-        }
-        p->reject();
-      }
-  });
-  w.Command_Begin_Click();
+  ASSERT_TRUE(WithPageList(w, [&](printing::General_Preview& p, QStandardItemModel& model) {
+    for (const Row& r : rows) {
+      int index = -1;
+      for (int k = 1; k < model.rowCount(); ++k)
+        if (model.item(k, 0)->text() == r.file && model.item(k, 1)->text() == r.analysis) index = k;
+      ASSERT_GT(index, 0) << r.file << " " << r.analysis;
+      sink->ClearLog();
+      emit p.MSFlexGrid1->doubleClicked(model.index(index, 1));
+      std::vector<int> boxes;
+      for (const auto& e : sink->Log())
+        if (e.kind == "message") boxes.push_back(e.number);
+      EXPECT_EQ(boxes, (r.box ? std::vector<int>{r.box} : std::vector<int>{})) << r.file << " " << r.analysis << ": "
+                                                                                << Said();
+      ExpectWordsOnly(std::string(r.file) + " " + r.analysis);
+      QString drawn;
+      for (const std::string& op : p.Picture2->Recording()) drawn += QString::fromStdString(op);
+      EXPECT_EQ(drawn.contains("Scale:"), r.box == 0) << r.file << " " << r.analysis << ": drawn or not";
+      seen << r.file;
+    }
+  }));
   EXPECT_EQ(seen.size(), 6);
 }
-
 
 // The status report goes only where the user chooses for it: after a
 // printer run, into the printout of the run (its printer, or the PDF file

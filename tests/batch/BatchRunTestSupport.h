@@ -3,8 +3,13 @@
 // program's own printers that write nothing: the window opened on chosen
 // files, analyses and output, and what the run left.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <functional>
 #include <QRadioButton>
 #include <QStringList>
 #include <memory>
@@ -13,6 +18,7 @@
 #include "BatchWindowTestSupport.h"
 #include "batch/BatchOutputs.h"
 #include "platform/printer/PrinterSystem.h"
+#include "printing/GeneralPreview.h"
 #include "printing/StubReports.h"
 #include "support/SampleEvents.h"
 
@@ -65,6 +71,24 @@ class BatchRunTest : public BatchWindowTest {
     int jobs = 0;
     for (const auto& c : printers->Commands()) jobs += c.jobs;
     return jobs;
+  }
+
+  // Begins a run to the screen: `body` works on the preview and its page
+  // list while the preview is shown; then the preview closes. False when no
+  // preview was shown.
+  bool WithPageList(AutomaticProcessing& w,
+                    const std::function<void(printing::General_Preview&, QStandardItemModel&)>& body) {
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<printing::General_Preview*>(top); p && p->isVisible()) {
+          shown = true;
+          if (auto* model = qobject_cast<QStandardItemModel*>(p->MSFlexGrid1->model())) body(*p, *model);
+          p->reject();
+        }
+    });
+    w.Command_Begin_Click();
+    return shown;
   }
 
   // The sample file of that stem ("EV001" may be EV001.DTB or .DTA).
