@@ -156,7 +156,7 @@ int32_t LastSampleRead(const eventfile::CurrentEvent& ev, int32_t right) {
 std::optional<EventPeaks> EventPeaksOver(const eventfile::CurrentEvent& ev, int32_t left, int32_t right,
                                          const AnalysisEnvironment& env) {
   right = LastSampleRead(ev, right);
-  if (ev.SampleBound <= 50 || right <= left) return std::nullopt;
+  if (eventfile::IsCalibrationRecord(ev) || right <= left) return std::nullopt;
   eventfile::CurrentEvent span = ev;
   span.LeftSample = left;
   span.RightSample = right;

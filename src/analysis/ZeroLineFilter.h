@@ -44,7 +44,7 @@ AnalysisStatus FilterZeroLineShift(const eventfile::CurrentEvent& ev, AnalysisRe
                                    const AnalysisEnvironment& env, eventfile::StatusWords& status);
 
 // What the main window, batch run, summary and batch page list run after a
-// read when other peaks are wanted (and the event has at least 51 samples):
+// read when other peaks are wanted (and the event is no calibration record):
 // one yield, ComputeAcceleration, ComputeDisplacement, FilterZeroLineShift.
 // Leaves PeakAcceleration, the filtered displacement in AnalysisData and its
 // maxima, PeakDisplacement and DisplayScale. Stops at the first step that
@@ -70,7 +70,7 @@ struct EventPeaks {
 // The event's peaks over its samples left..right, the span ending at the
 // last sample read: the sequence of ComputeOtherPeaks run aside, so the
 // shared result, the event's window and the status words keep what the
-// views left there. None for an event of 50 samples or fewer, a span of
+// views left there. None for a calibration record, a span of
 // fewer than two samples read, or a step that refuses or fails: a page then
 // prints no peaks rather than values that are not the event's.
 std::optional<EventPeaks> EventPeaksOver(const eventfile::CurrentEvent& ev, int32_t left, int32_t right,

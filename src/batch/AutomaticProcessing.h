@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -231,8 +232,23 @@ class AutomaticProcessing : public QDialog {
   void RunFiles(BatchOutputContext& c);
   bool RunEventSteps(BatchOutputContext& c);
   void ComputeAnalysis(int box);
-  void EndRun();
-  void ErrorPath(int number);
+  // Whether the page of box `box` may be drawn, and whether what it needs
+  // was computed; a page that may not, or whose computation failed, is said.
+  bool Drawable(const BatchOutputContext& c, int box);
+  bool Computed(const BatchOutputContext& c, int box);
+  // A page of the file in work, or the file itself, not given: its box
+  // under "Display Error, Wait for User" (each different sentence once a
+  // file), and the file's row gives the first reason in either mode.
+  void NotWhole(const PageRefusal& r);
+  // The file's row: its name and `comment`, with the event's number, date
+  // and time when `eventColumns`.
+  void WriteRow(const std::string& comment, bool eventColumns);
+  // The status report, when it was asked for: after a printer run on the
+  // run's printer, after a word-processor run where the user chooses.
+  void EndRun(bool toWord);
+  // What the user reads of a failure of the run itself.
+  QString RunFailureText(const platform::CaughtError& error) const;
+  void ErrorPath(const platform::CaughtError& error);
   bool Stopped() const { return BatchCancel == QLatin1String("STOP"); }
   void Yield();
   void Progress(const QString& text);
@@ -259,6 +275,10 @@ class AutomaticProcessing : public QDialog {
   printing::General_Preview* listPreview_ = nullptr;
   // The file the run reached last, from 1.
   int32_t reached_ = 0;
+  // The file in work: its row holds its first reason already; the sentences
+  // its boxes said.
+  bool rowTaken_ = false;
+  QStringList said_;
   // The choices as Begin took them.
   BatchChoices choices_;
 };

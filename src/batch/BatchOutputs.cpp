@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "analysis/Spectrum.h"
+#include "batch/BatchTexts.h"
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
 #include "platform/printer/PrinterSystem.h"
@@ -92,21 +93,26 @@ void Record(BatchOutputContext& c, const char* kind, const QString& progress, in
   c.pages->push_back(std::move(p));
 }
 
-// An output's failure: its number in a box, the print job abandoned, the
-// arrow pointer; the run goes on with its next step.
+// An output's failure: the print job abandoned, the arrow pointer, and the
+// page said in words to the run (or in a box); the run goes on with its
+// next step.
 template <typename F>
 void Trapped(BatchOutputContext& c, F body) {
   try {
     body();
   } catch (...) {
     const platform::CaughtError error = platform::CurrentError();
-    c.ws.Messages().Inform(QStringLiteral(" ") + QString::number(error.number), error.number, c.owner);
     platform::CurrentPrinter& printer = c.ws.printing.CurrentPrinter;
     if (printer.JobOpen()) {
       printer.Device().KillDoc();
       printer.Device().EndDoc();
     }
     platform::SetBusyPointer(false);
+    const PageRefusal r = PageFailure(c.ws, PageName(c.ws, c.choices, BoxOfKind(c.ws, c.choices, c.kind)), c.file, error);
+    if (c.failed)
+      c.failed(r);
+    else
+      c.ws.Messages().Inform(r.text, r.number, c.owner);
   }
 }
 
@@ -117,6 +123,7 @@ void HeadedPage(BatchOutputContext& c, const char* kind, const QString& progress
   shell::Workspace& ws = c.ws;
   c.kind = QString::fromLatin1(kind);
   Catalog& catalog = ws.printing.Catalog;
+  const RendererWatch watch(ws.printing);
   int jobs = 0;
   if (!c.ToWord()) {
     if (orientation) SetPrinterOrientation(ws);
@@ -126,10 +133,12 @@ void HeadedPage(BatchOutputContext& c, const char* kind, const QString& progress
       int16_t headingOnly = 1;
       heading(headingOnly);
       page();
+      watch.Check();
     }
   } else {
     DrawOnPagePicture(c);
     (Preview(c).*preview)();
+    watch.Check();
     KeepWordPage(c);
     jobs = 1;
   }
@@ -137,6 +146,61 @@ void HeadedPage(BatchOutputContext& c, const char* kind, const QString& progress
 }
 
 }  // namespace
+
+QString PageName(const shell::Workspace& ws, const BatchChoices& c, int box) {
+  if (box == -1) return ws.Text(kTextListGraph);
+  if (box == -2) return ws.Text(kTextListList);
+  static const int texts[kAnalysisCount] = {kTextListStandard, kTextListFFT,          kTextListVF,
+                                            kTextListVF,       kTextListVF,           kTextListAcceleration,
+                                            kTextListDisplacement, kTextListResponse};
+  if (box < 0 || box >= kAnalysisCount) return {};
+  QString name = ws.Text(texts[box]);
+  if (box >= kAnalysisFirstCriterion && box < kAnalysisFirstCriterion + 3)
+    name += QLatin1Char(' ') + c.criterionNames[static_cast<size_t>(box - kAnalysisFirstCriterion)];
+  return name;
+}
+
+int BoxOfKind(const shell::Workspace& ws, const BatchChoices& c, const QString& kind) {
+  if (kind == QLatin1String(AutoStandard)) return kAnalysisStandard;
+  if (kind == QLatin1String(AutoFFT)) return kAnalysisFFT;
+  if (kind == QLatin1String(AutoConvert)) return ws.ProcessType == 3 ? kAnalysisDisplacement : kAnalysisAcceleration;
+  if (kind == QLatin1String(AutoResponse)) return kAnalysisResponse;
+  if (kind == QLatin1String(AutoBarGraph)) return -1;
+  if (kind == QLatin1String(AutoBarGraphList)) return -2;
+  if (kind == QLatin1String(AutoVF)) {
+    for (int k = 0; k < 3; ++k)
+      if (c.criterionNames[static_cast<size_t>(k)] == ws.CriterionName) return kAnalysisFirstCriterion + k;
+    return kAnalysisFirstCriterion;
+  }
+  return -3;
+}
+
+QString OwnWords(const platform::CaughtError& error) {
+  if (error.description.isEmpty() || error.description.toStdString() == ErrorDescription(error.number)) return {};
+  return error.description;
+}
+
+PageRefusal PageFailure(const shell::Workspace& ws, const QString& page, const QString& file,
+                        const platform::CaughtError& error) {
+  PageRefusal r;
+  r.number = kTextPageNotDrawn;
+  r.text = ws.Text(kTextPageNotDrawn).arg(page, file);
+  if (const QString words = OwnWords(error); !words.isEmpty()) r.text += QLatin1Char('\n') + words;
+  r.row = ws.strings.Text(kTextRowPageNotDrawn);
+  return r;
+}
+
+RendererWatch::RendererWatch(platform::PrintState& state) : state_(state), kept_(std::move(state.RendererFailed)) {
+  state_.RendererFailed = [this](int number, const QString& description) {
+    if (!failed_) failed_ = platform::CaughtError{number, description};
+  };
+}
+
+RendererWatch::~RendererWatch() { state_.RendererFailed = std::move(kept_); }
+
+void RendererWatch::Check() const {
+  if (failed_) throw RuntimeError(failed_->number, failed_->description.toStdString());
+}
 
 float SeismicFullScaleOf(float peak, float seismicScale, float minSeisScale, int16_t scaleFactor) {
   const float p = seismicScale * peak;
@@ -214,22 +278,25 @@ void PrepareAutoPage(BatchOutputContext& c, const QString& kind) {
 void PrintAutoStandard(BatchOutputContext& c) {
   Trapped(c, [&] {
     shell::Workspace& ws = c.ws;
+    c.kind = QString::fromLatin1(AutoStandard);
     const QString progress = ws.Text(kTextPrintingStandard);
     Progress(c, progress);
-    c.kind = QString::fromLatin1(AutoStandard);
     PrepareAutoPage(c, AutoStandard);
     const auto& standard = Entry(ws.printing.Catalog.PrintStandard);
+    const RendererWatch watch(ws.printing);
     int jobs = 0;
     if (!c.ToWord()) {
       for (ws.printing.CopyIndex = 1; ws.printing.CopyIndex <= Copies(ws); ++ws.printing.CopyIndex, ++jobs) {
         int16_t headingOnly = 0;
         standard(headingOnly);
+        watch.Check();
       }
     } else {
       Preview(c).ClsPage();
       DrawOnPagePicture(c);
       int16_t headingOnly = 0;
       standard(headingOnly);
+      watch.Check();
       KeepWordPage(c);
       jobs = 1;
     }
@@ -240,6 +307,7 @@ void PrintAutoStandard(BatchOutputContext& c) {
 void PrintAutoFFT(BatchOutputContext& c) {
   Trapped(c, [&] {
     shell::Workspace& ws = c.ws;
+    c.kind = QString::fromLatin1(AutoFFT);
     const QString progress = ws.Text(kTextPrintingFFT);
     Progress(c, progress);
     PrepareAutoPage(c, AutoFFT);
@@ -250,6 +318,7 @@ void PrintAutoFFT(BatchOutputContext& c) {
 void PrintAutoVF(BatchOutputContext& c) {
   Trapped(c, [&] {
     shell::Workspace& ws = c.ws;
+    c.kind = QString::fromLatin1(AutoVF);
     const QString progress = ws.Text(kTextPrinting) + QLatin1Char(' ') + ws.CriterionName + ws.Text(kTextAnalysis);
     Progress(c, progress);
     PrepareAutoPage(c, AutoVF);
@@ -260,6 +329,7 @@ void PrintAutoVF(BatchOutputContext& c) {
 void PrintAutoConvert(BatchOutputContext& c) {
   Trapped(c, [&] {
     shell::Workspace& ws = c.ws;
+    c.kind = QString::fromLatin1(AutoConvert);
     const QString progress = ws.Text(ws.ProcessType == 3 ? kTextPrintingDisplacement : kTextPrintingAcceleration);
     Progress(c, progress);
     PrepareAutoPage(c, AutoConvert);
@@ -270,6 +340,7 @@ void PrintAutoConvert(BatchOutputContext& c) {
 void PrintAutoResponse(BatchOutputContext& c) {
   Trapped(c, [&] {
     shell::Workspace& ws = c.ws;
+    c.kind = QString::fromLatin1(AutoResponse);
     const QString progress = ws.Text(kTextPrintingResponse);
     Progress(c, progress);
     PrepareAutoPage(c, AutoResponse);
@@ -280,18 +351,23 @@ void PrintAutoResponse(BatchOutputContext& c) {
 void PrintAutoBarGraph(BatchOutputContext& c) {
   Trapped(c, [&] {
     shell::Workspace& ws = c.ws;
+    c.kind = QString::fromLatin1(AutoBarGraph);
     const QString progress = ws.Text(kTextPrintingStandard) + c.file + QLatin1Char('.');
     if (c.progress) c.progress(progress);
     if (!c.ToWord() && c.yield) c.yield();
-    c.kind = QString::fromLatin1(AutoBarGraph);
     PrepareAutoPage(c, AutoBarGraph);
+    const RendererWatch watch(ws.printing);
     int jobs = 0;
     if (!c.ToWord()) {
       const auto& page = Entry(ws.printing.Catalog.PrintBarGraph);
-      for (ws.printing.CopyIndex = 1; ws.printing.CopyIndex <= Copies(ws); ++ws.printing.CopyIndex, ++jobs) page();
+      for (ws.printing.CopyIndex = 1; ws.printing.CopyIndex <= Copies(ws); ++ws.printing.CopyIndex, ++jobs) {
+        page();
+        watch.Check();
+      }
     } else {
       DrawOnPagePicture(c);
       Preview(c).Preview_Bargraph();
+      watch.Check();
       KeepWordPage(c);
       jobs = 1;
     }
@@ -299,39 +375,43 @@ void PrintAutoBarGraph(BatchOutputContext& c) {
   });
 }
 
-// No trap of its own: a failure reaches the run.
 void PrintAutoList(BatchOutputContext& c) {
-  shell::Workspace& ws = c.ws;
-  c.kind = QString::fromLatin1(AutoBarGraphList);
-  PrepareAutoPage(c, AutoBarGraphList);
-  if (!c.ToWord() && c.yield) c.yield();
-  platform::PagingState& paging = ws.printing.PagingState;
-  int jobs = 0;
-  if (!c.ToWord()) {
-    const auto& list = Entry(ws.printing.Catalog.PrintBarGraphList);
-    for (ws.printing.CopyIndex = 1; ws.printing.CopyIndex <= Copies(ws); ++ws.printing.CopyIndex, ++jobs) {
-      paging.PageNumber = 1;
-      int32_t first = 1;
-      list(first);
+  Trapped(c, [&] {
+    shell::Workspace& ws = c.ws;
+    c.kind = QString::fromLatin1(AutoBarGraphList);
+    PrepareAutoPage(c, AutoBarGraphList);
+    if (!c.ToWord() && c.yield) c.yield();
+    platform::PagingState& paging = ws.printing.PagingState;
+    const RendererWatch watch(ws.printing);
+    int jobs = 0;
+    if (!c.ToWord()) {
+      const auto& list = Entry(ws.printing.Catalog.PrintBarGraphList);
+      for (ws.printing.CopyIndex = 1; ws.printing.CopyIndex <= Copies(ws); ++ws.printing.CopyIndex, ++jobs) {
+        paging.PageNumber = 1;
+        int32_t first = 1;
+        list(first);
+        watch.Check();
+      }
+      ws.events.Status.ModeFlag.clear();
+    } else {
+      printing::General_Preview& p = Preview(c);
+      const QString kind = QString::fromLatin1(AutoBarGraphList);
+      DrawOnPagePicture(c);
+      for (;;) {
+        p.Preview_Bargraph_List();
+        watch.Check();
+        KeepWordPage(c);
+        ++jobs;
+        // The preview's own end test: a page that did not fill, or a start
+        // past the last bar.
+        if (!p.HasNext(kind)) break;
+        paging.PageStart += paging.PageRowCount;
+        paging.PageNumber += 1;
+      }
+      ws.events.Status.ModeFlag.clear();
     }
-    ws.events.Status.ModeFlag.clear();
-  } else {
-    printing::General_Preview& p = Preview(c);
-    const QString kind = QString::fromLatin1(AutoBarGraphList);
-    DrawOnPagePicture(c);
-    for (;;) {
-      p.Preview_Bargraph_List();
-      KeepWordPage(c);
-      ++jobs;
-      // The preview's own end test: a page that did not fill, or a start
-      // past the last bar.
-      if (!p.HasNext(kind)) break;
-      paging.PageStart += paging.PageRowCount;
-      paging.PageNumber += 1;
-    }
-    ws.events.Status.ModeFlag.clear();
-  }
-  Record(c, AutoBarGraphList, QString(), jobs);
+    Record(c, AutoBarGraphList, QString(), jobs);
+  });
 }
 
 }  // namespace quorvane::batch

@@ -3,19 +3,27 @@
 // run's output, the printer (one job per copy) or the word processor (the
 // page drawn on the preview's page picture and kept for the document).
 // Before a page the full scales follow the record when the scaling is
-// variable. Every output but the bar list traps its own failure: the error
-// number in a box (" 13"), the print job abandoned, the arrow pointer, and
-// the run goes on.
+// variable. Every output traps its own failure, a renderer's included: the
+// page is neither printed nor kept, the print job is abandoned, the arrow
+// pointer comes back, the failure goes to the run in words (or, outside a
+// run, into a box), and the run goes on.
 
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "batch/BatchChoices.h"
+#include "platform/widgets/SlotGuard.h"
 
 class QWidget;
+
+namespace quorvane::platform {
+struct PrintState;
+}
 
 namespace quorvane::printing {
 class General_Preview;
@@ -67,6 +75,48 @@ struct BatchPage {
   int jobs = 0;      // print jobs ended, or page pictures kept
 };
 
+// Why a page of a file is not drawn, in words: the sentence of its box
+// (naming the file) and the short comment of its status report row.
+struct PageRefusal {
+  int number = 0;  // the sentence's text number
+  QString text;
+  std::string row;
+};
+
+// The page list's name of analysis box `box` (-1 the bar graph, -2 its
+// list); a criterion's page carries the criterion's title.
+QString PageName(const shell::Workspace& ws, const BatchChoices& c, int box);
+// The analysis box of an output's report kind ("Auto Convert" by
+// ProcessType, "Auto VF" by CriterionName).
+int BoxOfKind(const shell::Workspace& ws, const BatchChoices& c, const QString& kind);
+// The words a failure carries of its own cause (a file that could not be
+// written, where a damaged record's data ends); empty when its description
+// is only the name of its run-time error ("Overflow"), which never stands
+// alone before the user.
+QString OwnWords(const platform::CaughtError& error);
+// A page whose computation or drawing failed: the page's and the file's
+// names, and the failure's own words when it has them (a bare number or a
+// run-time error's name alone is never what the user reads).
+PageRefusal PageFailure(const shell::Workspace& ws, const QString& page, const QString& file,
+                        const platform::CaughtError& error);
+
+// While it lives, a renderer's failure is kept instead of shown: an output
+// asks after each renderer whether its page was drawn.
+class RendererWatch {
+ public:
+  explicit RendererWatch(platform::PrintState& state);
+  ~RendererWatch();
+  RendererWatch(const RendererWatch&) = delete;
+  RendererWatch& operator=(const RendererWatch&) = delete;
+  // Throws the first failure kept, as the run-time error it was.
+  void Check() const;
+
+ private:
+  platform::PrintState& state_;
+  std::function<void(int, const QString&)> kept_;
+  std::optional<platform::CaughtError> failed_;
+};
+
 // What the outputs work with besides the workspace.
 struct BatchOutputContext {
   BatchOutputContext(shell::Workspace& w, const BatchChoices& c) : ws(w), choices(c) {}
@@ -85,6 +135,9 @@ struct BatchOutputContext {
   // Where each output records its page (none: not recorded).
   std::vector<BatchPage>* pages = nullptr;
   QWidget* owner = nullptr;
+  // Where a page that could not be drawn is told; none: in a box over
+  // `owner`.
+  std::function<void(const PageRefusal&)> failed;
 
   bool ToWord() const { return choices.BatchOutput == QLatin1String("Word"); }
 };

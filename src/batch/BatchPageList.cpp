@@ -11,6 +11,7 @@
 
 #include "batch/AutomaticProcessing.h"
 #include "batch/BatchRun.h"
+#include "batch/BatchTexts.h"
 #include "common/RuntimeError.h"
 #include "eventfile/EventReader.h"
 #include "eventfile/EventVerdict.h"
@@ -28,19 +29,6 @@ namespace {
 
 using namespace printing::ReportKind;
 
-enum PageListText : int {
-  kTextListFileName = 1918,
-  kTextListAnalysis = 1919,
-  kTextListGraph = 1920,
-  kTextListList = 1921,
-  kTextListStandard = 1956,
-  kTextListFFT = 1957,
-  kTextListVF = 1958,
-  kTextListAcceleration = 1959,
-  kTextListDisplacement = 1960,
-  kTextListResponse = 1961,
-};
-
 bool IsBarFile(const QString& name) { return name.right(3).toUpper() == QLatin1String("BAR"); }
 
 // One row of the list: its analysis text and what it draws (the analysis
@@ -53,19 +41,12 @@ struct ListRow {
 std::vector<ListRow> RowsOf(const shell::Workspace& ws, const BatchChoices& c, const QString& file) {
   std::vector<ListRow> rows;
   if (IsBarFile(file)) {
-    if (c.BarGraphReport == 1) rows.push_back({ws.Text(kTextListGraph), -1});
-    if (c.BarListReport == 1) rows.push_back({ws.Text(kTextListList), -2});
+    if (c.BarGraphReport == 1) rows.push_back({PageName(ws, c, -1), -1});
+    if (c.BarListReport == 1) rows.push_back({PageName(ws, c, -2), -2});
     return rows;
   }
-  const int texts[kAnalysisCount] = {kTextListStandard, kTextListFFT,          kTextListVF,           kTextListVF,
-                                     kTextListVF,       kTextListAcceleration, kTextListDisplacement, kTextListResponse};
-  for (int k = 0; k < kAnalysisCount; ++k) {
-    if (!c.analyses[static_cast<size_t>(k)]) continue;
-    QString text = ws.Text(texts[k]);
-    if (k >= kAnalysisFirstCriterion && k < kAnalysisFirstCriterion + 3)
-      text += QLatin1Char(' ') + c.criterionNames[static_cast<size_t>(k - kAnalysisFirstCriterion)];
-    rows.push_back({text, k});
-  }
+  for (int k = 0; k < kAnalysisCount; ++k)
+    if (c.analyses[static_cast<size_t>(k)]) rows.push_back({PageName(ws, c, k), k});
   return rows;
 }
 
@@ -155,14 +136,18 @@ void AutomaticProcessing::ShowPageList() {
 void AutomaticProcessing::MSFlexGrid1_DblClick(printing::General_Preview& preview, int row) {
   preview.MSFlexGrid1->hide();
   if (row <= 0) return;
+  // The row's file and page, as its failure names them.
+  QString file, analysisText;
+  // What cannot be drawn is said in a box over the preview, in words.
+  const auto say = [&](const PageRefusal& r) { ws_.Messages().Inform(r.text, r.number, &preview); };
   try {
     eventfile::EventWorkspace& events = ws_.events;
     eventfile::CurrentEvent& e = events.Current;
     events.FileIndex = 1;
     auto* model = qobject_cast<QStandardItemModel*>(preview.MSFlexGrid1->model());
     if (!model || row <= 0 || row >= model->rowCount()) return;
-    const QString file = model->item(row, 0) ? model->item(row, 0)->text() : QString();
-    const QString analysisText = model->item(row, 1) ? model->item(row, 1)->text() : QString();
+    file = model->item(row, 0) ? model->item(row, 0)->text() : QString();
+    analysisText = model->item(row, 1) ? model->item(row, 1)->text() : QString();
     e.CurrentFileName = CodePage(file.toUpper());
     events.Status.ModeFlag = eventfile::kModeAuto;
     events.Status.TextBuffer.clear();
@@ -178,6 +163,9 @@ void AutomaticProcessing::MSFlexGrid1_DblClick(printing::General_Preview& previe
     BatchOutputContext c = OutputContext(&preview);
     c.file = file;
     c.pages = nullptr;
+    c.failed = say;
+    // A renderer's failure is said as the page's.
+    const RendererWatch watch(ws_.printing);
     platform::PrintState& printing = ws_.printing;
     const platform::PageSetup& page = ws_.settings.Page;
     auto onPicture = [&] {
@@ -199,6 +187,7 @@ void AutomaticProcessing::MSFlexGrid1_DblClick(printing::General_Preview& previe
         PrepareAutoPage(c, printing.ReportName);
         preview.Preview_Bargraph_List();
       }
+      watch.Check();
       return;
     }
     eventfile::ReaderEnvironment env = shell::ReaderEnvironmentOf(ws_);
@@ -208,7 +197,8 @@ void AutomaticProcessing::MSFlexGrid1_DblClick(printing::General_Preview& previe
     preview.ClsPage();
     // A damaged event's page shows what was read, with its mark, as the
     // analysis window's Preview does; any other file that cannot be read
-    // says why. A calibration record draws nothing.
+    // says why, and so does a page the run would not draw (every page of a
+    // calibration record, a limit of the analysis), with the run's words.
     if (events.Status.TextBuffer == "F") {
       if (events.Status.Verdict != eventfile::FileVerdict::Damaged) {
         const UnreadFile unread = UnreadFileMessage(ws_, events.Status, file.toUpper());
@@ -217,13 +207,22 @@ void AutomaticProcessing::MSFlexGrid1_DblClick(printing::General_Preview& previe
       }
       events.Status.TextBuffer.clear();
     }
-    if (eventfile::IsCalibrationRecord(e) || box < 0) return;
+    if (box < 0) return;
     SetEventWindow(e, choices_.StartTime, choices_.EndTime);
+    if (const std::optional<PageRefusal> refused = RefusePage(ws_, box, file)) {
+      say(*refused);
+      return;
+    }
     const bool noComments = e.EventComments[0].empty() && e.EventComments[1].empty() && e.EventComments[2].empty();
     if (ws_.HeadingsExclusive != 0 || noComments) e.EventComments = choices_.BatchHeadings;
     platform::BusyPointer busy;
-    const analysis::AnalysisStatus peaks = shell::ComputeOpenedEvent(ws_);
-    if (!peaks.ok && !peaks.cancelled) throw RuntimeError(peaks.errorNumber ? peaks.errorNumber : kErrInvalidArgument);
+    // The other peaks of a window longer than the zero-line filter takes are
+    // not known: the page prints none, as the run's does, and says why.
+    if (ws_.settings.Startup.IncludeOtherPeaks)
+      if (const std::optional<PageRefusal> refused = RefusePage(ws_, kAnalysisDisplacement, file)) say(*refused);
+    // A failure leaves the other peaks unknown (0); the page computes the
+    // peaks it prints itself.
+    shell::ComputeOpenedEvent(ws_);
     if (box != kAnalysisStandard) ComputeAnalysis(box);
     onPicture();
     static const char* const kinds[kAnalysisCount] = {AutoStandard, AutoFFT,     AutoVF,      AutoVF,
@@ -248,11 +247,13 @@ void AutomaticProcessing::MSFlexGrid1_DblClick(printing::General_Preview& previe
       PrepareAutoPage(c, printing.ReportName);
       preview.Preview_USBM();
     }
+    watch.Check();
   } catch (...) {
-    // The trap shows what went wrong.
+    // The page that could not be drawn, and why where the failure says it.
     const platform::CaughtError error = platform::CurrentError();
     platform::SetBusyPointer(false);
-    ws_.Messages().Inform(error.description, error.number, &preview);
+    preview.ClsPage();
+    say(PageFailure(ws_, analysisText, file, error));
   }
 }
 

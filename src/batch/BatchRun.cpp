@@ -10,6 +10,7 @@
 #include "batch/BatchRun.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include <cmath>
 
 #include "analysis/Conversion.h"
+#include "analysis/FFT.h"
 #include "analysis/HalfCycle.h"
 #include "analysis/Response.h"
 #include "analysis/Spectrum.h"
@@ -29,7 +31,9 @@
 #include "common/TextUtil.h"
 #include "eventfile/EventReader.h"
 #include "eventfile/EventVerdict.h"
+#include "eventfile/ReaderParts.h"
 #include "platform/files/FileSystem.h"
+#include "platform/printer/PrintCommand.h"
 #include "platform/printer/PrinterChoice.h"
 #include "platform/widgets/PictureBox.h"
 #include "platform/widgets/SlotGuard.h"
@@ -146,6 +150,39 @@ UnreadFile UnreadFileMessage(const shell::Workspace& ws, const eventfile::Status
   if (status.Verdict == eventfile::FileVerdict::NotAnEvent)
     return {shell::kTextNoEventFile, ws.Text(shell::kTextNoEventFile).arg(name)};
   return {eventfile::kTextCouldNotBeAnalyzed, ws.Text(eventfile::kTextCouldNotBeAnalyzed) + QLatin1Char('\n') + name};
+}
+
+std::optional<PageRefusal> RefusePage(const shell::Workspace& ws, int box, const QString& name) {
+  const eventfile::CurrentEvent& e = ws.events.Current;
+  const auto refusal = [&ws](int number, const QString& text, int row) {
+    return PageRefusal{number, text, ws.strings.Text(row)};
+  };
+  const auto underName = [&](int number) { return ws.Text(number) + QLatin1Char('\n') + name; };
+  if (eventfile::IsCalibrationRecord(e))
+    return refusal(kTextCalibrationRecord, ws.Text(kTextCalibrationRecord).arg(name), eventfile::kTextCalibrationEvent);
+  const int32_t rate = e.SampleRate;
+  if (box == kAnalysisFFT || box == kAnalysisDisplacement) {
+    // The samples transformed: those of the window that were read.
+    const int32_t last = std::min(e.RightSample, analysis::LastSampleRead(e, e.RightSample));
+    const long long n = static_cast<long long>(last) - e.LeftSample;
+    const auto seconds = [rate](int32_t sample) {
+      return shell::ScreenFormat(rate > 0 ? static_cast<double>(sample) / rate : 0.0, "0.0000");
+    };
+    if (n > analysis::kLargestFFTSize)
+      return refusal(kTextTooLongForTransform,
+                     ws.Text(kTextTooLongForTransform)
+                             .arg(seconds(e.LeftSample), seconds(last), QString::number(n),
+                                  QString::number(analysis::kLargestFFTSize)) +
+                         QLatin1Char('\n') + name,
+                     kTextRowTooLongForTransform);
+  }
+  if (box == kAnalysisFFT) {
+    const shell::AnalysisSettings& a = ws.settings.Analysis;
+    if (a.FFTLowFreq > a.FFTHighFreq) return refusal(kTextStartAboveEnd, underName(kTextStartAboveEnd), kTextRowStartAboveEnd);
+    if (a.FFTHighFreq > rate / 2.0)
+      return refusal(kTextEndAboveHalfRate, underName(kTextEndAboveHalfRate), kTextRowAboveHalfRate);
+  }
+  return std::nullopt;
 }
 
 // ---- The window's part ----
@@ -324,6 +361,8 @@ void AutomaticProcessing::Command_Begin_Click() {
     printing.WordPageCount = 0;
     if (toWord) printing.PendingWordPages.clear();
     BatchOutputContext c = OutputContext(preview.get());
+    // A page that could not be drawn is said as the file's other limits are.
+    c.failed = [this](const PageRefusal& r) { NotWhole(r); };
     // Each page's job is named for its event and page, as a single print
     // is ("EV014.DTB Standard Report").
     const std::function<QString()> runTitle = printer.JobName;
@@ -345,30 +384,45 @@ void AutomaticProcessing::Command_Begin_Click() {
     Outcome = RunOutcome::Failed;
     RunCancelWord = BatchCancel;
     RunError = error.number;
-    ErrorPath(error.number);
+    ErrorPath(error);
     return;
   }
   preview.reset();
   Outcome = RunOutcome::Ended;
   RunCancelWord = BatchCancel;
-  EndRun();
-  if (commandOpen) printer.EndCommand(true);
+  EndRun(toWord);
+  if (commandOpen) {
+    // The run's printout (with its status report) goes out now: a file that
+    // cannot take it says why.
+    try {
+      printer.EndCommand(true);
+    } catch (...) {
+      const platform::CaughtError error = platform::CurrentError();
+      printer.EndCommand(false);
+      platform::SetBusyPointer(false);
+      ws_.Messages().Inform(RunFailureText(error), error.number, this);
+    }
+  }
   printer.JobName = nullptr;
   running_ = false;
   if (!unloaded_) done(QDialog::Accepted);
   ws_.events.ErrorMode = 0;
 }
 
-void AutomaticProcessing::ErrorPath(int number) {
+QString AutomaticProcessing::RunFailureText(const platform::CaughtError& error) const {
+  const QString words = OwnWords(error);
+  return !words.isEmpty() ? words : ws_.Text(kTextRunNotFinished).arg(error.description);
+}
+
+void AutomaticProcessing::ErrorPath(const platform::CaughtError& error) {
   platform::SetBusyPointer(false);
-  if (number != kErrCancelled)
-    ws_.Messages().Inform(QStringLiteral(" ") + QString::number(number), number, this);
+  if (error.number != kErrCancelled) ws_.Messages().Inform(RunFailureText(error), error.number, this);
   SetButtons(true);
   Command_Cancel->setEnabled(false);
   ws_.events.ErrorMode = 0;
 }
 
-void AutomaticProcessing::EndRun() {
+void AutomaticProcessing::EndRun(bool toWord) {
   platform::SetBusyPointer(false);
   if (StatusReportWanted != 1) return;
   const eventfile::BatchLogEntry& log = ws_.events.BatchLog;
@@ -378,12 +432,33 @@ void AutomaticProcessing::EndRun() {
   input.comments = ws_.events.Current.EventComments;
   input.stopped = Stopped();
   input.now = ReportTime ? ReportTime() : QDateTime::currentDateTime();
-  const StatusReportResult r = PrintStatusReport(ws_.printing.CurrentPrinter.Device(), input,
-                                                 [this](int number) { return ws_.Text(number); });
-  ws_.events.Status.TextBuffer = r.TextBuffer.toStdString();
-  if (r.error != 0) {
-    ws_.Messages().Inform(QStringLiteral(" ") + QString::number(r.error), r.error, this);
+  platform::CurrentPrinter& printer = ws_.printing.CurrentPrinter;
+  const auto print = [&] {
+    const StatusReportResult r =
+        PrintStatusReport(printer.Device(), input, [this](int number) { return ws_.Text(number); });
+    ws_.events.Status.TextBuffer = r.TextBuffer.toStdString();
+    if (r.error == 0) return;
+    // Where the report was to go, and why it did not.
+    const QString where = printer.IsPdfFile() ? QDir::toNativeSeparators(printer.OutputFile) : printer.DeviceName();
+    QString text = ws_.Text(kTextStatusReportNotPrinted).arg(where);
+    if (const QString words = OwnWords({r.error, r.description}); !words.isEmpty()) text += QLatin1Char('\n') + words;
+    throw RuntimeError(r.error, text.toStdString());
+  };
+  if (toWord) {
+    // A word-processor run has chosen no printer: the report goes to the
+    // printer or file the user chooses for it now, as every print does.
+    platform::PrintCommand command(shell::Printing(ws_, store_, ws_.Text(kTextProcessingReport), false), this);
+    command.Run(platform::PrintStyle{}, print);
+    return;
+  }
+  // A printer run's report follows its pages to the printer or file chosen
+  // for the run.
+  try {
+    print();
+  } catch (...) {
+    const platform::CaughtError error = platform::CurrentError();
     platform::SetBusyPointer(false);
+    ws_.Messages().Inform(error.description, error.number, this);
   }
 }
 
@@ -398,8 +473,44 @@ void AutomaticProcessing::RunFiles(BatchOutputContext& c) {
     reached_ = index;
     events.FileIndex = index;
     events.BatchLog[static_cast<size_t>(index)] = eventfile::BatchLogLine{};
-    if (!RunFile(c, index, selected, lines)) return;
+    rowTaken_ = false;
+    said_.clear();
+    try {
+      if (!RunFile(c, index, selected, lines)) return;
+    } catch (...) {
+      // Whatever stopped this file, the run goes on with the next one.
+      const platform::CaughtError error = platform::CurrentError();
+      platform::CurrentPrinter& printer = ws_.printing.CurrentPrinter;
+      if (printer.JobOpen()) {
+        printer.Device().KillDoc();
+        printer.Device().EndDoc();
+      }
+      platform::SetBusyPointer(false);
+      QString text = ws_.Text(eventfile::kTextCouldNotBeAnalyzed) + QLatin1Char('\n') + c.file;
+      if (const QString words = OwnWords(error); !words.isEmpty()) text += QLatin1Char('\n') + words;
+      NotWhole({eventfile::kTextCouldNotBeAnalyzed, text, ws_.strings.Text(eventfile::kTextCouldNotBeAnalyzed)});
+      if (Stopped()) return;
+    }
   }
+}
+
+void AutomaticProcessing::NotWhole(const PageRefusal& r) {
+  if (ws_.events.ErrorMode == 0 && !said_.contains(r.text)) {
+    said_ << r.text;
+    ws_.Messages().Inform(r.text, r.number, this);
+  }
+  if (rowTaken_) return;
+  rowTaken_ = true;
+  WriteRow(r.row, true);
+}
+
+void AutomaticProcessing::WriteRow(const std::string& comment, bool eventColumns) {
+  eventfile::EventWorkspace& events = ws_.events;
+  if (!eventfile::InBatchLog(events)) return;
+  const eventfile::CurrentEvent& e = events.Current;
+  const eventfile::BatchLogColumns columns{e.EventNumber, e.EventYear,  e.EventMonth,
+                                           e.EventDay,    e.EventHour,  e.EventMinute};
+  eventfile::WriteBatchLogText(events, shell::ReaderEnvironmentOf(ws_), comment, eventColumns ? &columns : nullptr);
 }
 
 // Steps 1 to 10 of one file; false at a stop.
@@ -447,15 +558,13 @@ bool AutomaticProcessing::RunFile(BatchOutputContext& c, int32_t index, const st
                                     : static_cast<int>(eventfile::kTextCouldNotBeAnalyzed),
                             this);
     // Whatever stopped the read (an empty file, one without its marker), the
-    // status report names the file and says why.
+    // status report names the file and says why; a damaged event's row
+    // gives its number, date and time, as under "Log Error and Continue".
     eventfile::BatchLogLine& line = events.BatchLog[static_cast<size_t>(index)];
-    if (line.BatchLogComment.empty()) {
-      line.BatchLogFile = FixedText(e.CurrentFileName, 8);
-      line.BatchLogComment =
-          FixedText(damaged ? eventfile::DamageText(e, &ws_.strings, numbers, true)
-                            : ws_.strings.Text(eventfile::kTextCouldNotBeAnalyzed),
-                    40);
-    }
+    if (line.BatchLogComment.empty())
+      WriteRow(damaged ? eventfile::DamageText(e, &ws_.strings, numbers, true)
+                       : ws_.strings.Text(eventfile::kTextCouldNotBeAnalyzed),
+               damaged);
     return true;
   }
   // 6. Heading lines.
@@ -481,52 +590,83 @@ bool AutomaticProcessing::RunFile(BatchOutputContext& c, int32_t index, const st
     }
     return !Stopped();
   }
-  // A calibration record gets no pages.
-  if (eventfile::IsCalibrationRecord(e)) return true;
+  // A calibration record gets no pages; its row says so in either error
+  // mode, and under "Display Error, Wait for User" its box too.
+  if (eventfile::IsCalibrationRecord(e)) {
+    if (const std::optional<PageRefusal> refused = RefusePage(ws_, kAnalysisStandard, name)) NotWhole(*refused);
+    return true;
+  }
   // 8.-10.
   SetEventWindow(e, choices_.StartTime, choices_.EndTime);
   return RunEventSteps(c);
 }
 
-// The other peaks and the eight analyses of one event; false at a stop.
+// The other peaks and the eight analyses of one event; false at a stop. A
+// page that cannot be drawn is said (its box under "Display Error, Wait for
+// User", its row in either mode) and the run goes on with the next page.
 bool AutomaticProcessing::RunEventSteps(BatchOutputContext& c) {
   eventfile::EventWorkspace& events = ws_.events;
   eventfile::CurrentEvent& e = events.Current;
   analysis::AnalysisResult& r = ws_.analysis;
   auto env = [this] { return shell::AnalysisEnvironmentOf(ws_); };
   auto busy = [] { platform::SetBusyPointer(true); };
-  if (ws_.settings.Startup.IncludeOtherPeaks && e.SampleBound > 50) {
-    Yield();
-    Progress(ws_.Text(kTextCalculatingPeakAcceleration));
-    Check(analysis::ComputeAcceleration(e, r, env()));
-    busy();
-    Yield();
-    if (Stopped()) return false;
-    Progress(ws_.Text(kTextCalculatingPeakDisplacement));
-    Check(analysis::ComputeDisplacement(e, r, env()));
-    busy();
-    Yield();
-    if (Stopped()) return false;
-    Check(analysis::FilterZeroLineShift(e, r, env(), events.Status));
-    Yield();
-    if (Stopped()) return false;
+  if (ws_.settings.Startup.IncludeOtherPeaks && !eventfile::IsCalibrationRecord(e)) {
+    // The peaks of a window longer than the zero-line filter takes are not
+    // known; the pages then print none, and the file says why.
+    if (const std::optional<PageRefusal> refused = RefusePage(ws_, kAnalysisDisplacement, c.file)) {
+      r.PeakAcceleration = 0;
+      r.PeakDisplacement = 0;
+      NotWhole(*refused);
+    } else {
+      Yield();
+      Progress(ws_.Text(kTextCalculatingPeakAcceleration));
+      const auto peaks = [&](const analysis::AnalysisStatus& s) {
+        if (s.ok || s.cancelled) return true;
+        r.PeakAcceleration = 0;
+        r.PeakDisplacement = 0;
+        platform::SetBusyPointer(false);
+        NotWhole(PageFailure(ws_, PageName(ws_, choices_, kAnalysisStandard), c.file,
+                             {s.errorNumber ? s.errorNumber : kErrInvalidArgument,
+                              QString::fromStdString(s.description)}));
+        return false;
+      };
+      if (peaks(analysis::ComputeAcceleration(e, r, env()))) {
+        busy();
+        Yield();
+        if (Stopped()) return false;
+        Progress(ws_.Text(kTextCalculatingPeakDisplacement));
+        if (peaks(analysis::ComputeDisplacement(e, r, env()))) {
+          busy();
+          Yield();
+          if (Stopped()) return false;
+          peaks(analysis::FilterZeroLineShift(e, r, env(), events.Status));
+        }
+      }
+      Yield();
+      if (Stopped()) return false;
+    }
   }
   const auto& on = choices_.analyses;
   // 1. Standard presentation.
   if (on[kAnalysisStandard]) {
-    PrintAutoStandard(c);
-    Returned();
+    if (Drawable(c, kAnalysisStandard)) {
+      PrintAutoStandard(c);
+      Returned();
+    }
     Yield();
   }
   if (Stopped()) return false;
   // 2. Spectrum, drawn by the run's own spectrum option.
   if (on[kAnalysisFFT]) {
-    Progress(ws_.Text(kTextFFTInProgress));
-    ComputeAnalysis(kAnalysisFFT);
-    repaint();
-    SpectrumTypeScope type(ws_, choices_.powerSpectrum);
-    PrintAutoFFT(c);
-    Returned();
+    if (Drawable(c, kAnalysisFFT)) {
+      Progress(ws_.Text(kTextFFTInProgress));
+      if (Computed(c, kAnalysisFFT)) {
+        repaint();
+        SpectrumTypeScope type(ws_, choices_.powerSpectrum);
+        PrintAutoFFT(c);
+        Returned();
+      }
+    }
     Yield();
   }
   if (Stopped()) return false;
@@ -536,23 +676,42 @@ bool AutomaticProcessing::RunEventSteps(BatchOutputContext& c) {
                                        {kAnalysisAcceleration, kTextAccelerationInProgress},
                                        {kAnalysisResponse, kTextResponseInProgress}};
   for (const auto& [box, text] : steps) {
-    if (on[static_cast<size_t>(box)]) {
+    if (on[static_cast<size_t>(box)] && Drawable(c, box)) {
       Progress(text ? ws_.Text(text)
                     : choices_.criterionNames[static_cast<size_t>(box - kAnalysisFirstCriterion)] +
                           ws_.Text(kTextAnalysisInProgress));
-      ComputeAnalysis(box);
-      repaint();
-      if (box == kAnalysisResponse)
-        PrintAutoResponse(c);
-      else if (box == kAnalysisDisplacement || box == kAnalysisAcceleration)
-        PrintAutoConvert(c);
-      else
-        PrintAutoVF(c);
-      Returned();
+      if (Computed(c, box)) {
+        repaint();
+        if (box == kAnalysisResponse)
+          PrintAutoResponse(c);
+        else if (box == kAnalysisDisplacement || box == kAnalysisAcceleration)
+          PrintAutoConvert(c);
+        else
+          PrintAutoVF(c);
+        Returned();
+      }
     }
     if (Stopped()) return false;
   }
   return true;
+}
+
+bool AutomaticProcessing::Drawable(const BatchOutputContext& c, int box) {
+  const std::optional<PageRefusal> refused = RefusePage(ws_, box, c.file);
+  if (refused) NotWhole(*refused);
+  return !refused;
+}
+
+bool AutomaticProcessing::Computed(const BatchOutputContext& c, int box) {
+  try {
+    ComputeAnalysis(box);
+    return true;
+  } catch (...) {
+    const platform::CaughtError error = platform::CurrentError();
+    platform::SetBusyPointer(false);
+    NotWhole(PageFailure(ws_, PageName(ws_, choices_, box), c.file, error));
+    return false;
+  }
 }
 
 // What the run computes before the output of analysis box `box`, with the

@@ -4,8 +4,10 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "batch/BatchChoices.h"
+#include "batch/BatchOutputs.h"
 
 namespace quorvane::analysis {
 struct AnalysisResult;
@@ -50,6 +52,15 @@ void SetEventWindow(eventfile::CurrentEvent& e, const QString& startTime, const 
 // channel 0..2 the first frequency of the largest value above 0 (peak 0 at
 // 0 Hz when none), and ResponseMax the largest of the three.
 void FindResponsePeaks(analysis::AnalysisResult& r, int low, int high);
+
+// The limits a page meets before anything is computed for it, worded as
+// the analysis window words them, with the file's name `name`: every page of
+// a calibration record; a spectrum or a displacement (whose zero-line filter
+// is a transform too) of a window of more samples read than the largest
+// transform takes; a spectrum band that starts above its end or ends above
+// half the sample rate. None when the page of analysis box `box` may be
+// drawn for the event in memory over its window.
+std::optional<PageRefusal> RefusePage(const shell::Workspace& ws, int box, const QString& name);
 
 // What a command on the marked files says of one whose read failed
 // (Status.TextBuffer "F") and that is no damaged event: that it is no

@@ -81,6 +81,37 @@ enum BatchText : int {
   kTextDamagedNotWritten = 4379,  // "%1: %2  Nothing was written: ..."
 };
 
+// What a run says of a page it cannot give: the analysis window's own
+// words where it has them, and the short comment of the status report's
+// row (40 characters at most).
+enum BatchPageText : int {
+  kTextStartAboveEnd = 1616,
+  kTextEndAboveHalfRate = 1617,
+  kTextCalibrationRecord = 4730,    // "%1 is a calibration record: ..."
+  kTextTooLongForTransform = 4733,  // "The window from %1 s to %2 s holds %3 samples, more than the %4 ..."
+  kTextRowTooLongForTransform = 4770,
+  kTextRowAboveHalfRate = 4771,
+  kTextRowStartAboveEnd = 4772,
+  kTextRowPageNotDrawn = 4773,
+  kTextPageNotDrawn = 4774,          // "The page \"%1\" of %2 could not be drawn."
+  kTextRunNotFinished = 4775,        // "Automatic Processing could not finish: %1"
+  kTextStatusReportNotPrinted = 4776,  // "The status report could not be printed on %1."
+};
+
+// The page list's names of the pages.
+enum PageListText : int {
+  kTextListFileName = 1918,
+  kTextListAnalysis = 1919,
+  kTextListGraph = 1920,
+  kTextListList = 1921,
+  kTextListStandard = 1956,
+  kTextListFFT = 1957,
+  kTextListVF = 1958,
+  kTextListAcceleration = 1959,
+  kTextListDisplacement = 1960,
+  kTextListResponse = 1961,
+};
+
 enum BatchHelp : int {
   kHelpAutomaticProcessing = 1,
   kHelpScaling = 2001,

@@ -92,8 +92,10 @@ StatusReportResult PrintStatusReport(OutputDevice& printer, const StatusReportIn
     printer.EndDoc();
   } catch (const RuntimeError& e) {
     result.error = e.Number();
-  } catch (const std::exception&) {
+    result.description = QString::fromStdString(e.what());
+  } catch (const std::exception& e) {
     result.error = kErrPrinter;
+    result.description = QString::fromStdString(e.what());
   }
   if (result.error != 0) {
     try {

@@ -47,9 +47,10 @@ struct StatusReportResult {
   QString TextBuffer;
   // The pages started.
   int pages = 1;
-  // 0, or the number of the error that ended the report early; the job is
-  // ended either way and the caller shows " N".
+  // 0, or the number and description of the error that ended the report
+  // early; the job is ended either way and the caller says why in words.
   int error = 0;
+  QString description;
 };
 
 // The report's left edges of the five columns, and the line below which a

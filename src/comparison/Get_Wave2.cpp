@@ -74,7 +74,7 @@ QString TimeCell(const eventfile::CurrentEvent& h) {
 QStringList PickerRow(const QString& diskName, const eventfile::CurrentEvent& h) {
   const int m = MaxSeismicPeak(h);
   const double scale = h.SeismicScale;
-  return {h.RecordLength < 70 ? QStringLiteral("Cal") : diskName.toUpper(),
+  return {eventfile::IsCalibrationRecord(h) ? QStringLiteral("Cal") : diskName.toUpper(),
           QString::fromLatin1(h.EventNumber.c_str()),
           DateCell(h),
           TimeCell(h),

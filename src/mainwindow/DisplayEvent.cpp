@@ -240,7 +240,7 @@ void MainForm::DisplayEvent() {
     }
   }
   computeOtherPeaks();
-  if (ev.SampleBound > 50) CheckValidity();
+  if (!eventfile::IsCalibrationRecord(ev)) CheckValidity();
   showWindow();
   st.TextBuffer.clear();
 }

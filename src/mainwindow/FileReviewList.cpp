@@ -144,7 +144,7 @@ int FileReviewList::Load(const QString& folder, const QString& dataType, shell::
     const bool damaged = verdict == eventfile::FileVerdict::Damaged;
     // A header that could not be read tells no record length: such a file is
     // no calibration record.
-    if (!row.bar && !failed && ev.RecordLength < 70) {
+    if (!row.bar && !failed && eventfile::IsCalibrationRecord(ev)) {
       row.calibration = true;
       status = ws.Text(kTextCalibration);
     }

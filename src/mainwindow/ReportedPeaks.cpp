@@ -39,6 +39,9 @@ void AppendSeismic(QString& message, const QString& sentence, const QString& lin
 }  // namespace
 
 QString EventPeakMessage(const eventfile::CurrentEvent& ev) {
+  // A calibration record holds the calibration pulse, not the motion the
+  // reported peaks are of.
+  if (eventfile::IsCalibrationRecord(ev)) return {};
   // Maxima of the 32-bit samples, kept wide so no magnitude overflows.
   std::array<long long, 4> actual{};
   const auto& data = ev.EventData;

@@ -10,7 +10,8 @@
 
 namespace quorvane::mainwindow {
 
-// The check of the current event: samples 512 to SampleBound - 50.
+// The check of the current event: samples 512 to SampleBound - 50. A
+// calibration record, whatever its length, is not checked (empty).
 QString EventPeakMessage(const eventfile::CurrentEvent& ev);
 // The check of the bar-graph record: bars 1 to BarCount. The seismic scale
 // is the current event's.

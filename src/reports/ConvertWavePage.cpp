@@ -1,6 +1,7 @@
 // The displacement or acceleration wave page under the standard heading:
 // the title and scale line, the time axis, and a band per included channel
 // in the channel order with its letter and peak, the vector sum last.
+#include <algorithm>
 #include <cmath>
 
 #include "common/Checked.h"
@@ -9,6 +10,12 @@
 #include "reports/PageParts.h"
 
 namespace quorvane::reports {
+
+namespace {
+
+constexpr float kSmallestConvertScale = 0.0001f;
+
+}  // namespace
 
 void ConvertPages::PrintConvert() {
   RunRenderer(ws_, [&] { WavePage(); });
@@ -35,7 +42,10 @@ void ConvertPages::WavePage() {
   d.SetFontBold(true);
   centred(Text(displacement ? kTextDisplacementGraph : kTextAccelerationGraph));
   d.SetFontBold(false);
-  const double scale = r.DisplayScale;
+  // A wave with no motion (an event that air alone triggered, a window of
+  // one sample) has no peak to scale to: it is drawn at the smallest scale,
+  // the one the zero-line filter gives a displacement.
+  const double scale = std::max(r.DisplayScale, kSmallestConvertScale);
   if (displacement)
     centred(Text(kTextConvertScale) + PageFormat(scale / 4, "0.000000") + QStringLiteral("in/div  ") +
             PageFormat(scale * 25.4 / 4, "0.000000") + QStringLiteral("mm/div"));

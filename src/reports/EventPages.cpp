@@ -45,7 +45,10 @@ bool RunRenderer(shell::Workspace& ws, const std::function<void()>& body) {
     platform::SetBusyPointer(false);
     if (error.number != kErrCancelled) {
       try {
-        platform::ShowRuntimeError(ws.Messages(), error, nullptr);
+        if (ws.printing.RendererFailed)
+          ws.printing.RendererFailed(error.number, error.description);
+        else
+          platform::ShowRuntimeError(ws.Messages(), error, nullptr);
       } catch (...) {
         // A box that cannot be shown leaves nothing else to report to.
       }

@@ -31,8 +31,9 @@
 namespace quorvane::reports {
 
 // The one error trap of every renderer: on a run-time error the pointer
-// returns to the arrow, the error's description is shown unless it is the
-// dialogs' cancel (32755), and on the printer the job is killed and ended.
+// returns to the arrow, the error's description is shown (or handed to the
+// print state's RendererFailed when one is set) unless it is the dialogs'
+// cancel (32755), and on the printer the job is killed and ended.
 // The killed job stays killed: nothing more reaches the printer until the
 // next page-starting call. Returns false when `body` ended in an error.
 bool RunRenderer(shell::Workspace& ws, const std::function<void()>& body);

@@ -65,7 +65,14 @@ analysis::AnalysisStatus OtherPeaksOfSpan(Workspace& ws, int32_t first, int32_t 
 
 analysis::AnalysisStatus ComputeOpenedEvent(Workspace& ws) {
   eventfile::CurrentEvent& ev = ws.events.Current;
-  if (!ws.settings.Startup.IncludeOtherPeaks || ev.SampleBound <= 50) return analysis::AnalysisStatus::Ok();
+  if (!ws.settings.Startup.IncludeOtherPeaks) return analysis::AnalysisStatus::Ok();
+  // A calibration record has no motion: none of its peaks, and none of the
+  // event before.
+  if (eventfile::IsCalibrationRecord(ev)) {
+    ws.analysis.PeakAcceleration = 0;
+    ws.analysis.PeakDisplacement = 0;
+    return analysis::AnalysisStatus::Ok();
+  }
   // A damaged record's peaks are those of the samples read: of its window,
   // or of the record's when the read left it none.
   if (ev.WaveDataEnd >= 0) {
@@ -84,7 +91,7 @@ analysis::AnalysisStatus ComputeOpenedEvent(Workspace& ws) {
 
 analysis::AnalysisStatus ComputeOtherPeaksOfOpenEvent(Workspace& ws, const analysis::AnalysisEnvironment& env) {
   const eventfile::CurrentEvent& ev = ws.events.Current;
-  if (ev.SampleBound <= 50) {
+  if (eventfile::IsCalibrationRecord(ev)) {
     ws.analysis.PeakAcceleration = 0;
     ws.analysis.PeakDisplacement = 0;
     return analysis::AnalysisStatus::Ok();

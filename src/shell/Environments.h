@@ -24,12 +24,12 @@ eventfile::ReaderEnvironment ReaderEnvironmentOf(const Workspace& ws);
 analysis::AnalysisEnvironment AnalysisEnvironmentOf(const Workspace& ws);
 
 // What opening an event computes before a window shows it: with
-// IncludeOtherPeaks set and more than 50 samples, the peak displacement and
+// IncludeOtherPeaks set and no calibration record, the peak displacement and
 // acceleration of the loaded event over its window (a damaged record's over
 // the samples read; over the record's when the read left no window). A
 // failed computation leaves both 0 (the peaks of the event before are never
 // shown for it) and gives its status, for the caller to report; the
-// filter's message is then in ModeFlag.
+// filter's message is then in ModeFlag. A calibration record gets 0 in both.
 analysis::AnalysisStatus ComputeOpenedEvent(Workspace& ws);
 
 // The same peaks for an event already open, when IncludeOtherPeaks was set

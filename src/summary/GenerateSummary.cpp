@@ -145,16 +145,18 @@ BuildOutcome GenerateSummary(shell::Workspace& ws, const std::array<std::string,
         }
         const bool samples = !judged.overwritten && (judged.verdict == eventfile::FileVerdict::Event ||
                                                      (damaged && read.RightSample > read.LeftSample));
-        if (samples && otherPeaks && read.SampleBound > 50) {
+        // A calibration record holds the calibration pulse and no motion:
+        // it has no peak displacement or acceleration, whatever its length.
+        if (samples && otherPeaks && !eventfile::IsCalibrationRecord(read)) {
           const analysis::AnalysisStatus status =
               analysis::ComputeOtherPeaks(read, ws.analysis, shell::AnalysisEnvironmentOf(ws), st);
-          if (!status.ok && status.textNumber == analysis::kTextFilteringError) {
-            // The peaks of this record are unknown, not those of the one before.
+          if (!status.ok) {
+            // The peaks of this record are unknown, not those of the one
+            // before, and its row is built all the same.
             ws.analysis.PeakDisplacement = 0;
             ws.analysis.PeakAcceleration = 0;
-            ws.Messages().Inform(QString::fromStdString(st.ModeFlag), status.textNumber, owner);
-          } else if (!status.ok) {
-            throw RuntimeError(status.errorNumber, status.description);
+            if (status.textNumber == analysis::kTextFilteringError)
+              ws.Messages().Inform(QString::fromStdString(st.ModeFlag), status.textNumber, owner);
           }
         }
         row = judged.verdict == eventfile::FileVerdict::NotAnEvent ? BadRow() : WaveRow(read, ws.analysis);

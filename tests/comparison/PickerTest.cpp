@@ -25,6 +25,7 @@ TEST(PickerRowTest, TheCellsOfAListedHeader) {
   h.EventHour = "9";
   h.EventMinute = "07";
   h.RecordLength = 1024;
+  h.SampleBound = 1024 + 562;
   h.PeakCounts = {1, 1234, 50, 7};
   h.SeismicScale = 1;
   const QString date = shell::ShortDateText(2003, 5, 28);
@@ -44,6 +45,9 @@ TEST(PickerRowTest, TheCellsOfAListedHeader) {
     h.SeismicScale = c.scale;
     h.PeakCounts[0] = c.acoustic;
     h.RecordLength = c.recordLength;
+    // As the header decoders give it: a calibration record's samples are
+    // its record length.
+    h.SampleBound = static_cast<int16_t>(c.recordLength < 70 ? c.recordLength : c.recordLength + 562);
     const QStringList row = PickerRow("ev012.dtb", h);
     EXPECT_EQ(QStringList({row[0], row[4], row[5], row[6]}), c.cells) << c.acoustic;
   }

@@ -130,6 +130,35 @@ TEST_F(FileList, AFolderOfEventsGivesItsRowsAndTexts) {
   EXPECT_EQ(form->findChild<QAction*>("Menu_Analysis_Display")->text(), "Display Bar graph");
 }
 
+// A calibration record is the one the readers take for one: in the
+// plain-text layout whose header states its record length and its samples
+// apart, the samples decide, as they do when the record is opened or run.
+TEST_F(FileList, CalibrationRecordsAreTheReadersOwn) {
+  QTemporaryDir folder;
+  struct File {
+    const char* name;
+    int recordLength, sampleBound;
+    bool calibration;
+  };
+  const File files[] = {{"SHORTLEN.DTC", 60, 700, false}, {"FEWSAMP.DTC", 1000, 80, true}, {"WHOLE.DTC", 1000, 1050, false}};
+  for (const File& f : files) {
+    testsupport::TextEventSpec spec;
+    spec.recordLength = f.recordLength;
+    spec.sampleBound = f.sampleBound;
+    spec.peaks = {0, 10, 10, 10};
+    testsupport::WriteFile(folder.filePath(f.name).toStdString(), testsupport::WriteUcEvent(spec));
+  }
+  store->SaveSetting("Startup", "DefaultPath", folder.path());
+  ws.settings.Startup.DefaultPath = folder.path();
+  auto form = Open();
+  for (const File& f : files) {
+    const FileRow* row = RowOf(*form, f.name);
+    ASSERT_NE(row, nullptr) << f.name << ": " << Column(*form, Col_FileName).join(",").toStdString();
+    EXPECT_EQ(row->kind == RowKind::Calibration, f.calibration) << f.name;
+    EXPECT_EQ(row->Col[Col_Comments] == "Calibration", f.calibration) << f.name;
+  }
+}
+
 TEST_F(FileList, EachSortOrderAscendingAndDescending) {
   auto form = Open();
   struct Case {

@@ -537,20 +537,22 @@ TEST_F(ConvertPageTest, TheWavePageTitleScaleLineAndPeaks) {
   EXPECT_EQ(convert.Values().TimeStep, 512);
 }
 
-TEST_F(ConvertPageTest, TheWavePageWithoutAFullScaleStopsAtItsFirstBand) {
+// A wave without motion (an event air alone triggered, a window of one
+// sample) has no peak to scale to: it is drawn whole at the smallest scale,
+// the one the zero-line filter gives a displacement.
+TEST_F(ConvertPageTest, TheWavePageWithoutAFullScaleTakesTheSmallestScale) {
   ws.ProcessType = 4;
   ws.analysis.DisplayScale = 0;
   UsePrinter();
-  EXPECT_EQ(WavePage(), 11);
+  EXPECT_EQ(WavePage(), 0);
   EXPECT_TRUE(Exactly("Acceleration Graph"));
-  EXPECT_TRUE(Exactly("Scale:0.000000g's/div"));
-  // The time labels and ticks stand; no band.
+  EXPECT_TRUE(Exactly("Scale:0.000025g's/div"));
   const std::vector<DrawnText> texts = Texts();
   EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                           [&](const DrawnText& t) { return t.y == ws.PlotArea.PlotBottom && t.text == "2.00s"; }));
-  EXPECT_TRUE(BandOrder().empty());
-  EXPECT_FALSE(Exactly(" R"));
-  EXPECT_EQ(Marks(), (std::vector<std::string>{"killdoc"}));
+  EXPECT_FALSE(BandOrder().empty());
+  EXPECT_TRUE(Exactly(" R"));
+  EXPECT_EQ(Marks(), (std::vector<std::string>{"enddoc"}));
   // The cancel word after the first band: its peak is not printed.
   ws.analysis.DisplayScale = 0.015f;
   ws.events.Status.ModeFlag = kCancelPrint;

@@ -11,6 +11,7 @@
 #include "common/Progress.h"
 #include "eventfile/EventReader.h"
 #include "eventfile/EventVerdict.h"
+#include "mainwindow/ReportedPeaks.h"
 #include "shell/Environments.h"
 #include "shell/Workspace.h"
 #include "summary/GenerateSummary.h"
@@ -186,8 +187,8 @@ TEST_F(BuildTest, ATruncatedFileThenAGoodOneAndASecondBuild) {
 }
 
 // With the other peaks the whole file is read and the peak displacement and
-// acceleration are stored in millionths; a record of 50 samples or fewer
-// gets 0 in both. No file's heading lines become the event's.
+// acceleration are stored in millionths; a calibration record gets 0 in
+// both. No file's heading lines become the event's.
 TEST_F(BuildTest, OtherPeaksReadWholeFiles) {
   ws.settings.Startup.IncludeOtherPeaks = true;
   Write("EV001.DTB", Blast(1));
@@ -235,6 +236,55 @@ TEST_F(BuildTest, ADamagedEventHasThePeaksOfTheSamplesRead) {
   EXPECT_EQ(Col(2, 0), 0);
   EXPECT_EQ(Col(2, 15), 0);
   EXPECT_TRUE(sink->Log().empty());
+}
+
+
+// A calibration record is one whatever its length (fewer than 70 samples):
+// with or without the other peaks, no displacement, acceleration or
+// reported-peak check runs on it, its row is built and marked, and the rows
+// of an ordinary and a loud record around it are built too.
+TEST_F(BuildTest, ACalibrationRecordOfAnyLengthIsBuiltAndMarked) {
+  testsupport::SynthOptions loud;
+  loud.eventNo = 3;
+  loud.seismicAmp = 3500;
+  loud.airAmp = 1900;
+  Write("EV001.DTB", Blast(1));
+  Write("LOUD.DTB", testsupport::WriteBinaryEvent(testsupport::MakeBlastEvent(loud)));
+  for (const int length : {50, 51, 69})
+    for (const bool otherPeaks : {false, true}) {
+      const std::string what = std::to_string(length) + (otherPeaks ? " samples, other peaks" : " samples");
+      const QString name = QStringLiteral("CAL%1.DTB").arg(length);
+      Write(name, Blast(2, 5000, length));
+      ws.settings.Startup.IncludeOtherPeaks = otherPeaks;
+      sink->ClearLog();
+      Mark({"EV001.DTB", name, "LOUD.DTB"});
+      ASSERT_EQ(Build(), BuildOutcome::Built) << what;
+      EXPECT_TRUE(sink->Log().empty()) << what << ": " << sink->Log().front().text.toStdString();
+      EXPECT_EQ(SummaryExtent(ws), 3) << what;
+      EXPECT_EQ(Col(2, 2), 2) << what;
+      EXPECT_EQ(Col(2, 10), length) << what;
+      EXPECT_TRUE(IsCalibrationRow(ws.SummaryTable[2])) << what;
+      EXPECT_EQ(Col(2, 0), 0) << what;
+      EXPECT_EQ(Col(2, 15), 0) << what;
+      for (const int row : {1, 3}) {
+        EXPECT_EQ(Col(row, 2), row) << what;
+        EXPECT_FALSE(IsCalibrationRow(ws.SummaryTable[static_cast<size_t>(row)])) << what;
+        EXPECT_EQ(Col(row, 0) > 0, otherPeaks) << what << " row " << row;
+      }
+      // Opened, it is not checked against the peaks its header reports, and
+      // it gets no peaks of its own.
+      eventfile::EventWorkspace& events = ws.events;
+      events.Current.EventFileName = dir.filePath(name).toStdString();
+      events.Current.CurrentFileName = name.toStdString();
+      events.Status.ModeFlag.clear();
+      eventfile::ReadEvent(events, shell::ReaderEnvironmentOf(ws));
+      ASSERT_NE(events.Status.TextBuffer, "F") << what;
+      EXPECT_EQ(mainwindow::EventPeakMessage(events.Current).toStdString(), "") << what;
+      ws.analysis.PeakDisplacement = 1;
+      EXPECT_TRUE(shell::ComputeOpenedEvent(ws).ok) << what;
+      EXPECT_EQ(ws.analysis.PeakDisplacement, otherPeaks ? 0.0f : 1.0f) << what;
+      EXPECT_FALSE(analysis::EventPeaksOver(events.Current, 0, length, analysis::AnalysisEnvironment{})) << what;
+    }
 }
 
 }  // namespace

@@ -188,7 +188,8 @@ int Batch(Context& c) {
       {"--response-high", w.AutoResponseHigh}};
   for (const auto& [option, box] : boxes)
     if (c.Has(QString::fromLatin1(option))) box->setText(c.Value(QString::fromLatin1(option)));
-  // The print dialog of a printer run is accepted, with the copies asked for.
+  // The print dialog of a printer run (or of a word run's status report) is
+  // accepted, with the copies asked for.
   if (c.Has("--copies")) {
     int copies = 0;
     if (!c.IntValue("--copies", copies) || copies < 0 || copies > 999) return c.Error(QStringLiteral("--copies takes 0 to 999"));
@@ -200,6 +201,13 @@ int Batch(Context& c) {
   // file, and the run's pages go to the one given.
   if (c.Has("--pdf") && w.BatchOutput == QLatin1String("Printer"))
     c.Messages().Queue(QStringLiteral("save:") + QFileInfo(c.Value("--pdf")).absoluteFilePath());
+  // A word-processor run asks where its status report goes when it ends:
+  // the print dialog is accepted with the copies asked for (an answer no box
+  // of the run takes meanwhile), and with --pdf the report goes there.
+  if (c.Has("--status-report") && w.BatchOutput == QLatin1String("Word")) {
+    if (!c.Has("--copies")) c.Messages().Queue(QStringLiteral("text:copies=1"));
+    if (c.Has("--pdf")) c.Messages().Queue(QStringLiteral("save:") + QFileInfo(c.Value("--pdf")).absoluteFilePath());
+  }
   int cancelAfter = 0;
   if (c.Has("--cancel-after") && (!c.IntValue("--cancel-after", cancelAfter) || cancelAfter < 1))
     return c.Error(QStringLiteral("--cancel-after takes 1 or more"));
@@ -300,7 +308,8 @@ void RegisterBatchKinds(Registry& r) {
           {"--show", true, "--show A,S,VS         the bar panes ticked (\"\": none)"},
           {"--output", true, "--output printer|word"},
           {"--error-mode", true, "--error-mode 0|1      display errors, or log them and go on"},
-          {"--status-report", false, "--status-report       print the status report at the end"},
+          {"--status-report", false, "--status-report       print the status report at the end (after a word run\n"
+                                     "                      on the printer, or with --pdf into that file)"},
           {"--start-time", true, "--start-time S        the event time window's start, seconds"},
           {"--end-time", true, "--end-time S          its end"},
           {"--low", true, "--low T               the spectrum band's low box"},

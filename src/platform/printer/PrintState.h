@@ -59,6 +59,11 @@ struct PrintState {
   // How a page being drawn lets the windows' events run; empty: the event
   // loop runs once (the check tools draw without yielding).
   std::function<void()> EventLoopYield;
+  // Where a page renderer's run-time failure goes instead of its own box
+  // (its number and description): a command that draws many pages says in
+  // its own words which page of which file it could not draw. Empty: the
+  // renderer shows the failure.
+  std::function<void(int number, const QString& description)> RendererFailed;
 
   // The surface to draw on; drawing with no surface is error 91.
   ::quorvane::platform::OutputDevice& Device() const {
