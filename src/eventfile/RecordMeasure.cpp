@@ -22,12 +22,6 @@ constexpr size_t kBinaryHeader = 48;
 
 bool LineEnd(char c) { return c == '\r' || c == '\n'; }
 
-std::string_view TrimLineEnds(std::string_view s) {
-  while (!s.empty() && LineEnd(s.front())) s.remove_prefix(1);
-  while (!s.empty() && LineEnd(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // The header gives what the measure needs: a sample rate a unit records
 // and a record length, so its last sample is known.
 bool Measurable(const CurrentEvent& ev) {
@@ -39,37 +33,50 @@ bool Measurable(const CurrentEvent& ev) {
 // Whether `text` is the start of a trailer marker and no more: what a
 // record cut inside its marker ends with.
 bool CutMarker(std::string_view text) {
-  if (text.empty()) return false;
   for (std::string_view marker : {kComments, kCalDate})
     if (text.size() < marker.size() && marker.substr(0, text.size()) == text) return true;
   return false;
 }
 
-// What follows the wave data: the heading block the header announces (or
-// the "#Comments" trailer), the trailers, and nothing cut short.
-RecordMeasure MeasureAfterWave(std::string_view after, bool headings) {
-  const size_t comments = after.find(kComments);
-  if (comments != std::string_view::npos) {
-    if (after.size() < comments + kComments.size() + kHeadingBlock) return RecordMeasure::Cut;
-  } else if (headings) {
-    const std::string_view block = TrimLineEnds(after.substr(0, RecordEnd(after)));
-    if (block.size() < kHeadingBlock) return RecordMeasure::Cut;
-    const std::string_view lines = block.substr(block.size() - kHeadingBlock);
-    if (!std::all_of(lines.begin(), lines.end(), [](char ch) {
-          const auto c = static_cast<unsigned char>(ch);
-          return c >= 32 && c <= 121;
-        }))
+bool HeadingCharacters(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c >= 32 && c <= 121;
+  });
+}
+
+// What follows the wave data: the heading block the header announces right
+// behind them (in the binary form also as the "#Comments" trailer, which
+// the readers take in its place), then whole trailers and line ends alone.
+RecordMeasure MeasureAfterWave(std::string_view after, bool headings, RecordForm form) {
+  size_t at = 0;
+  auto skipLineEnds = [&] {
+    while (at < after.size() && LineEnd(after[at])) ++at;
+  };
+  skipLineEnds();
+  const bool trailerHoldsHeadings = form == RecordForm::Binary && after.substr(at, kComments.size()) == kComments;
+  if (headings && !trailerHoldsHeadings) {
+    if (after.size() < at + kHeadingBlock || !HeadingCharacters(after.substr(at, kHeadingBlock)))
       return RecordMeasure::Cut;
+    at += kHeadingBlock;
   }
-  const size_t cal = after.find(kCalDate);
-  if (cal != std::string_view::npos) {
-    // The date line ends at its line end, or with its tenth character.
-    const std::string_view date = after.substr(cal + kCalDate.size());
-    if (std::none_of(date.begin(), date.end(), LineEnd) && date.size() < kDateCharacters) return RecordMeasure::Cut;
+  for (;;) {
+    skipLineEnds();
+    const std::string_view rest = after.substr(at);
+    if (rest.empty()) return RecordMeasure::Whole;
+    if (rest.substr(0, kComments.size()) == kComments) {
+      if (rest.size() < kComments.size() + kHeadingBlock) return RecordMeasure::Cut;
+      at += kComments.size() + kHeadingBlock;
+    } else if (rest.substr(0, kCalDate.size()) == kCalDate) {
+      // The date line ends at its line end, or with its tenth character.
+      const std::string_view date = rest.substr(kCalDate.size(), kDateCharacters);
+      const size_t end = std::min(date.size(), date.find_first_of("\r\n"));
+      if (end == date.size() && date.size() < kDateCharacters) return RecordMeasure::Cut;
+      at += kCalDate.size() + end;
+    } else {
+      return CutMarker(rest) ? RecordMeasure::Cut : RecordMeasure::Overlong;
+    }
   }
-  const size_t lastLineEnd = after.find_last_of("\r\n");
-  const std::string_view lastLine = lastLineEnd == std::string_view::npos ? after : after.substr(lastLineEnd + 1);
-  return CutMarker(lastLine) ? RecordMeasure::Cut : RecordMeasure::Whole;
 }
 
 // Decodes the wave data from `in` for the event `ev` holds the header of;
@@ -101,7 +108,7 @@ RecordMeasure MeasureBinary(std::string_view record) {
   CharStream in(digits);
   if (!WaveWhole(ev, in)) return RecordMeasure::Cut;
   const size_t waveBytes = (in.Position() + 1) / 2;
-  return MeasureAfterWave(tail.substr(waveBytes), ev.HasComments == 1);
+  return MeasureAfterWave(tail.substr(waveBytes), ev.HasComments == 1, RecordForm::Binary);
 }
 
 RecordMeasure MeasurePrinted(std::string_view record) {
@@ -139,7 +146,7 @@ RecordMeasure MeasurePrinted(std::string_view record) {
   const size_t digits = in.Position() - start;
   const size_t waveEnd = start + (digits + 1) / 2 * 2;
   if (waveEnd > text.size()) return RecordMeasure::Cut;
-  return MeasureAfterWave(tail.substr(waveEnd), ev.HasComments == 1);
+  return MeasureAfterWave(tail.substr(waveEnd), ev.HasComments == 1, RecordForm::Printed);
 }
 
 }  // namespace

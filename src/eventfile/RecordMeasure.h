@@ -14,8 +14,9 @@ namespace quorvane::eventfile {
 enum class RecordForm { Binary, Printed };
 
 enum class RecordMeasure {
-  Whole,       // everything its header says it holds is there
+  Whole,       // everything its header says it holds is there, and nothing more
   Cut,         // it ends before its own header says it does
+  Overlong,    // it goes on past its end: bytes that are no part of it (another reply's)
   Unreadable,  // no whole header that gives a sample rate and a record length: nothing measures it
 };
 
@@ -24,8 +25,10 @@ enum class RecordMeasure {
 // holds nothing more to measure and is whole. The wave data end where the
 // decoder takes its last character: in the binary form with that byte, in
 // the printed form with the digit that completes its byte. A heading block
-// without a "#Comments" marker is the 240 characters (codes 32 to 121) that
-// end the record behind its wave data, line ends left aside; a record that
+// is the 240 characters (codes 32 to 121) right behind the wave data, line
+// ends left aside, as the unit keeps it; in the binary form a "#Comments"
+// trailer there may stand in its place, as the readers take it.
+// After them only line ends and whole trailers may follow; a record that
 // ends with a trailer marker cut short ("#Cal") is cut.
 RecordMeasure MeasureRecordByHeader(std::string_view record, RecordForm form);
 

@@ -16,6 +16,7 @@
 #include "eventfile/EventReader.h"
 #include "eventfile/HeaderDecoder.h"
 #include "eventfile/MemoryImage.h"
+#include "eventfile/RecordMeasure.h"
 #include "instrument/Link.h"
 #include "instrument/LinkInternal.h"
 
@@ -75,6 +76,8 @@ enum DownloadText : int {
   kTextThePort = 4572,
   kTextWhyOtherRecord = 4580,
   kTextWhySeveralReplies = 4581,
+  kTextWhyIncomplete = 4576,
+  kTextWhyNoHeader = 4577,
   kTextRangeEndsEmpty = 4599,
   kTextRunEndedAt = 4700,
 };
@@ -231,6 +234,17 @@ void Link::DrainAfterStop() {
   Ex().Read(dropped, rule);
 }
 
+void Link::DrainLateReply() {
+  ReadRule rule;
+  rule.replace = true;
+  rule.yield = [this] {
+    ui_.Yield();
+    return TextBuffer == "Quit" || stopRequested_;
+  };
+  std::string dropped;
+  Ex().Read(dropped, rule);
+}
+
 void Link::EndLost(const LineLost& lost) {
   runFault_ = true;
   Succeeded = false;
@@ -318,30 +332,33 @@ void Link::Check_Event() {
     RecallAfterQuestion();
     Append(Text(kTextCheckingNumber) + " " + ThreeDigits(session.RecordNumber));
     line_.DiscardInput();
-    const std::string command = ThreeDigits(session.RecordNumber) + " YC\r";
+    const int record = session.RecordNumber;
+    const std::string command = ThreeDigits(record) + " YC\r";
     ReadRule checkReply;
-    checkReply.complete = RecordCheckComplete;
+    checkReply.complete = [record](const std::string& reply) { return RecordCheckCompleteFor(reply, record); };
+    std::optional<size_t> p;
     for (;;) {
       session.ReplyText.clear();
       SendCaptured(command);
       ReadReply(false, true, true, checkReply);
       DoCapture();
       // The unit answers on its echo's line after a blank; an echo alone
-      // (a modem's, once the call is gone) is no answer.
-      if (Contains(session.ReplyText, "YC ")) break;
+      // (a modem's, once the call is gone) is no answer, and neither is a
+      // late answer to the check of another record.
+      p = CheckAnswerAt(session.ReplyText, record);
+      if (p) break;
       if (++attempts == 3) {
         Append(Text(kTextCheckFailed));
         runFault_ = true;
         TextBuffer = "Quit";
         return;
       }
-      ReadReply(true, true);
+      DrainLateReply();
     }
-    const std::string& r = session.ReplyText;
-    const size_t p = r.find("YC ");
-    if (r.compare(std::min(p + 3, r.size()), 9, "0000 0000") == 0) return;
-    if (r.size() >= 12) {
-      const std::string digits = r.substr(std::min(p + 3, r.size()), 4);
+    const std::string r = session.ReplyText.substr(*p);
+    if (r.compare(std::min<size_t>(3, r.size()), 9, "0000 0000") == 0) return;
+    if (r.size() >= 8) {
+      const std::string digits = r.substr(3, 4);
       if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
         throw RuntimeError(kErrTypeMismatch, "The record check answer is not readable.");
       Append(Text(kTextRecordAvailable));
@@ -443,10 +460,58 @@ void Link::Download_Event() {
         !window.IgnoreChecksum)
       recordReply.complete = BinaryRecordEnd(state.RecordSize);
     announced_.reset();
+    // Why the last reply was refused: its verdict, or, for a wave-form
+    // record that no announced length measures, its own header.
+    RecordVerdict verdict;
+    eventfile::RecordMeasure measure = eventfile::RecordMeasure::Whole;
+    // A record that no announced length measures: the printed form, or a
+    // binary wave-form record whose own check gave none. Ignore Checksum
+    // drops this measure as it drops the length test.
+    const bool measuredByLength = !settings.UseHexDump && ownLength && *ownLength >= 1;
+    auto Refused = [&](eventfile::RecordForm form) {
+      measure = eventfile::RecordMeasure::Whole;
+      if (verdict.fault != RecordFault::None) return true;
+      if (window.IgnoreChecksum) return false;
+      if (barGraph) {
+        // The printed form prints a bar-graph record as it is, with its line end.
+        if (form == eventfile::RecordForm::Binary) return false;
+        const std::string& r = session.ReplyText;
+        const std::optional<size_t> length = BarRecordLength(r);
+        const bool whole = length && r.size() >= *length &&
+                           r.find_first_not_of("\r\n", *length) == std::string::npos;
+        measure = whole ? eventfile::RecordMeasure::Whole : eventfile::RecordMeasure::Cut;
+      } else if (!measuredByLength) {
+        measure = eventfile::MeasureRecordByHeader(session.ReplyText, form);
+      }
+      return measure != eventfile::RecordMeasure::Whole;
+    };
+    auto WhyRefused = [&](int tries) {
+      switch (verdict.fault) {
+        case RecordFault::OtherRecord: return Filled(Text(kTextWhyOtherRecord), {ThreeDigits(verdict.number)});
+        case RecordFault::SeveralReplies: return Text(kTextWhySeveralReplies);
+        case RecordFault::WrongLength: return Filled(Text(kTextWhyWrongLength), {std::to_string(tries)});
+        case RecordFault::None: break;
+      }
+      switch (measure) {
+        case eventfile::RecordMeasure::Unreadable: return Text(kTextWhyNoHeader);
+        case eventfile::RecordMeasure::Overlong: return Filled(Text(kTextWhyWrongLength), {std::to_string(tries)});
+        case eventfile::RecordMeasure::Cut:
+        case eventfile::RecordMeasure::Whole: break;
+      }
+      return Filled(Text(kTextWhyIncomplete), {std::to_string(tries)});
+    };
+    // Each request hears its own reply alone: what is still on its way of
+    // an earlier one (a reply that paused longer than the silence, the rest
+    // of a record a check announced too short, a late answer to a check
+    // that gave no length) is read and dropped before it goes out.
+    bool drain = !ownLength;
     if (!settings.UseHexDump) {
       const std::string command = ThreeDigits(record) + " YD\r";
       int withoutRecord = 0;
       for (;;) {
+        if (drain) DrainLateReply();
+        drain = true;
+        session.ReplyText.clear();
         SendCaptured(command);
         session.FileNumber = std::to_string(record);
         ReadReply(false, true, true, recordReply);
@@ -454,9 +519,11 @@ void Link::Download_Event() {
         std::string& r = session.ReplyText;
         // The unit answers on its echo's line after a blank; an echo alone
         // (a modem's, once the call is gone) is no answer.
-        if (!Contains(r, "YD ")) {
+        const size_t echo = r.find("YD ");
+        if (echo == std::string::npos) {
           ++attempts;
-          ReadReply(true, true);
+          DrainLateReply();
+          drain = false;
           if (attempts >= 3) {
             why = Text(kTextWhyNoAnswer);
             unanswered = true;
@@ -466,7 +533,8 @@ void Link::Download_Event() {
         }
         if (Unavailable()) break;
         held = true;
-        if (!Contains(r, "#")) {
+        const size_t hash = r.find('#', echo);
+        if (hash == std::string::npos) {
           // The echo came but the record did not: ask again, a few times.
           if (++withoutRecord == 3) {
             attempts = 3;
@@ -475,34 +543,32 @@ void Link::Download_Event() {
           }
           continue;
         }
-        barGraph = BarGraphReply(r);
+        // The record's kind, from this reply alone.
+        barGraph = BarGraphReply(std::string_view(r).substr(echo >= 4 ? echo - 4 : 0));
         state.OperatingMode = barGraph ? "Bargraph" : "Waveform";
-        r = r.substr(r.find('#'));
+        r = r.substr(hash);
         r.pop_back();
         // The record is judged by itself alone: the number it names, a
-        // wave-form record by the length its own check announced, a
-        // bar-graph record by the length its header gives it.
-        const RecordVerdict verdict = JudgeRecord(r, record, barGraph, !window.IgnoreChecksum, ownLength);
-        if (verdict.fault != RecordFault::None) {
+        // bar-graph record by the length its header gives it, a wave-form
+        // record by the length its own check announced, or else by its
+        // own header.
+        verdict = JudgeRecord(r, record, barGraph, !window.IgnoreChecksum, ownLength);
+        if (Refused(eventfile::RecordForm::Binary)) {
           if (attempts < 3) {
             ++attempts;
-            r.clear();
             continue;
           }
-          switch (verdict.fault) {
-            case RecordFault::OtherRecord:
-              why = Filled(Text(kTextWhyOtherRecord), {ThreeDigits(verdict.number)});
-              break;
-            case RecordFault::SeveralReplies: why = Text(kTextWhySeveralReplies); break;
-            case RecordFault::WrongLength:
-            case RecordFault::None: why = Filled(Text(kTextWhyWrongLength), {std::to_string(attempts + 1)}); break;
-          }
+          why = WhyRefused(attempts + 1);
         }
         break;
       }
     } else {
       int tries = 0;
+      int refusals = 0;
       for (;;) {
+        if (drain) DrainLateReply();
+        drain = true;
+        session.ReplyText.clear();
         SendLine("GO");
         SendText(" ");
         session.FileNumber = std::to_string(record);
@@ -519,10 +585,23 @@ void Link::Download_Event() {
           continue;
         }
         held = true;
-        barGraph = Contains(r, "BIN");
-        state.OperatingMode = barGraph ? "Bargraph" : "Waveform";
         r = r.substr(r.find('#'));
         r.pop_back();
+        // The record's kind by its own start: a printed wave-form record
+        // holds hexadecimal digits there, while its heading lines may hold
+        // any word.
+        barGraph = BarGraphReply(r);
+        state.OperatingMode = barGraph ? "Bargraph" : "Waveform";
+        // No length measures the printed form: each record by its own header.
+        verdict = JudgeRecord(r, record, barGraph, false, std::nullopt);
+        if (Refused(eventfile::RecordForm::Printed)) {
+          if (refusals < 3) {
+            ++refusals;
+            continue;
+          }
+          attempts = 3;
+          why = WhyRefused(refusals + 1);
+        }
         break;
       }
       SendText("^");

@@ -10,6 +10,7 @@
 #include "eventfile/RecordMeasure.h"
 #include "eventfile/WaveDecoder.h"
 #include "support/EventWriter.h"
+#include "support/RecordCuts.h"
 #include "support/SampleEvents.h"
 #include "support/UnitSimulator.h"
 
@@ -38,93 +39,24 @@ std::string Native(const ts::EventFileSpec& spec) {
   return ts::UnitRecords(config).at(2);
 }
 
-// The record with its heading lines and calibration date as trailers.
-std::string WithTrailers(ts::EventFileSpec spec) {
-  spec.commentsAsTrailer = true;
-  spec.calDate = "03/14/2026";
-  return ts::WriteBinaryEvent(spec);
-}
-
-// The printed form of a record that carries its trailers: the printed
-// record without its heading block, the trailers as they stand.
-std::string PrintedWithTrailers(const ts::EventFileSpec& spec) {
-  std::string printed = ts::WriteHexEvent(spec, false);
-  const std::string block = ts::HeadingBlock(*spec.comments);
-  printed.resize(printed.size() - block.size() - 2);  // the block and CR LF
-  return printed + "\r\n#Comments" + block + "\r\n#CalDate03/14/2026\r\n";
-}
-
-// Where the wave data end in a record: the heading block or the first
-// trailer follows them.
-size_t WaveEnd(const std::string& record, const std::string& block) {
-  const size_t trailer = record.find("\r\n#Comments");
-  if (trailer != std::string::npos) return trailer;
-  const size_t at = record.rfind(block);
-  return at;
-}
-
-struct Point {
-  const char* what;
-  size_t at;  // the record is cut before this byte
-  RecordMeasure measure;
-};
-
-// The record as the download keeps it: the reply from its "#" cut at `at`,
-// its last byte (the closing line end of a whole reply) left off.
-std::string Kept(const std::string& record, size_t at) {
-  std::string kept = record.substr(0, at);
-  if (!kept.empty()) kept.pop_back();
-  return kept;
-}
-
 TEST(RecordMeasure, AWholeRecordIsWholeAndACutOneIsCutWhereverItEnds) {
-  const ts::EventFileSpec spec = Blast(true);
-  const std::string block = ts::HeadingBlock(*spec.comments);
+  const ts::WaveRecordForms forms = ts::MakeWaveRecordForms(2);
   struct Layout {
     const char* name;
     std::string record;  // as the unit sends it, with the closing line end of its reply
     RecordForm form;
   };
-  const std::string native = Native(spec);
-  const std::string printedNative = ts::PrintedForm(native);
   const std::vector<Layout> layouts = {
-      {"binary, its heading block", native + "\r", RecordForm::Binary},
-      {"binary, its trailers", WithTrailers(spec) + "\r", RecordForm::Binary},
-      {"printed, its heading block", printedNative, RecordForm::Printed},
-      {"printed, its trailers", PrintedWithTrailers(spec), RecordForm::Printed},
+      {"binary, its heading block", forms.native + "\r", RecordForm::Binary},
+      {"binary, its trailers", forms.trailers + "\r", RecordForm::Binary},
+      {"printed, its heading block", forms.printedNative, RecordForm::Printed},
+      {"printed, its trailers", forms.printedTrailers, RecordForm::Printed},
   };
   for (const Layout& l : layouts) {
     SCOPED_TRACE(l.name);
-    const std::string& r = l.record;
-    const bool printed = l.form == RecordForm::Printed;
-    const size_t headerEnd = printed ? r.find("\r\n", 6) + 2 : 56;
-    const size_t waveEnd = WaveEnd(r, block);
-    ASSERT_NE(waveEnd, std::string::npos);
-    const size_t comments = r.find("#Comments"), cal = r.find("#CalDate");
-    const size_t lastByte = r.size() - (printed ? 2 : 1);  // the last byte before the line end
-    std::vector<Point> points = {
-        {"whole", r.size(), RecordMeasure::Whole},
-        {"inside the header", size_t{printed ? 46u : 26u}, RecordMeasure::Unreadable},
-        {"after it", headerEnd + 1, RecordMeasure::Cut},
-        {"mid-wave", (headerEnd + waveEnd) / 2, RecordMeasure::Cut},
-        // The reply holds every wave byte but lacks its closing line end:
-        // the download's last byte is then the last wave byte.
-        {"the last wave byte", waveEnd, RecordMeasure::Cut},
-        {"inside the headings", r.rfind(block) + 100, RecordMeasure::Cut},
-        {"the last byte", lastByte, RecordMeasure::Cut},
-    };
-    if (comments != std::string::npos) {
-      points.push_back({"before #Comments", comments, RecordMeasure::Cut});
-      points.push_back({"inside #Comments", comments + 5, RecordMeasure::Cut});
-      // All the header announces came: the download adds the date line.
-      points.push_back({"before #CalDate", cal, RecordMeasure::Whole});
-      points.push_back({"inside #CalDate", cal + 4, RecordMeasure::Cut});
-      points.push_back({"inside its date", cal + 12, RecordMeasure::Cut});
-    } else {
-      points.push_back({"before the headings", waveEnd + 1, RecordMeasure::Cut});
-    }
-    for (const Point& p : points)
-      EXPECT_EQ(MeasureRecordByHeader(Kept(r, p.at), l.form), p.measure) << p.what << " (" << p.at << " bytes)";
+    for (const ts::RecordCut& cut : ts::WaveRecordCuts(l.record, l.form == RecordForm::Printed, forms.block))
+      EXPECT_EQ(MeasureRecordByHeader(ts::Kept(l.record, cut.at), l.form), cut.measure)
+          << cut.what << " (" << cut.at << " bytes)";
   }
 }
 
@@ -143,27 +75,34 @@ TEST(RecordMeasure, EachRecordIsMeasuredByWhatItsOwnHeaderAnnounces) {
     RecordMeasure measure;
   };
   const std::string block = ts::HeadingBlock(*Blast(true).comments);
-  const std::string printedBare = ts::PrintedForm(Kept(bare, bare.size()));
+  const std::string printedBare = ts::PrintedForm(ts::Kept(bare, bare.size()));
   const Case cases[] = {
-      {"no headings, whole", Kept(bare, bare.size()), RecordForm::Binary, RecordMeasure::Whole},
-      {"no headings, the last wave byte missing", Kept(bare, bare.size() - 1), RecordForm::Binary, RecordMeasure::Cut},
-      {"no headings, cut inside a trailer's marker", Kept(bare, bare.size()) + "\r\n#Cal", RecordForm::Binary,
+      {"no headings, whole", ts::Kept(bare, bare.size()), RecordForm::Binary, RecordMeasure::Whole},
+      {"no headings, the last wave byte missing", ts::Kept(bare, bare.size() - 1), RecordForm::Binary, RecordMeasure::Cut},
+      {"no headings, cut inside a trailer's marker", ts::Kept(bare, bare.size()) + "\r\n#Cal", RecordForm::Binary,
        RecordMeasure::Cut},
-      {"no headings, whole, printed", Kept(printedBare, printedBare.size()), RecordForm::Printed,
+      {"no headings, whole, printed", ts::Kept(printedBare, printedBare.size()), RecordForm::Printed,
        RecordMeasure::Whole},
-      {"no headings, the last wave digit missing, printed", Kept(printedBare, printedBare.size() - 2),
+      {"no headings, the last wave digit missing, printed", ts::Kept(printedBare, printedBare.size() - 2),
        RecordForm::Printed, RecordMeasure::Cut},
-      {"a calibration record", Kept(calibration, calibration.size()), RecordForm::Binary, RecordMeasure::Whole},
+      {"a calibration record", ts::Kept(calibration, calibration.size()), RecordForm::Binary, RecordMeasure::Whole},
       {"...and no block behind its wave data", noBlock.substr(0, noBlock.size() - block.size()), RecordForm::Binary,
        RecordMeasure::Cut},
-      {"a date line that ends early", Kept(bare, bare.size()) + "\r\n#CalDate1/1/2004\r\n", RecordForm::Binary,
+      {"a date line that ends early", ts::Kept(bare, bare.size()) + "\r\n#CalDate1/1/2004\r\n", RecordForm::Binary,
        RecordMeasure::Whole},
-      {"no date at all", Kept(bare, bare.size()) + "\r\n#CalDate\r\n", RecordForm::Binary, RecordMeasure::Whole},
+      {"no date at all", ts::Kept(bare, bare.size()) + "\r\n#CalDate\r\n", RecordForm::Binary, RecordMeasure::Whole},
       {"overwritten", ts::WriteBinaryEvent(overwritten), RecordForm::Binary, RecordMeasure::Whole},
       {"no record", "NO EVENT", RecordForm::Binary, RecordMeasure::Unreadable},
       {"a header of no unit", "#002\r\n" + std::string(48, 'w') + "\r\n" + std::string(300, 'x'), RecordForm::Binary,
        RecordMeasure::Unreadable},
       {"a printed header of no unit", "#003 0A1B2C\r", RecordForm::Printed, RecordMeasure::Unreadable},
+      // What follows a record's end is no part of it.
+      {"the start of another reply behind it", ts::Kept(bare, bare.size()) + "\r\n004 YC", RecordForm::Binary,
+       RecordMeasure::Overlong},
+      {"bytes behind its heading block", noBlock + "\r\n" + std::string(240, 'A'), RecordForm::Binary,
+       RecordMeasure::Overlong},
+      {"another printed record behind it", ts::Kept(printedBare, printedBare.size()) + "\n" + printedBare,
+       RecordForm::Printed, RecordMeasure::Overlong},
   };
   for (const Case& c : cases) EXPECT_EQ(MeasureRecordByHeader(c.kept, c.form), c.measure) << c.what;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +15,7 @@
 #include "support/BarWriter.h"
 #include "support/EventWriter.h"
 #include "support/SampleEvents.h"
+#include "support/UnitSimulator.h"
 
 namespace quorvane::instrument {
 namespace {
@@ -125,6 +127,20 @@ std::string Record(int n, size_t bodyBytes = 300) {
   return r;
 }
 
+// A wave-form record as a unit sends it: a blast event with its heading
+// block, stored as the unit's memory holds it.
+std::string UnitRecord(int n, std::array<std::string, 6> headings = {"North wall", "", "Shot 12", "", "", ""}) {
+  ts::SynthOptions o;
+  o.eventNo = n;
+  o.seed = static_cast<unsigned>(n);
+  o.recordLength = 256;
+  o.serial = 1234;
+  ts::UnitConfig config;
+  config.events[n] = ts::MakeBlastEvent(o);
+  config.events[n].comments = headings;
+  return ts::UnitRecords(config).at(n);
+}
+
 // A bar-graph record as the unit keeps it: the header line "#BIN" and its
 // number, the record block and `bars` bars.
 std::string BarRecord(int n, int bars = 20) {
@@ -152,6 +168,9 @@ TEST_F(DownloadFixture, RecordCheckReplies) {
   const Case cases[] = {
       {"007 YC 0000 0000\r\n", 99, false, "", 1},
       {"007 YC 0A3C 0001", 2620, true, "", 1},
+      // A late answer to the check of another record is none of this one's.
+      {"006 YC 0A3C 0006\r\n007 YC 0100 0007\r\n", 256, true, "", 1},
+      {"006 YC 0A3C 0006\r\n", 99, false, "Quit", 3},
       {"", 99, false, "Quit", 3},
   };
   for (const Case& c : cases) {
@@ -202,9 +221,9 @@ TEST_F(DownloadFixture, EventFilesByteForByte) {
   unit.records[7] = Record(7);
   auto link = Make();
   link->session.RecordNumber = 7;
-  link->state.RecordSize = static_cast<int32_t>(unit.records[7].size() - 3);
   link->window.SaveWithHeadings = true;
   link->window.Headings = {"North", "", "Shot 12", "", "", ""};
+  link->Check_Event();
   link->Download_Event();
   const std::string headings = "North" + std::string(35, ' ') + std::string(40, ' ') + "Shot 12" +
                                std::string(33, ' ') + std::string(120, ' ');
@@ -220,9 +239,9 @@ TEST_F(DownloadFixture, EventFilesByteForByte) {
   link->CalibrationDate.clear();
   unit.records[8] = BarRecord(8);  // "BIN" near the start: bar graph
   unit.records[9] = "#009" + std::string(130, 'w') + "BIN";  // far in: still a waveform record
-  link->state.RecordSize = 0;
   for (int n : {8, 9}) {
     link->session.RecordNumber = static_cast<int16_t>(n);
+    link->Check_Event();
     link->Download_Event();
   }
   EXPECT_EQ(ReadAll(dir / "SN1234008.bar"), unit.records[8] + "\r\n#CalDate\r\n");
@@ -233,9 +252,12 @@ TEST_F(DownloadFixture, EventFilesByteForByte) {
   auto hex = Make();
   hex->CalibrationDate.clear();
   hex->session.RecordNumber = 3;
-  line.respond = [](const std::string& w) { return w == " " ? std::string("GO\r\n#003 0A1B2C\r\n") : std::string(); };
+  const std::string printed = ts::PrintedForm(UnitRecord(3));
+  line.respond = [&](const std::string& w) { return w == " " ? "GO\r\n" + printed : std::string(); };
   hex->Download_Event();
-  EXPECT_EQ(ReadAll(dir / "SN1234003.dta"), "\"Compressed\",\"y\"\r\n\"\",\"\",\"\"\r\n#003 0A1B2C\r\r\n#CalDate\r\n");
+  // The record as printed, its closing line feed left off.
+  EXPECT_EQ(ReadAll(dir / "SN1234003.dta"), "\"Compressed\",\"y\"\r\n\"\",\"\",\"\"\r\n" +
+                                                printed.substr(0, printed.size() - 1) + "\r\n#CalDate\r\n");
   EXPECT_EQ(line.writes.back(), "^");
 }
 
@@ -627,6 +649,7 @@ TEST_F(DownloadFixture, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
   };
   for (const Case& c : cases) {
     ui.answers = {c.answer};
+    link->Check_Event();
     link->Download_Event();
     EXPECT_EQ(link->TextBuffer, c.textBuffer);
     EXPECT_TRUE(ui.Shown(c.shown));
