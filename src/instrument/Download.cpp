@@ -2,13 +2,15 @@
 // runs over a range, from the most recent record back, and over the whole
 // memory image, and the older model's keystroke-driven download.
 
+#include <QFile>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
+#include <memory>
 
 #include "common/RuntimeError.h"
 #include "common/WriteFailure.h"
@@ -19,6 +21,7 @@
 #include "eventfile/RecordMeasure.h"
 #include "instrument/Link.h"
 #include "instrument/LinkInternal.h"
+#include "platform/files/WholeFile.h"
 
 namespace quorvane::instrument {
 using namespace detail;
@@ -78,6 +81,8 @@ enum DownloadText : int {
   kTextWhySeveralReplies = 4581,
   kTextWhyIncomplete = 4576,
   kTextWhyNoHeader = 4577,
+  kTextPartKept = 4578,
+  kTextEarlierImageKept = 4579,
   kTextRangeEndsEmpty = 4599,
   kTextRunEndedAt = 4700,
 };
@@ -348,8 +353,8 @@ void Link::Check_Event() {
       p = CheckAnswerAt(session.ReplyText, record);
       if (p) break;
       if (++attempts == 3) {
+        // The record is still fetched, and measured by its own header.
         Append(Text(kTextCheckFailed));
-        runFault_ = true;
         TextBuffer = "Quit";
         return;
       }
@@ -874,16 +879,57 @@ void Link::DumpYMemory() {
   TextBuffer.clear();
   line_.SetNotification(false);
   session.ReplyText.clear();
-  const std::string path = state.DownloadDirectory + state.FileCode + ".dum";
-  std::ofstream out;
-  long long received = 0;
+  // The image of this name, in any letter case, is the one a new image replaces.
+  const std::string path = eventfile::MemoryImagePath(state.DownloadDirectory + state.FileCode);
+  auto earlierImage = [&] {
+    std::error_code ec;
+    return fs::exists(path, ec);
+  };
+  // The image goes to a file beside its name, block by block as it comes,
+  // and takes the name only once it is whole: a dump that fails leaves an
+  // earlier image as it was.
+  std::unique_ptr<platform::WholeFile> out;
+  long long written = 0;  // the bytes on the disk in the file beside the name
   std::string& r = session.ReplyText;
-  // Ends an image that did not arrive whole: what arrived stays in the file.
-  auto keepPart = [&](int text) {
-    out.close();
-    Append(Text(text));
-    Append("The " + std::to_string(received) + " bytes that arrived are kept in " + path + ".");
-    TextBuffer = "Failed";
+  // Puts `bytes` on the disk behind the rest; a disk that takes them not
+  // ends the image (SaveError), and the file beside the name goes.
+  auto write = [&](const std::string& bytes) {
+    if (bytes.empty()) return;
+    errno = 0;
+    const bool put = out->write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
+                     out->flush() && !out->Failed();
+    if (!put) {
+      const WriteFailure failure = out->Failed() ? out->Failure() : DiagnoseWrite(path, errno, out->errorString().toStdString());
+      out->Abandon();
+      out.reset();
+      throw SaveError(strings_, failure);
+    }
+    written += static_cast<long long>(bytes.size());
+  };
+  // An image that did not arrive whole: what arrived takes the name only
+  // where no file has it yet, and the terminal says what the file holds.
+  auto keepPart = [&] {
+    if (!out) return;
+    if (earlierImage()) {
+      out->Abandon();
+      Append(Filled(Text(kTextEarlierImageKept), {path}));
+    } else if (written > 0 && out->Finish()) {
+      Append(Filled(Text(kTextPartKept), {std::to_string(written), path}));
+    } else if (written > 0) {
+      Append(WriteFailureText(strings_, out->Failure()));
+    }
+    out.reset();
+  };
+  // An image that ended on a failure: the part that arrived, as far as the
+  // disk took it.
+  auto endPart = [&] {
+    try {
+      if (out) write(r);
+      keepPart();
+    } catch (const RuntimeError& e) {
+      Append(e.what());
+      if (earlierImage()) Append(Filled(Text(kTextEarlierImageKept), {path}));
+    }
   };
   try {
     SendLineCaptured("XD");
@@ -910,33 +956,32 @@ void Link::DumpYMemory() {
       blocks = std::max(0L, std::stol(a) - std::stol(b) + 1);
     }
     Append(Text(kTextDownloadingMemory));
-    out.open(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw SaveError(DiagnoseWrite(path, errno));
-    auto write = [&] {
-      errno = 0;
-      out.write(r.data(), static_cast<std::streamsize>(r.size()));
-      out.flush();
-      if (!out) throw SaveError(DiagnoseWrite(path, errno));
-    };
+    out = std::make_unique<platform::WholeFile>(QFile::decodeName(path.c_str()));
+    if (!out->Open()) {
+      const WriteFailure failure = out->Failure();
+      out.reset();
+      throw SaveError(strings_, failure);
+    }
     for (long pass = 0; pass < blocks + 1; ++pass) {
-      received += static_cast<long long>(r.size());
-      Append(std::to_string(received) + " " + Text(kTextBytesDownloaded));
+      // Counted once on the disk: every count the terminal gives is what
+      // the file holds.
+      write(r);
+      Append(std::to_string(written) + " " + Text(kTextBytesDownloaded));
       DoCapture();
-      write();
       r.clear();
       SendText("\r");
       // Once the image's first block is in, the end mark ends the reply
       // that carries it.
       ReadRule block;
-      if (received > kImageHeaderBytes) block.endMark = kEndMark;
+      if (written > kImageHeaderBytes) block.endMark = kEndMark;
       try {
         ReadReply(false, true, true, block);
       } catch (const Stopped&) {
-        // What arrived of this block is kept with the rest; what the unit
+        // What arrived of this block goes with the rest; what the unit
         // still sends of it is dropped.
-        received += static_cast<long long>(r.size());
-        write();
-        keepPart(kTextDownloadCanceled);
+        Append(Text(kTextDownloadCanceled));
+        endPart();
+        TextBuffer = "Failed";
         try {
           DrainAfterStop();
         } catch (const LineLost& lost) {
@@ -944,38 +989,33 @@ void Link::DumpYMemory() {
         }
         return;
       }
-      if (Contains(r, kEndMark) && received > kImageHeaderBytes) {
-        received += static_cast<long long>(r.size());
-        Append(std::to_string(received) + " " + Text(kTextBytesDownloaded));
+      if (Contains(r, kEndMark) && written > kImageHeaderBytes) {
+        write(r);
+        Append(std::to_string(written) + " " + Text(kTextBytesDownloaded));
         DoCapture();
-        write();
+        r.clear();
         break;
       }
-      if (r.size() != kBlockSize && received > 15) {
-        received += static_cast<long long>(r.size());
-        write();
-        keepPart(kTextWrongBytes);
+      if (r.size() != kBlockSize && written > 15) {
+        Append(Text(kTextWrongBytes));
+        endPart();
+        TextBuffer = "Failed";
         return;
       }
     }
-    out.close();
   } catch (const LineLost& lost) {
-    // The connection is gone: what arrived stays in the file, as after a Stop.
-    if (out.is_open()) {
-      received += static_cast<long long>(r.size());
-      out.write(r.data(), static_cast<std::streamsize>(r.size()));
-      out.close();
-      Append("The " + std::to_string(received) + " bytes that arrived are kept in " + path + ".");
-    }
+    // The connection is gone: what arrived is kept, as after a Stop.
+    endPart();
     lost_ = lost;
     TextBuffer = "Failed";
     return;
+  } catch (const PortFailure&) {
+    endPart();
+    throw;
   } catch (const RuntimeError& e) {
     Append(e.what());
-    if (out.is_open()) {
-      out.close();
-      Append("The " + std::to_string(received) + " bytes that arrived are kept in " + path + ".");
-    }
+    keepPart();
+    if (!out && earlierImage()) Append(Filled(Text(kTextEarlierImageKept), {path}));
     // The unit goes back to recording before the box waits.
     ResumeRun();
     ui_.Message(e.what());
@@ -986,6 +1026,30 @@ void Link::DumpYMemory() {
   // The image is in: the unit goes back to recording before the cut asks
   // or tells anything.
   ResumeRun();
+
+  // The whole image takes its name; an earlier image of that name is
+  // replaced only when the user agrees.
+  if (earlierImage()) {
+    switch (AskReplace(path)) {
+      case eventfile::ReplaceAnswer::Replace: break;
+      case eventfile::ReplaceAnswer::Keep:
+        out->Abandon();
+        return;
+      case eventfile::ReplaceAnswer::Cancel:
+        out->Abandon();
+        TextBuffer = "Failed";
+        return;
+    }
+  }
+  if (!out->Finish()) {
+    const std::string message = WriteFailureText(strings_, out->Failure());
+    Append(message);
+    if (earlierImage()) Append(Filled(Text(kTextEarlierImageKept), {path}));
+    ui_.Message(message);
+    TextBuffer = "Failed";
+    return;
+  }
+  out.reset();
 
   const eventfile::SplitResult split = eventfile::GenerateFiles(
       state.DownloadDirectory + state.FileCode, CalibrationDate, ui_.FileProgress(), [this](const std::string& file) {
