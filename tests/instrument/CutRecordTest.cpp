@@ -292,6 +292,7 @@ TEST_P(CutRecords, ARecordIsSavedOnlyWholeAsItsOwnKind) {
               }
             }
             EXPECT_TRUE(link.RecordsFailed.empty());
+            EXPECT_TRUE(link.Succeeded) << "every record it reached was saved";
           } else {
             EXPECT_EQ(link.RecordsFailed, std::vector<int>{2});
             EXPECT_TRUE(std::any_of(ui.lines.begin(), ui.lines.end(), [](const std::string& l) {
