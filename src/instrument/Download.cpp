@@ -1240,31 +1240,61 @@ void Link::DownloadHalvaneStream() {
           finished = true;  // the end of the unit's memory
           break;
         }
-        const std::string path = RecordPath(".dta");
-        Append(Text(kTextSavingEventAs) + ": " + path);
-        ui_.Yield();
-        std::string record = session.ReplyText;
-        std::string tail;
-        if (window.SaveWithHeadings) {
-          // The header's heading flag: the file carries the headings at its end.
-          const size_t pos = HeaderStart(record);
-          if (pos + 14 < record.size()) record[pos + 14] = '1';
-          tail = "\r\r\n";
-          for (const std::string& h : window.Headings) tail += Padded(h);
+        // The printed record is measured by its own header: one that did
+        // not come whole is printed again, up to three more times, after
+        // what is still on its way of it, and is not saved if it never does.
+        auto measured = [&] {
+          return window.IgnoreChecksum ? eventfile::RecordMeasure::Whole
+                                       : eventfile::MeasureRecordByHeader(session.ReplyText, eventfile::RecordForm::Printed);
+        };
+        eventfile::RecordMeasure measure = measured();
+        int prints = 1;
+        for (; measure != eventfile::RecordMeasure::Whole && prints < 4; ++prints) {
+          DrainLateReply();
+          Download_Halvane_Event();
+          if (lost_) throw *lost_;
+          if (TextBuffer == "Quit" || stopRequested_ || ModeFlag == "Failed") break;
+          measure = measured();
         }
-        const std::string content = kHexPreamble + record + "\r\n" + tail;
-        const eventfile::SaveOutcome saved = eventfile::SaveEventFile(path, content, false, [&] { return AskReplace(path); });
-        if (saved == eventfile::SaveOutcome::Cancelled) break;
-        if (saved == eventfile::SaveOutcome::Written) {
-          FilesWritten.push_back(path);
-          ui_.RefreshFiles();
+        if (TextBuffer == "Quit" || stopRequested_) break;
+        if (ModeFlag == "Failed" && unanswered_)
+          throw LineLost{LineLoss::Silent, static_cast<int>(LeadingNumber(session.FileNumber))};
+        if (measure != eventfile::RecordMeasure::Whole || ModeFlag == "Failed") {
+          ReportFailed(static_cast<int>(LeadingNumber(session.FileNumber)),
+                       measure == eventfile::RecordMeasure::Unreadable
+                           ? Text(kTextWhyNoHeader)
+                           : Filled(Text(measure == eventfile::RecordMeasure::Overlong ? kTextWhyWrongLength
+                                                                                          : kTextWhyIncomplete),
+                                    {std::to_string(prints)}));
           ModeFlag.clear();
           TextBuffer.clear();
-          Append(Text(kTextDecompressing) + " " + Format3(session.FileNumber));
+        } else {
+          const std::string path = RecordPath(".dta");
+          Append(Text(kTextSavingEventAs) + ": " + path);
           ui_.Yield();
-          DecodeSavedHexEvent();
-          Append(Text(TextBuffer != "F" ? kTextDecompressPassed : kTextDecompressFailed));
-          Append("");
+          std::string record = session.ReplyText;
+          std::string tail;
+          if (window.SaveWithHeadings) {
+            // The header's heading flag: the file carries the headings at its end.
+            const size_t pos = HeaderStart(record);
+            if (pos + 14 < record.size()) record[pos + 14] = '1';
+            tail = "\r\r\n";
+            for (const std::string& h : window.Headings) tail += Padded(h);
+          }
+          const std::string content = kHexPreamble + record + "\r\n" + tail;
+          const eventfile::SaveOutcome saved = eventfile::SaveEventFile(path, content, false, [&] { return AskReplace(path); });
+          if (saved == eventfile::SaveOutcome::Cancelled) break;
+          if (saved == eventfile::SaveOutcome::Written) {
+            FilesWritten.push_back(path);
+            ui_.RefreshFiles();
+            ModeFlag.clear();
+            TextBuffer.clear();
+            Append(Text(kTextDecompressing) + " " + Format3(session.FileNumber));
+            ui_.Yield();
+            DecodeSavedHexEvent();
+            Append(Text(TextBuffer != "F" ? kTextDecompressPassed : kTextDecompressFailed));
+            Append("");
+          }
         }
         ModeFlag.clear();
         TextBuffer.clear();

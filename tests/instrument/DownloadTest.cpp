@@ -1179,7 +1179,9 @@ TEST_F(DownloadFixture, AMemoryImageOnAFullDiskLeavesTheEarlierOneAsItWas) {
       // the last count of a whole image is the image's.
       const std::vector<StatedCount> counts = StatedCounts(ui.lines);
       for (const StatedCount& c : counts) {
-        if (!c.file.empty()) EXPECT_EQ(c.bytes, static_cast<long long>(fs::file_size(c.file))) << c.file;
+        if (!c.file.empty()) {
+          EXPECT_EQ(c.bytes, static_cast<long long>(fs::file_size(c.file))) << c.file;
+        }
       }
       if (!failed) {
         ASSERT_FALSE(counts.empty());
@@ -1283,7 +1285,9 @@ TEST_F(DownloadFixture, AMemoryImageThatDidNotArriveWholeNeverTakesAnEarlierOnes
         EXPECT_EQ(asked, earlier) << "an earlier image is replaced only after the question";
       }
       for (const StatedCount& s : StatedCounts(stopping.lines)) {
-        if (!s.file.empty()) EXPECT_EQ(s.bytes, static_cast<long long>(fs::file_size(s.file)));
+        if (!s.file.empty()) {
+          EXPECT_EQ(s.bytes, static_cast<long long>(fs::file_size(s.file)));
+        }
       }
       line.respond = [this](const std::string& w) { return unit(w); };
       line.lost = false;
@@ -1299,6 +1303,10 @@ struct KeystrokeUnit {
   std::string digits;
   int mostRecent = 9;
   bool silent = false;
+  // Prints of a record that break off: the bytes of each print (by record,
+  // in turn; the last one for every print after it).
+  std::map<int, std::vector<size_t>> cuts;
+  std::map<int, size_t> prints;
   std::string operator()(const std::string& w) {
     if (w.size() != 1) return {};
     const char c = w[0];
@@ -1315,7 +1323,11 @@ struct KeystrokeUnit {
     if (c == 'V') --selected;
     if (c == ' ' && !silent) {
       auto it = records.find(selected);
-      return it == records.end() ? "#" + Three(selected) + "\r\n" + std::string(96, '0') + "\r\n" : it->second;
+      if (it == records.end()) return "#" + Three(selected) + "\r\n" + std::string(96, '0') + "\r\n";
+      auto cut = cuts.find(selected);
+      if (cut == cuts.end()) return it->second;
+      const size_t k = prints[selected]++;
+      return it->second.substr(0, cut->second[std::min(k, cut->second.size() - 1)]);
     }
     return {};
   }
@@ -1358,6 +1370,34 @@ TEST_F(DownloadFixture, KeystrokeRangeDownload) {
   EXPECT_TRUE(ui.Shown("Decompression of event passed."));
   EXPECT_FALSE(ui.Shown("Decompression of event failed."));
   EXPECT_EQ(link->EventComments[0], "Quarry");
+}
+
+// The older model's printed records are measured by their own header too:
+// one that breaks off is printed again, and saved once it comes whole; one
+// that never does is not saved, the terminal says so, it is listed, and the
+// range goes on to its end.
+TEST_F(DownloadFixture, AKeystrokeRecordThatBreaksOffIsPrintedAgainAndNeverSavedCut) {
+  KeystrokeUnit k;
+  for (int n : {7, 8, 9}) k.records[n] = PrintedRecord(n);
+  const size_t whole7 = k.records[7].size(), whole8 = k.records[8].size();
+  k.cuts[7] = {whole7 / 2, whole7};        // cut once, then whole
+  k.cuts[8] = {whole8 / 2, whole8 - 10};  // never whole
+  line.respond = [&](const std::string& w) { return k(w); };
+  settings.InstType = 0;
+  auto link = Make();
+  link->window.Code = "OLD12";
+  link->window.EventStart = "7";
+  link->window.EventEnd = "9";
+  link->DownLoadRange();
+  EXPECT_EQ(k.prints[7], 2u);
+  EXPECT_EQ(k.prints[8], 4u);
+  EXPECT_EQ(ReadAll(dir / "OLD12007.dta"), "\"Compressed\",\"y\"\r\n\"\",\"\",\"\"\r\n" + k.records[7] + "\r\n");
+  EXPECT_FALSE(fs::exists(dir / "OLD12008.dta"));
+  EXPECT_TRUE(fs::exists(dir / "OLD12009.dta"));
+  EXPECT_TRUE(ui.Shown("Record 008 was not saved: it arrived incomplete 4 times.")) << ::testing::PrintToString(ui.lines);
+  EXPECT_EQ(link->RecordsFailed, std::vector<int>{8});
+  EXPECT_TRUE(ui.Shown("Process Finished."));
+  EXPECT_FALSE(link->Succeeded);
 }
 
 // A keystroke unit that prints nothing at all any more ends a range at
