@@ -21,7 +21,6 @@
 #include "eventfile/EventReader.h"
 #include "eventfile/EventVerdict.h"
 #include "instrument/LinkTestSupport.h"
-#include "support/BarWriter.h"
 #include "support/RecordCuts.h"
 #include "support/UnitSimulator.h"
 
@@ -61,17 +60,6 @@ constexpr std::chrono::milliseconds kPause(700);
 struct Held {
   std::string binary, printed;
 };
-
-std::string BarRecord(int n) {
-  ts::BarSynthOptions o;
-  o.eventNo = n;
-  o.seed = static_cast<unsigned>(n);
-  o.bars = 60;
-  o.serial = 1234;
-  ts::BarRecordSpec spec = ts::MakeBarRecord(o);
-  spec.headerLine = "#BIN" + Three(n);
-  return ts::WriteBarFile(spec);
-}
 
 // A unit whose record `subject` breaks off (cut, or paused for longer than
 // the line delay) at a byte of its reply, and whose check of that record
@@ -194,7 +182,7 @@ TEST_P(CutRecords, ARecordIsSavedOnlyWholeAsItsOwnKind) {
     others[n] = {f.native, f.printedNative.substr(0, f.printedNative.size() - 2)};
   }
   const ts::WaveRecordForms wave = ts::MakeWaveRecordForms(2);
-  const std::string bar = BarRecord(2);
+  const std::string bar = ts::MakeUnitBarRecord(2, 60);
   const std::map<Kind, Held> subjects = {
       {Kind::NativeWave, {wave.native, wave.printedNative.substr(0, wave.printedNative.size() - 2)}},
       {Kind::TrailerWave, {wave.trailers, wave.printedTrailers.substr(0, wave.printedTrailers.size() - 2)}},

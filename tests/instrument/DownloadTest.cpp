@@ -12,7 +12,7 @@
 
 #include "eventfile/EventReader.h"
 #include "instrument/LinkTestSupport.h"
-#include "support/BarWriter.h"
+#include "support/RecordCuts.h"
 #include "support/EventWriter.h"
 #include "support/SampleEvents.h"
 #include "support/TroubledFolder.h"
@@ -142,18 +142,7 @@ std::string UnitRecord(int n, std::array<std::string, 6> headings = {"North wall
   return ts::UnitRecords(config).at(n);
 }
 
-// A bar-graph record as the unit keeps it: the header line "#BIN" and its
-// number, the record block and `bars` bars.
-std::string BarRecord(int n, int bars = 20) {
-  ts::BarSynthOptions o;
-  o.eventNo = n;
-  o.seed = static_cast<unsigned>(n);
-  o.bars = bars;
-  o.serial = 1234;
-  ts::BarRecordSpec spec = ts::MakeBarRecord(o);
-  spec.headerLine = "#BIN" + Three(n);
-  return ts::WriteBarFile(spec);
-}
+std::string BarRecord(int n, int bars = 20) { return ts::MakeUnitBarRecord(n, bars); }
 
 TEST_F(DownloadFixture, RecordCheckReplies) {
   auto link = Make();

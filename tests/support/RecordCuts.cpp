@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "support/BarWriter.h"
 #include "support/EventWriter.h"
 #include "support/SampleEvents.h"
 #include "support/UnitSimulator.h"
@@ -35,6 +36,19 @@ WaveRecordForms MakeWaveRecordForms(int n, int recordLength) {
 }
 
 using eventfile::RecordMeasure;
+
+std::string MakeUnitBarRecord(int n, int bars) {
+  BarSynthOptions o;
+  o.eventNo = n;
+  o.seed = static_cast<unsigned>(n);
+  o.bars = bars;
+  o.serial = 1234;
+  BarRecordSpec spec = MakeBarRecord(o);
+  char line[16];
+  std::snprintf(line, sizeof line, "#BIN%03d", n);
+  spec.headerLine = line;
+  return WriteBarFile(spec);
+}
 
 std::string Kept(const std::string& record, size_t at) {
   std::string kept = record.substr(0, at);

@@ -25,6 +25,10 @@ struct WaveRecordForms {
 };
 WaveRecordForms MakeWaveRecordForms(int n, int recordLength = 512);
 
+// A bar-graph record of `bars` bars (number `n`, its own seed) as a unit
+// sends it: its header line "#BIN" and the number, its block and bars.
+std::string MakeUnitBarRecord(int n, int bars);
+
 struct RecordCut {
   std::string what;  // "mid-wave", "inside #CalDate", ...
   size_t at = 0;     // the reply holds the record's bytes before this one (the record's size: all of them)
