@@ -2,13 +2,15 @@
 // runs over a range, from the most recent record back, and over the whole
 // memory image, and the older model's keystroke-driven download.
 
+#include <QFile>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
+#include <memory>
 
 #include "common/RuntimeError.h"
 #include "common/WriteFailure.h"
@@ -16,8 +18,10 @@
 #include "eventfile/EventReader.h"
 #include "eventfile/HeaderDecoder.h"
 #include "eventfile/MemoryImage.h"
+#include "eventfile/RecordMeasure.h"
 #include "instrument/Link.h"
 #include "instrument/LinkInternal.h"
+#include "platform/files/WholeFile.h"
 
 namespace quorvane::instrument {
 using namespace detail;
@@ -75,6 +79,10 @@ enum DownloadText : int {
   kTextThePort = 4572,
   kTextWhyOtherRecord = 4580,
   kTextWhySeveralReplies = 4581,
+  kTextWhyIncomplete = 4576,
+  kTextWhyNoHeader = 4577,
+  kTextPartKept = 4578,
+  kTextEarlierImageKept = 4579,
   kTextRangeEndsEmpty = 4599,
   kTextRunEndedAt = 4700,
 };
@@ -231,6 +239,17 @@ void Link::DrainAfterStop() {
   Ex().Read(dropped, rule);
 }
 
+void Link::DrainLateReply() {
+  ReadRule rule;
+  rule.replace = true;
+  rule.yield = [this] {
+    ui_.Yield();
+    return TextBuffer == "Quit" || stopRequested_;
+  };
+  std::string dropped;
+  Ex().Read(dropped, rule);
+}
+
 void Link::EndLost(const LineLost& lost) {
   runFault_ = true;
   Succeeded = false;
@@ -318,30 +337,33 @@ void Link::Check_Event() {
     RecallAfterQuestion();
     Append(Text(kTextCheckingNumber) + " " + ThreeDigits(session.RecordNumber));
     line_.DiscardInput();
-    const std::string command = ThreeDigits(session.RecordNumber) + " YC\r";
+    const int record = session.RecordNumber;
+    const std::string command = ThreeDigits(record) + " YC\r";
     ReadRule checkReply;
-    checkReply.complete = RecordCheckComplete;
+    checkReply.complete = [record](const std::string& reply) { return RecordCheckCompleteFor(reply, record); };
+    std::optional<size_t> p;
     for (;;) {
       session.ReplyText.clear();
       SendCaptured(command);
       ReadReply(false, true, true, checkReply);
       DoCapture();
       // The unit answers on its echo's line after a blank; an echo alone
-      // (a modem's, once the call is gone) is no answer.
-      if (Contains(session.ReplyText, "YC ")) break;
+      // (a modem's, once the call is gone) is no answer, and neither is a
+      // late answer to the check of another record.
+      p = CheckAnswerAt(session.ReplyText, record);
+      if (p) break;
       if (++attempts == 3) {
+        // The record is still fetched, and measured by its own header.
         Append(Text(kTextCheckFailed));
-        runFault_ = true;
         TextBuffer = "Quit";
         return;
       }
-      ReadReply(true, true);
+      DrainLateReply();
     }
-    const std::string& r = session.ReplyText;
-    const size_t p = r.find("YC ");
-    if (r.compare(std::min(p + 3, r.size()), 9, "0000 0000") == 0) return;
-    if (r.size() >= 12) {
-      const std::string digits = r.substr(std::min(p + 3, r.size()), 4);
+    const std::string r = session.ReplyText.substr(*p);
+    if (r.compare(std::min<size_t>(3, r.size()), 9, "0000 0000") == 0) return;
+    if (r.size() >= 8) {
+      const std::string digits = r.substr(3, 4);
       if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
         throw RuntimeError(kErrTypeMismatch, "The record check answer is not readable.");
       Append(Text(kTextRecordAvailable));
@@ -443,10 +465,58 @@ void Link::Download_Event() {
         !window.IgnoreChecksum)
       recordReply.complete = BinaryRecordEnd(state.RecordSize);
     announced_.reset();
+    // Why the last reply was refused: its verdict, or, for a wave-form
+    // record that no announced length measures, its own header.
+    RecordVerdict verdict;
+    eventfile::RecordMeasure measure = eventfile::RecordMeasure::Whole;
+    // A record that no announced length measures: the printed form, or a
+    // binary wave-form record whose own check gave none. Ignore Checksum
+    // drops this measure as it drops the length test.
+    const bool measuredByLength = !settings.UseHexDump && ownLength && *ownLength >= 1;
+    auto Refused = [&](eventfile::RecordForm form) {
+      measure = eventfile::RecordMeasure::Whole;
+      if (verdict.fault != RecordFault::None) return true;
+      if (window.IgnoreChecksum) return false;
+      if (barGraph) {
+        // The printed form prints a bar-graph record as it is, with its line end.
+        if (form == eventfile::RecordForm::Binary) return false;
+        const std::string& r = session.ReplyText;
+        const std::optional<size_t> length = BarRecordLength(r);
+        const bool whole = length && r.size() >= *length &&
+                           r.find_first_not_of("\r\n", *length) == std::string::npos;
+        measure = whole ? eventfile::RecordMeasure::Whole : eventfile::RecordMeasure::Cut;
+      } else if (!measuredByLength) {
+        measure = eventfile::MeasureRecordByHeader(session.ReplyText, form);
+      }
+      return measure != eventfile::RecordMeasure::Whole;
+    };
+    auto WhyRefused = [&](int tries) {
+      switch (verdict.fault) {
+        case RecordFault::OtherRecord: return Filled(Text(kTextWhyOtherRecord), {ThreeDigits(verdict.number)});
+        case RecordFault::SeveralReplies: return Text(kTextWhySeveralReplies);
+        case RecordFault::WrongLength: return Filled(Text(kTextWhyWrongLength), {std::to_string(tries)});
+        case RecordFault::None: break;
+      }
+      switch (measure) {
+        case eventfile::RecordMeasure::Unreadable: return Text(kTextWhyNoHeader);
+        case eventfile::RecordMeasure::Overlong: return Filled(Text(kTextWhyWrongLength), {std::to_string(tries)});
+        case eventfile::RecordMeasure::Cut:
+        case eventfile::RecordMeasure::Whole: break;
+      }
+      return Filled(Text(kTextWhyIncomplete), {std::to_string(tries)});
+    };
+    // Each request hears its own reply alone: what is still on its way of
+    // an earlier one (a reply that paused longer than the silence, the rest
+    // of a record a check announced too short, a late answer to a check
+    // that gave no length) is read and dropped before it goes out.
+    bool drain = !ownLength;
     if (!settings.UseHexDump) {
       const std::string command = ThreeDigits(record) + " YD\r";
       int withoutRecord = 0;
       for (;;) {
+        if (drain) DrainLateReply();
+        drain = true;
+        session.ReplyText.clear();
         SendCaptured(command);
         session.FileNumber = std::to_string(record);
         ReadReply(false, true, true, recordReply);
@@ -454,9 +524,11 @@ void Link::Download_Event() {
         std::string& r = session.ReplyText;
         // The unit answers on its echo's line after a blank; an echo alone
         // (a modem's, once the call is gone) is no answer.
-        if (!Contains(r, "YD ")) {
+        const size_t echo = r.find("YD ");
+        if (echo == std::string::npos) {
           ++attempts;
-          ReadReply(true, true);
+          DrainLateReply();
+          drain = false;
           if (attempts >= 3) {
             why = Text(kTextWhyNoAnswer);
             unanswered = true;
@@ -466,7 +538,8 @@ void Link::Download_Event() {
         }
         if (Unavailable()) break;
         held = true;
-        if (!Contains(r, "#")) {
+        const size_t hash = r.find('#', echo);
+        if (hash == std::string::npos) {
           // The echo came but the record did not: ask again, a few times.
           if (++withoutRecord == 3) {
             attempts = 3;
@@ -475,34 +548,32 @@ void Link::Download_Event() {
           }
           continue;
         }
-        barGraph = BarGraphReply(r);
+        // The record's kind, from this reply alone.
+        barGraph = BarGraphReply(std::string_view(r).substr(echo >= 4 ? echo - 4 : 0));
         state.OperatingMode = barGraph ? "Bargraph" : "Waveform";
-        r = r.substr(r.find('#'));
+        r = r.substr(hash);
         r.pop_back();
         // The record is judged by itself alone: the number it names, a
-        // wave-form record by the length its own check announced, a
-        // bar-graph record by the length its header gives it.
-        const RecordVerdict verdict = JudgeRecord(r, record, barGraph, !window.IgnoreChecksum, ownLength);
-        if (verdict.fault != RecordFault::None) {
+        // bar-graph record by the length its header gives it, a wave-form
+        // record by the length its own check announced, or else by its
+        // own header.
+        verdict = JudgeRecord(r, record, barGraph, !window.IgnoreChecksum, ownLength);
+        if (Refused(eventfile::RecordForm::Binary)) {
           if (attempts < 3) {
             ++attempts;
-            r.clear();
             continue;
           }
-          switch (verdict.fault) {
-            case RecordFault::OtherRecord:
-              why = Filled(Text(kTextWhyOtherRecord), {ThreeDigits(verdict.number)});
-              break;
-            case RecordFault::SeveralReplies: why = Text(kTextWhySeveralReplies); break;
-            case RecordFault::WrongLength:
-            case RecordFault::None: why = Filled(Text(kTextWhyWrongLength), {std::to_string(attempts + 1)}); break;
-          }
+          why = WhyRefused(attempts + 1);
         }
         break;
       }
     } else {
       int tries = 0;
+      int refusals = 0;
       for (;;) {
+        if (drain) DrainLateReply();
+        drain = true;
+        session.ReplyText.clear();
         SendLine("GO");
         SendText(" ");
         session.FileNumber = std::to_string(record);
@@ -519,10 +590,23 @@ void Link::Download_Event() {
           continue;
         }
         held = true;
-        barGraph = Contains(r, "BIN");
-        state.OperatingMode = barGraph ? "Bargraph" : "Waveform";
         r = r.substr(r.find('#'));
         r.pop_back();
+        // The record's kind by its own start: a printed wave-form record
+        // holds hexadecimal digits there, while its heading lines may hold
+        // any word.
+        barGraph = BarGraphReply(r);
+        state.OperatingMode = barGraph ? "Bargraph" : "Waveform";
+        // No length measures the printed form: each record by its own header.
+        verdict = JudgeRecord(r, record, barGraph, false, std::nullopt);
+        if (Refused(eventfile::RecordForm::Printed)) {
+          if (refusals < 3) {
+            ++refusals;
+            continue;
+          }
+          attempts = 3;
+          why = WhyRefused(refusals + 1);
+        }
         break;
       }
       SendText("^");
@@ -795,16 +879,57 @@ void Link::DumpYMemory() {
   TextBuffer.clear();
   line_.SetNotification(false);
   session.ReplyText.clear();
-  const std::string path = state.DownloadDirectory + state.FileCode + ".dum";
-  std::ofstream out;
-  long long received = 0;
+  // The image of this name, in any letter case, is the one a new image replaces.
+  const std::string path = eventfile::MemoryImagePath(state.DownloadDirectory + state.FileCode);
+  auto earlierImage = [&] {
+    std::error_code ec;
+    return fs::exists(path, ec);
+  };
+  // The image goes to a file beside its name, block by block as it comes,
+  // and takes the name only once it is whole: a dump that fails leaves an
+  // earlier image as it was.
+  std::unique_ptr<platform::WholeFile> out;
+  long long written = 0;  // the bytes on the disk in the file beside the name
   std::string& r = session.ReplyText;
-  // Ends an image that did not arrive whole: what arrived stays in the file.
-  auto keepPart = [&](int text) {
-    out.close();
-    Append(Text(text));
-    Append("The " + std::to_string(received) + " bytes that arrived are kept in " + path + ".");
-    TextBuffer = "Failed";
+  // Puts `bytes` on the disk behind the rest; a disk that takes them not
+  // ends the image (SaveError), and the file beside the name goes.
+  auto write = [&](const std::string& bytes) {
+    if (bytes.empty()) return;
+    errno = 0;
+    const bool put = out->write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
+                     out->flush() && !out->Failed();
+    if (!put) {
+      const WriteFailure failure = out->Failed() ? out->Failure() : DiagnoseWrite(path, errno, out->errorString().toStdString());
+      out->Abandon();
+      out.reset();
+      throw SaveError(strings_, failure);
+    }
+    written += static_cast<long long>(bytes.size());
+  };
+  // An image that did not arrive whole: what arrived takes the name only
+  // where no file has it yet, and the terminal says what the file holds.
+  auto keepPart = [&] {
+    if (!out) return;
+    if (earlierImage()) {
+      out->Abandon();
+      Append(Filled(Text(kTextEarlierImageKept), {path}));
+    } else if (written > 0 && out->Finish()) {
+      Append(Filled(Text(kTextPartKept), {std::to_string(written), path}));
+    } else if (written > 0) {
+      Append(WriteFailureText(strings_, out->Failure()));
+    }
+    out.reset();
+  };
+  // An image that ended on a failure: the part that arrived, as far as the
+  // disk took it.
+  auto endPart = [&] {
+    try {
+      if (out) write(r);
+      keepPart();
+    } catch (const RuntimeError& e) {
+      Append(e.what());
+      if (earlierImage()) Append(Filled(Text(kTextEarlierImageKept), {path}));
+    }
   };
   try {
     SendLineCaptured("XD");
@@ -831,33 +956,32 @@ void Link::DumpYMemory() {
       blocks = std::max(0L, std::stol(a) - std::stol(b) + 1);
     }
     Append(Text(kTextDownloadingMemory));
-    out.open(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw SaveError(DiagnoseWrite(path, errno));
-    auto write = [&] {
-      errno = 0;
-      out.write(r.data(), static_cast<std::streamsize>(r.size()));
-      out.flush();
-      if (!out) throw SaveError(DiagnoseWrite(path, errno));
-    };
+    out = std::make_unique<platform::WholeFile>(QFile::decodeName(path.c_str()));
+    if (!out->Open()) {
+      const WriteFailure failure = out->Failure();
+      out.reset();
+      throw SaveError(strings_, failure);
+    }
     for (long pass = 0; pass < blocks + 1; ++pass) {
-      received += static_cast<long long>(r.size());
-      Append(std::to_string(received) + " " + Text(kTextBytesDownloaded));
+      // Counted once on the disk: every count the terminal gives is what
+      // the file holds.
+      write(r);
+      Append(std::to_string(written) + " " + Text(kTextBytesDownloaded));
       DoCapture();
-      write();
       r.clear();
       SendText("\r");
       // Once the image's first block is in, the end mark ends the reply
       // that carries it.
       ReadRule block;
-      if (received > kImageHeaderBytes) block.endMark = kEndMark;
+      if (written > kImageHeaderBytes) block.endMark = kEndMark;
       try {
         ReadReply(false, true, true, block);
       } catch (const Stopped&) {
-        // What arrived of this block is kept with the rest; what the unit
+        // What arrived of this block goes with the rest; what the unit
         // still sends of it is dropped.
-        received += static_cast<long long>(r.size());
-        write();
-        keepPart(kTextDownloadCanceled);
+        Append(Text(kTextDownloadCanceled));
+        endPart();
+        TextBuffer = "Failed";
         try {
           DrainAfterStop();
         } catch (const LineLost& lost) {
@@ -865,38 +989,33 @@ void Link::DumpYMemory() {
         }
         return;
       }
-      if (Contains(r, kEndMark) && received > kImageHeaderBytes) {
-        received += static_cast<long long>(r.size());
-        Append(std::to_string(received) + " " + Text(kTextBytesDownloaded));
+      if (Contains(r, kEndMark) && written > kImageHeaderBytes) {
+        write(r);
+        Append(std::to_string(written) + " " + Text(kTextBytesDownloaded));
         DoCapture();
-        write();
+        r.clear();
         break;
       }
-      if (r.size() != kBlockSize && received > 15) {
-        received += static_cast<long long>(r.size());
-        write();
-        keepPart(kTextWrongBytes);
+      if (r.size() != kBlockSize && written > 15) {
+        Append(Text(kTextWrongBytes));
+        endPart();
+        TextBuffer = "Failed";
         return;
       }
     }
-    out.close();
   } catch (const LineLost& lost) {
-    // The connection is gone: what arrived stays in the file, as after a Stop.
-    if (out.is_open()) {
-      received += static_cast<long long>(r.size());
-      out.write(r.data(), static_cast<std::streamsize>(r.size()));
-      out.close();
-      Append("The " + std::to_string(received) + " bytes that arrived are kept in " + path + ".");
-    }
+    // The connection is gone: what arrived is kept, as after a Stop.
+    endPart();
     lost_ = lost;
     TextBuffer = "Failed";
     return;
+  } catch (const PortFailure&) {
+    endPart();
+    throw;
   } catch (const RuntimeError& e) {
     Append(e.what());
-    if (out.is_open()) {
-      out.close();
-      Append("The " + std::to_string(received) + " bytes that arrived are kept in " + path + ".");
-    }
+    keepPart();
+    if (!out && earlierImage()) Append(Filled(Text(kTextEarlierImageKept), {path}));
     // The unit goes back to recording before the box waits.
     ResumeRun();
     ui_.Message(e.what());
@@ -907,6 +1026,30 @@ void Link::DumpYMemory() {
   // The image is in: the unit goes back to recording before the cut asks
   // or tells anything.
   ResumeRun();
+
+  // The whole image takes its name; an earlier image of that name is
+  // replaced only when the user agrees.
+  if (earlierImage()) {
+    switch (AskReplace(path)) {
+      case eventfile::ReplaceAnswer::Replace: break;
+      case eventfile::ReplaceAnswer::Keep:
+        out->Abandon();
+        return;
+      case eventfile::ReplaceAnswer::Cancel:
+        out->Abandon();
+        TextBuffer = "Failed";
+        return;
+    }
+  }
+  if (!out->Finish()) {
+    const std::string message = WriteFailureText(strings_, out->Failure());
+    Append(message);
+    if (earlierImage()) Append(Filled(Text(kTextEarlierImageKept), {path}));
+    ui_.Message(message);
+    TextBuffer = "Failed";
+    return;
+  }
+  out.reset();
 
   const eventfile::SplitResult split = eventfile::GenerateFiles(
       state.DownloadDirectory + state.FileCode, CalibrationDate, ui_.FileProgress(), [this](const std::string& file) {
@@ -1097,31 +1240,61 @@ void Link::DownloadHalvaneStream() {
           finished = true;  // the end of the unit's memory
           break;
         }
-        const std::string path = RecordPath(".dta");
-        Append(Text(kTextSavingEventAs) + ": " + path);
-        ui_.Yield();
-        std::string record = session.ReplyText;
-        std::string tail;
-        if (window.SaveWithHeadings) {
-          // The header's heading flag: the file carries the headings at its end.
-          const size_t pos = HeaderStart(record);
-          if (pos + 14 < record.size()) record[pos + 14] = '1';
-          tail = "\r\r\n";
-          for (const std::string& h : window.Headings) tail += Padded(h);
+        // The printed record is measured by its own header: one that did
+        // not come whole is printed again, up to three more times, after
+        // what is still on its way of it, and is not saved if it never does.
+        auto measured = [&] {
+          return window.IgnoreChecksum ? eventfile::RecordMeasure::Whole
+                                       : eventfile::MeasureRecordByHeader(session.ReplyText, eventfile::RecordForm::Printed);
+        };
+        eventfile::RecordMeasure measure = measured();
+        int prints = 1;
+        for (; measure != eventfile::RecordMeasure::Whole && prints < 4; ++prints) {
+          DrainLateReply();
+          Download_Halvane_Event();
+          if (lost_) throw *lost_;
+          if (TextBuffer == "Quit" || stopRequested_ || ModeFlag == "Failed") break;
+          measure = measured();
         }
-        const std::string content = kHexPreamble + record + "\r\n" + tail;
-        const eventfile::SaveOutcome saved = eventfile::SaveEventFile(path, content, false, [&] { return AskReplace(path); });
-        if (saved == eventfile::SaveOutcome::Cancelled) break;
-        if (saved == eventfile::SaveOutcome::Written) {
-          FilesWritten.push_back(path);
-          ui_.RefreshFiles();
+        if (TextBuffer == "Quit" || stopRequested_) break;
+        if (ModeFlag == "Failed" && unanswered_)
+          throw LineLost{LineLoss::Silent, static_cast<int>(LeadingNumber(session.FileNumber))};
+        if (measure != eventfile::RecordMeasure::Whole || ModeFlag == "Failed") {
+          ReportFailed(static_cast<int>(LeadingNumber(session.FileNumber)),
+                       measure == eventfile::RecordMeasure::Unreadable
+                           ? Text(kTextWhyNoHeader)
+                           : Filled(Text(measure == eventfile::RecordMeasure::Overlong ? kTextWhyWrongLength
+                                                                                          : kTextWhyIncomplete),
+                                    {std::to_string(prints)}));
           ModeFlag.clear();
           TextBuffer.clear();
-          Append(Text(kTextDecompressing) + " " + Format3(session.FileNumber));
+        } else {
+          const std::string path = RecordPath(".dta");
+          Append(Text(kTextSavingEventAs) + ": " + path);
           ui_.Yield();
-          DecodeSavedHexEvent();
-          Append(Text(TextBuffer != "F" ? kTextDecompressPassed : kTextDecompressFailed));
-          Append("");
+          std::string record = session.ReplyText;
+          std::string tail;
+          if (window.SaveWithHeadings) {
+            // The header's heading flag: the file carries the headings at its end.
+            const size_t pos = HeaderStart(record);
+            if (pos + 14 < record.size()) record[pos + 14] = '1';
+            tail = "\r\r\n";
+            for (const std::string& h : window.Headings) tail += Padded(h);
+          }
+          const std::string content = kHexPreamble + record + "\r\n" + tail;
+          const eventfile::SaveOutcome saved = eventfile::SaveEventFile(path, content, false, [&] { return AskReplace(path); });
+          if (saved == eventfile::SaveOutcome::Cancelled) break;
+          if (saved == eventfile::SaveOutcome::Written) {
+            FilesWritten.push_back(path);
+            ui_.RefreshFiles();
+            ModeFlag.clear();
+            TextBuffer.clear();
+            Append(Text(kTextDecompressing) + " " + Format3(session.FileNumber));
+            ui_.Yield();
+            DecodeSavedHexEvent();
+            Append(Text(TextBuffer != "F" ? kTextDecompressPassed : kTextDecompressFailed));
+            Append("");
+          }
         }
         ModeFlag.clear();
         TextBuffer.clear();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "eventfile/RecordMeasure.h"
+
 
 namespace quorvane::instrument {
 
@@ -112,6 +114,12 @@ size_t CheckAnswerOf(const std::string& reply, int asked) {
 
 bool HoldsCheckOf(const std::string& reply, int asked) { return CheckAnswerOf(reply, asked) != std::string::npos; }
 
+std::optional<size_t> CheckAnswerAt(const std::string& reply, int asked) {
+  const size_t p = CheckAnswerOf(reply, asked);
+  if (p == std::string::npos || reply.compare(p, 3, "YC ") != 0) return std::nullopt;
+  return p;
+}
+
 bool RecordCheckCompleteFor(const std::string& reply, int asked) {
   const size_t p = CheckAnswerOf(reply, asked);
   return p != std::string::npos && RecordCheckComplete(reply.substr(p));
@@ -192,8 +200,13 @@ RecordVerdict JudgeRecord(std::string_view record, int asked, bool barGraph, boo
   if (barGraph) {
     const std::optional<size_t> length = BarRecordLength(record);
     if (!length || record.size() != *length) verdict.fault = RecordFault::WrongLength;
-  } else if (announced && *announced >= 1 && static_cast<long long>(record.size()) - 3 != *announced) {
-    verdict.fault = RecordFault::WrongLength;
+  } else if (announced && *announced >= 1) {
+    // The announced length holds only when the record's own header does
+    // not say it goes on: a check that announced too little ends the read
+    // inside the record.
+    if (static_cast<long long>(record.size()) - 3 != *announced ||
+        eventfile::MeasureRecordByHeader(record, eventfile::RecordForm::Binary) == eventfile::RecordMeasure::Cut)
+      verdict.fault = RecordFault::WrongLength;
   }
   return verdict;
 }

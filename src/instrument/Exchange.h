@@ -75,6 +75,11 @@ std::optional<int32_t> AnnouncedLengthFor(const std::string& reply, int asked);
 // Whether the reply holds the echo of the check of record `asked` followed
 // by the "YC" of its answer.
 bool HoldsCheckOf(const std::string& reply, int asked);
+// Where the unit's answer to the check of record `asked` starts in the
+// reply: the "YC " of that check's echo line, with its blank. None when the
+// reply holds no such answer: an echo alone (a modem's) is none, and so is
+// the answer to the check of another record.
+std::optional<size_t> CheckAnswerAt(const std::string& reply, int asked);
 // The binary record ("NNN YD") whose record check announced `length`:
 // complete once the reply holds the echo "YD", the record's first "#" and
 // `length` + 3 bytes after that "#" (the record is the announced length and
@@ -116,8 +121,9 @@ struct RecordVerdict {
 // reply of the unit ("NNN YD #" after its start); with `testLength`, a
 // bar-graph record must be as long as it says it is, and a wave-form record
 // whose own record check announced a length of 1 or more must be that
-// length and three bytes. A wave-form record without an announced length is
-// not measured.
+// length and three bytes, and must not end before its own header says it
+// does (eventfile::MeasureRecordByHeader). A wave-form record without an
+// announced length is not measured here.
 RecordVerdict JudgeRecord(std::string_view record, int asked, bool barGraph, bool testLength,
                           std::optional<int32_t> announced);
 

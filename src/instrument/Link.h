@@ -337,6 +337,9 @@ class Link {
   // After a Stop in the middle of a reply: the rest of it is read and
   // dropped, so none of it reaches the terminal.
   void DrainAfterStop();
+  // Before a request is sent again: reads until the line is quiet and drops
+  // what came, so no late part of an earlier reply joins the next one.
+  void DrainLateReply();
   // A per-record step stopped by the user: "Quit", and the line drained.
   void StoppedMidReply();
   std::string RecordPath(const std::string& extension) const;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,9 +12,11 @@
 
 #include "eventfile/EventReader.h"
 #include "instrument/LinkTestSupport.h"
-#include "support/BarWriter.h"
+#include "support/RecordCuts.h"
 #include "support/EventWriter.h"
 #include "support/SampleEvents.h"
+#include "support/TroubledFolder.h"
+#include "support/UnitSimulator.h"
 
 namespace quorvane::instrument {
 namespace {
@@ -125,18 +128,21 @@ std::string Record(int n, size_t bodyBytes = 300) {
   return r;
 }
 
-// A bar-graph record as the unit keeps it: the header line "#BIN" and its
-// number, the record block and `bars` bars.
-std::string BarRecord(int n, int bars = 20) {
-  ts::BarSynthOptions o;
+// A wave-form record as a unit sends it: a blast event with its heading
+// block, stored as the unit's memory holds it.
+std::string UnitRecord(int n, std::array<std::string, 6> headings = {"North wall", "", "Shot 12", "", "", ""}) {
+  ts::SynthOptions o;
   o.eventNo = n;
   o.seed = static_cast<unsigned>(n);
-  o.bars = bars;
+  o.recordLength = 256;
   o.serial = 1234;
-  ts::BarRecordSpec spec = ts::MakeBarRecord(o);
-  spec.headerLine = "#BIN" + Three(n);
-  return ts::WriteBarFile(spec);
+  ts::UnitConfig config;
+  config.events[n] = ts::MakeBlastEvent(o);
+  config.events[n].comments = headings;
+  return ts::UnitRecords(config).at(n);
 }
+
+std::string BarRecord(int n, int bars = 20) { return ts::MakeUnitBarRecord(n, bars); }
 
 TEST_F(DownloadFixture, RecordCheckReplies) {
   auto link = Make();
@@ -152,6 +158,9 @@ TEST_F(DownloadFixture, RecordCheckReplies) {
   const Case cases[] = {
       {"007 YC 0000 0000\r\n", 99, false, "", 1},
       {"007 YC 0A3C 0001", 2620, true, "", 1},
+      // A late answer to the check of another record is none of this one's.
+      {"006 YC 0A3C 0006\r\n007 YC 0100 0007\r\n", 256, true, "", 1},
+      {"006 YC 0A3C 0006\r\n", 99, false, "Quit", 3},
       {"", 99, false, "Quit", 3},
   };
   for (const Case& c : cases) {
@@ -202,9 +211,9 @@ TEST_F(DownloadFixture, EventFilesByteForByte) {
   unit.records[7] = Record(7);
   auto link = Make();
   link->session.RecordNumber = 7;
-  link->state.RecordSize = static_cast<int32_t>(unit.records[7].size() - 3);
   link->window.SaveWithHeadings = true;
   link->window.Headings = {"North", "", "Shot 12", "", "", ""};
+  link->Check_Event();
   link->Download_Event();
   const std::string headings = "North" + std::string(35, ' ') + std::string(40, ' ') + "Shot 12" +
                                std::string(33, ' ') + std::string(120, ' ');
@@ -220,9 +229,9 @@ TEST_F(DownloadFixture, EventFilesByteForByte) {
   link->CalibrationDate.clear();
   unit.records[8] = BarRecord(8);  // "BIN" near the start: bar graph
   unit.records[9] = "#009" + std::string(130, 'w') + "BIN";  // far in: still a waveform record
-  link->state.RecordSize = 0;
   for (int n : {8, 9}) {
     link->session.RecordNumber = static_cast<int16_t>(n);
+    link->Check_Event();
     link->Download_Event();
   }
   EXPECT_EQ(ReadAll(dir / "SN1234008.bar"), unit.records[8] + "\r\n#CalDate\r\n");
@@ -233,9 +242,12 @@ TEST_F(DownloadFixture, EventFilesByteForByte) {
   auto hex = Make();
   hex->CalibrationDate.clear();
   hex->session.RecordNumber = 3;
-  line.respond = [](const std::string& w) { return w == " " ? std::string("GO\r\n#003 0A1B2C\r\n") : std::string(); };
+  const std::string printed = ts::PrintedForm(UnitRecord(3));
+  line.respond = [&](const std::string& w) { return w == " " ? "GO\r\n" + printed : std::string(); };
   hex->Download_Event();
-  EXPECT_EQ(ReadAll(dir / "SN1234003.dta"), "\"Compressed\",\"y\"\r\n\"\",\"\",\"\"\r\n#003 0A1B2C\r\r\n#CalDate\r\n");
+  // The record as printed, its closing line feed left off.
+  EXPECT_EQ(ReadAll(dir / "SN1234003.dta"), "\"Compressed\",\"y\"\r\n\"\",\"\",\"\"\r\n" +
+                                                printed.substr(0, printed.size() - 1) + "\r\n#CalDate\r\n");
   EXPECT_EQ(line.writes.back(), "^");
 }
 
@@ -627,6 +639,7 @@ TEST_F(DownloadFixture, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
   };
   for (const Case& c : cases) {
     ui.answers = {c.answer};
+    link->Check_Event();
     link->Download_Event();
     EXPECT_EQ(link->TextBuffer, c.textBuffer);
     EXPECT_TRUE(ui.Shown(c.shown));
@@ -1060,6 +1073,217 @@ TEST_F(DownloadFixture, MemoryImageCutIntoEventFiles) {
   EXPECT_TRUE(fs::exists(dir / "IMG@@.dum"));
 }
 
+// The memory image and any file beside it (a part of it under another name).
+std::vector<std::string> ImageFiles(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().rfind("SITEA.dum", 0) == 0) names.push_back(e.path().filename().string());
+  return names;
+}
+
+// What the terminal says a file holds: every "N Bytes Downloaded" and "The
+// N bytes that arrived are kept in X." line, with the count it states.
+struct StatedCount {
+  long long bytes;
+  std::string file;  // empty for a count of the image being made
+};
+std::vector<StatedCount> StatedCounts(const std::vector<std::string>& lines) {
+  std::vector<StatedCount> counts;
+  for (const std::string& l : lines) {
+    const size_t kept = l.find(" bytes that arrived are kept in ");
+    if (l.rfind("The ", 0) == 0 && kept != std::string::npos)
+      counts.push_back({std::stoll(l.substr(4, kept - 4)), l.substr(kept + 32, l.size() - kept - 33)});
+    else if (l.size() > 17 && l.compare(l.size() - 17, 17, " Bytes Downloaded") == 0)
+      counts.push_back({std::stoll(l), ""});
+  }
+  return counts;
+}
+
+// The memory image goes to a file beside its name and takes the name only
+// once it is whole: on a disk that fills up part-way, an earlier image of
+// that name stays as it was, and every count the terminal states is what
+// the file it names holds.
+TEST_F(DownloadFixture, AMemoryImageOnAFullDiskLeavesTheEarlierOneAsItWas) {
+  const std::string header = "0002 0001 ABCDE";
+  const std::string image = header + Block('\xFF') + Block('b') + std::string(50, '\0');
+  const std::string earlierImage = "0001 0001 EARLY" + Block('e') + std::string(50, '\0');
+  enum class Room { Enough, OneBlock, None };
+  for (const bool earlier : {false, true}) {
+    for (const Room room : {Room::Enough, Room::OneBlock, Room::None}) {
+      SCOPED_TRACE(std::string(earlier ? "an earlier image, " : "no earlier image, ") +
+                   (room == Room::Enough ? "room enough" : room == Room::OneBlock ? "room for one block" : "no room"));
+      const fs::path scratch = dir / ("run" + std::to_string(static_cast<int>(room)) + (earlier ? "e" : ""));
+      fs::create_directories(scratch);
+      std::unique_ptr<ts::TroubledFolder> troubled;
+      fs::path folder = scratch / "plain";
+      if (room == Room::Enough) {
+        fs::create_directories(folder);
+        if (earlier) ts::WriteFile((folder / "SITEA.dum").string(), earlierImage);
+      } else {
+        std::string whyNot;
+        troubled = ts::TroubledFolder::Make(ts::Trouble::DiskFull, scratch.string(), earlier ? "SITEA.dum" : "",
+                                            earlierImage, &whyNot);
+        ASSERT_TRUE(troubled) << whyNot;
+        // The header text and the first block, not the second.
+        if (room == Room::OneBlock) troubled->LeaveRoom(24000);
+        folder = troubled->Path();
+      }
+      ui = RecordingUi{};
+      // Replace the earlier image; keep the image once it is cut.
+      ui.answers = earlier ? std::deque<LinkUi::Answer>{LinkUi::Answer::Yes, LinkUi::Answer::No}
+                           : std::deque<LinkUi::Answer>{LinkUi::Answer::No};
+      unit.xdReply = "XD\r\nXD " + header;
+      unit.blocks = {Block('\xFF'), Block('b'), std::string(50, '\0')};
+      unit.nextBlock = 0;
+      unit.dumping = false;
+      auto link = Make();
+      link->window.Code = "SITEA";
+      link->state.DownloadDirectory = folder.string() + "/";
+      if (troubled)
+        troubled->Run([&] { link->DownloadAll(); });
+      else
+        link->DownloadAll();
+
+      const fs::path named = folder / "SITEA.dum";
+      const bool failed = room != Room::Enough;
+      EXPECT_EQ(link->Succeeded, !failed);
+      EXPECT_EQ(ui.Shown("Process Finished."), !failed);
+      if (failed) {
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].find("The file " + named.string() + " could not be saved."), std::string::npos)
+            << ui.messages[0];
+        EXPECT_EQ(ReadAll(named), earlier ? earlierImage : "") << "an earlier image stays as it was";
+        EXPECT_EQ(ImageFiles(folder), earlier ? std::vector<std::string>{"SITEA.dum"} : std::vector<std::string>{})
+            << "nothing left beside it";
+        EXPECT_EQ(ui.Shown("The earlier memory dump " + named.string() +
+                           " was kept as it was; what arrived was not kept."),
+                  earlier);
+      } else {
+        EXPECT_TRUE(ReadAll(named) == image);
+        EXPECT_EQ(!ui.questions.empty() && ui.questions[0].rfind("This file already exists.  Replace it?", 0) == 0,
+                  earlier)
+            << "an earlier image is replaced only after the question";
+      }
+      // Every count the terminal states is what the file it names holds;
+      // the last count of a whole image is the image's.
+      const std::vector<StatedCount> counts = StatedCounts(ui.lines);
+      for (const StatedCount& c : counts) {
+        if (!c.file.empty()) {
+          EXPECT_EQ(c.bytes, static_cast<long long>(fs::file_size(c.file))) << c.file;
+        }
+      }
+      if (!failed) {
+        ASSERT_FALSE(counts.empty());
+        EXPECT_EQ(counts.back().bytes, static_cast<long long>(image.size()));
+      }
+      EXPECT_EQ(line.writes.back(), "GO\r");
+    }
+  }
+}
+
+// An image that does not arrive whole (a Stop, a block of the wrong size, a
+// device gone) keeps what arrived under its name only where no file has
+// that name, and says how many bytes that file holds; an earlier image
+// stays as it was. A whole image replaces an earlier one only on Yes.
+TEST_F(DownloadFixture, AMemoryImageThatDidNotArriveWholeNeverTakesAnEarlierOnesName) {
+  const std::string header = "0002 0001 ABCDE";
+  const std::string earlierImage = "0001 0001 EARLY" + Block('e') + std::string(50, '\0');
+  const fs::path named = dir / "SITEA.dum";
+  enum class End { Stop, WrongBlock, DeviceGone, Yes, No, Cancel };
+  struct Case {
+    const char* what;
+    End end;
+    std::string kept;  // what the part that arrived is, when no file had the name
+  };
+  const Case cases[] = {
+      {"a Stop in block 2", End::Stop, header + Block('\xFF') + Block('b').substr(0, 8000)},
+      {"a block of the wrong size", End::WrongBlock, header + Block('\xFF') + std::string(16383, 'b')},
+      {"the device gone in block 2", End::DeviceGone, header + Block('\xFF') + Block('b').substr(0, 8000)},
+      {"whole, replace: Yes", End::Yes, ""},
+      {"whole, replace: No", End::No, ""},
+      {"whole, replace: Cancel", End::Cancel, ""},
+  };
+  const std::string whole = header + Block('\xFF') + Block('b') + std::string(50, '\0');
+  for (const Case& c : cases) {
+    for (const bool earlier : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (earlier ? ", an earlier image" : ", no earlier image"));
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      if (earlier) ts::WriteFile(named.string(), earlierImage);
+      struct StoppingUi : RecordingUi {
+        std::function<void()> step;
+        void Yield() override {
+          if (step) step();
+        }
+      } stopping;
+      stopping.answers = {c.end == End::No ? LinkUi::Answer::No
+                          : c.end == End::Cancel ? LinkUi::Answer::Cancel
+                                                 : LinkUi::Answer::Yes,
+                          LinkUi::Answer::No};
+      line.lost = false;
+      line.scheduled.clear();
+      size_t cr = 0;  // the block the unit sends next, once the image began
+      bool dumping = false;
+      line.respond = [&](const std::string& w) -> std::string {
+        if (w == "XD\r") {
+          dumping = true;
+          return "XD " + header;
+        }
+        if (w != "\r" || !dumping || cr > 2) return unit(w);
+        ++cr;
+        if (cr == 1) return Block('\xFF');
+        if (cr == 2) {
+          if (c.end == End::WrongBlock) return std::string(16383, 'b');
+          if (c.end == End::Stop || c.end == End::DeviceGone) {
+            line.Later(std::chrono::milliseconds(100), Block('b').substr(8000));
+            return Block('b').substr(0, 8000);
+          }
+          return Block('b');
+        }
+        return std::string(50, '\0');
+      };
+      Link link(line, clock, stopping, strings, settings);
+      link.state = Make()->state;
+      link.window.Code = "SITEA";
+      stopping.step = [&] {
+        if (cr != 2 || line.scheduled.empty()) return;
+        if (c.end == End::Stop) link.RequestStop();
+        if (c.end == End::DeviceGone) line.lost = true;
+      };
+      link.DownloadAll();
+      stopping.step = nullptr;
+
+      const bool broken = c.end == End::Stop || c.end == End::WrongBlock || c.end == End::DeviceGone;
+      const std::string expected = earlier && (broken || c.end != End::Yes) ? earlierImage
+                                   : broken                                   ? c.kept
+                                                                              : whole;
+      EXPECT_TRUE(ReadAll(named) == expected) << ReadAll(named).size() << " bytes; "
+                                              << ::testing::PrintToString(stopping.lines);
+      EXPECT_EQ(ImageFiles(dir), std::vector<std::string>{"SITEA.dum"}) << "nothing left beside it";
+      EXPECT_EQ(link.Succeeded, !broken && !(earlier && c.end == End::Cancel));
+      if (broken) {
+        const std::string keptLine =
+            "The " + std::to_string(c.kept.size()) + " bytes that arrived are kept in " + named.string() + ".";
+        EXPECT_EQ(stopping.Shown(keptLine), !earlier) << ::testing::PrintToString(stopping.lines);
+        EXPECT_EQ(stopping.Shown("The earlier memory dump " + named.string() +
+                                 " was kept as it was; what arrived was not kept."),
+                  earlier);
+      } else {
+        const bool asked = std::count(stopping.questions.begin(), stopping.questions.end(),
+                                      "This file already exists.  Replace it?\n" + named.string()) == 1;
+        EXPECT_EQ(asked, earlier) << "an earlier image is replaced only after the question";
+      }
+      for (const StatedCount& s : StatedCounts(stopping.lines)) {
+        if (!s.file.empty()) {
+          EXPECT_EQ(s.bytes, static_cast<long long>(fs::file_size(s.file)));
+        }
+      }
+      line.respond = [this](const std::string& w) { return unit(w); };
+      line.lost = false;
+    }
+  }
+}
+
 // ---- the older model ----------------------------------------------------------
 
 struct KeystrokeUnit {
@@ -1068,6 +1292,10 @@ struct KeystrokeUnit {
   std::string digits;
   int mostRecent = 9;
   bool silent = false;
+  // Prints of a record that break off: the bytes of each print (by record,
+  // in turn; the last one for every print after it).
+  std::map<int, std::vector<size_t>> cuts;
+  std::map<int, size_t> prints;
   std::string operator()(const std::string& w) {
     if (w.size() != 1) return {};
     const char c = w[0];
@@ -1084,7 +1312,11 @@ struct KeystrokeUnit {
     if (c == 'V') --selected;
     if (c == ' ' && !silent) {
       auto it = records.find(selected);
-      return it == records.end() ? "#" + Three(selected) + "\r\n" + std::string(96, '0') + "\r\n" : it->second;
+      if (it == records.end()) return "#" + Three(selected) + "\r\n" + std::string(96, '0') + "\r\n";
+      auto cut = cuts.find(selected);
+      if (cut == cuts.end()) return it->second;
+      const size_t k = prints[selected]++;
+      return it->second.substr(0, cut->second[std::min(k, cut->second.size() - 1)]);
     }
     return {};
   }
@@ -1127,6 +1359,34 @@ TEST_F(DownloadFixture, KeystrokeRangeDownload) {
   EXPECT_TRUE(ui.Shown("Decompression of event passed."));
   EXPECT_FALSE(ui.Shown("Decompression of event failed."));
   EXPECT_EQ(link->EventComments[0], "Quarry");
+}
+
+// The older model's printed records are measured by their own header too:
+// one that breaks off is printed again, and saved once it comes whole; one
+// that never does is not saved, the terminal says so, it is listed, and the
+// range goes on to its end.
+TEST_F(DownloadFixture, AKeystrokeRecordThatBreaksOffIsPrintedAgainAndNeverSavedCut) {
+  KeystrokeUnit k;
+  for (int n : {7, 8, 9}) k.records[n] = PrintedRecord(n);
+  const size_t whole7 = k.records[7].size(), whole8 = k.records[8].size();
+  k.cuts[7] = {whole7 / 2, whole7};        // cut once, then whole
+  k.cuts[8] = {whole8 / 2, whole8 - 10};  // never whole
+  line.respond = [&](const std::string& w) { return k(w); };
+  settings.InstType = 0;
+  auto link = Make();
+  link->window.Code = "OLD12";
+  link->window.EventStart = "7";
+  link->window.EventEnd = "9";
+  link->DownLoadRange();
+  EXPECT_EQ(k.prints[7], 2u);
+  EXPECT_EQ(k.prints[8], 4u);
+  EXPECT_EQ(ReadAll(dir / "OLD12007.dta"), "\"Compressed\",\"y\"\r\n\"\",\"\",\"\"\r\n" + k.records[7] + "\r\n");
+  EXPECT_FALSE(fs::exists(dir / "OLD12008.dta"));
+  EXPECT_TRUE(fs::exists(dir / "OLD12009.dta"));
+  EXPECT_TRUE(ui.Shown("Record 008 was not saved: it arrived incomplete 4 times.")) << ::testing::PrintToString(ui.lines);
+  EXPECT_EQ(link->RecordsFailed, std::vector<int>{8});
+  EXPECT_TRUE(ui.Shown("Process Finished."));
+  EXPECT_FALSE(link->Succeeded);
 }
 
 // A keystroke unit that prints nothing at all any more ends a range at

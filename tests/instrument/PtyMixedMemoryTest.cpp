@@ -24,7 +24,7 @@
 #include "instrument/LinkTestSupport.h"
 #include "instrument/PeerClock.h"
 #include "instrument/SerialLine.h"
-#include "support/BarWriter.h"
+#include "support/RecordCuts.h"
 #include "support/SampleEvents.h"
 #include "support/UnitSimulator.h"
 
@@ -61,16 +61,7 @@ ts::EventFileSpec WaveEvent(int n) {
   return ts::MakeBlastEvent(o);
 }
 
-std::string BarRecord(int n) {
-  ts::BarSynthOptions o;
-  o.eventNo = n;
-  o.seed = static_cast<unsigned>(n);
-  o.bars = 20 + 9 * n;
-  o.serial = 1234;
-  ts::BarRecordSpec spec = ts::MakeBarRecord(o);
-  spec.headerLine = "#BIN" + Three(n);  // as the unit sends it
-  return ts::WriteBarFile(spec);
-}
+std::string BarRecord(int n) { return ts::MakeUnitBarRecord(n, 20 + 9 * n); }
 
 // A unit whose records 1, 2, ... are of `kinds`, recording in `mode`.
 ts::UnitConfig MixedUnit(const std::vector<Kind>& kinds, const std::string& mode) {

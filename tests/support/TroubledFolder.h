@@ -50,6 +50,11 @@ class TroubledFolder {
   // later. Nothing for the other troubles.
   void TakeChanges(bool yes) const;
 
+  // A full disk that still takes `bytes` more bytes (the memory disk frees
+  // whole pages, so about as many), for a save that fails part-way through.
+  // Nothing for the other troubles.
+  void LeaveRoom(size_t bytes);
+
   // What the message must name: the cause and the folder it names.
   WriteCause ExpectedCause() const { return cause_; }
   // The earlier file's content now, or nothing when it is gone.
@@ -66,6 +71,7 @@ class TroubledFolder {
   WriteCause cause_ = WriteCause::Unknown;
   bool mounted_ = false;    // a memory file system of its own
   bool sizeLimit_ = false;  // the file-size limit stands in for a full disk
+  size_t room_ = 0;         // the bytes that limit lets a file hold
   bool asOther_ = false;    // root saves as an unprivileged user
 };
 

@@ -513,7 +513,7 @@ void UnitSimulator::FlushOutput() {
   }
 }
 
-void UnitSimulator::Reply(std::string bytes, size_t pauseAt) {
+void UnitSimulator::Reply(std::string bytes, size_t pauseAt, std::chrono::milliseconds pause) {
   if (config_.silent || stopped_ || bytes.empty()) return;
   if (config_.cutAfter != 0 && bytes.size() > config_.cutAfter) bytes.resize(config_.cutAfter);
   if (config_.garbage) {
@@ -528,18 +528,26 @@ void UnitSimulator::Reply(std::string bytes, size_t pauseAt) {
     }
   }
   const auto now = std::chrono::steady_clock::now();
-  if (config_.pauseMidRecord.count() > 0 && pauseAt < bytes.size()) {
+  if (pause.count() > 0 && pauseAt < bytes.size()) {
     pacer_.Add(bytes.substr(0, pauseAt), now);
-    pacer_.Pause(config_.pauseMidRecord);
+    pacer_.Pause(pause);
     bytes.erase(0, pauseAt);
   }
   pacer_.Add(std::move(bytes), now);
 }
 
-void UnitSimulator::ReplyRecord(const std::string& prefix, const std::string& record, const std::string& suffix) {
+size_t UnitSimulator::RecordFaultAt(const std::string& record, size_t at, const std::string& before) const {
+  const size_t found = before.empty() ? std::string::npos : record.find(before);
+  return std::min(at > 0 ? at : std::string::npos, found);
+}
+
+void UnitSimulator::ReplyRecord(const std::string& prefix, const std::string& record, const std::string& suffix,
+                                bool recordReply) {
   // A unit that sends nothing has sent no record data either.
   if (config_.silent || stopped_) return;
   size_t take = record.size();
+  // A record reply cut on request ends there, without its closing line end.
+  if (recordReply) take = std::min(take, RecordFaultAt(record, config_.cutAt, config_.cutBefore));
   bool reached = false;
   if (config_.stopAfterBytes != 0) {
     const size_t left = config_.stopAfterBytes > recordBytesSent_ ? config_.stopAfterBytes - recordBytesSent_ : 0;
@@ -550,7 +558,14 @@ void UnitSimulator::ReplyRecord(const std::string& prefix, const std::string& re
   }
   recordBytesSent_ += take;
   const bool whole = take == record.size();
-  Reply(prefix + record.substr(0, take) + (whole ? suffix : std::string()), prefix.size() + take / 2);
+  size_t pauseAt = prefix.size() + take / 2;
+  std::chrono::milliseconds pause = config_.pauseMidRecord;
+  if (recordReply && config_.pauseFor.count() > 0) {
+    const size_t at = RecordFaultAt(record, config_.pauseAt, config_.pauseBefore);
+    pause = at < take ? config_.pauseFor : std::chrono::milliseconds(0);
+    pauseAt = at < take ? prefix.size() + at : std::string::npos;
+  }
+  Reply(prefix + record.substr(0, take) + (whole ? suffix : std::string()), pauseAt, pause);
   // Silent for good from here on, also to wake-ups.
   if (reached) stopped_ = true;
 }
@@ -693,7 +708,7 @@ bool UnitSimulator::Keystroke(uint8_t byte) {
 void UnitSimulator::PrintSelected() {
   auto it = printed_.find(selected_);
   if (it != printed_.end()) {
-    ReplyRecord("", it->second, "");
+    ReplyRecord("", it->second, "", true);
   } else if (config_.keystrokeModel) {
     // An empty slot of the memory: a header of zeros, whose date is 0.
     ReplyRecord("", "#" + ThreeDigits(selected_) + "\r\n" + std::string(kPrintedHeaderDigits, '0') + "\r\n", "");
@@ -790,11 +805,13 @@ void UnitSimulator::ExecuteLine(const std::string& line) {
 std::string UnitSimulator::RecordCheck(int number) const {
   auto it = records_.find(number);
   if (it == records_.end()) return " 0000 0000\r\n";
+  // On request, the echo alone ("007 YC" and its line end): no length.
+  if (config_.checkNoLength) return "\r\n";
   // The length announced leaves out three bytes of the record as sent (the
   // downloader's length test adds them back); the second field is the record
   // number.
   const size_t size = it->second.size();
-  const size_t announced = std::min<size_t>(size >= 3 ? size - 3 : 0, 0xFFFF);
+  const size_t announced = config_.checkLength ? *config_.checkLength : std::min<size_t>(size >= 3 ? size - 3 : 0, 0xFFFF);
   return " " + Hex(static_cast<unsigned>(announced), 4) + " " + Hex(static_cast<unsigned>(number), 4) + "\r\n";
 }
 
@@ -812,7 +829,7 @@ void UnitSimulator::RecordDownload(const std::string& line, int number) {
     return;
   }
   // The record, then one closing CR that the downloader drops.
-  ReplyRecord(line + " ", bytes, "\r");
+  ReplyRecord(line + " ", bytes, "\r", true);
 }
 
 void UnitSimulator::StartDump(const std::string& line) {

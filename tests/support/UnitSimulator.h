@@ -184,6 +184,19 @@
 // every reply that carries record data (YD records, printed records, memory
 // blocks) stop for that long after half its record bytes, then go on.
 //
+// Record exchanges on request, as a unit on a bad line gives them: with
+// checkNoLength the record check of a record the unit holds is answered by
+// its echo alone ("007 YC" CR LF: no blank, no length); checkLength makes it
+// announce that length for every record instead of its own. cutAt and
+// cutBefore end every record reply (a YD record, a printed record) after
+// that many bytes of the record, counted from its "#", or where its record
+// first holds that text ("#CalDate"), whichever comes first: the reply ends
+// there, without its closing CR, and the unit listens on. pauseFor makes
+// every record reply stop that long at pauseAt bytes of its record, or
+// before pauseBefore, whichever comes first; a reply whose record holds
+// neither does not pause. A cut before the pause leaves no pause. None of
+// them touches the memory image.
+//
 // Pace. With `paced` the unit's replies take their time on the line: ten
 // bits a byte at the speed the program set, handed over sixteen bytes at a
 // time as a UART's FIFO does (LinePacer); a record of 4000 bytes takes
@@ -296,6 +309,14 @@ struct UnitConfig {
   // When non-zero, every reply that carries record data stops this long
   // after half its record bytes.
   std::chrono::milliseconds pauseMidRecord{0};
+  // The record exchanges as a unit on a bad line may give them (see above):
+  bool checkNoLength = false;             // "NNN YC" answers the echo and its line end alone
+  std::optional<uint16_t> checkLength;    // "NNN YC" announces this length for every record it holds
+  size_t cutAt = 0;                       // every record reply ends after this many record bytes (0: none)
+  std::string cutBefore;                  // ... or before the first place its record holds this text
+  std::chrono::milliseconds pauseFor{0};  // every record reply pauses this long ...
+  size_t pauseAt = 0;                     // ... after this many record bytes (0: none)
+  std::string pauseBefore;                // ... or before the first place its record holds this text
 };
 
 // What a unit of this configuration holds. Throws std::invalid_argument on
@@ -404,7 +425,14 @@ class UnitSimulator {
   // Queues prefix + record + suffix, counting the record bytes against
   // stopAfterBytes: when they reach it, the reply is cut there and the unit
   // stops.
-  void ReplyRecord(const std::string& prefix, const std::string& record, const std::string& suffix);
+  // A record reply (`recordReply`: a YD record or a printed one) takes the
+  // cut and the pause asked for (cutAt, cutBefore, pauseAt, pauseBefore).
+  void ReplyRecord(const std::string& prefix, const std::string& record, const std::string& suffix,
+                   bool recordReply = false);
+  // Where in `record` a fault asked for at byte `at` (0: none) or before
+  // the text `before` (empty: none) falls, the earlier of the two; npos
+  // for none.
+  size_t RecordFaultAt(const std::string& record, size_t at, const std::string& before) const;
   void ExecuteLine(const std::string& line);
   std::string Answer(const std::string& line);
   // The settings and telephone lines; nothing when the line is none of them.
@@ -415,9 +443,9 @@ class UnitSimulator {
   std::string DumpLines(uint16_t address, unsigned count) const;
   std::string StatusLine() const;
   bool ParseNumber(const std::string& text, unsigned long& value) const;
-  // Applies the misbehaviours and queues the bytes; with pauseMidRecord a
-  // reply stops after `pauseAt` of its bytes.
-  void Reply(std::string bytes, size_t pauseAt = std::string::npos);
+  // Applies the misbehaviours and queues the bytes; a reply stops for
+  // `pause` after `pauseAt` of its bytes.
+  void Reply(std::string bytes, size_t pauseAt = std::string::npos, std::chrono::milliseconds pause = {});
   void FlushOutput();
   std::chrono::nanoseconds ByteTime() const;   // of the line now; zero when not paced
   uint8_t Peek(uint16_t address) const;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -891,6 +892,71 @@ TEST(UnitSimulator, MemoryDumpNotSupported) {
   port.Send("^");
   EXPECT_EQ(port.Exchange("XD\r"), "XD ?\r\n");
   EXPECT_EQ(port.Exchange("\r"), "\r\n");
+}
+
+// The record exchanges as a unit on a bad line gives them: a check without
+// its length or with another, and every record reply, binary or printed,
+// cut or paused at a chosen byte or before a chosen text.
+TEST(UnitSimulator, RecordExchangesGoWrongOnRequest) {
+  UnitConfig base;
+  base.lastRecord = 2;
+  base.records = {std::string("#001\r\n") + std::string(300, 'a') + "Shot 12\r\n#CalDate03/14/2026",
+                  std::string("#002\r\n") + std::string(100, 'b')};
+  const std::string record1 = base.records[0];
+  struct Case {
+    const char* what;
+    std::function<void(UnitConfig&)> set;
+    std::string check;    // the answer to "001 YC"
+    std::string first;    // what comes of "001 YD" before the line goes quiet
+    std::string later;    // what comes after a pause
+  };
+  const std::string whole = "001 YD " + record1 + "\r";
+  const size_t cal = record1.find("#CalDate");
+  char own[32];
+  std::snprintf(own, sizeof own, "001 YC %04zX 0001\r\n", record1.size() - 3);
+  const Case cases[] = {
+      {"as it should", [](UnitConfig&) {}, own, whole, ""},
+      {"no length", [](UnitConfig& c) { c.checkNoLength = true; }, "001 YC\r\n", whole, ""},
+      {"another length", [](UnitConfig& c) { c.checkLength = 100; }, "001 YC 0064 0001\r\n", whole, ""},
+      {"cut at byte 200", [](UnitConfig& c) { c.cutAt = 200; }, own,
+       "001 YD " + record1.substr(0, 200), ""},
+      {"cut before its date", [](UnitConfig& c) { c.cutBefore = "#CalDate"; }, own,
+       "001 YD " + record1.substr(0, cal), ""},
+      {"paused at byte 200",
+       [](UnitConfig& c) {
+         c.pauseAt = 200;
+         c.pauseFor = 400ms;
+       },
+       own, "001 YD " + record1.substr(0, 200), record1.substr(200) + "\r"},
+      {"paused before its date",
+       [](UnitConfig& c) {
+         c.pauseBefore = "#CalDate";
+         c.pauseFor = 400ms;
+       },
+       own, "001 YD " + record1.substr(0, cal), record1.substr(cal) + "\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UnitConfig config = base;
+    c.set(config);
+    UnitSimulator unit(config);
+    Port port(unit);
+    port.Send("^");
+    EXPECT_EQ(port.Exchange("001 YC\r"), c.check);
+    port.Send("001 YD\r");
+    EXPECT_EQ(port.Read(2000ms, 150ms), c.first);
+    EXPECT_EQ(port.Read(1000ms, 150ms), c.later);
+    // A record that holds neither place comes whole, and the printed form
+    // breaks off as the binary one does.
+    EXPECT_EQ(port.Exchange("002 YD\r"), "002 YD " + config.records[1] + "\r");
+    port.Exchange("001 YC\r");
+    port.Send("GO\r");
+    port.Send(" ");
+    const std::string printed = unit.PrintedRecord(1);
+    const size_t at = c.first == whole ? printed.size() : c.first.size() - 7;
+    EXPECT_EQ(port.Read(2000ms, 150ms), "GO\r\n" + printed.substr(0, at)) << "printed";
+    EXPECT_EQ(port.Read(1000ms, 150ms), c.later.empty() ? "" : printed.substr(at)) << "printed";
+  }
 }
 
 TEST(UnitSimulator, PrintedDumpOfTheCheckedRecord) {

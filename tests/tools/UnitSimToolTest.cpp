@@ -21,7 +21,9 @@
 #include "support/BarWriter.h"
 #include "support/EventWriter.h"
 #include "support/DesktopLocale.h"
+#include "support/RecordCuts.h"
 #include "support/SampleEvents.h"
+#include "ToolRun.h"
 #include "UnitSimProcess.h"
 
 namespace quorvane {
@@ -161,6 +163,71 @@ TEST(UnitSimTool, EntriesItCannotLookAtOrReadArePassedOver) {
     if (kind == BadEntry::UnreadableFolder) {
       UnitSim locked(dir.path() + QStringLiteral("/EV004.DTB"), user);
       EXPECT_EQ(locked.Status(), 2);
+    }
+  }
+}
+
+// The record exchanges made to go wrong on the simulator's command line, and
+// quorvane-link's downloads of them: a record whose check gave no length is
+// measured by its own header and saved whole; one that breaks off, or whose
+// check announced a length of its own, is not saved, the terminal says why
+// and the exit status says that not every record was saved.
+TEST(UnitSimTool, RecordRepliesThatBreakOffAreNeverSavedByTheLink) {
+  QTemporaryDir events;
+  std::map<int, std::string> records;
+  for (int n = 1; n <= 2; ++n) {
+    records[n] = testsupport::MakeWaveRecordForms(n).native;
+    testsupport::WriteFile(QDir(events.path()).filePath(QStringLiteral("EV%1.DTB").arg(n)).toStdString(),
+                           records[n] + "\r\n#CalDate03/14/2026\r\n");
+  }
+  struct Case {
+    const char* what;
+    std::vector<std::string> unit;  // the simulator's options
+    std::vector<std::string> command;
+    std::vector<int> saved;
+    std::string why;  // of a record not saved
+  };
+  const Case cases[] = {
+      {"no length: measured by its own header", {"--check-no-length"}, {"download-range", "1", "2"}, {1, 2}, ""},
+      {"no length, cut after 1200 bytes", {"--check-no-length", "--cut-at", "1200"}, {"download", "1"}, {},
+       "it arrived incomplete 4 times."},
+      {"no length, cut inside the headings", {"--check-no-length", "--cut-before", "Shot 12"},
+       {"download-latest"}, {}, "it arrived incomplete 4 times."},
+      {"no length, a pause before the headings", {"--check-no-length", "--pause-before", "Quarry", "0.4"},
+       {"download", "2"}, {}, "it arrived incomplete 4 times."},
+      {"a length of its own", {"--check-length", "600"}, {"download-range", "1", "2"}, {},
+       "it arrived with the wrong length 4 times."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = c.unit;
+    args.push_back("--events");
+    args.push_back(events.path().toStdString());
+    UnitSim unit(args);
+    ASSERT_TRUE(unit.Started());
+    QTemporaryDir out;
+    QStringList link{"--port", QString::fromStdString(unit.Path()), "--baud", "38400", "--com-delay", "0.2",
+                     "--dir", out.path(), "--code", "SIM"};
+    for (const std::string& a : c.command) link << QString::fromStdString(a);
+    const std::string cmd = testsupport::ShellCommand(QUORVANE_LINK, link) + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string said;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) said.append(buf, n);
+    const int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status)) << said;
+    EXPECT_EQ(WEXITSTATUS(status), c.why.empty() ? 0 : 1) << said;
+    const QStringList files = QDir(out.path()).entryList(QDir::Files, QDir::Name);
+    QStringList expected;
+    for (int n : c.saved) expected << QStringLiteral("SIM@@%1.dtb").arg(n, 3, 10, QLatin1Char('0'));
+    EXPECT_EQ(files, expected) << said;
+    for (int n : c.saved) {
+      const QString file = QDir(out.path()).filePath(QStringLiteral("SIM@@%1.dtb").arg(n, 3, 10, QLatin1Char('0')));
+      EXPECT_EQ(testsupport::ReadFile(file.toStdString()).substr(0, records[n].size()), records[n]);
+    }
+    if (!c.why.empty()) {
+      EXPECT_NE(said.find("was not saved: " + c.why), std::string::npos) << said;
     }
   }
 }

@@ -5,6 +5,8 @@
 //                    [--no-memory-dump] [--cut-record-once] [--stop-after BYTES]
 //                    [--no-telephone] [--no-dial-delays] [--mode REC|WRAP|TRIG|INTERVAL]
 //                    [--pace] [--pause-mid-record MS]
+//                    [--check-no-length] [--check-length N] [--cut-at N] [--cut-before TEXT]
+//                    [--pause-at N S] [--pause-before TEXT S]
 //
 // Prints the pseudo-terminal's path on one line (give it to the program as
 // the serial port), then answers until interrupted (Ctrl+C).
@@ -34,6 +36,16 @@
 // speed the program set the line to (ten bits a byte), as a real serial
 // line does; without it replies come as fast as the pseudo-terminal goes.
 //
+// The record exchanges can be made to go wrong as on a bad line, to try how
+// a download judges a record by its own header: --check-no-length answers
+// the record check with its echo alone ("001 YC"), --check-length N
+// announces N bytes for every record instead of its own length; --cut-at N
+// and --cut-before TEXT end every record reply (binary or printed) after N
+// bytes of its record, counted from its "#", or just before the first TEXT
+// in it ("#Comments", "#CalDate"), without the reply's closing CR; --pause-at
+// N S and --pause-before TEXT S make every record reply stop there for S
+// seconds (a decimal number, "0.7") and then go on.
+//
 // The unit takes recording settings and holds telephone parameters (two
 // numbers, the first in use, modem strings and delays) that the program can
 // read and write. --no-telephone makes its EPROM one without the telephone
@@ -52,6 +64,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +97,8 @@ void Usage(std::ostream& out) {
          "                        [--no-memory-dump] [--cut-record-once] [--stop-after BYTES]\n"
          "                        [--no-telephone] [--no-dial-delays] [--mode WORD]\n"
          "                        [--pace] [--pause-mid-record MS]\n"
+         "                        [--check-no-length] [--check-length N] [--cut-at N] [--cut-before TEXT]\n"
+         "                        [--pause-at N S] [--pause-before TEXT S]\n"
          "Starts a simulated seismograph on a pseudo-terminal, prints the terminal's\n"
          "path and answers on it until interrupted.\n"
          "  --events DIR        serve the .dtb and .bar files of DIR as records 1, 2, ... 340, a 341st as 0\n"
@@ -96,8 +111,44 @@ void Usage(std::ostream& out) {
          "  --mode WORD         the status line's mode word: REC, WRAP, TRIG or INTERVAL\n"
          "  --pace              each byte takes its time at the line's speed (ten bits a byte)\n"
          "  --pause-mid-record MS  stop MS milliseconds half-way through every record reply\n"
+         "  --check-no-length   answer the record check with its echo alone, without the record's length\n"
+         "  --check-length N    announce N bytes for every record at its check, whatever its length\n"
+         "  --cut-at N          end every record reply after N bytes of its record (from its \"#\")\n"
+         "  --cut-before TEXT   end every record reply just before the first TEXT in its record\n"
+         "  --pause-at N S      stop every record reply for S seconds after N bytes of its record\n"
+         "  --pause-before TEXT S  stop every record reply for S seconds just before the first TEXT in its record\n"
          "When interrupted, lists the settings lines and telephone writes it took on\n"
          "standard error.\n";
+}
+
+// The seconds of a pause, "0.7" or "2" (a point whatever the desktop's
+// locale), from a millisecond to a minute; false (said) otherwise.
+bool PauseSeconds(const std::string& option, const std::string& text, std::chrono::milliseconds& pause) {
+  long long whole = 0, thousandths = 0;
+  size_t at = 0, fraction = 0;
+  bool digits = false, point = false;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9' && whole <= 60) {
+      digits = true;
+      if (!point)
+        whole = whole * 10 + (c - '0');
+      else if (fraction++ < 3)
+        thousandths = thousandths * 10 + (c - '0');
+    } else {
+      break;
+    }
+  }
+  for (; fraction < 3; ++fraction) thousandths *= 10;
+  const long long ms = whole * 1000 + thousandths;
+  if (!digits || at != text.size() || ms < 1 || ms > 60000) {
+    std::cerr << option << " needs the seconds of the pause after it, from 0.001 to 60\n";
+    return false;
+  }
+  pause = std::chrono::milliseconds(ms);
+  return true;
 }
 
 std::string Lower(std::string text) {
@@ -427,6 +478,38 @@ int main(int argc, char** argv) {
         return 2;
       }
       config.pauseMidRecord = std::chrono::milliseconds(ms);
+    } else if (arg == "--check-no-length") {
+      config.checkNoLength = true;
+    } else if (arg == "--check-length" || arg == "--cut-at" || arg == "--pause-at") {
+      const std::string text = value();
+      char* end = nullptr;
+      const long long n = std::strtoll(text.c_str(), &end, 10);
+      const long long highest = arg == "--check-length" ? 65535 : 1000000000;
+      if (text.empty() || *end != '\0' || n < (arg == "--check-length" ? 0 : 1) || n > highest) {
+        std::cerr << arg << " needs a whole number of bytes from " << (arg == "--check-length" ? 0 : 1) << " to "
+                  << highest << "\n";
+        return 2;
+      }
+      if (arg == "--check-length") {
+        config.checkLength = static_cast<uint16_t>(n);
+      } else if (arg == "--cut-at") {
+        config.cutAt = static_cast<size_t>(n);
+      } else {
+        config.pauseAt = static_cast<size_t>(n);
+        if (!PauseSeconds(arg, value(), config.pauseFor)) return 2;
+      }
+    } else if (arg == "--cut-before" || arg == "--pause-before") {
+      const std::string text = value();
+      if (text.empty()) {
+        std::cerr << arg << " needs a text\n";
+        return 2;
+      }
+      if (arg == "--cut-before") {
+        config.cutBefore = text;
+      } else {
+        config.pauseBefore = text;
+        if (!PauseSeconds(arg, value(), config.pauseFor)) return 2;
+      }
     } else if (arg == "--no-telephone") {
       config.supportsTelephone = false;
     } else if (arg == "--no-dial-delays") {
