@@ -193,8 +193,12 @@ class Pages {
   QString ScalesLine() const {
     if (!fixed_)
       return eventList_ ? T(kPageTextScalesVariable) + QStringLiteral("   ") + T(kPageTextTimeLines) : T(kPageTextScalesVariable);
+    // Each scale with the digits it needs (a bar-graph display of gain x16
+    // draws at 0.0039 in/s).
     auto seismic = [this](double S) {
-      return Num(S, "0.00") + QStringLiteral("in/s  ") + Num(S * 25.4, "0.00") + QStringLiteral("mm/s");
+      const double metric = S * 25.4;
+      return Num(S, ScaleForm(S).c_str()) + QStringLiteral("in/s  ") + Num(metric, ScaleForm(metric).c_str()) +
+             QStringLiteral("mm/s");
     };
     const double events = ws_.transcription.TranscribeSeisScale;
     const double bars = ws_.BarReport.BarSeisScale / 100.0;
