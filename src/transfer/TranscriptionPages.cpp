@@ -7,6 +7,7 @@
 #include "common/RuntimeError.h"
 #include "eventfile/EventReader.h"
 #include "eventfile/EventVerdict.h"
+#include "platform/drawing/TextFit.h"
 #include "platform/files/FileSystem.h"
 #include "platform/printer/PrinterChoice.h"
 #include "platform/widgets/SlotGuard.h"
@@ -155,9 +156,14 @@ class Pages {
     return out;
   }
   void Size(double points) { d_.SetFontSize(points * ws_.printing.FontScale); }
+  // A centred line of the heading, clear of the page's frame: one too wide
+  // for it steps its font down until it fits.
   void Centred(const QString& text) {
-    d_.SetCurrentX(xc_ - d_.TextWidth(text) / 2);
-    d_.Print(text);
+    const platform::PageSetup& page = ws_.settings.Page;
+    const double clearance = platform::FrameClearanceX(d_);
+    platform::PrintCentredWithin(d_, text, xc_, page.MarginLeft + clearance,
+                                 d_.ScaleWidth() - page.MarginRight - clearance, ws_.printing.FontScale,
+                                 PrintEnd::NewLine);
   }
 
   void Heading() {

@@ -15,6 +15,8 @@
 #include <optional>
 
 #include "../platform/DrawingTestSupport.h"
+#include "common/StringTable.h"
+#include "platform/drawing/Recording.h"
 #include "platform/widgets/VbScrollBar.h"
 #include "program/ProgramParts.h"
 #include "shell/ScaleBoxes.h"
@@ -303,6 +305,70 @@ TEST_F(PagesTest, TheScalesLineStatesEachKindsOwnScale) {
       }
     }
   }
+}
+
+// A page of both kinds of file keeps every word within its margins (the
+// frame of the page: the blocks start on the left one, the page number
+// ends on the right one), and its centred heading lines, the scales line
+// the longest (each kind's scale under its name), at least a point inside
+// them, in every language, fixed and variable, with the fonts' own widths
+// and with the synthetic ones; each line is printed whole.
+TEST_F(PagesTest, EveryHeadingWordStaysInsideTheFrameInEveryLanguage) {
+  Write("ev1.dtb");
+  testsupport::BarSynthOptions barOptions;
+  barOptions.bars = 60;
+  barOptions.gainByte = 128;
+  testsupport::WriteFile(dir.filePath("bg1.bar").toStdString(),
+                         testsupport::WriteBarFile(testsupport::MakeBarRecord(barOptions)));
+  ws.settings.Startup.DataType = QStringLiteral("Wave Bar");
+  ws.SelectedFiles = {"ev1.dtb", "bg1.bar"};
+  ws.transcription.TranscribeSeisScale = 40;
+  ws.transcription.TranscribeAirScale = 160;
+  ws.BarReport.BarSeisScale = 0.39f;  // 0.0039 in/s
+  const double left = ws.settings.Page.MarginLeft, right = 12240 - ws.settings.Page.MarginRight;
+  const double point = 20;
+  for (const bool real : {true, false}) {
+    for (const Language language : {Language::English, Language::French, Language::Spanish, Language::Italian}) {
+      for (const bool fixed : {true, false}) {
+        SCOPED_TRACE(testing::Message() << (real ? "real" : "synthetic") << " metrics, language "
+                                        << static_cast<int>(language) << (fixed ? ", fixed" : ", variable"));
+        ws.strings.SetLanguageOffset(LanguageOffsetOf(language));
+        auto recording = std::make_shared<platform::RecordingSurface>(QSizeF(12240, 15840));
+        platform::OutputDevice device(recording, real ? platform::TextMetrics::Real() : platform::TextMetrics::Synthetic(),
+                                      true);
+        ws.printing.OutputDevice = &device;
+        ws.printing.PagingState.PageNumber = 1;
+        host.fixed = fixed;
+        layout = {};
+        PrintTranscription(ws, host, 1, &layout);
+        device.Flush();
+        ASSERT_EQ(layout.blocks.size(), 2u);
+        const QString scalesLine = ws.Text(fixed ? kPageTextScalesFixed : kPageTextScalesVariable);
+        bool scales = false;
+        for (const platform::DrawOp& op : recording->Ops()) {
+          const auto* t = std::get_if<TextOp>(&op.body);
+          if (!t) continue;
+          EXPECT_GE(t->x, left - 1e-6) << t->text.toStdString();
+          EXPECT_LE(t->x + t->w, right + 1e-6) << t->text.toStdString();
+          const bool centred = std::abs(t->x + t->w / 2 - (left + right) / 2) < 1;
+          if (centred) {
+            EXPECT_GE(t->x, left + point) << t->text.toStdString();
+            EXPECT_LE(t->x + t->w, right - point) << t->text.toStdString();
+          }
+          if (t->text.startsWith(scalesLine)) {
+            EXPECT_TRUE(centred) << t->text.toStdString();
+            scales = true;
+            if (fixed) {
+              EXPECT_TRUE(t->text.endsWith(ws.Text(kPageTextTimeLines))) << t->text.toStdString();
+            }
+          }
+        }
+        EXPECT_TRUE(scales);
+        ws.printing.OutputDevice = nullptr;
+      }
+    }
+  }
+  ws.strings.SetLanguageOffset(0);
 }
 
 // Cancel pressed while the third file is processed on the printer: the
