@@ -15,6 +15,7 @@
 #include "common/Checked.h"
 #include "common/NumberFormat.h"
 #include "platform/widgets/SlotGuard.h"
+#include "shell/ScaleBoxes.h"
 
 namespace quorvane::analysiswindow {
 
@@ -23,7 +24,6 @@ namespace {
 enum ScaleText : int {
   kTextScaleNotNumber = 1268,
   kTextOneChannel = 1271,
-  kTextSeismicNotNumber = 1610,
 };
 
 constexpr int32_t kAxisGrey = 0xC0C0C0;    // palette colour 7
@@ -107,19 +107,22 @@ bool Standardwave::Air_Scale_Check() {
   return true;
 }
 
+// The seismic scale typed in either box, moved to the bar's grid of 0.01
+// in/s, is the one drawn; one outside 0.05 to 20 in/s is refused in words
+// (text 1610, as one that is no number) and the box shows the scale in
+// force again.
+namespace {
+constexpr shell::ScaleLimits kSeismicLimits{0.05, 20, 0.01};
+}  // namespace
+
 bool Standardwave::Seis_Scale_Check() {
   // A box left as it was shown keeps the scale in force.
   if (Seis_Scale->text() == Seis_Scale->LastValid()) return true;
-  const auto reject = [this] {
-    ws_.Inform(kTextSeismicNotNumber, this);
-    Seis_Scale->SetValidText(shell::ScreenFormat(VscrollSeismic->Value() / 100.0, "0.00"));
-    return false;
-  };
-  const auto v = shell::ScreenNumber(Seis_Scale->text());
-  if (!v) return reject();
-  const float inches = static_cast<float>(*v);
-  if (inches < 0.05f || inches > 20.0f) return reject();
-  VscrollSeismic->SetValue(RoundL(*v * 100));
+  shell::SeismicScaleBoxes boxes(ws_, *this, *Seis_Scale, *Seis_Scale_Metric);
+  boxes.outsideText = shell::kTextSeismicNotNumber;
+  const auto inches = boxes.Take(shell::ScaleUnit::Inches, kSeismicLimits);
+  if (!inches) return false;
+  VscrollSeismic->SetValue(RoundL(*inches * 100));
   VscrollSeismic_Change();  // both boxes show the scale taken, also when the bar stood there
   RedrawAnalysis();
   return true;
@@ -129,16 +132,11 @@ bool Standardwave::Seis_Scale_Metric_Check() {
   if (Seis_Scale_Metric->text() == Seis_Scale_Metric->LastValid()) return true;
   // A rejected mm/s entry is put back, but the focus moves on and the next
   // box checks itself.
-  const auto reject = [this] {
-    ws_.Inform(kTextSeismicNotNumber, this);
-    Seis_Scale_Metric->SetValidText(shell::ScreenFormat(VscrollSeismic->Value() * 25.4 / 100, "0.00"));
-    return true;
-  };
-  const auto v = shell::ScreenNumber(Seis_Scale_Metric->text());
-  if (!v) return reject();
-  const float millimetres = static_cast<float>(*v);
-  if (millimetres < 1.27f || millimetres > 508.0f) return reject();
-  VscrollSeismic->SetValue(RoundL(*v * 100 / 25.4));
+  shell::SeismicScaleBoxes boxes(ws_, *this, *Seis_Scale, *Seis_Scale_Metric);
+  boxes.outsideText = shell::kTextSeismicNotNumber;
+  const auto inches = boxes.Take(shell::ScaleUnit::Millimetres, kSeismicLimits);
+  if (!inches) return true;
+  VscrollSeismic->SetValue(RoundL(*inches * 100));
   VscrollSeismic_Change();
   RedrawAnalysis();
   return true;

@@ -195,13 +195,16 @@ void Pane(Page& p, int row, double base, double height) {
   };
   if (row == 1) letter(QStringLiteral("S"), QStringLiteral("R"));
   if (row == 2) letter(QStringLiteral("VS"), QStringLiteral("V"));
+  // The seismic grid lines' values with the digits the first one needs.
+  const std::string inchesForm = ScaleForm(in.BarSeisScale / 400.0, 3);
+  const std::string metricForm = ScaleForm(25.4 * in.BarSeisScale / 400.0, 3);
   for (int m = 1; m <= 3; ++m) {
     const double y = base - 0.95 * (m / 4.0) * height;
     if (row == 0) {
       label(y, QStringLiteral(" (") + p.Num(100 + m * (in.BarAirScale - 100) / 4.0, "0.0") + QStringLiteral(" dB)"));
     } else {
-      label(y, QStringLiteral(" (") + p.Num(m * in.BarSeisScale / 400.0, "0.000") + QStringLiteral(" in/s)"));
-      const QString metric = QStringLiteral("(") + p.Num(m * 25.4 * in.BarSeisScale / 400.0, "0.000") +
+      label(y, QStringLiteral(" (") + p.Num(m * in.BarSeisScale / 400.0, inchesForm.c_str()) + QStringLiteral(" in/s)"));
+      const QString metric = QStringLiteral("(") + p.Num(m * 25.4 * in.BarSeisScale / 400.0, metricForm.c_str()) +
                              QStringLiteral(" mm/s)");
       d.SetCurrentX(p.left + p.width - d.TextWidth(metric + QLatin1Char(' ')));
       d.SetCurrentY(y - d.TextHeight(u"A"));
@@ -343,8 +346,9 @@ void PrintBarGraph(shell::Workspace& ws) {
   }
   if (showS || showVS) {
     graph.push_back({p.T(kTextSeismicScale) + QStringLiteral(": "), false, true});
-    graph.push_back({p.Num(in.BarSeisScale / 100.0, "0.00") + QStringLiteral(" in/s") + three +
-                         p.Num(in.BarSeisScale * 25.4 / 100.0, "0.00") + QStringLiteral(" mm/s"),
+    const double inches = in.BarSeisScale / 100.0, millimetres = in.BarSeisScale * 25.4 / 100.0;
+    graph.push_back({p.Num(inches, ScaleForm(inches).c_str()) + QStringLiteral(" in/s") + three +
+                         p.Num(millimetres, ScaleForm(millimetres).c_str()) + QStringLiteral(" mm/s"),
                      false, false});
   }
   platform::PrintRunsFitted(d, graph, ws.printing.FontScale, platform::RoomTo(x, p.right - clearance));

@@ -69,6 +69,7 @@ constexpr double kBarHeadroomGap = 0.1;
 constexpr const char* kSetup = "Setup";
 // A box's length when it cuts nothing (Qt's own default).
 constexpr int kWholeText = 32767;
+constexpr int kSeismicTyped = 6;  // characters the user may type into a seismic scale box
 
 // Design geometry in twips: left, top, width, height.
 struct Rect {
@@ -249,10 +250,21 @@ void Display_Bar_Graph::BuildControls() {
   grid->addWidget(seismic, row++, 0, 1, 2);
   Seis_Scale = box("Seis_Scale", 4, Picture_Scaling);
   Seis_Scale_Metric = box("Seis_Scale_Metric", 4, Picture_Scaling);
-  // The mm/s box takes four typed characters but shows the converted scale
-  // whole (115.57 for 4.55 in/s): a cut text would stand for another scale.
-  Seis_Scale_Metric->setMaxLength(kWholeText);
-  platform::LimitTyping(*Seis_Scale_Metric, 4);
+  // The seismic boxes take six typed characters (a record of gain x16 is
+  // drawn at scales down to 0.0032 in/s) and show the scale whole (115.57
+  // mm/s for 4.55 in/s, 0.0039 in/s): a cut text would stand for another
+  // scale. The in/s box keeps to four characters where they state the same
+  // scale (25.0 for 25.00).
+  for (platform::ValidatedBox* b : {Seis_Scale, Seis_Scale_Metric}) {
+    b->setMaxLength(kWholeText);
+    platform::LimitTyping(*b, kSeismicTyped);
+  }
+  seismicBoxes_ = std::make_unique<shell::SeismicScaleBoxes>(ws_, *this, *Seis_Scale, *Seis_Scale_Metric);
+  seismicBoxes_->show = [this](platform::ValidatedBox& b, const QString& text) {
+    const QString cut = text.left(4);
+    const bool same = &b == Seis_Scale && BoxNumber(cut) && BoxNumber(cut) == BoxNumber(text);
+    b.SetValidText(same ? cut : text);
+  };
   grid->addWidget(Seis_Scale, row, 0);
   grid->addWidget(Seis_Scale_Metric, row++, 1);
 
@@ -423,8 +435,7 @@ void Display_Bar_Graph::Form_Load() {
   ev.LeftSample = 0;
   ev.RightSample = bar.BarCount;
   Air_Scale->SetValidText(QString::number(AirDefault()));
-  Seis_Scale->SetValidText(Shortest(SeismicDefaultInches()));
-  Seis_Scale_Metric->SetValidText(Fmt(BoxNumber(Seis_Scale->text()).value_or(0) * 25.4, "0.00"));
+  ShowSeismicDefault(false);
   ws_.events.Status.ModeFlag.clear();
   // The locator at bar 0 with its read-out.
   DrawLocator();
@@ -548,15 +559,33 @@ float Display_Bar_Graph::SeismicDefaultInches() const {
   return peak >= def ? peak : def;
 }
 
+void Display_Bar_Graph::ShowSeismicDefault(bool twoDecimals) {
+  // The default in its shortest form as the four-character box holds it
+  // (0.2, or 0.02 for 0.023125), and "0.00" after a reset; the metric box
+  // follows. A default those digits would show as no scale at all (0.00
+  // for 0.0038) keeps the digits it needs.
+  const float inches = SeismicDefaultInches();
+  QString text = Shortest(inches).left(4);
+  if (twoDecimals) text = Fmt(BoxNumber(text).value_or(0), "0.00");
+  const std::optional<double> shown = BoxNumber(text);
+  if (!shown || *shown <= 0) {
+    seismicBoxes_->Show(inches, SeismicLimits());
+    return;
+  }
+  Seis_Scale->SetValidText(text);
+  Seis_Scale_Metric->SetValidText(
+      shell::ScaleBoxText(*shown, shell::ScaleUnit::Millimetres, SeismicLimits()));
+}
+
 void Display_Bar_Graph::ResetSeismicScale() {
-  // The default in its shortest form, then "0.00"; the report scale and the
-  // metric box follow.
-  Seis_Scale->SetValidText(Shortest(SeismicDefaultInches()));
-  const double inches = BoxNumber(Seis_Scale->text()).value_or(0);
-  Seis_Scale->SetValidText(Fmt(inches, "0.00"));
-  const double shown = BoxNumber(Seis_Scale->text()).value_or(0);
-  ws_.BarReport.BarSeisScale = static_cast<float>(shown * 100);
-  Seis_Scale_Metric->SetValidText(Fmt(shown * 25.4, "0.00"));
+  // The report scale is the in/s box's.
+  ShowSeismicDefault(true);
+  ws_.BarReport.BarSeisScale = static_cast<float>(BoxNumber(Seis_Scale->text()).value_or(0) * 100);
+}
+
+shell::ScaleLimits Display_Bar_Graph::SeismicLimits() const {
+  const double scale = ws_.events.Current.SeismicScale;
+  return {scale * 0.05, scale * 25.0, 0};
 }
 
 std::array<bool, 3> Display_Bar_Graph::Marked() const {
@@ -742,8 +771,7 @@ void Display_Bar_Graph::ResetBarGraph() {
   LeftTime->SetValidText(QStringLiteral("0"));
   RightTime->SetValidText(QString::number(bar.BarCount));
   Air_Scale->SetValidText(QString::number(AirDefault()));
-  Seis_Scale->SetValidText(Shortest(SeismicDefaultInches()));
-  Seis_Scale_Metric->SetValidText(Fmt(BoxNumber(Seis_Scale->text()).value_or(0) * 25.4, "0.00"));
+  ShowSeismicDefault(false);
   locatorPosition_ = ev.LeftSample;
   RedrawBarGraph();
 }
@@ -1214,38 +1242,22 @@ void Display_Bar_Graph::Seis_Scale_Change(platform::ValidatedBox& box) {
   ResetSeismicScale();
 }
 
+// A scale typed in either box, in range for the record, is the one in
+// force: both boxes show it and the report takes it. One the window cannot
+// draw at is refused in words and the box shows the scale in force again;
+// the focus moves on either way.
 bool Display_Bar_Graph::Seis_Scale_LostFocus() {
   // A box left as it was shown keeps the scale in force.
   if (Seis_Scale->text() == Seis_Scale->LastValid()) return true;
-  const float scale = ws_.events.Current.SeismicScale;
-  const auto v = BoxNumber(Seis_Scale->text());
-  const double shown = v ? BoxNumber(Fmt(*v, "0.00")).value_or(-1) : -1;
-  if (v && shown >= scale * 0.05 && shown <= scale * 25.0) {
-    Seis_Scale->SetValidText(Fmt(shown, "0.00"));
-    const double inches = BoxNumber(Seis_Scale->text()).value_or(0);
-    ws_.BarReport.BarSeisScale = static_cast<float>(inches * 100);
-    Seis_Scale_Metric->SetValidText(Fmt(inches * 25.4, "0.00"));
-  } else {
-    ResetSeismicScale();  // an empty box, too
-  }
+  if (const auto inches = seismicBoxes_->Take(shell::ScaleUnit::Inches, SeismicLimits()))
+    ws_.BarReport.BarSeisScale = static_cast<float>(*inches * 100);
   return true;
 }
 
 bool Display_Bar_Graph::Seis_Scale_Metric_LostFocus() {
-  // A box left as it was shown keeps the scale in force.
   if (Seis_Scale_Metric->text() == Seis_Scale_Metric->LastValid()) return true;
-  const float scale = ws_.events.Current.SeismicScale;
-  const auto v = BoxNumber(Seis_Scale_Metric->text());
-  const double shown = v ? BoxNumber(Fmt(*v, "0.00")).value_or(-1) : -1;
-  // The scale in force is the in/s box's: a typed mm/s value goes to the
-  // nearest hundredth of an in/s, and the mm/s box shows that scale.
-  if (v && shown >= scale * 1.27 && shown <= scale * 635.0)
-    Seis_Scale->SetValidText(Fmt(shown / 25.4, "0.00"));
-  else
-    Seis_Scale->SetValidText(Fmt(SeismicDefaultInches(), "0.00"));
-  const double inches = BoxNumber(Seis_Scale->text()).value_or(0);
-  ws_.BarReport.BarSeisScale = static_cast<float>(inches * 100);
-  Seis_Scale_Metric->SetValidText(Fmt(inches * 25.4, "0.00"));
+  if (const auto inches = seismicBoxes_->Take(shell::ScaleUnit::Millimetres, SeismicLimits()))
+    ws_.BarReport.BarSeisScale = static_cast<float>(*inches * 100);
   return true;
 }
 
@@ -1347,9 +1359,11 @@ void Display_Bar_Graph::Picture_Headings_Paint() {
     d.Print(T(kTextSeismicScaleBox) + QStringLiteral(": "), PrintEnd::Stay);
     d.SetFontItalic(false);
     QString text;
+    // The scale in force with the digits it needs, as the boxes show it.
+    const auto scaleText = [](double v, int decimals) { return Fmt(v, ScaleForm(v, decimals).c_str()); };
     if (const auto s = BoxNumber(Seis_Scale->text()))
-      text = Fmt(*s, "0.00") + QStringLiteral("in/s  (") + Fmt(*s / 4, "0.000") + QStringLiteral("in/s/div)   ") +
-             Fmt(*s * 25.4, "0.00") + QStringLiteral("mm/s  (") + Fmt(*s * 25.4 / 4, "0.000") +
+      text = scaleText(*s, 2) + QStringLiteral("in/s  (") + scaleText(*s / 4, 3) + QStringLiteral("in/s/div)   ") +
+             scaleText(*s * 25.4, 2) + QStringLiteral("mm/s  (") + scaleText(*s * 25.4 / 4, 3) +
              QStringLiteral("mm/s/div)");
     ws_.events.Status.TextBuffer = text.toStdString();
     d.Print(text);

@@ -11,11 +11,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include "platform/widgets/SlotGuard.h"
 #include "platform/widgets/ValidatedBox.h"
+#include "shell/ScaleBoxes.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -195,6 +197,12 @@ class Display_Bar_Graph : public QDialog {
   int AirDefault() const;
   float SeismicDefaultInches() const;
   void ResetSeismicScale();
+  // The default seismic scale in both boxes; `twoDecimals` as a reset
+  // writes it ("0.00"), else as the window opens (its shortest form).
+  void ShowSeismicDefault(bool twoDecimals);
+  // The seismic scales the record can be drawn at: its seismic scale x 0.05
+  // to x 25 in/s.
+  shell::ScaleLimits SeismicLimits() const;
   // Handlers of the boxes.
   void LeftTime_Change();
   bool LeftTime_LostFocus();
@@ -225,6 +233,7 @@ class Display_Bar_Graph : public QDialog {
   shell::SettingsStore& store_;
   platform::MessageSink& messages_;
   platform::ValidationGroup group_;
+  std::unique_ptr<shell::SeismicScaleBoxes> seismicBoxes_;
   platform::ReentryGate paintGate_;
   std::function<void()> yield_;
   int32_t locatorPosition_ = 0;

@@ -35,6 +35,10 @@ const QString kSection = QStringLiteral("AutoProcess");
 
 QString Fmt(double value, const char* pattern) { return shell::ScreenFormat(value, pattern); }
 
+// A seismic scale with the digits it needs: the scale in force, never one
+// a hundredth of an in/s away.
+QString Scale(double value) { return Fmt(value, ScaleForm(value).c_str()); }
+
 // A value in its shortest decimal form.
 QString Plain(double value) { return shell::NumberText(value); }
 
@@ -165,11 +169,11 @@ void AutomaticProcessing::Command_Scaling_Click() {
   for (QWidget* w : std::initializer_list<QWidget*>{Label30, StartTime, Label31, EndTime, Label32}) w->setVisible(times);
   SetButtons(false);
   refusedEntry_ = nullptr;
-  FixedSeismicScale->SetValidText(Fmt(s.FixedSeisScale, "0.00"));
-  FixedMetricScale->SetValidText(Fmt(s.FixedSeisScale * kMillimetresPerInch, "0.00"));
+  FixedSeismicScale->SetValidText(Scale(s.FixedSeisScale));
+  FixedMetricScale->SetValidText(Scale(s.FixedSeisScale * kMillimetresPerInch));
   FixedAcousticScale->SetValidText(Plain(s.FixedAirScale));
-  VariableSeismicScale->SetValidText(Fmt(s.MinSeisScale / 100.0, "0.00"));
-  VariableMetricScale->SetValidText(Fmt(s.MinSeisScale * kMillimetresPerInch / 100.0, "0.00"));
+  VariableSeismicScale->SetValidText(Scale(s.MinSeisScale / 100.0));
+  VariableMetricScale->SetValidText(Scale(s.MinSeisScale * kMillimetresPerInch / 100.0));
   VariableAcousticScale->SetValidText(Fmt(Decibels(s.MinAirScale), "0"));
   ScaleFactor->SetValidText(Fmt(s.ScaleFactor, "0"));
   const bool fixed = s.ScaleType == QLatin1String("Fixed");
@@ -207,8 +211,8 @@ bool AutomaticProcessing::FixedSeismicScale_LostFocus() {
     return false;
   }
   s.FixedSeisScale = static_cast<float>(*v);
-  FixedMetricScale->SetValidText(Fmt(*v * kMillimetresPerInch, "0.00"));
-  FixedSeismicScale->SetValidText(Fmt(*v, "0.00"));
+  FixedMetricScale->SetValidText(Scale(*v * kMillimetresPerInch));
+  FixedSeismicScale->SetValidText(Scale(*v));
   return true;
 }
 
@@ -222,10 +226,10 @@ bool AutomaticProcessing::FixedMetricScale_LostFocus() {
     return false;
   }
   refusedEntry_ = nullptr;
-  FixedMetricScale->SetValidText(Fmt(*v, "0.00"));
+  FixedMetricScale->SetValidText(Scale(*v));
   const double shown = Number(*FixedMetricScale).value_or(*v);
   s.FixedSeisScale = static_cast<float>(shown / kMillimetresPerInch);
-  FixedSeismicScale->SetValidText(Fmt(s.FixedSeisScale, "0.00"));
+  FixedSeismicScale->SetValidText(Scale(s.FixedSeisScale));
   return true;
 }
 
@@ -249,8 +253,8 @@ bool AutomaticProcessing::VariableSeismicScale_LostFocus() {
     return false;
   }
   s.MinSeisScale = static_cast<float>(*v * 100);
-  VariableMetricScale->SetValidText(Fmt(*v * kMillimetresPerInch, "0.00"));
-  VariableSeismicScale->SetValidText(Fmt(*v, "0.00"));
+  VariableMetricScale->SetValidText(Scale(*v * kMillimetresPerInch));
+  VariableSeismicScale->SetValidText(Scale(*v));
   return true;
 }
 
@@ -264,10 +268,10 @@ bool AutomaticProcessing::VariableMetricScale_LostFocus() {
     return false;
   }
   refusedEntry_ = nullptr;
-  VariableMetricScale->SetValidText(Fmt(*v, "0.00"));
+  VariableMetricScale->SetValidText(Scale(*v));
   const double shown = Number(*VariableMetricScale).value_or(*v);
   s.MinSeisScale = static_cast<float>(shown * 100 / kMillimetresPerInch);
-  VariableSeismicScale->SetValidText(Fmt(s.MinSeisScale / 100.0, "0.00"));
+  VariableSeismicScale->SetValidText(Scale(s.MinSeisScale / 100.0));
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "common/NumberFormat.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <charconv>
 #include <cmath>
@@ -226,6 +227,20 @@ std::string StrWithDigits(double value, int digits) {
 std::string Str(double value) { return StrWithDigits(value, 15); }
 
 std::string Str(float value) { return StrWithDigits(value, 7); }
+
+std::string ScaleForm(double value, int decimals) {
+  constexpr int kMostDecimals = 9;
+  int wanted = decimals;
+  if (std::isfinite(value) && value != 0) {
+    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    wanted = std::clamp(1 - magnitude, decimals, std::max(decimals, kMostDecimals));
+  }
+  std::string pattern = "0";
+  if (decimals > 0 || wanted > 0) pattern += '.';
+  pattern.append(static_cast<size_t>(std::max(decimals, 0)), '0');
+  pattern.append(static_cast<size_t>(wanted - std::max(decimals, 0)), '#');
+  return pattern;
+}
 
 int32_t RoundL(double value) {
   if (!std::isfinite(value)) throw RuntimeError(kErrOverflow);

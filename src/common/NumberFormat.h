@@ -27,6 +27,14 @@ struct NumberLocale {
 // Formats `value` with `pattern`. Throws RuntimeError(5) for an unknown pattern.
 std::string FormatNumber(double value, std::string_view pattern, const NumberLocale& locale = {});
 
+// The number form of a seismic full scale, or of a division of one (in/s or
+// mm/s), as windows and pages state it: `decimals` decimals, and where a
+// small scale needs more to keep two significant digits, those as well
+// without their trailing zeros ("0.00##": 0.0039, 0.004), so a scale in
+// force never reads 0 nor another scale's value. Scales of 0.1 and more
+// (0.01 and more with three decimals) keep the plain form ("0.00").
+std::string ScaleForm(double value, int decimals = 2);
+
 // A bare number as the classic Str() writes it: a leading blank for values
 // that are not negative, a minus sign otherwise, and '.' as the separator.
 // A double keeps 15 significant digits, a single 7 (10.1f is " 10.1").

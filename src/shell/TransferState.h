@@ -45,6 +45,10 @@ struct TransferState {
   // the folder (ending with a separator) each was chosen from.
   std::array<std::string, 2> TransferFileNames;
   std::array<std::string, 2> TransferFolders;
+  // What the picker shows of each chosen file's header (date, time, seismic
+  // and acoustic peaks), kept with the choice so that the picker, opened
+  // again, shows the files Analyze would read; empty with an empty slot.
+  std::array<std::array<std::string, 4>, 2> TransferReadouts;
 
   // The response event, kept while the ground event is the current event.
   Grid<int16_t> ResponseEventData;  // (0..2 radial, vertical, transverse; 0..SampleBound-50) counts

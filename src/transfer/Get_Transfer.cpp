@@ -193,6 +193,8 @@ void Get_Transfer::Form_Load() {
     Option2[k]->setText(ws_.Text(kTextRadial + static_cast<int>(k)));
   }
   shell::SetBrandIcon(*this, ws_.Brand);
+  // The files chosen earlier stay chosen: the window shows them.
+  for (size_t s = 0; s < 2; ++s) ShowSlot(s);
   // The main window's folder; one that cannot be listed gives way to the
   // home folder.
   if (!folders_->Show(ws_.CurrentFolder)) folders_->Show(QDir::homePath());
@@ -331,8 +333,15 @@ void Get_Transfer::ReadHeader() {
                                        shell::ReaderEnvironmentOf(ws_));
   }
   const QString upper = QString::fromStdString(ToUpperAscii(name.toStdString()));
-  if (const auto refused = shell::PickRefusal(ws_, judged, upper, kTextDamagedNoTransfer)) {
+  // A refused pick empties the slot, and its readout with it: the window
+  // never shows a file that Analyze would not read.
+  const auto refuse = [&] {
     st.TransferFileNames[s].clear();
+    st.TransferReadouts[s] = {};
+    ShowSlot(s);
+  };
+  if (const auto refused = shell::PickRefusal(ws_, judged, upper, kTextDamagedNoTransfer)) {
+    refuse();
     ws_.Messages().Inform(refused->text, refused->number, this);
     return;
   }
@@ -350,24 +359,36 @@ void Get_Transfer::ReadHeader() {
     }
   }
   if (events.Status.TextBuffer == "F" || ev.RecordLength < 200) {
+    refuse();
     ws_.Inform(kTextFileAccessFailed, this);
-    st.TransferFileNames[s].clear();
     return;
   }
   // The reader leaves its scratch text there; the readout is no failure.
   events.Status.TextBuffer.clear();
-  File_Name[s]->setText(name);
   const CivilDate date = DateSerial(static_cast<int>(LeadingNumber(ev.EventYear)),
                                     static_cast<int>(LeadingNumber(ev.EventMonth)),
                                     static_cast<int>(LeadingNumber(ev.EventDay)));
-  File_Date[s]->setText(shell::ShortDateText(date.year, date.month, date.day));
-  File_Time[s]->setText(QString::fromStdString(
-      ShortTime(static_cast<int>(LeadingNumber(ev.EventHour)), static_cast<int>(LeadingNumber(ev.EventMinute)))));
   const double p = std::max({ev.PeakCounts[1], ev.PeakCounts[2], ev.PeakCounts[3]});
-  File_PPV[s]->setText(shell::ScreenFormat(p * ev.SeismicScale / 100, "0.0000") + QStringLiteral("in/s ") +
-                       shell::ScreenFormat(p * 25.4 * ev.SeismicScale / 100, "0.000") + QStringLiteral("mm/s"));
   const double air = ev.PeakCounts[0] < 1 ? 0.0 : 20 * std::log10(ev.PeakCounts[0] / 100.0 / 2e-7);
-  File_Air[s]->setText(shell::ScreenFormat(air, "0") + QStringLiteral(" dB"));
+  st.TransferReadouts[s] = {
+      shell::ShortDateText(date.year, date.month, date.day).toStdString(),
+      ShortTime(static_cast<int>(LeadingNumber(ev.EventHour)), static_cast<int>(LeadingNumber(ev.EventMinute))),
+      (shell::ScreenFormat(p * ev.SeismicScale / 100, "0.0000") + QStringLiteral("in/s ") +
+       shell::ScreenFormat(p * 25.4 * ev.SeismicScale / 100, "0.000") + QStringLiteral("mm/s"))
+          .toStdString(),
+      (shell::ScreenFormat(air, "0") + QStringLiteral(" dB")).toStdString()};
+  ShowSlot(s);
+}
+
+// The slot's labels: the file it holds and that file's header readout.
+void Get_Transfer::ShowSlot(size_t s) {
+  const TransferState& st = ws_.transfer;
+  const auto& readout = st.TransferReadouts[s];
+  File_Name[s]->setText(QString::fromStdString(st.TransferFileNames[s]));
+  File_Date[s]->setText(QString::fromStdString(readout[0]));
+  File_Time[s]->setText(QString::fromStdString(readout[1]));
+  File_PPV[s]->setText(QString::fromStdString(readout[2]));
+  File_Air[s]->setText(QString::fromStdString(readout[3]));
 }
 
 // ---- Analyze ----

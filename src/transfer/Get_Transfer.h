@@ -82,6 +82,7 @@ class Get_Transfer : public QDialog {
   void Form_Activate();
   void RefreshFiles();
   void ReadHeader();
+  void ShowSlot(size_t s);
   void Analyze();
   // A command of the window: now, or after the analysis that yields.
   void RunCommand(const std::function<void()>& body);

@@ -39,6 +39,8 @@ constexpr const char* kSelectLength = "selectLength";
 struct Rect {
   double left, top, width, height;
 };
+// The fixed seismic scales: 0.05 to 40 in/s on the spin bar's grid.
+constexpr shell::ScaleLimits kSeismicLimits{0.05, 40, 0.01};
 constexpr double kClientWidth = 8715;
 constexpr double kClientHeight = 2745;
 
@@ -147,6 +149,8 @@ void Transcribe::BuildControls() {
   SeismicScale = box(Frame_Scaling, "SeismicScale", 4, &Transcribe::SeismicScale_LostFocus);
   Label4 = label(Frame_Scaling, "Label4", QStringLiteral("in/s"));
   MetricScale = box(Frame_Scaling, "MetricScale", 5, &Transcribe::MetricScale_LostFocus);
+  seismicBoxes_ = std::make_unique<shell::SeismicScaleBoxes>(ws_, *this, *SeismicScale, *MetricScale);
+  seismicBoxes_->show = [](platform::ValidatedBox& b, const QString& text) { Show(&b, text); };
   Label5 = label(Frame_Scaling, "Label5", QStringLiteral("mm/s"));
   VScroll1 = spin(Frame_Scaling, "VScroll1", 4000, 5);
   Label3 = label(Frame_Scaling, "Label3");
@@ -239,8 +243,8 @@ void Transcribe::Form_Load() {
   // the bar's steps (one typed in mm/s in the batch window) stays as it is.
   // One outside the bar's range keeps its text, and its bar stays pinned.
   const auto& s = ws_.settings.AutoProcess;
-  Show(SeismicScale, Fmt(s.FixedSeisScale, "0.00"));
-  Show(MetricScale, Fmt(s.FixedSeisScale * 25.4, "0.00"));
+  // A stored scale the bar cannot take keeps the digits it needs.
+  seismicBoxes_->Show(s.FixedSeisScale, kSeismicLimits);
   opening_ = true;
   VScroll1->SetValue(RoundL(static_cast<double>(s.FixedSeisScale) * 100));
   Show(AcousticScale, Fmt(s.FixedAirScale, "0"));
@@ -314,25 +318,18 @@ void Transcribe::Option2_Click() {
   ws_.settings.Analysis.VariableScale = true;
 }
 
-bool Transcribe::SeismicScale_LostFocus() {
-  const std::optional<double> v = shell::ScreenNumber(SeismicScale->text());
-  if (!v || !Within(*v, 0.05, 40)) {
-    Show(SeismicScale, Fmt(VScroll1->Value() / 100.0, "0.00"));
-    return false;
-  }
-  VScroll1->SetValue(RoundL(*v * 100));
-  Show(SeismicScale, Fmt(VScroll1->Value() / 100.0, "0.00"));
-  return true;
-}
+// A scale typed in either box is moved to the spin bar's grid of 0.01 in/s
+// and becomes the fixed scale; one outside 0.05 to 40 in/s is refused in
+// words and the box shows the fixed scale again, with the focus.
+bool Transcribe::SeismicScale_LostFocus() { return TakeSeismicScale(shell::ScaleUnit::Inches); }
 
-bool Transcribe::MetricScale_LostFocus() {
-  const std::optional<double> v = shell::ScreenNumber(MetricScale->text());
-  if (!v || !Within(*v, 1.27, 1016)) {
-    Show(MetricScale, Fmt(VScroll1->Value() * 25.4 / 100, "0.00"));
-    return false;
-  }
-  VScroll1->SetValue(RoundL(*v * 100 / 25.4));
-  Show(MetricScale, Fmt(VScroll1->Value() * 25.4 / 100, "0.00"));
+bool Transcribe::MetricScale_LostFocus() { return TakeSeismicScale(shell::ScaleUnit::Millimetres); }
+
+bool Transcribe::TakeSeismicScale(shell::ScaleUnit unit) {
+  const std::optional<double> inches = seismicBoxes_->Take(unit, kSeismicLimits);
+  if (!inches) return false;
+  // Both boxes show the scale taken; the bar's change handling keeps it.
+  VScroll1->SetValue(RoundL(*inches * 100));
   return true;
 }
 
@@ -351,8 +348,7 @@ void Transcribe::VScroll1_Change() {
   // A stored scale beyond the bar's range keeps its own text and setting.
   if (VScroll1->Clamped()) return;
   const int v = VScroll1->Value();
-  Show(SeismicScale, Fmt(v / 100.0, "0.00"));
-  Show(MetricScale, Fmt(v * 25.4 / 100, "0.00"));
+  seismicBoxes_->Show(v / 100.0, kSeismicLimits);
   if (opening_) return;
   ws_.settings.AutoProcess.FixedSeisScale = static_cast<float>(shell::ScreenNumber(SeismicScale->text()).value_or(v / 100.0));
   store_.SaveSetting(kSection, QStringLiteral("FixedSeisScale"), SeismicScale->text());

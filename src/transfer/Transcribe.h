@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/widgets/ValidatedBox.h"
+#include "shell/ScaleBoxes.h"
 #include "transfer/TranscriptionPages.h"
 
 class QGroupBox;
@@ -94,6 +95,7 @@ class Transcribe : public QDialog {
   void Option2_Click();
   bool SeismicScale_LostFocus();
   bool MetricScale_LostFocus();
+  bool TakeSeismicScale(shell::ScaleUnit unit);
   bool AcousticScale_LostFocus();
   void VScroll1_Change();
   void VScroll2_Change();
@@ -104,6 +106,7 @@ class Transcribe : public QDialog {
   shell::Workspace& ws_;
   shell::SettingsStore& store_;
   platform::ValidationGroup group_;
+  std::unique_ptr<shell::SeismicScaleBoxes> seismicBoxes_;
   std::unique_ptr<PagesHost> host_;
   // A print command or an export is running.
   bool running_ = false;

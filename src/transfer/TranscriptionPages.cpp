@@ -7,6 +7,7 @@
 #include "common/RuntimeError.h"
 #include "eventfile/EventReader.h"
 #include "eventfile/EventVerdict.h"
+#include "platform/drawing/TextFit.h"
 #include "platform/files/FileSystem.h"
 #include "platform/printer/PrinterChoice.h"
 #include "platform/widgets/SlotGuard.h"
@@ -155,9 +156,14 @@ class Pages {
     return out;
   }
   void Size(double points) { d_.SetFontSize(points * ws_.printing.FontScale); }
+  // A centred line of the heading, clear of the page's frame: one too wide
+  // for it steps its font down until it fits.
   void Centred(const QString& text) {
-    d_.SetCurrentX(xc_ - d_.TextWidth(text) / 2);
-    d_.Print(text);
+    const platform::PageSetup& page = ws_.settings.Page;
+    const double clearance = platform::FrameClearanceX(d_);
+    platform::PrintCentredWithin(d_, text, xc_, page.MarginLeft + clearance,
+                                 d_.ScaleWidth() - page.MarginRight - clearance, ws_.printing.FontScale,
+                                 PrintEnd::NewLine);
   }
 
   void Heading() {
@@ -193,8 +199,12 @@ class Pages {
   QString ScalesLine() const {
     if (!fixed_)
       return eventList_ ? T(kPageTextScalesVariable) + QStringLiteral("   ") + T(kPageTextTimeLines) : T(kPageTextScalesVariable);
+    // Each scale with the digits it needs (a bar-graph display of gain x16
+    // draws at 0.0039 in/s).
     auto seismic = [this](double S) {
-      return Num(S, "0.00") + QStringLiteral("in/s  ") + Num(S * 25.4, "0.00") + QStringLiteral("mm/s");
+      const double metric = S * 25.4;
+      return Num(S, ScaleForm(S).c_str()) + QStringLiteral("in/s  ") + Num(metric, ScaleForm(metric).c_str()) +
+             QStringLiteral("mm/s");
     };
     const double events = ws_.transcription.TranscribeSeisScale;
     const double bars = ws_.BarReport.BarSeisScale / 100.0;

@@ -389,7 +389,7 @@ const PendingCase kPendingCases[] = {
     {"Air_Scale", "1,4", "Command_Print", false, "120", 0, 100, ""},
     {"Air_Scale", "200", "Command_Print", false, "120", 0, 100, ""},
     {"Air_Scale", "abc", "Command_Print", true, "120", 0, 100, "print"},
-    {"Seis_Scale", "99", "Command_Print", true, "0.20", 0, 100, "print"},
+    {"Seis_Scale", "99", "Command_Print", true, "0.2", 0, 100, "print"},  // refused in words, the scale kept
     {"RightTime", "30", "Command_PrintList", true, "30", 0, 30, "print"},
     {"Seis_Scale", "0,5", "Command_Preview", true, "0.50", 0, 100, "preview"},
     {"RightTime", "500", "Command_Preview", false, "100", 0, 100, ""},

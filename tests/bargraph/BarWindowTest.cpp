@@ -7,13 +7,18 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
+#include "../platform/DrawingTestSupport.h"
+#include "bargraph/BarPages.h"
 #include "bargraph/DisplayBarGraph.h"
+#include "eventfile/EventReader.h"
 #include "platform/widgets/PictureBox.h"
 #include "printing/GeneralPreview.h"
 #include "shell/SettingsStore.h"
@@ -346,14 +351,27 @@ TEST_F(BarWindowTest, ScaleBoxesKeepTheirRangesAndEachOtherInStep) {
   ws.settings.Startup.SeismicDefault = 0.2f;
   ws.settings.Startup.AcousticDefault = 120;
   auto& w = Open(100);
+  // A scale out of the record's range, or none, is refused in words and the
+  // box shows the scale in force again.
   struct Case {
     const char* typed;
     const char* shown;
-  } inches[] = {{"0.04", "0.20"}, {"0.05", "0.05"}, {"25", "25.0"}, {"25.5", "0.20"}, {"", "0.20"}};
+    const char* said;  // the start of the message, "" for none
+  } inches[] = {{"0.04", "0.2", "A seismic scale of 0.04 in/s cannot be drawn here: the scale must lie between 0.05 "
+                                "and 25.00 in/s (1.27 and 635.00 mm/s)."},
+                {"0.05", "0.05", ""},
+                {"25", "25.0", ""},
+                {"25.5", "25.0", "A seismic scale of 25.5 in/s"},
+                {"", "25.0", "The Seismic Scale is not a valid number."}};
   for (const Case& c : inches) {
+    sink->messages.clear();
     Type(w.Seis_Scale, c.typed);
     w.Seis_Scale->Leave();
     EXPECT_EQ(w.Seis_Scale->text(), c.shown) << c.typed;
+    EXPECT_EQ(sink->messages.size(), *c.said ? 1 : 0) << c.typed;
+    if (*c.said && !sink->messages.isEmpty()) {
+      EXPECT_TRUE(sink->messages[0].startsWith(c.said)) << c.typed;
+    }
   }
   Type(w.Seis_Scale_Metric, "5.08");
   w.Seis_Scale_Metric->Leave();
@@ -411,6 +429,101 @@ TEST_F(BarWindowTest, PairedSeismicBoxesShowAndKeepTheScaleTyped) {
     Type(other, other->text() + "0");
     other->Leave();
     check("the other's value typed there");
+  }
+}
+
+// A scale typed in either box, on records of every gain, is the scale in
+// force: above zero, the one both boxes show (the in/s box exactly, the
+// mm/s box to its last digit), near what was typed, drawn in the seismic
+// pane and stated on the printed page. A scale the record cannot be drawn
+// at (below 0.05 in/s per unit of gain) is refused in words and the boxes
+// keep the scale in force.
+TEST_F(BarWindowTest, ASmallTypedScaleIsTheScaleInForceOnEveryGain) {
+  ws.settings.Startup.SeismicDefault = 0.2f;
+  const struct Typed {
+    bool metric;
+    const char* text;
+    double value;  // in its box's unit
+  } typedScales[] = {{true, "0.1", 0.1}, {true, "0.12", 0.12}, {false, "0.004", 0.004}, {true, "0,12", 0.12}};
+  for (const unsigned gain : {0u, 32u, 64u, 96u, 128u}) {
+    const float scale = eventfile::BarGainScale(gain).value();
+    for (const Typed& t : typedScales) {
+      SCOPED_TRACE(testing::Message() << "gain byte " << gain << ", " << t.text << (t.metric ? " mm/s" : " in/s"));
+      auto& w = Open(20, 10, 8, 0, scale);
+      // Bar 5 at half the scale about to be typed.
+      const double typedInches = t.metric ? t.value / 25.4 : t.value;
+      ws.events.Bar.BarData(1, 5) = static_cast<int16_t>(std::max(1.0, std::round(typedInches * 50 / scale)));
+      const QString before = w.Seis_Scale->text();
+      sink->messages.clear();
+      platform::ValidatedBox* box = t.metric ? w.Seis_Scale_Metric : w.Seis_Scale;
+      box->setFocus();
+      box->selectAll();
+      QTest::keyClicks(box, QString::fromLatin1(t.text));
+      ASSERT_EQ(box->text(), t.text) << "the box takes what a small scale needs";
+      box->Leave();
+
+      const bool drawable = typedInches >= scale * 0.05 - 1e-12;
+      const double inches = w.Seis_Scale->text().toDouble();
+      const double millimetres = w.Seis_Scale_Metric->text().toDouble();
+      EXPECT_GT(inches, 0);
+      EXPECT_FLOAT_EQ(ws.BarReport.BarSeisScale, static_cast<float>(inches * 100));
+      const QString metricText = w.Seis_Scale_Metric->text();
+      const double lastDigit = std::pow(10.0, -(metricText.size() - metricText.indexOf('.') - 1));
+      EXPECT_LE(std::abs(millimetres - inches * 25.4), lastDigit / 2 + 1e-12) << metricText.toStdString();
+      if (drawable) {
+        EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
+        EXPECT_NEAR(inches, typedInches, typedInches * 0.05) << w.Seis_Scale->text().toStdString();
+      } else {
+        ASSERT_EQ(sink->messages.size(), 1);
+        EXPECT_TRUE(sink->messages[0].startsWith(QStringLiteral("A seismic scale of %1 %2 cannot be drawn here")
+                                                     .arg(QLatin1String(t.text), t.metric ? "mm/s" : "in/s")))
+            << sink->messages[0].toStdString();
+        EXPECT_EQ(w.Seis_Scale->text(), before);
+      }
+
+      // Drawn: bar 5 of the seismic pane (base -2) at its share of the scale.
+      w.RedrawBarGraph();
+      const double counts = ws.events.Bar.BarData(1, 5);
+      const double expected = std::min(1.0, counts * scale / 100 / inches);
+      bool drawn = false;
+      for (const std::string& op : w.Picture_BarGraph->Recording()) {
+        const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(op)).object();
+        if (o["op"].toString() == "line" && o["x1"].toDouble() == 5 && o["x2"].toDouble() == 5 &&
+            o["y1"].toDouble() == -2 && o["y2"].toDouble() > -2) {
+          drawn = true;
+          EXPECT_NEAR(o["y2"].toDouble() + 2, expected, 1e-6);
+        }
+      }
+      EXPECT_TRUE(drawn);
+      // The panel and the page state the scale in force, above zero.
+      const QRegularExpression stated(QStringLiteral("^(\\d+\\.\\d+) ?in/s"));
+      std::optional<double> panel, printed;
+      w.Picture_Headings_Paint();
+      for (const std::string& op : w.Picture_Headings->Recording()) {
+        const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(op)).object();
+        if (const auto m = stated.match(o["text"].toString()); m.hasMatch()) panel = m.captured(1).toDouble();
+      }
+      // The page the preview shows (closed as it opens) takes the window's
+      // scales.
+      QTimer closer;
+      closer.setInterval(0);
+      QObject::connect(&closer, &QTimer::timeout, [this] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+          if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible() && d != window.get()) d->reject();
+      });
+      closer.start();
+      w.Command_Preview_Click();
+      closer.stop();
+      EXPECT_FLOAT_EQ(ws.BarReport.BarSeisScale, static_cast<float>(inches * 100));
+      platform::testing::RecordedDevice page{QSizeF(12240, 15840), false};
+      ws.printing.OutputDevice = &page.device;
+      PrintBarGraph(ws);
+      ws.printing.OutputDevice = nullptr;
+      for (const platform::TextOp& op : page.OpsOf<platform::TextOp>())
+        if (const auto m = stated.match(op.text); m.hasMatch()) printed = m.captured(1).toDouble();
+      EXPECT_EQ(panel, inches);
+      EXPECT_EQ(printed, inches);
+    }
   }
 }
 

@@ -108,6 +108,9 @@ TEST_F(BatchScalingTest, EachBoxIsCheckedWhenItIsLeft) {
       {"Fixed", "FixedAcousticScale", "107", "120", "", "", "FixedAirScale", 120},
       {"Fixed", "FixedAcousticScale", "161", "120", "", "", "FixedAirScale", 120},
       {"Variable", "VariableSeismicScale", "0.01", "0.01", "VariableMetricScale", "0.25", "MinSeisScale", 1},
+      // A small scale shows the digits it needs: the one in force.
+      {"Variable", "VariableSeismicScale", "0.015", "0.015", "VariableMetricScale", "0.38", "MinSeisScale", 1.5},
+      {"Fixed", "FixedSeismicScale", "0.054", "0.054", "FixedMetricScale", "1.37", "FixedSeisScale", 0.054},
       {"Variable", "VariableSeismicScale", "5", "5.00", "VariableMetricScale", "127.00", "MinSeisScale", 500},
       {"Variable", "VariableSeismicScale", "5.01", "0.2", "", "", "MinSeisScale", 20},
       // 0.01 in/s is too small in mm/s: the metric box starts at 0.508.

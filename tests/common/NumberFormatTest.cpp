@@ -132,3 +132,28 @@ TEST(NumberFormat, NumbersAreWrittenAndReadTheSameOnEveryDesktop) {
 
 }  // namespace
 }  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// A scale keeps two decimals (three for a division) and, where it is
+// smaller, the decimals that give it two significant digits: no scale in
+// force reads 0, and none reads as a neighbour a tenth or more away.
+TEST(ScaleForm, ASmallScaleKeepsTwoSignificantDigits) {
+  const struct {
+    double value;
+    int decimals;
+    const char* shown;
+  } cases[] = {
+      {0.2, 2, "0.20"},         {25.4, 2, "25.40"},        {0.1016, 2, "0.10"},     {12.345, 2, "12.35"},
+      {0.05, 2, "0.05"},        {0.0393701, 2, "0.039"},   {0.0039370, 2, "0.0039"}, {0.004, 2, "0.004"},
+      {0.0047244, 2, "0.0047"}, {0.003125, 2, "0.0031"},   {0.099, 2, "0.099"},     {0.00098425, 2, "0.00098"},
+      {0.05, 3, "0.050"},       {0.000975, 3, "0.00098"},  {1.27, 3, "1.270"},      {0.024765, 3, "0.025"},
+      {0, 2, "0.00"},           {-0.0039, 2, "-0.0039"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatNumber(c.value, ScaleForm(c.value, c.decimals)), c.shown) << c.value << " " << c.decimals;
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -15,8 +15,12 @@
 #include <optional>
 
 #include "../platform/DrawingTestSupport.h"
+#include "common/StringTable.h"
+#include "platform/drawing/Recording.h"
 #include "platform/widgets/VbScrollBar.h"
 #include "program/ProgramParts.h"
+#include "shell/ScaleBoxes.h"
+#include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
 #include "support/BarWriter.h"
@@ -303,6 +307,70 @@ TEST_F(PagesTest, TheScalesLineStatesEachKindsOwnScale) {
   }
 }
 
+// A page of both kinds of file keeps every word within its margins (the
+// frame of the page: the blocks start on the left one, the page number
+// ends on the right one), and its centred heading lines, the scales line
+// the longest (each kind's scale under its name), at least a point inside
+// them, in every language, fixed and variable, with the fonts' own widths
+// and with the synthetic ones; each line is printed whole.
+TEST_F(PagesTest, EveryHeadingWordStaysInsideTheFrameInEveryLanguage) {
+  Write("ev1.dtb");
+  testsupport::BarSynthOptions barOptions;
+  barOptions.bars = 60;
+  barOptions.gainByte = 128;
+  testsupport::WriteFile(dir.filePath("bg1.bar").toStdString(),
+                         testsupport::WriteBarFile(testsupport::MakeBarRecord(barOptions)));
+  ws.settings.Startup.DataType = QStringLiteral("Wave Bar");
+  ws.SelectedFiles = {"ev1.dtb", "bg1.bar"};
+  ws.transcription.TranscribeSeisScale = 40;
+  ws.transcription.TranscribeAirScale = 160;
+  ws.BarReport.BarSeisScale = 0.39f;  // 0.0039 in/s
+  const double left = ws.settings.Page.MarginLeft, right = 12240 - ws.settings.Page.MarginRight;
+  const double point = 20;
+  for (const bool real : {true, false}) {
+    for (const Language language : {Language::English, Language::French, Language::Spanish, Language::Italian}) {
+      for (const bool fixed : {true, false}) {
+        SCOPED_TRACE(testing::Message() << (real ? "real" : "synthetic") << " metrics, language "
+                                        << static_cast<int>(language) << (fixed ? ", fixed" : ", variable"));
+        ws.strings.SetLanguageOffset(LanguageOffsetOf(language));
+        auto recording = std::make_shared<platform::RecordingSurface>(QSizeF(12240, 15840));
+        platform::OutputDevice device(recording, real ? platform::TextMetrics::Real() : platform::TextMetrics::Synthetic(),
+                                      true);
+        ws.printing.OutputDevice = &device;
+        ws.printing.PagingState.PageNumber = 1;
+        host.fixed = fixed;
+        layout = {};
+        PrintTranscription(ws, host, 1, &layout);
+        device.Flush();
+        ASSERT_EQ(layout.blocks.size(), 2u);
+        const QString scalesLine = ws.Text(fixed ? kPageTextScalesFixed : kPageTextScalesVariable);
+        bool scales = false;
+        for (const platform::DrawOp& op : recording->Ops()) {
+          const auto* t = std::get_if<TextOp>(&op.body);
+          if (!t) continue;
+          EXPECT_GE(t->x, left - 1e-6) << t->text.toStdString();
+          EXPECT_LE(t->x + t->w, right + 1e-6) << t->text.toStdString();
+          const bool centred = std::abs(t->x + t->w / 2 - (left + right) / 2) < 1;
+          if (centred) {
+            EXPECT_GE(t->x, left + point) << t->text.toStdString();
+            EXPECT_LE(t->x + t->w, right - point) << t->text.toStdString();
+          }
+          if (t->text.startsWith(scalesLine)) {
+            EXPECT_TRUE(centred) << t->text.toStdString();
+            scales = true;
+            if (fixed) {
+              EXPECT_TRUE(t->text.endsWith(ws.Text(kPageTextTimeLines))) << t->text.toStdString();
+            }
+          }
+        }
+        EXPECT_TRUE(scales);
+        ws.printing.OutputDevice = nullptr;
+      }
+    }
+  }
+  ws.strings.SetLanguageOffset(0);
+}
+
 // Cancel pressed while the third file is processed on the printer: the
 // page with the first two blocks is printed and the status reads Finished.
 // A call while the cancel word is still set prints the heading alone.
@@ -399,7 +467,11 @@ TEST_F(WindowTest, ScaleBoxesCheckWhatTheyAreGiven) {
     EXPECT_EQ(Saved("FixedSeisScale"), c.seisSaved);
     EXPECT_EQ(Saved("FixedAirScale"), c.airSaved);
     EXPECT_FALSE(fresh.VScroll1->isEnabled()) << "Variable Amplitude disables the spin bars, not the boxes";
-    EXPECT_TRUE(sink->messages.isEmpty()) << "a refusal shows no message";
+    // A seismic scale refused is refused in words; the acoustic box refuses
+    // without a message.
+    const bool seismic = QString::fromLatin1(c.box) != QLatin1String("AcousticScale");
+    EXPECT_EQ(sink->messages.size(), seismic && !c.accepted ? 1 : 0) << sink->messages.join("|").toStdString();
+    sink->messages.clear();
   }
 }
 
@@ -439,6 +511,85 @@ TEST_F(WindowTest, PairedSeismicBoxesShowAndKeepTheScaleTyped) {
     other->setText(other->text() + "0");
     other->Leave();
     check("the other's value typed there");
+  }
+}
+
+// A scale typed in either seismic box below what the window draws at (0.05
+// in/s) is refused in words, whatever the gain of the records: the boxes
+// keep the scale in force, which the pages draw and state. A bar-graph
+// record of any gain is drawn at the scale the bar-graph display took for
+// it, with the digits that scale needs, never at 0.
+TEST_F(WindowTest, ASmallTypedScaleIsRefusedOrDrawnAndStatedAsTyped) {
+  const struct Typed {
+    bool metric;
+    const char* text;
+  } typedScales[] = {{true, "0.1"}, {true, "0.12"}, {false, "0.004"}, {true, "0,12"}};
+  platform::testing::RecordedDevice page{QSizeF(12240, 15840), false};
+  ws.printing.EventLoopYield = [] {};
+  ws.settings.Startup.DataType = QStringLiteral("Wave Bar");
+  ws.settings.Startup.ChannelOrder = {"Acoustic", "Radial", "Vertical", "Transverse"};
+  Write("ev1.dtb");
+  for (const uint8_t gain : {uint8_t{0}, uint8_t{32}, uint8_t{64}, uint8_t{96}, uint8_t{128}}) {
+    testsupport::BarSynthOptions barOptions;
+    barOptions.bars = 60;
+    barOptions.gainByte = gain;
+    testsupport::WriteFile(dir.filePath("bg1.bar").toStdString(),
+                           testsupport::WriteBarFile(testsupport::MakeBarRecord(barOptions)));
+    const double barScale = testsupport::BarSeismicScale(gain);
+    const shell::ScaleLimits barLimits{barScale * 0.05, barScale * 25, 0};
+    for (const Typed& t : typedScales) {
+      SCOPED_TRACE(testing::Message() << "gain byte " << int{gain} << ", " << t.text << (t.metric ? " mm/s" : " in/s"));
+      const shell::ScaleUnit unit = t.metric ? shell::ScaleUnit::Millimetres : shell::ScaleUnit::Inches;
+      ws.settings.AutoProcess.FixedSeisScale = 1;
+      ws.settings.Analysis.VariableScale = false;
+      sink->messages.clear();
+      Transcribe w(ws, *store);
+      platform::ValidatedBox* box = t.metric ? w.MetricScale : w.SeismicScale;
+      box->setText(QString::fromLatin1(t.text));
+      box->Leave();
+      ASSERT_EQ(sink->messages.size(), 1);
+      EXPECT_TRUE(sink->messages[0].startsWith(
+          QStringLiteral("A seismic scale of %1 %2 cannot be drawn here: the scale must lie between 0.05 and 40.00 in/s")
+              .arg(QLatin1String(t.text), t.metric ? "mm/s" : "in/s")))
+          << sink->messages[0].toStdString();
+      EXPECT_EQ(w.SeismicScale->text(), "1.00");
+      EXPECT_EQ(w.MetricScale->text(), "25.40");
+      EXPECT_FLOAT_EQ(ws.settings.AutoProcess.FixedSeisScale, 1.0f);
+
+      // The bar-graph display's scale for this record, as its boxes take
+      // the same entry.
+      ws.BarReport = shell::BarReportInputs{};
+      const shell::ScaleEntry entry = shell::ReadScaleEntry(QString::fromLatin1(t.text), unit, barLimits);
+      if (entry.verdict == shell::ScaleEntry::Verdict::Taken)
+        ws.BarReport.BarSeisScale = static_cast<float>(entry.inches * 100);
+      const double barInForce = ws.BarReport.BarSeisScale / 100.0;
+      ASSERT_GT(barInForce, 0);
+
+      // The pages: each kind drawn at, and stated with, its scale in force.
+      ws.SelectedFiles = {"ev1.dtb", "bg1.bar"};
+      ws.printing.OutputDevice = &page.device;
+      ws.transcription.TranscribeCancel = 0;
+      ws.transcription.TranscribeSeisScale = static_cast<float>(w.SeismicScale->text().toDouble());
+      ws.transcription.TranscribeAirScale = 120;
+      TestHost host;
+      TranscriptionLayout layout;
+      page.recording->Clear();
+      PrintTranscription(ws, host, 1, &layout);
+      ws.printing.OutputDevice = nullptr;
+      ASSERT_EQ(layout.blocks.size(), 2u);
+      const double eventScale = 1.0;  // gain code 0
+      EXPECT_NEAR(layout.blocks[0].Ks * eventScale / 1.4, 1.0, 1e-9);
+      EXPECT_NEAR(layout.blocks[1].Ks * barScale / 1.4, barInForce, 1e-6);
+      const auto scaleText = [](double v) { return shell::ScreenFormat(v, ScaleForm(v).c_str()); };
+      const QString barStated = scaleText(barInForce) + QStringLiteral("in/s  ") + scaleText(barInForce * 25.4) +
+                                QStringLiteral("mm/s");
+      EXPECT_FALSE(barStated.startsWith(QLatin1String("0.00in/s"))) << "never a scale of 0";
+      bool stated = false;
+      for (const TextOp& op : page.OpsOf<TextOp>())
+        stated |= op.text.contains(ws.Text(kPageTextWaveForm) + QStringLiteral(" 1.00in/s  25.40mm/s")) &&
+                  op.text.contains(ws.Text(kPageTextBarGraph) + QLatin1Char(' ') + barStated);
+      EXPECT_TRUE(stated) << "Bar Graph " << barStated.toStdString();
+    }
   }
 }
 

@@ -29,6 +29,7 @@
 #include "platform/widgets/Desktop.h"
 #include "platform/widgets/PictureBox.h"
 #include "program/ProgramParts.h"
+#include "shell/FileVerdicts.h"
 #include "shell/ProgramSettings.h"
 #include "shell/SettingsStore.h"
 #include "shell/Workspace.h"
@@ -146,7 +147,8 @@ TEST_F(TransferWindows, TheSelectionWindowListsEventFilesAndReadsEachHeaderIntoI
   Choose(w, "b.dtb", true);
   EXPECT_EQ(ws.transfer.TransferFileNames[1], "b.dtb");
 
-  // 199 samples are refused, 200 taken; a refused slot keeps its labels.
+  // 199 samples are refused, 200 taken; a refused slot is emptied, its
+  // labels with it.
   struct Case {
     const char* name;
     bool taken;
@@ -157,7 +159,95 @@ TEST_F(TransferWindows, TheSelectionWindowListsEventFilesAndReadsEachHeaderIntoI
     Choose(w, c.name, true);
     EXPECT_EQ(ws.transfer.TransferFileNames[1], c.taken ? c.name : "");
     EXPECT_EQ(sink->messages, c.taken ? QStringList() : QStringList({ws.Text(kTextFileAccessFailed)}));
-    EXPECT_EQ(w.File_Name[1]->text(), c.taken ? c.name : "b.dtb");
+    EXPECT_EQ(w.File_Name[1]->text(), c.taken ? c.name : "");
+  }
+}
+
+// After a good pick of both slots, a refused pick for either slot empties
+// that slot and its labels together, and leaves the other slot as it was:
+// Analyze then asks for both files, as the empty block says. The window
+// opened again shows the files it holds, and Analyze reads those.
+TEST_F(TransferWindows, ARefusedPickEmptiesTheSlotAndItsLabelsAndAnalyzeUsesWhatIsShown) {
+  Write("resp.dtb", Sine(12, 1000));
+  Write("gnd.dtb", Sine(12, 1500));
+  SineEventOptions calibration = Sine(12, 500, 64);
+  calibration.channels = {};
+  Write("cal.dtb", calibration);
+  Write("short.dtb", Sine(12, 500, 199));
+  const std::string whole = testsupport::WriteBinaryEvent(testsupport::MakeSineEvent(Sine(12, 500)));
+  testsupport::WriteFile(dir.filePath("cut.dtb").toStdString(), whole.substr(0, whole.size() / 3));
+  testsupport::WriteFile(dir.filePath("random.dte").toStdString(), std::string(3000, '\x93'));
+  ws.transfer = TransferState{};
+  // The boxes shown, by their text numbers.
+  struct NumberedSink : testsupport::ListMessageSink {
+    std::vector<int> numbers;
+    platform::MessageReply Show(const platform::Message& m) override {
+      numbers.push_back(m.number);
+      return ListMessageSink::Show(m);
+    }
+    void Clear() {
+      numbers.clear();
+      messages.clear();
+    }
+  };
+  auto boxes = std::make_shared<NumberedSink>();
+  ws.messages = boxes;
+
+  const auto labels = [](Get_Transfer& w, size_t s) {
+    return QStringList({w.File_Name[s]->text(), w.File_Date[s]->text(), w.File_Time[s]->text(),
+                        w.File_PPV[s]->text(), w.File_Air[s]->text()});
+  };
+  const struct {
+    const char* file;
+    int message;
+  } refused[] = {{"cal.dtb", kTextFileAccessFailed},
+                 {"cut.dtb", kTextDamagedNoTransfer},
+                 {"random.dte", shell::kTextNoEventFile},
+                 {"short.dtb", kTextFileAccessFailed}};
+  for (const auto& r : refused) {
+    for (const bool ground : {false, true}) {
+      SCOPED_TRACE(std::string(r.file) + (ground ? " for the ground" : " for the response"));
+      const size_t s = ground ? 1 : 0, other = 1 - s;
+      Get_Transfer w(ws, *store);
+      QStringList shown;
+      w.showModal = [&](QDialog& d) {
+        shown << d.objectName();
+        return 0;
+      };
+      Choose(w, "resp.dtb", false);
+      Choose(w, "gnd.dtb", true);
+      const QStringList otherBefore = labels(w, other);
+      ASSERT_EQ(w.File_Name[0]->text(), "resp.dtb");
+      ASSERT_EQ(w.File_Name[1]->text(), "gnd.dtb");
+      boxes->Clear();
+
+      Choose(w, r.file, ground);
+      EXPECT_EQ(boxes->numbers, std::vector<int>({r.message}));
+      EXPECT_EQ(ws.transfer.TransferFileNames[s], "");
+      EXPECT_EQ(labels(w, s), QStringList({"", "", "", "", ""}));
+      EXPECT_EQ(labels(w, other), otherBefore);
+      EXPECT_EQ(ws.transfer.TransferFileNames[other], ground ? "resp.dtb" : "gnd.dtb");
+
+      boxes->Clear();
+      w.Command_Analyze_Click();
+      EXPECT_EQ(boxes->messages, QStringList({ws.Text(kTextBothNeeded)}));
+      EXPECT_TRUE(shown.isEmpty());
+
+      // The slot filled again; a window opened anew shows both files, and
+      // Analyze reads the files shown.
+      Choose(w, ground ? "gnd.dtb" : "resp.dtb", ground);
+      const QStringList before[2] = {labels(w, 0), labels(w, 1)};
+      Get_Transfer again(ws, *store);
+      again.showModal = w.showModal;
+      EXPECT_EQ(labels(again, 0), before[0]);
+      EXPECT_EQ(labels(again, 1), before[1]);
+      boxes->Clear();
+      again.Command_Analyze_Click();
+      EXPECT_TRUE(boxes->messages.isEmpty()) << boxes->messages.join("|").toStdString();
+      EXPECT_EQ(shown, QStringList({"Transferfunction"}));
+      EXPECT_EQ(ws.transfer.TransferFileNames[0], again.File_Name[0]->text().toStdString());
+      EXPECT_EQ(ws.transfer.TransferFileNames[1], again.File_Name[1]->text().toStdString());
+    }
   }
 }
 
