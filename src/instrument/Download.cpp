@@ -64,9 +64,6 @@ enum DownloadText : int {
   kTextHeaderFailed = 670,
   kTextEndOfMemory = 671,
   kTextDeleteDump = 4314,
-  kTextLostNoCarrier = 4560,
-  kTextLostCarrier = 4561,
-  kTextLostDevice = 4562,
   kTextUnitSilent = 4563,
   kTextToldToRecord = 4564,
   kTextOneNotDownloaded = 4565,
@@ -260,14 +257,8 @@ void Link::EndLost(const LineLost& lost) {
   ui_.Busy(false);
   std::string device = line_.DeviceName();
   if (device.empty()) device = Text(kTextThePort);
-  int number = 0;
-  switch (lost.loss) {
-    case LineLoss::NoCarrier: number = kTextLostNoCarrier; break;
-    case LineLoss::CarrierDropped: number = kTextLostCarrier; break;
-    case LineLoss::DeviceGone: number = kTextLostDevice; break;
-    case LineLoss::Silent:
-    case LineLoss::None: number = kTextUnitSilent; break;
-  }
+  int number = LossText(lost.loss);
+  if (number == 0) number = kTextUnitSilent;
   const std::string text = Filled(Text(number), {device, ThreeDigits(std::max(lost.record, 0))});
   Append("");
   Append(text);

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "eventfile/RecordMeasure.h"
-
+#include "instrument/Link.h"
 
 namespace quorvane::instrument {
 
@@ -19,6 +19,16 @@ void Exchange::Send(std::string_view bytes) {
 void Exchange::SendLine(std::string_view text) { Send(std::string(text) + "\r"); }
 
 void Exchange::Wait() { WaitMoreThan(clock_, std::chrono::duration<double>(comDelay_)); }
+
+void Exchange::LookAtLine() {
+  if (line_.BytesWaiting() > 0) line_.TakeAll();
+  if (const LineLoss loss = line_.Loss(); loss != LineLoss::None) throw detail::LineLost{loss};
+}
+
+void Exchange::WatchedWait(std::chrono::duration<double> length) {
+  LookAtLine();
+  WaitMoreThan(clock_, length, [this] { LookAtLine(); });
+}
 
 void Exchange::Read(std::string& reply, const ReadRule& rule) {
   const auto start = clock_.Now();
@@ -209,6 +219,44 @@ RecordVerdict JudgeRecord(std::string_view record, int asked, bool barGraph, boo
       verdict.fault = RecordFault::WrongLength;
   }
   return verdict;
+}
+
+namespace {
+
+// Where the number a wake-up reply names starts and ends: after the first
+// signature, blanks, "SN", blanks, then the digits up to `end`.
+bool WakeUpNumber(std::string_view reply, size_t& from, size_t& end) {
+  size_t at = std::string_view::npos;
+  for (std::string_view signature : {kSignatureA5, kSignatureA3, kSignatureA4})
+    at = std::min(at, reply.find(signature));
+  if (at == std::string_view::npos) return false;
+  size_t p = at + 2;
+  while (p < reply.size() && reply[p] == ' ') ++p;
+  if (reply.substr(p, 2) != "SN") return false;
+  p += 2;
+  while (p < reply.size() && reply[p] == ' ') ++p;
+  from = p;
+  while (p < reply.size() && std::isdigit(static_cast<unsigned char>(reply[p]))) ++p;
+  end = p;
+  return end > from;
+}
+
+}  // namespace
+
+std::optional<uint32_t> WakeUpReplySerial(std::string_view reply) {
+  size_t from = 0, end = 0;
+  // The number is whole once its line ends.
+  if (!WakeUpNumber(reply, from, end) || end >= reply.size() || (reply[end] != '\r' && reply[end] != '\n'))
+    return std::nullopt;
+  if (end - from > 5) return std::nullopt;
+  const unsigned long value = std::stoul(std::string(reply.substr(from, end - from)));
+  if (value > 65535) return std::nullopt;
+  return static_cast<uint32_t>(value);
+}
+
+bool WakeUpReplyComplete(const std::string& reply) {
+  size_t from = 0, end = 0;
+  return WakeUpNumber(reply, from, end) && end < reply.size() && (reply[end] == '\r' || reply[end] == '\n');
 }
 
 EndTest BinaryRecordEnd(int32_t length) {

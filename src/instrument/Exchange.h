@@ -127,6 +127,15 @@ struct RecordVerdict {
 RecordVerdict JudgeRecord(std::string_view record, int asked, bool barGraph, bool testLength,
                           std::optional<int32_t> announced);
 
+// The serial number a unit names itself by in its reply to a wake-up: the
+// number after "SN" that follows its contact signature (A5 5A, A3 3A or
+// A4 4A, then " SN 165" and the line end). None when the reply holds no
+// signature followed by such a number, or the number is not whole yet or
+// above 65535.
+std::optional<uint32_t> WakeUpReplySerial(std::string_view reply);
+// Whether a wake-up reply is complete: it names the unit's serial number.
+bool WakeUpReplyComplete(const std::string& reply);
+
 class Exchange {
  public:
   // `comDelay` (seconds of silence that end a reply) and `maxRead` (the
@@ -138,6 +147,14 @@ class Exchange {
   void Send(std::string_view bytes);     // throws detail::PortFailure
   void SendLine(std::string_view text);  // the text, then CR
   void Wait();                           // ComDelay seconds, reading nothing
+  // A wait of more than `length` during a write whose line may be lost:
+  // what arrives meanwhile is taken and dropped, so that a watched line
+  // looks at it, and a line that has lost the unit ends the wait at once
+  // (detail::LineLost).
+  void WatchedWait(std::chrono::duration<double> length);
+  // Takes and drops what is waiting now, for a watched line to look at;
+  // detail::LineLost when the line has lost the unit.
+  void LookAtLine();
 
   // Reads until the reply is complete by the rule's end mark or end test,
   // the line has been silent for more than ComDelay, or MaxRead has passed

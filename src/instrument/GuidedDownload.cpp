@@ -50,6 +50,14 @@ enum GuidedText : int {
   kTextNothingNew = 4596,
   kTextNothingNewOne = 4597,
   kTextRunEnded = 4598,
+  kTextOtherUnit = 4813,
+  kTextUnitUnknown = 4814,
+};
+
+// The unit on the line is not the one whose records are listed: the serial
+// number it gave, none when it gave none.
+struct OtherUnit {
+  std::optional<uint32_t> serial;
 };
 
 // A folder as the user reads it: without the separator at its end.
@@ -79,6 +87,7 @@ std::string ReasonText(NotSavedReason why) {
     case NotSavedReason::SeveralReplies: return "the seismograph's reply held more than one record.";
     case NotSavedReason::Kept: return "a file of that name holds other bytes and was kept.";
     case NotSavedReason::Failed: return "the download ended with an error first.";
+    case NotSavedReason::OtherUnit: return "the seismograph on the line is not the one whose records are listed.";
   }
   return {};
 }
@@ -152,6 +161,44 @@ void GuidedDownload::LineLostWith(const LineLost& lost) {
   }
 }
 
+std::optional<uint32_t> GuidedDownload::ListedSerial() const {
+  if (identity.InstSerialNumber >= 0) return static_cast<uint32_t>(identity.InstSerialNumber);
+  return searchSerial_;
+}
+
+void GuidedDownload::CheckUnitOnLine(size_t row) {
+  const std::optional<uint32_t> listed = ListedSerial();
+  if (!listed) return;
+  line_.DiscardInput();
+  std::string reply;
+  ReadRule named = Yielding(false);
+  named.complete = WakeUpReplyComplete;
+  Ex().Send("\x01");
+  Ex().Read(reply, named);
+  std::optional<uint32_t> onLine = WakeUpReplySerial(reply);
+  bool heard = !reply.empty();
+  if (!onLine) {
+    std::string answer;
+    const Exchange::Dump dump = Ex().DumpQuery("B604 1 DUMP", "B604", 2, answer);
+    if (dump.outcome == Exchange::Dump::Outcome::Value && dump.bytes[0] >= 0 && dump.bytes[1] >= 0)
+      onLine = static_cast<uint32_t>(dump.bytes[0] * 256 + dump.bytes[1]);
+    heard = heard || dump.outcome != Exchange::Dump::Outcome::Failed || !answer.empty();
+  }
+  if (!onLine && !heard) StoppedAnswering(row);
+  if (onLine != listed) throw OtherUnit{onLine};
+}
+
+void GuidedDownload::UnitChangedWith(std::optional<uint32_t> onLine) {
+  ui_.Busy(false);
+  // The unit on the line was called to commands: it goes back to recording.
+  Finish();
+  std::string device = line_.DeviceName();
+  if (device.empty()) device = Text(kTextThePort);
+  const std::string listed = std::to_string(ListedSerial().value_or(0));
+  ui_.Message(onLine ? Filled(Text(kTextOtherUnit), {device, std::to_string(*onLine), listed})
+                     : Filled(Text(kTextUnitUnknown), {device, listed}));
+}
+
 bool GuidedDownload::LineReady() {
   if (!PortFailed()) return true;
   if (!line_.Reopen()) {
@@ -186,6 +233,7 @@ GuidedDownload::FindResult GuidedDownload::Find() {
 bool GuidedDownload::SearchSpeed() {
   ui_.Status(Text(kTextLooking));
   ui_.Yield();
+  searchSerial_.reset();
   try {
     line_.SetDtr(settings.DTR);
     line_.SetRts(true);
@@ -202,6 +250,7 @@ bool GuidedDownload::SearchSpeed() {
         Ex().Read(search);
       }
       if (HasSignature(search)) {
+        searchSerial_ = WakeUpReplySerial(search);
         Ex().Send("\r");
         ui_.Yield();
         return true;
@@ -552,6 +601,8 @@ DownloadReport GuidedDownload::Run(const std::vector<size_t>& rows, const std::s
   const CallWatch::Armed watched(watch_);
   ui_.Busy(true);
   size_t done = 0;
+  // Why the records the run did not reach were not saved.
+  NotSavedReason notReached = NotSavedReason::Failed;
   const std::string total = std::to_string(rows.size());
   try {
     CallToCommands();
@@ -564,6 +615,7 @@ DownloadReport GuidedDownload::Run(const std::vector<size_t>& rows, const std::s
       ui_.Status(Filled(Text(kTextCheckingRecord), {number, nth, total}));
       downloadingText_ = Filled(Text(kTextDownloadingRecord), {number, nth, total});
       RecordBuffer.clear();
+      CheckUnitOnLine(row);
       const bool checked = CheckEvent(row);
       if (TextBuffer == "Quit") break;
       // Without the announced length a wave-form record cannot be judged:
@@ -588,6 +640,10 @@ DownloadReport GuidedDownload::Run(const std::vector<size_t>& rows, const std::s
       if (!SaveRecord(row, folder, report)) report.NotSavedRecords.push_back({number, NotSavedReason::Kept});
     }
     Finish();
+  } catch (const OtherUnit& other) {
+    report.Failed = true;
+    notReached = NotSavedReason::OtherUnit;
+    UnitChangedWith(other.serial);
   } catch (const LineLost& lost) {
     report.Failed = true;
     LineLostWith(lost);
@@ -605,7 +661,7 @@ DownloadReport GuidedDownload::Run(const std::vector<size_t>& rows, const std::s
   downloadingText_.clear();
   if (report.Failed) {
     TextBuffer = "Failed";
-    for (; done < rows.size(); ++done) report.NotSavedRecords.push_back({Rows.at(rows[done]).Number, NotSavedReason::Failed});
+    for (; done < rows.size(); ++done) report.NotSavedRecords.push_back({Rows.at(rows[done]).Number, notReached});
   }
   ui_.Busy(false);
   if (!report.NotSavedRecords.empty()) {
@@ -638,6 +694,7 @@ GuidedDownload::ReviewResult GuidedDownload::Review(size_t row) {
   try {
     CallToCommands();
     RecordBuffer.clear();
+    CheckUnitOnLine(row);
     // The record's own check first: its length, not the one of a record
     // checked before.
     const bool checked = CheckEvent(row);
@@ -650,6 +707,10 @@ GuidedDownload::ReviewResult GuidedDownload::Review(size_t row) {
     else if (judged && unanswered_)
       StoppedAnswering(row);
     ResumeRun();
+  } catch (const OtherUnit& other) {
+    UnitChangedWith(other.serial);
+    ui_.Status(Text(kTextWaiting));
+    return ReviewResult::Failed;
   } catch (const LineLost& lost) {
     LineLostWith(lost);
     ui_.Status(Text(kTextWaiting));

@@ -25,6 +25,14 @@
 // answers nothing at all to a record's three checks or three download
 // commands has stopped answering: the run ends at that record, with a
 // message that names the device and the record, and "GO" is still sent.
+//
+// The records listed are those of the unit the search found. Before each
+// record a run or a review fetches, the unit on the line must still be that
+// unit: its wake-up reply names its serial number (a unit that does not is
+// asked for it, B604). Another serial number, or none, ends the run there:
+// no record of another unit is named, stamped, offered to replace an
+// existing file or counted as saved; a message names the device and both
+// units and asks for a new search, and "GO" is still sent.
 
 #include <array>
 #include <cstdint>
@@ -64,6 +72,7 @@ enum class NotSavedReason {
   SeveralReplies,  // the reply held more than one record
   Kept,         // an existing file with other bytes was kept
   Failed,       // a run-time error ended the run before it was saved
+  OtherUnit,    // the unit on the line was not the one whose records are listed
 };
 
 struct NotSaved {
@@ -179,6 +188,19 @@ class GuidedDownload {
   bool IdentityQuery(int statusText, const std::string& command, int questionText, int bytesWanted,
                      std::array<int, 3>& bytes, bool& failed);
   DownloadReport Run(const std::vector<size_t>& rows, const std::string& folder);
+  // The serial number of the unit whose records are listed: the one the
+  // search read, else the one its wake-up reply named; none when neither.
+  std::optional<uint32_t> ListedSerial() const;
+  // Before the record of list row `row` is fetched, the unit on the line
+  // is asked who it is (the unit is listening to commands). Another unit,
+  // or one that does not say, ends the run (UnitChangedWith); a unit that
+  // answers nothing at all has stopped answering (detail::LineLost). Does
+  // nothing when no serial number of the listed unit is known.
+  void CheckUnitOnLine(size_t row);
+  // The run or review stops: the unit on the line is not the listed one
+  // (`onLine` its serial number, none when it gave none). "GO" first, then
+  // the message that names the device and both units.
+  void UnitChangedWith(std::optional<uint32_t> onLine);
   // Saves RecordBuffer with its trailer; false when an existing file was kept.
   bool SaveRecord(size_t row, const std::string& folder, DownloadReport& report);
   void ResumeRun();
@@ -209,6 +231,8 @@ class GuidedDownload {
   bool unanswered_ = false;
   bool portFailed_ = false;
   std::string downloadingText_;  // the status line while a run's record comes
+  // The serial number the unit named itself by in its reply to the search.
+  std::optional<uint32_t> searchSerial_;
 };
 
 }  // namespace quorvane::instrument

@@ -58,6 +58,16 @@ enum LinkText : int {
   kTextLastRecordNumber = 1524,
   kTextViewerFailed = 1628,
   kTextAnswerUnreadable = 4582,
+  kTextUnitLabel = 4810,
+  kTextOtherUnit = 4811,
+  kTextNoSerial = 4812,
+  kTextNotSet = 4815,
+  kTextNotFullySet = 4816,
+  kTextOneNotSet = 4817,
+  kTextOneNotFullySet = 4818,
+  kTextUnitsNotSet = 4819,
+  kTextUnitsNotFullySet = 4820,
+  kTextThePort = 4572,
 };
 
 }  // namespace
@@ -308,6 +318,70 @@ bool Link::IdentityInForce() const {
   return settings.ContactChecks[0] == 1 && session.ContactedSerial && session.IdentitySerial == session.ContactedSerial;
 }
 
+std::optional<uint32_t> Link::ContactSerial() const {
+  if (settings.InstType != 1) return std::nullopt;
+  if (session.ContactedSerial) return session.ContactedSerial;
+  return WakeUpReplySerial(session.ContactReply);
+}
+
+std::optional<uint32_t> Link::UnitNamed() const {
+  bool valid = true;
+  if (const std::optional<uint32_t> box = WakeUpSerial(valid)) return box;
+  return ContactSerial();
+}
+
+bool Link::ContactUnit(std::optional<uint32_t> named, uint32_t* serial) {
+  if (!ContactForCommand()) return false;
+  const std::optional<uint32_t> onLine = ContactSerial();
+  if (onLine && (!named || *onLine == *named)) {
+    if (serial) *serial = *onLine;
+    return true;
+  }
+  // The unit was told "GO" at the end of its contact: it records on.
+  SayNotNamed(onLine, named);
+  return false;
+}
+
+std::string Link::DeviceShown() const {
+  const std::string device = line_.DeviceName();
+  return device.empty() ? Text(kTextThePort) : device;
+}
+
+void Link::SayNotNamed(std::optional<uint32_t> onLine, std::optional<uint32_t> named) {
+  const std::string why =
+      onLine && named ? Filled(Text(kTextOtherUnit), {DeviceShown(), std::to_string(*onLine), std::to_string(*named)})
+                      : Filled(Text(kTextNoSerial), {DeviceShown()});
+  Append(why);
+  ui_.Busy(false);
+  ui_.Message(why);
+}
+
+std::optional<uint32_t> Link::UnitToAsk() {
+  if (const std::optional<uint32_t> named = UnitNamed()) return named;
+  uint32_t serial = 0;
+  if (!ContactUnit(std::nullopt, &serial)) return std::nullopt;
+  return serial;
+}
+
+std::string Link::NamingUnit(int text, uint32_t unit) const {
+  return Text(text) + "\n" + Filled(Text(kTextUnitLabel), {std::to_string(unit)});
+}
+
+void Link::WriteLost(const LineLost& lost, const std::vector<uint32_t>& units, bool wrote) {
+  Succeeded = false;
+  ui_.Busy(false);
+  std::string list;
+  for (uint32_t unit : units) list += (list.empty() ? "" : ", ") + std::to_string(unit);
+  int notSet = wrote ? kTextOneNotFullySet : kTextOneNotSet;
+  if (units.size() == 1) notSet = wrote ? kTextNotFullySet : kTextNotSet;
+  if (units.size() > 1) notSet = wrote ? kTextUnitsNotFullySet : kTextUnitsNotSet;
+  const int how = LossText(lost.loss);
+  const std::string text =
+      (how != 0 ? Filled(Text(how), {DeviceShown()}) + "  " : std::string()) + Filled(Text(notSet), {list});
+  Append(text);
+  ui_.Inform(text, how);
+}
+
 void Link::ForgetIdentity() {
   session.IdentitySerial.reset();
   CalibrationDate.clear();
@@ -541,9 +615,9 @@ void Link::Attention(bool wait) {
 }
 
 bool Link::CommandFrame(const std::string& command, bool waitAfterAttention, const std::function<void()>& afterReply,
-                      int successText, int failureText) {
+                        int successText, int failureText, const std::function<bool()>& contact) {
   Succeeded = false;
-  if (!ContactForCommand()) return false;
+  if (!(contact ? contact() : ContactForCommand())) return false;
   bool ok = false;
   try {
     Attention(waitAfterAttention);
@@ -583,21 +657,25 @@ void Link::ResetUnit() {
 void Link::ClearOnOffLog() {
   TextBuffer.clear();
   session.ReplyText.clear();
-  CommandFrame("XF", true, nullptr, kTextLogCleared, kTextClearLogFailed);
+  const std::optional<uint32_t> named = UnitNamed();
+  CommandFrame("XF", true, nullptr, kTextLogCleared, kTextClearLogFailed, [&] { return ContactUnit(named); });
 }
 
 void Link::ClearMemory() {
   Succeeded = false;
   TextBuffer.clear();
   session.ReplyText.clear();
-  if (Ask(Text(kTextClearMemoryQuestion), false, false) != LinkUi::Answer::Yes) return;
+  const std::optional<uint32_t> named = UnitToAsk();
+  if (!named) return;
+  if (Ask(NamingUnit(kTextClearMemoryQuestion, *named), false, false) != LinkUi::Answer::Yes) return;
+  session.ReplyText.clear();
   CommandFrame(
       "XY", true,
       [this] {
         SendCaptured("\t");
         ReadUntilSilence();
       },
-      kTextMemoryCleared, kTextClearMemoryFailed);
+      kTextMemoryCleared, kTextClearMemoryFailed, [&] { return ContactUnit(named); });
 }
 
 void Link::SetTransducerGain(int code) {
@@ -606,8 +684,11 @@ void Link::SetTransducerGain(int code) {
   Succeeded = false;
   TextBuffer.clear();
   session.ReplyText.clear();
-  if (Ask(Text(kTextGainWarning), false, true) != LinkUi::Answer::Yes) return;
-  if (!ContactForCommand()) return;
+  const std::optional<uint32_t> named = UnitToAsk();
+  if (!named) return;
+  if (Ask(NamingUnit(kTextGainWarning, *named), false, true) != LinkUi::Answer::Yes) return;
+  session.ReplyText.clear();
+  if (!ContactUnit(named)) return;
   try {
     SettoHex();
     session.ReplyText.clear();
@@ -641,7 +722,9 @@ void Link::UploadSerialNumber() {
   TextBuffer.clear();
   session.ReplyText.clear();
   window.SerialNumber.clear();
-  if (!ContactForCommand()) return;
+  // The box held the new number: the unit renumbered is the one the window
+  // names.
+  if (!ContactUnit(UnitNamed())) return;
   try {
     const std::string hex = Hex(serial);
     std::string high, low;
@@ -669,6 +752,8 @@ void Link::UploadSerialNumber() {
     Append(Text(ok ? kTextSerialEntered : kTextSerialFailedToEnter));
     SendLineCaptured("GO");
     line_.SetNotification(true);
+    // The window now names the unit by its new number.
+    if (ok) session.ContactedSerial = serial;
     Succeeded = ok;
   } catch (const PortFailure& f) {
     ui_.Message(f.text);

@@ -204,7 +204,19 @@ class Link {
   // The model text of the last contact (" Tarnet " and so on).
   std::string ModelText() const;
 
-  // Unit commands. Each leaves the unit in run mode.
+  // Unit commands. Each leaves the unit in run mode. A command that writes
+  // to or clears a unit (Clear On/Off Log, Clear Memory, Set Transducer
+  // Gain, Upload Serial Number, the telephone parameters' write, the
+  // settings upload) acts only on
+  // the unit it names: the one the serial-number box wakes, else the one the
+  // last contact reached (the telephone write: the one its read reached;
+  // the upload: the one its first contact reached). Its own contact must
+  // reach that unit and read its serial number; otherwise nothing is written
+  // or cleared, and the terminal and a message say which unit is on the
+  // line. With no unit named yet, the contact names it before any question.
+  // The questions name the unit. A write whose line is lost part-way ends
+  // there, says so in one message that names the device and the unit not
+  // (fully) set, and is never reported done.
   void ManualTrigger();
   void ResetUnit();
   void ClearOnOffLog();
@@ -219,7 +231,8 @@ class Link {
   // the unit's own modem answers calls with into its memory (B700 to B737).
   // Refuses, with a message and sending nothing, a string of more than 55
   // characters or one that is not printable ASCII. Succeeded once every line
-  // has been sent; the unit's replies are not read.
+  // has been sent; the unit's replies are only looked at for the end of the
+  // call.
   void WriteModemReceiveString(const std::string& text);
   // The contact that starts a unit command: false (ModeFlag emptied) when no
   // unit answered or the user stopped the contact.
@@ -301,13 +314,47 @@ class Link {
   bool GoOnWithout(int questionText);
   // Whether the identity in force is that of the unit this contact reached.
   bool IdentityInForce() const;
+  // The serial number of the unit the last contact reached: the one its
+  // serial-number query read, else the one the unit named itself by in its
+  // wake-up reply; none when neither gave one, and for the older model,
+  // whose contact wakes nothing.
+  std::optional<uint32_t> ContactSerial() const;
+  // The unit a command that writes to or clears a unit is meant for: the
+  // one the serial-number box wakes, else the one the last contact reached;
+  // none before a contact named one.
+  std::optional<uint32_t> UnitNamed() const;
+  // The contact of such a command and its check of the unit on the line:
+  // true when a unit answered, the contact was not stopped, and the unit
+  // gave its serial number, which is `named` when one is named (`serial`
+  // receives it). Otherwise nothing more is sent; a unit that is not the
+  // one named, or gives no serial number, is said in the terminal and in a
+  // message.
+  bool ContactUnit(std::optional<uint32_t> named, uint32_t* serial = nullptr);
+  // The unit on the line (`onLine`, none when it gave no serial number) is
+  // not the one `named`: the terminal and a message say so.
+  void SayNotNamed(std::optional<uint32_t> onLine, std::optional<uint32_t> named);
+  // The device as messages name it.
+  std::string DeviceShown() const;
+  // The unit such a command's question names: the one named, else the one
+  // a contact finds on the line (that contact's command contacts it again);
+  // none when that contact found none that gives its serial number.
+  std::optional<uint32_t> UnitToAsk();
+  // A question of such a command: `text`, then the unit it acts on.
+  std::string NamingUnit(int text, uint32_t unit) const;
+  // A write to `units` (none known: the unit on the line) whose line was
+  // lost: one message that names the device, how it was lost and the units
+  // not set (`wrote`: not fully set), in the terminal and in a box. Nothing
+  // more is sent.
+  void WriteLost(const detail::LineLost& lost, const std::vector<uint32_t>& units, bool wrote);
   // Before a new unit's identity is read: nothing of the unit before stays
   // in force.
   void ForgetIdentity();
   // The shape of a unit command: contact, attention, the command, its own
   // reply, the OK test, GO. Returns whether "OK" came back.
+  // `contact` is the contact that starts it (ContactForCommand when none is
+  // given).
   bool CommandFrame(const std::string& command, bool waitAfterAttention, const std::function<void()>& afterReply,
-                  int successText, int failureText);
+                    int successText, int failureText, const std::function<bool()>& contact = {});
   // Fills an empty file-code box; false, with a message, when the code is
   // not a plain file name.
   bool FillCode();
@@ -384,6 +431,8 @@ class Link {
   LinkUi& ui_;
   const StringTable& strings_;
   bool portFailed_ = false;
+  // The unit whose telephone parameters were read last, for their write.
+  std::optional<uint32_t> telephoneUnit_;
 };
 
 }  // namespace quorvane::instrument

@@ -55,6 +55,19 @@ inline std::optional<CivilDate> UnitCalibrationDate(int month, int day, int year
   return CivilDate{year, month, day};
 }
 
+// The text that says how a watched line lost the unit (its device as %1);
+// 0 for a unit that stopped answering, or no loss.
+inline int LossText(LineLoss loss) {
+  switch (loss) {
+    case LineLoss::NoCarrier: return 4560;
+    case LineLoss::CarrierDropped: return 4561;
+    case LineLoss::DeviceGone: return 4562;
+    case LineLoss::Silent:
+    case LineLoss::None: break;
+  }
+  return 0;
+}
+
 inline std::string Hex(uint32_t value) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%X", value);

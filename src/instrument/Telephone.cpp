@@ -71,7 +71,10 @@ std::string TelephoneValue(const std::string& command, const std::string& reply)
 bool Link::ReadTelephoneParameters(TelephoneParameters& out) {
   Succeeded = false;
   out = TelephoneParameters{};
+  telephoneUnit_.reset();
   if (!ContactForCommand()) return false;
+  // Their write goes to this unit only.
+  telephoneUnit_ = ContactSerial();
   try {
     line_.DiscardInput();
     SendText("^");
@@ -118,10 +121,20 @@ void Link::WriteTelephoneParameters(const TelephoneParameters& values, int inUse
     }
   }
   const auto twice = std::chrono::milliseconds(static_cast<long long>(2000.0 * settings.ComDelay));
+  // The unit whose parameters were read; the line is watched for the end of
+  // the call from the contact on.
+  const std::optional<uint32_t> named = telephoneUnit_ ? telephoneUnit_ : UnitNamed();
+  const CallWatch::Armed watched(watch_);
+  std::vector<uint32_t> unit;
+  if (named) unit.push_back(*named);
+  bool wrote = false;
   try {
+    uint32_t serial = 0;
+    if (!ContactUnit(named, &serial)) return;
+    unit = {serial};
     ui_.Busy(true);
     SendText("^");
-    IdleWait();
+    Ex().WatchedWait(std::chrono::duration<double>(settings.ComDelay));
     const std::pair<const char*, const std::string*> writes[] = {{"R1", &values.PhoneNumber[0]},
                                                                  {"R2", &values.PhoneNumber[1]},
                                                                  {"R3", &values.PhoneNumber[2]},
@@ -129,11 +142,12 @@ void Link::WriteTelephoneParameters(const TelephoneParameters& values, int inUse
                                                                  {"SN", &values.SendString}};
     for (const auto& [command, text] : writes) {
       SendLine(command);
+      wrote = true;
       SendLine(*text);
-      WaitFor(twice);
+      Ex().WatchedWait(twice);
     }
     if (inUse >= 0 && inUse <= 2) SendLine(std::to_string(inUse + 1) + " PS");
-    WaitFor(twice);
+    Ex().WatchedWait(twice);
     line_.DiscardInput();
     SendLine("FN");
     ModeFlag.clear();
@@ -143,19 +157,22 @@ void Link::WriteTelephoneParameters(const TelephoneParameters& values, int inUse
       line_.WaitForData(5);
     }
     if (line_.BytesWaiting() > 0) ModeFlag += line_.TakeAll();
+    if (const LineLoss loss = line_.Loss(); loss != LineLoss::None) throw LineLost{loss};
     if (!Contains(ModeFlag, "?")) {
       SendLine(DelayText(values.DialDelay));
-      WaitFor(twice);
+      Ex().WatchedWait(twice);
       SendLine("DN");
       SendLine(DelayText(values.ReDialDelay));
     }
-    WaitFor(twice);
+    Ex().WatchedWait(twice);
     SendLine("GO");
     ui_.Busy(false);
     Succeeded = true;
   } catch (const PortFailure& failure) {
     ui_.Busy(false);
     ui_.Message(failure.text);
+  } catch (const LineLost& lost) {
+    WriteLost(lost, unit, wrote);
   }
 }
 

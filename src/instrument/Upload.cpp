@@ -75,6 +75,9 @@ void Link::UploadSetup(const std::function<std::optional<UploadFields>()>& compo
   if (Ask(Text(kTextUploadWarning), false, false) != LinkUi::Answer::Yes) return;
   TextBuffer.clear();
   if (!ContactForCommand()) return;
+  // The unit whose identity the dialog shows: the settings go out only
+  // while it is the one on the line.
+  const std::optional<uint32_t> contacted = ContactSerial();
   std::optional<UploadFields> f = compose ? compose() : std::nullopt;
   if (!f || TextBuffer == "Cancel") return;
   // A transducer nobody chose is not sent as one.
@@ -106,70 +109,95 @@ void Link::UploadSetup(const std::function<std::optional<UploadFields>()>& compo
     if (comment.size() > 40) comment.resize(40);
   }
 
-  if (!ContactForCommand()) return;
-  const std::string code = SpeedCode(session.CurrentBaud);
-  if (code.empty()) {
-    // Without a speed code the unit would read every field of the first
-    // settings line one place too early.
-    ui_.Message("The units cannot be given their settings at " + std::to_string(session.CurrentBaud) +
-                " baud.  Choose another line speed and try again.");
-    return;
-  }
-
-  try {
-    ui_.ClearTerminal();
-    std::string settingsText;
-    for (const Unit& unit : units) {
-      const std::string address{static_cast<char>((unit.serial >> 8) & 0xFF), static_cast<char>(unit.serial & 0xFF)};
-      // What the unit said before (the status line after the contact) is not
-      // the answer to this wake-up.
-      line_.DiscardInput();
-      SendText("\x03");
-      SendText(address);
-      state.CaptureBuffer += "\x03" + address;
-      session.ReplyText.clear();
-      ReadUntilSilence();
-      DoCapture();
-      if (session.ReplyText.empty()) {
-        Append(Text(kTextNoResponse) + " " + unit.typed + ".");
-        if (Ask(Text(kTextNoResponse) + " " + unit.typed + ". Continue?", false, false) != LinkUi::Answer::Yes) return;
-        continue;
-      }
-      if (!HasSignature(session.ReplyText)) {
-        Append(Text(kTextTypeNotRecognized));
+  std::vector<uint32_t> listed;
+  for (const Unit& unit : units) listed.push_back(unit.serial);
+  {
+    // A line lost from the second contact to the end of the settings ends
+    // the upload: the units are named as not (fully) set.
+    const CallWatch::Armed watched(watch_);
+    bool wrote = false;
+    try {
+      if (!ContactUnit(contacted)) return;
+      const std::string code = SpeedCode(session.CurrentBaud);
+      if (code.empty()) {
+        // Without a speed code the unit would read every field of the first
+        // settings line one place too early.
+        ui_.Message("The units cannot be given their settings at " + std::to_string(session.CurrentBaud) +
+                    " baud.  Choose another line speed and try again.");
         return;
       }
-      Append(Text(kTextContactWithSerial) + " " + unit.typed);
-      Attention(false);
-      SendLineCaptured(code + " SI");
-      settingsText = code;
-      SendLineCaptured("GO");
-      // The unit's echo of these lines must not be taken for the answer to
-      // the next wake-up: let it arrive and drop it.
-      DrainUntilSilence();
-      session.ReplyText.clear();
-      Append(Text(kTextBaudSetTo) + " " + std::to_string(session.CurrentBaud));
-    }
-    if (settingsText.empty()) {
-      Append("No unit answered: the settings were not sent.");
+
+      ui_.ClearTerminal();
+      std::string settingsText;
+      for (const Unit& unit : units) {
+        const std::string address{static_cast<char>((unit.serial >> 8) & 0xFF), static_cast<char>(unit.serial & 0xFF)};
+        // What the unit said before (the status line after the contact) is
+        // not the answer to this wake-up.
+        line_.DiscardInput();
+        SendText("\x03");
+        SendText(address);
+        state.CaptureBuffer += "\x03" + address;
+        session.ReplyText.clear();
+        ReadUntilSilence();
+        DoCapture();
+        if (session.ReplyText.empty()) {
+          Append(Text(kTextNoResponse) + " " + unit.typed + ".");
+          if (Ask(Text(kTextNoResponse) + " " + unit.typed + ". Continue?", false, false) != LinkUi::Answer::Yes) return;
+          continue;
+        }
+        if (!HasSignature(session.ReplyText)) {
+          Append(Text(kTextTypeNotRecognized));
+          return;
+        }
+        // A unit that names itself by another serial number is not the one listed.
+        const std::optional<uint32_t> answered = WakeUpReplySerial(session.ReplyText);
+        if (answered && *answered != unit.serial) {
+          SayNotNamed(answered, unit.serial);
+          return;
+        }
+        Append(Text(kTextContactWithSerial) + " " + unit.typed);
+        Attention(false);
+        SendLineCaptured(code + " SI");
+        wrote = true;
+        settingsText = code;
+        SendLineCaptured("GO");
+        // The unit's echo of these lines must not be taken for the answer to
+        // the next wake-up: let it arrive and drop it.
+        DrainUntilSilence();
+        session.ReplyText.clear();
+        Append(Text(kTextBaudSetTo) + " " + std::to_string(session.CurrentBaud));
+      }
+      if (settingsText.empty()) {
+        Append("No unit answered: the settings were not sent.");
+        return;
+      }
+
+      // The settings go to every unit at once: a wake-up addressed to 0.
+      // What the units echo is looked at for the end of the call.
+      for (const std::string& item : {std::string("\x03"), std::string("\0\0", 2), std::string("\x02"), std::string("^")})
+        SendCaptured(item);
+      Ex().LookAtLine();
+      SendLineCaptured(SetupLineV1(settingsText, *f));
+      Ex().LookAtLine();
+      SendLineCaptured(SetupLineV2(*f));
+      for (int k = 1; k <= 6; ++k) {
+        const std::string& comment = f->Comments[static_cast<size_t>(k - 1)];
+        if (comment.empty()) continue;
+        Ex().LookAtLine();
+        SendText("C" + std::to_string(k) + "\r" + comment + std::string(40 - comment.size(), ' '));
+      }
+      Ex().LookAtLine();
+      SendLineCaptured("E1");
+      // A call that ended while the lines went out says so in a moment.
+      Ex().WatchedWait(std::chrono::duration<double>(settings.ComDelay));
+      Append(Text(kTextSetupComplete));
+    } catch (const PortFailure& failure) {
+      ui_.Message(failure.text);
+      return;
+    } catch (const LineLost& lost) {
+      WriteLost(lost, listed, wrote);
       return;
     }
-
-    // The settings go to every unit at once: a wake-up addressed to 0.
-    for (const std::string& item : {std::string("\x03"), std::string("\0\0", 2), std::string("\x02"), std::string("^")})
-      SendCaptured(item);
-    SendLineCaptured(SetupLineV1(settingsText, *f));
-    SendLineCaptured(SetupLineV2(*f));
-    for (int k = 1; k <= 6; ++k) {
-      const std::string& comment = f->Comments[static_cast<size_t>(k - 1)];
-      if (comment.empty()) continue;
-      SendText("C" + std::to_string(k) + "\r" + comment + std::string(40 - comment.size(), ' '));
-    }
-    SendLineCaptured("E1");
-    Append(Text(kTextSetupComplete));
-  } catch (const PortFailure& failure) {
-    ui_.Message(failure.text);
-    return;
   }
   ResetUnit();
   const bool reset = Succeeded;

@@ -105,11 +105,17 @@ TEST_F(SetupTelephoneTest, DelaysAndOptions) {
   Option(*d, 2)->click();
   EXPECT_EQ(d->InUse(), 2);
 
-  // Cancel sends nothing; Accept and Configure writes.
+  // Cancel sends nothing; Accept and Configure contacts the unit, then
+  // writes.
+  PhoneUnit unit;
+  line.respond = [&unit](const std::string& w) { return unit(w); };
   d->Command2_Click();
   EXPECT_TRUE(line.writes.empty());
   d->Command1_Click();
-  EXPECT_EQ(line.writes.front(), "^");
+  EXPECT_EQ(line.writes.front(), "\x01");
+  const auto r1 = std::find(line.writes.begin(), line.writes.end(), "R1\r");
+  ASSERT_NE(r1, line.writes.end());
+  EXPECT_EQ(*(r1 - 1), "^");
   EXPECT_NE(std::find(line.writes.begin(), line.writes.end(), "3 PS\r"), line.writes.end());
   EXPECT_EQ(d->result(), QDialog::Accepted);
 }

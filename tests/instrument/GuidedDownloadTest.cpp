@@ -372,8 +372,10 @@ TEST_F(Guided, DownloadAllSavesEveryRecordWithItsCalibrationDate) {
                                                       Path("sn123420030514000.dtb")}));
   EXPECT_EQ(ts::ReadFile(Path("sn123420030514000.dtb")), Record(0) + "\r\n#CalDate12/31/2005\r\n");
   EXPECT_EQ(line.writes.front(), "^");
-  EXPECT_EQ(line.writes[1], "002 YC\r");
-  EXPECT_EQ(line.writes[2], "002 YD\r");
+  EXPECT_EQ(line.writes[1], "\x01") << "the unit is asked who it is before each record";
+  EXPECT_EQ(line.writes[2], "002 YC\r");
+  EXPECT_EQ(line.writes[3], "002 YD\r");
+  EXPECT_EQ(Count("\x01"), 3u);
   EXPECT_EQ(line.writes.back(), "GO\r");
   EXPECT_FALSE(unit.listening);
   // The status line says what the run does, then what it did.

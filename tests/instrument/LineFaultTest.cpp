@@ -1,5 +1,6 @@
 // Downloads against the simulated seismograph at the line's own pace,
-// directly or through the simulated modem. Faults on the line in the middle
+// directly or through the simulated modem, and writes to it whose call ends
+// early or part-way. Faults on the line in the middle
 // of a download: a call that drops in a range and in the walk back from the
 // most recent record, a unit that goes away and a unit that stops answering
 // (in the advanced window's runs and in the simple download), a Stop, a
@@ -127,6 +128,7 @@ struct FaultRig {
     peers.push_back([this](std::optional<TimePoint>* due) { return !unit || unit->AtRest(due); });
     if (throughModem)
       peers.push_back([this](std::optional<TimePoint>* due) { return !modem || modem->AtRest(due); });
+    peers.push_back([this](std::optional<TimePoint>*) { return !onLook || onLook(); });
     return peers;
   }
 
@@ -183,6 +185,9 @@ struct FaultRig {
   LinkSettings settings;
   fs::path dir;
   std::unique_ptr<Link> link;
+  // Runs at every look of the clock at the peers, on the engine's thread: a
+  // fault injected there holds the clock (false) until it has settled.
+  std::function<bool()> onLook;
 };
 
 std::string Filled(std::string text, const std::vector<std::string>& values) {
@@ -730,6 +735,132 @@ INSTANTIATE_TEST_SUITE_P(
                       QuestionCase{"UploadUnitSilentYes", Asker::Upload, "", true},
                       QuestionCase{"UploadUnitSilentNo", Asker::Upload, "", false},
                       QuestionCase{"TelephoneNotSupported", Asker::Telephone, "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- writes the line cuts -------------------------------------------------
+
+enum class CutWrite { ReceiveString, Telephone, Settings };
+enum class Cut { Early, MidWay };
+
+struct CutCase {
+  const char* name;
+  CutWrite write;
+  Cut cut;
+};
+
+void PrintTo(const CutCase& c, std::ostream* out) { *out << c.name; }
+
+class WritesALineCuts : public ::testing::TestWithParam<CutCase> {};
+
+// A write to unit 1234 through the modem whose call the far end hangs up
+// before the write begins (early), or once part of it has reached the unit
+// (mid-way). The write stops there: one message names the modem's device,
+// how the call ended and the unit not (fully) set; no line or result says
+// it was written, and the rest never reaches the unit.
+TEST_P(WritesALineCuts, TheUnitIsNamedAsNotSetAndNothingSaysItWasWritten) {
+  const CutCase& c = GetParam();
+  ts::UnitConfig config = ThreeRecords();
+  config.telephone.numbers = {"5550147", "5550192", ""};
+  config.telephone.inUse = 1;
+  FaultRig rig(std::move(config), true, 38400);
+  ASSERT_TRUE(rig.Dial());
+  bool hungUp = false;
+  auto hangUp = [&] {
+    rig.modem->HangUpRemote();
+    hungUp = true;
+  };
+  auto noCarrierSent = [&] {
+    const std::vector<std::string> results = rig.modem->Results();
+    return std::find(results.begin(), results.end(), "NO CARRIER") != results.end();
+  };
+  // Early: the call is over, and the modem has said so, before the write.
+  auto early = [&] {
+    if (c.cut != Cut::Early) return;
+    hangUp();
+    ASSERT_TRUE(rig.modem->AwaitState(ts::ModemSimulator::State::Command, 20s));
+    ASSERT_TRUE(rig.modem->AwaitResults(3, 20s));
+  };
+  // Mid-way: once the unit has heard `mark`, the far end hangs up; the
+  // engine's clock waits for the modem's "NO CARRIER".
+  const std::string mark = c.write == CutWrite::ReceiveString ? "B703 EEC! \r"
+                           : c.write == CutWrite::Telephone   ? "R2\r"
+                                                              : " SI\r";
+  if (c.cut == Cut::MidWay)
+    rig.onLook = [&] {
+      if (!hungUp) {
+        if (rig.unit->Received().find(mark) == std::string::npos) return true;
+        hangUp();
+      }
+      return noCarrierSent();
+    };
+
+  switch (c.write) {
+    case CutWrite::ReceiveString:
+      ASSERT_TRUE(rig.link->ContactForCommand());
+      early();
+      rig.link->WriteModemReceiveString("ATS0=4");
+      break;
+    case CutWrite::Telephone: {
+      TelephoneParameters p;
+      ASSERT_TRUE(rig.link->ReadTelephoneParameters(p));
+      early();
+      p.PhoneNumber[2] = "5558888";
+      rig.link->WriteTelephoneParameters(p, 2);
+      break;
+    }
+    case CutWrite::Settings: {
+      UploadFields f;
+      f.SerialNumbers[0] = "1234";
+      f.Year = 2026, f.Month = 11, f.Day = 10, f.Hour = 9, f.Minute = 5;
+      rig.link->UploadSetup([&] {
+        early();
+        return std::optional<UploadFields>(f);
+      });
+      break;
+    }
+  }
+  ASSERT_TRUE(hungUp);
+
+  EXPECT_FALSE(rig.link->Succeeded);
+  const std::string text = Filled(rig.strings.Text(4560), {rig.modem->DevicePath()}) + "  " +
+                           Filled(rig.strings.Text(c.cut == Cut::Early ? 4815 : 4816), {"1234"});
+  EXPECT_EQ(rig.ui.messages, std::vector<std::string>{text});
+  EXPECT_EQ(rig.ui.numbers, std::vector<int>{4560});
+  EXPECT_TRUE(rig.ui.Shown(text)) << "the terminal says it too";
+  EXPECT_FALSE(rig.ui.Shown("Modem receive string written."));
+  EXPECT_FALSE(rig.ui.Shown(rig.strings.Text(634))) << "no setup complete";
+
+  // What reached the unit: nothing of an early write; the start of a cut one.
+  ASSERT_TRUE(rig.unit->Settle());
+  const std::vector<std::string> stores = rig.unit->EepromWrites();
+  const std::vector<std::string> telephone = rig.unit->TelephoneWrites();
+  const std::vector<std::string> uploads = rig.unit->Uploads();
+  const bool some = c.cut == Cut::MidWay;
+  switch (c.write) {
+    case CutWrite::ReceiveString:
+      EXPECT_EQ(std::count(stores.begin(), stores.end(), "19 B700 EEC!"), some ? 1 : 0);
+      EXPECT_EQ(std::count(stores.begin(), stores.end(), "FF B737 EEC!"), 0);
+      break;
+    case CutWrite::Telephone:
+      EXPECT_EQ(std::count(telephone.begin(), telephone.end(), "R1 5550147"), some ? 1 : 0);
+      EXPECT_EQ(std::count(telephone.begin(), telephone.end(), "R3 5558888"), 0);
+      EXPECT_EQ(std::count_if(telephone.begin(), telephone.end(), [](const std::string& w) { return w.rfind("DN", 0) == 0; }), 0);
+      break;
+    case CutWrite::Settings:
+      EXPECT_EQ(std::count(uploads.begin(), uploads.end(), "7 SI"), some ? 1 : 0);
+      EXPECT_EQ(std::count(uploads.begin(), uploads.end(), "E1"), 0);
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WritesALineCuts,
+    ::testing::Values(CutCase{"ReceiveStringEarly", CutWrite::ReceiveString, Cut::Early},
+                      CutCase{"ReceiveStringMidWay", CutWrite::ReceiveString, Cut::MidWay},
+                      CutCase{"TelephoneEarly", CutWrite::Telephone, Cut::Early},
+                      CutCase{"TelephoneMidWay", CutWrite::Telephone, Cut::MidWay},
+                      CutCase{"SettingsEarly", CutWrite::Settings, Cut::Early},
+                      CutCase{"SettingsMidWay", CutWrite::Settings, Cut::MidWay}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The unit's slots without a record (records 0, 3 and 4 here) are no end

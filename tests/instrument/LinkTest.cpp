@@ -291,10 +291,24 @@ TEST_F(LinkFixture, TheOkTestLooksAtTheCommandsOwnReply) {
 }
 
 TEST_F(LinkFixture, ClearMemoryAskFirstAndNeedsThePrompt) {
-  ui.answers = {LinkUi::Answer::No};
+  // The window names the unit its contact reached: the question names it,
+  // and No sends nothing, not even the wake-up.
   Link link = Make();
+  link.Contact();
+  line.writes.clear();
+  ui.answers = {LinkUi::Answer::No};
   link.ClearMemory();
   EXPECT_TRUE(line.writes.empty()) << "No sends nothing, not even the wake-up";
+  EXPECT_EQ(ui.questions, std::vector<std::string>{"Clear the seismograph's memory?  This action cannot be reversed.\n"
+                                                   "Seismograph: 1234"});
+  // A window that names no unit yet contacts the one on the line to name
+  // it; No then sends nothing after that contact.
+  Link fresh = Make();
+  ui.answers = {LinkUi::Answer::No};
+  fresh.ClearMemory();
+  EXPECT_EQ(ui.questions.back(), ui.questions.front());
+  EXPECT_EQ(Count("XY\r"), 0);
+  EXPECT_EQ(line.writes.back(), "\r") << "the contact's end";
   // A unit that answers XY without the prompt: failure, no TAB, GO.
   ScriptedLine l(clock);
   RecordingUi u;
@@ -337,10 +351,13 @@ TEST_F(LinkFixture, SerialNumberAndGainStores) {
   EXPECT_TRUE(l.writes.empty());
 
   // X8 answered with the default (No) sends nothing; Yes stores 60.
-  ui.answers = {LinkUi::Answer::No};
   Link gain = Make();
+  gain.Contact();
+  line.writes.clear();
+  ui.answers = {LinkUi::Answer::No};
   gain.SetTransducerGain(0x60);
   EXPECT_TRUE(line.writes.empty());
+  EXPECT_EQ(ui.questions.back().substr(ui.questions.back().rfind('\n')), "\nSeismograph: 1234");
   ui.answers = {LinkUi::Answer::Yes};
   gain.SetTransducerGain(0x60);
   EXPECT_EQ(Count("60 B60B EEC!\r"), 1);

@@ -2,14 +2,19 @@
 // calibration date, gain and serial number in force is the contacted unit's
 // own or none, when the line moves from one unit to another; the on/off log
 // file holds the log alone; calibration memory that holds no date gives no
-// date, the same way in every path.
+// date, the same way in every path. When the line comes to reach another
+// unit under a window, no record is saved as the listed unit's and nothing
+// is written to or cleared on a unit the command does not name.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 
+#include "common/TextUtil.h"
 #include "eventfile/EventReader.h"
 #include "instrument/GuidedDownload.h"
 #include "instrument/LinkTestSupport.h"
@@ -296,6 +301,264 @@ TEST(PtyIdentity, TheOnOffLogFileHoldsTheHeadingsAndTheLogAlone) {
               "Quarry North\r\nBench 4\r\n" + (c.before == Before::Clear ? std::string() : log) + "\r\n");
   }
 }
+
+// ---- the unit on the line changes under a window ----------------------------
+
+constexpr uint16_t kListedSerial = 3127;
+constexpr uint16_t kOtherSerial = 165;
+
+// How the line comes to reach another unit: the unit's serial number is
+// changed in place (a store from elsewhere), or another unit, with its own
+// records and erased calibration memory, is plugged in on the same device.
+enum class Change { SerialInPlace, AnotherUnit };
+
+const ts::UnitConfig kListedUnit = UnitOf(kListedSerial, {12, 31, 5}, 0x20, 3);
+
+// Changes the unit on the line, once everything sent before has reached it;
+// returns how much it had heard by then.
+size_t ChangeUnit(IdentityRig& rig, Change change) {
+  EXPECT_TRUE(rig.unit.Settle());
+  const size_t heard = rig.unit.Received().size();
+  if (change == Change::SerialInPlace)
+    rig.unit.StoreSerial(kOtherSerial);
+  else
+    rig.unit.PutOnLine(UnitOf(kOtherSerial, {0xFF, 0xFF, 0xFF}, 0x20, 4));
+  return heard;
+}
+
+std::set<fs::path> FilesIn(const fs::path& folder) {
+  std::set<fs::path> files;
+  for (const auto& e : fs::directory_iterator(folder)) files.insert(e.path());
+  return files;
+}
+
+enum class GuidedRun { DownloadAll, DownloadSelected, Review };
+
+struct GuidedCase {
+  const char* name;
+  Change change;
+  GuidedRun run;
+  bool afterFirstRecord;  // the change comes once the run saved its first record
+};
+
+void PrintTo(const GuidedCase& c, std::ostream* out) { *out << c.name; }
+
+class UnitChangedUnderTheGuidedWindow : public ::testing::TestWithParam<GuidedCase> {};
+
+// The simple window lists unit 3127's records 003, 002, 001; the files of
+// 002 and 001 are in the folder from an earlier download. Then the line
+// reaches unit 165: the run stops before the first record it would fetch
+// from it, says why, asks nothing, names, stamps and counts nothing as
+// 3127's, and leaves the unit recording.
+TEST_P(UnitChangedUnderTheGuidedWindow, NoRecordOfAnotherUnitIsSavedAndTheRunSaysWhy) {
+  const GuidedCase& c = GetParam();
+  IdentityRig rig(kListedUnit);
+  struct WindowUi : GuidedUi {
+    void Status(const std::string& text) override {
+      statuses.push_back(text);
+      if (onStatus) onStatus(text);
+    }
+    void Message(const std::string& text) override { messages.push_back(text); }
+    bool Ask(const std::string& text) override {
+      questions.push_back(text);
+      return true;
+    }
+    std::function<void(const std::string&)> onStatus;
+    std::vector<std::string> statuses, messages, questions;
+  } ui;
+  GuidedDownload guided(rig.line, rig.clock, ui, rig.strings, rig.settings);
+  ASSERT_EQ(guided.Find(), GuidedDownload::FindResult::Listed);
+  ASSERT_EQ(guided.Rows.size(), 3u);
+  const fs::path folder = rig.Folder("guided");
+  std::map<fs::path, std::string> earlier;
+  for (size_t row : {size_t{1}, size_t{2}}) {
+    const fs::path path = guided.RecordPath(row, folder.string(), false);
+    earlier[path] = "record " + guided.Rows[row].Number + " of 3127, saved before";
+    ts::WriteFile(path.string(), earlier[path]);
+  }
+
+  std::optional<size_t> heardAtChange;
+  if (c.afterFirstRecord) {
+    const std::string second = Filled(rig.strings.Text(4593), {"002", "2", "3"});
+    ui.onStatus = [&, second](const std::string& text) {
+      if (text == second && !heardAtChange) heardAtChange = ChangeUnit(rig, c.change);
+    };
+  } else {
+    heardAtChange = ChangeUnit(rig, c.change);
+  }
+  DownloadReport report;
+  GuidedDownload::ReviewResult reviewed = GuidedDownload::ReviewResult::Fetched;
+  switch (c.run) {
+    case GuidedRun::DownloadAll: report = guided.DownloadAll(folder.string()); break;
+    case GuidedRun::DownloadSelected: report = guided.DownloadSelected({"", "X", "X"}, folder.string()); break;
+    case GuidedRun::Review: reviewed = guided.Review(1); break;
+  }
+  guided.Finish();
+  ASSERT_TRUE(heardAtChange);
+
+  // The reason, once, before anything else.
+  const std::string why =
+      Filled(rig.strings.Text(4813), {rig.line.DeviceName(), std::to_string(kOtherSerial), std::to_string(kListedSerial)});
+  ASSERT_FALSE(ui.messages.empty());
+  EXPECT_EQ(ui.messages.front(), why);
+  EXPECT_EQ(std::count(ui.messages.begin(), ui.messages.end(), why), 1);
+  EXPECT_TRUE(ui.questions.empty()) << "no file is offered to be replaced: " << ui.questions.front();
+
+  // The folder: the earlier files as they were, and the listed unit's own
+  // record 003 when it came before the change, stamped with its own date.
+  std::set<fs::path> expected;
+  for (const auto& [path, bytes] : earlier) {
+    expected.insert(path);
+    EXPECT_EQ(ReadAll(path), bytes) << path;
+  }
+  if (c.afterFirstRecord) {
+    const fs::path first = guided.RecordPath(0, folder.string(), false);
+    expected.insert(first);
+    EXPECT_EQ(ReadAll(first), ts::UnitRecords(kListedUnit).at(3) + "\r\n#CalDate12/31/2005\r\n");
+  }
+  EXPECT_EQ(FilesIn(folder), expected);
+
+  if (c.run == GuidedRun::Review) {
+    EXPECT_EQ(reviewed, GuidedDownload::ReviewResult::Failed);
+    EXPECT_EQ(ui.messages.size(), 1u) << "the reason alone: " << ui.messages.back();
+  } else {
+    const size_t total = c.run == GuidedRun::DownloadAll ? 3 : 2;
+    const size_t saved = c.afterFirstRecord ? 1 : 0;
+    EXPECT_TRUE(report.Failed);
+    EXPECT_EQ(report.Written.size(), saved);
+    EXPECT_EQ(report.NotSavedRecords.size(), total - saved);
+    for (const NotSaved& n : report.NotSavedRecords) EXPECT_EQ(n.Why, NotSavedReason::OtherUnit) << n.Number;
+    EXPECT_EQ(ui.statuses.back(), Filled(rig.strings.Text(4598), {std::to_string(saved), std::to_string(total)}));
+  }
+
+  // No record was asked of the unit after the change, and it records again.
+  ASSERT_TRUE(rig.unit.Settle());
+  const std::string after = rig.unit.Received().substr(*heardAtChange);
+  EXPECT_EQ(after.find(" YC\r"), std::string::npos) << after;
+  EXPECT_EQ(after.find(" YD\r"), std::string::npos) << after;
+  EXPECT_FALSE(rig.unit.InCommandMode());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnitChangedUnderTheGuidedWindow,
+    ::testing::Values(GuidedCase{"SerialInPlaceDownloadAll", Change::SerialInPlace, GuidedRun::DownloadAll, false},
+                      GuidedCase{"SerialInPlaceDownloadSelected", Change::SerialInPlace, GuidedRun::DownloadSelected, false},
+                      GuidedCase{"SerialInPlaceReview", Change::SerialInPlace, GuidedRun::Review, false},
+                      GuidedCase{"AnotherUnitDownloadAll", Change::AnotherUnit, GuidedRun::DownloadAll, false},
+                      GuidedCase{"AnotherUnitDownloadSelected", Change::AnotherUnit, GuidedRun::DownloadSelected, false},
+                      GuidedCase{"AnotherUnitReview", Change::AnotherUnit, GuidedRun::Review, false},
+                      GuidedCase{"SerialInPlaceAfterTheFirstRecord", Change::SerialInPlace, GuidedRun::DownloadAll, true},
+                      GuidedCase{"AnotherUnitAfterTheFirstRecord", Change::AnotherUnit, GuidedRun::DownloadAll, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+enum class UnitWrite { TelephoneParameters, RecordingSettings, ClearMemory, ClearOnOffLog, TransducerGain, SerialNumber };
+
+struct WriteCase {
+  const char* name;
+  UnitWrite write;
+  Change change;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
+
+class UnitChangedUnderTheAdvancedWindow : public ::testing::TestWithParam<WriteCase> {};
+
+// The advanced window names unit 3127 (its contact, or the telephone
+// parameters' read); then the line reaches unit 165, before the command or,
+// for the settings upload, while its dialog is open; Upload Serial Number
+// renumbers the unit the window names, not whichever unit answers. The command writes and
+// clears nothing on 165 and says which unit is on the line; the questions
+// named 3127.
+TEST_P(UnitChangedUnderTheAdvancedWindow, NothingIsWrittenToOrClearedOnAUnitNotNamed) {
+  const WriteCase& c = GetParam();
+  ts::UnitConfig listed = kListedUnit;
+  listed.telephone.numbers = {"5550147", "5550192", ""};
+  listed.telephone.inUse = 1;
+  IdentityRig rig(listed);
+  auto link = rig.MakeLink();
+  size_t heard = 0;
+  size_t actions = 0, stores = 0, telephone = 0, uploads = 0;
+  auto change = [&] {
+    heard = ChangeUnit(rig, c.change);
+    actions = rig.unit.Actions().size();
+    stores = rig.unit.EepromWrites().size();
+    telephone = rig.unit.TelephoneWrites().size();
+    uploads = rig.unit.Uploads().size();
+  };
+  switch (c.write) {
+    case UnitWrite::TelephoneParameters: {
+      TelephoneParameters p;
+      ASSERT_TRUE(link->ReadTelephoneParameters(p));
+      change();
+      p.PhoneNumber[2] = "5558888";
+      link->WriteTelephoneParameters(p, 2);
+      break;
+    }
+    case UnitWrite::RecordingSettings: {
+      UploadFields f;
+      f.SerialNumbers[0] = std::to_string(kListedSerial);
+      f.Year = 2026, f.Month = 11, f.Day = 10, f.Hour = 9, f.Minute = 5;
+      link->UploadSetup([&] {
+        change();
+        return std::optional<UploadFields>(f);
+      });
+      break;
+    }
+    case UnitWrite::ClearMemory:
+    case UnitWrite::ClearOnOffLog:
+    case UnitWrite::TransducerGain:
+    case UnitWrite::SerialNumber:
+      link->Contact();
+      ASSERT_EQ(link->session.ContactedSerial, std::optional<uint32_t>(kListedSerial));
+      change();
+      if (c.write == UnitWrite::ClearMemory) link->ClearMemory();
+      if (c.write == UnitWrite::ClearOnOffLog) link->ClearOnOffLog();
+      if (c.write == UnitWrite::TransducerGain) link->SetTransducerGain(0x60);
+      if (c.write == UnitWrite::SerialNumber) {
+        link->window.SerialNumber = "4000";
+        link->UploadSerialNumber();
+      }
+      break;
+  }
+
+  EXPECT_FALSE(link->Succeeded);
+  const std::string why = Filled(rig.strings.Text(4811), {rig.line.DeviceName(), std::to_string(kOtherSerial),
+                                                          std::to_string(kListedSerial)});
+  EXPECT_EQ(rig.ui.messages, std::vector<std::string>{why});
+  EXPECT_TRUE(rig.ui.Shown(why));
+  if (c.write == UnitWrite::ClearMemory || c.write == UnitWrite::TransducerGain) {
+    ASSERT_FALSE(rig.ui.questions.empty());
+    const std::string& asked = rig.ui.questions.back();
+    EXPECT_EQ(asked.substr(asked.rfind('\n')), "\nSeismograph: 3127");
+  }
+  // Nothing reached the unit on the line but its contact.
+  ASSERT_TRUE(rig.unit.Settle());
+  EXPECT_EQ(rig.unit.Actions().size(), actions);
+  EXPECT_EQ(rig.unit.EepromWrites().size(), stores);
+  EXPECT_EQ(rig.unit.TelephoneWrites().size(), telephone);
+  EXPECT_EQ(rig.unit.Uploads().size(), uploads);
+  EXPECT_FALSE(rig.unit.Record(1).empty()) << "its records are still there";
+  const std::string after = rig.unit.Received().substr(heard);
+  for (const char* command : {"XY\r", "XF\r", "EEC!", "R1\r", "SI\r", "V1\r"})
+    EXPECT_EQ(after.find(command), std::string::npos) << command;
+  EXPECT_FALSE(rig.unit.InCommandMode());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnitChangedUnderTheAdvancedWindow,
+    ::testing::Values(WriteCase{"TelephoneSerialInPlace", UnitWrite::TelephoneParameters, Change::SerialInPlace},
+                      WriteCase{"TelephoneAnotherUnit", UnitWrite::TelephoneParameters, Change::AnotherUnit},
+                      WriteCase{"SettingsSerialInPlace", UnitWrite::RecordingSettings, Change::SerialInPlace},
+                      WriteCase{"SettingsAnotherUnit", UnitWrite::RecordingSettings, Change::AnotherUnit},
+                      WriteCase{"ClearMemorySerialInPlace", UnitWrite::ClearMemory, Change::SerialInPlace},
+                      WriteCase{"ClearMemoryAnotherUnit", UnitWrite::ClearMemory, Change::AnotherUnit},
+                      WriteCase{"ClearLogSerialInPlace", UnitWrite::ClearOnOffLog, Change::SerialInPlace},
+                      WriteCase{"ClearLogAnotherUnit", UnitWrite::ClearOnOffLog, Change::AnotherUnit},
+                      WriteCase{"GainSerialInPlace", UnitWrite::TransducerGain, Change::SerialInPlace},
+                      WriteCase{"GainAnotherUnit", UnitWrite::TransducerGain, Change::AnotherUnit},
+                      WriteCase{"SerialNumberSerialInPlace", UnitWrite::SerialNumber, Change::SerialInPlace},
+                      WriteCase{"SerialNumberAnotherUnit", UnitWrite::SerialNumber, Change::AnotherUnit}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvane::instrument

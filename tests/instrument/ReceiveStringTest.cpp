@@ -48,7 +48,7 @@ TEST_F(ReceiveString, CharactersThenFfUpToB737ThenGo) {
   EXPECT_FALSE(line.Notification());
   EXPECT_EQ(ui.lines, (std::vector<std::string>{"Writing modem receive string - please wait.",
                                                 "Modem receive string written."}));
-  EXPECT_EQ(line.waiting.size(), 59 * 4u) << "no reply is read";
+  EXPECT_EQ(line.waiting, "OK\r\n") << "the replies before GO are looked at for the end of the call and dropped";
 
   // The waits: ComDelay after "^", none between "HEX" and the B700 line,
   // a quarter second after it, ComDelay after each stored byte.

@@ -84,9 +84,11 @@ TEST_F(TelephoneFixture, WritesInOrderAndSkipsTheDelaysAfterAQuestionMark) {
   p.DialDelay = "5";
   p.ReDialDelay = "10";
   link.WriteTelephoneParameters(p, 1);
-  EXPECT_EQ(line.writes, (std::vector<std::string>{"^", "R1\r", "555\r", "R2\r", "777\r", "R3\r", "\r", "RN\r",
-                                                   "ATS0=1\r", "SN\r", "ATDT\r", "2 PS\r", "FN\r", "5\r", "DN\r",
-                                                   "10\r", "GO\r"}));
+  // The write's own contact, then the parameters.
+  EXPECT_EQ(line.writes.front(), "\x01");
+  EXPECT_EQ(std::vector<std::string>(std::find(line.writes.begin(), line.writes.end(), "R1\r") - 1, line.writes.end()),
+            (std::vector<std::string>{"^", "R1\r", "555\r", "R2\r", "777\r", "R3\r", "\r", "RN\r", "ATS0=1\r", "SN\r",
+                                      "ATDT\r", "2 PS\r", "FN\r", "5\r", "DN\r", "10\r", "GO\r"}));
   EXPECT_EQ(link.ModeFlag, "FN OK\r\n");
 
   line.writes.clear();

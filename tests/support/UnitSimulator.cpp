@@ -294,6 +294,12 @@ void UnitSimulator::PutOnLine(UnitConfig config) {
   stopped_ = false;
 }
 
+void UnitSimulator::StoreSerial(uint16_t serial) {
+  std::lock_guard lock(mutex_);
+  memory_[kSerialHigh] = static_cast<uint8_t>(serial >> 8);
+  memory_[kSerialLow] = static_cast<uint8_t>(serial & 0xFF);
+}
+
 UnitSimulator::~UnitSimulator() { Stop(); }
 
 std::string UnitSimulator::DevicePath() const { return pty_.Path(); }

@@ -364,6 +364,10 @@ class UnitSimulator {
   // sent. What the program sent before and the counts (Received(),
   // WakeUps(), Actions(), ...) go on. Throws as the constructor does.
   void PutOnLine(UnitConfig config);
+  // The unit's serial-number memory (B604, B605) now holds `serial`, as a
+  // store from elsewhere leaves it: the unit names itself by it from here
+  // on, and nothing else changes (its mode, records and summary stay).
+  void StoreSerial(uint16_t serial);
 
   // What the program sent, byte for byte, and the unit's state, for tests
   // (thread-safe copies).

@@ -61,6 +61,10 @@ class UnitSim {
     ended_ = true;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // Sends it the signal `number` (SIGUSR1: the line reaches the other unit).
+  void Signal(int number) {
+    if (pid_ > 0 && !ended_) kill(pid_, number);
+  }
   // Whether it printed its pseudo-terminal's path.
   bool Started() const { return !path_.empty(); }
   // The pseudo-terminal's path.

@@ -232,5 +232,46 @@ TEST(UnitSimTool, RecordRepliesThatBreakOffAreNeverSavedByTheLink) {
   }
 }
 
+// The serial number the unit on the line names itself by in its wake-up
+// reply, once it is `serial` (wake-ups until then, for at most 20 s).
+bool NamesItselfBy(UnitSim& unit, const std::string& serial) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline)
+    if (unit.Exchange("\x01", "\r\n").find(" SN " + serial + "\r\n") != std::string::npos) return true;
+  return false;
+}
+
+// SIGUSR1 puts the unit of --then-events on the line (three records, serial
+// number 165) and the next one the first unit again (two records, 3127);
+// with --then-serial alone the unit's serial number changes in place and it
+// keeps its records and its state.
+TEST(UnitSimTool, SigUsr1PutsTheOtherUnitOnTheLine) {
+  QTemporaryDir first, other;
+  WriteEvents(QDir(first.path()), 2);
+  WriteEvents(QDir(other.path()), 3);
+  {
+    UnitSim unit({"--events", first.path().toStdString(), "--serial", "3127", "--then-events",
+                  other.path().toStdString(), "--then-serial", "165"});
+    ASSERT_TRUE(unit.Open());
+    ASSERT_TRUE(NamesItselfBy(unit, "3127"));
+    unit.Signal(SIGUSR1);
+    ASSERT_TRUE(NamesItselfBy(unit, "165"));
+    unit.Exchange("^", "");
+    EXPECT_EQ(unit.Exchange("003 YC\r", "\r\n").find(" 0000 0000"), std::string::npos) << "its third record";
+    unit.Exchange("GO\r", "\r\n");
+    unit.Signal(SIGUSR1);
+    ASSERT_TRUE(NamesItselfBy(unit, "3127"));
+    unit.Exchange("^", "");
+    EXPECT_NE(unit.Exchange("003 YC\r", "\r\n").find(" 0000 0000"), std::string::npos) << "two records only";
+  }
+  UnitSim unit({"--events", first.path().toStdString(), "--serial", "3127", "--then-serial", "165"});
+  ASSERT_TRUE(unit.Open());
+  unit.Exchange("^", "");
+  unit.Signal(SIGUSR1);
+  ASSERT_TRUE(NamesItselfBy(unit, "165"));
+  // Still listening to commands, with its records.
+  EXPECT_EQ(unit.Exchange("002 YC\r", "\r\n").find(" 0000 0000"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quorvane

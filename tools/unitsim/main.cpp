@@ -7,6 +7,7 @@
 //                    [--pace] [--pause-mid-record MS]
 //                    [--check-no-length] [--check-length N] [--cut-at N] [--cut-before TEXT]
 //                    [--pause-at N S] [--pause-before TEXT S]
+//                    [--then-events DIR] [--then-serial N]
 //
 // Prints the pseudo-terminal's path on one line (give it to the program as
 // the serial port), then answers until interrupted (Ctrl+C).
@@ -57,6 +58,15 @@
 // of 50 zero bytes, the summary's end mark.
 // When interrupted, it lists on standard error the settings lines and
 // telephone writes it took.
+//
+// The line can reach another unit at a chosen moment: SIGUSR1 puts the unit
+// of --then-events DIR on the line (the files of DIR as its records, served
+// as --events serves them; serial number --then-serial N, else the first
+// unit's), recording, with nothing half heard; the next SIGUSR1 puts the
+// first unit back, and so on. With --then-serial alone, SIGUSR1 changes the
+// unit's serial number in place (as a store to B604 and B605 would) and the
+// next one changes it back; the unit keeps its state and records. Each
+// change is said on standard error.
 
 #include <clocale>
 #include <signal.h>
@@ -72,6 +82,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -99,6 +110,7 @@ void Usage(std::ostream& out) {
          "                        [--pace] [--pause-mid-record MS]\n"
          "                        [--check-no-length] [--check-length N] [--cut-at N] [--cut-before TEXT]\n"
          "                        [--pause-at N S] [--pause-before TEXT S]\n"
+         "                        [--then-events DIR] [--then-serial N]\n"
          "Starts a simulated seismograph on a pseudo-terminal, prints the terminal's\n"
          "path and answers on it until interrupted.\n"
          "  --events DIR        serve the .dtb and .bar files of DIR as records 1, 2, ... 340, a 341st as 0\n"
@@ -117,6 +129,10 @@ void Usage(std::ostream& out) {
          "  --cut-before TEXT   end every record reply just before the first TEXT in its record\n"
          "  --pause-at N S      stop every record reply for S seconds after N bytes of its record\n"
          "  --pause-before TEXT S  stop every record reply for S seconds just before the first TEXT in its record\n"
+         "  --then-events DIR   SIGUSR1 puts another unit on the line, holding the files of DIR;\n"
+         "                      the next SIGUSR1 puts the first back, and so on\n"
+         "  --then-serial N     the other unit's serial number; alone, SIGUSR1 changes the\n"
+         "                      unit's serial number to N in place (and back at the next)\n"
          "When interrupted, lists the settings lines and telephone writes it took on\n"
          "standard error.\n";
 }
@@ -373,6 +389,90 @@ bool LoadEvents(const fs::path& dir, bool& allBars, UnitConfig& config) {
   return true;
 }
 
+// The most recent record of a unit: the highest, or 0 once the memory has
+// wrapped.
+uint16_t MostRecent(const UnitConfig& config) {
+  const auto records = UnitRecords(config);
+  return static_cast<uint16_t>(records.empty() || !config.recordZero.empty() ? 0 : records.rbegin()->first);
+}
+
+// ---- becoming another unit ----------------------------------------------------
+
+// The unit SIGUSR1 puts on the line: the files of a folder, or the same unit
+// under another serial number.
+struct ThenUnit {
+  std::string eventsDir;
+  std::optional<uint16_t> serial;
+  bool Given() const { return !eventsDir.empty() || serial; }
+};
+
+// Takes `arg` when it is an option of the other unit (`value` gives its
+// value); false for any other argument. Ends the program on a bad value.
+bool TakeThenOption(const std::string& arg, const std::function<std::string()>& value, ThenUnit& then) {
+  if (arg == "--then-events") {
+    then.eventsDir = value();
+    return true;
+  }
+  if (arg != "--then-serial") return false;
+  const std::string text = value();
+  char* end = nullptr;
+  const long serial = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || serial < 0 || serial > 65535) {
+    std::cerr << "--then-serial needs a whole number from 0 to 65535\n";
+    std::exit(2);
+  }
+  then.serial = static_cast<uint16_t>(serial);
+  return true;
+}
+
+// The other unit of --then-events: the first unit's model and settings, the
+// files of its folder as its records. False (said) when they cannot be had.
+bool OtherUnit(const UnitConfig& first, const ThenUnit& then, UnitConfig& other) {
+  other = first;
+  other.serial = then.serial.value_or(first.serial);
+  other.records.clear();
+  other.recordZero.clear();
+  other.events.clear();
+  other.wrapEvent.reset();
+  other.summary.clear();
+  bool allBars = false;
+  if (!LoadEvents(then.eventsDir, allBars, other)) return false;
+  if (other.records.empty()) {
+    std::cerr << "no .dtb or .bar files in " << then.eventsDir << "\n";
+    return false;
+  }
+  other.mode = allBars ? "Bargraph" : "Waveform";
+  other.lastRecord = MostRecent(other);
+  return true;
+}
+
+// Each SIGUSR1 puts the other unit on the line, or changes the serial
+// number in place, and the next one changes back; any other signal ends
+// the wait.
+void SwitchOnSignals(UnitSimulator& unit, const sigset_t& signals, const UnitConfig& first,
+                     const std::optional<UnitConfig>& other, const ThenUnit& then) {
+  bool switched = false;
+  for (;;) {
+    int signal = 0;
+    sigwait(&signals, &signal);
+    if (signal != SIGUSR1) return;
+    if (!then.Given()) {
+      std::cerr << "SIGUSR1: no other unit was given (--then-events, --then-serial)\n";
+      continue;
+    }
+    switched = !switched;
+    const uint16_t serial = switched ? then.serial.value_or(first.serial) : first.serial;
+    if (other) {
+      unit.PutOnLine(switched ? *other : first);
+      std::cerr << "the line now reaches seismograph " << serial << " ("
+                << (switched ? "the records of " + then.eventsDir : std::string("the first unit")) << ")\n";
+    } else {
+      unit.StoreSerial(serial);
+      std::cerr << "the seismograph's serial number is now " << serial << "\n";
+    }
+  }
+}
+
 // Four blasts on one morning and the unit's calibration check, as records
 // 1 to 5.
 std::map<int, EventFileSpec> SampleRecords(uint16_t serial, uint8_t gainCode) {
@@ -419,6 +519,7 @@ int main(int argc, char** argv) {
   UnitConfig config;
   std::string eventsDir;
   std::string modeWord;
+  ThenUnit then;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -429,6 +530,7 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
+    if (TakeThenOption(arg, value, then)) continue;
     if (arg == "--events") {
       eventsDir = value();
     } else if (arg == "--serial") {
@@ -544,10 +646,7 @@ int main(int argc, char** argv) {
     }
     if (modeWord == "INTERVAL") config.mode = "Bargraph";
     else if (!modeWord.empty()) config.mode = modeWord;
-    const auto records = UnitRecords(config);
-    // The most recent record: the highest, or 0 once the memory has wrapped.
-    config.lastRecord =
-        static_cast<uint16_t>(records.empty() || !config.recordZero.empty() ? 0 : records.rbegin()->first);
+    config.lastRecord = MostRecent(config);
     config.onOffLog =
         "ON  11/03/26 06:58\r\n"
         "OFF 11/03/26 12:04\r\n"
@@ -567,14 +666,21 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGHUP);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    std::optional<UnitConfig> other;
+    if (!then.eventsDir.empty()) {
+      other.emplace();
+      if (!OtherUnit(config, then, *other)) return 2;
+      UnitRecords(*other);  // refused records are said now, not at the signal
+    }
 
     UnitSimulator unit(config);
     unit.Start();
     std::cout << unit.DevicePath() << std::endl;
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    SwitchOnSignals(unit, stopSignals, config, other, then);
     unit.Stop();
     for (const std::string& line : unit.Uploads()) std::cerr << "settings: " << Visible(line) << "\n";
     for (const std::string& write : unit.TelephoneWrites()) std::cerr << "telephone: " << Visible(write) << "\n";
