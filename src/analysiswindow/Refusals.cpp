@@ -52,7 +52,8 @@ Start StartOf(const QString& command, int16_t mode) {
     return Comparing(mode) ? Start::CompareCurves : Start::Analysis;
   if (command == QLatin1String("Menu_Analyses_Ponderation")) return Start::Ponderation;
   if (command == QLatin1String("MenuComparePopUp_CrossCorrelate")) return Start::Correlation;
-  for (const char* name : {"Menu_Analyses_Curves", "Command_Filter", "Menu_Analyses_Filter", "Menu_Analyses_Compare",
+  for (const char* name : {"Menu_Analyses_Curves", "Command_Filter", "Menu_Analyses_Filter", "Command_AcceptFilter",
+                           "Menu_Analyses_Compare",
                            "Menu_Analyses_Motion", "Menu_Analyses_Acceleration", "Menu_Analyses_Displacement",
                            "Menu_Analyses_Response", "Menu_Analyses_ResponseWave"})
     if (command == QLatin1String(name)) return Start::Analysis;
@@ -72,6 +73,14 @@ bool TakesSecondEvent(Start start, const QString& command, int16_t mode) {
       return command == QLatin1String("Menu_Analyses_FFT") ? mode == ptCompareWaves : Comparing(mode);
     default: return false;
   }
+}
+
+// Whether the command transforms the samples of the window: the spectra,
+// the weighting and the filter, whose transform has a largest size.
+bool Transforms(Start start, const QString& command) {
+  if (start == Start::Transform || start == Start::Ponderation) return true;
+  return command == QLatin1String("Command_Filter") || command == QLatin1String("Menu_Analyses_Filter") ||
+         command == QLatin1String("Command_AcceptFilter");
 }
 
 // Whether the command computes over the samples of the window (a view, a
@@ -188,7 +197,7 @@ bool RefuseAnalysis(Standardwave& w, const QString& command) {
     return true;
   }
   if (n <= 0) return false;
-  if ((start == Start::Transform || start == Start::Ponderation) && n > analysis::kLargestFFTSize) {
+  if (Transforms(start, command) && n > analysis::kLargestFFTSize) {
     Refuse(ws, w, kTextTooLongForTransform,
            ws.Text(kTextTooLongForTransform)
                .arg(Seconds(left, rate), Seconds(last, rate), QString::number(n),

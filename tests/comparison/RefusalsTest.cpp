@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <functional>
+#include <set>
 
 #include "CompareFixture.h"
 #include "analysiswindow/Refusals.h"
@@ -151,14 +152,21 @@ TEST_F(Refusals, AWindowTooShortForAnAnalysisIsRefusedInWordsAndNoRawErrorShows)
   }
 }
 
-// The spectra and the ponderation of a window longer than the largest
-// transform: refused in words.
+// A window longer than the largest transform: the spectra, the ponderation
+// and the filter are refused in words; every other analysis takes it or
+// says why not in words.
 TEST_F(Refusals, AWindowLongerThanTheLargestTransformIsRefusedInWords) {
-  for (const char* command : {"Command_FFT", "Menu_Analyses_FFT", "Menu_Analyses_Ponderation"}) {
+  const std::set<std::string> transforming = {"Command_FFT", "Menu_Analyses_FFT", "Menu_Analyses_Ponderation",
+                                              "Command_Filter", "Menu_Analyses_Filter"};
+  for (const char* command : kAnalyses) {
     OpenOn([](eventfile::CurrentEvent& ev) { analysiswindow::testing::FillEvent(ev, 20000, 1024); });
     ASSERT_TRUE(Run(command)) << command;
-    ExpectRefused(command, kTextTooLongForTransform, ptStandard, "19950 samples");
-    EXPECT_TRUE(Messages()[0].contains(QStringLiteral("16384"))) << Messages()[0].toStdString();
+    if (transforming.count(command)) {
+      ExpectRefused(command, kTextTooLongForTransform, ptStandard, "19950 samples");
+      EXPECT_TRUE(Messages()[0].contains(QStringLiteral("16384"))) << Messages()[0].toStdString();
+    } else {
+      for (const QString& text : Messages()) EXPECT_FALSE(HoldsRawError(text)) << command << ": " << text.toStdString();
+    }
   }
 }
 

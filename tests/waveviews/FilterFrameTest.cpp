@@ -256,7 +256,12 @@ TEST_F(FilterFrameTest, ADamagedRecordIsFilteredOverTheSamplesRead) {
 TEST_F(FilterFrameTest, AFailureShowsItsErrorAndLeavesTheEventAsItWas) {
   // A record longer than the largest transform.
   analysiswindow::testing::FillEvent(ws.events.Current, 17500);
-  OpenFrame();
+  // The window's own checks refuse such a window in words first; the
+  // frame, reached past them, meets the transform's failure.
+  Open();
+  window->Procedures().Command_Filter_Click();
+  ASSERT_TRUE(FrameOpen());
+  sink->ClearLog();
   auto& ev = ws.events.Current;
   const auto before = ev.EventData;
   const auto peaks = ev.PeakCounts;
@@ -267,7 +272,7 @@ TEST_F(FilterFrameTest, AFailureShowsItsErrorAndLeavesTheEventAsItWas) {
   ASSERT_GT(ev.RightSample - ev.LeftSample, analysis::kLargestFFTSize);
   Bands("2", "50", "", "");
   sink->Answer({true});
-  Click("Command_AcceptFilter");
+  window->Procedures().Command_AcceptFilter_Click();
 
   ASSERT_EQ(MessageNumbers(), (std::vector<int>{1267, 1263}));
   EXPECT_TRUE(Messages().value(1).startsWith(
@@ -297,6 +302,40 @@ TEST_F(FilterFrameTest, EnteringABoxSelectsItsWholeText) {
   // The box selects its text from the event loop.
   EXPECT_TRUE(QTest::qWaitFor([box] { return box->selectedText() == "250"; }, kDeadlineMs))
       << box->selectedText().toStdString();
+}
+
+// A window longer than the largest transform: the filter is refused in
+// words, when the frame is opened on it and when the boxes were widened to
+// it while the frame stood open; the event stays as it was.
+TEST_F(FilterFrameTest, AWindowLongerThanTheLargestTransformIsRefusedInWords) {
+  analysiswindow::testing::FillEvent(ws.events.Current, 20000, 1024);
+  const struct {
+    const char* what;
+    const char* right;  // typed into the right box before Accept
+  } cases[] = {{"the whole record", nullptr}, {"widened while open", "19.0000"}};
+  for (const auto& c : cases) {
+    Standardwave& w = Open();
+    if (c.right) {
+      w.RightTime->setText(QStringLiteral("1.0000"));
+      w.RedrawAnalysis();
+    }
+    sink->ClearLog();
+    const auto before = ws.events.Current.EventData;
+    Click("Command_Filter");
+    if (c.right) {
+      ASSERT_TRUE(FrameOpen()) << c.what;
+      w.RightTime->setText(QString::fromLatin1(c.right));
+      Bands("5", "", "", "");
+      sink->Answer({true});
+      Click("Command_AcceptFilter");
+    }
+    const std::vector<int> refused{4733};
+    EXPECT_EQ(MessageNumbers(), refused) << c.what << ": " << Messages().join('|').toStdString();
+    EXPECT_TRUE(Messages().value(0).contains(QStringLiteral("16384"))) << Messages().join('|').toStdString();
+    EXPECT_FALSE(Messages().value(0).contains(QStringLiteral("Overflow"))) << c.what;
+    EXPECT_TRUE(SameSamples(ws.events.Current.EventData, before)) << c.what;
+    EXPECT_EQ(ws.events.WaveFiltered, 0) << c.what;
+  }
 }
 
 }  // namespace
