@@ -50,12 +50,20 @@ enum GuidedText : int {
   kTextNothingNew = 4596,
   kTextNothingNewOne = 4597,
   kTextRunEnded = 4598,
+  kTextSavedUndated = 4776,
 };
 
 // A folder as the user reads it: without the separator at its end.
 std::string Shown(std::string folder) {
   if (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
   return folder;
+}
+
+// Record numbers as a list: "002, 005".
+std::string Joined(const std::vector<std::string>& numbers) {
+  std::string list;
+  for (const std::string& n : numbers) list += (list.empty() ? "" : ", ") + n;
+  return list;
 }
 
 // The same words in every language.
@@ -493,8 +501,8 @@ std::string GuidedDownload::RecordPath(size_t row, const std::string& folder, bo
   const RecordRow& r = Rows.at(row);
   std::string path = folder;
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
-  return path + "sn" + std::to_string(identity.InstSerialNumber) +
-         FormatDate(RowDate(Summary, r.SummaryRow), "yyyyMMdd") + r.Number + (barGraph ? ".bar" : ".dtb");
+  return path + "sn" + std::to_string(identity.InstSerialNumber) + FileNameDate(Summary, r.SummaryRow) + r.Number +
+         (barGraph ? ".bar" : ".dtb");
 }
 
 bool GuidedDownload::SaveRecord(size_t row, const std::string& folder, DownloadReport& report) {
@@ -515,6 +523,7 @@ bool GuidedDownload::SaveRecord(size_t row, const std::string& folder, DownloadR
   });
   if (saved == eventfile::SaveOutcome::Kept) return false;
   report.Written.push_back(path);
+  if (FileNameDate(Summary, Rows.at(row).SummaryRow).empty()) report.Undated.push_back(Rows.at(row).Number);
   if (saved == eventfile::SaveOutcome::Unchanged) report.Unchanged.push_back(path);
   return true;
 }
@@ -613,6 +622,7 @@ DownloadReport GuidedDownload::Run(const std::vector<size_t>& rows, const std::s
     for (const NotSaved& n : report.NotSavedRecords) list += (list.empty() ? "" : ", ") + n.Number;
     ui_.Message(Text(kTextNotSaved) + " " + list + ".");
   }
+  if (!report.Undated.empty()) ui_.Message(Filled(Text(kTextSavedUndated), {Joined(report.Undated)}));
   // What the run did, until the next command.
   const std::string saved = std::to_string(report.Written.size());
   if (report.Failed)

@@ -270,13 +270,11 @@ shell::SummaryRow UnitRow(const std::array<unsigned char, 48>& b, int entry, boo
   shell::SummaryRow row{};
   row[1] = e.serial;
   row[2] = entry;
-  row[3] = e.month;
-  row[4] = e.day;
-  row[5] = e.year;
+  // A date or time that does not exist is none (kNoValue), never rolled.
+  eventfile::PutDateColumns(row, 3, e.date, kNoValue);
   row[6] = e.battery;
   row[12] = held(e.peaks[0]);
-  row[20] = e.hour;
-  row[21] = e.minute;
+  eventfile::PutTimeColumns(row, 20, e.time, kNoValue);
   row[22] = held(e.gainDivisor);
   if (e.barGraph) {
     // A bar row: the acoustic peak in dB, the end, the interval and bars.
@@ -284,11 +282,8 @@ shell::SummaryRow UnitRow(const std::array<unsigned char, 48>& b, int entry, boo
     row[9] = e.interval;
     row[10] = e.bars;
     row[11] = acoustic == kNoValue ? kNoValue : acoustic > 0 ? RoundI(20.0 * std::log10(acoustic / 100.0 / 2e-7)) : 0;
-    row[15] = e.endMonth;
-    row[16] = e.endDay;
-    row[17] = e.endYear;
-    row[18] = e.endHour;
-    row[19] = e.endMinute;
+    eventfile::PutDateColumns(row, 15, e.endDate, kNoValue);
+    eventfile::PutTimeColumns(row, 18, e.endTime, kNoValue);
     row[23] = held(e.vectorSum);
     return row;
   }
@@ -315,15 +310,25 @@ bool EndMarkRest(std::string_view rest) {
   return std::all_of(rest.begin(), rest.end(), [](char c) { return c == '\0'; });
 }
 
-void ReadUnitFile(const std::string& bytes, Table& t) {
-  FieldReader in(bytes);
-  size_t length = 0;
+// The six heading lines the download writes in front of the unit's
+// summary, each ended by its line end: free text, each taken whole (a comma,
+// a quotation mark or a "#" in a heading is part of it), blanks around it
+// left out. Returns where the summary begins, behind the sixth line end.
+size_t UnitHeadings(const std::string& bytes, Table& t) {
+  size_t pos = 0;
   for (auto& h : t.headings) {
-    h = in.Next("the headings");
-    length += h.size();
+    const size_t end = bytes.find_first_of("\r\n", pos);
+    if (end == std::string::npos) throw Malformed{"the file ends inside the headings"};
+    h = Trim(std::string_view(bytes).substr(pos, end - pos));
+    pos = end + (bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
-  // The "#" search starts at the byte the headings' lengths add up to.
-  size_t pos = length == 0 ? 0 : length - 1;
+  return pos;
+}
+
+void ReadUnitFile(const std::string& bytes, Table& t) {
+  // The "#" search starts behind the headings: nothing a heading holds is
+  // taken for the summary's mark.
+  size_t pos = UnitHeadings(bytes, t);
   while (pos < bytes.size() && bytes[pos] != '#') ++pos;
   if (pos >= bytes.size()) throw Malformed{"no \"#\" before the unit's summary"};
   pos += 5;
