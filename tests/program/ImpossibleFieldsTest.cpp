@@ -31,6 +31,7 @@
 #include "instrument/PeerClock.h"
 #include "instrument/SerialLine.h"
 #include "mainwindow/FileReviewList.h"
+#include "mainwindow/Properties.h"
 #include "platform/DrawingTestSupport.h"
 #include "platform/spreadsheet/SheetModel.h"
 #include "platform/widgets/MessageSink.h"
@@ -350,6 +351,16 @@ TEST_F(ImpossibleFields, AreBlankOrRefusedInEveryViewAndEachRecordKeepsItsKind) 
     EXPECT_EQ(row.Col[mainwindow::Col_Time], Start(c));
     EXPECT_EQ(row.Col[mainwindow::Col_EndTime], End(c));
     EXPECT_EQ(row.Col[mainwindow::Col_PPVInch].isEmpty(), !c.gainKnown);
+    // Its properties: the same dates, times and velocities, or none.
+    eventfile::EventWorkspace read;
+    read.Current.EventFileName = QDir(saved).filePath(row.diskName).toStdString();
+    eventfile::ReadBarEvent(read);
+    mainwindow::PropertiesForms forms;
+    forms.text = [this](int n) { return ws.Text(n); };
+    const QString properties = mainwindow::BarProperties(name, read.Bar, read.Current, forms);
+    EXPECT_EQ(properties.contains(QStringLiteral(" in/s")), c.gainKnown) << properties.toStdString();
+    EXPECT_TRUE(properties.contains(QStringLiteral("Start Date: ") + Date(c) + "\n")) << properties.toStdString();
+    EXPECT_TRUE(properties.contains(QStringLiteral("End Time: ") + End(c) + "\n")) << properties.toStdString();
   }
 
   // Create Summary of the same files: the rows of files that are no event
