@@ -18,11 +18,9 @@
 #include <vector>
 
 #include "eventfile/EventVerdict.h"
-#include "instrument/LinkTestSupport.h"
-#include "instrument/PeerClock.h"
-#include "instrument/SerialLine.h"
 #include "mainwindow/Properties.h"
 #include "platform/widgets/MessageSink.h"
+#include "program/SimulatedUnitRig.h"
 #include "shell/EditHeadings.h"
 #include "shell/Environments.h"
 #include "shell/Workspace.h"
@@ -30,7 +28,6 @@
 #include "summary/SummaryTable.h"
 #include "support/ListMessageSink.h"
 #include "support/SampleEvents.h"
-#include "support/UnitSimulator.h"
 
 namespace quorvane {
 namespace {
@@ -64,17 +61,8 @@ std::ostream& operator<<(std::ostream& os, const Fields& f) {
 }
 
 // A unit holding three wave-form records, and the engine's line to it.
-struct Rig {
-  Rig()
-      : unit(ts::UnitHolding(3)),
-        clock({[this](std::optional<instrument::TimePoint>* due) { return unit.AtRest(due); }}, 0.1),
-        line(QString::fromStdString(unit.DevicePath())) {
-    unit.Start();
-    EXPECT_TRUE(line.Open(38400)) << line.ErrorText();
-    settings.BaudRate = 38400;
-    settings.ComDelay = 0.5f;
-    settings.ContactChecks = {1, 1, 0, 0, 0};
-  }
+struct Rig : testing::SimulatedUnitRig {
+  Rig() : SimulatedUnitRig(ts::UnitHolding(3)) {}
   std::unique_ptr<instrument::Link> MakeLink(const fs::path& folder, const Lines& headings, bool withHeadings) {
     auto link = std::make_unique<instrument::Link>(line, clock, ui, strings, settings);
     link->state.DownloadDirectory = folder.string() + "/";
@@ -83,12 +71,6 @@ struct Rig {
     link->window.SaveWithHeadings = withHeadings;
     return link;
   }
-  ts::UnitSimulator unit;
-  instrument::PeerClock clock;
-  instrument::SerialLine line;
-  instrument::RecordingUi ui;
-  StringTable strings = StringTable::BuiltIn();
-  instrument::LinkSettings settings;
 };
 
 class HeadingFields : public ::testing::Test {

@@ -27,15 +27,13 @@
 #include "communications/RecordPreview.h"
 #include "eventfile/EventReader.h"
 #include "instrument/GuidedDownload.h"
-#include "instrument/LinkTestSupport.h"
-#include "instrument/PeerClock.h"
-#include "instrument/SerialLine.h"
 #include "mainwindow/FileReviewList.h"
 #include "mainwindow/Properties.h"
 #include "platform/DrawingTestSupport.h"
 #include "platform/spreadsheet/SheetModel.h"
 #include "platform/widgets/MessageSink.h"
 #include "program/ProgramParts.h"
+#include "program/SimulatedUnitRig.h"
 #include "shell/ProgramSettings.h"
 #include "shell/ScreenForms.h"
 #include "shell/SettingsStore.h"
@@ -47,7 +45,6 @@
 #include "summary/SummaryTable.h"
 #include "support/BarWriter.h"
 #include "support/SampleEvents.h"
-#include "support/UnitSimulator.h"
 
 namespace quorvane {
 namespace {
@@ -135,26 +132,6 @@ ts::UnitConfig Unit(const std::string& mode) {
   return config;
 }
 
-// The engine's line to the simulated unit; its clock runs while the unit rests.
-struct Rig {
-  explicit Rig(ts::UnitConfig config)
-      : unit(std::move(config)),
-        clock({[this](std::optional<instrument::TimePoint>* due) { return unit.AtRest(due); }}, 0.1),
-        line(QString::fromStdString(unit.DevicePath())) {
-    unit.Start();
-    EXPECT_TRUE(line.Open(38400)) << line.ErrorText();
-    settings.BaudRate = 38400;
-    settings.ComDelay = 0.5f;
-    settings.ContactChecks = {1, 1, 0, 0, 0};
-  }
-  ts::UnitSimulator unit;
-  instrument::PeerClock clock;
-  instrument::SerialLine line;
-  instrument::RecordingUi ui;
-  StringTable strings = StringTable::BuiltIn();
-  instrument::LinkSettings settings;
-};
-
 struct GuidedUiLog : instrument::GuidedUi {
   void Status(const std::string&) override {}
   void Message(const std::string& text) override { messages.push_back(text); }
@@ -235,7 +212,7 @@ TEST_F(ImpossibleFields, AreBlankOrRefusedInEveryViewAndEachRecordKeepsItsKind) 
   for (const std::string mode : {"Waveform", "WRAP", "Bargraph"}) {
     SCOPED_TRACE("a unit in " + mode + " mode");
     const bool barMode = mode == "Bargraph";
-    Rig rig(Unit(mode));
+    testing::SimulatedUnitRig rig(Unit(mode));
     const QString folder = Folder(QString::fromStdString(mode));
 
     // The guided list and Download All.
