@@ -46,6 +46,7 @@ void DecodeWave(std::string_view e, SummaryEntry& out) {
   out.date = DateOfFields(ev.EventYear, ev.EventMonth, ev.EventDay);
   out.time = TimeOfFields(ev.EventHour, ev.EventMinute);
   out.battery = ev.BatteryLevel;
+  out.recordLength = static_cast<int32_t>(Word(e, 46));
   out.serial = Whole(ev.SerialNumber);
   out.gainDivisor = RoundL(1.0 / static_cast<double>(ev.SeismicScale));
   out.acoustic = counts(ev.PeakCounts[kAcoustic]);
@@ -140,6 +141,7 @@ SummaryEntry DecodeSummaryEntry(std::string_view entry, bool unitInBarMode) {
     out.peaks = {};
     out.acoustic.reset();
     out.vectorSum.reset();
+    out.recordLength.reset();
   }
   return out;
 }

@@ -48,8 +48,9 @@ struct SummaryEntry {
   // holds none that exists (month 13, 31 April, day 0 of month 0, hour 30,
   // minute 75): it is never carried into a neighbouring day, month or year.
   // An entry without date bytes in either layout (erased memory, a record
-  // too short to hold a header) holds no time, gain, peak or level either:
-  // all of those are empty, and only its serial number is its own.
+  // too short to hold a header) holds no time, gain, peak, level or record
+  // length either: all of those are empty, and only its serial number is
+  // its own.
   std::optional<CivilDate> date;
   std::optional<TimeOfDay> time;
   // A bar-graph record's end (a 0 in the block's end month, day or year is
@@ -76,6 +77,9 @@ struct SummaryEntry {
   std::optional<int32_t> vectorSum = 0;
   int32_t interval = 0;
   int32_t bars = 0;
+  // A wave-form record's record length in samples; empty for a bar-graph
+  // record and for an entry that holds no record.
+  std::optional<int32_t> recordLength;
 };
 
 // The columns of a summary row that a date and a time of an entry fill:

@@ -68,10 +68,12 @@ inline constexpr int kSummaryRecordLimit = SummaryTable::kRows - 1;
 // its mode: each record is decoded as its own kind, a wave-form record's
 // event header as the event reader decodes it, a bar-graph record's block
 // as the bar-graph reader does (eventfile::DecodeSummaryEntry). `wave`, the
-// unit's mode, decides only for a record that reads as both kinds or as
-// neither. A record whose serial number is 0, and whose battery is 0 or
-// which is a bar-graph record, is empty and dropped, but still counts for
-// the event numbers of the records after it. A value a record does not
+// unit's mode, decides only for a record that reads whole as both kinds,
+// holds no date bytes or fails alike as either (SummaryEntryIsBar): one
+// impossible value never makes a record read as the other kind. A record
+// whose serial number is 0, and whose battery is 0 or which is a bar-graph
+// record, is empty and dropped, but still counts for the event numbers of
+// the records after it. A value a record does not
 // hold (a bar-graph gain byte of no known value, a peak the header decoder
 // cannot store) is kNotHeld, never another record's.
 int16_t ReadSummary(const std::string& reply, bool wave, SummaryTable& table);

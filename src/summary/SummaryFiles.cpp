@@ -260,7 +260,7 @@ int Word(const std::array<unsigned char, 48>& b, size_t i) { return 256 * b[i] +
 // One 48-byte entry of the unit's summary, as the summary row of entry
 // number `entry` (from 0). Each entry is decoded by its own kind, as the
 // readers decode the record itself; the unit's mode is not saved with its
-// summary, so an entry that reads as both kinds or as neither is a
+// summary, so an entry whose kind it would decide (SummaryEntryIsBar) is a
 // wave-form record's.
 shell::SummaryRow UnitRow(const std::array<unsigned char, 48>& b, int entry, bool& barGraph) {
   const std::string_view bytes(reinterpret_cast<const char*>(b.data()), b.size());
@@ -289,7 +289,8 @@ shell::SummaryRow UnitRow(const std::array<unsigned char, 48>& b, int entry, boo
   }
   row[7] = b[4];
   row[8] = e.acousticTrigger;
-  row[10] = Word(b, 46);
+  // An entry that holds no record has no record length: no calibration mark.
+  row[10] = held(e.recordLength);
   row[11] = held(e.acoustic);
   row[13] = held(e.peaks[1]);
   row[14] = held(e.peaks[2]);

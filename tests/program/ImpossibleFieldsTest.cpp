@@ -181,6 +181,9 @@ class ImpossibleFields : public ::testing::Test {
     const int first = 3 * position - 1;
     const QString date = bar ? Span(Date(c), Date(c)) : Date(c);
     const QString time = bar ? Span(Start(c), End(c)) : Start(c);
+    EXPECT_EQ(grid.Text(first, 1), QString::fromStdString(Three(static_cast<size_t>(
+                                       (*in.table)[static_cast<size_t>(position)][2]))))
+        << "its own number, no calibration mark";
     EXPECT_EQ(grid.Text(first, 2), date);
     EXPECT_EQ(grid.Text(first, 3), time);
     EXPECT_EQ(grid.Text(first, 4).isEmpty(), !c.gainKnown) << grid.Text(first, 4).toStdString();
