@@ -134,8 +134,7 @@ int LargestSeismicPeak(const CurrentEvent& h) {
 }
 
 std::string EventDateText(const CurrentEvent& h, const NoticeContext& c) {
-  const std::optional<CivilDate> date = eventfile::DateOfFields(h.EventYear, h.EventMonth, h.EventDay);
-  return date ? ShortDate(*date, c.dates) : std::string();
+  return eventfile::ShortDateOfFields(h.EventYear, h.EventMonth, h.EventDay, c.dates);
 }
 
 std::string EventTimeText(const CurrentEvent& h) {

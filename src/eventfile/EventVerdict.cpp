@@ -45,6 +45,12 @@ std::optional<TimeOfDay> TimeOfFields(const std::string& hour, const std::string
   return TimeOfDay{*h, *m};
 }
 
+std::string ShortDateOfFields(const std::string& year, const std::string& month, const std::string& day,
+                              const DateLocale& dates) {
+  const std::optional<CivilDate> date = DateOfFields(year, month, day);
+  return date ? ShortDate(*date, dates) : std::string();
+}
+
 bool PossibleHeader(const CurrentEvent& ev, char layout) {
   // The older plain-text layout "C" carries no event number.
   if (layout != 'C' && !Digits(ev.EventNumber)) return false;

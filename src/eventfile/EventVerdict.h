@@ -29,6 +29,11 @@ bool PossibleHeader(const CurrentEvent& ev, char layout);
 std::optional<CivilDate> DateOfFields(const std::string& year, const std::string& month, const std::string& day);
 std::optional<TimeOfDay> TimeOfFields(const std::string& hour, const std::string& minute);
 
+// The short date (in `dates`' form) that an event's date fields hold;
+// empty when they hold none that exists (DateOfFields).
+std::string ShortDateOfFields(const std::string& year, const std::string& month, const std::string& day,
+                              const DateLocale& dates);
+
 // What a file is, as the lists, pages and tools show it.
 struct FileJudgement {
   FileVerdict verdict = FileVerdict::NotAnEvent;

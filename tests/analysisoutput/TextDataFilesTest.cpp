@@ -13,6 +13,7 @@
 #include "analysisoutput/TextDataFiles.h"
 #include "common/RuntimeError.h"
 #include "common/StringTable.h"
+#include "common/TextUtil.h"
 
 namespace quorvane::analysisoutput {
 namespace {
@@ -164,6 +165,36 @@ TEST_F(Writers, EventTextFileOfShortRecordsAndAnAcousticPeakOfNothing) {
   serial = Find(lines, "Serial Number");
   EXPECT_EQ(lines[serial + 5].substr(0, 9), "0.0000000");
   EXPECT_EQ(lines.size(), serial + 5 + 21);
+}
+
+// A date or time of day the event's fields do not hold is written blank,
+// never rolled into a neighbouring month or year, and the file is written.
+TEST_F(Writers, EventTextFileLeavesADateOrTimeTheFieldsDoNotHoldBlank) {
+  struct Case {
+    const char *year, *month, *day, *hour, *minute;
+    const char *date, *time;
+  };
+  const Case cases[] = {
+      {"2026", " 5", "9", "9", "05", "5/9/2026", "09:05"},
+      {"2026", "13", "9", "9", "05", "", "09:05"},
+      {"2026", "4", "31", "9", "05", "", "09:05"},
+      {"0", "0", "0", "9", "05", "", "09:05"},
+      {"2026", "", "9", "9", "05", "", "09:05"},
+      {"2026", "5", "9", "9", "75", "5/9/2026", ""},
+      {"2026", "5", "9", "30", "05", "5/9/2026", ""},
+      {"2026", "5", "9", "9", "x", "5/9/2026", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.year) + "-" + c.month + "-" + c.day + " " + c.hour + ":" + c.minute);
+    ev.EventYear = c.year;
+    ev.EventMonth = c.month;
+    ev.EventDay = c.day;
+    ev.EventHour = c.hour;
+    ev.EventMinute = c.minute;
+    const auto lines = ComposeLines(TextFileKind::WaveForm);
+    EXPECT_EQ(Trim(lines[Find(lines, "Date ")]), Trim(std::string("Date          ") + c.date));
+    EXPECT_EQ(Trim(lines[Find(lines, "Time ")]), Trim(std::string("Time          ") + c.time));
+  }
 }
 
 TEST_F(Writers, DecimalCommaAndOtherLanguages) {

@@ -83,18 +83,43 @@ TEST_F(Captions, TheFileHeadingShortensLongNamesAndEmptiesModeFlag) {
   EXPECT_NE(ws.Status.TextBuffer.find("Date: 12/03/2003"), std::string::npos);
 }
 
-TEST_F(Captions, ABadNameOrDateFieldRaisesForTheCallersTrap) {
+TEST_F(Captions, ABadNameRaisesForTheCallersTrap) {
   ev.CurrentFileName = "ab";
   EXPECT_EQ(testsupport::ErrorNumberOf([&] { GetFileHeading(ws, strings); }), kErrInvalidArgument);
-  ev.CurrentFileName = "0312A001.dtb";
-  ev.EventMonth = "x";
-  EXPECT_EQ(testsupport::ErrorNumberOf([&] { GetFileHeading(ws, strings); }), kErrTypeMismatch);
-  ev.EventMonth = "3";
-  ev.EventMinute = "";
-  EXPECT_EQ(testsupport::ErrorNumberOf([&] { GetFileHeading(ws, strings); }), kErrTypeMismatch);
-  ev.EventMinute = "5";
-  ev.EventYear = "99999";
-  EXPECT_EQ(testsupport::ErrorNumberOf([&] { GetFileHeading(ws, strings); }), kErrOverflow);
+}
+
+// A date or time of day the fields do not hold is blank in both file
+// lines, never rolled into a neighbouring month or year; the rest stands.
+TEST_F(Captions, BothFileHeadingsLeaveADateOrTimeTheFieldsDoNotHoldBlank) {
+  struct Case {
+    const char *year, *month, *day, *hour, *minute;
+    const char *date, *time;
+  };
+  const Case cases[] = {
+      {"2003", "3", "12", "14", "5", "3/12/2003", "14:05"},
+      {"2003", "13", "12", "14", "5", "", "14:05"},
+      {"2003", "4", "31", "14", "5", "", "14:05"},
+      {"0", "0", "0", "14", "5", "", "14:05"},
+      {"2003", "x", "12", "14", "5", "", "14:05"},
+      {"2003", "3", "12", "14", "75", "3/12/2003", ""},
+      {"2003", "3", "12", "30", "5", "3/12/2003", ""},
+      {"2003", "3", "12", "14", "", "3/12/2003", ""},
+  };
+  eventfile::CompareEvent& second = ws.Compare;
+  second.EventNumber2 = "002";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.year) + "-" + c.month + "-" + c.day + " " + c.hour + ":" + c.minute);
+    ev.EventYear = second.EventYear2 = c.year;
+    ev.EventMonth = second.EventMonth2 = c.month;
+    ev.EventDay = second.EventDay2 = c.day;
+    ev.EventHour = second.EventHour2 = c.hour;
+    ev.EventMinute = second.EventMinute2 = c.minute;
+    GetFileHeading(ws, strings);
+    EXPECT_EQ(ws.Status.TextBuffer,
+              std::string("File: 0312A001     Event: 001     Date: ") + c.date + "     Time: " + c.time);
+    GetCompareFileHeading(ws, "0001BN.dtb", strings);
+    EXPECT_EQ(ws.Status.TextBuffer, std::string("File: 0001BN  Event: 002  Date: ") + c.date + "  Time: " + c.time);
+  }
 }
 
 TEST_F(Captions, TheTriggerHeadingInBothUnits) {
