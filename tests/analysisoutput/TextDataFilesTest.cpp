@@ -14,6 +14,7 @@
 #include "common/RuntimeError.h"
 #include "common/StringTable.h"
 #include "common/TextUtil.h"
+#include "support/ImpossibleDateFields.h"
 
 namespace quorvane::analysisoutput {
 namespace {
@@ -170,30 +171,14 @@ TEST_F(Writers, EventTextFileOfShortRecordsAndAnAcousticPeakOfNothing) {
 // A date or time of day the event's fields do not hold is written blank,
 // never rolled into a neighbouring month or year, and the file is written.
 TEST_F(Writers, EventTextFileLeavesADateOrTimeTheFieldsDoNotHoldBlank) {
-  struct Case {
-    const char *year, *month, *day, *hour, *minute;
-    const char *date, *time;
-  };
-  const Case cases[] = {
-      {"2026", " 5", "9", "9", "05", "5/9/2026", "09:05"},
-      {"2026", "13", "9", "9", "05", "", "09:05"},
-      {"2026", "4", "31", "9", "05", "", "09:05"},
-      {"0", "0", "0", "9", "05", "", "09:05"},
-      {"2026", "", "9", "9", "05", "", "09:05"},
-      {"2026", "5", "9", "9", "75", "5/9/2026", ""},
-      {"2026", "5", "9", "30", "05", "5/9/2026", ""},
-      {"2026", "5", "9", "9", "x", "5/9/2026", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.year) + "-" + c.month + "-" + c.day + " " + c.hour + ":" + c.minute);
-    ev.EventYear = c.year;
-    ev.EventMonth = c.month;
-    ev.EventDay = c.day;
-    ev.EventHour = c.hour;
-    ev.EventMinute = c.minute;
+  const eventfile::CurrentEvent own = ev;
+  for (const testsupport::DateFieldsCase& c : testsupport::DateFieldsCases()) {
+    SCOPED_TRACE(c.what);
+    ev = own;
+    testsupport::SetDateFields(c, ev);
     const auto lines = ComposeLines(TextFileKind::WaveForm);
-    EXPECT_EQ(Trim(lines[Find(lines, "Date ")]), Trim(std::string("Date          ") + c.date));
-    EXPECT_EQ(Trim(lines[Find(lines, "Time ")]), Trim(std::string("Time          ") + c.time));
+    EXPECT_EQ(Trim(lines[Find(lines, "Date ")]), c.dated ? "Date          5/9/2026" : "Date");
+    EXPECT_EQ(Trim(lines[Find(lines, "Time ")]), c.timed ? "Time          09:05" : "Time");
   }
 }
 

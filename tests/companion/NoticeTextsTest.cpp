@@ -7,6 +7,7 @@
 #include "companion/CompanionText.h"
 #include "companion/NoticeTexts.h"
 #include "support/EventWriter.h"
+#include "support/ImpossibleDateFields.h"
 #include "support/SampleEvents.h"
 
 namespace quorvane::companion {
@@ -101,23 +102,15 @@ TEST(NoticeTexts, EmailTextWithItsCaptionsAndTheRecordLengthRule) {
 // carried into a neighbouring day, month or year.
 TEST(NoticeTexts, ADateOrTimeTheHeaderCannotHoldIsLeftOut) {
   Texts t;
-  const struct {
-    const char *what, *month, *day, *hour, *minute, *date, *time;
-  } cases[] = {
-      {"month 13", "13", "10", "9", "05", "", "09:05"},
-      {"day 0 of month 0", " 0", " 0", "9", "05", "", "09:05"},
-      {"31 April", " 4", "31", "9", "05", "", "09:05"},
-      {"minute 75", " 5", " 7", "9", "75", "5/7/2026", ""},
-      {"hour 30", " 5", " 7", "30", "05", "5/7/2026", ""},
-  };
-  for (const auto& c : cases) {
+  for (const testsupport::DateFieldsCase& c : testsupport::DateFieldsCases()) {
     SCOPED_TRACE(c.what);
     CurrentEvent h = Header();
-    h.EventMonth = c.month, h.EventDay = c.day, h.EventHour = c.hour, h.EventMinute = c.minute;
-    EXPECT_EQ(EventDateText(h, t.Context(false)), c.date);
-    EXPECT_EQ(EventTimeText(h), c.time);
+    testsupport::SetDateFields(c, h);
+    const std::string date = c.dated ? "5/7/2026" : "", time = c.timed ? "09:05" : "";
+    EXPECT_EQ(EventDateText(h, t.Context(false)), date);
+    EXPECT_EQ(EventTimeText(h), time);
     const std::string email = EmailText(h, "site010.dtb", t.Context(false));
-    EXPECT_NE(email.find("Date: " + std::string(c.date) + "\nTime: " + c.time + "\n"), std::string::npos) << email;
+    EXPECT_NE(email.find("Date: " + date + "\nTime: " + time + "\n"), std::string::npos) << email;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/RuntimeError.h"
 #include "support/ErrorNumber.h"
+#include "support/ImpossibleDateFields.h"
 
 namespace quorvane::printing {
 namespace {
@@ -91,34 +92,23 @@ TEST_F(Captions, ABadNameRaisesForTheCallersTrap) {
 // A date or time of day the fields do not hold is blank in both file
 // lines, never rolled into a neighbouring month or year; the rest stands.
 TEST_F(Captions, BothFileHeadingsLeaveADateOrTimeTheFieldsDoNotHoldBlank) {
-  struct Case {
-    const char *year, *month, *day, *hour, *minute;
-    const char *date, *time;
-  };
-  const Case cases[] = {
-      {"2003", "3", "12", "14", "5", "3/12/2003", "14:05"},
-      {"2003", "13", "12", "14", "5", "", "14:05"},
-      {"2003", "4", "31", "14", "5", "", "14:05"},
-      {"0", "0", "0", "14", "5", "", "14:05"},
-      {"2003", "x", "12", "14", "5", "", "14:05"},
-      {"2003", "3", "12", "14", "75", "3/12/2003", ""},
-      {"2003", "3", "12", "30", "5", "3/12/2003", ""},
-      {"2003", "3", "12", "14", "", "3/12/2003", ""},
-  };
+  const eventfile::CurrentEvent own = ev;
   eventfile::CompareEvent& second = ws.Compare;
   second.EventNumber2 = "002";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.year) + "-" + c.month + "-" + c.day + " " + c.hour + ":" + c.minute);
-    ev.EventYear = second.EventYear2 = c.year;
-    ev.EventMonth = second.EventMonth2 = c.month;
-    ev.EventDay = second.EventDay2 = c.day;
-    ev.EventHour = second.EventHour2 = c.hour;
-    ev.EventMinute = second.EventMinute2 = c.minute;
+  for (const testsupport::DateFieldsCase& c : testsupport::DateFieldsCases()) {
+    SCOPED_TRACE(c.what);
+    ev = own;
+    testsupport::SetDateFields(c, ev);
+    second.EventYear2 = ev.EventYear;
+    second.EventMonth2 = ev.EventMonth;
+    second.EventDay2 = ev.EventDay;
+    second.EventHour2 = ev.EventHour;
+    second.EventMinute2 = ev.EventMinute;
+    const std::string date = c.dated ? "3/12/2003" : "", time = c.timed ? "14:05" : "";
     GetFileHeading(ws, strings);
-    EXPECT_EQ(ws.Status.TextBuffer,
-              std::string("File: 0312A001     Event: 001     Date: ") + c.date + "     Time: " + c.time);
+    EXPECT_EQ(ws.Status.TextBuffer, "File: 0312A001     Event: 001     Date: " + date + "     Time: " + time);
     GetCompareFileHeading(ws, "0001BN.dtb", strings);
-    EXPECT_EQ(ws.Status.TextBuffer, std::string("File: 0001BN  Event: 002  Date: ") + c.date + "  Time: " + c.time);
+    EXPECT_EQ(ws.Status.TextBuffer, "File: 0001BN  Event: 002  Date: " + date + "  Time: " + time);
   }
 }
 
