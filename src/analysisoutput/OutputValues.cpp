@@ -12,6 +12,7 @@
 #include "common/Quantities.h"
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
+#include "eventfile/EventVerdict.h"
 
 namespace quorvane::analysisoutput {
 
@@ -47,15 +48,12 @@ std::string AcousticPeakText(const eventfile::CurrentEvent& ev, const NumberLoca
 }
 
 std::string EventDateText(const eventfile::CurrentEvent& ev, const DateLocale& dates) {
-  const CivilDate date = DateSerial(WholeNumber(ev.EventYear), WholeNumber(ev.EventMonth), WholeNumber(ev.EventDay));
-  return ShortDate(date, dates);
+  return eventfile::ShortDateOfFields(ev.EventYear, ev.EventMonth, ev.EventDay, dates);
 }
 
 std::string EventTimeText(const eventfile::CurrentEvent& ev) {
-  const int hour = WholeNumber(ev.EventHour);
-  const int minute = WholeNumber(ev.EventMinute);
-  if (hour < 0 || hour > 23 || minute < 0 || minute > 59) throw RuntimeError(kErrTypeMismatch);
-  return ShortTime(hour, minute);
+  const std::optional<TimeOfDay> time = eventfile::TimeOfFields(ev.EventHour, ev.EventMinute);
+  return time ? ShortTime(time->hour, time->minute) : std::string();
 }
 
 std::string SerialNumberText(const eventfile::CurrentEvent& ev, const NumberLocale& numbers) {

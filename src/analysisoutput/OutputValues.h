@@ -31,9 +31,8 @@ double Decibels(double counts);
 // frequency ("0 dB @ 0.0 Hz").
 std::string AcousticPeakText(const eventfile::CurrentEvent& event, const NumberLocale& numbers);
 
-// The event's date in the short date form and its time "hh:mm"; a date or
-// time field that is no number, or a time out of the day, is a type
-// mismatch (13).
+// The event's date in the short date form and its time "hh:mm"; each empty
+// when the event's fields hold no date, or no time of day, that exists.
 std::string EventDateText(const eventfile::CurrentEvent& event, const DateLocale& dates);
 std::string EventTimeText(const eventfile::CurrentEvent& event);
 // The serial number formatted "0" when it is a number, else its own text.

@@ -6,6 +6,7 @@
 
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
+#include "eventfile/EventVerdict.h"
 
 namespace quorvane::bargraph {
 
@@ -40,29 +41,51 @@ int FieldNumber(const std::string& text) {
 
 namespace {
 
-// A date and time of day from numeric fields; a date or time that does not
-// exist is a type mismatch, as reading "13/40/2026" as a date would be.
-ClockTime Moment(const std::string& year, const std::string& month, const std::string& day, const std::string& hour,
-                 const std::string& minute) {
-  ClockTime t;
-  t.date = CivilDate{FieldNumber(year), FieldNumber(month), FieldNumber(day)};
-  t.hour = FieldNumber(hour);
-  t.minute = FieldNumber(minute);
-  if (!IsValidDate(t.date.year, t.date.month, t.date.day) || t.hour < 0 || t.hour > 23 || t.minute < 0 ||
-      t.minute > 59)
-    throw RuntimeError(kErrTypeMismatch);
-  return t;
+RecordMoment Moment(const std::string& year, const std::string& month, const std::string& day, const std::string& hour,
+                    const std::string& minute) {
+  return {eventfile::DateOfFields(year, month, day), eventfile::TimeOfFields(hour, minute)};
 }
+
+// "from - to", or empty when both are.
+std::string Span(const std::string& from, const std::string& to) {
+  return from.empty() && to.empty() ? std::string() : from + " - " + to;
+}
+std::string DateText(const RecordMoment& m, const DateLocale& dates) {
+  return m.date ? ShortDate(*m.date, dates) : std::string();
+}
+std::string TimeText(const RecordMoment& m) { return m.time ? ShortTime(m.time->hour, m.time->minute) : std::string(); }
 
 }  // namespace
 
-ClockTime RecordStart(const eventfile::CurrentEvent& ev) {
+std::optional<ClockTime> RecordMoment::Clock() const {
+  if (!date || !time) return std::nullopt;
+  ClockTime t;
+  t.date = *date;
+  t.hour = time->hour;
+  t.minute = time->minute;
+  return t;
+}
+
+RecordMoment RecordStart(const eventfile::CurrentEvent& ev) {
   return Moment(ev.EventYear, ev.EventMonth, ev.EventDay, ev.EventHour, ev.EventMinute);
 }
 
-ClockTime RecordEnd(const eventfile::CurrentEvent& ev, const eventfile::BarEvent& bar) {
+RecordMoment RecordEnd(const eventfile::CurrentEvent& ev, const eventfile::BarEvent& bar) {
   (void)ev;
   return Moment(bar.BarEndYear, bar.BarEndMonth, bar.BarEndDay, bar.BarEndHour, bar.BarEndMinute);
+}
+
+std::string DateRangeText(const RecordMoment& from, const RecordMoment& to, const DateLocale& dates) {
+  return Span(DateText(from, dates), DateText(to, dates));
+}
+
+std::string TimeRangeText(const RecordMoment& from, const RecordMoment& to) {
+  return Span(TimeText(from), TimeText(to));
+}
+
+std::string MomentText(const RecordMoment& moment, const DateLocale& dates) {
+  const std::string date = DateText(moment, dates), time = TimeText(moment);
+  return date.empty() || time.empty() ? date + time : date + " " + time;
 }
 
 BarOffset BarTimeOffset(int64_t index, int interval) {
@@ -95,6 +118,12 @@ std::string FormatHms(const ClockTime& t) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
   return text;
+}
+
+BarWhen BarWhenOf(const std::optional<ClockTime>& start, int64_t index, int interval, const DateLocale& dates) {
+  if (!start) return {};
+  const ClockTime t = BarClock(*start, index, interval);
+  return {ShortDate(t.date, dates), FormatHms(t)};
 }
 
 DurationUnit DurationUnitOf(int32_t barCount, int interval) {

@@ -37,10 +37,27 @@ struct ClockTime {
   int second = 0;
 };
 
-// The record's start and end, built from the numeric fields (never by
-// reading text through the locale). Error 13 when a field holds no number.
-ClockTime RecordStart(const eventfile::CurrentEvent& ev);
-ClockTime RecordEnd(const eventfile::CurrentEvent& ev, const eventfile::BarEvent& bar);
+// The record's start or end as its numeric fields hold it (never read
+// through the locale): its date and its time of day, each empty when the
+// fields hold none that exists (month 13, 31 April, hour 30, minute 75, an
+// empty field). Nothing is carried into a neighbouring day, month or year.
+struct RecordMoment {
+  std::optional<CivilDate> date;
+  std::optional<TimeOfDay> time;
+  // The moment as a clock time (the bars' clocks start from it); empty
+  // unless it holds both a date and a time of day.
+  std::optional<ClockTime> Clock() const;
+};
+RecordMoment RecordStart(const eventfile::CurrentEvent& ev);
+RecordMoment RecordEnd(const eventfile::CurrentEvent& ev, const eventfile::BarEvent& bar);
+
+// "from - to" of the record's dates in the short form, and of its times of
+// day "hh:mm"; a bound the record does not hold is blank, and the whole is
+// empty when it holds neither.
+std::string DateRangeText(const RecordMoment& from, const RecordMoment& to, const DateLocale& dates);
+std::string TimeRangeText(const RecordMoment& from, const RecordMoment& to);
+// A moment's short date and time of day, one blank apart; what it holds.
+std::string MomentText(const RecordMoment& moment, const DateLocale& dates);
 
 // The offset of bar `index` from the record's start: t = index x 6 x
 // interval seconds, whole hours, the whole minutes of the rest, and the
@@ -58,6 +75,13 @@ ClockTime BarClock(const ClockTime& start, int64_t index, int interval);
 
 // "hh:mm:ss" of a clock time.
 std::string FormatHms(const ClockTime& t);
+
+// The short date and "hh:mm:ss" of bar `index` from the record's start
+// (RecordMoment::Clock); both empty when the record holds no start.
+struct BarWhen {
+  std::string date, time;
+};
+BarWhen BarWhenOf(const std::optional<ClockTime>& start, int64_t index, int interval, const DateLocale& dates);
 
 // The unit of the duration texts, chosen by the record's whole length in
 // minutes (BarCount x 6 x BarInterval / 60): under 60 minutes, under 1440

@@ -64,7 +64,6 @@ struct Page {
     for (const std::string& line : ws.BarHeadings) Centred(shell::FromCodePage(line));
   }
   QString ShortDate(const CivilDate& date) const { return QString::fromStdString(quorvane::ShortDate(date, dates)); }
-  QString ShortTime(const ClockTime& t) const { return QString::fromStdString(quorvane::ShortTime(t.hour, t.minute)); }
 };
 
 // The window's start and end in the record's unit, "a to b", with the
@@ -234,7 +233,7 @@ void ListLine(Page& p, const QString (&cells)[4], double columnWidth, bool both,
     }
 }
 
-void ListHeading(Page& p, const ClockTime& start, const ClockTime& end, double columnWidth) {
+void ListHeading(Page& p, const RecordMoment& start, const RecordMoment& end, double columnWidth) {
   OutputDevice& d = p.d;
   const auto& bar = p.ws.events.Bar;
   const auto& ev = p.ws.events.Current;
@@ -246,8 +245,8 @@ void ListHeading(Page& p, const ClockTime& start, const ClockTime& end, double c
   d.Print();
   const QString blanks(5, QLatin1Char(' '));
   p.Centred(p.T(kTextJobNumber) + QStringLiteral(": ") + QString::fromStdString(bar.BarEventNumber) + blanks +
-            p.T(kTextRange) + QStringLiteral(": ") + p.ShortDate(start.date) + QLatin1Char(' ') + p.ShortTime(start) +
-            QStringLiteral(" - ") + p.ShortDate(end.date) + QLatin1Char(' ') + p.ShortTime(end) + blanks +
+            p.T(kTextRange) + QStringLiteral(": ") + QString::fromStdString(MomentText(start, p.dates)) +
+            QStringLiteral(" - ") + QString::fromStdString(MomentText(end, p.dates)) + blanks +
             p.T(kTextSerialNumber) + QStringLiteral(": ") + QString::fromStdString(ev.SerialNumber) + blanks +
             p.T(kTextPage) + QStringLiteral(": ") + QString::number(p.ws.printing.PagingState.PageNumber));
   // A damaged record says where its data ends: the list holds no row past it.
@@ -267,8 +266,8 @@ void PrintBarGraph(shell::Workspace& ws) {
   const auto& ev = ws.events.Current;
   const auto& in = ws.BarReport;
   const auto& page = ws.settings.Page;
-  const ClockTime start = RecordStart(ev);
-  const ClockTime end = RecordEnd(ev, bar);
+  const RecordMoment start = RecordStart(ev);
+  const RecordMoment end = RecordEnd(ev, bar);
 
   if (ws.settings.Startup.UseCalDate) {
     if (const auto cal = CalibrationDay(ev.CalibrationDate)) {
@@ -295,9 +294,9 @@ void PrintBarGraph(shell::Workspace& ws) {
   const QString information =
       p.T(kTextFile) + QStringLiteral(": ") + QString::fromStdString(ev.CurrentFileName).toUpper() + three +
       p.T(kTextJobNumber) + QStringLiteral(": ") + QString::fromStdString(bar.BarEventNumber) + three +
-      p.T(kTextDateRange) + QStringLiteral(": ") + p.ShortDate(start.date) + QStringLiteral(" - ") +
-      p.ShortDate(end.date) + three + p.T(kTextTimeRange) + QStringLiteral(": ") + p.ShortTime(start) +
-      QStringLiteral(" - ") + p.ShortTime(end) + three + p.T(kTextSerialNumber) + QStringLiteral(": ") +
+      p.T(kTextDateRange) + QStringLiteral(": ") + QString::fromStdString(DateRangeText(start, end, p.dates)) + three +
+      p.T(kTextTimeRange) + QStringLiteral(": ") + QString::fromStdString(TimeRangeText(start, end)) + three +
+      p.T(kTextSerialNumber) + QStringLiteral(": ") +
       QString::fromStdString(ev.SerialNumber);
   // The line stays inside the frame, clear of its lines: a longer one (a
   // long name, a language with longer words) takes a smaller font, and the
@@ -399,8 +398,9 @@ bool PrintBarGraphList(shell::Workspace& ws, int32_t& Start) {
   const auto& bar = ws.events.Bar;
   const auto& ev = ws.events.Current;
   platform::PagingState& paging = ws.printing.PagingState;
-  const ClockTime start = RecordStart(ev);
-  const ClockTime end = RecordEnd(ev, bar);
+  const RecordMoment start = RecordStart(ev);
+  const RecordMoment end = RecordEnd(ev, bar);
+  const std::optional<ClockTime> clock = start.Clock();
   const double width = p.width;
 
   ListHeading(p, start, end, width);
@@ -418,7 +418,7 @@ bool PrintBarGraphList(shell::Workspace& ws, int32_t& Start) {
   for (int64_t i = static_cast<int64_t>(Start) - 1; i <= ev.RightSample; ++i) {
     ++rows;
     const int index = static_cast<int>(i);
-    const QString cells[4] = {QString::fromStdString(FormatHms(BarClock(start, i, bar.BarInterval))),
+    const QString cells[4] = {QString::fromStdString(BarWhenOf(clock, i, bar.BarInterval, p.dates).time),
                               QString::fromStdString(FormatNumber(AcousticWholeDb(bar.BarData.At(0, index)), "0", nl)),
                               velocity(bar.BarData.At(1, index)), velocity(bar.BarData.At(2, index))};
     ListLine(p, cells, width, false, group);

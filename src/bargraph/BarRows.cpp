@@ -5,10 +5,11 @@
 namespace quorvane::bargraph {
 
 BarRow MakeBarRow(const eventfile::EventWorkspace& ev, int64_t index, const DateLocale& dates) {
-  return MakeBarRow(ev, RecordStart(ev.Current), index, dates);
+  return MakeBarRow(ev, RecordStart(ev.Current).Clock(), index, dates);
 }
 
-BarRow MakeBarRow(const eventfile::EventWorkspace& ev, const ClockTime& start, int64_t index, const DateLocale& dates) {
+BarRow MakeBarRow(const eventfile::EventWorkspace& ev, const std::optional<ClockTime>& start, int64_t index,
+                  const DateLocale& dates) {
   const auto& bar = ev.Bar;
   if (index < 0 || index > bar.BarCount || !bar.BarData.Inside(2, static_cast<int>(index)))
     throw RuntimeError(kErrSubscript);
@@ -16,9 +17,9 @@ BarRow MakeBarRow(const eventfile::EventWorkspace& ev, const ClockTime& start, i
   const float scale = ev.Current.SeismicScale;
   BarRow r;
   r.offset = BarTimeOffset(index, bar.BarInterval);
-  const ClockTime t = BarClock(start, index, bar.BarInterval);
-  r.date = ShortDate(t.date, dates);
-  r.time = FormatHms(t);
+  const BarWhen when = BarWhenOf(start, index, bar.BarInterval, dates);
+  r.date = when.date;
+  r.time = when.time;
   r.air = std::to_string(AcousticWholeDb(bar.BarData(0, i)));
   r.seismicInches = InchesPerSecond(bar.BarData(1, i), scale);
   r.seismicMm = MillimetresPerSecond(bar.BarData(1, i), scale);

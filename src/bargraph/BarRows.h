@@ -4,6 +4,7 @@
 // library only.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "bargraph/BarArithmetic.h"
@@ -24,12 +25,13 @@ struct BarRow {
   double vectorMm;
 };
 
-// Bar `index` of the loaded record (error 9 outside 0..BarCount, 13 when a
-// start field holds no number).
+// Bar `index` of the loaded record (error 9 outside 0..BarCount); its date
+// and time are blank when the record holds no start (RecordMoment::Clock).
 BarRow MakeBarRow(const eventfile::EventWorkspace& ev, int64_t index, const DateLocale& dates);
 // The same with the record's start (RecordStart) worked out by the caller,
 // for a run of rows.
-BarRow MakeBarRow(const eventfile::EventWorkspace& ev, const ClockTime& start, int64_t index, const DateLocale& dates);
+BarRow MakeBarRow(const eventfile::EventWorkspace& ev, const std::optional<ClockTime>& start, int64_t index,
+                  const DateLocale& dates);
 
 // The list's six cells of a row: date and time, air, and the velocities in
 // "0.0000" / "0.000".

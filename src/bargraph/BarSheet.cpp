@@ -24,17 +24,13 @@ int BarSheet(const BarSheetInputs& in, int64_t first, int64_t last, platform::Sh
     sheet.SetFont(row, 1, 18, true);
   }
 
-  const ClockTime start = RecordStart(ev);
-  const ClockTime end = RecordEnd(ev, bar);
+  const RecordMoment start = RecordStart(ev);
+  const RecordMoment end = RecordEnd(ev, bar);
   row += 2;
   sheet.SetText(row++, 1, T(kTextSheetFile) + colon + Q(ev.CurrentFileName).toUpper());
   sheet.SetText(row++, 1, T(930) + colon + Q(Cp1252ToUtf8(bar.BarEventNumber)));
-  sheet.SetText(row++, 1,
-                T(931) + colon + Q(ShortDate(start.date, in.dateLocale)) + QStringLiteral(" - ") +
-                    Q(ShortDate(end.date, in.dateLocale)));
-  sheet.SetText(row++, 1,
-                T(932) + colon + Q(ShortTime(start.hour, start.minute)) + QStringLiteral(" - ") +
-                    Q(ShortTime(end.hour, end.minute)));
+  sheet.SetText(row++, 1, T(931) + colon + Q(DateRangeText(start, end, in.dateLocale)));
+  sheet.SetText(row++, 1, T(932) + colon + Q(TimeRangeText(start, end)));
   sheet.SetText(row++, 1, T(kTextPeakAcoustic) + QStringLiteral(" (dB): ") + F(bar.BarAcousticPeak, "0"));
   const auto peak = [&](int text, int counts) {
     return T(text) + QStringLiteral(" (in/s) (mm/s): ") + F(InchesPerSecond(counts, ev.SeismicScale), "0.0000") +
@@ -59,7 +55,7 @@ int BarSheet(const BarSheetInputs& in, int64_t first, int64_t last, platform::Sh
 
   for (int64_t i = first; i <= last; ++i) {
     ++row;
-    const BarRow r = MakeBarRow(in.events, start, i, in.dateLocale);
+    const BarRow r = MakeBarRow(in.events, start.Clock(), i, in.dateLocale);
     sheet.SetText(row, 1, Q(r.date));
     sheet.SetText(row, 2, Q(r.time));
     sheet.SetText(row, 3, Q(r.air));

@@ -18,8 +18,8 @@ std::string BarTextFile(const BarTextInputs& in, int64_t first, int64_t last) {
   const eventfile::BarEvent& bar = in.events.Bar;
   const NumberLocale& nl = in.numberLocale;
   auto text = [&](int n) { return in.strings.Text(n); };
-  const ClockTime start = RecordStart(ev);
-  const ClockTime end = RecordEnd(ev, bar);
+  const RecordMoment start = RecordStart(ev);
+  const RecordMoment end = RecordEnd(ev, bar);
 
   PrintZoneWriter w;
   w.Line({text(954)});
@@ -34,8 +34,8 @@ std::string BarTextFile(const BarTextInputs& in, int64_t first, int64_t last) {
     number = 0;
   }
   w.Line({text(930) + ": ", FormatNumber(number, "000", nl)});
-  w.Line({text(931) + ": ", ShortDate(start.date, in.dateLocale) + " - " + ShortDate(end.date, in.dateLocale)});
-  w.Line({text(932) + ": ", ShortTime(start.hour, start.minute) + " - " + ShortTime(end.hour, end.minute)});
+  w.Line({text(931) + ": ", DateRangeText(start, end, in.dateLocale)});
+  w.Line({text(932) + ": ", TimeRangeText(start, end)});
   w.Line({text(956) + " (dB): ", FormatNumber(bar.BarAcousticPeak, "0", nl)});
   w.Line({text(957) + " (in/s) (mm/s): ", FormatNumber(InchesPerSecond(bar.BarSeismicPeak, ev.SeismicScale), "0.0000", nl),
           FormatNumber(MillimetresPerSecond(bar.BarSeismicPeak, ev.SeismicScale), "0.000", nl)});
@@ -49,12 +49,13 @@ std::string BarTextFile(const BarTextInputs& in, int64_t first, int64_t last) {
   w.Line({text(931), text(932), "(dB)", "(in/s)", "(mm/s)", "(in/s)", "(mm/s)"});
 
   const auto& data = bar.BarData;
+  const std::optional<ClockTime> clock = start.Clock();
   for (int64_t i = first; i <= last; ++i) {
     if (i < 0 || i > data.Bound() || data.Channels() < 3) throw RuntimeError(kErrSubscript);
     const int index = static_cast<int>(i);
-    const ClockTime t = BarClock(start, i, bar.BarInterval);
+    const BarWhen when = BarWhenOf(clock, i, bar.BarInterval, in.dateLocale);
     const int acoustic = data(0, index), seismic = data(1, index), vs = data(2, index);
-    w.Line({ShortDate(t.date, in.dateLocale), FormatHms(t), FormatNumber(AcousticWholeDb(acoustic), "0", nl),
+    w.Line({when.date, when.time, FormatNumber(AcousticWholeDb(acoustic), "0", nl),
             FormatNumber(InchesPerSecond(seismic, ev.SeismicScale), "0.0000", nl),
             FormatNumber(MillimetresPerSecond(seismic, ev.SeismicScale), "0.000", nl),
             FormatNumber(InchesPerSecond(vs, ev.SeismicScale), "0.0000", nl),

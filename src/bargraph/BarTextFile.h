@@ -24,8 +24,8 @@ struct BarTextInputs {
 };
 
 // The whole file for bars first..last (both included; none when first >
-// last). A bar outside the record is error 9, a date field that holds no
-// number error 13: the caller then writes nothing.
+// last). A bar outside the record is error 9: the caller then writes
+// nothing. A date or time the record does not hold is blank.
 std::string BarTextFile(const BarTextInputs& in, int64_t first, int64_t last);
 
 // The name the file is written to: ".TXT" appended unless the name ends in

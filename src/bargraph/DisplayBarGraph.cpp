@@ -785,10 +785,10 @@ void Display_Bar_Graph::Readout(int32_t bar, bool channelColours) {
   d.Cls();
   d.SetForeColor(kBlack);
   if (!rec.BarData.Inside(0, bar)) return;
-  const ClockTime t = BarClock(RecordStart(ev), bar, rec.BarInterval);
-  const DateLocale dates{shell::ShortDatePattern().toStdString()};
-  d.Print(QString::fromStdString(ShortDate(t.date, dates)) + QStringLiteral("  ") +
-              QString::fromStdString(FormatHms(t)) + QStringLiteral("     "),
+  const BarWhen when =
+      BarWhenOf(RecordStart(ev).Clock(), bar, rec.BarInterval, DateLocale{shell::ShortDatePattern().toStdString()});
+  d.Print(QString::fromStdString(when.date) + QStringLiteral("  ") + QString::fromStdString(when.time) +
+              QStringLiteral("     "),
           PrintEnd::Stay);
   const auto marked = Marked();
   const auto& colours = ws_.settings.Colors;
@@ -1081,9 +1081,9 @@ QString Display_Bar_Graph::ReadoutAt(double x, double y) const {
   for (int row = 0; row < 3; ++row) {
     if (!marked[static_cast<size_t>(row)]) continue;
     if (base <= y && y <= base + 1) {
-      const ClockTime t = BarClock(RecordStart(ev), i, bar.BarInterval);
-      const QString when = QString::fromStdString(ShortDate(t.date, DateLocale{shell::ShortDatePattern().toStdString()})) +
-                           QStringLiteral("  ") + QString::fromStdString(FormatHms(t));
+      const BarWhen at =
+          BarWhenOf(RecordStart(ev).Clock(), i, bar.BarInterval, DateLocale{shell::ShortDatePattern().toStdString()});
+      const QString when = QString::fromStdString(at.date) + QStringLiteral("  ") + QString::fromStdString(at.time);
       const QString name = ws_.Text(kTextAcousticChannel + row);
       const int v = bar.BarData(row, i);
       if (row == 0)
@@ -1298,17 +1298,10 @@ void Display_Bar_Graph::Picture_Headings_Paint() {
   d.SetFontItalic(false);
   const DateLocale dates{shell::ShortDatePattern().toStdString()};
   // First row: job, date range, time range.
-  QString dateRange, timeRange;
-  try {
-    const ClockTime start = RecordStart(ev);
-    const ClockTime end = RecordEnd(ev, bar);
-    dateRange = QString::fromStdString(ShortDate(start.date, dates)) + QStringLiteral(" - ") +
-                QString::fromStdString(ShortDate(end.date, dates));
-    timeRange = QString::fromStdString(ShortTime(start.hour, start.minute)) + QStringLiteral(" - ") +
-                QString::fromStdString(ShortTime(end.hour, end.minute));
-  } catch (const RuntimeError&) {
-    // A record whose date fields hold no numbers shows no range.
-  }
+  // A date or time the record does not hold is blank in its range.
+  const RecordMoment start = RecordStart(ev), end = RecordEnd(ev, bar);
+  const QString dateRange = QString::fromStdString(DateRangeText(start, end, dates));
+  const QString timeRange = QString::fromStdString(TimeRangeText(start, end));
   d.Print(T(kTextJob) + QStringLiteral(": ") + QString::fromStdString(bar.BarEventNumber), PrintEnd::NextZone);
   d.Print(T(kTextDate) + QStringLiteral(": ") + dateRange, PrintEnd::NextZone);
   d.Print(T(kTextTime) + QStringLiteral(": ") + timeRange);

@@ -49,6 +49,8 @@ bool IsValidDate(int year, int month, int day) {
   return d.year == year && d.month == month && d.day == day;
 }
 
+bool IsValidTime(int hour, int minute) { return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59; }
+
 std::string FormatDate(const CivilDate& date, std::string_view pattern) {
   std::string out;
   char buf[16];

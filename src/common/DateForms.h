@@ -24,6 +24,15 @@ int WindowedYear(int year);
 
 bool IsValidDate(int year, int month, int day);
 
+// A time of day on the 24-hour clock.
+struct TimeOfDay {
+  int hour = 0;
+  int minute = 0;
+};
+
+// Hour 0..23 and minute 0..59.
+bool IsValidTime(int hour, int minute);
+
 // Formats a date with a pattern of d, dd, M, MM, yy, yyyy and literal
 // characters, such as "M/d/yyyy" (the en_US short date) or "dd/MM/yyyy".
 std::string FormatDate(const CivilDate& date, std::string_view pattern);

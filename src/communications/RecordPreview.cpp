@@ -6,18 +6,22 @@
 #include <cmath>
 
 #include "common/DateForms.h"
+#include "eventfile/EventVerdict.h"
 #include "shell/ScreenForms.h"
 
 namespace quorvane::communications {
 
 namespace {
 
-int Number(const std::string& text) {
-  try {
-    return std::stoi(text);
-  } catch (...) {
-    return 0;
-  }
+// A date or time of the record's fields in the short forms; blank for one
+// the record holds none of (the reader leaves it empty).
+QString DateText(const std::string& year, const std::string& month, const std::string& day) {
+  const std::optional<CivilDate> date = eventfile::DateOfFields(year, month, day);
+  return date ? shell::ShortDateText(date->year, date->month, date->day) : QString();
+}
+QString TimeText(const std::string& hour, const std::string& minute) {
+  const std::optional<TimeOfDay> time = eventfile::TimeOfFields(hour, minute);
+  return time ? QString::fromStdString(ShortTime(time->hour, time->minute)) : QString();
 }
 
 // One trace: its letter just above its zero line, then every second sample.
@@ -60,14 +64,17 @@ BarScales DrawBarGraph(platform::OutputDevice& out, const eventfile::CurrentEven
   out.Cls();
   const int count = bar.BarCount;
   out.Scale(0, 1, count, -2.1);
-  const QString start = shell::ShortDateText(Number(event.EventYear), Number(event.EventMonth), Number(event.EventDay));
-  const QString end = shell::ShortDateText(Number(bar.BarEndYear), Number(bar.BarEndMonth), Number(bar.BarEndDay));
-  const QString startTime = QString::fromStdString(ShortTime(Number(event.EventHour), Number(event.EventMinute)));
-  const QString endTime = QString::fromStdString(ShortTime(Number(bar.BarEndHour), Number(bar.BarEndMinute)));
+  const QString start = DateText(event.EventYear, event.EventMonth, event.EventDay);
+  const QString end = DateText(bar.BarEndYear, bar.BarEndMonth, bar.BarEndDay);
+  const QString startTime = TimeText(event.EventHour, event.EventMinute);
+  const QString endTime = TimeText(bar.BarEndHour, bar.BarEndMinute);
   out.SetCurrentX(1);
   out.SetCurrentY(0.9);
-  out.Print(QString::fromStdString(event.CurrentFileName) + QStringLiteral("   ") + start + QStringLiteral(" - ") + end +
-            QStringLiteral("   ") + startTime + QStringLiteral(" - ") + endTime);
+  auto span = [](const QString& from, const QString& to) {
+    return from.isEmpty() && to.isEmpty() ? QString() : from + QStringLiteral(" - ") + to;
+  };
+  out.Print(QString::fromStdString(event.CurrentFileName) + QStringLiteral("   ") + span(start, end) +
+            QStringLiteral("   ") + span(startTime, endTime));
 
   BarScales scales;
   scales.BarAirScale = bar.BarAcousticPeak >= 120 ? bar.BarAcousticPeak + 5 : 120;

@@ -9,6 +9,7 @@
 #include "common/Quantities.h"
 #include "common/TextUtil.h"
 #include "companion/CompanionText.h"
+#include "eventfile/EventVerdict.h"
 #include "eventfile/HeaderDecoder.h"
 
 namespace quorvane::companion {
@@ -133,12 +134,14 @@ int LargestSeismicPeak(const CurrentEvent& h) {
 }
 
 std::string EventDateText(const CurrentEvent& h, const NoticeContext& c) {
-  return ShortDate(DateSerial(Whole(h.EventYear), Whole(h.EventMonth), Whole(h.EventDay)), c.dates);
+  return eventfile::ShortDateOfFields(h.EventYear, h.EventMonth, h.EventDay, c.dates);
 }
 
 std::string EventTimeText(const CurrentEvent& h) {
+  const std::optional<TimeOfDay> time = eventfile::TimeOfFields(h.EventHour, h.EventMinute);
+  if (!time) return {};
   char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d", Whole(h.EventHour) % 100, Whole(h.EventMinute) % 100);
+  std::snprintf(buf, sizeof buf, "%02d:%02d", time->hour, time->minute);
   return buf;
 }
 

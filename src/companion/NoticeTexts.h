@@ -36,7 +36,9 @@ double AcousticLevel(const eventfile::CurrentEvent& h);
 // The largest of the radial, vertical and transverse peaks, in counts.
 int LargestSeismicPeak(const eventfile::CurrentEvent& h);
 
-// The event's date (short date) and time ("hh:mm").
+// The event's date (short date) and time ("hh:mm"); empty for a date or
+// time its header holds none of that exists (month 13, minute 75), never a
+// neighbouring one.
 std::string EventDateText(const eventfile::CurrentEvent& h, const NoticeContext& c);
 std::string EventTimeText(const eventfile::CurrentEvent& h);
 

@@ -13,6 +13,7 @@
 #include "common/RuntimeError.h"
 #include "eventfile/CharStream.h"
 #include "eventfile/EventReader.h"
+#include "eventfile/EventVerdict.h"
 
 namespace quorvane::eventfile {
 namespace {
@@ -60,6 +61,20 @@ long long RecordBlockBytes(FileBytes& file, size_t from) {
   // Without a trailer the record runs to the end of the file, or past the
   // room of any record.
   return static_cast<long long>(end != std::string_view::npos ? end : block.size());
+}
+
+// A date or a time of day the record cannot hold is none: its fields are
+// left empty, never carried into a neighbouring day, month or year.
+void KeepPossibleDate(std::string& year, std::string& month, std::string& day) {
+  if (DateOfFields(year, month, day)) return;
+  year.clear();
+  month.clear();
+  day.clear();
+}
+void KeepPossibleTime(std::string& hour, std::string& minute) {
+  if (TimeOfFields(hour, minute)) return;
+  hour.clear();
+  minute.clear();
 }
 
 // The start plus `seconds`, into the record's end fields; a start that is no
@@ -144,8 +159,11 @@ bool ReadBars(EventWorkspace& ws, bool& scaleTaken) {
     ev.EventYear = FourDigitYear(at(6));
     ev.EventHour = std::to_string(at(7));
     ev.EventMinute = std::to_string(at(8));
+    KeepPossibleDate(ev.EventYear, ev.EventMonth, ev.EventDay);
+    KeepPossibleTime(ev.EventHour, ev.EventMinute);
     bar.BarEndHour = std::to_string(at(9));
     bar.BarEndMinute = std::to_string(at(10));
+    KeepPossibleTime(bar.BarEndHour, bar.BarEndMinute);
     bar.BarStartVoltage = BarVoltage(at(11));
     bar.BarEndVoltage = BarVoltage(at(12));
 
@@ -157,14 +175,17 @@ bool ReadBars(EventWorkspace& ws, bool& scaleTaken) {
     const std::optional<float> scale = BarGainScale(at(36));
     if (scale) ev.SeismicScale = *scale;
     scaleTaken = scale.has_value();
+    bar.BarGainKnown = scaleTaken;
     bar.BarSeismicPeak = ToInt16(static_cast<long long>(factor) * Word(at(23), at(24)));
     bar.BarVectorSumPeak = ToInt16(static_cast<long long>(factor) * Word(at(29), at(30)));
     bar.BarInterval = static_cast<int16_t>(10 * at(37));
     if (bar.BarInterval == 0) bar.BarInterval = 1;
 
-    bar.BarEndMonth = at(41) == 0 ? ev.EventMonth : std::to_string(at(41));
-    bar.BarEndDay = at(42) == 0 ? ev.EventDay : std::to_string(at(42));
-    bar.BarEndYear = at(43) == 0 ? ev.EventYear : FourDigitYear(at(43));
+    // A 0 takes the start's own byte, as the record holds it.
+    bar.BarEndMonth = std::to_string(at(41) == 0 ? at(4) : at(41));
+    bar.BarEndDay = std::to_string(at(42) == 0 ? at(5) : at(42));
+    bar.BarEndYear = FourDigitYear(at(43) == 0 ? at(6) : at(43));
+    KeepPossibleDate(bar.BarEndYear, bar.BarEndMonth, bar.BarEndDay);
     ev.SerialNumber = std::to_string(256u * at(44) + at(45));
     const int16_t stated = Word(at(46), at(47));
     // A block that ends before its first bar holds no record.

@@ -116,6 +116,24 @@ size_t RecordEnd(std::string_view bytes) {
   return end;
 }
 
+size_t TrailerAt(std::string_view bytes, std::string_view marker) {
+  static constexpr std::string_view kCalDate = "#CalDate", kComments = "#Comments";
+  auto next = [&](size_t from) { return std::min(bytes.find(kCalDate, from), bytes.find(kComments, from)); };
+  for (size_t at = next(0); at != std::string_view::npos; at = next(at)) {
+    if (bytes.substr(at, marker.size()) == marker) return at;
+    // Past this trailer's own text: a heading block's 240 characters, a
+    // date's 10 up to its line end.
+    if (bytes.substr(at, kComments.size()) == kComments) {
+      at = std::min(bytes.size(), at + kComments.size() + 240);
+    } else {
+      at += kCalDate.size();
+      const size_t end = std::min(bytes.size(), at + 10);
+      while (at < end && bytes[at] != '\r' && bytes[at] != '\n') ++at;
+    }
+  }
+  return std::string_view::npos;
+}
+
 void EndBeforeTrailers(CharStream& in) { in.EndAfter(RecordEnd(in.Rest())); }
 
 bool TakeHeadingBlock(HeadingLines& lines, std::string_view record) {
@@ -135,7 +153,7 @@ bool TakeHeadingBlock(HeadingLines& lines, std::string_view record) {
 std::string CalDateTrailer(const std::string& date) { return "\r\n#CalDate" + date + "\r\n"; }
 
 std::string CalibrationDateOf(const std::string& tail) {
-  const size_t cal = tail.find("#CalDate");
+  const size_t cal = TrailerAt(tail, "#CalDate");
   std::string date = (cal != std::string::npos && cal + 8 + 10 <= tail.size()) ? tail.substr(cal + 8, 10) : std::string();
   // A date shorter than 10 characters ends at its line end.
   date.resize(std::min(date.size(), date.find_first_of("\r\n")));
@@ -143,7 +161,7 @@ std::string CalibrationDateOf(const std::string& tail) {
 }
 
 bool TakeCommentsTrailer(HeadingLines& lines, const std::string& tail) {
-  const size_t comments = tail.find("#Comments");
+  const size_t comments = TrailerAt(tail, "#Comments");
   if (comments == std::string::npos) return false;
   const long long p = static_cast<long long>(comments) + 1;
   for (int k = 0; k < 6; ++k) lines[static_cast<size_t>(k)] = Trim(Mid(tail, p + 9 + 40LL * k, 40));

@@ -97,6 +97,14 @@ void ReadEvent2(EventWorkspace& ws, const ReaderEnvironment& env);
 // ("1/1/2004", "12/31/2005") reads back as it was written.
 std::string CalDateTrailer(const std::string& date);
 
+// Where the trailer `marker` ("#CalDate" or "#Comments") stands in `bytes`
+// (what follows a header, or a file from its first trailer on): the
+// trailers are walked from the first one on, each stepped over whole (a
+// "#Comments" marker and its 240 heading characters, a "#CalDate" marker
+// and its date), so that a marker a heading holds ("#CalDate01/01/1990" as
+// heading line 1) is never taken for a trailer. npos when there is none.
+size_t TrailerAt(std::string_view bytes, std::string_view marker);
+
 // Reads the bar-graph file that Current.EventFileName names into ws.Bar (and
 // the start date, time, serial number and seismic scale of ws.Current).
 // The record is what precedes the trailers that writers put behind it (a
@@ -113,7 +121,12 @@ std::string CalDateTrailer(const std::string& date);
 // that fails early, or a block that ends before its first bar, leaves
 // BarCount 0. Every read starts from an empty bar record and a no-event
 // current event (only its file names and LeftSample..RightSample stay); one
-// that ends before the file's gain leaves SeismicScale 1.
+// that ends before the file's gain leaves SeismicScale 1. The start date,
+// start time, end date and end time are each checked as the event reader
+// checks a header's (DateOfFields, TimeOfFields): one the record cannot
+// hold (month 13, 31 April, day 0 of month 0, minute 75, an end hour of 30)
+// stays empty. A gain byte of no known value leaves SeismicScale 1 and
+// BarGainKnown false: the record's velocities are unknown.
 void ReadBarEvent(EventWorkspace& ws);
 
 // The rules of a bar-graph record's block that every reader of one shares:

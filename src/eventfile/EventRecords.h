@@ -113,7 +113,9 @@ inline int32_t SecondEventMotionEnd(const CompareEvent& second) {
 }
 
 // A long-term bar-graph record. Its start date and time, serial number and
-// seismic scale live in the current event's fields.
+// seismic scale live in the current event's fields. A date or time the
+// record holds none of that exists (month 13, 31 April, hour 30, an end
+// minute of 75) is empty, as it is before any read.
 struct BarEvent {
   std::string BarEventNumber = "0  ";  // fixed 3 characters
   std::string BarEndMonth;
@@ -127,6 +129,11 @@ struct BarEvent {
   int16_t BarSeismicPeak = 0;    // counts, range factor applied
   int16_t BarVectorSumPeak = 0;  // counts, range factor applied
   int16_t BarInterval = 0;       // units of 6 seconds
+  // The record's gain byte is one of the known gains, so the current
+  // event's SeismicScale is the record's own. False for a gain byte of no
+  // known value, whose velocities are unknown (the scale is left 1 and must
+  // not be shown as the record's), and before any read.
+  bool BarGainKnown = false;
   int32_t BarCount = 0;          // the bars read
   SampleArray<int16_t> BarData;  // rows 0 acoustic byte, 1 seismic, 2 vector sum; columns 0..BarCount
   // A damaged record, whose data ends before the count its header states:

@@ -33,13 +33,29 @@ bool RecordedRate(int rate) {
 
 }  // namespace
 
+std::optional<CivilDate> DateOfFields(const std::string& year, const std::string& month, const std::string& day) {
+  const auto y = Digits(year), m = Digits(month), d = Digits(day);
+  if (!y || !m || !d || !IsValidDate(*y, *m, *d)) return std::nullopt;
+  return CivilDate{*y, *m, *d};
+}
+
+std::optional<TimeOfDay> TimeOfFields(const std::string& hour, const std::string& minute) {
+  const auto h = Digits(hour), m = Digits(minute);
+  if (!h || !m || !IsValidTime(*h, *m)) return std::nullopt;
+  return TimeOfDay{*h, *m};
+}
+
+std::string ShortDateOfFields(const std::string& year, const std::string& month, const std::string& day,
+                              const DateLocale& dates) {
+  const std::optional<CivilDate> date = DateOfFields(year, month, day);
+  return date ? ShortDate(*date, dates) : std::string();
+}
+
 bool PossibleHeader(const CurrentEvent& ev, char layout) {
   // The older plain-text layout "C" carries no event number.
   if (layout != 'C' && !Digits(ev.EventNumber)) return false;
-  const auto year = Digits(ev.EventYear), month = Digits(ev.EventMonth), day = Digits(ev.EventDay);
-  const auto hour = Digits(ev.EventHour), minute = Digits(ev.EventMinute);
-  if (!year || !month || !day || !hour || !minute) return false;
-  if (!IsValidDate(*year, *month, *day) || *hour > 23 || *minute > 59) return false;
+  if (!DateOfFields(ev.EventYear, ev.EventMonth, ev.EventDay) || !TimeOfFields(ev.EventHour, ev.EventMinute))
+    return false;
   const bool plainText = layout == 'C' || layout == 'S';
   if (!RecordedRate(ev.SampleRate) && !(plainText && ev.SampleRate == 1000)) return false;
   return ev.RecordLength > 0;

@@ -4,7 +4,10 @@
 // write, and the judgement of a file that every list, summary, batch run,
 // transcription and tool gives.
 
+#include <optional>
 #include <string>
+
+#include "common/DateForms.h"
 
 #include "eventfile/EventReader.h"
 #include "eventfile/EventRecords.h"
@@ -17,6 +20,19 @@ namespace quorvane::eventfile {
 // 1000 in the older plain-text layouts) and a record length. `layout` is
 // the layout letter ('B', 'A', 'E', 'C', 'S').
 bool PossibleHeader(const CurrentEvent& ev, char layout);
+
+// The date and the time of day that an event's text fields hold, judged
+// as PossibleHeader judges a header: whole numbers written in digits, a
+// date that exists, a time on the 24-hour clock. Empty for anything else
+// (month 13, 31 April, day 0, hour 30, minute 75, an empty field): such a
+// value is never carried into a neighbouring day, month or year.
+std::optional<CivilDate> DateOfFields(const std::string& year, const std::string& month, const std::string& day);
+std::optional<TimeOfDay> TimeOfFields(const std::string& hour, const std::string& minute);
+
+// The short date (in `dates`' form) that an event's date fields hold;
+// empty when they hold none that exists (DateOfFields).
+std::string ShortDateOfFields(const std::string& year, const std::string& month, const std::string& day,
+                              const DateLocale& dates);
 
 // What a file is, as the lists, pages and tools show it.
 struct FileJudgement {

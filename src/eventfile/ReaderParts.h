@@ -147,11 +147,12 @@ void EndBeforeTrailers(CharStream& in);
 bool TakeHeadingBlock(HeadingLines& lines, std::string_view record);
 
 // The "#CalDate" trailer of a binary file's tail: the 10 characters behind
-// the first marker up to a line end among them, or the empty text when
-// fewer than 10 follow the marker.
+// its marker (TrailerAt) up to a line end among them, or the empty text
+// when fewer than 10 follow the marker.
 std::string CalibrationDateOf(const std::string& tail);
 
-// The "#Comments" trailer: six 40-character fields, trimmed on both sides.
+// The "#Comments" trailer (TrailerAt): six 40-character fields, trimmed on
+// both sides.
 // False (and the lines untouched) when the tail has no such trailer.
 bool TakeCommentsTrailer(HeadingLines& comments, const std::string& tail);
 

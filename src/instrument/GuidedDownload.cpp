@@ -52,6 +52,7 @@ enum GuidedText : int {
   kTextRunEnded = 4598,
   kTextOtherUnit = 4813,
   kTextUnitUnknown = 4814,
+  kTextSavedUndated = 4777,
 };
 
 // The unit on the line is not the one whose records are listed: the serial
@@ -64,6 +65,13 @@ struct OtherUnit {
 std::string Shown(std::string folder) {
   if (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
   return folder;
+}
+
+// Record numbers as a list: "002, 005".
+std::string Joined(const std::vector<std::string>& numbers) {
+  std::string list;
+  for (const std::string& n : numbers) list += (list.empty() ? "" : ", ") + n;
+  return list;
 }
 
 // The same words in every language.
@@ -542,8 +550,8 @@ std::string GuidedDownload::RecordPath(size_t row, const std::string& folder, bo
   const RecordRow& r = Rows.at(row);
   std::string path = folder;
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
-  return path + "sn" + std::to_string(identity.InstSerialNumber) +
-         FormatDate(RowDate(Summary, r.SummaryRow), "yyyyMMdd") + r.Number + (barGraph ? ".bar" : ".dtb");
+  return path + "sn" + std::to_string(identity.InstSerialNumber) + FileNameDate(Summary, r.SummaryRow) + r.Number +
+         (barGraph ? ".bar" : ".dtb");
 }
 
 bool GuidedDownload::SaveRecord(size_t row, const std::string& folder, DownloadReport& report) {
@@ -564,6 +572,7 @@ bool GuidedDownload::SaveRecord(size_t row, const std::string& folder, DownloadR
   });
   if (saved == eventfile::SaveOutcome::Kept) return false;
   report.Written.push_back(path);
+  if (FileNameDate(Summary, Rows.at(row).SummaryRow).empty()) report.Undated.push_back(Rows.at(row).Number);
   if (saved == eventfile::SaveOutcome::Unchanged) report.Unchanged.push_back(path);
   return true;
 }
@@ -669,6 +678,7 @@ DownloadReport GuidedDownload::Run(const std::vector<size_t>& rows, const std::s
     for (const NotSaved& n : report.NotSavedRecords) list += (list.empty() ? "" : ", ") + n.Number;
     ui_.Message(Text(kTextNotSaved) + " " + list + ".");
   }
+  if (!report.Undated.empty()) ui_.Message(Filled(Text(kTextSavedUndated), {Joined(report.Undated)}));
   // What the run did, until the next command.
   const std::string saved = std::to_string(report.Written.size());
   if (report.Failed)

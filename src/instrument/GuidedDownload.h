@@ -84,6 +84,9 @@ struct NotSaved {
 struct DownloadReport {
   std::vector<std::string> Written;  // full paths, in list order (a file already holding the record counts)
   std::vector<std::string> Unchanged;  // of those, the files that already held the record
+  // The records (as the list shows their numbers) saved under a name
+  // without a date: their summary entries hold no date that exists.
+  std::vector<std::string> Undated;
   std::vector<NotSaved> NotSavedRecords;
   bool Failed = false;               // a run-time error ended the run
   bool NothingSelected = false;      // Download Selected found no mark
@@ -135,6 +138,9 @@ class GuidedDownload {
   // The path of the event file for a list row in `folder`: "sn", the serial
   // number, the record's date from the summary table as "yyyymmdd", the
   // number as the list shows it, ".bar" for a bar-graph record, else ".dtb".
+  // A record whose entry holds no date that exists (month 13, 31 April, day
+  // 0) has none in its name ("sn3127002.dtb"), never a neighbouring one; the
+  // run lists such records when it ends (DownloadReport::Undated).
   std::string RecordPath(size_t row, const std::string& folder, bool barGraph) const;
 
   // The review of one list row: its record check, then the record, which is

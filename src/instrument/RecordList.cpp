@@ -34,12 +34,28 @@ std::string Digits(long value, int width) {
   return buf;
 }
 
+// "HH:MM" of a row's hour and minute columns; empty for a time not held.
+std::string Clock(const SummaryTable& table, int row, int hourColumn) {
+  const int32_t hour = table(row, hourColumn), minute = table(row, hourColumn + 1);
+  if (!IsValidTime(hour, minute)) return {};
+  return Digits(hour, 2) + ":" + Digits(minute, 2);
+}
+
 }  // namespace
 
 int UnitYear(int field) { return WindowedYear(field); }
 
-CivilDate RowDate(const SummaryTable& table, int row, int monthColumn, int dayColumn, int yearColumn) {
-  return DateSerial(UnitYear(table(row, yearColumn)), table(row, monthColumn), table(row, dayColumn));
+std::optional<CivilDate> RowDate(const SummaryTable& table, int row, int monthColumn, int dayColumn, int yearColumn) {
+  const int32_t month = table(row, monthColumn), day = table(row, dayColumn), yearField = table(row, yearColumn);
+  if (month == kNotHeld || day == kNotHeld || yearField == kNotHeld) return std::nullopt;
+  const int year = UnitYear(yearField);
+  if (!IsValidDate(year, month, day)) return std::nullopt;
+  return CivilDate{year, month, day};
+}
+
+std::string FileNameDate(const SummaryTable& table, int row) {
+  const std::optional<CivilDate> date = RowDate(table, row);
+  return date ? FormatDate(*date, "yyyyMMdd") : std::string();
 }
 
 int16_t ReadSummary(const std::string& reply, bool wave, SummaryTable& table) {
@@ -68,24 +84,18 @@ int16_t ReadSummary(const std::string& reply, bool wave, SummaryTable& table) {
     row = SummaryTable::Row{};
     row[1] = e.serial;
     row[2] = position - 1;
-    row[3] = e.month;
-    row[4] = e.day;
-    row[5] = e.year;
+    eventfile::PutDateColumns(row, 3, e.date, kNotHeld);
     row[11] = held(e.acoustic);
     row[12] = held(e.peaks[0]);
-    row[20] = e.hour;
-    row[21] = e.minute;
+    eventfile::PutTimeColumns(row, 20, e.time, kNotHeld);
     row[22] = held(e.gainDivisor);
     if (!e.barGraph) {
       row[6] = e.battery;
       row[13] = held(e.peaks[1]);
       row[14] = held(e.peaks[2]);
     } else {
-      row[15] = e.endMonth;
-      row[16] = e.endDay;
-      row[17] = e.endYear;
-      row[18] = e.endHour;
-      row[19] = e.endMinute;
+      eventfile::PutDateColumns(row, 15, e.endDate, kNotHeld);
+      eventfile::PutTimeColumns(row, 18, e.endTime, kNotHeld);
     }
     table.barGraph[static_cast<size_t>(workCount)] = e.barGraph;
     if (row[1] == 0 && row[6] == 0) {
@@ -105,10 +115,9 @@ std::vector<RecordRow> RecordList(const SummaryTable& table, int workCount, cons
   };
   std::vector<Keyed> order;
   const int rows = std::clamp(workCount, 0, kSummaryRecordLimit);
+  // A date or time not held sorts before every one held: as the oldest.
   for (int r = 1; r <= rows; ++r)
-    order.push_back({FormatDate(RowDate(table, r), "yyyyMMdd") + Digits(table(r, 20), 2) + ":" +
-                         Digits(table(r, 21), 2) + Digits(table(r, 2), 3),
-                     r});
+    order.push_back({FileNameDate(table, r) + " " + Clock(table, r, 20) + " " + Digits(table(r, 2), 3), r});
   // Newest first.
   std::stable_sort(order.begin(), order.end(), [](const Keyed& a, const Keyed& b) { return a.key > b.key; });
 
@@ -121,9 +130,13 @@ std::vector<RecordRow> RecordList(const SummaryTable& table, int workCount, cons
     row.SummaryRow = r;
     row.BarGraph = !wave;
     row.Number = Digits(table(r, 2), 3);
-    row.Date = ShortDate(RowDate(table, r), dates);
-    row.Time = Digits(table(r, 20), 2) + ":" + Digits(table(r, 21), 2);
-    if (!wave) row.Time += " - " + Digits(table(r, 18), 2) + ":" + Digits(table(r, 19), 2);
+    const std::optional<CivilDate> date = RowDate(table, r);
+    row.Date = date ? ShortDate(*date, dates) : std::string();
+    row.Time = Clock(table, r, 20);
+    if (!wave) {
+      const std::string end = Clock(table, r, 18);
+      if (!row.Time.empty() || !end.empty()) row.Time += " - " + end;
+    }
     // The largest peak is known only when every peak is.
     const int32_t peak = wave ? std::max({table(r, 12), table(r, 13), table(r, 14)}) : table(r, 12);
     const bool peaksHeld = wave ? std::min({table(r, 12), table(r, 13), table(r, 14)}) != kNotHeld : peak != kNotHeld;

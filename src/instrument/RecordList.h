@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,9 @@ struct InstrumentIdentity {
 // day, year (bar), 18/19 end hour and minute (bar), 20/21 hour and minute
 // (bar: start), 22 the gain multiplier that divides the peak counts. Each
 // row is read by its own record's kind (barGraph). Columns 11 to 14 and 22
-// hold kNotHeld where the record holds no value, or none that decodes.
+// hold kNotHeld where the record holds no value, or none that decodes, and
+// so do the date columns (3 to 5, 15 to 17) and the time columns (18 to 21)
+// of a date or time the record holds none of that exists.
 struct SummaryTable {
   static constexpr int kRows = 342;
   static constexpr int kColumns = 24;
@@ -65,10 +68,12 @@ inline constexpr int kSummaryRecordLimit = SummaryTable::kRows - 1;
 // its mode: each record is decoded as its own kind, a wave-form record's
 // event header as the event reader decodes it, a bar-graph record's block
 // as the bar-graph reader does (eventfile::DecodeSummaryEntry). `wave`, the
-// unit's mode, decides only for a record that reads as both kinds or as
-// neither. A record whose serial number is 0, and whose battery is 0 or
-// which is a bar-graph record, is empty and dropped, but still counts for
-// the event numbers of the records after it. A value a record does not
+// unit's mode, decides only for a record that reads whole as both kinds,
+// holds no date bytes or fails alike as either (SummaryEntryIsBar): one
+// impossible value never makes a record read as the other kind. A record
+// whose serial number is 0, and whose battery is 0 or which is a bar-graph
+// record, is empty and dropped, but still counts for the event numbers of
+// the records after it. A value a record does not
 // hold (a bar-graph gain byte of no known value, a peak the header decoder
 // cannot store) is kNotHeld, never another record's.
 int16_t ReadSummary(const std::string& reply, bool wave, SummaryTable& table);
@@ -78,16 +83,23 @@ int16_t ReadSummary(const std::string& reply, bool wave, SummaryTable& table);
 int UnitYear(int field);
 
 // The date of a summary row's columns `yearColumn`, `monthColumn` and
-// `dayColumn` (a year of two digits in the window of UnitYear), a month or
-// day outside its range carried into the next.
-CivilDate RowDate(const SummaryTable& table, int row, int monthColumn = 3, int dayColumn = 4, int yearColumn = 5);
+// `dayColumn` (a year of two digits in the window of UnitYear); none when
+// a column is not held or they make no date that exists (nothing is
+// carried into a neighbouring month or year).
+std::optional<CivilDate> RowDate(const SummaryTable& table, int row, int monthColumn = 3, int dayColumn = 4,
+                                 int yearColumn = 5);
+
+// The date of a list row's record as its file name holds it, "yyyymmdd";
+// empty for a record that holds no date that exists, whose file name then
+// holds none.
+std::string FileNameDate(const SummaryTable& table, int row);
 
 // One line of the record list: the texts of cells 1..6 (cell 0 holds the
 // user's mark) and the summary row it shows.
 struct RecordRow {
   std::string Number;          // event number, "000"
-  std::string Date;            // short date
-  std::string Time;            // "HH:MM"; bar-graph records "HH:MM - HH:MM"
+  std::string Date;            // short date; empty for a record without a date that exists
+  std::string Time;            // "HH:MM"; bar-graph records "HH:MM - HH:MM"; a time that does not exist is empty
   std::string PpvInches;       // "0.00##"; empty when the row's gain or a peak is not held
   std::string PpvMillimetres;  // likewise
   std::string Acoustic;        // whole decibels, "<100" without an acoustic peak, empty when not held
@@ -96,8 +108,8 @@ struct RecordRow {
 };
 
 // The record list of rows 1..workCount of `table`, newest first (by date,
-// time and event number); each row shows its own record's values, in the
-// form of its kind.
+// time and event number; a record without a date or time sorts as the
+// oldest); each row shows its own record's values, in the form of its kind.
 std::vector<RecordRow> RecordList(const SummaryTable& table, int workCount, const DateLocale& dates = {},
                                   const NumberLocale& numbers = {});
 

@@ -190,6 +190,13 @@ int FileReviewList::Load(const QString& folder, const QString& dataType, shell::
     row.ppv = peakCounts / 100.0 * ev.SeismicScale;
     row.Col[Col_PPVInch] = QString::fromStdString(FormatNumber(row.ppv, "0.0000", nl));
     row.Col[Col_PPVMetric] = QString::fromStdString(FormatNumber(SeismicMillimetres(peakCounts, ev.SeismicScale), "0.000", nl));
+    // A bar-graph record whose gain byte has no known value has no known
+    // velocity: blank, and sorted as none.
+    if (row.bar && !ws.events.Bar.BarGainKnown) {
+      row.Col[Col_PPVInch].clear();
+      row.Col[Col_PPVMetric].clear();
+      row.ppv = 0;
+    }
     if (failed) {
       // A file that is no event file shows its name and status only.
       for (int c : {Col_Number, Col_Date, Col_Time, Col_EndDate, Col_EndTime, Col_PPVInch, Col_PPVMetric, Col_Air})

@@ -119,8 +119,9 @@ QString BarProperties(const QString& name, const eventfile::BarEvent& bar, const
     b.Raw(forms.text(kTextAcoustic) + QStringLiteral(": 0 dB\n"));
   else
     b.Line(kTextAcoustic, QString::number(bar.BarAcousticPeak) + QStringLiteral(" dB"));
-  b.Line(kTextSeismic, b.Velocity(bar.BarSeismicPeak, start.SeismicScale));
-  b.Line(kTextVectorSum, b.Velocity(bar.BarVectorSumPeak, start.SeismicScale));
+  // A gain byte of no known value gives no velocity.
+  b.Line(kTextSeismic, bar.BarGainKnown ? b.Velocity(bar.BarSeismicPeak, start.SeismicScale) : QString());
+  b.Line(kTextVectorSum, bar.BarGainKnown ? b.Velocity(bar.BarVectorSumPeak, start.SeismicScale) : QString());
   // The interval codes the units use, in units of 6 seconds.
   const std::pair<int, int> intervals[] = {{1, 941}, {10, 942}, {20, 943}, {30, 944}, {40, 945}, {50, 946}, {60, 947}};
   for (auto [code, id] : intervals)
@@ -153,24 +154,36 @@ QString FailedProperties(const QString& name, const PropertiesForms& forms) {
 }
 
 QString CalibrationLine(const QString& path, const PropertiesForms& forms) {
-  static const QByteArray marker = QByteArrayLiteral("#CalDate");
+  static const QByteArray markers[] = {QByteArrayLiteral("#CalDate"), QByteArrayLiteral("#Comments")};
+  // The trailers behind a record are a few hundred bytes.
+  constexpr qint64 kTrailerRoom = 1 << 16;
   QFile file(path);
   QByteArray found;
   if (file.open(QIODevice::ReadOnly)) {
-    // Blocks overlap by the marker's length and the date's, so a marker or a
-    // date across two blocks is found whole.
+    // The first trailer, in blocks that overlap by a marker's length so that
+    // a marker across two blocks is found whole; then the trailers from it
+    // on, walked as the readers walk them, so that a heading that holds
+    // "#CalDate" is never taken for the date.
     constexpr qint64 kBlock = 1 << 16;
     QByteArray window;
     while (!file.atEnd()) {
       window += file.read(kBlock);
-      const qsizetype at = window.indexOf(marker);
-      if (at >= 0) {
-        while (window.size() < at + marker.size() + 10 && !file.atEnd()) window += file.read(16);
-        found = window.mid(at + marker.size(), 10);
-        if (found.isEmpty()) found = QByteArray(1, '\0');  // a marker with nothing after it
+      qsizetype first = -1;
+      for (const QByteArray& marker : markers) {
+        const qsizetype at = window.indexOf(marker);
+        if (at >= 0 && (first < 0 || at < first)) first = at;
+      }
+      if (first >= 0) {
+        QByteArray trailers = window.mid(first) + file.read(kTrailerRoom);
+        const std::string_view view(trailers.constData(), static_cast<size_t>(trailers.size()));
+        const size_t cal = eventfile::TrailerAt(view, "#CalDate");
+        if (cal != std::string_view::npos) {
+          found = trailers.mid(static_cast<qsizetype>(cal) + markers[0].size(), 10);
+          if (found.isEmpty()) found = QByteArray(1, '\0');  // a marker with nothing after it
+        }
         break;
       }
-      window = window.right(marker.size() - 1);
+      window = window.right(markers[1].size() - 1);
     }
   }
   if (found.isEmpty()) return forms.text(kTextNoCalibrationDate);

@@ -30,9 +30,10 @@ QString BarProperties(const QString& name, const eventfile::BarEvent& bar, const
 // The name and "Summary Access Failed": a file whose header could not be read.
 QString FailedProperties(const QString& name, const PropertiesForms& forms);
 
-// The last line: "Calibration Date: " and the date stored after the first
-// "#CalDate" of the file at `path`, or "Calibration Date: Not stored in
-// file". The file is read a block at a time, never whole.
+// The last line: "Calibration Date: " and the date stored in the "#CalDate"
+// trailer of the file at `path` (the trailers walked as the readers walk
+// them: a heading holding "#CalDate" is no trailer), or "Calibration Date:
+// Not stored in file". The file is read a block at a time, never whole.
 QString CalibrationLine(const QString& path, const PropertiesForms& forms);
 
 }  // namespace quorvane::mainwindow

@@ -1,8 +1,11 @@
 #include "printing/Captions.h"
 
+#include <optional>
+
 #include "common/Checked.h"
 #include "common/RuntimeError.h"
 #include "common/TextUtil.h"
+#include "eventfile/EventVerdict.h"
 #include "eventfile/HeaderDecoder.h"
 
 namespace quorvane::printing {
@@ -36,8 +39,12 @@ std::string FilterPart(int16_t from, int16_t to, const StringTable& strings, int
   return {};
 }
 
-// A date or time field taken as a 16-bit whole number.
-int16_t Field(const std::string& text) { return ToInt16(TextToWhole(text)); }
+// An event's time of day, the hour as the record writes it and the minute
+// of two digits; empty when the fields hold no time of day (TimeOfFields).
+std::string TimeText(const std::string& hour, const std::string& minute) {
+  const std::optional<TimeOfDay> time = eventfile::TimeOfFields(hour, minute);
+  return time ? Cp1252ToUtf8(hour) + ":" + FormatNumber(time->minute, "00") : std::string();
+}
 
 }  // namespace
 
@@ -62,13 +69,10 @@ void GetFileHeading(eventfile::EventWorkspace& ws, const StringTable& strings, c
   // The short name goes through ModeFlag, as it always has.
   std::string& shortName = ws.Status.ModeFlag;
   shortName = ShortFileName(ev.CurrentFileName);
-  const CivilDate date = DateSerial(Field(ev.EventYear), Field(ev.EventMonth), Field(ev.EventDay));
-  const int16_t minute = Field(ev.EventMinute);
   std::string line = strings.Text(kTextFile) + ": " + UCase(shortName) + kGap +
                      strings.Text(kTextEvent) + ": " + Cp1252ToUtf8(ev.EventNumber) + kGap + strings.Text(kTextDate) +
-                     ": " + ShortDate(date, dates);
-  line += std::string(kGap) + strings.Text(kTextTime) + ": " + Cp1252ToUtf8(ev.EventHour) + ":" +
-          FormatNumber(minute, "00");
+                     ": " + eventfile::ShortDateOfFields(ev.EventYear, ev.EventMonth, ev.EventDay, dates);
+  line += std::string(kGap) + strings.Text(kTextTime) + ": " + TimeText(ev.EventHour, ev.EventMinute);
   ws.Status.TextBuffer = line;
   ws.Status.ModeFlag.clear();
 }
@@ -78,14 +82,13 @@ void GetCompareFileHeading(eventfile::EventWorkspace& ws, const std::string& com
   const eventfile::CompareEvent& ev = ws.Compare;
   std::string& shortName = ws.Status.ModeFlag;
   shortName = ShortFileName(compareFileName);
-  const CivilDate date =
-      DateSerial(Field(eventfile::YearWithCentury(ev.EventYear2)), Field(ev.EventMonth2), Field(ev.EventDay2));
-  const int16_t minute = Field(ev.EventMinute2);
+  const std::string date =
+      eventfile::ShortDateOfFields(eventfile::YearWithCentury(ev.EventYear2), ev.EventMonth2, ev.EventDay2, dates);
   const char* const gap = "  ";
   ws.Status.TextBuffer = strings.Text(kTextFile) + ": " + UCase(shortName) + gap +
                          strings.Text(kTextEvent) + ": " + Cp1252ToUtf8(ev.EventNumber2) + gap +
-                         strings.Text(kTextDate) + ": " + ShortDate(date, dates) + gap + strings.Text(kTextTime) +
-                         ": " + Cp1252ToUtf8(ev.EventHour2) + ":" + FormatNumber(minute, "00");
+                         strings.Text(kTextDate) + ": " + date + gap + strings.Text(kTextTime) + ": " +
+                         TimeText(ev.EventHour2, ev.EventMinute2);
   ws.Status.ModeFlag.clear();
 }
 

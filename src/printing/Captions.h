@@ -17,8 +17,10 @@ namespace quorvane::printing {
 // "Filtered: Seismic 2 to 250 hertz.  Filtered: Acoustic Frequencies Below 5 hertz."
 void GetFilterText(eventfile::EventWorkspace& ws, const StringTable& strings);
 
-// "File: 0312A001     Event: 001     Date: 3/12/2003     Time: 14:05"; uses
-// ModeFlag as scratch and leaves it empty.
+// "File: 0312A001     Event: 001     Date: 3/12/2003     Time: 14:05"; a
+// date or a time of day the event's fields do not hold (month 13, minute
+// 75, an empty field) is left blank. Uses ModeFlag as scratch and leaves
+// it empty.
 void GetFileHeading(eventfile::EventWorkspace& ws, const StringTable& strings, const DateLocale& dates = {});
 
 // A file name as the headings print it: without its 4-character extension
@@ -29,7 +31,8 @@ std::string ShortFileName(const std::string& name);
 // The second event's line of a comparison page, its items two blanks apart:
 // "File: 0001BN  Event: 002  Date: 3/12/2003  Time: 14:05", from
 // `compareFileName` (the picked file's name) and the second event's header;
-// a year without its century takes the readers' pivot. Uses ModeFlag as
+// a year without its century takes the readers' pivot; a date or time the
+// header does not hold is blank. Uses ModeFlag as
 // scratch and leaves it empty.
 void GetCompareFileHeading(eventfile::EventWorkspace& ws, const std::string& compareFileName,
                            const StringTable& strings, const DateLocale& dates = {});

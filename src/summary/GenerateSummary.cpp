@@ -65,26 +65,29 @@ shell::SummaryRow WaveRow(const eventfile::CurrentEvent& ev, const analysis::Ana
   return row;
 }
 
+// A bar-graph record's date or time that it holds none of (the reader
+// leaves it empty) is kNoValue, and so is the gain divisor of a gain byte of
+// no known value: no column holds 0 or x1 in their place.
 shell::SummaryRow BarRow(const eventfile::CurrentEvent& ev, const eventfile::BarEvent& bar) {
   shell::SummaryRow row{};
   row[1] = SerialColumn(ev.SerialNumber);
   row[2] = WholeNumber(bar.BarEventNumber);
-  row[3] = WholeNumber(ev.EventMonth);
-  row[4] = WholeNumber(ev.EventDay);
-  row[5] = WholeNumber(ev.EventYear);
+  row[3] = HeldNumber(ev.EventMonth);
+  row[4] = HeldNumber(ev.EventDay);
+  row[5] = HeldNumber(ev.EventYear);
   row[6] = RoundL(static_cast<double>(bar.BarStartVoltage) * 10.0);
   row[9] = bar.BarInterval;
   row[10] = bar.BarCount;
   row[11] = bar.BarAcousticPeak;
   row[12] = bar.BarSeismicPeak;
-  row[15] = WholeNumber(bar.BarEndMonth);
-  row[16] = WholeNumber(bar.BarEndDay);
-  row[17] = WholeNumber(bar.BarEndYear);
-  row[18] = WholeNumber(bar.BarEndHour);
-  row[19] = WholeNumber(bar.BarEndMinute);
-  row[20] = WholeNumber(ev.EventHour);
-  row[21] = WholeNumber(ev.EventMinute);
-  row[22] = GainDivisor(ev.SeismicScale);
+  row[15] = HeldNumber(bar.BarEndMonth);
+  row[16] = HeldNumber(bar.BarEndDay);
+  row[17] = HeldNumber(bar.BarEndYear);
+  row[18] = HeldNumber(bar.BarEndHour);
+  row[19] = HeldNumber(bar.BarEndMinute);
+  row[20] = HeldNumber(ev.EventHour);
+  row[21] = HeldNumber(ev.EventMinute);
+  row[22] = bar.BarGainKnown ? GainDivisor(ev.SeismicScale) : kNoValue;
   row[23] = bar.BarVectorSumPeak;
   return row;
 }

@@ -315,7 +315,7 @@ int Word(const std::array<unsigned char, 48>& b, size_t i) { return 256 * b[i] +
 // One 48-byte entry of the unit's summary, as the summary row of entry
 // number `entry` (from 0). Each entry is decoded by its own kind, as the
 // readers decode the record itself; the unit's mode is not saved with its
-// summary, so an entry that reads as both kinds or as neither is a
+// summary, so an entry whose kind it would decide (SummaryEntryIsBar) is a
 // wave-form record's.
 shell::SummaryRow UnitRow(const std::array<unsigned char, 48>& b, int entry, bool& barGraph) {
   const std::string_view bytes(reinterpret_cast<const char*>(b.data()), b.size());
@@ -325,13 +325,11 @@ shell::SummaryRow UnitRow(const std::array<unsigned char, 48>& b, int entry, boo
   shell::SummaryRow row{};
   row[1] = e.serial;
   row[2] = entry;
-  row[3] = e.month;
-  row[4] = e.day;
-  row[5] = e.year;
+  // A date or time that does not exist is none (kNoValue), never rolled.
+  eventfile::PutDateColumns(row, 3, e.date, kNoValue);
   row[6] = e.battery;
   row[12] = held(e.peaks[0]);
-  row[20] = e.hour;
-  row[21] = e.minute;
+  eventfile::PutTimeColumns(row, 20, e.time, kNoValue);
   row[22] = held(e.gainDivisor);
   if (e.barGraph) {
     // A bar row: the acoustic peak in dB, the end, the interval and bars.
@@ -339,17 +337,15 @@ shell::SummaryRow UnitRow(const std::array<unsigned char, 48>& b, int entry, boo
     row[9] = e.interval;
     row[10] = e.bars;
     row[11] = acoustic == kNoValue ? kNoValue : acoustic > 0 ? RoundI(20.0 * std::log10(acoustic / 100.0 / 2e-7)) : 0;
-    row[15] = e.endMonth;
-    row[16] = e.endDay;
-    row[17] = e.endYear;
-    row[18] = e.endHour;
-    row[19] = e.endMinute;
+    eventfile::PutDateColumns(row, 15, e.endDate, kNoValue);
+    eventfile::PutTimeColumns(row, 18, e.endTime, kNoValue);
     row[23] = held(e.vectorSum);
     return row;
   }
   row[7] = b[4];
   row[8] = e.acousticTrigger;
-  row[10] = Word(b, 46);
+  // An entry that holds no record has no record length: no calibration mark.
+  row[10] = held(e.recordLength);
   row[11] = held(e.acoustic);
   row[13] = held(e.peaks[1]);
   row[14] = held(e.peaks[2]);
@@ -370,17 +366,28 @@ bool EndMarkRest(std::string_view rest) {
   return std::all_of(rest.begin(), rest.end(), [](char c) { return c == '\0'; });
 }
 
-void ReadUnitFile(FileBytes& bytes, Table& t) {
-  size_t length = 0;
-  {
-    FieldReader in(bytes);
-    for (auto& h : t.headings) {
-      h = in.Next("the headings");
-      length += h.size();
+// The six heading lines the download writes in front of the unit's
+// summary, each ended by its line end: free text, each taken whole (a comma,
+// a quotation mark or a "#" in a heading is part of it), blanks around it
+// left out. Reading goes on behind the sixth line end.
+void UnitHeadings(FileBytes& bytes, Table& t) {
+  for (auto& h : t.headings) {
+    std::string line;
+    int c = bytes.Get();
+    for (; c >= 0 && c != '\r' && c != '\n'; c = bytes.Get()) {
+      if (line.size() >= kLongestField) throw Malformed{"a field too long for a summary in the headings"};
+      line += static_cast<char>(c);
     }
+    if (c < 0) throw Malformed{"the file ends inside the headings"};
+    if (c == '\r' && bytes.Peek() == '\n') bytes.Get();
+    h = Trim(line);
   }
-  // The "#" search starts at the byte the headings' lengths add up to.
-  bytes.Seek(static_cast<qint64>(length == 0 ? 0 : length - 1));
+}
+
+void ReadUnitFile(FileBytes& bytes, Table& t) {
+  // The "#" search starts behind the headings: nothing a heading holds is
+  // taken for the summary's mark.
+  UnitHeadings(bytes, t);
   for (int c = bytes.Get(); c != '#'; c = bytes.Get())
     if (c < 0) throw Malformed{"no \"#\" before the unit's summary"};
   if (bytes.Take(4).size() < 4) throw Malformed{"the file ends inside the mark before the rows"};

@@ -9,7 +9,9 @@
 // belong to it), a row may run over several lines, and the file ends where
 // a row would start (blank lines there included). Numbers use '.'; whole
 // numbers round halves to even; a date is the short date, a time hh:mm.
-// Text bytes are Windows-1252.
+// Text bytes are Windows-1252. A unit's summary starts with six heading
+// lines of free text: each line is one heading, whatever it holds (a comma,
+// a quotation mark, a "#"), and the summary is searched for behind them.
 
 #include <QString>
 #include <string>

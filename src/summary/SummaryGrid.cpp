@@ -178,10 +178,14 @@ struct SummaryGrid::Writer {
   QString F(double value, const char* pattern) const {
     return QString::fromStdString(FormatNumber(value, pattern, in.numbers));
   }
+  // A date or time the row holds none of is blank.
   QString Date(int year, int month, int day) const {
-    return QString::fromStdString(ShortDate(RowDate(year, month, day), in.dates));
+    const std::optional<CivilDate> date = RowDate(year, month, day);
+    return date ? QString::fromStdString(ShortDate(*date, in.dates)) : QString();
   }
-  QString Clock(int32_t hour, int32_t minute) const { return F(hour, "00") + QLatin1Char(':') + F(minute, "00"); }
+  QString Clock(int32_t hour, int32_t minute) const {
+    return RowTime(hour, minute) ? F(hour, "00") + QLatin1Char(':') + F(minute, "00") : QString();
+  }
   // Velocity texts of a count: in/s and mm/s in one pattern each; blank
   // without the count or the divisor.
   QString Pair(int32_t counts, int32_t divisor, const char* inches, const char* millimetres) const {
@@ -295,8 +299,8 @@ struct SummaryGrid::Writer {
 
   void BarRecord(const shell::SummaryRow& c, int first, int second) {
     Put(first, 1, F(c[2], "000"));
-    Put(first, 2, Date(c[5], c[3], c[4]) + QStringLiteral(" - ") + Date(c[17], c[15], c[16]));
-    Put(first, 3, Clock(c[20], c[21]) + QStringLiteral(" - ") + Clock(c[18], c[19]));
+    Put(first, 2, SpanText(Date(c[5], c[3], c[4]), Date(c[17], c[15], c[16])));
+    Put(first, 3, SpanText(Clock(c[20], c[21]), Clock(c[18], c[19])));
     Put(first, 4, Pair(c[12], c[22], "0.00##", "0.00##"));
     const QString vectorSum = Pair(c[23], c[22], "0.00##", "0.00##");
     if (g.bar_) {
@@ -355,13 +359,15 @@ std::vector<int> SummaryGrid::SortedRows(const GridInputs& in, int order) {
   for (int r = 1; r <= n; ++r) {
     const shell::SummaryRow& c = (*in.table)[static_cast<size_t>(r)];
     const bool barRow = IsBarRow(*in.names, in.barRows, r);
-    const CivilDate date = RowDate(c[5], c[3], c[4]);
+    // A date or time the row holds none of sorts before every one it holds.
+    const CivilDate date = RowDate(c[5], c[3], c[4]).value_or(CivilDate{0, 0, 0});
+    const TimeOfDay time = RowTime(c[20], c[21]).value_or(TimeOfDay{-1, -1});
     Key& k = keys[static_cast<size_t>(r)];
     k.year = date.year;
     k.month = date.month;
     k.day = date.day;
-    k.hour = c[20];
-    k.minute = c[21];
+    k.hour = time.hour;
+    k.minute = time.minute;
     k.number = c[2];
     // A value a row does not hold sorts as 0.
     if (order == kSortPeakVelocity) {

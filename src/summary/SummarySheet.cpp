@@ -93,10 +93,14 @@ class Rows {
   QString F(double value, const char* pattern) const {
     return QString::fromStdString(FormatNumber(value, pattern, in_.numbers));
   }
+  // A date or time the row holds none of is blank.
   QString Date(int year, int month, int day) const {
-    return QString::fromStdString(ShortDate(RowDate(year, month, day), in_.dates));
+    const std::optional<CivilDate> date = RowDate(year, month, day);
+    return date ? QString::fromStdString(ShortDate(*date, in_.dates)) : QString();
   }
-  QString Clock(int32_t hour, int32_t minute) const { return F(hour, "00") + QLatin1Char(':') + F(minute, "00"); }
+  QString Clock(int32_t hour, int32_t minute) const {
+    return RowTime(hour, minute) ? F(hour, "00") + QLatin1Char(':') + F(minute, "00") : QString();
+  }
   // The sensor gain as the review writes it: "x" and the divisor ("x2").
   QString Gain(int32_t c22) const { return QLatin1Char('x') + F(c22, "0"); }
   void GainCell(int column, int32_t c22) {
@@ -128,13 +132,15 @@ class Rows {
     const bool calibration = IsCalibrationRow(c);
     Text(2, (calibration ? QStringLiteral("*") : QString()) + F(c[2], "000"));
     calibration_ = calibration_ || calibration;
-    // The date as a real date in the short date form; its text widens.
-    const CivilDate date = RowDate(c[5], c[3], c[4]);
-    const QString dateText = Date(c[5], c[3], c[4]);
-    sheet_.SetNumber(row_, 3, platform::SheetDate(date.year, date.month, date.day));
-    formats_.numberFormats.emplace_back(3, dateFormat_);
-    if (dateText.size() > sheet_.ColumnWidth(3)) sheet_.SetColumnWidth(3, dateText.size());
-    Number(4, platform::SheetTime(c[20], c[21]), "hh:mm");
+    // The date as a real date in the short date form; its text widens. A
+    // date or time the row holds none of leaves its cell empty.
+    if (const std::optional<CivilDate> date = RowDate(c[5], c[3], c[4])) {
+      const QString dateText = Date(c[5], c[3], c[4]);
+      sheet_.SetNumber(row_, 3, platform::SheetDate(date->year, date->month, date->day));
+      formats_.numberFormats.emplace_back(3, dateFormat_);
+      if (dateText.size() > sheet_.ColumnWidth(3)) sheet_.SetColumnWidth(3, dateText.size());
+    }
+    if (RowTime(c[20], c[21])) Number(4, platform::SheetTime(c[20], c[21]), "hh:mm");
     for (int k = 0; k < 3; ++k) {
       Velocity(5 + 3 * k, c[12 + k], c[22]);
       Number(7 + 3 * k, c[17 + k] / 10.0, "0.0");
@@ -158,8 +164,8 @@ class Rows {
 
   // The date and time ranges of a bar row, both widened.
   void BarRanges(const shell::SummaryRow& c) {
-    Text(3, Date(c[5], c[3], c[4]) + QStringLiteral(" - ") + Date(c[17], c[15], c[16]), true);
-    Text(4, Clock(c[20], c[21]) + QStringLiteral(" - ") + Clock(c[18], c[19]), true);
+    Text(3, SpanText(Date(c[5], c[3], c[4]), Date(c[17], c[15], c[16])), true);
+    Text(4, SpanText(Clock(c[20], c[21]), Clock(c[18], c[19])), true);
   }
   static double Pressure(int32_t decibels) { return 2e-7 * std::pow(10.0, decibels / 20.0); }
   // A bar row's acoustic level in dB from `column` on, then its pressure in

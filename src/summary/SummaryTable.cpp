@@ -36,7 +36,23 @@ bool IsBarRow(const QStringList& names, const std::vector<bool>* barRows, int r)
   return barRows && r >= 0 && static_cast<size_t>(r) < barRows->size() && (*barRows)[static_cast<size_t>(r)];
 }
 
-CivilDate RowDate(int year, int month, int day) { return DateSerial(WindowedYear(year), month, day); }
+std::optional<CivilDate> RowDate(int year, int month, int day) {
+  if (year == kNoValue || month == kNoValue || day == kNoValue) return std::nullopt;
+  const int full = WindowedYear(year);
+  if (!IsValidDate(full, month, day)) return std::nullopt;
+  return CivilDate{full, month, day};
+}
+
+std::optional<TimeOfDay> RowTime(int hour, int minute) {
+  if (!IsValidTime(hour, minute)) return std::nullopt;
+  return TimeOfDay{hour, minute};
+}
+
+QString SpanText(const QString& start, const QString& end) {
+  return start.isEmpty() && end.isEmpty() ? QString() : start + QStringLiteral(" - ") + end;
+}
+
+int32_t HeldNumber(const std::string& text) { return Trim(text).empty() ? kNoValue : WholeNumber(text); }
 
 int32_t WholeNumber(const std::string& text) {
   const std::string t = Trim(text);

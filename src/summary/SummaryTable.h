@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,22 @@ inline constexpr const char* kCalibrationNote = "* Denotes a calibration event."
 // so, by `barRows` (the workspace's SummaryBarRows; none: by name alone).
 bool IsBarRow(const QStringList& names, const std::vector<bool>* barRows, int r);
 
-// The calendar date of year, month and day columns as the platform's date
-// serial builds it: two-digit years in the window of WindowedYear, months
-// and days outside their range rolled into the neighbours.
-CivilDate RowDate(int year, int month, int day);
+// The calendar date of year, month and day columns (two-digit years in the
+// window of WindowedYear), and the time of day of hour and minute columns.
+// None when a column holds kNoValue or the columns make no date or time
+// that exists (month 13, 31 April, day 0, hour 30, minute 75): a value is
+// never carried into a neighbouring day, month or year. Every view shows
+// such a date or time blank and sorts it before every one that exists.
+std::optional<CivilDate> RowDate(int year, int month, int day);
+std::optional<TimeOfDay> RowTime(int hour, int minute);
+
+// A bar row's start and end (dates or times) as one text, "start - end";
+// empty when the row holds neither.
+QString SpanText(const QString& start, const QString& end);
+
+// A text field of a record as a column value: kNoValue for an empty field
+// (a date or time the record holds none of), else WholeNumber.
+int32_t HeldNumber(const std::string& text);
 
 // A text field of an event record as a whole number: blanks around it are
 // allowed and an empty text is 0; a decimal part rounds halves to even.

@@ -13,6 +13,8 @@
 #include "analysisoutput/TextDataFiles.h"
 #include "common/RuntimeError.h"
 #include "common/StringTable.h"
+#include "common/TextUtil.h"
+#include "support/ImpossibleDateFields.h"
 
 namespace quorvane::analysisoutput {
 namespace {
@@ -164,6 +166,20 @@ TEST_F(Writers, EventTextFileOfShortRecordsAndAnAcousticPeakOfNothing) {
   serial = Find(lines, "Serial Number");
   EXPECT_EQ(lines[serial + 5].substr(0, 9), "0.0000000");
   EXPECT_EQ(lines.size(), serial + 5 + 21);
+}
+
+// A date or time of day the event's fields do not hold is written blank,
+// never rolled into a neighbouring month or year, and the file is written.
+TEST_F(Writers, EventTextFileLeavesADateOrTimeTheFieldsDoNotHoldBlank) {
+  const eventfile::CurrentEvent own = ev;
+  for (const testsupport::DateFieldsCase& c : testsupport::DateFieldsCases()) {
+    SCOPED_TRACE(c.what);
+    ev = own;
+    testsupport::SetDateFields(c, ev);
+    const auto lines = ComposeLines(TextFileKind::WaveForm);
+    EXPECT_EQ(Trim(lines[Find(lines, "Date ")]), c.dated ? "Date          5/9/2026" : "Date");
+    EXPECT_EQ(Trim(lines[Find(lines, "Time ")]), c.timed ? "Time          09:05" : "Time");
+  }
 }
 
 TEST_F(Writers, DecimalCommaAndOtherLanguages) {

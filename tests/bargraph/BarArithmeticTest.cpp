@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "bargraph/BarArithmetic.h"
 #include "bargraph/BarTextFile.h"
 #include "common/RuntimeError.h"
@@ -54,14 +57,12 @@ TEST(BarArithmetic, RecordTimesComeFromTheNumericFields) {
   ev.EventDay = "04";
   ev.EventHour = "9";
   ev.EventMinute = "05";
-  const ClockTime t = RecordStart(ev);
-  EXPECT_EQ(t.date.month, 3);
-  EXPECT_EQ(t.date.day, 4);
-  EXPECT_EQ(t.hour, 9);
-  ev.EventMonth = "March";
-  EXPECT_THROW(RecordStart(ev), RuntimeError);
-  ev.EventMonth = "13";
-  EXPECT_THROW(RecordStart(ev), RuntimeError);
+  const std::optional<ClockTime> t = RecordStart(ev).Clock();
+  ASSERT_TRUE(t.has_value());
+  EXPECT_EQ(t->date.month, 3);
+  EXPECT_EQ(t->date.day, 4);
+  EXPECT_EQ(t->hour, 9);
+  EXPECT_EQ(t->minute, 5);
 }
 
 TEST(BarArithmetic, DurationUnitByRecordLength) {
@@ -164,6 +165,63 @@ TEST(BarTextFile, NameGetsTxtUnlessItEndsSo) {
   EXPECT_EQ(BarTextFileName("/tmp/bars.txt"), "/tmp/bars.txt");
   EXPECT_EQ(BarTextFileName("/tmp/bars.TxT"), "/tmp/bars.TxT");
   EXPECT_EQ(BarTextFileName("/tmp/bars.text"), "/tmp/bars.text.TXT");
+}
+
+// A start or end field the record cannot hold (as the reader leaves it:
+// empty, or a value no date or time has) is blank in the ranges, in every
+// bar's date and time and in the text file, never rolled into a
+// neighbouring day, month or year and never an error.
+TEST(BarArithmetic, ADateOrTimeTheRecordDoesNotHoldIsBlankEverywhere) {
+  struct Case {
+    const char* what;
+    std::function<void(eventfile::EventWorkspace&)> change;
+    const char *dates, *times;
+    bool barsTimed;
+  };
+  auto start = [](const char* y, const char* m, const char* d) {
+    return [=](eventfile::EventWorkspace& ws) {
+      ws.Current.EventYear = y, ws.Current.EventMonth = m, ws.Current.EventDay = d;
+    };
+  };
+  const Case cases[] = {
+      {"whole", [](auto&) {}, "11/30/2026 - 12/1/2026", "23:58 - 00:01", true},
+      {"start month 13", start("2026", "13", "30"), " - 12/1/2026", "23:58 - 00:01", false},
+      {"start 31 April", start("2026", "4", "31"), " - 12/1/2026", "23:58 - 00:01", false},
+      {"start day 0 of month 0", start("2026", "0", "0"), " - 12/1/2026", "23:58 - 00:01", false},
+      {"start date left empty", start("", "", ""), " - 12/1/2026", "23:58 - 00:01", false},
+      {"start minute 75", [](auto& ws) { ws.Current.EventMinute = "75"; }, "11/30/2026 - 12/1/2026", " - 00:01",
+       false},
+      {"start hour 30", [](auto& ws) { ws.Current.EventHour = "30"; }, "11/30/2026 - 12/1/2026", " - 00:01", false},
+      {"end hour 30", [](auto& ws) { ws.Bar.BarEndHour = "30"; }, "11/30/2026 - 12/1/2026", "23:58 - ", true},
+      {"end time left empty", [](auto& ws) { ws.Bar.BarEndHour = ws.Bar.BarEndMinute = ""; },
+       "11/30/2026 - 12/1/2026", "23:58 - ", true},
+      {"no date and no time",
+       [](auto& ws) {
+         ws.Current.EventYear = ws.Current.EventMonth = ws.Current.EventDay = "";
+         ws.Current.EventHour = ws.Current.EventMinute = "";
+         ws.Bar.BarEndYear = ws.Bar.BarEndMonth = ws.Bar.BarEndDay = "";
+         ws.Bar.BarEndHour = ws.Bar.BarEndMinute = "";
+       },
+       "", "", false},
+  };
+  const auto strings = StringTable::BuiltIn();
+  const std::array<std::string, 6> none{};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto events = SmallRecord();
+    c.change(events);
+    const RecordMoment from = RecordStart(events.Current), to = RecordEnd(events.Current, events.Bar);
+    EXPECT_EQ(DateRangeText(from, to, {}), c.dates);
+    EXPECT_EQ(TimeRangeText(from, to), c.times);
+    const BarWhen first = BarWhenOf(from.Clock(), 0, events.Bar.BarInterval, {});
+    EXPECT_EQ(first.date, c.barsTimed ? "11/30/2026" : "");
+    EXPECT_EQ(first.time, c.barsTimed ? "23:58:00" : "");
+    std::string file;
+    ASSERT_NO_THROW(file = BarTextFile(BarTextInputs{events, none, strings, {}, {}}, 0, 3));
+    EXPECT_NE(file.find("Date:         " + std::string(c.dates) + "\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("Time:         " + std::string(c.times) + "\r\n"), std::string::npos) << file;
+    EXPECT_EQ(file.find("11/30/2026    23:58:00") != std::string::npos, c.barsTimed) << file;
+  }
 }
 
 }  // namespace

@@ -253,31 +253,36 @@ TEST_F(BarOutputsTest, ExcelOfOneBarEndsAtRowTwenty) {
   for (int c = 1; c <= 7; ++c) EXPECT_EQ(x.At(21, c), nullptr) << c;
 }
 
-// A record that fails on the way, or a workbook that cannot be saved,
-// shows the cause, opens nothing and leaves no file; the window stays as
-// it was.
+// A workbook that cannot be saved shows the cause, opens nothing and
+// leaves no file; the window stays as it was. A start date the record does
+// not hold is blank in the workbook, never an error.
 TEST_F(BarOutputsTest, AFailedExcelShowsTheCauseOpensNothingAndLeavesNoFile) {
   auto& w = Open(10);
   w.LeftTime->setText("2");
   w.RightTime->setText("4");
-  ws.events.Current.EventYear = "20x6";
-  w.Command_Excel->click();
-  ASSERT_EQ(sink->messages.size(), 1);
-  EXPECT_EQ(sink->messages[0], "Type mismatch");
-  EXPECT_TRUE(Opened().isEmpty());
-  EXPECT_TRUE(Exports().isEmpty());
-  EXPECT_EQ(w.LeftTime->text(), "2");
-
-  ws.events.Current.EventYear = "2026";
   QFile blocker(dir.filePath("exports"));  // a file where the folder should be
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  sink->messages.clear();
   w.Command_Excel->click();
   ASSERT_EQ(sink->messages.size(), 1);
   EXPECT_TRUE(sink->messages[0].startsWith("The workbook could not be saved")) << sink->messages[0].toStdString();
   EXPECT_TRUE(Opened().isEmpty());
   EXPECT_EQ(QDir(dir.path()).entryList({"*.xlsx"}, QDir::Files).size(), 0);
+  EXPECT_EQ(w.LeftTime->text(), "2");
+
+  ASSERT_TRUE(blocker.remove());
+  sink->messages.clear();
+  ws.events.Current.EventYear = ws.events.Current.EventMonth = ws.events.Current.EventDay = "";
+  w.Command_Excel->click();
+  EXPECT_TRUE(sink->messages.isEmpty()) << sink->messages.join("|").toStdString();
+  ASSERT_EQ(Opened().size(), 1);
+  const testsupport::XlsxSheet x = testsupport::ReadXlsx(Opened()[0]);
+  ASSERT_TRUE(x.ok) << x.error.toStdString();
+  EXPECT_EQ(x.Text(12, 1), "Date:  - 11/04/2026");
+  EXPECT_EQ(x.Text(13, 1), "Time: 08:00 - 08:00");
+  EXPECT_EQ(x.Text(20, 1), "") << "a bar's date needs the record's start";
+  EXPECT_EQ(x.Text(20, 2), "");
+  EXPECT_EQ(x.Text(20, 3), "0");
 }
 
 // Print and Print List on the printer: one job per copy with CopyIndex 1 to

@@ -233,6 +233,42 @@ TEST_F(BarPageFixture, InformationBlock) {
   EXPECT_FALSE(HasText("Last Calibration Date: 10/15/2026"));
 }
 
+// A start or end the record does not hold (its fields left empty by the
+// reader) prints blank on the page and the list: never an error, never a
+// neighbouring day.
+TEST_F(BarPageFixture, ADateOrTimeTheRecordDoesNotHoldPrintsBlank) {
+  struct Case {
+    const char* what;
+    void (*change)(eventfile::EventWorkspace&);
+    const char *dates, *times, *range;
+  };
+  const Case cases[] = {
+      {"no start date", [](auto& e) { e.Current.EventYear = e.Current.EventMonth = e.Current.EventDay = ""; },
+       " - 11/4/2026", "22:00 - 23:40", "Range: 22:00 - 11/4/2026 23:40"},
+      {"no start time", [](auto& e) { e.Current.EventHour = e.Current.EventMinute = ""; }, "11/3/2026 - 11/4/2026",
+       " - 23:40", "Range: 11/3/2026 - 11/4/2026 23:40"},
+      {"no end time", [](auto& e) { e.Bar.BarEndHour = e.Bar.BarEndMinute = ""; }, "11/3/2026 - 11/4/2026",
+       "22:00 - ", "Range: 11/3/2026 22:00 - 11/4/2026"},
+  };
+  ws.BarHeadings = {"Quarry", "", "", "", "", ""};
+  ws.BarReport = shell::BarReportInputs{0, 0, -1, 140, 50};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(5, 1);
+    c.change(ws.events);
+    rec.recording->Clear();
+    ASSERT_NO_THROW(PrintBarGraph(ws));
+    EXPECT_TRUE(HasText(QStringLiteral("File: BG001.BAR   Job Number: 001   Date Range: ") + c.dates +
+                        "   Time Range: " + c.times + "   Serial Number: 5000"));
+    rec.recording->Clear();
+    ws.printing.PagingState.PageNumber = 1;
+    int32_t start = 1;
+    ASSERT_NO_THROW(PrintBarGraphList(ws, start));
+    EXPECT_TRUE(TextContains(c.range)) << c.range;
+    EXPECT_EQ(HasText("22:00:06"), std::string(c.what) == "no end time") << "the bars' times need the start";
+  }
+}
+
 // The information line keeps inside the page frame: a longer one (a long
 // record name, a language with longer words) takes a smaller font, half a
 // point at a time, never below 6 points. The lines after it keep theirs,

@@ -7,6 +7,7 @@
 #include "companion/CompanionText.h"
 #include "companion/NoticeTexts.h"
 #include "support/EventWriter.h"
+#include "support/ImpossibleDateFields.h"
 #include "support/SampleEvents.h"
 
 namespace quorvane::companion {
@@ -95,6 +96,22 @@ TEST(NoticeTexts, EmailTextWithItsCaptionsAndTheRecordLengthRule) {
   EXPECT_NE(calibration.find("Duration: 0.05s\nAcoustic Trigger"), std::string::npos);
   EXPECT_EQ(calibration.find("Pre-Trigger"), std::string::npos);
   EXPECT_NE(calibration.find("Seismic Trigger: 1.270 mm/s\n"), std::string::npos);
+}
+
+// A date or time a header cannot hold is left out of every notice, never
+// carried into a neighbouring day, month or year.
+TEST(NoticeTexts, ADateOrTimeTheHeaderCannotHoldIsLeftOut) {
+  Texts t;
+  for (const testsupport::DateFieldsCase& c : testsupport::DateFieldsCases()) {
+    SCOPED_TRACE(c.what);
+    CurrentEvent h = Header();
+    testsupport::SetDateFields(c, h);
+    const std::string date = c.dated ? "5/7/2026" : "", time = c.timed ? "09:05" : "";
+    EXPECT_EQ(EventDateText(h, t.Context(false)), date);
+    EXPECT_EQ(EventTimeText(h), time);
+    const std::string email = EmailText(h, "site010.dtb", t.Context(false));
+    EXPECT_NE(email.find("Date: " + date + "\nTime: " + time + "\n"), std::string::npos) << email;
+  }
 }
 
 TEST(NoticeTexts, TheHeaderIsReadBackFromEitherLayout) {

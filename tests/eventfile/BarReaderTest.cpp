@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 
+#include "common/TextUtil.h"
 #include "eventfile/EventVerdict.h"
 #include "eventfile/ReaderFixture.h"
 #include "support/BarWriter.h"
@@ -128,6 +130,65 @@ TEST_F(BarReader, FieldTables) {
   digits.header = "BAR 0x2";
   ReadBar(Write("D.BAR", digits.Bytes()));
   EXPECT_EQ(ws.Bar.BarEventNumber, "002");
+}
+
+// A date or time the record cannot hold is empty wherever it stands (the
+// start, the end, an end that takes the start's bytes), never carried into
+// a neighbouring month or year, and a gain byte of no known value leaves
+// the record's velocities unknown; every other field stays the record's.
+TEST_F(BarReader, ImpossibleDatesTimesAndGainsAreNone) {
+  struct Fields {
+    const char *date, *time, *endDate, *endTime;
+  };
+  const Fields whole{"2026 11 3", "8 5", "2026 11 3", "17 45"};
+  const struct Case {
+    const char* what;
+    std::vector<std::pair<size_t, unsigned>> bytes;
+    Fields expected;
+    bool gainKnown;
+  } cases[] = {
+      {"a whole record", {}, whole, true},
+      {"month 13", {{4, 13}}, {"", "8 5", "", "17 45"}, true},
+      {"day 0 of month 0", {{4, 0}, {5, 0}, {6, 0}}, {"", "8 5", "", "17 45"}, true},
+      {"31 April", {{4, 4}, {5, 31}}, {"", "8 5", "", "17 45"}, true},
+      {"31 April, ending on 1 May", {{4, 4}, {5, 31}, {41, 5}, {42, 1}}, {"", "8 5", "2026 5 1", "17 45"}, true},
+      {"an end of 31 April", {{41, 4}, {42, 31}}, {"2026 11 3", "8 5", "", "17 45"}, true},
+      {"minute 75", {{8, 75}}, {"2026 11 3", "", "2026 11 3", "17 45"}, true},
+      {"hour 30", {{7, 30}}, {"2026 11 3", "", "2026 11 3", "17 45"}, true},
+      {"end hour 30", {{9, 30}}, {"2026 11 3", "8 5", "2026 11 3", ""}, true},
+      {"gain byte 7", {{36, 7}}, whole, false},
+  };
+  // The fields of a date or a time, one blank between them; "" when all are empty.
+  auto fields = [](std::initializer_list<std::string> parts) {
+    std::string joined;
+    for (const std::string& p : parts) joined += (joined.empty() ? "" : " ") + p;
+    return Trim(joined);
+  };
+  for (const char* mode : {"", kModeInformation}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (*mode ? " (header only)" : ""));
+      BarFile f = Typical();
+      for (const auto& [offset, value] : c.bytes) f.Set(offset, value);
+      ws.Current.SeismicScale = 3.0f;
+      ReadBar(Write("I.BAR", f.Bytes()), mode);
+      const CurrentEvent& ev = ws.Current;
+      const BarEvent& b = ws.Bar;
+      EXPECT_EQ(fields({ev.EventYear, ev.EventMonth, ev.EventDay}), c.expected.date);
+      EXPECT_EQ(fields({ev.EventHour, ev.EventMinute}), c.expected.time);
+      EXPECT_EQ(fields({b.BarEndYear, b.BarEndMonth, b.BarEndDay}), c.expected.endDate);
+      EXPECT_EQ(fields({b.BarEndHour, b.BarEndMinute}), c.expected.endTime);
+      EXPECT_EQ(b.BarGainKnown, c.gainKnown);
+      EXPECT_FLOAT_EQ(ev.SeismicScale, c.gainKnown ? 0.5f : 1.0f) << "no scale of the read before";
+      // The rest of the record stands.
+      EXPECT_EQ(BarVerdict(b), FileVerdict::Event);
+      EXPECT_EQ(b.BarCount, 4);
+      EXPECT_EQ(b.BarSeismicPeak, 600);
+      EXPECT_EQ(ev.SerialNumber, "5000");
+    }
+  }
+  // A record of 40 bytes holds no bar graph.
+  ReadBar(Write("FORTY.BAR", Typical().Bytes().substr(0, 9 + 40)));
+  EXPECT_EQ(BarVerdict(ws.Bar), FileVerdict::NotAnEvent);
 }
 
 TEST_F(BarReader, InformationReadStopsAfter101Bytes) {

@@ -1,6 +1,9 @@
 // The reader on the compressed layouts "B", "A" and "E".
 #include <gtest/gtest.h>
 
+#include <array>
+#include <tuple>
+
 #include "eventfile/ReaderFixture.h"
 
 namespace quorvane::eventfile {
@@ -174,6 +177,58 @@ TEST_F(BinaryReader, AShortCalibrationDateEndsAtItsLineEnd) {
   }
   Read(Write("A.DTB", Binary(kExampleHex, ZeroWaveBytes(1586) + "\r\n#CalDate1/1/2004\n#Comments")));
   EXPECT_EQ(ws.Current.CalibrationDate, "1/1/2004");
+}
+
+// Heading text is free text: whatever a user types as a heading ("#CalDate"
+// and a date, "#Comments", a "#" anywhere, a comma), in a heading block
+// before the calibration date (a download with headings) or after it (an
+// edit of a downloaded file's headings), the reader takes the calibration
+// date and the heading lines as the file holds them, and every other field
+// as it reads without headings.
+TEST_F(BinaryReader, AHeadingNeverChangesAnotherField) {
+  const std::array<std::string, 6> typed[] = {
+      {"#CalDate01/01/1990", "Quarry", "", "", "", ""},
+      {"#Comments", "", "", "", "", "Bench 4"},
+      {"Hole #7", "Shot 26-101", "", "", "", ""},
+      {"Shot 26-101", "", "", "", "", "Hole #7"},
+      {"Shot 26-101, east", "#CalDate", "#Comments#CalDate12/31/1999", "", "", "#"},
+  };
+  const std::string record = Binary(kExampleHex, ZeroWaveBytes(1586));
+  Read(Write("PLAIN.DTB", record + CalDateTrailer("03/14/2026")));
+  ASSERT_EQ(ws.Status.TextBuffer, "");
+  const CurrentEvent plain = ws.Current;
+  for (const auto& lines : typed) {
+    std::string block;
+    for (const std::string& line : lines) block += Padded(line, 40);
+    const std::string comments = "\r\n#Comments" + block;
+    for (const bool headingsFirst : {true, false}) {
+      SCOPED_TRACE(lines[0] + " / " + lines[5] + (headingsFirst ? ", headings first" : ", date first"));
+      const std::string bytes = headingsFirst ? record + comments + CalDateTrailer("03/14/2026")
+                                              : record + CalDateTrailer("03/14/2026") + comments;
+      Read(Write("H.DTB", bytes));
+      const CurrentEvent& e = ws.Current;
+      EXPECT_EQ(ws.Status.TextBuffer, "");
+      EXPECT_EQ(ws.Status.Verdict, FileVerdict::Event);
+      EXPECT_EQ(e.CalibrationDate, "03/14/2026");
+      EXPECT_EQ(e.EventComments, lines);
+      EXPECT_EQ(e.EventNumber, plain.EventNumber);
+      EXPECT_EQ(std::tie(e.EventMonth, e.EventDay, e.EventYear, e.EventHour, e.EventMinute, e.SerialNumber),
+                std::tie(plain.EventMonth, plain.EventDay, plain.EventYear, plain.EventHour, plain.EventMinute,
+                         plain.SerialNumber));
+      EXPECT_EQ(e.PeakCounts, plain.PeakCounts);
+      EXPECT_EQ(e.SampleBound, plain.SampleBound);
+      EXPECT_EQ(e.EventData(1, 10), plain.EventData(1, 10));
+
+      ws.Status.TextBuffer.clear();
+      ws.Status.ModeFlag.clear();
+      ws.Current.EventFileName = (dir_ / "H.DTB").string();
+      ws.Current.CurrentFileName = "H.DTB";
+      ReadEvent2(ws, env);
+      EXPECT_EQ(ws.Status.TextBuffer, "");
+      EXPECT_EQ(ws.Compare.CalibrationDate2, "03/14/2026");
+      EXPECT_EQ(ws.Compare.EventComments2, lines);
+    }
+  }
 }
 
 TEST_F(BinaryReader, HeadingBlockInsideTheTail) {

@@ -598,6 +598,36 @@ TEST_F(Guided, DownloadSelectedTakesOnlyExactMarks) {
   EXPECT_EQ(Count("002 YD\r") + Count("001 YD\r"), 0u);
 }
 
+// A record whose summary entry holds no date that exists is listed without
+// one and saved under a name without one, never a neighbouring month's or
+// year's, and the run says which records those are.
+TEST_F(Guided, ARecordWithoutADateIsNamedWithoutOne) {
+  const struct {
+    const char* what;
+    WaveEntry entry;
+  } cases[] = {
+      {"month 13", {.month = 13, .day = 10, .year = 26}},
+      {"day 0 of month 0", {.month = 0, .day = 0, .year = 0}},
+      {"31 April", {.month = 4, .day = 31, .year = 26}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WaveEntry dated{.month = 5, .day = 14, .year = 3};
+    unit.summary = SummaryReply({dated.Bytes(), c.entry.Bytes()});
+    ui.messages.clear();
+    GuidedDownload& g = Found();
+    ASSERT_EQ(g.Rows.size(), 2u);
+    EXPECT_EQ(g.Rows[1].Number, "001") << "listed as the oldest";
+    EXPECT_EQ(g.Rows[1].Date, "");
+    const DownloadReport report = g.DownloadAll(dir.string());
+    EXPECT_EQ(report.Written, (std::vector<std::string>{Path("sn123420030514000.dtb"), Path("sn1234001.dtb")}));
+    EXPECT_EQ(report.Undated, std::vector<std::string>{"001"});
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"The seismograph's summary gives these records no date that "
+                                                    "exists, so their file names hold no date: 001."});
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+  }
+}
+
 TEST_F(Guided, AnUnreadSerialNumberNamesTheFilesSnMinusOne) {
   unit.questionMarks = {"B604"};
   GuidedDownload& g = Found();

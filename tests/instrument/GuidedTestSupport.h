@@ -12,6 +12,7 @@ namespace quorvane::instrument {
 struct WaveEntry {
   uint16_t serial = 1234;
   uint8_t battery = 130;
+  uint8_t rateDivisor = 1;  // 1024 samples a second
   uint8_t month = 5, day = 14, year = 3, hour = 10, minute = 0;
   uint8_t gainCode = 0x00;
   uint8_t acoustic = 0;
@@ -25,6 +26,7 @@ struct WaveEntry {
       put(at, v >> 8);
       put(at + 1, v);
     };
+    put(6, rateDivisor);
     put(7, acousticTimes4 ? 1 : 0);
     put(8, gainCode);
     put(9, acoustic);
@@ -51,6 +53,7 @@ struct BarEntry {
   uint16_t seismic = 0;
   uint8_t rangeByte = 0, gainByte = 0x00;
   uint16_t acoustic = 0;  // the acoustic peak word: twice it in hundredths of a millibar
+  uint8_t interval = 1;   // minutes a bar
 
   std::string Bytes() const {
     std::string b(48, '\0');
@@ -68,6 +71,7 @@ struct BarEntry {
     put(24, seismic);
     put(35, rangeByte);
     put(36, gainByte);
+    put(37, interval);
     put(41, endMonth);
     put(42, endDay);
     put(43, endYear);

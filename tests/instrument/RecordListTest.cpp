@@ -3,14 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <optional>
 
 #include "eventfile/SummaryEntry.h"
 #include "instrument/GuidedTestSupport.h"
 #include "instrument/RecordList.h"
+#include "support/BarWriter.h"
+#include "support/EventWriter.h"
+#include "support/SampleEvents.h"
 
 namespace quorvane::instrument {
 namespace {
+
+namespace ts = quorvane::testsupport;
 
 std::vector<int> EventNumbers(const SummaryTable& t, int count) {
   std::vector<int> numbers;
@@ -301,6 +308,93 @@ TEST(SummaryTable, TheLayoutOfASummaryRecord) {
   for (const Case& c : cases) {
     EXPECT_EQ(eventfile::SummaryEntryIsBar(c.bytes, false), c.byMode ? false : c.bar) << c.what;
     EXPECT_EQ(eventfile::SummaryEntryIsBar(c.bytes, true), c.byMode ? true : c.bar) << c.what;
+  }
+}
+
+// A record's event header (a wave-form record) or block (a bar-graph
+// record) as the unit lists it, of 9:07 on 3 November 2026 (a bar graph to
+// 17:45), with one field changed.
+std::string WaveHeader(const std::function<void(ts::SynthOptions&)>& change) {
+  ts::SynthOptions o;
+  o.recordLength = 300;
+  o.serial = 1234;
+  o.gainCode = 1;
+  change(o);
+  return ts::HeaderBytes(ts::MakeBlastEvent(o).header);
+}
+std::string BarBlock(const std::function<void(ts::BarRecordSpec&)>& change) {
+  ts::BarRecordSpec spec;
+  spec.serial = 1234;
+  spec.startHour = 9, spec.startMinute = 7, spec.endHour = 17, spec.endMinute = 45;
+  spec.seismicWord = 100, spec.gainByte = 32, spec.acousticWord = 50;
+  spec.bars = std::vector<ts::BarRecordSpec::Bar>(3, {1, 10, 20});
+  change(spec);
+  const std::string file = ts::WriteBarFile(spec);
+  return file.substr(file.find("\r\n") + 2, 48);
+}
+
+// A date, time or gain that a record cannot hold is listed blank and gives
+// its file no date, in either mode of the unit; the entry keeps its own
+// kind; nothing is carried into a neighbouring day, month or year, and the
+// record's other values stand. An entry of erased memory (a record too
+// short to hold a header) has neither date nor time, and the unit's mode.
+TEST(RecordList, ImpossibleFieldsAreBlankAndEachEntryKeepsItsKind) {
+  const struct Case {
+    const char* what;
+    std::string entry;
+    std::optional<bool> bar;  // none: the unit's mode
+    const char *date, *time, *inches;
+  } cases[] = {
+      {"wave", WaveHeader([](auto&) {}), false, "11/3/2026", "09:07", "*"},
+      {"wave month 13", WaveHeader([](auto& o) { o.month = 13; }), false, "", "09:07", "*"},
+      {"wave day 0 of month 0", WaveHeader([](auto& o) { o.month = o.day = o.year = 0; }), false, "", "09:07", "*"},
+      {"wave 31 April", WaveHeader([](auto& o) { o.month = 4, o.day = 31; }), false, "", "09:07", "*"},
+      {"wave minute 75", WaveHeader([](auto& o) { o.minute = 75; }), false, "11/3/2026", "", "*"},
+      {"wave hour 30", WaveHeader([](auto& o) { o.hour = 30; }), false, "11/3/2026", "", "*"},
+      {"bar", BarBlock([](auto&) {}), true, "11/3/2026", "09:07 - 17:45", "0.50"},
+      {"bar month 13", BarBlock([](auto& b) { b.startMonth = 13; }), true, "", "09:07 - 17:45", "0.50"},
+      {"bar day 0 of month 0", BarBlock([](auto& b) { b.startMonth = b.startDay = b.startYear = 0; }), true, "",
+       "09:07 - 17:45", "0.50"},
+      {"bar 31 April", BarBlock([](auto& b) { b.startMonth = 4, b.startDay = 31; }), true, "", "09:07 - 17:45", "0.50"},
+      {"bar minute 75", BarBlock([](auto& b) { b.startMinute = 75; }), true, "11/3/2026", " - 17:45", "0.50"},
+      {"bar hour 30", BarBlock([](auto& b) { b.startHour = 30; }), true, "11/3/2026", " - 17:45", "0.50"},
+      {"bar end hour 30", BarBlock([](auto& b) { b.endHour = 30; }), true, "11/3/2026", "09:07 - ", "0.50"},
+      {"bar gain byte 7", BarBlock([](auto& b) { b.gainByte = 7; }), true, "11/3/2026", "09:07 - 17:45", ""},
+      {"a 40-byte record", std::string(44, '\0') + "\x04\xD2" + std::string(2, '\0'), std::nullopt, "", "", ""},
+  };
+  std::vector<std::string> entries;
+  for (const Case& c : cases) entries.push_back(c.entry);
+  for (const bool waveMode : {true, false}) {
+    SCOPED_TRACE(waveMode ? "a unit in wave-form mode" : "a unit in bar-graph mode");
+    SummaryTable t;
+    const int n = ReadSummary(SummaryReply(entries), waveMode, t);
+    ASSERT_EQ(n, static_cast<int>(std::size(cases)));
+    std::map<std::string, RecordRow> rows;
+    for (const RecordRow& r : RecordList(t, n)) rows[r.Number] = r;
+    for (size_t k = 0; k < std::size(cases); ++k) {
+      const Case& c = cases[k];
+      SCOPED_TRACE(c.what);
+      const RecordRow& row = rows[k < 10 ? "00" + std::to_string(k) : "0" + std::to_string(k)];
+      const bool bar = c.bar.value_or(!waveMode);
+      EXPECT_EQ(eventfile::SummaryEntryIsBar(c.entry, !waveMode), bar);
+      EXPECT_EQ(row.BarGraph, bar);
+      EXPECT_EQ(row.Date, c.date);
+      EXPECT_EQ(row.Time, c.time);
+      EXPECT_EQ(FileNameDate(t, row.SummaryRow), *c.date ? "20261103" : "");
+      if (std::string(c.inches) != "*") {
+        EXPECT_EQ(row.PpvInches, c.inches);
+      } else {
+        EXPECT_FALSE(row.PpvInches.empty());
+      }
+      EXPECT_EQ(t(row.SummaryRow, 1), 1234) << "the record's own serial";
+      if (!c.bar) {
+        EXPECT_EQ(row.Acoustic, "") << "no record, no level";
+      }
+    }
+    // Newest first, a record without a date or time as the oldest.
+    const std::vector<RecordRow> list = RecordList(t, n);
+    EXPECT_EQ(list.back().Date, "");
+    EXPECT_EQ(list.front().Date, "11/3/2026");
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/RuntimeError.h"
 #include "support/ErrorNumber.h"
+#include "support/ImpossibleDateFields.h"
 
 namespace quorvane::printing {
 namespace {
@@ -83,18 +84,32 @@ TEST_F(Captions, TheFileHeadingShortensLongNamesAndEmptiesModeFlag) {
   EXPECT_NE(ws.Status.TextBuffer.find("Date: 12/03/2003"), std::string::npos);
 }
 
-TEST_F(Captions, ABadNameOrDateFieldRaisesForTheCallersTrap) {
+TEST_F(Captions, ABadNameRaisesForTheCallersTrap) {
   ev.CurrentFileName = "ab";
   EXPECT_EQ(testsupport::ErrorNumberOf([&] { GetFileHeading(ws, strings); }), kErrInvalidArgument);
-  ev.CurrentFileName = "0312A001.dtb";
-  ev.EventMonth = "x";
-  EXPECT_EQ(testsupport::ErrorNumberOf([&] { GetFileHeading(ws, strings); }), kErrTypeMismatch);
-  ev.EventMonth = "3";
-  ev.EventMinute = "";
-  EXPECT_EQ(testsupport::ErrorNumberOf([&] { GetFileHeading(ws, strings); }), kErrTypeMismatch);
-  ev.EventMinute = "5";
-  ev.EventYear = "99999";
-  EXPECT_EQ(testsupport::ErrorNumberOf([&] { GetFileHeading(ws, strings); }), kErrOverflow);
+}
+
+// A date or time of day the fields do not hold is blank in both file
+// lines, never rolled into a neighbouring month or year; the rest stands.
+TEST_F(Captions, BothFileHeadingsLeaveADateOrTimeTheFieldsDoNotHoldBlank) {
+  const eventfile::CurrentEvent own = ev;
+  eventfile::CompareEvent& second = ws.Compare;
+  second.EventNumber2 = "002";
+  for (const testsupport::DateFieldsCase& c : testsupport::DateFieldsCases()) {
+    SCOPED_TRACE(c.what);
+    ev = own;
+    testsupport::SetDateFields(c, ev);
+    second.EventYear2 = ev.EventYear;
+    second.EventMonth2 = ev.EventMonth;
+    second.EventDay2 = ev.EventDay;
+    second.EventHour2 = ev.EventHour;
+    second.EventMinute2 = ev.EventMinute;
+    const std::string date = c.dated ? "3/12/2003" : "", time = c.timed ? "14:05" : "";
+    GetFileHeading(ws, strings);
+    EXPECT_EQ(ws.Status.TextBuffer, "File: 0312A001     Event: 001     Date: " + date + "     Time: " + time);
+    GetCompareFileHeading(ws, "0001BN.dtb", strings);
+    EXPECT_EQ(ws.Status.TextBuffer, "File: 0001BN  Event: 002  Date: " + date + "  Time: " + time);
+  }
 }
 
 TEST_F(Captions, TheTriggerHeadingInBothUnits) {

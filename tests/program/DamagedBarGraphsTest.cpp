@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "bargraph/BarArithmetic.h"
 #include "bargraph/BarSheet.h"
@@ -209,8 +210,10 @@ TEST_F(DamagedBarGraphs, EveryOutputShowsTheBarsReadAndWhereTheDataEnds) {
     EXPECT_TRUE(file.contains(note));
     EXPECT_THROW(bargraph::BarTextFile(text, 0, ws.events.Bar.BarCount + 1), RuntimeError) << "no row past the data";
     const QStringList lines = file.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    EXPECT_TRUE(lines.back().startsWith(QString::fromStdString(ShortDate(
-        bargraph::BarClock(bargraph::RecordStart(ws.events.Current), c.end, ws.events.Bar.BarInterval).date, {}))))
+    const std::optional<bargraph::ClockTime> start = bargraph::RecordStart(ws.events.Current).Clock();
+    ASSERT_TRUE(start.has_value());
+    EXPECT_TRUE(lines.back().startsWith(QString::fromStdString(
+        ShortDate(bargraph::BarClock(*start, c.end, ws.events.Bar.BarInterval).date, {}))))
         << "the last row is the last bar read";
 
     const std::array<QString, 6> boxes{};

@@ -402,24 +402,24 @@ TEST_F(FilesTest, EachEntryOfAUnitSummaryIsDecodedByItsKind) {
   EXPECT_EQ(Col(4, 12), 1000);
 }
 
-// Kept as the unit summary files have always been read: a comma in a
-// heading line splits it into two heading fields, the "#" is searched from
-// the byte the headings' lengths add up to, and a summary without "#" is
-// refused.
+// A unit summary's headings are its first six lines, each taken whole: a
+// comma, a quotation mark or a "#" in a heading belongs to it and is never
+// taken for the summary's mark, which is searched for behind the headings.
+// A summary without "#" is refused.
 TEST_F(FilesTest, UnitSummaryHeadingsAndTheMark) {
   testsupport::RawHeader h;
   h.serial = 4321;
   const std::string entry = testsupport::HeaderBytes(h);
   SummaryFileOutcome out = Load("c.sum", "Site, north\r\nJob\r\nC\r\nD\r\nE\r\nF\r\n#1234" + entry);
   ASSERT_TRUE(out.loaded);
-  EXPECT_EQ(Headings(), (std::vector<std::string>{"Site", "north", "Job", "C", "D", "E"}));
+  EXPECT_EQ(Headings(), (std::vector<std::string>{"Site, north", "Job", "C", "D", "E", "F"}));
   EXPECT_EQ(Col(1, 1), 4321);
 
-  // A "#" at the end of the heading lines is taken for the mark (the
-  // entries read from there end with the file's end mark).
-  out = Load("h.sum", "AB#\r\n \r\n \r\n \r\n \r\n \r\n#1234" + entry + std::string(50, '\0') + "\r\n");
-  ASSERT_TRUE(out.loaded);
-  EXPECT_NE(Col(1, 1), 4321);
+  out = Load("h.sum", "AB#\r\n \r\n\"Hole #7\"\r\n \r\n \r\n#1\r\n#1234" + entry + std::string(50, '\0') + "\r\n");
+  ASSERT_TRUE(out.loaded) << out.detail.toStdString();
+  EXPECT_EQ(Headings(), (std::vector<std::string>{"AB#", "", "\"Hole #7\"", "", "", "#1"}));
+  EXPECT_EQ(Col(1, 1), 4321);
+  EXPECT_EQ(SummaryExtent(ws), 1);
 
   out = Load("x.sum", "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\n" + entry);
   EXPECT_FALSE(out.loaded);

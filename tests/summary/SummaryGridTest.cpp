@@ -2,6 +2,11 @@
 // in both layouts, the column widths and the five sort orders.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "platform/spreadsheet/SheetModel.h"
 #include "summary/SummaryGrid.h"
 #include "summary/SummaryFixture.h"
 #include "summary/SummaryTable.h"
@@ -377,6 +382,57 @@ TEST_F(GridTest, EveryOrderWithEqualKeys) {
     EXPECT_EQ(grid.Order(), k.rows) << k.order;
     EXPECT_EQ(grid.EntryCount(), 5);
   }
+}
+
+// A date or time a row holds none of that exists (as a stored table file
+// may hold it: month 13, 31 April, day 0 of month 0, minute 75, hour 30, an
+// end hour of 30, or none at all) is blank in both fills and sorts before
+// every date and time that exists; nothing is carried into a neighbouring
+// day, month or year.
+TEST_F(GridTest, ADateOrTimeThatDoesNotExistIsBlankAndSortsFirst) {
+  auto wave = [](int number, std::initializer_list<std::pair<size_t, int32_t>> columns) {
+    shell::SummaryRow c = WaveRow(number);
+    for (const auto& [column, value] : columns) c[column] = value;
+    return c;
+  };
+  const struct Case {
+    const char* what;
+    shell::SummaryRow row;
+    const char *date, *time;
+  } cases[] = {
+      {"month 13", wave(1, {{3, 13}}), "", "14:05"},
+      {"31 April", wave(2, {{3, 4}, {4, 31}}), "", "14:05"},
+      {"day 0 of month 0", wave(3, {{3, 0}, {4, 0}, {5, 0}}), "", "14:05"},
+      {"no date", wave(4, {{3, kNoValue}, {4, kNoValue}, {5, kNoValue}}), "", "14:05"},
+      {"minute 75", wave(5, {{21, 75}}), "3/15/2003", ""},
+      {"hour 30", wave(6, {{20, 30}}), "3/15/2003", ""},
+      {"a whole row", WaveRow(7), "3/15/2003", "14:05"},
+  };
+  for (const Case& c : cases) Add("EV.DTB", c.row);
+  shell::SummaryRow bar = BarRow(8);
+  bar[18] = 30;
+  Add("BG.BAR", bar);
+  Load();
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].what);
+    EXPECT_EQ(First(static_cast<int>(k) + 1, 2), cases[k].date);
+    EXPECT_EQ(First(static_cast<int>(k) + 1, 3), cases[k].time);
+  }
+  EXPECT_EQ(First(8, 2), "3/15/2003 - 3/16/2003");
+  EXPECT_EQ(First(8, 3), "08:00 - ") << "an end hour of 30";
+  // No date first (in table order), then 3/15/2003 with no time, then by time.
+  EXPECT_EQ(SummaryGrid::SortedRows(Grid(), kSortDateTimeNumber), (std::vector<int>{1, 2, 3, 4, 5, 6, 8, 7}));
+  Sort(kSortDateTimeNumber);
+  EXPECT_EQ(grid.Text(2, 2), "") << "the refill shows them blank too";
+
+  platform::SheetModel sheet;
+  ASSERT_FALSE(Load_Excel(Sheet(), sheet).has_value());
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].what);
+    EXPECT_EQ(sheet.Cell(9 + static_cast<int>(k), 3).has_value(), *cases[k].date != '\0');
+    EXPECT_EQ(sheet.Cell(9 + static_cast<int>(k), 4).has_value(), *cases[k].time != '\0');
+  }
+  EXPECT_EQ(sheet.CellText(16, 4), "08:00 - ");
 }
 
 // Columns start as wide as their padded caption (the wider line) and only
