@@ -57,12 +57,12 @@ struct AsUser {
 };
 
 struct SizeLimit {
-  explicit SizeLimit(bool on) : on_(on) {
+  SizeLimit(bool on, long long room) : on_(on) {
     if (!on_) return;
     previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
     ::getrlimit(RLIMIT_FSIZE, &previous_);
     rlimit none = previous_;
-    none.rlim_cur = 0;
+    none.rlim_cur = static_cast<rlim_t>(room);
     ::setrlimit(RLIMIT_FSIZE, &none);
   }
   ~SizeLimit() {
@@ -152,8 +152,19 @@ std::string TroubledFolder::File(const std::string& name) const {
   return path_ == "/" ? "/" + name : path_ + "/" + name;
 }
 
+void TroubledFolder::MakeRoom(long long bytes) {
+  if (trouble_ != Trouble::DiskFull) return;
+  room_ = bytes;
+  if (!mounted_) return;
+  // The filler gives the room back.
+  struct stat filler {};
+  const std::string path = path_ + "/filler";
+  if (::stat(path.c_str(), &filler) == 0 && ::truncate(path.c_str(), std::max<off_t>(0, filler.st_size - bytes)) != 0)
+    std::abort();
+}
+
 void TroubledFolder::Run(const std::function<void()>& save) const {
-  SizeLimit limit(sizeLimit_);
+  SizeLimit limit(sizeLimit_, room_);
   AsUser user(asOther_);
   save();
 }

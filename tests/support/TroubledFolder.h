@@ -50,6 +50,11 @@ class TroubledFolder {
   // later. Nothing for the other troubles.
   void TakeChanges(bool yes) const;
 
+  // A full disk takes `bytes` more (about a block of the disk at least):
+  // a save may then write that much and fails after. Nothing for the
+  // other troubles.
+  void MakeRoom(long long bytes);
+
   // What the message must name: the cause and the folder it names.
   WriteCause ExpectedCause() const { return cause_; }
   // The earlier file's content now, or nothing when it is gone.
@@ -66,6 +71,7 @@ class TroubledFolder {
   WriteCause cause_ = WriteCause::Unknown;
   bool mounted_ = false;    // a memory file system of its own
   bool sizeLimit_ = false;  // the file-size limit stands in for a full disk
+  long long room_ = 0;      // the file size the limit allows
   bool asOther_ = false;    // root saves as an unprivileged user
 };
 
