@@ -100,9 +100,17 @@ void AutomaticProcessing::PrintFromList(void (*member)(BatchOutputContext&)) {
 void AutomaticProcessing::Preview_AutoProcess(printing::General_Preview& preview) {
   auto* model = qobject_cast<QStandardItemModel*>(preview.MSFlexGrid1->model());
   if (!model) return;
-  std::vector<std::pair<QString, QString>> rows;
-  for (const QString& file : ws_.SelectedFiles)
-    for (const ListRow& row : RowsOf(ws_, choices_, file)) rows.emplace_back(file, row.text);
+  // Each row keeps the path of its own file: two files may differ only in
+  // letter case.
+  struct PageRow {
+    QString file, text, path;
+  };
+  std::vector<PageRow> rows;
+  for (qsizetype i = 0; i < ws_.SelectedFiles.size(); ++i) {
+    const QString& file = ws_.SelectedFiles[i];
+    const QString path = shell::SelectedFilePath(ws_, ws_.CurrentFolder, i, file);
+    for (const ListRow& row : RowsOf(ws_, choices_, file)) rows.push_back({file, row.text, path});
+  }
   ws_.WorkCount = static_cast<int16_t>(std::min<size_t>(rows.size() + 1, 32767));
   model->clear();
   model->setRowCount(static_cast<int>(rows.size()) + 1);
@@ -110,8 +118,10 @@ void AutomaticProcessing::Preview_AutoProcess(printing::General_Preview& preview
   model->setItem(0, 0, new QStandardItem(ws_.Text(kTextListFileName)));
   model->setItem(0, 1, new QStandardItem(ws_.Text(kTextListAnalysis)));
   for (size_t k = 0; k < rows.size(); ++k) {
-    model->setItem(static_cast<int>(k) + 1, 0, new QStandardItem(rows[k].first));
-    model->setItem(static_cast<int>(k) + 1, 1, new QStandardItem(rows[k].second));
+    auto* fileItem = new QStandardItem(rows[k].file);
+    fileItem->setData(rows[k].path, Qt::UserRole);
+    model->setItem(static_cast<int>(k) + 1, 0, fileItem);
+    model->setItem(static_cast<int>(k) + 1, 1, new QStandardItem(rows[k].text));
   }
   // The designed widths, or wider where a text needs it: no text is cut.
   const int designed[] = {2000, 5000};
@@ -152,7 +162,9 @@ void AutomaticProcessing::MSFlexGrid1_DblClick(printing::General_Preview& previe
     events.Status.ModeFlag = eventfile::kModeAuto;
     events.Status.TextBuffer.clear();
     if (!printing::IsWordKind(ws_.printing.ReportName)) Yield();
-    e.EventFileName = platform::FileSystem::ListedFilePath(ws_.CurrentFolder, file).toStdString();
+    const QString path = model->item(row, 0) ? model->item(row, 0)->data(Qt::UserRole).toString() : QString();
+    e.EventFileName =
+        (path.isEmpty() ? platform::FileSystem::ListedFilePath(ws_.CurrentFolder, file) : path).toStdString();
     // The row's page, matched by its text in the current language.
     int box = -3;
     for (const ListRow& r : RowsOf(ws_, choices_, file))

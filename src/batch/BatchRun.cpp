@@ -531,7 +531,7 @@ bool AutomaticProcessing::RunFile(BatchOutputContext& c, int32_t index, const st
   Progress(ws_.Text(kTextWaveFormDecompression));
   Yield();
   // 4.-5.
-  e.EventFileName = platform::FileSystem::ListedFilePath(ws_.CurrentFolder, name).toStdString();
+  e.EventFileName = shell::SelectedFilePath(ws_, ws_.CurrentFolder, index - 1, name).toStdString();
   const bool bar = name.right(3).toUpper() == QLatin1String("BAR");
   if (bar) {
     eventfile::ReadBarEvent(events);

@@ -298,13 +298,14 @@ void Savewave::ConvertEventFiles() {
   const ConversionForms forms{ws_.strings, shell::ScreenNumbers(), DateLocale{shell::ShortDatePattern().toStdString()}};
   sinceYield_.start();
   auto& messages = ws_.Messages();
-  for (const QString& file : files) {
+  for (qsizetype index = 0; index < files.size(); ++index) {
+    const QString& file = files[index];
     if (convertStopWord_ == kQuit) return;
     ws_.events.Status.TextBuffer.clear();
     const QString name = file.toUpper();
     const QString textPath = convertFolder_ + TextFileNameOf(name);
     // The event file by its name on disk.
-    const QString eventPath = platform::FileSystem::ListedFilePath(folder, file);
+    const QString eventPath = shell::SelectedFilePath(ws_, folder, index, file);
     Label3->setText(ShortPath(eventPath));
     Label4->setText(ShortPath(textPath));
 

@@ -129,8 +129,7 @@ WriteFailure DiagnoseWrite(const std::string& path, int systemError, std::string
     }
     return f;
   }
-  struct stat target {};
-  if (::stat(f.path.c_str(), &target) == 0 && S_ISREG(target.st_mode) && !Allowed(f.path, W_OK)) {
+  if (ReadOnlyFile(f.path)) {
     f.cause = WriteCause::FileReadOnly;
     f.place = f.path;
     return f;
@@ -150,6 +149,17 @@ WriteFailure DiagnoseWrite(const std::string& path, int systemError, std::string
   }
   f.cause = WriteCause::Unknown;
   return f;
+}
+
+bool ReadOnlyFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || !Allowed(path, W_OK);
+}
+
+void KeepMode(const std::string& path, const std::string& made) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) (void)::chmod(made.c_str(), st.st_mode & 07777);
 }
 
 std::string WriteCauseText(const StringTable& strings, const WriteFailure& f) {

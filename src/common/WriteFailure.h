@@ -59,6 +59,17 @@ inline constexpr int kTextSettingsNotSaved = 4492;      // %1 the settings file
 // `detail` is kept for the message when no plain cause is found.
 WriteFailure DiagnoseWrite(const std::string& path, int systemError, std::string detail = {});
 
+// Whether `path` is a file that a save must not replace: one this user may
+// not write, or one that no one may write (its mode grants no write
+// permission), which counts as read-only even for a user whom the system
+// would let write it. False when there is no such file.
+bool ReadOnlyFile(const std::string& path);
+
+// Gives `made`, a new file about to take the name `path`, the mode of the
+// file `path` when there is one, so that a file replaced keeps its mode. A
+// disk that keeps no modes leaves `made` as it is.
+void KeepMode(const std::string& path, const std::string& made);
+
 // The message: text `lead` with the file's path for %1 (by default "The file
 // %1 could not be saved."), then the cause.
 std::string WriteFailureText(const StringTable& strings, const WriteFailure& failure, int lead = kTextFileNotSaved);

@@ -215,8 +215,11 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     fs::remove(temp, ec);
     throw SaveError(DiagnoseWrite(path, systemError));
   };
+  // A read-only file is refused, never replaced; any other keeps its mode.
+  if (ReadOnlyFile(path)) fail(EACCES);
   fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) fail(errno);
+  KeepMode(path, temp.string());
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
@@ -351,6 +354,8 @@ SaveOutcome SaveEventFile(const std::string& path, const std::string& content, b
       }
       if (old == content) return SaveOutcome::Unchanged;
     }
+    // No question whose yes could not be carried out.
+    if (ReadOnlyFile(path)) throw SaveError(DiagnoseWrite(path, EACCES));
     switch (ask()) {
       case ReplaceAnswer::Keep: return SaveOutcome::Kept;
       case ReplaceAnswer::Cancel: return SaveOutcome::Cancelled;

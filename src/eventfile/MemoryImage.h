@@ -69,8 +69,10 @@ SplitResult GenerateFiles(const std::string& pathWithoutExtension, const std::st
                           const std::function<bool(const std::string& path)>& mayReplace = {});
 
 // Writes bytes to a file through a temporary file in the same folder and a
-// rename, so the file is either complete or untouched. Throws SaveError
-// (run-time error 75) naming the file and the cause on failure.
+// rename, so the file is either complete or untouched. A file it replaces
+// keeps its mode; a read-only one (ReadOnlyFile) is refused and left as it
+// is. Throws SaveError (run-time error 75) naming the file and the cause on
+// failure.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
 
 // What became of an event file that was to be saved.
@@ -82,7 +84,8 @@ enum class ReplaceAnswer { Replace, Keep, Cancel };
 // RuntimeError when it cannot be written; a previous file then stays as it
 // was). An existing file is replaced only when `ask` answers Replace. With
 // `sameIsSaved`, a file that already holds exactly these bytes is left as
-// it is without a question (Unchanged).
+// it is without a question (Unchanged). A read-only file is refused
+// (SaveError) without a question.
 SaveOutcome SaveEventFile(const std::string& path, const std::string& content, bool sameIsSaved,
                           const std::function<ReplaceAnswer()>& ask);
 

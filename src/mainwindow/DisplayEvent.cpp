@@ -107,7 +107,7 @@ void MainForm::DisplayEvent() {
   highlightedRow_ = row + 1;
   st.TextBuffer.clear();
   st.ModeFlag.clear();
-  ev.CurrentFileName = file.Col[Col_FileName].toStdString();
+  MakeCurrent(file);
   // Files are read by the name they have on disk.
   ev.EventFileName = QDir(ws_.CurrentFolder).filePath(file.diskName).toStdString();
   ws_.events.FileIndex = 0;

@@ -47,7 +47,7 @@ int MainForm::HighlightCurrentFile() {
   if (row < 0 || row >= list_.Count()) return -1;
   const FileRow& r = list_.Rows()[static_cast<size_t>(row)];
   auto& ev = ws_.events.Current;
-  ev.CurrentFileName = r.Col[Col_FileName].toStdString();
+  MakeCurrent(r);
   ev.EventFileName = QDir(ws_.CurrentFolder).filePath(r.diskName).toStdString();
   return row;
 }

@@ -211,7 +211,7 @@ int FileReviewList::Load(const QString& folder, const QString& dataType, shell::
   // Marks of files no longer listed are dropped.
   QHash<QString, QString> kept;
   for (const FileRow& row : rows_)
-    if (marks_.contains(row.Col[Col_FileName])) kept.insert(row.Col[Col_FileName], marks_.value(row.Col[Col_FileName]));
+    if (marks_.contains(row.diskName)) kept.insert(row.diskName, marks_.value(row.diskName));
   marks_ = kept;
   ApplyMarks();
   return read;
@@ -251,17 +251,17 @@ bool FileReviewList::IsMarked(int row) const {
 void FileReviewList::SetMark(int row, const QString& mark) {
   FileRow& r = rows_[static_cast<size_t>(row)];
   if (mark.isEmpty()) {
-    marks_.remove(r.Col[Col_FileName]);
+    marks_.remove(r.diskName);
     r.Col[Col_Selected].clear();
   } else {
-    marks_.insert(r.Col[Col_FileName], mark);
+    marks_.insert(r.diskName, mark);
     r.Col[Col_Selected] = mark;
   }
 }
 
 void FileReviewList::ApplyMarks() {
   for (FileRow& r : rows_) {
-    const QString mark = marks_.value(r.Col[Col_FileName]);
+    const QString mark = marks_.value(r.diskName);
     if (r.calibration && !r.bar)
       r.Col[Col_Selected] = mark.isEmpty() ? QStringLiteral("Cal") : (mark == "X" ? mark : QStringLiteral("Cal (X)"));
     else
@@ -304,6 +304,13 @@ QStringList FileReviewList::SelectedFiles() const {
   QStringList out;
   for (int i = 0; i < Count(); ++i)
     if (IsMarked(i)) out << rows_[static_cast<size_t>(i)].Col[Col_FileName];
+  return out;
+}
+
+QStringList FileReviewList::SelectedDiskNames() const {
+  QStringList out;
+  for (int i = 0; i < Count(); ++i)
+    if (IsMarked(i)) out << rows_[static_cast<size_t>(i)].diskName;
   return out;
 }
 

@@ -94,6 +94,8 @@ class FileReviewList {
 
   // The names (upper-cased) of the marked rows, in list order.
   QStringList SelectedFiles() const;
+  // The names on disk of the same rows, in the same order.
+  QStringList SelectedDiskNames() const;
 
  private:
   void SetMark(int row, const QString& mark);
@@ -101,7 +103,9 @@ class FileReviewList {
 
   QString folder_;
   std::vector<FileRow> rows_;
-  QHash<QString, QString> marks_;  // upper-cased file name -> "X" or "Cal (X)"
+  // Name on disk -> "X" or "Cal (X)": of two files whose names differ only
+  // in letter case (one list name), each keeps its own mark.
+  QHash<QString, QString> marks_;
 };
 
 }  // namespace quorvane::mainwindow

@@ -293,7 +293,7 @@ void MainForm::Menu_PopUpFileProperties_Click() {
   auto& st = ws_.events.Status;
   const QString name = row.Col[Col_FileName].toUpper();
   const QString path = QDir(ws_.CurrentFolder).filePath(row.diskName);
-  ev.CurrentFileName = name.toStdString();
+  MakeCurrent(row);
   ev.EventFileName = path.toStdString();
   st.ModeFlag = "Information";
   st.TextBuffer.clear();

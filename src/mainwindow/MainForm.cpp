@@ -744,7 +744,7 @@ void MainForm::LoadGrid() {
   const int row = std::clamp(highlightedRow_ - 1, 0, list_.Count() - 1);
   SetGridRow(row);
   const FileRow& r = list_.Rows()[static_cast<size_t>(row)];
-  ev.CurrentFileName = r.Col[Col_FileName].toStdString();
+  MakeCurrent(r);
   // Rows whose file could not be read, or whose data was overwritten, are
   // never read for a preview.
   if (actions_["Menu_View_ListGraph"]->isChecked() && r.kind != RowKind::Overwritten && r.kind != RowKind::Failed)
@@ -836,6 +836,7 @@ void MainForm::CollectSelectedFiles() {
   const QStringList selected = list_.SelectedFiles();
   ws_.SelectedFiles = selected;
   ws_.MarkedFiles = selected;
+  ws_.SelectedDiskNames = list_.SelectedDiskNames();
   ws_.FilesSelected = !selected.isEmpty();
   if (!ws_.FilesSelected) ws_.MarkedFiles = QStringList{QString(), QString()};
   ShowSelectionCount();
@@ -861,6 +862,7 @@ void MainForm::ClearAllEvents() {
   ApplyThumbnailOverlays();
   DisableSelectedCommands();
   ws_.SelectedFiles.clear();
+  ws_.SelectedDiskNames.clear();
   ws_.MarkedFiles = QStringList{QString()};
   ws_.FilesSelected = false;
   ShowSelectionCount();
@@ -904,10 +906,10 @@ void MainForm::SortList() {
 
 void MainForm::Command_AcceptSort_Click() {
   // The highlighted file stays highlighted wherever the sort puts it.
-  const QString highlighted = list_.Count() ? list_.Rows()[static_cast<size_t>(std::clamp(highlightedRow_ - 1, 0, list_.Count() - 1))].Col[Col_FileName] : QString();
+  const QString highlighted = list_.Count() ? list_.Rows()[static_cast<size_t>(std::clamp(highlightedRow_ - 1, 0, list_.Count() - 1))].diskName : QString();
   SortList();
   for (int i = 0; i < list_.Count(); ++i)
-    if (list_.Rows()[static_cast<size_t>(i)].Col[Col_FileName] == highlighted) highlightedRow_ = i + 1;
+    if (list_.Rows()[static_cast<size_t>(i)].diskName == highlighted) highlightedRow_ = i + 1;
   LoadGrid();
   CollectSelectedFiles();
   Frame_Sort->hide();

@@ -400,7 +400,12 @@ class MainForm : public QMainWindow {
   // Makes `row` (from 0) the grid's current row without the highlight
   // handling a user's move gets.
   void SetGridRow(int row);
+  // The row of the current file `name`: the row made current (MakeCurrent)
+  // when it has that name, for files whose names differ only in letter case
+  // share it; else the first row of that name.
   const FileRow* RowNamed(const QString& name) const;
+  // Makes the file of row `r` the current file.
+  void MakeCurrent(const FileRow& r);
   eventfile::ReaderEnvironment ReaderEnv(Progress* progress) const;
   void FocusView();
   // The preferences on `page`; the list is read again afterwards.
@@ -425,6 +430,7 @@ class MainForm : public QMainWindow {
   bool barHighlighted_ = false;     // the highlighted row is a bar-graph file
   analysiswindow::ViewCatalog views_;
   int highlightedRow_ = 1;
+  QString currentDisk_;  // the name on disk of the file made current from the list
 
   QHash<QString, QAction*> actions_;
   QHash<QString, int> actionTexts_;

@@ -132,9 +132,18 @@ eventfile::ReaderEnvironment MainForm::ReaderEnv(Progress* progress) const {
 
 const FileRow* MainForm::RowNamed(const QString& name) const {
   if (name.isEmpty()) return nullptr;
-  for (const FileRow& r : list_.Rows())
-    if (r.Col[Col_FileName] == name) return &r;
-  return nullptr;
+  const FileRow* first = nullptr;
+  for (const FileRow& r : list_.Rows()) {
+    if (r.Col[Col_FileName] != name) continue;
+    if (r.diskName == currentDisk_) return &r;
+    if (!first) first = &r;
+  }
+  return first;
+}
+
+void MainForm::MakeCurrent(const FileRow& r) {
+  ws_.events.Current.CurrentFileName = r.Col[Col_FileName].toStdString();
+  currentDisk_ = r.diskName;
 }
 
 void MainForm::SetGridRow(int row) {
@@ -215,9 +224,8 @@ void MainForm::MSFlexGrid1_Click() {
   highlightedRow_ = row + 1;
   auto& ev = ws_.events.Current;
   const FileRow& r = list_.Rows()[static_cast<size_t>(row)];
-  const QString name = r.Col[Col_FileName];
-  if (name.toStdString() == ev.CurrentFileName) return;
-  ev.CurrentFileName = name.toStdString();
+  if (r.Col[Col_FileName].toStdString() == ev.CurrentFileName && r.diskName == currentDisk_) return;
+  MakeCurrent(r);
   Picture2->Device().Cls();
   preview_ = {};
   if (r.kind == RowKind::Failed || r.kind == RowKind::Overwritten) {
@@ -523,7 +531,7 @@ void MainForm::DrawThumbnailsNow() {
   FrameThumbnail(0);
   if (s < n) {
     SetGridRow(s);
-    ev.CurrentFileName = list_.Rows()[static_cast<size_t>(s)].Col[Col_FileName].toStdString();
+    MakeCurrent(list_.Rows()[static_cast<size_t>(s)]);
   }
   ApplyThumbnailOverlays();
   update();
@@ -630,7 +638,7 @@ void MainForm::Thumbnail_Click(int index) {
   if (row >= list_.Count()) return;
   FrameThumbnail(index);
   SetGridRow(row);
-  ws_.events.Current.CurrentFileName = list_.Rows()[static_cast<size_t>(row)].Col[Col_FileName].toStdString();
+  MakeCurrent(list_.Rows()[static_cast<size_t>(row)]);
 }
 
 // A double-click marks the thumbnail's file, or clears its mark, as a

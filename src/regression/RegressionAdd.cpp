@@ -78,14 +78,15 @@ int AddEventRecords(shell::Workspace& ws, const std::shared_ptr<shell::Database>
   ws.SharedRecordset = rs;
   int added = 0;
   QStringList calibrations;
-  for (const QString& file : files) {
+  for (qsizetype index = 0; index < files.size(); ++index) {
+    const QString& file = files[index];
     if (file.isEmpty() || file.right(3).toUpper() == QLatin1String("BAR")) continue;
     const QString name = file.toUpper();
     ev.CurrentFileName = name.toStdString();
     st.TextBuffer.clear();
     st.ModeFlag = eventfile::kModeInformation;
     st.LoadError = 0;
-    ev.EventFileName = QDir::toNativeSeparators(platform::FileSystem::ListedFilePath(base, file)).toStdString();
+    ev.EventFileName = QDir::toNativeSeparators(shell::SelectedFilePath(ws, base, index, file)).toStdString();
     eventfile::ReadEvent(events, readers);
     const bool failed = st.TextBuffer == "F" || st.LoadError != 0;
     st.TextBuffer.clear();

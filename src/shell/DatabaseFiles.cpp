@@ -215,6 +215,8 @@ DatabaseResult CreateDatabaseFile(const QString& path, const DatabaseBuilder& bu
     return Failure(QStringLiteral("The database %1 already exists.").arg(shown));
   const QDir folder = target.absoluteDir();
   if (!folder.exists()) return cannot(platform::DiagnoseWrite(shown, ENOENT));
+  // A read-only file is refused, never replaced; any other keeps its mode.
+  if (ReadOnlyFile(QFile::encodeName(path).toStdString())) return cannot(platform::DiagnoseWrite(shown, EACCES));
 
   // Reserve a unique name next to the target; SQLite then opens it by name.
   QString temporaryName;
@@ -234,6 +236,7 @@ DatabaseResult CreateDatabaseFile(const QString& path, const DatabaseBuilder& bu
 
   if (replace) {
     // rename(2) puts the new file in place of the old one in one step.
+    KeepMode(QFile::encodeName(path).toStdString(), QFile::encodeName(temporary.path()).toStdString());
     if (std::rename(QFile::encodeName(temporary.path()).constData(), QFile::encodeName(path).constData()) != 0)
       return cannot(platform::DiagnoseWrite(shown, errno));
   } else {

@@ -119,15 +119,20 @@ EditHeadings::EditHeadings(Workspace& ws, QWidget* parent) : QDialog(parent), ws
     const QString name = ws_.SelectedFiles[i].trimmed();
     if (name.isEmpty()) break;
     const QString marked = i < ws_.MarkedFiles.size() ? ws_.MarkedFiles[i] : name;
-    if (marked.right(3).toUpper() == QLatin1String("DTB")) list_->addItem(ws_.SelectedFiles[i]);
+    if (marked.right(3).toUpper() != QLatin1String("DTB")) continue;
+    // Each entry keeps the file it stands for: two files may differ only in
+    // letter case.
+    auto* item = new QListWidgetItem(ws_.SelectedFiles[i], list_);
+    item->setData(Qt::UserRole, SelectedFilePath(ws_, ws_.CurrentFolder, i, ws_.SelectedFiles[i]));
   }
   FixBorder(*this);
 }
 
 EditHeadings::~EditHeadings() { ws_.events.Current.CurrentFileName.clear(); }
 
-QString EditHeadings::Path(const QString& name) const {
-  return platform::FileSystem::ListedFilePath(ws_.CurrentFolder, name);
+QString EditHeadings::Path(const QListWidgetItem& item) const {
+  const QString path = item.data(Qt::UserRole).toString();
+  return path.isEmpty() ? platform::FileSystem::ListedFilePath(ws_.CurrentFolder, item.text()) : path;
 }
 
 void EditHeadings::showEvent(QShowEvent* event) {
@@ -143,8 +148,8 @@ void EditHeadings::List1_Click() {
     return;
   }
   ws_.events.Current.CurrentFileName = item->text().toUpper().toStdString();
-  ws_.events.Current.EventFileName = Path(item->text()).toStdString();
-  QFile file(Path(item->text()));
+  ws_.events.Current.EventFileName = Path(*item).toStdString();
+  QFile file(Path(*item));
   if (!file.open(QIODevice::ReadOnly)) {
     Fail(file.errorString());
     return;
@@ -201,7 +206,7 @@ void EditHeadings::Replace(bool all) {
     list_->setCurrentItem(item, QItemSelectionModel::NoUpdate);
     List1_Click();
     std::string error;
-    const PatchOutcome outcome = PatchHeadingsInFile(Path(item->text()).toStdString(), block, error);
+    const PatchOutcome outcome = PatchHeadingsInFile(Path(*item).toStdString(), block, error);
     if (!error.empty()) {
       if (all) QApplication::restoreOverrideCursor();
       Fail(QString::fromStdString(error));

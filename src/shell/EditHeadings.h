@@ -12,6 +12,7 @@
 
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 
 namespace quorvane::shell {
 
@@ -43,7 +44,8 @@ class EditHeadings : public QDialog {
   void Replace(bool all);
   // A file that could not be read or written: an OK box with a warning icon.
   void Fail(const QString& text);
-  QString Path(const QString& name) const;
+  // The file an entry of the list stands for.
+  QString Path(const QListWidgetItem& item) const;
 
   Workspace& ws_;
   QListWidget* list_ = nullptr;

@@ -7,8 +7,12 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QEvent>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <cerrno>
 #include <cmath>
+#include <sys/stat.h>
 
 #include "common/NumberText.h"
 #include "platform/files/WholeFile.h"
@@ -225,21 +229,58 @@ bool IsList(const QVariant& value) {
   return type == QMetaType::QStringList || type == QMetaType::QVariantList;
 }
 
+// Whether the INI reader refuses these bytes, as it refuses the file that
+// holds them. They are read from a copy of their own: a second reader of
+// the settings file itself would share the store's unsaved values, and could
+// write them.
+bool Unreadable(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return false;
+  const QTemporaryDir scratch;
+  if (!scratch.isValid()) return false;
+  const QString copy = scratch.filePath(QStringLiteral("copy.ini"));
+  {
+    QFile file(copy);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return false;
+  }
+  QSettings read(copy, QSettings::IniFormat);
+  read.allKeys();
+  return read.status() == QSettings::FormatError;
+}
+
 }  // namespace
 
-SettingsStore::SettingsStore(const QString& iniPath)
-    : settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)) {
+SettingsStore::SettingsStore(const QString& iniPath) { StartFrom(iniPath); }
+
+void SettingsStore::Open(const QString& iniPath) {
+  settings_ = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
+  // The file is read and written when the store says, never on the INI
+  // reader's own: a file changed meanwhile is judged before it is read
+  // again or written.
+  settings_->installEventFilter(&quiet_);
+}
+
+bool SettingsStore::QuietFilter::eventFilter(QObject*, QEvent* event) { return event->type() == QEvent::UpdateRequest; }
+
+void SettingsStore::StartFrom(const QString& iniPath) {
+  Open(iniPath);
   // A file that is no settings file would be neither read nor ever written
   // again: the store could save nothing. (The file is read at the first
   // look at its keys, and its status known from then on.)
   settings_->allKeys();
-  if (settings_->status() == QSettings::FormatError && QFileInfo(iniPath).isFile()) SetAsideDamagedFile();
+  if (settings_->status() == QSettings::FormatError && QFileInfo(iniPath).isFile()) {
+    SettingsDamage damage = KeepAside(iniPath);
+    Open(iniPath);
+    // Still there: whatever could be picked out of it is not used, and it is
+    // never written over.
+    fileUnused_ = damage.keptAs.isEmpty();
+    damage_ = std::move(damage);
+  }
+  if (!fileUnused_) known_ = StateOnDisk();
 }
 
-void SettingsStore::SetAsideDamagedFile() {
+SettingsDamage SettingsStore::KeepAside(const QString& path) {
   SettingsDamage damage;
-  damage.path = settings_->fileName();
-  settings_.reset();
+  damage.path = path;
   QFile file(damage.path);
   // Never over an earlier damaged file.
   constexpr int kNames = 100;
@@ -255,13 +296,29 @@ void SettingsStore::SetAsideDamagedFile() {
   }
   if (damage.keptAs.isEmpty() && damage.detail.isEmpty())
     damage.detail = QStringLiteral("%1.damaged to %1.damaged-%2 are taken").arg(damage.path).arg(kNames);
-  settings_ = std::make_unique<QSettings>(damage.path, QSettings::IniFormat);
-  // Still there: whatever could be picked out of it is not used.
-  if (damage.keptAs.isEmpty()) settings_->clear();
-  damage_ = std::move(damage);
+  return damage;
 }
 
-SettingsStore::~SettingsStore() = default;
+SettingsStore::FileState SettingsStore::StateOnDisk() const {
+  FileState state;
+  struct stat st {};
+  if (::stat(QFile::encodeName(settings_->fileName()).constData(), &st) != 0) return state;
+  state.exists = true;
+  state.device = st.st_dev;
+  state.inode = st.st_ino;
+  state.size = st.st_size;
+  state.modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  return state;
+}
+
+SettingsStore::~SettingsStore() {
+  // What is still unsaved is written as every save writes it; nobody is
+  // left to be told.
+  onWriteFailed = nullptr;
+  onDamaged = nullptr;
+  closing_ = true;
+  Flush();
+}
 
 QString SettingsStore::DefaultPath(const QString& programName) {
   const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -270,6 +327,8 @@ QString SettingsStore::DefaultPath(const QString& programName) {
 
 QString SettingsStore::GetSetting(const QString& section, const QString& key, const QString& defaultText) const {
   const QString name = section + "/" + key;
+  if (const auto saved = unsaved_.constFind(name); saved != unsaved_.cend()) return *saved;
+  if (fileUnused_) return defaultText;
   const QVariant v = settings_->value(name);
   if (!v.isValid()) return defaultText;
   return IsList(v) ? TextAsWritten(FileBytes(), name, v) : v.toString();
@@ -289,20 +348,22 @@ QString SettingsStore::TextAsWritten(const QByteArray& file, const QString& name
 // Every value read as a list is kept as the text it was: written back, it
 // is quoted, and reads as that same text again.
 void SettingsStore::KeepListsAsText() {
+  if (fileUnused_) return;
   std::optional<QByteArray> file;
   const QStringList names = settings_->allKeys();
   for (const QString& name : names) {
+    if (unsaved_.contains(name)) continue;
     const QVariant v = settings_->value(name);
     if (!IsList(v)) continue;
     if (!file) file = FileBytes();
-    settings_->setValue(name, TextAsWritten(*file, name, v));
+    unsaved_.insert(name, TextAsWritten(*file, name, v));
   }
 }
 
 void SettingsStore::SaveSetting(const QString& section, const QString& key, const QString& value) {
   // The file is written whole: values typed with a comma keep their text.
   KeepListsAsText();
-  settings_->setValue(section + "/" + key, value);
+  unsaved_.insert(section + "/" + key, value);
   if (onSave) onSave(section, key, value);
   WriteSoon();
 }
@@ -319,24 +380,89 @@ void SettingsStore::WriteSoon() {
 }
 
 bool SettingsStore::Flush() {
-  settings_->sync();
-  if (settings_->status() != QSettings::NoError) {
+  TellDamage();
+  if (unsaved_.isEmpty()) return true;
+  const QString path = settings_->fileName();
+  // Whether the values reached the file is read off the file itself: the
+  // INI writer's status keeps its first error for good, and says that a
+  // file it read back damaged could not be used even when it then wrote it.
+  bool written = false;
+  if (ReadOnlyFile(QFile::encodeName(path).toStdString())) {
+    failure_ = platform::DiagnoseWrite(path, EACCES);
+  } else if (!SetAsideIfDamaged()) {
+    failure_ = platform::DiagnoseWrite(path, 0);
+  } else {
+    const FileState before = StateOnDisk();
+    for (auto it = unsaved_.cbegin(); it != unsaved_.cend(); ++it) settings_->setValue(it.key(), it.value());
+    settings_->sync();
+    const FileState after = StateOnDisk();
+    // The file is written whole beside its name and then takes it: a file
+    // other than the one before is a written one.
+    written = after.exists && !(after == before);
     // The store keeps its earlier file whole; the reason is read off the
     // file's folder and disk.
-    failure_ = platform::DiagnoseWrite(settings_->fileName(), 0);
+    if (!written) failure_ = platform::DiagnoseWrite(path, 0);
   }
-  CheckWritten();
-  return settings_->status() == QSettings::NoError;
+  if (written) {
+    unsaved_.clear();
+    known_ = StateOnDisk();
+  }
+  TellDamage();
+  CheckWritten(written);
+  return written;
 }
 
-void SettingsStore::CheckWritten() {
-  if (settings_->status() == QSettings::NoError || failureTold_ || !onWriteFailed) return;
+bool SettingsStore::SetAsideIfDamaged() {
+  if (fileUnused_) return false;
+  const FileState now = StateOnDisk();
+  if (known_ && *known_ == now) return true;
+  // Changed by someone else: a file that can be read is read again by the
+  // write, and keeps their keys.
+  if (now.exists && !Unreadable(FileBytes())) return true;
+  // Nobody would hear of a file set aside now: it is left as it is.
+  if (now.exists && closing_) return false;
+  if (now.exists) {
+    SettingsDamage damage = KeepAside(settings_->fileName());
+    damage.duringRun = true;
+    const bool moved = !damage.keptAs.isEmpty();
+    // One that cannot be moved is told once, and never written over.
+    const bool toldAlready =
+        !moved && damage_ && damage_->duringRun && damage_->keptAs.isEmpty() && damage_->path == damage.path;
+    if (!toldAlready) {
+      damage_ = damage;
+      damageUntold_ = true;
+    }
+    if (!moved) {
+      known_.reset();
+      return false;
+    }
+  }
+  // The file written then holds every value in force, not only those saved
+  // since the store last wrote.
+  for (const QString& name : settings_->allKeys())
+    if (!unsaved_.contains(name)) {
+      const QVariant v = settings_->value(name);
+      unsaved_.insert(name, IsList(v) ? TextAsWritten({}, name, v) : v.toString());
+    }
+  return true;
+}
+
+void SettingsStore::TellDamage() {
+  if (!damageUntold_ || !onDamaged || !damage_) return;
+  damageUntold_ = false;
+  onDamaged(*damage_);
+}
+
+void SettingsStore::CheckWritten(bool written) {
+  if (written || failureTold_ || !onWriteFailed) return;
+  // A file that could not be set aside has been told as such.
+  if (damage_ && damage_->duringRun && damage_->keptAs.isEmpty()) return;
   failureTold_ = true;
   SettingsWriteFailure failure;
   failure.path = settings_->fileName();
   const QFileInfo file(failure.path);
   const QFileInfo folder(file.absolutePath());
-  if (file.exists() && !file.isWritable()) {
+  if (ReadOnlyFile(QFile::encodeName(failure.path).toStdString())) {
     failure.cause = SettingsWriteFailure::Cause::ReadOnly;
   } else if (folder.isDir() && !folder.isWritable()) {
     failure.cause = SettingsWriteFailure::Cause::FolderNotWritable;
@@ -381,9 +507,10 @@ SettingsWriteMessage SettingsWriteFailureMessage(const SettingsWriteFailure& fai
 
 SettingsWriteMessage SettingsDamageMessage(const SettingsDamage& damage, const std::function<QString(int)>& text) {
   const QString file = QDir::toNativeSeparators(damage.path);
-  if (damage.keptAs.isEmpty())
-    return {kTextSettingsDamagedNotMoved, text(kTextSettingsDamagedNotMoved).arg(file, damage.detail)};
-  return {kTextSettingsDamaged, text(kTextSettingsDamaged).arg(file, QDir::toNativeSeparators(damage.keptAs))};
+  const int notMoved = damage.duringRun ? kTextSettingsChangedNotMoved : kTextSettingsDamagedNotMoved;
+  const int kept = damage.duringRun ? kTextSettingsChangedDamaged : kTextSettingsDamaged;
+  if (damage.keptAs.isEmpty()) return {notMoved, text(notMoved).arg(file, damage.detail)};
+  return {kept, text(kept).arg(file, QDir::toNativeSeparators(damage.keptAs))};
 }
 
 QString SettingsStore::Path() const { return settings_->fileName(); }

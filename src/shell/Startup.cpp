@@ -69,13 +69,17 @@ QString FileInFolder(const QString& folder, const QString& name) {
 }
 
 void ReportSettingsWriteFailure(Workspace& ws, SettingsStore& store) {
-  store.onWriteFailed = [&ws](const SettingsWriteFailure& failure) {
-    const SettingsWriteMessage m = SettingsWriteFailureMessage(failure, [&ws](int number) { return ws.Text(number); });
-    // On the window where the setting was changed.
+  // On the window where the setting was changed.
+  const auto tell = [&ws](const SettingsWriteMessage& m) {
     QWidget* owner = QApplication::activeModalWidget();
     if (!owner) owner = QApplication::activeWindow();
     ws.Messages().Inform(m.text, m.number, owner, platform::MessageIcon::Warning);
   };
+  const auto text = [&ws](int number) { return ws.Text(number); };
+  store.onWriteFailed = [tell, text](const SettingsWriteFailure& failure) {
+    tell(SettingsWriteFailureMessage(failure, text));
+  };
+  store.onDamaged = [tell, text](const SettingsDamage& damage) { tell(SettingsDamageMessage(damage, text)); };
 }
 
 StartupSequence::StartupSequence(Workspace& ws, SettingsStore& store, StartupEnvironment env)

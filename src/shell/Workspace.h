@@ -5,6 +5,7 @@
 // through. One object, owned by the program and passed to every window by
 // reference.
 
+#include <QDir>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -25,6 +26,7 @@
 #include "instrument/Link.h"
 #include "instrument/RecordList.h"
 #include "platform/drawing/TextMetrics.h"
+#include "platform/files/FileSystem.h"
 #include "platform/printer/PrintState.h"
 #include "platform/printer/PrinterChoice.h"
 #include "platform/widgets/Desktop.h"
@@ -170,6 +172,9 @@ struct Workspace {
   QString CurrentFolder;       // ends in a separator
   QStringList SelectedFiles;   // upper-cased names of the marked files, in list order
   QStringList MarkedFiles;     // the same names (kept apart for the batch log's use)
+  // The names on disk of the same files, in the same order (see
+  // SelectedFilePath): two files may differ only in letter case.
+  QStringList SelectedDiskNames;
   bool FilesSelected = false;
 
   // The user's own heading lines (Windows-1252 bytes): typed in a heading
@@ -289,6 +294,18 @@ struct Workspace {
   // Text `number` of the current language.
   QString Text(int number) const { return QString::fromStdString(strings.Text(number)); }
 };
+
+// The file of `folder` that the marked name `listed`, entry `index` of
+// SelectedFiles or MarkedFiles, stands for: the file that entry of
+// SelectedDiskNames names, so that each of two files whose names differ
+// only in letter case is its own; any file of that name when the lists no
+// longer agree (a list of names set by other means, another folder).
+inline QString SelectedFilePath(const Workspace& ws, const QString& folder, qsizetype index, const QString& listed) {
+  if (index >= 0 && index < ws.SelectedDiskNames.size() && QDir(folder) == QDir(ws.CurrentFolder) &&
+      ws.SelectedDiskNames[index].compare(listed, Qt::CaseInsensitive) == 0)
+    return QDir(folder).filePath(ws.SelectedDiskNames[index]);
+  return platform::FileSystem::ListedFilePath(folder, listed);
+}
 
 // Whether a report of kind `report` prints one event: every kind but the
 // summary, the regression pages, the predictions, the transcription and

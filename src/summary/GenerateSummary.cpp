@@ -129,7 +129,7 @@ BuildOutcome GenerateSummary(shell::Workspace& ws, const std::array<std::string,
       const QString name = files[i - 1].toUpper();
       ws.SummaryFileNames[i] = name;
       // The file by its name on disk.
-      const std::string path = platform::FileSystem::ListedFilePath(folder, files[i - 1]).toStdString();
+      const std::string path = shell::SelectedFilePath(ws, folder, i - 1, files[i - 1]).toStdString();
       shell::SummaryRow row;
       if (!IsBarName(name)) {
         // Judged as every list judges it: no event file gives the bad row; an

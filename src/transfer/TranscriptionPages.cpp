@@ -86,7 +86,7 @@ class Pages {
       Yield();
       status.TextBuffer.clear();
       status.CallerTag = "Transcribe";
-      ev.EventFileName = platform::FileSystem::ListedFilePath(ws_.CurrentFolder, listed).toStdString();
+      ev.EventFileName = shell::SelectedFilePath(ws_, ws_.CurrentFolder, i - 1, listed).toStdString();
       FileOutcome outcome;
       outcome.bar = name.right(3) == QLatin1String("BAR");
       if (outcome.bar) {

@@ -127,10 +127,16 @@ Zestrel::Zestrel(shell::SettingsStore& store, ZestrelEnvironment env, QWidget* p
   setObjectName(QStringLiteral("Zestrel"));
   setWindowTitle(Text(kTextCaption));
   // Its settings file that cannot be written is told once.
-  store_.onWriteFailed = [this](const shell::SettingsWriteFailure& failure) {
-    const shell::SettingsWriteMessage m = shell::SettingsWriteFailureMessage(failure, [this](int n) { return Text(n); });
+  const auto tell = [this](const shell::SettingsWriteMessage& m) {
     QWidget* owner = QApplication::activeModalWidget();
     env_.messages->Inform(m.text, m.number, owner ? owner : this, platform::MessageIcon::Warning);
+  };
+  store_.onWriteFailed = [this, tell](const shell::SettingsWriteFailure& failure) {
+    tell(shell::SettingsWriteFailureMessage(failure, [this](int n) { return Text(n); }));
+  };
+  // One that became unreadable while the program ran, set aside before a save.
+  store_.onDamaged = [this, tell](const shell::SettingsDamage& damage) {
+    tell(shell::SettingsDamageMessage(damage, [this](int n) { return Text(n); }));
   };
 
   auto* outer = new QVBoxLayout(this);
@@ -184,6 +190,7 @@ Zestrel::Zestrel(shell::SettingsStore& store, ZestrelEnvironment env, QWidget* p
 
 Zestrel::~Zestrel() {
   store_.onWriteFailed = nullptr;
+  store_.onDamaged = nullptr;
   engine_.reset();
   line_.reset();
   if (port_) port_->Close();

@@ -299,7 +299,7 @@ TEST_F(Settings, AFileThatCannotBeWrittenIsToldOnce) {
     const char* what;
     std::function<QString()> make;  // the file's path, made unwritable
     SettingsWriteFailure::Cause cause;
-    bool needsUser;  // the system lets root write it all the same
+    bool needsUser;  // the system lets root write it all the same (a file no one may write is read-only for all)
   };
   const Case cases[] = {
       {"a folder in the file's place",
@@ -326,7 +326,7 @@ TEST_F(Settings, AFileThatCannotBeWrittenIsToldOnce) {
          QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
          return path;
        },
-       SettingsWriteFailure::Cause::ReadOnly, true},
+       SettingsWriteFailure::Cause::ReadOnly, false},
       {"a folder without permission",
        [&] {
          QDir().mkpath(dir.filePath("locked"));
@@ -467,6 +467,136 @@ TEST_F(Settings, ADamagedFileThatCannotBeMovedIsSaidAndNotUsed) {
         << m.text.toStdString();
   });
   EXPECT_EQ(folder->Earlier(), "[Startup]\nLanguage=1\n[Startup\n");
+}
+
+// The settings file changed on disk between two saves. A save says it
+// failed exactly when the file was not written; a file that can no longer
+// be read is kept whole under another name, said once, and the file written
+// then holds every value in force; one that cannot be moved is left as it
+// is and nothing is written over it.
+TEST_F(Settings, ASaveAfterTheFileChangedSaysWhetherItWasWritten) {
+  QByteArray random;
+  for (unsigned k = 0; k < 2048; ++k) random += static_cast<char>((k * 2246822519u) >> 11);
+  enum class Where { Folder, ReadOnlyFolder };
+  struct Case {
+    const char* what;
+    std::function<void(const QString& path)> change;
+    Where where;
+    bool unreadable;  // the INI reader refuses the file as changed
+    bool written;
+  };
+  const auto edit = [](const std::function<QByteArray(QByteArray)>& how) {
+    return [how](const QString& path) { WriteBytes(path, how(FileBytes(path))); };
+  };
+  const Case cases[] = {
+      {"a typo line", edit([](QByteArray b) { return b + "ShowCalibration\n"; }), Where::Folder, true, true},
+      {"a byte-order mark", edit([](QByteArray b) { return "\xEF\xBB\xBF" + b; }), Where::Folder, true, true},
+      {"a # line", edit([](QByteArray b) { return "# checked 3 March\n" + b; }), Where::Folder, true, true},
+      {"random bytes", edit([&](QByteArray) { return random; }), Where::Folder, true, true},
+      {"a key typed by hand", edit([](QByteArray b) { return b + "[Page]\nMarginLeft=900\n"; }), Where::Folder, false,
+       true},
+      {"a read-only file",
+       [](const QString& path) {
+         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+       },
+       Where::Folder, false, false},
+      {"a read-only folder", [](const QString&) {}, Where::ReadOnlyFolder, false, false},
+      {"a typo line in a read-only folder", edit([](QByteArray b) { return b + "ShowCalibration\n"; }),
+       Where::ReadOnlyFolder, true, false},
+  };
+  StringTable strings = StringTable::BuiltIn();
+  const auto text = [&](int n) { return QString::fromStdString(strings.Text(n)); };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string place = dir.filePath(QString::number(++n)).toStdString();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(place)));
+    std::unique_ptr<testsupport::TroubledFolder> troubled;
+    if (c.where == Where::ReadOnlyFolder) {
+      // The user the folder is made for must reach it.
+      QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFileDevice::ExeOther);
+      std::string whyNot;
+      troubled = testsupport::TroubledFolder::Make(testsupport::Trouble::ReadOnlyFolder, place, "", "", &whyNot);
+      ASSERT_TRUE(troubled) << whyNot;
+      troubled->TakeChanges(true);
+    }
+    const QString folder = troubled ? QString::fromStdString(troubled->Path()) : QString::fromStdString(place);
+    const QString path = folder + "/Quorvane2003.ini";
+    const auto run = [&](const std::function<void()>& step) {
+      if (troubled)
+        troubled->Run(step);
+      else
+        step();
+    };
+    std::unique_ptr<SettingsStore> store;
+    std::vector<SettingsWriteFailure> failures;
+    std::vector<SettingsDamage> damages;
+    bool written = false;
+    run([&] {
+      store = std::make_unique<SettingsStore>(path);
+      store->onWriteFailed = [&](const SettingsWriteFailure& f) { failures.push_back(f); };
+      store->onDamaged = [&](const SettingsDamage& d) { damages.push_back(d); };
+      store->SaveSetting("Startup", "Language", "2");
+      store->SaveSetting("Startup", "Heading1", "North wall, bench 3");
+      written = store->Flush();
+    });
+    ASSERT_TRUE(written);
+    if (troubled) troubled->TakeChanges(false);
+    c.change(path);
+    const QByteArray changed = FileBytes(path);
+
+    run([&] {
+      store->SaveSetting("Startup", "UseCalValues", "False");
+      written = store->Flush();
+    });
+    EXPECT_EQ(written, c.written);
+    const QByteArray now = FileBytes(path);
+    const QString kept = path + ".damaged";
+    if (written) {
+      EXPECT_TRUE(failures.empty());
+      for (const char* line : {"UseCalValues=False", "Language=2", "Heading1=\"North wall, bench 3\""})
+        EXPECT_TRUE(now.contains(line)) << line << "\n" << now.toStdString();
+      if (!c.unreadable) {
+        EXPECT_TRUE(now.contains("MarginLeft=900") || !changed.contains("MarginLeft")) << "their keys are kept";
+      }
+    } else {
+      EXPECT_EQ(now, changed) << "the file as it was";
+    }
+    if (c.unreadable) {
+      ASSERT_EQ(damages.size(), 1u);
+      EXPECT_EQ(damages[0].path, path);
+      EXPECT_TRUE(damages[0].duringRun);
+      EXPECT_EQ(damages[0].keptAs.isEmpty(), !written);
+      const SettingsWriteMessage m = SettingsDamageMessage(damages[0], text);
+      EXPECT_EQ(m.number, written ? 4722 : 4723);
+      EXPECT_TRUE(m.text.startsWith("The settings file " + path + " was changed while the program was running"))
+          << m.text.toStdString();
+      if (written) {
+        EXPECT_EQ(FileBytes(kept), changed) << "kept whole";
+      }
+      EXPECT_TRUE(failures.empty()) << "said once, as the damage";
+    } else {
+      EXPECT_TRUE(damages.empty());
+      EXPECT_FALSE(QFile::exists(kept));
+      EXPECT_EQ(failures.size(), written ? 0u : 1u);
+    }
+    if (!failures.empty() && QByteArray(c.what) == "a read-only file") {
+      EXPECT_EQ(failures[0].cause, SettingsWriteFailure::Cause::ReadOnly);
+    }
+
+    // The next save says nothing new.
+    run([&] {
+      store->SaveSetting("Startup", "UseCalDate", "False");
+      EXPECT_EQ(store->Flush(), c.written);
+    });
+    EXPECT_LE(damages.size(), 1u);
+    EXPECT_LE(failures.size(), 1u);
+    EXPECT_EQ(store->GetSetting("Startup", "UseCalValues", {}), "False") << "in force all the same";
+    run([&] { store.reset(); });
+    if (!c.written) {
+      EXPECT_EQ(FileBytes(path), changed) << "not even when the store goes";
+    }
+  }
 }
 
 TEST(SettingsText, TheMessageNamesTheFileAndTheCause) {

@@ -15,6 +15,12 @@ WholeFile::~WholeFile() {
 }
 
 bool WholeFile::Open() {
+  // A read-only file is refused, whoever asks (QSaveFile lets root replace
+  // it); any other keeps its mode, as QSaveFile gives it.
+  if (ReadOnlyFile(QFile::encodeName(target_).toStdString())) {
+    Fail(EACCES);
+    return false;
+  }
   errno = 0;
   if (open(QIODevice::WriteOnly)) return true;
   Fail(errno);

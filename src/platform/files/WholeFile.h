@@ -26,7 +26,9 @@ class WholeFile : public QSaveFile {
   explicit WholeFile(const QString& path);
   ~WholeFile() override;
 
-  // Opens the temporary file for writing; false when it cannot be made.
+  // Opens the temporary file for writing; false when it cannot be made, or
+  // when the target is a read-only file (ReadOnlyFile), which stays as it is.
+  // A file replaced keeps its mode.
   bool Open();
   // Writes everything still buffered, puts it on the disk and replaces the
   // target with it. False when anything failed since Open: the target stays

@@ -294,6 +294,8 @@ bool SheetModel::Write(const QString& path, QString* error, WriteFailure* failur
     if (failure) *failure = why;
     return false;
   };
+  // A read-only file is refused, never replaced; any other keeps its mode.
+  if (ReadOnlyFile(QFile::encodeName(path).toStdString())) return fail(EACCES);
   lxw_workbook* book = workbook_new(file.constData());
   lxw_worksheet* sheet = book ? workbook_add_worksheet(book, nullptr) : nullptr;
   if (!sheet) {
@@ -374,6 +376,7 @@ bool SheetModel::Write(const QString& path, QString* error, WriteFailure* failur
     ::close(fd);
     if (synced != 0 && synced != EINVAL && synced != EROFS) return fail(synced);
   }
+  KeepMode(QFile::encodeName(path).toStdString(), file.toStdString());
   if (std::rename(file.constData(), QFile::encodeName(path).constData()) != 0) return fail(errno);
   return true;
 }
