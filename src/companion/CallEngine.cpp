@@ -16,7 +16,7 @@
 #include "eventfile/EventReader.h"
 #include "eventfile/EventVerdict.h"
 #include "eventfile/HeaderDecoder.h"
-#include "eventfile/WholeRecord.h"
+#include "eventfile/RecordMeasure.h"
 #include "platform/files/WholeFile.h"
 
 namespace quorvane::companion {
@@ -585,8 +585,9 @@ bool CallEngine::AutoDownload_Event() {
     recordEnd = [lengthReached = instrument::BinaryRecordEnd(*announced)](const std::string& reply) {
       if (!lengthReached(reply)) return false;
       const size_t hash = reply.find('#');
-      return eventfile::WholeByOwnHeader(std::string_view(reply).substr(hash, reply.size() - hash - 1), false).gap ==
-             eventfile::RecordGap::None;
+      return eventfile::MeasureRecordByHeader(std::string_view(reply).substr(hash, reply.size() - hash - 1),
+                                              eventfile::RecordForm::Binary)
+                 .gap == eventfile::RecordGap::None;
     };
   bool heard = false;
   std::string data;
@@ -642,13 +643,14 @@ bool CallEngine::AutoDownload_Event() {
       // A wave-form record is measured by its own header too, whatever its
       // check announced.
       const bool barGraph = record_.Binary && instrument::BarGraphReply(data);
-      const eventfile::RecordWholeness own =
-          barGraph ? eventfile::RecordWholeness{} : eventfile::WholeByOwnHeader(data, !record_.Binary);
+      const eventfile::RecordMeasurement own =
+          barGraph ? eventfile::RecordMeasurement{}
+                   : eventfile::MeasureRecordByHeader(
+                         data, record_.Binary ? eventfile::RecordForm::Binary : eventfile::RecordForm::Printed);
       reason = ForeignReply(data, record_.Binary ? std::max(size ? size->whole : 0, own.end) : 0);
       // A printed record ends with its line of digits: more behind it (the
       // late rest of an earlier reply) is no part of it.
-      if (reason.empty() && !record_.Binary && own.gap == eventfile::RecordGap::None &&
-          data.find_first_not_of("\r\n", own.end) != std::string::npos)
+      if (reason.empty() && !record_.Binary && own.measure == eventfile::RecordMeasure::Overlong)
         reason = Filled(Text(kTextRecordsInOne), {ThreeDigits(EventCursor)});
       if (!reason.empty()) {
         LogLine(reason);

@@ -477,7 +477,7 @@ void Link::Download_Event() {
                            r.find_first_not_of("\r\n", *length) == std::string::npos;
         measure = whole ? eventfile::RecordMeasure::Whole : eventfile::RecordMeasure::Cut;
       } else if (!measuredByLength) {
-        measure = eventfile::MeasureRecordByHeader(session.ReplyText, form);
+        measure = eventfile::MeasureRecordByHeader(session.ReplyText, form).measure;
       }
       return measure != eventfile::RecordMeasure::Whole;
     };
@@ -1235,8 +1235,9 @@ void Link::DownloadHalvaneStream() {
         // not come whole is printed again, up to three more times, after
         // what is still on its way of it, and is not saved if it never does.
         auto measured = [&] {
-          return window.IgnoreChecksum ? eventfile::RecordMeasure::Whole
-                                       : eventfile::MeasureRecordByHeader(session.ReplyText, eventfile::RecordForm::Printed);
+          return window.IgnoreChecksum
+                     ? eventfile::RecordMeasure::Whole
+                     : eventfile::MeasureRecordByHeader(session.ReplyText, eventfile::RecordForm::Printed).measure;
         };
         eventfile::RecordMeasure measure = measured();
         int prints = 1;

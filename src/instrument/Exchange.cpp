@@ -215,7 +215,8 @@ RecordVerdict JudgeRecord(std::string_view record, int asked, bool barGraph, boo
     // not say it goes on: a check that announced too little ends the read
     // inside the record.
     if (static_cast<long long>(record.size()) - 3 != *announced ||
-        eventfile::MeasureRecordByHeader(record, eventfile::RecordForm::Binary) == eventfile::RecordMeasure::Cut)
+        eventfile::MeasureRecordByHeader(record, eventfile::RecordForm::Binary).measure ==
+            eventfile::RecordMeasure::Cut)
       verdict.fault = RecordFault::WrongLength;
   }
   return verdict;

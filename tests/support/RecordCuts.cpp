@@ -82,8 +82,10 @@ std::vector<RecordCut> WaveRecordCuts(const std::string& record, bool printed, c
     cuts.push_back({"before the headings", blockAt + 1, RecordMeasure::Cut});
   }
   if (cal != std::string::npos) {
-    // All the header announces came: the download adds the date line.
-    cuts.push_back({"before #CalDate", cal, RecordMeasure::Whole});
+    // The binary record ends with the line end that opened its date line:
+    // the line was cut. The printed record's line end closes its printed
+    // line, which is then as whole as a record without a date line.
+    cuts.push_back({"before #CalDate", cal, printed ? RecordMeasure::Whole : RecordMeasure::Cut});
     cuts.push_back({"inside #CalDate", cal + 4, RecordMeasure::Cut});
     cuts.push_back({"inside its date", cal + 12, RecordMeasure::Cut});
   }
