@@ -198,13 +198,17 @@ TEST_F(Conversion, CancelBeforeARowLeavesNoFileAndKeepsTheOneThere) {
   EXPECT_EQ(asked.size(), 103u);
 }
 
-TEST_F(Conversion, FailuresWriteNothing) {
-  // A date the event cannot have is a type mismatch.
+TEST_F(Conversion, AnImpossibleDateIsLeftBlankAndAFailureWritesNothing) {
+  // A date the event cannot have is left blank: the file is written with
+  // every other line as the event holds it.
   ev.EventMonth = "x";
   ConversionResult result = Write(PathOf("BAD.txt"));
-  EXPECT_EQ(result.status, ConversionResult::Status::Failed);
-  EXPECT_EQ(result.errorNumber, 13);
-  EXPECT_FALSE(QFile::exists(PathOf("BAD.txt")));
+  EXPECT_EQ(result.status, ConversionResult::Status::Written);
+  const auto lines = Lines(ReadAll(PathOf("BAD.txt")));
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[1], "Event         007");
+  EXPECT_EQ(lines[2].find_first_not_of(' ', 4), std::string::npos) << lines[2];
+  EXPECT_EQ(lines[3], "Time          09:05");
   // A folder that is not there.
   ev.EventMonth = "5";
   result = Write(PathOf("missing/EV007.txt"));
