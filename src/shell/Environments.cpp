@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <memory>
 
+#include "analysis/FFT.h"
 #include "analysis/ZeroLineFilter.h"
 #include "common/RuntimeError.h"
 #include "shell/FileVerdicts.h"
@@ -52,6 +53,7 @@ analysis::AnalysisStatus OtherPeaksOfSpan(Workspace& ws, int32_t first, int32_t 
   span.LeftSample = first;
   span.RightSample = analysis::LastSampleRead(ev, last);
   if (span.RightSample <= span.LeftSample) return analysis::AnalysisStatus::Ok();
+  if (analysis::AnalysisStatus refused = OtherPeaksRefusal(ws, span); !refused.ok) return refused;
   analysis::AnalysisResult scratch;
   const analysis::AnalysisStatus status = analysis::ComputeOtherPeaks(span, scratch, env, ws.events.Status);
   if (status.ok) {
@@ -62,6 +64,25 @@ analysis::AnalysisStatus OtherPeaksOfSpan(Workspace& ws, int32_t first, int32_t 
 }
 
 }  // namespace
+
+analysis::AnalysisStatus OtherPeaksRefusal(const Workspace& ws, const eventfile::CurrentEvent& ev) {
+  const long long n = static_cast<long long>(ev.RightSample) - ev.LeftSample;
+  if (n <= analysis::kLargestFFTSize) return analysis::AnalysisStatus::Ok();
+  constexpr int kTextTooLongForTransform = 4733;
+  const int32_t rate = ev.SampleRate;
+  const auto seconds = [rate](int32_t sample) {
+    return ScreenFormat(rate > 0 ? static_cast<double>(sample) / rate : 0.0, "0.0000");
+  };
+  analysis::AnalysisStatus refused;
+  refused.ok = false;
+  refused.textNumber = kTextTooLongForTransform;
+  refused.description = (ws.Text(kTextTooLongForTransform)
+                             .arg(seconds(ev.LeftSample), seconds(ev.RightSample), QString::number(n),
+                                  QString::number(analysis::kLargestFFTSize)) +
+                         QLatin1Char('\n') + QString::fromStdString(ev.CurrentFileName))
+                            .toStdString();
+  return refused;
+}
 
 analysis::AnalysisStatus ComputeOpenedEvent(Workspace& ws) {
   eventfile::CurrentEvent& ev = ws.events.Current;
@@ -80,8 +101,8 @@ analysis::AnalysisStatus ComputeOpenedEvent(Workspace& ws) {
     return OtherPeaksOfSpan(ws, window ? ev.LeftSample : 0, window ? ev.RightSample : ev.SampleBound - 50,
                             AnalysisEnvironmentOf(ws));
   }
-  const analysis::AnalysisStatus status =
-      analysis::ComputeOtherPeaks(ev, ws.analysis, AnalysisEnvironmentOf(ws), ws.events.Status);
+  analysis::AnalysisStatus status = OtherPeaksRefusal(ws, ev);
+  if (status.ok) status = analysis::ComputeOtherPeaks(ev, ws.analysis, AnalysisEnvironmentOf(ws), ws.events.Status);
   if (!status.ok) {
     ws.analysis.PeakAcceleration = 0;
     ws.analysis.PeakDisplacement = 0;

@@ -32,6 +32,12 @@ analysis::AnalysisEnvironment AnalysisEnvironmentOf(const Workspace& ws);
 // filter's message is then in ModeFlag. A calibration record gets 0 in both.
 analysis::AnalysisStatus ComputeOpenedEvent(Workspace& ws);
 
+// The other peaks go through the zero-line filter's transform of the
+// window of `ev`: a window longer than the transform takes is refused in
+// words (its times, its samples, the largest transform and the file), as
+// the analyses refuse it, before anything is computed. Ok otherwise.
+analysis::AnalysisStatus OtherPeaksRefusal(const Workspace& ws, const eventfile::CurrentEvent& ev);
+
 // The same peaks for an event already open, when IncludeOtherPeaks was set
 // after it opened: computed over the window the read gave (the whole
 // record, as far as it was read), into PeakDisplacement and

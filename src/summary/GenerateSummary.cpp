@@ -151,8 +151,10 @@ BuildOutcome GenerateSummary(shell::Workspace& ws, const std::array<std::string,
         // A calibration record holds the calibration pulse and no motion:
         // it has no peak displacement or acceleration, whatever its length.
         if (samples && otherPeaks && !eventfile::IsCalibrationRecord(read)) {
+          const analysis::AnalysisStatus refused = shell::OtherPeaksRefusal(ws, read);
           const analysis::AnalysisStatus status =
-              analysis::ComputeOtherPeaks(read, ws.analysis, shell::AnalysisEnvironmentOf(ws), st);
+              refused.ok ? analysis::ComputeOtherPeaks(read, ws.analysis, shell::AnalysisEnvironmentOf(ws), st)
+                         : refused;
           if (!status.ok) {
             // The peaks of this record are unknown, not those of the one
             // before, and its row is built all the same.
@@ -160,6 +162,8 @@ BuildOutcome GenerateSummary(shell::Workspace& ws, const std::array<std::string,
             ws.analysis.PeakAcceleration = 0;
             if (status.textNumber == analysis::kTextFilteringError)
               ws.Messages().Inform(QString::fromStdString(st.ModeFlag), status.textNumber, owner);
+            else if (!refused.ok)
+              ws.Messages().Inform(QString::fromStdString(refused.description), refused.textNumber, owner);
           }
         }
         row = judged.verdict == eventfile::FileVerdict::NotAnEvent ? BadRow() : WaveRow(read, ws.analysis);

@@ -287,5 +287,40 @@ TEST_F(BuildTest, ACalibrationRecordOfAnyLengthIsBuiltAndMarked) {
     }
 }
 
+// A record longer than the transform the other peaks go through: its row
+// is built without them and the reason is said in words naming the file,
+// never as a bare error number; opened, it says the same and shows none.
+TEST_F(BuildTest, ARecordLongerThanTheTransformIsBuiltAndSaysWhyItHasNoOtherPeaks) {
+  Write("EV001.DTB", Blast(1));
+  Write("LONG.DTB", Blast(2, 5000, 20000));
+  ws.settings.Startup.IncludeOtherPeaks = true;
+  sink->ClearLog();
+  Mark({"EV001.DTB", "LONG.DTB"});
+  ASSERT_EQ(Build(), BuildOutcome::Built);
+  const auto saysWhy = [](const QString& text) {
+    return text.contains(QStringLiteral("16384")) && text.contains(QStringLiteral("LONG.DTB")) &&
+           !text.contains(QStringLiteral("Error number"));
+  };
+  ASSERT_EQ(sink->Log().size(), 1u);
+  EXPECT_EQ(sink->Log().front().number, 4733);
+  EXPECT_TRUE(saysWhy(sink->Log().front().text)) << sink->Log().front().text.toStdString();
+  EXPECT_EQ(SummaryExtent(ws), 2);
+  EXPECT_EQ(Col(2, 2), 2);
+  EXPECT_EQ(Col(2, 0), 0);
+  EXPECT_GT(Col(1, 0), 0);
+
+  eventfile::EventWorkspace& events = ws.events;
+  events.Current.EventFileName = dir.filePath(QStringLiteral("LONG.DTB")).toStdString();
+  events.Current.CurrentFileName = "LONG.DTB";
+  events.Status.ModeFlag.clear();
+  eventfile::ReadEvent(events, shell::ReaderEnvironmentOf(ws));
+  ws.analysis.PeakDisplacement = 1;
+  const analysis::AnalysisStatus opened = shell::ComputeOpenedEvent(ws);
+  EXPECT_FALSE(opened.ok);
+  EXPECT_EQ(opened.textNumber, 4733);
+  EXPECT_TRUE(saysWhy(QString::fromStdString(opened.description))) << opened.description;
+  EXPECT_EQ(ws.analysis.PeakDisplacement, 0.0f);
+}
+
 }  // namespace
 }  // namespace quorvane::summary
