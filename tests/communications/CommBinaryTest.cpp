@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <thread>
 
@@ -755,7 +757,8 @@ TEST_F(CommBinaryTest, ANewFolderTakesOnePlainNameAndTheListMovesIntoIt) {
   w->Dir1_RightButton();
   Type(*w, "NewDirectory", "Site 4");
   Find<QPushButton>(*w, "OKButton")->click();
-  EXPECT_TRUE(sink->Log().back().text.startsWith("File exists")) << sink->Log().back().text.toStdString();
+  EXPECT_TRUE(sink->Log().back().text.startsWith(QString::fromLocal8Bit(std::strerror(EEXIST))))
+      << sink->Log().back().text.toStdString();
   EXPECT_FALSE(frame->isVisible());
 }
 
@@ -872,7 +875,7 @@ TEST(StorageFolders, DeletionStopsAtTheFirstFailureWithTheSystemsReason) {
   Touch(dir.filePath("c"));
   QString error;
   EXPECT_FALSE(platform::FileSystem().DeleteFolder(dir.path(), {"a", "b", "c"}, error));
-  EXPECT_EQ(error, "No such file or directory: " + dir.filePath("b"));
+  EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ENOENT)) + ": " + dir.filePath("b"));
   EXPECT_FALSE(QFile::exists(dir.filePath("a")));
   EXPECT_TRUE(QFile::exists(dir.filePath("c")));
   EXPECT_TRUE(QDir(dir.path()).exists());

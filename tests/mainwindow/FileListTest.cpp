@@ -25,6 +25,8 @@
 #include <QImage>
 #include <QFile>
 #include <QToolButton>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "mainwindow/MainForm.h"
@@ -411,7 +413,8 @@ TEST_F(FileList, FoldersThatCannotBeReadAreNotListedAsEmpty) {
   form->Dir1_Change(dir.filePath("gone"));
   const QStringList messages = sink->Texts();
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages[0].contains("No such file or directory")) << messages[0].toStdString();
+  // The system's reason, in the desktop's language.
+  EXPECT_TRUE(messages[0].contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << messages[0].toStdString();
   EXPECT_EQ(form->ReviewList().Folder(), QDir(samples->path()).absolutePath());
   EXPECT_EQ(form->ReviewList().Count(), count);
   EXPECT_EQ(store->GetSetting("Startup", "DefaultPath", ""), samples->path());
