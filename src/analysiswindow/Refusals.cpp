@@ -11,6 +11,7 @@
 #include "analysis/ZeroLineFilter.h"
 #include "analysiswindow/Standardwave.h"
 #include "common/NumberFormat.h"
+#include "shell/Environments.h"
 #include "shell/FileVerdicts.h"
 #include "shell/ScreenForms.h"
 
@@ -198,10 +199,7 @@ bool RefuseAnalysis(Standardwave& w, const QString& command) {
   }
   if (n <= 0) return false;
   if (Transforms(start, command) && n > analysis::kLargestFFTSize) {
-    Refuse(ws, w, kTextTooLongForTransform,
-           ws.Text(kTextTooLongForTransform)
-               .arg(Seconds(left, rate), Seconds(last, rate), QString::number(n),
-                    QString::number(analysis::kLargestFFTSize)));
+    Refuse(ws, w, kTextTooLongForTransform, shell::TooLongForTransformText(ws, left, last, rate));
     return true;
   }
   if (start == Start::Ponderation && rate > 0) {

@@ -165,15 +165,9 @@ std::optional<PageRefusal> RefusePage(const shell::Workspace& ws, int box, const
     // The samples transformed: those of the window that were read.
     const int32_t last = std::min(e.RightSample, analysis::LastSampleRead(e, e.RightSample));
     const long long n = static_cast<long long>(last) - e.LeftSample;
-    const auto seconds = [rate](int32_t sample) {
-      return shell::ScreenFormat(rate > 0 ? static_cast<double>(sample) / rate : 0.0, "0.0000");
-    };
     if (n > analysis::kLargestFFTSize)
       return refusal(kTextTooLongForTransform,
-                     ws.Text(kTextTooLongForTransform)
-                             .arg(seconds(e.LeftSample), seconds(last), QString::number(n),
-                                  QString::number(analysis::kLargestFFTSize)) +
-                         QLatin1Char('\n') + name,
+                     shell::TooLongForTransformText(ws, e.LeftSample, last, rate) + QLatin1Char('\n') + name,
                      kTextRowTooLongForTransform);
   }
   if (box == kAnalysisFFT) {

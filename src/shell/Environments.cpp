@@ -65,20 +65,23 @@ analysis::AnalysisStatus OtherPeaksOfSpan(Workspace& ws, int32_t first, int32_t 
 
 }  // namespace
 
-analysis::AnalysisStatus OtherPeaksRefusal(const Workspace& ws, const eventfile::CurrentEvent& ev) {
-  const long long n = static_cast<long long>(ev.RightSample) - ev.LeftSample;
-  if (n <= analysis::kLargestFFTSize) return analysis::AnalysisStatus::Ok();
+QString TooLongForTransformText(const Workspace& ws, int32_t left, int32_t last, int32_t rate) {
   constexpr int kTextTooLongForTransform = 4733;
-  const int32_t rate = ev.SampleRate;
   const auto seconds = [rate](int32_t sample) {
     return ScreenFormat(rate > 0 ? static_cast<double>(sample) / rate : 0.0, "0.0000");
   };
+  return ws.Text(kTextTooLongForTransform)
+      .arg(seconds(left), seconds(last), QString::number(static_cast<long long>(last) - left),
+           QString::number(analysis::kLargestFFTSize));
+}
+
+analysis::AnalysisStatus OtherPeaksRefusal(const Workspace& ws, const eventfile::CurrentEvent& ev) {
+  if (static_cast<long long>(ev.RightSample) - ev.LeftSample <= analysis::kLargestFFTSize)
+    return analysis::AnalysisStatus::Ok();
   analysis::AnalysisStatus refused;
   refused.ok = false;
-  refused.textNumber = kTextTooLongForTransform;
-  refused.description = (ws.Text(kTextTooLongForTransform)
-                             .arg(seconds(ev.LeftSample), seconds(ev.RightSample), QString::number(n),
-                                  QString::number(analysis::kLargestFFTSize)) +
+  refused.textNumber = 4733;
+  refused.description = (TooLongForTransformText(ws, ev.LeftSample, ev.RightSample, ev.SampleRate) +
                          QLatin1Char('\n') + QString::fromStdString(ev.CurrentFileName))
                             .toStdString();
   return refused;

@@ -32,6 +32,10 @@ analysis::AnalysisEnvironment AnalysisEnvironmentOf(const Workspace& ws);
 // filter's message is then in ModeFlag. A calibration record gets 0 in both.
 analysis::AnalysisStatus ComputeOpenedEvent(Workspace& ws);
 
+// "The window from %1 s to %2 s holds %3 samples, more than the %4 that a
+// frequency analysis can transform." for the samples left..last at `rate`.
+QString TooLongForTransformText(const Workspace& ws, int32_t left, int32_t last, int32_t rate);
+
 // The other peaks go through the zero-line filter's transform of the
 // window of `ev`: a window longer than the transform takes is refused in
 // words (its times, its samples, the largest transform and the file), as
